@@ -1,0 +1,135 @@
+// Fixed-size block pools and the process-wide small-block pool built from them.
+#include "engine/object/MemoryPool.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
+
+void*& LinkOf(void* p) { return *static_cast<void**>(p); }
+} // namespace
+
+void CFixedSizeBlockPool::Init(size_t itemSize, size_t itemsPerChunk) {
+    Destroy();
+    m_ItemSize = RoundUp(itemSize < kMinItemSize ? kMinItemSize : itemSize, alignof(void*));
+    m_ItemsPerChunk = itemsPerChunk ? itemsPerChunk : 1;
+}
+
+void CFixedSizeBlockPool::MakeChunk() {
+    char* chunk = new char[kChunkHeaderSize + m_ItemsPerChunk * m_ItemSize];
+    LinkOf(chunk) = m_ChunkList;
+    m_ChunkList = chunk;
+    char* first = chunk + kChunkHeaderSize;
+    for (size_t i = 0; i + 1 < m_ItemsPerChunk; ++i)
+        LinkOf(first + i * m_ItemSize) = first + (i + 1) * m_ItemSize;
+    LinkOf(first + (m_ItemsPerChunk - 1) * m_ItemSize) = m_FreeList;
+    m_FreeList = first;
+    m_ItemsCreated += m_ItemsPerChunk;
+}
+
+void* CFixedSizeBlockPool::Alloc() {
+    if (!m_FreeList)
+        MakeChunk();
+    void* item = m_FreeList;
+    m_FreeList = LinkOf(item);
+    ++m_ItemsInUse;
+    return item;
+}
+
+void CFixedSizeBlockPool::Free(void* item) {
+    if (!item)
+        return;
+    LinkOf(item) = m_FreeList;
+    m_FreeList = item;
+    --m_ItemsInUse;
+}
+
+void CFixedSizeBlockPool::Destroy() {
+    if (m_ItemsInUse)
+        return;
+    while (m_ChunkList) {
+        void* next = LinkOf(m_ChunkList);
+        delete[] static_cast<char*>(m_ChunkList);
+        m_ChunkList = next;
+    }
+    m_FreeList = nullptr;
+    m_ItemsCreated = 0;
+}
+
+size_t CFixedSizeBlockPool::GetChunkCount() const {
+    size_t count = 0;
+    for (void* chunk = m_ChunkList; chunk; chunk = LinkOf(chunk))
+        ++count;
+    return count;
+}
+
+CSmallBlockPool::CSmallBlockPool(size_t limit, bool useHeapPerBlock)
+    : m_Limit(RoundUp(limit, 4)), m_ClassCount(m_Limit / 4 + 1), m_UseHeapPerBlock(useHeapPerBlock),
+      m_Classes(new CFixedSizeBlockPool[m_ClassCount]) {
+    for (size_t i = 0; i < m_ClassCount; ++i) {
+        size_t size = RoundUp(i * 4 < CFixedSizeBlockPool::kMinItemSize ? CFixedSizeBlockPool::kMinItemSize : i * 4,
+                              alignof(void*));
+        m_Classes[i].Init(size, kChunkBytes / size);
+    }
+}
+
+CSmallBlockPool::~CSmallBlockPool() { Destroy(); }
+
+void* CSmallBlockPool::Alloc(size_t n) {
+    if (n > m_Limit)
+        return new char[n];
+    if (m_UseHeapPerBlock)
+        return std::malloc(n ? n : 1);
+    return m_Classes[ClassOf(n)].Alloc();
+}
+
+void CSmallBlockPool::Free(void* block, size_t n) {
+    if (!block)
+        return;
+    if (n > m_Limit)
+        delete[] static_cast<char*>(block);
+    else if (m_UseHeapPerBlock)
+        std::free(block);
+    else
+        m_Classes[ClassOf(n)].Free(block);
+}
+
+void CSmallBlockPool::Destroy() {
+    if (!m_Classes)
+        return;
+    for (size_t i = 0; i < m_ClassCount; ++i)
+        m_Classes[i].Destroy();
+    // A class with items still in use keeps its chunks; the class records themselves must then stay too.
+    bool anyInUse = false;
+    for (size_t i = 0; i < m_ClassCount; ++i)
+        anyInUse |= m_Classes[i].GetItemsInUse() != 0;
+    if (!anyInUse) {
+        delete[] m_Classes;
+        m_Classes = nullptr;
+    }
+}
+
+namespace {
+#ifdef CAROMBLE_POOL_MALLOC
+constexpr bool kPoolUsesHeap = true;
+#else
+constexpr bool kPoolUsesHeap = false;
+#endif
+
+} // namespace
+
+// The pool is made on the first allocation and kept until the process ends: objects with static storage may
+// release blocks during exit in any order, and the pool must still take them back. The operating system
+// reclaims the chunks.
+CSmallBlockPool& GetSmallBlockPool() {
+    static CSmallBlockPool* pool = new CSmallBlockPool(CSmallBlockPool::kDefaultLimit, kPoolUsesHeap);
+    return *pool;
+}
+
+void* PoolAlloc(size_t n) { return GetSmallBlockPool().Alloc(n); }
+
+void PoolFree(void* block, size_t n) {
+    if (block)
+        GetSmallBlockPool().Free(block, n);
+}

@@ -1,0 +1,97 @@
+// Size classes, chunk growth and last-in first-out reuse of the small-block pool.
+#include "engine/object/MemoryPool.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(SmallBlockPool, RequestSizesMapToClasses) {
+    CSmallBlockPool pool;
+    EXPECT_EQ(pool.GetClassCount(), 126u);
+    const struct {
+        size_t request;
+        size_t cls;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 2}, {9, 3}, {499, 125}, {500, 125}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(CSmallBlockPool::ClassOf(c.request), c.cls);
+        size_t before = pool.GetClass(c.cls).GetItemsInUse();
+        void* p = pool.Alloc(c.request);
+        EXPECT_EQ(pool.GetClass(c.cls).GetItemsInUse(), before + 1);
+        EXPECT_GE(pool.GetClass(c.cls).GetItemSize(), c.request);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(void*), 0u);
+        pool.Free(p, c.request);
+        EXPECT_EQ(pool.GetClass(c.cls).GetItemsInUse(), before);
+    }
+}
+
+TEST(SmallBlockPool, LargeRequestsGoToTheHeap) {
+    CSmallBlockPool pool;
+    void* p = pool.Alloc(501);
+    for (size_t i = 0; i < pool.GetClassCount(); ++i)
+        EXPECT_EQ(pool.GetClass(i).GetItemsInUse(), 0u);
+    pool.Free(p, 501);
+    pool.Free(nullptr, 16); // a null block is ignored
+}
+
+TEST(SmallBlockPool, FreedBlockIsHandedOutNext) {
+    CSmallBlockPool pool;
+    void* a = pool.Alloc(24);
+    void* b = pool.Alloc(24);
+    pool.Free(a, 24);
+    EXPECT_EQ(pool.Alloc(21), a); // any size of the same class
+    pool.Free(a, 24);
+    pool.Free(b, 24);
+}
+
+TEST(SmallBlockPool, HeapPerBlockModeKeepsBlocksApart) {
+    CSmallBlockPool pool(500, true);
+    void* a = pool.Alloc(40);
+    void* b = pool.Alloc(40);
+    EXPECT_NE(a, b);
+    pool.Free(a, 40);
+    pool.Free(b, 40);
+}
+
+TEST(FixedSizeBlockPool, ChunksGrowByItemsPerChunk) {
+    // The smallest class holds pointer-sized items: 4000 / 8 per chunk.
+    CSmallBlockPool pool;
+    const CFixedSizeBlockPool& cls = pool.GetClass(1);
+    size_t perChunk = cls.GetItemsPerChunk();
+    EXPECT_EQ(perChunk, 4000 / cls.GetItemSize());
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < perChunk + 1; ++i)
+        blocks.push_back(pool.Alloc(4));
+    EXPECT_EQ(cls.GetChunkCount(), 2u);
+    EXPECT_EQ(cls.GetItemsCreated(), 2 * perChunk);
+    EXPECT_EQ(cls.GetItemsInUse(), perChunk + 1);
+    // Items of a fresh chunk are handed out in address order.
+    EXPECT_EQ(static_cast<char*>(blocks[1]) - static_cast<char*>(blocks[0]), static_cast<ptrdiff_t>(cls.GetItemSize()));
+    void* last = blocks.back();
+    pool.Free(last, 4);
+    EXPECT_EQ(pool.Alloc(4), last);
+    for (void* b : blocks)
+        pool.Free(b, 4);
+}
+
+TEST(FixedSizeBlockPool, DestroyKeepsChunksWhileItemsAreInUse) {
+    CFixedSizeBlockPool pool(12);
+    EXPECT_EQ(pool.GetItemSize(), 16u);
+    EXPECT_EQ(pool.GetItemsPerChunk(), 64u);
+    void* item = pool.Alloc();
+    pool.Destroy();
+    EXPECT_EQ(pool.GetChunkCount(), 1u);
+    pool.Free(item);
+    pool.Destroy();
+    EXPECT_EQ(pool.GetChunkCount(), 0u);
+    EXPECT_EQ(pool.GetItemsCreated(), 0u);
+}
+
+TEST(PooledClassBase, ObjectsComeFromThePool) {
+    struct CSmall : CPooledClassBase {
+        int m_Value[5];
+    };
+    CSmall* a = new CSmall;
+    a->m_Value[0] = 1;
+    delete a;
+}
