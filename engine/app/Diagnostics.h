@@ -1,0 +1,48 @@
+// The engine's error reports and small operating-system services: the fatal data error and error message
+// boxes, starting outside programs and documents, and a few integer and clock helpers.
+#pragma once
+
+#include "engine/object/JString.h"
+#include "engine/platform/Process.h"
+
+#include <cstdint>
+
+// Reports an error in data with a message box. It does not end the process: the caller does, as a rule
+// with exit code -1.
+void FatalDataError(const char *caption, const char *text);
+
+// Shows the cursor and a message box with the text, the caption and an OK button.
+void ShowErrorMessage(const char *caption, const char *text);
+
+inline void FatalDataError(const CJString &caption, const CJString &text) {
+    CJString narrowCaption(caption);
+    CJString narrowText(text);
+    narrowCaption.MakeNarrow();
+    narrowText.MakeNarrow();
+    FatalDataError(narrowCaption.GetText(), narrowText.GetText());
+}
+
+inline void ShowErrorMessage(const CJString &caption, const CJString &text) {
+    CJString narrowCaption(caption);
+    CJString narrowText(text);
+    narrowCaption.MakeNarrow();
+    narrowText.MakeNarrow();
+    ShowErrorMessage(narrowCaption.GetText(), narrowText.GetText());
+}
+
+// Starts the program without waiting for it, in the folder when one is given, and hands out its process.
+// The arguments (may be null) are one argument, or with plainArguments a command-line tail split at white
+// space outside double quotes. No shell is involved. There are no hidden windows here, so hidden changes nothing.
+bool RunProgramAndWait(const char *program, const char *arguments, int hidden, PlatformProcess *process,
+                       const char *folder, bool plainArguments);
+bool IsProcessRunning(PlatformProcess &process);
+
+// Opens an http(s) address or an existing file with the desktop's opener; anything else is refused (false).
+bool OpenWithShell(const char *target);
+
+// number x 2^shift / denominator with a 64-bit intermediate, rounded half away from zero; -1 when the
+// denominator is 0 or the result does not fit 32 bits.
+int32_t MulDivShift(int32_t number, int32_t denominator, int shift);
+
+// The millisecond tick count masked to its low 24 bits.
+uint32_t GetTickCount24();

@@ -1,0 +1,875 @@
+// Reading, rewriting and appending to zip archives of stored entries, and the entry streams that work
+// inside the archive file. Every count, offset and length read from an archive is checked against the
+// archive's size before it is used.
+#include "engine/files/ZipArchive.h"
+
+#include "engine/app/Diagnostics.h"
+#include "engine/files/File.h"
+#include "engine/files/FileSearchSpec.h"
+#include "engine/platform/FileSystem.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint16_t LoadU16(const uint8_t *p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t LoadU32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void AppendU16(std::vector<uint8_t> &out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void AppendU32(std::vector<uint8_t> &out, uint32_t v) {
+    AppendU16(out, static_cast<uint16_t>(v));
+    AppendU16(out, static_cast<uint16_t>(v >> 16));
+}
+void AppendBytes(std::vector<uint8_t> &out, const void *data, size_t n) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    out.insert(out.end(), p, p + n);
+}
+
+bool IsEndSignature(uint32_t signature) {
+    return signature == kZipEndSignature || signature == kZipVariantEndSignature;
+}
+
+// Data paths use either separator and ignore the case of ASCII letters.
+int FoldPathChar(unsigned char c) {
+    if (c == '\\')
+        return '/';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 'a';
+    return c;
+}
+
+int ComparePathNames(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        int ca = FoldPathChar(static_cast<unsigned char>(*a));
+        int cb = FoldPathChar(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+bool PathNamesEqualN(const char *a, const char *b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        int ca = FoldPathChar(static_cast<unsigned char>(a[i]));
+        if (ca != FoldPathChar(static_cast<unsigned char>(b[i])))
+            return false;
+        if (ca == 0)
+            return true;
+    }
+    return true;
+}
+
+bool StartsWithPath(const std::string &name, const char *prefix, size_t prefixLength) {
+    return name.size() >= prefixLength && PathNamesEqualN(name.c_str(), prefix, prefixLength);
+}
+
+bool EndsWithPath(const std::string &name, const std::string &suffix) {
+    return name.size() >= suffix.size() &&
+           PathNamesEqualN(name.c_str() + name.size() - suffix.size(), suffix.c_str(), suffix.size());
+}
+
+// Length of the folder part of a path: up to and including its last separator.
+size_t FolderLength(const char *path) {
+    size_t length = 0;
+    for (size_t i = 0; path[i]; ++i)
+        if (path[i] == '/' || path[i] == '\\')
+            length = i + 1;
+    return length;
+}
+
+// True when a folder component of the path (not its last component) begins with '-'.
+bool HasHiddenFolder(const char *path) {
+    for (const char *slash; (slash = std::strchr(path, '/')) != nullptr; path = slash + 1)
+        if (path[0] == '-')
+            return true;
+    return false;
+}
+
+std::string FormatText(const char *format, const std::string &argument) {
+    int n = std::snprintf(nullptr, 0, format, argument.c_str());
+    std::string text(static_cast<size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, argument.c_str());
+    return text;
+}
+
+[[noreturn]] void FatalZipError(const char *caption, const char *format, const std::string &archivePath,
+                                const std::string &detail) {
+    if (!detail.empty())
+        std::fprintf(stderr, "%s\n", detail.c_str());
+    FatalDataError(caption, FormatText(format, archivePath).c_str());
+    std::exit(-1);
+}
+
+bool ReadExactly(CFile &file, void *data, size_t n) {
+    return file.Read(data, n) == n;
+}
+bool WriteExactly(CFile &file, const void *data, size_t n) {
+    return file.Write(data, n) == n;
+}
+
+// The end-of-directory record of an archive file and where it lies.
+struct CZipEndRecord {
+    int64_t m_Position = 0;
+    uint32_t m_Signature = 0;
+    uint8_t m_Fields[18] = {}; // the record after its signature
+    uint16_t GetTotalEntries() const { return LoadU16(m_Fields + 6); }
+    uint32_t GetDirectorySize() const { return LoadU32(m_Fields + 8); }
+    uint32_t GetDirectoryOffset() const { return LoadU32(m_Fields + 12); }
+};
+
+// The end record is the last 22 bytes unless an archive comment follows it: then it is the last signature
+// whose comment reaches exactly to the end of the file.
+bool FindEndRecord(CFile &file, int64_t fileSize, CZipEndRecord &record, std::string &error) {
+    if (fileSize < static_cast<int64_t>(kZipEndRecordSize)) {
+        error = "too short to hold an end-of-directory record";
+        return false;
+    }
+    size_t span = static_cast<size_t>(std::min<int64_t>(fileSize, kZipEndSearchSpan));
+    std::vector<uint8_t> tail(span);
+    int64_t tailStart = fileSize - static_cast<int64_t>(span);
+    if (!file.Seek(tailStart) || !ReadExactly(file, tail.data(), span)) {
+        error = "its end could not be read";
+        return false;
+    }
+    for (size_t at = span - kZipEndRecordSize + 1; at-- > 0;) {
+        uint32_t signature = LoadU32(&tail[at]);
+        if (!IsEndSignature(signature))
+            continue;
+        bool last = at == span - kZipEndRecordSize;
+        if (last || at + kZipEndRecordSize + LoadU16(&tail[at + 20]) == span) {
+            record.m_Position = tailStart + static_cast<int64_t>(at);
+            record.m_Signature = signature;
+            std::memcpy(record.m_Fields, &tail[at + 4], sizeof(record.m_Fields));
+            return true;
+        }
+    }
+    error = "no end-of-directory record";
+    return false;
+}
+
+void DecodeCentralFields(const uint8_t *p, CZipCentralFields &f) {
+    f.m_VersionMadeBy = LoadU16(p + 0);
+    f.m_VersionNeeded = LoadU16(p + 2);
+    f.m_Flags = LoadU16(p + 4);
+    f.m_Method = LoadU16(p + 6);
+    f.m_Time = LoadU16(p + 8);
+    f.m_Date = LoadU16(p + 10);
+    f.m_Crc32 = LoadU32(p + 12);
+    f.m_CompressedSize = LoadU32(p + 16);
+    f.m_UncompressedSize = LoadU32(p + 20);
+    f.m_NameLength = LoadU16(p + 24);
+    f.m_ExtraLength = LoadU16(p + 26);
+    f.m_CommentLength = LoadU16(p + 28);
+    f.m_DiskNumberStart = LoadU16(p + 30);
+    f.m_InternalAttributes = LoadU16(p + 32);
+    f.m_ExternalAttributes = LoadU32(p + 34);
+    f.m_LocalHeaderOffset = LoadU32(p + 38);
+}
+
+// The fields that the local header and the central record hold alike, from the version needed to the name length.
+void AppendSharedFields(std::vector<uint8_t> &out, const CZipCentralFields &f) {
+    AppendU16(out, f.m_VersionNeeded);
+    AppendU16(out, f.m_Flags);
+    AppendU16(out, f.m_Method);
+    AppendU16(out, f.m_Time);
+    AppendU16(out, f.m_Date);
+    AppendU32(out, f.m_Crc32);
+    AppendU32(out, f.m_CompressedSize);
+    AppendU32(out, f.m_UncompressedSize);
+    AppendU16(out, f.m_NameLength);
+}
+
+void AppendCentralRecord(std::vector<uint8_t> &out, const CZipCentralFields &f, const char *name,
+                         const std::vector<uint8_t> &extraAndComment) {
+    AppendU32(out, kZipCentralRecordSignature);
+    AppendU16(out, f.m_VersionMadeBy);
+    AppendSharedFields(out, f);
+    AppendU16(out, f.m_ExtraLength);
+    AppendU16(out, f.m_CommentLength);
+    AppendU16(out, f.m_DiskNumberStart);
+    AppendU16(out, f.m_InternalAttributes);
+    AppendU32(out, f.m_ExternalAttributes);
+    AppendU32(out, f.m_LocalHeaderOffset);
+    AppendBytes(out, name, f.m_NameLength);
+    AppendBytes(out, extraAndComment.data(), extraAndComment.size());
+}
+
+// A local header without extra field, as the system writes it for rewritten and appended entries.
+std::vector<uint8_t> MakeLocalHeader(const CZipCentralFields &f, const char *name) {
+    std::vector<uint8_t> out;
+    AppendU32(out, kZipLocalHeaderSignature);
+    AppendSharedFields(out, f);
+    AppendU16(out, 0);
+    AppendBytes(out, name, f.m_NameLength);
+    return out;
+}
+
+void AppendEndRecord(std::vector<uint8_t> &out, uint32_t signature, size_t count, uint32_t directorySize,
+                     uint32_t directoryOffset) {
+    AppendU32(out, signature);
+    AppendU16(out, 0);
+    AppendU16(out, 0);
+    AppendU16(out, static_cast<uint16_t>(count));
+    AppendU16(out, static_cast<uint16_t>(count));
+    AppendU32(out, directorySize);
+    AppendU32(out, directoryOffset);
+    AppendU16(out, 0);
+}
+
+} // namespace
+
+uint32_t ZipCrc32Update(uint32_t crc, const void *data, size_t n) {
+    // zlib's crc32 takes and gives the finalised value, so the running value is inverted around it.
+    uLong value = ~crc & 0xFFFFFFFFu;
+    const Bytef *p = static_cast<const Bytef *>(data);
+    while (n > 0) {
+        uInt chunk = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
+        value = crc32(value, p, chunk);
+        p += chunk;
+        n -= chunk;
+    }
+    return ~static_cast<uint32_t>(value);
+}
+
+uint32_t ZipCrc32Final(uint32_t crc) {
+    return ~crc;
+}
+
+// A byte stream over one entry, reading and (for a rewrite) writing inside the archive file.
+class CZipFileBuf : public CFileBuf {
+public:
+    CZipFileBuf(CZipArchive &archive, CZipEntry &entry, CFile &file, std::unique_ptr<CFile> privateFile,
+                int64_t dataStart, uint32_t flags)
+        : m_DataStart(dataStart), m_Entry(entry), m_File(file), m_PrivateFile(std::move(privateFile)),
+          m_Archive(archive), m_Flags(flags) {}
+    ~CZipFileBuf() override { CZipFileBuf::Close(); }
+
+    size_t Write(const void *data, size_t n) override {
+        if (m_Closed || !(m_Flags & FILE_WRITE) || !m_File.Seek(m_DataStart + m_Position))
+            return 0;
+        size_t written = m_File.Write(data, n);
+        m_Position += static_cast<int64_t>(written);
+        if (m_Position > GetLength())
+            SetLength(m_Position);
+        return written;
+    }
+    size_t Read(void *data, size_t n) override {
+        if (m_Closed || m_Position >= GetLength() || !m_File.Seek(m_DataStart + m_Position))
+            return 0;
+        n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), GetLength() - m_Position));
+        size_t read = m_File.Read(data, n);
+        m_Position += static_cast<int64_t>(read);
+        return read;
+    }
+    bool Seek(int64_t position) override {
+        if (m_Closed || position < 0 || position > GetLength())
+            return false;
+        m_Position = position;
+        return true;
+    }
+    // The very end is refused here, unlike Seek.
+    bool SeekRelative(int64_t offset) override {
+        int64_t position = m_Position + offset;
+        if (m_Closed || position < 0 || position >= GetLength())
+            return false;
+        m_Position = position;
+        return true;
+    }
+    int64_t Tell() override { return m_Closed ? -1 : m_Position; }
+    int64_t GetSize() override { return m_Closed ? 0 : GetLength(); }
+    // Only a rewrite may change the recorded length.
+    bool SetSize(int64_t n) override {
+        if (m_Closed || !(m_Flags & FILE_WRITE) || n < 0 || n > UINT32_MAX)
+            return false;
+        SetLength(n);
+        m_Position = std::min(m_Position, n);
+        return true;
+    }
+    bool Close() override {
+        if (m_Closed)
+            return true;
+        bool ok = true;
+        if (m_Flags & FILE_WRITE) {
+            m_Entry.m_Central.m_Crc32 = ComputeCrc32();
+            ok = m_Archive.WriteLocalHeader(m_File, m_Entry);
+        }
+        m_Closed = true;
+        if (m_PrivateFile)
+            m_PrivateFile.reset();
+        else
+            m_Archive.ReleaseEntry(m_Entry, (m_Flags & FILE_WRITE) != 0);
+        m_Entry.m_InUse = false;
+        return ok;
+    }
+
+private:
+    int64_t GetLength() const { return m_Entry.m_Central.m_UncompressedSize; }
+    void SetLength(int64_t n) {
+        m_Entry.m_Central.m_UncompressedSize = static_cast<uint32_t>(n);
+        m_Entry.m_Central.m_CompressedSize = static_cast<uint32_t>(n);
+    }
+
+    int64_t m_Position = 0;
+    int64_t m_DataStart;
+    CZipEntry &m_Entry;
+    CFile &m_File;
+    std::unique_ptr<CFile> m_PrivateFile;
+    CZipArchive &m_Archive;
+    uint32_t m_Flags;
+    bool m_Closed = false;
+};
+
+CZipArchive::~CZipArchive() {
+    Unmount();
+}
+
+bool CZipArchive::Mount(const char *archivePath, bool writable, const char *prefix, bool defer, uint32_t openFlags) {
+    Unmount();
+    m_ArchivePath = archivePath ? archivePath : "";
+    m_Prefix = (prefix && prefix[0] != '/') ? prefix : "";
+    m_OpenFlags = openFlags;
+    m_Writable = writable;
+    if (defer)
+        return true;
+    m_KeepOpen = true;
+    return ReadDirectory();
+}
+
+void CZipArchive::Unmount() {
+    CloseArchiveFile();
+    m_File.reset();
+    m_Entries.clear();
+    m_OffsetOrder.clear();
+    m_NameIndex.clear();
+    m_Loaded = false;
+    m_DirectoryModified = false;
+    m_OpenEntryCount = 0;
+}
+
+bool CZipArchive::OpenArchiveFile(uint32_t extraFlags) {
+    if (!m_File)
+        m_File = std::make_unique<CFile>();
+    if (m_File->IsOpen()) {
+        if (!(extraFlags & FILE_WRITE) || m_FileWritable)
+            return true;
+        m_File->Close();
+    }
+    m_FileWritable = (extraFlags & FILE_WRITE) != 0;
+    if (m_File->Open(m_ArchivePath.c_str(),
+                     (m_OpenFlags & ~(FILE_CREATE | FILE_APPEND | FILE_COMPRESSED | FILE_MEMORY | FILE_WRITE)) |
+                         FILE_READ | FILE_ARCHIVE_OPEN | FILE_QUIET | extraFlags))
+        return true;
+    m_FileWritable = false;
+    return false;
+}
+
+void CZipArchive::CloseArchiveFile() {
+    if (m_File && m_File->IsOpen())
+        m_File->Close();
+    m_FileWritable = false;
+}
+
+EZipLoadResult CZipArchive::Fail(const std::string &what) {
+    m_LoadError = m_ArchivePath + ": " + what;
+    m_Entries.clear();
+    m_OffsetOrder.clear();
+    m_NameIndex.clear();
+    m_Loaded = false;
+    CloseArchiveFile();
+    return EZipLoadResult::Damaged;
+}
+
+EZipLoadResult CZipArchive::Load() {
+    m_Entries.clear();
+    m_LoadError.clear();
+    if (!OpenArchiveFile(0))
+        return Fail("cannot be opened");
+    CFile &file = *m_File;
+    int64_t size = file.GetSize();
+    CZipEndRecord end;
+    std::string error;
+    if (!FindEndRecord(file, size, end, error))
+        return Fail(error);
+    m_Signature = end.m_Signature;
+
+    uint32_t directorySize = end.GetDirectorySize();
+    uint32_t directoryOffset = end.GetDirectoryOffset();
+    size_t count = end.GetTotalEntries();
+    if (directoryOffset == 0xFFFFFFFFu)
+        return Fail("it uses 64-bit zip records, which are not supported");
+    if (directorySize > end.m_Position)
+        return Fail("its central directory is larger than the data before its end record");
+    // Data in front of the archive (an archive appended to a program) shifts every offset by the same amount.
+    int64_t directoryStart = end.m_Position - directorySize;
+    int64_t shift = directoryStart - directoryOffset;
+    if (shift < 0)
+        return Fail("its central directory offset lies beyond its end record");
+    if (count > directorySize / kZipCentralRecordSize)
+        return Fail("it counts more entries than its central directory can hold");
+
+    std::vector<uint8_t> directory(directorySize);
+    if (!file.Seek(directoryStart) || !ReadExactly(file, directory.data(), directory.size()))
+        return Fail("its central directory could not be read");
+
+    m_Entries.reserve(count);
+    size_t at = 0;
+    while (m_Entries.size() < count) {
+        if (at + 4 > directory.size())
+            return Fail("its central directory ends early");
+        uint32_t signature = LoadU32(&directory[at]);
+        if (IsEndSignature(signature))
+            break;
+        if (signature != kZipCentralRecordSignature)
+            return Fail("unexpected signature in its central directory");
+        if (at + kZipCentralRecordSize > directory.size())
+            return Fail("a central directory record runs past the directory");
+        CZipEntry entry;
+        DecodeCentralFields(&directory[at + 4], entry.m_Central);
+        const CZipCentralFields &f = entry.m_Central;
+        size_t nameAt = at + kZipCentralRecordSize;
+        size_t tailLength = size_t{f.m_ExtraLength} + f.m_CommentLength;
+        if (nameAt + f.m_NameLength + tailLength > directory.size())
+            return Fail("a central directory record runs past the directory");
+        const char *name = reinterpret_cast<const char *>(&directory[nameAt]);
+        std::string storedName(name, f.m_NameLength);
+        if (f.m_Method != 0) {
+            Fail("the entry " + storedName + " is compressed");
+            return EZipLoadResult::Compressed;
+        }
+        int64_t offset = int64_t{f.m_LocalHeaderOffset} + shift;
+        if (offset + static_cast<int64_t>(kZipLocalHeaderSize) + f.m_UncompressedSize > directoryStart)
+            return Fail("the data of " + storedName + " lie outside the archive");
+        entry.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(offset);
+        entry.m_FullName = m_Prefix + storedName;
+        entry.m_ExtraAndComment.assign(directory.begin() + static_cast<ptrdiff_t>(nameAt + f.m_NameLength),
+                                       directory.begin() +
+                                           static_cast<ptrdiff_t>(nameAt + f.m_NameLength + tailLength));
+        m_Entries.push_back(std::move(entry));
+        at = nameAt + f.m_NameLength + tailLength;
+    }
+
+    m_ArchiveSize = size;
+    m_Loaded = true;
+    SortEntries();
+    if (!m_KeepOpen)
+        CloseArchiveFile();
+    return EZipLoadResult::Loaded;
+}
+
+bool CZipArchive::ReadDirectory() {
+    EZipLoadResult result = Load();
+    if (result == EZipLoadResult::Compressed)
+        FatalZipError("Compressed Zip File Found",
+                      "%s has been created using an unsupported type of compression.  All zip archives must be "
+                      "created with compression set to none or a type of compression supported by the game engine.",
+                      m_ArchivePath, m_LoadError);
+    return result == EZipLoadResult::Loaded;
+}
+
+void CZipArchive::EnsureLoaded() {
+    if (!m_Loaded && !ReadDirectory())
+        FatalZipError("FATAL ERROR IN ZIP", "There is something wrong with %s.  It may be an empty or damaged archive.",
+                      m_ArchivePath, m_LoadError);
+}
+
+void CZipArchive::SortEntries() {
+    m_OffsetOrder.resize(m_Entries.size());
+    m_NameIndex.resize(m_Entries.size());
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        m_OffsetOrder[i] = m_NameIndex[i] = i;
+    std::stable_sort(m_OffsetOrder.begin(), m_OffsetOrder.end(), [this](size_t a, size_t b) {
+        return m_Entries[a].m_Central.m_LocalHeaderOffset < m_Entries[b].m_Central.m_LocalHeaderOffset;
+    });
+    std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), [this](size_t a, size_t b) {
+        return ComparePathNames(m_Entries[a].m_FullName.c_str(), m_Entries[b].m_FullName.c_str()) < 0;
+    });
+}
+
+size_t CZipArchive::LowerBound(const char *fullName) const {
+    auto it = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), fullName, [this](size_t a, const char *name) {
+        return ComparePathNames(m_Entries[a].m_FullName.c_str(), name) < 0;
+    });
+    return static_cast<size_t>(it - m_NameIndex.begin());
+}
+
+const CZipEntry *CZipArchive::FindEntry(const char *fullName, size_t *insertionIndex) const {
+    size_t index = LowerBound(fullName);
+    if (insertionIndex)
+        *insertionIndex = index;
+    if (index < m_NameIndex.size() && ComparePathNames(m_Entries[m_NameIndex[index]].m_FullName.c_str(), fullName) == 0)
+        return &m_Entries[m_NameIndex[index]];
+    return nullptr;
+}
+
+bool CZipArchive::MatchesPrefix(const char *path, size_t length, bool allowShorter) const {
+    if (length >= m_Prefix.size())
+        return PathNamesEqualN(path, m_Prefix.c_str(), m_Prefix.size());
+    return allowShorter && PathNamesEqualN(path, m_Prefix.c_str(), length);
+}
+
+CZipEntry *CZipArchive::FindEntryForPath(const char *path, uint32_t flags) {
+    if (!path || !MatchesPrefix(path, FolderLength(path), false))
+        return nullptr;
+    CZipEntry *entry = const_cast<CZipEntry *>(FindEntry(path));
+    if (entry && (flags & kZipOpenEnumeratedOnly) && !entry->m_Enumerated)
+        return nullptr;
+    return entry;
+}
+
+bool CZipArchive::Exists(const char *path) {
+    EnsureLoaded();
+    return FindEntryForPath(path, 0) != nullptr;
+}
+
+bool CZipArchive::IsWritable(const char *path, bool &writable) {
+    EnsureLoaded();
+    if (!FindEntryForPath(path, 0))
+        return false;
+    writable = m_Writable && IsPathWritable(m_ArchivePath.c_str(), m_OpenFlags & FILE_ABSOLUTE);
+    return true;
+}
+
+int64_t CZipArchive::GetDataStart(CFile &file, CZipEntry &entry) {
+    int64_t offset = entry.m_Central.m_LocalHeaderOffset;
+    if (entry.m_LocalNameAndExtraLength < 0) {
+        uint8_t header[kZipLocalHeaderSize];
+        if (!file.Seek(offset) || !ReadExactly(file, header, sizeof(header)) ||
+            LoadU32(header) != kZipLocalHeaderSignature)
+            return -1;
+        entry.m_LocalNameAndExtraLength = int32_t{LoadU16(header + 26)} + LoadU16(header + 28);
+    }
+    int64_t start = offset + static_cast<int64_t>(kZipLocalHeaderSize) + entry.m_LocalNameAndExtraLength;
+    // A rewrite may grow the entry past the old end of the file; reading is bounded by the file.
+    if (!entry.m_InUse && start + entry.m_Central.m_UncompressedSize > m_ArchiveSize)
+        return -1;
+    return start;
+}
+
+int64_t CZipArchive::GetDataEnd(CZipEntry &entry) {
+    int64_t start = GetDataStart(*m_File, entry);
+    return start < 0 ? -1 : start + entry.m_Central.m_CompressedSize;
+}
+
+bool CZipArchive::WriteLocalHeader(CFile &file, const CZipEntry &entry) {
+    std::vector<uint8_t> header = MakeLocalHeader(entry.m_Central, entry.m_FullName.c_str() + m_Prefix.size());
+    return file.Seek(entry.m_Central.m_LocalHeaderOffset) && WriteExactly(file, header.data(), header.size());
+}
+
+bool CZipArchive::MoveEntryToEnd(size_t orderIndex) {
+    CZipEntry &moved = m_Entries[m_OffsetOrder[orderIndex]];
+    CZipEntry &next = m_Entries[m_OffsetOrder[orderIndex + 1]];
+    int64_t end = GetDataEnd(m_Entries[m_OffsetOrder.back()]);
+    if (end < 0)
+        return false;
+    int64_t from = next.m_Central.m_LocalHeaderOffset;
+    int64_t to = moved.m_Central.m_LocalHeaderOffset;
+    uint32_t distance = static_cast<uint32_t>(from - to);
+    if (!m_File->MoveBytes(to, from, end - from))
+        return false;
+    for (size_t i = orderIndex + 1; i < m_OffsetOrder.size(); ++i)
+        m_Entries[m_OffsetOrder[i]].m_Central.m_LocalHeaderOffset -= distance;
+    moved.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(end - distance);
+    SortEntries();
+    return true;
+}
+
+bool CZipArchive::OpenForWriting(CZipEntry &entry) {
+    if (!m_Writable || m_OpenEntryCount > 0)
+        return false;
+    for (const CZipEntry &other : m_Entries)
+        if (other.m_InUse)
+            return false;
+    if (!OpenArchiveFile(FILE_READ | FILE_WRITE))
+        return false;
+    size_t entryIndex = static_cast<size_t>(&entry - m_Entries.data());
+    size_t orderIndex =
+        static_cast<size_t>(std::find(m_OffsetOrder.begin(), m_OffsetOrder.end(), entryIndex) - m_OffsetOrder.begin());
+    if (GetDataStart(*m_File, entry) < 0)
+        return false;
+    if (orderIndex + 1 < m_OffsetOrder.size() && !MoveEntryToEnd(orderIndex))
+        return false;
+    CZipCentralFields &f = entry.m_Central;
+    f.m_Crc32 = 0;
+    f.m_CompressedSize = 0;
+    f.m_UncompressedSize = 0;
+    GetDosDateTimeNow(f.m_Date, f.m_Time);
+    f.m_Method = 0;
+    // The central record keeps its comment; its extra field goes, like the local header's.
+    entry.m_ExtraAndComment.erase(entry.m_ExtraAndComment.begin(),
+                                  entry.m_ExtraAndComment.begin() +
+                                      std::min<size_t>(f.m_ExtraLength, entry.m_ExtraAndComment.size()));
+    f.m_ExtraLength = 0;
+    entry.m_LocalNameAndExtraLength = f.m_NameLength;
+    if (!WriteLocalHeader(*m_File, entry))
+        return false;
+    m_DirectoryModified = true;
+    return true;
+}
+
+CFileBuf *CZipArchive::OpenEntry(const char *path, uint32_t flags) {
+    EnsureLoaded();
+    CZipEntry *entry = FindEntryForPath(path, flags);
+    if (!entry)
+        return nullptr;
+    bool rewrite = (flags & FILE_CREATE) != 0;
+    if (rewrite && !OpenForWriting(*entry))
+        return nullptr;
+    std::unique_ptr<CFile> privateFile;
+    CFile *file = nullptr;
+    if ((flags & FILE_PRIVATE_ARCHIVE) && !rewrite) {
+        privateFile = std::make_unique<CFile>();
+        if (!privateFile->Open(m_ArchivePath.c_str(), (m_OpenFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) |
+                                                          FILE_READ | FILE_ARCHIVE_OPEN | FILE_QUIET))
+            return nullptr;
+        file = privateFile.get();
+    } else {
+        if (!OpenArchiveFile(0))
+            return nullptr;
+        file = m_File.get();
+    }
+    int64_t dataStart = GetDataStart(*file, *entry);
+    if (dataStart < 0) {
+        if (!privateFile && m_OpenEntryCount == 0 && !m_KeepOpen)
+            CloseArchiveFile();
+        return nullptr;
+    }
+    if (!privateFile)
+        ++m_OpenEntryCount;
+    entry->m_InUse = true;
+    return new CZipFileBuf(*this, *entry, *file, std::move(privateFile), dataStart,
+                           rewrite ? flags | FILE_WRITE : flags);
+}
+
+bool CZipArchive::WriteDirectory() {
+    if (m_OffsetOrder.empty())
+        return false;
+    int64_t end = GetDataEnd(m_Entries[m_OffsetOrder.back()]);
+    if (end < 0 || end > UINT32_MAX)
+        return false;
+    std::vector<uint8_t> out;
+    for (size_t index : m_OffsetOrder) {
+        const CZipEntry &entry = m_Entries[index];
+        AppendCentralRecord(out, entry.m_Central, entry.m_FullName.c_str() + m_Prefix.size(), entry.m_ExtraAndComment);
+    }
+    uint32_t directorySize = static_cast<uint32_t>(out.size());
+    AppendEndRecord(out, m_Signature, m_OffsetOrder.size(), directorySize, static_cast<uint32_t>(end));
+    // The new directory is complete in the file before the old bytes after it are cut away.
+    if (!m_File->Seek(end) || !WriteExactly(*m_File, out.data(), out.size()))
+        return false;
+    m_ArchiveSize = end + static_cast<int64_t>(out.size());
+    if (!m_File->SetSize(m_ArchiveSize))
+        return false;
+    m_DirectoryModified = false;
+    return true;
+}
+
+void CZipArchive::ReleaseEntry(CZipEntry &, bool rewritten) {
+    if (m_OpenEntryCount > 0)
+        --m_OpenEntryCount;
+    // Only the rewrite's own close knows the final length and CRC; readers closing meanwhile leave it be.
+    if (rewritten && m_DirectoryModified && m_FileWritable) {
+        WriteDirectory();
+        CloseArchiveFile();
+        // Streams still reading share the archive file, so it stays available to them.
+        if (m_OpenEntryCount > 0)
+            OpenArchiveFile(0);
+    }
+    if (m_OpenEntryCount == 0 && !m_KeepOpen)
+        CloseArchiveFile();
+}
+
+void CZipArchive::Enumerate(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec) {
+    EnsureLoaded();
+    const char *folder = spec.GetFolder() ? spec.GetFolder() : "";
+    size_t folderLength = std::strlen(folder);
+    const char *namePrefix = spec.GetNamePrefix() ? spec.GetNamePrefix() : "";
+    size_t namePrefixLength = std::strlen(namePrefix);
+    if (!MatchesPrefix(folder, folderLength, true))
+        return;
+    size_t first = LowerBound(folder);
+    for (int e = 0; e < spec.GetExtensionCount(); ++e) {
+        std::string extension = spec.GetExtension(e);
+        if (!extension.empty())
+            extension.insert(0, ".");
+        std::string lastFolder;
+        for (size_t i = first; i < m_NameIndex.size(); ++i) {
+            CZipEntry &entry = m_Entries[m_NameIndex[i]];
+            if (!StartsWithPath(entry.m_FullName, folder, folderLength))
+                break;
+            const char *rest = entry.m_FullName.c_str() + folderLength;
+            const char *slash = std::strchr(rest, '/');
+            if (spec.m_FoldersOnly == 1) {
+                if (!slash || slash == rest)
+                    continue;
+                std::string component(rest, static_cast<size_t>(slash - rest));
+                if (!PathNamesEqualN(component.c_str(), namePrefix, namePrefixLength) ||
+                    (!lastFolder.empty() && ComparePathNames(component.c_str(), lastFolder.c_str()) == 0))
+                    continue;
+                lastFolder = component;
+                std::string reported = spec.m_BareNames == 1 ? component : std::string(folder) + component;
+                callback.Found(reported.c_str(), 0, 0);
+                continue;
+            }
+            if (slash && spec.m_DescentMode != 0 && spec.m_DescentMode != 1)
+                continue;
+            if (slash && spec.m_DescentMode == 1 && HasHiddenFolder(rest))
+                continue;
+            const char *baseName = entry.m_FullName.c_str() + FolderLength(entry.m_FullName.c_str());
+            if (!PathNamesEqualN(baseName, namePrefix, namePrefixLength) ||
+                (!extension.empty() && !EndsWithPath(entry.m_FullName, extension)))
+                continue;
+            const char *reported = spec.m_BareNames == 1 ? baseName : entry.m_FullName.c_str();
+            entry.m_Enumerated = callback.Found(reported, entry.m_Central.m_UncompressedSize,
+                                                DosTimeToUtcFileTime(entry.m_Central.m_Date, entry.m_Central.m_Time));
+        }
+    }
+}
+
+// A new entry being written after the last entry of an archive; the old central directory is kept in
+// memory and written back after the new data when the stream closes.
+class CFileAppendedToZipArchiveFileBuf : public CFileBuf {
+public:
+    static constexpr size_t kMaxNameLength = 256;
+
+    ~CFileAppendedToZipArchiveFileBuf() override { CFileAppendedToZipArchiveFileBuf::Close(); }
+
+    bool Open(const char *archivePath, const char *entryName) {
+        m_EntryName = entryName ? entryName : "";
+        std::replace(m_EntryName.begin(), m_EntryName.end(), '\\', '/');
+        if (m_EntryName.empty() || m_EntryName.size() > kMaxNameLength)
+            return false;
+        if (!m_File.Open(archivePath, FILE_ABSOLUTE | FILE_READ | FILE_WRITE | FILE_QUIET))
+            return false;
+        std::string error;
+        CZipEndRecord end;
+        if (!FindEndRecord(m_File, m_File.GetSize(), end, error))
+            return false;
+        std::memcpy(m_EndFields, end.m_Fields, sizeof(m_EndFields));
+        uint32_t directorySize = LoadU32(m_EndFields + 8);
+        uint32_t directoryOffset = LoadU32(m_EndFields + 12);
+        // The appended entry takes the old directory's place, so the offsets must be the file's own.
+        if (int64_t{directoryOffset} + directorySize != end.m_Position || LoadU16(m_EndFields + 6) == 0xFFFF)
+            return false;
+        m_Directory.resize(directorySize);
+        if (!m_File.Seek(directoryOffset) || !ReadExactly(m_File, m_Directory.data(), m_Directory.size()))
+            return false;
+        m_HeaderOffset = directoryOffset;
+        CZipCentralFields f = MakeFields();
+        std::vector<uint8_t> header = MakeLocalHeader(f, m_EntryName.c_str());
+        if (!m_File.Seek(m_HeaderOffset) || !WriteExactly(m_File, header.data(), header.size()))
+            return false;
+        m_DataStart = m_HeaderOffset + static_cast<int64_t>(header.size());
+        m_Open = true;
+        return true;
+    }
+
+    size_t Write(const void *data, size_t n) override {
+        if (!m_Open || !m_File.Seek(m_DataStart + m_Position))
+            return 0;
+        size_t written = m_File.Write(data, n);
+        m_Position += static_cast<int64_t>(written);
+        m_Length = std::max(m_Length, m_Position);
+        return written;
+    }
+    size_t Read(void *data, size_t n) override {
+        if (!m_Open || m_Position >= m_Length || !m_File.Seek(m_DataStart + m_Position))
+            return 0;
+        n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), m_Length - m_Position));
+        size_t read = m_File.Read(data, n);
+        m_Position += static_cast<int64_t>(read);
+        return read;
+    }
+    bool Seek(int64_t position) override {
+        if (!m_Open || position < 0 || position > m_Length)
+            return false;
+        m_Position = position;
+        return true;
+    }
+    bool SeekRelative(int64_t offset) override {
+        int64_t position = m_Position + offset;
+        if (!m_Open || position < 0 || position >= m_Length)
+            return false;
+        m_Position = position;
+        return true;
+    }
+    int64_t Tell() override { return m_Open ? m_Position : -1; }
+    int64_t GetSize() override { return m_Open ? m_Length : 0; }
+    bool SetSize(int64_t n) override {
+        if (!m_Open || n < 0)
+            return false;
+        m_Length = n;
+        m_Position = std::min(m_Position, n);
+        return true;
+    }
+
+    bool Close() override {
+        if (!m_Open)
+            return true;
+        bool ok = Finish();
+        m_Open = false;
+        return m_File.Close() && ok;
+    }
+
+private:
+    CZipCentralFields MakeFields() const {
+        CZipCentralFields f;
+        f.m_VersionMadeBy = 42;
+        f.m_VersionNeeded = 10;
+        f.m_NameLength = static_cast<uint16_t>(m_EntryName.size());
+        f.m_LocalHeaderOffset = static_cast<uint32_t>(m_HeaderOffset);
+        return f;
+    }
+
+    bool Finish() {
+        int64_t dataEnd = m_DataStart + m_Length;
+        uint64_t directoryEnd = static_cast<uint64_t>(dataEnd) + m_Directory.size() + kZipCentralRecordSize +
+                                m_EntryName.size() + kZipEndRecordSize;
+        if (directoryEnd > UINT32_MAX)
+            return false;
+        CZipCentralFields f = MakeFields();
+        f.m_CompressedSize = f.m_UncompressedSize = static_cast<uint32_t>(m_Length);
+        f.m_Crc32 = ComputeCrc32();
+        GetDosDateTimeNow(f.m_Date, f.m_Time);
+        std::vector<uint8_t> header = MakeLocalHeader(f, m_EntryName.c_str());
+        if (!m_File.Seek(m_HeaderOffset) || !WriteExactly(m_File, header.data(), header.size()))
+            return false;
+
+        std::vector<uint8_t> out(m_Directory);
+        AppendCentralRecord(out, f, m_EntryName.c_str(), {});
+        uint16_t count = static_cast<uint16_t>(LoadU16(m_EndFields + 6) + 1);
+        AppendEndRecord(out, kZipVariantEndSignature, count, static_cast<uint32_t>(out.size()),
+                        static_cast<uint32_t>(dataEnd));
+        // Short data leave old directory bytes behind; they are cut only after the new directory is written.
+        return m_File.Seek(dataEnd) && WriteExactly(m_File, out.data(), out.size()) &&
+               m_File.SetSize(dataEnd + static_cast<int64_t>(out.size()));
+    }
+
+    bool m_Open = false;
+    CFile m_File;
+    std::string m_EntryName;
+    std::vector<uint8_t> m_Directory;
+    uint8_t m_EndFields[18] = {};
+    int64_t m_HeaderOffset = 0;
+    int64_t m_DataStart = 0;
+    int64_t m_Position = 0;
+    int64_t m_Length = 0;
+};
+
+CFileBuf *OpenZipEntryForAppend(const char *archivePath, const char *entryName) {
+    auto stream = std::make_unique<CFileAppendedToZipArchiveFileBuf>();
+    if (!archivePath || !stream->Open(archivePath, entryName))
+        return nullptr;
+    return stream.release();
+}

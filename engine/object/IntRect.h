@@ -1,0 +1,20 @@
+// An integer rectangle {left, top, right, bottom}; right and bottom lie just outside it.
+#pragma once
+
+#include <cstdint>
+
+struct CIntRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    void Set(int32_t l, int32_t t, int32_t r, int32_t b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    void SetFromSize(int32_t x, int32_t y, int32_t w, int32_t h) { Set(x, y, x + w, y + h); }
+    void Inflate(int32_t dx, int32_t dy) { Set(left - dx, top - dy, right + dx, bottom + dy); }
+};

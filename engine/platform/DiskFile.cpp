@@ -1,0 +1,126 @@
+// Case-insensitive path resolution and temporary-file replacement over POSIX.
+#include "engine/platform/DiskFile.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The entry of folder named like component without regard to case, or an empty string.
+std::string FindEntryNoCase(const std::string &folder, const std::string &component) {
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string found;
+    while (struct dirent *entry = readdir(dir)) {
+        if (strlen(entry->d_name) == component.size() && strcasecmp(entry->d_name, component.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
+std::string ResolvePathCase(const char *path) {
+    std::string result(path ? path : "");
+    for (char &c : result) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    struct stat info;
+    if (result.empty() || lstat(result.c_str(), &info) == 0) {
+        return result;
+    }
+    size_t start = 0;
+    while (start < result.size()) {
+        size_t end = result.find('/', start);
+        if (end == std::string::npos) {
+            end = result.size();
+        }
+        if (end > start && lstat(result.substr(0, end).c_str(), &info) != 0) {
+            std::string folder = start == 0 ? std::string(".") : result.substr(0, start);
+            std::string component = result.substr(start, end - start);
+            std::string match = FindEntryNoCase(folder, component);
+            if (match.empty()) {
+                break; // nothing further down can exist
+            }
+            result.replace(start, component.size(), match);
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+FILE *CreateTempFileBeside(const char *target, std::string &tempPath) {
+    std::string pattern = FolderOf(target) + "/.tmp-XXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "w+b");
+    if (file == nullptr) {
+        close(fd);
+        unlink(pattern.c_str());
+        return nullptr;
+    }
+    tempPath = pattern;
+    return file;
+}
+
+bool FlushAndCloseFile(FILE *file) {
+    bool ok = fflush(file) == 0 && !ferror(file);
+    if (ok && fsync(fileno(file)) != 0 && errno != EINVAL) {
+        ok = false;
+    }
+    if (fclose(file) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+bool ReplaceFileWithTemp(const char *tempPath, const char *target) {
+    struct stat info;
+    mode_t mode;
+    if (stat(target, &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(tempPath, mode);
+    if (rename(tempPath, target) != 0) {
+        unlink(tempPath);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveDiskFile(const char *path) {
+    return path != nullptr && unlink(path) == 0;
+}
+
+bool SetOpenFileLength(FILE *file, int64_t length) {
+    if (file == nullptr || length < 0 || fflush(file) != 0) {
+        return false;
+    }
+    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+}

@@ -1,0 +1,40 @@
+// Tests of the processor class table and of detection on this machine.
+#include "engine/app/CpuFeatures.h"
+
+#include "engine/platform/Cpu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CpuFeaturesTest, ProcessorClasses) {
+    const struct {
+        uint32_t family, model;
+        int processorClass;
+    } cases[] = {{1, 0, 1},  {5, 9, 1},  {6, 1, 2},  {6, 3, 3},  {6, 5, 4},   {6, 7, 5},  {6, 8, 6}, {6, 15, 6},
+                 {15, 0, 8}, {15, 2, 8}, {15, 3, 7}, {15, 4, 9}, {15, 6, 10}, {15, 5, 7}, {0, 0, 6}, {7, 1, 6}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(CCpuFeatures(false, c.family, c.model).GetProcessorClass(), c.processorClass)
+            << c.family << "/" << c.model;
+    }
+    EXPECT_EQ(CCpuFeatures().GetProcessorClass(), 6) << "a processor without identification";
+    EXPECT_FALSE(CCpuFeatures().HasMmx());
+}
+
+TEST(CpuFeaturesTest, DetectionOnThisMachine) {
+    const CCpuFeatures &features = GetCpuFeatures();
+    EXPECT_EQ(&features, &GetCpuFeatures());
+    int processorClass = GetProcessorClass();
+    EXPECT_GE(processorClass, 1);
+    EXPECT_LE(processorClass, 10);
+#if defined(__x86_64__)
+    PlatformCpuInfo info = PlatformQueryCpu();
+    EXPECT_TRUE(info.hasIdentification);
+    EXPECT_TRUE(info.features & (1u << 26)) << "SSE2 is part of x86-64";
+    EXPECT_TRUE(features.HasMmx());
+#else
+    EXPECT_FALSE(features.HasMmx());
+#endif
+}
+
+} // namespace

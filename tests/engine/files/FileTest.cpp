@@ -1,0 +1,460 @@
+// Tests of CFile and its streams: path rules, whole-file writes that survive a failing disk, the compressed
+// block against Python's zlib, line readers, text output, memory files and bulk operations.
+#include "engine/files/File.h"
+
+#include "engine/object/JString.h"
+#include "tests/engine/files/DataFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileTest : public DataFolderTest {
+protected:
+    std::vector<std::string> ReadLines(CFile &file) {
+        std::vector<std::string> lines;
+        CJString line;
+        while (file.ReadLine(line)) {
+            lines.emplace_back(line.GetText(), line.GetLength());
+        }
+        return lines;
+    }
+};
+
+TEST_F(FileTest, PathRootFlags) {
+    struct Case {
+        const char *path;
+        uint32_t flags;
+    } cases[] = {{"C:/x.txt", 0xA0}, {"/x.txt", 0xA0}, {"\\x.txt", 0xA0}, {"./x.txt", 0xA0},
+                 {"x/y.txt", 0},     {"/", 0},         {"x", 0},          {"", 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(GetPathRootFlags(c.path), c.flags) << c.path;
+    }
+}
+
+TEST_F(FileTest, RelativePathsAreJoinedToTheDataFolderAndMatchedWithoutCase) {
+    Put("Music/Track.OGG", "abc");
+    CFile file;
+    ASSERT_TRUE(file.Open("music\\track.ogg", FILE_READ));
+    char bytes[4] = {};
+    EXPECT_EQ(file.Read(bytes, 4), 3u);
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_TRUE(FileExists("MUSIC/TRACK.ogg"));
+    EXPECT_FALSE(FileExists("Music/Other.ogg"));
+    EXPECT_TRUE(FileExists(Disk("Music/Track.OGG").c_str(), FILE_ABSOLUTE));
+}
+
+TEST_F(FileTest, ClosedFileDoesNothing) {
+    CFile file;
+    char byte;
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+    EXPECT_EQ(file.Write("x", 1), 0u);
+    EXPECT_EQ(file.Tell(), -1);
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_FALSE(file.Open("", FILE_READ));
+}
+
+TEST_F(FileTest, BinaryValuesAreLittleEndian) {
+    CFile file;
+    ASSERT_TRUE(file.Open("values.bin", FILE_CREATE | FILE_WRITE));
+    file.WriteInt32(0x01020304);
+    file.WriteInt64(-2);
+    file.WriteByte(0xAB);
+    file.WriteCountedString("hello");
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("values.bin"),
+              std::string("\x04\x03\x02\x01\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xAB\x05\0\0\0hello", 22));
+
+    ASSERT_TRUE(file.Open("values.bin", FILE_READ));
+    EXPECT_EQ(file.ReadInt32(), 0x01020304);
+    EXPECT_EQ(file.ReadInt64(), -2);
+    EXPECT_EQ(file.ReadByte(), 0xAB);
+    char buffer[16];
+    EXPECT_TRUE(file.ReadCountedString(buffer, sizeof(buffer)));
+    EXPECT_STREQ(buffer, "hello");
+}
+
+TEST_F(FileTest, CountedStringLongerThanTheFileOrBufferSetsErange) {
+    Put("long.bin", std::string("\x10\0\0\0abc", 7));
+    Put("fits.bin", std::string("\x05\0\0\0hello", 9));
+    CFile file;
+    char buffer[64];
+    ASSERT_TRUE(file.Open("long.bin", FILE_READ));
+    errno = 0;
+    EXPECT_FALSE(file.ReadCountedString(buffer, sizeof(buffer)));
+    EXPECT_EQ(errno, ERANGE);
+    ASSERT_TRUE(file.Open("fits.bin", FILE_READ));
+    errno = 0;
+    EXPECT_FALSE(file.ReadCountedString(buffer, 4));
+    EXPECT_EQ(errno, ERANGE);
+}
+
+TEST_F(FileTest, WholeFileWriteReplacesTheTargetOnlyAtClose) {
+    Put("save.txt", "old");
+    CFile file;
+    ASSERT_TRUE(file.Open("save.txt", FILE_CREATE | FILE_WRITE));
+    file.Write("new content", 11);
+    EXPECT_EQ(Get("save.txt"), "old");
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("save.txt"), "new content");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, WriteFailingHalfWayLeavesTheOldFile) {
+    const std::string old(100, 'o');
+    Put("save.dat", old);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096; // the disk is "full" after 4 KB
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    CFile file;
+    bool opened = file.Open("save.dat", FILE_CREATE | FILE_WRITE);
+    std::string big(100000, 'n');
+    file.Write(big.data(), big.size());
+    bool closed = file.Close();
+    CFile compressed;
+    bool compressedOpened = compressed.Open("save.dat", FILE_CREATE | FILE_WRITE | FILE_COMPRESSED);
+    std::mt19937 random(7);
+    std::string noise;
+    for (int i = 0; i < 100000; ++i) {
+        noise += static_cast<char>(random());
+    }
+    compressed.Write(noise.data(), noise.size());
+    bool compressedClosed = compressed.Close();
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(compressedOpened);
+    EXPECT_FALSE(compressedClosed);
+    EXPECT_TRUE(Get("save.dat") == old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, ReadOnlyFileIsRefusedUnlessClearedFirst) {
+    Put("locked.txt", "keep");
+    fs::permissions(Disk("locked.txt"), fs::perms::owner_write, fs::perm_options::remove);
+    CFile file;
+    EXPECT_FALSE(file.Open("locked.txt", FILE_CREATE | FILE_WRITE));
+    ASSERT_TRUE(file.Open("locked.txt", FILE_CREATE | FILE_WRITE | FILE_CLEAR_READ_ONLY));
+    file.Write("free", 4);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("locked.txt"), "free");
+}
+
+TEST_F(FileTest, CreateFoldersRetriesAfterMakingThem) {
+    CFile file;
+    EXPECT_FALSE(file.Open("a/b/c.txt", FILE_CREATE | FILE_WRITE));
+    ASSERT_TRUE(file.Open("a/b/c.txt", FILE_CREATE | FILE_WRITE | FILE_CREATE_FOLDERS));
+    file.Write("x", 1);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("a/b/c.txt"), "x");
+    EXPECT_TRUE(CreateFolder("d/e"));
+    EXPECT_TRUE(fs::is_directory(m_Root / "d/e"));
+}
+
+TEST_F(FileTest, AppendAddsToTheEnd) {
+    Put("log.txt", "one");
+    CFile file;
+    ASSERT_TRUE(file.Open("log.txt", FILE_WRITE | FILE_APPEND));
+    file.Write("two", 3);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("log.txt"), "onetwo");
+}
+
+TEST_F(FileTest, CompressedFileInflatesWithPythonZlib) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+        text += "Line " + std::to_string(i) + " of the compressed file\r\n";
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open("packed.txt", FILE_CREATE | FILE_WRITE | FILE_COMPRESSED));
+    file.Write(text.data(), text.size());
+    ASSERT_TRUE(file.Close());
+    Put("plain.txt", text);
+
+    std::string script = "import zlib,sys; d=open(sys.argv[1],'rb').read(); "
+                         "assert d[0]==1 and int.from_bytes(d[5:9],'little')==len(zlib.decompress(d[9:])); "
+                         "sys.stdout.buffer.write(zlib.decompress(d[9:]))";
+    std::string command = "python3 -c \"" + script + "\" " + Disk("packed.txt") + " > " + Disk("inflated.txt");
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_EQ(Get("inflated.txt"), text);
+
+    for (const char *name : {"packed.txt", "plain.txt"}) {
+        for (uint32_t memory : {0u, static_cast<uint32_t>(FILE_MEMORY)}) {
+            ASSERT_TRUE(file.Open(name, FILE_READ | FILE_COMPRESSED | memory)) << name;
+            std::string back(static_cast<size_t>(file.GetSize()), 0);
+            EXPECT_EQ(file.Read(back.data(), back.size()), text.size()) << name;
+            EXPECT_EQ(back, text) << name;
+        }
+    }
+}
+
+TEST_F(FileTest, EmptyCompressedFileHoldsZlibOutputForEmptyInput) {
+    CFile file;
+    ASSERT_TRUE(file.Open("empty.bin", FILE_CREATE | FILE_WRITE | FILE_COMPRESSED));
+    ASSERT_TRUE(file.Close());
+    // zlib's level-6 stream for no data is 78 9C 03 00 00 00 00 01.
+    EXPECT_EQ(Get("empty.bin"), std::string("\x01\x08\0\0\0\0\0\0\0\x78\x9C\x03\0\0\0\0\x01", 17));
+    ASSERT_TRUE(file.Open("empty.bin", FILE_READ | FILE_COMPRESSED));
+    EXPECT_EQ(file.GetSize(), 0);
+}
+
+TEST_F(FileTest, DamagedCompressedBlocksAreRefused) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"compressed length beyond the file", std::string("\x01\xFF\xFF\x00\x00\x10\0\0\0xx", 11)},
+        {"impossible expansion", std::string("\x01\x02\0\0\0\xFF\xFF\xFF\x3F\x78\x9C", 11)},
+        {"garbage data", std::string("\x01\x04\0\0\0\x04\0\0\0abcd", 13)},
+        {"truncated header", std::string("\x01\x04\0", 3)},
+    };
+    for (const Case &c : cases) {
+        CFile file;
+        ASSERT_TRUE(file.AttachBuf(new CMemFileBuf(const_cast<char *>(c.bytes.data()), c.bytes.size(), false), 0));
+        size_t length = 99;
+        EXPECT_EQ(ReadCompressedBlock(file, &length), nullptr) << c.what;
+        EXPECT_EQ(length, 0u) << c.what;
+    }
+}
+
+TEST_F(FileTest, DiskLineReaderBreaks) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\r\nb", {"a", "b"}},
+        {"a\r\n\nb", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb\r\n", {"a", "b"}},
+        {"last line without break", {"last line without break"}},
+        {"", {}},
+        {std::string(300, 'x') + "\r\ny", {std::string(300, 'x'), "y"}},
+    };
+    for (const Case &c : cases) {
+        Put("lines.txt", c.bytes);
+        CFile file;
+        ASSERT_TRUE(file.Open("lines.txt", FILE_READ));
+        EXPECT_EQ(ReadLines(file), c.lines) << c.bytes;
+        EXPECT_EQ(file.GetLineCount(), static_cast<int>(c.lines.size()));
+    }
+}
+
+TEST_F(FileTest, MemoryLineReaderTakesOneCrAndOneLf) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"end\n", {"end"}},
+    };
+    for (const Case &c : cases) {
+        Put("lines.txt", c.bytes);
+        CFile file;
+        ASSERT_TRUE(file.Open("lines.txt", FILE_READ | FILE_MEMORY));
+        EXPECT_EQ(ReadLines(file), c.lines) << c.bytes;
+    }
+}
+
+TEST_F(FileTest, Utf16LinesWithByteOrderMarkFromIconv) {
+    Put("utf8.txt", "first\r\nsecond \xC3\xA9\r\nthird \xE2\x82\xAC\r\n");
+    std::string command = "iconv -f UTF-8 -t UTF-16 " + Disk("utf8.txt") + " > " + Disk("wide.txt");
+    ASSERT_EQ(system(command.c_str()), 0);
+    ASSERT_EQ(Get("wide.txt").substr(0, 2), "\xFF\xFE");
+
+    CFile file;
+    ASSERT_TRUE(file.Open("wide.txt", FILE_READ | FILE_MEMORY));
+    EXPECT_TRUE(file.IsUnicode());
+    CJString line;
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_FALSE(line.IsWide());
+    EXPECT_STREQ(line.GetText(), "first");
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_FALSE(line.IsWide()); // every character fits in 8 bits
+    EXPECT_EQ(line.GetAt(7), 0xE9u);
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_TRUE(line.IsWide());
+    EXPECT_EQ(line.GetAt(6), 0x20ACu);
+    EXPECT_FALSE(file.ReadLine(line));
+}
+
+TEST_F(FileTest, ReadNextLineSkipsBlankLinesAndBufferMustHoldTheLine) {
+    Put("gaps.txt", "\r\n  \t\r\nword\r\nlonger line\r\n");
+    CFile file;
+    ASSERT_TRUE(file.Open("gaps.txt", FILE_READ));
+    CJString line;
+    ASSERT_TRUE(file.ReadNextLine(line));
+    EXPECT_STREQ(line.GetText(), "word");
+    char small[5];
+    EXPECT_FALSE(file.ReadLineToBuffer(small, sizeof(small)));
+}
+
+TEST_F(FileTest, TextOutputWithCrlfAndTabs) {
+    CFile file;
+    ASSERT_TRUE(file.Open("out.txt", FILE_CREATE | FILE_WRITE));
+    file.WriteText("CObject");
+    file.NewLine();
+    file.WriteText("{");
+    file.Indent();
+    file.NewLine("Name Value");
+    file.WriteLine(CJString(u"wide \u20AC"));
+    file.Unindent();
+    file.WriteText("}");
+    file.NewLine();
+    EXPECT_EQ(file.GetLineCount(), 4);
+    ASSERT_TRUE(file.Close());
+    std::string escaped = CJString(u"wide \u20AC").ToPortableText().GetText();
+    EXPECT_EQ(Get("out.txt"), "CObject\r\n{\tName Value\r\n\t" + escaped + "\r\n}\r\n");
+}
+
+TEST_F(FileTest, Utf16FileReceivesWideText) {
+    Put("wide.txt", "\xFF\xFE");
+    CFile file;
+    ASSERT_TRUE(file.Open("wide.txt", FILE_READ | FILE_WRITE));
+    ASSERT_TRUE(file.IsUnicode());
+    file.Seek(2);
+    file.WriteString(CJString(u"\u20ACa"));
+    file.NewLine();
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(Get("wide.txt"), std::string("\xFF\xFE\xAC\x20"
+                                           "a\0\r\0\n\0",
+                                           10));
+}
+
+TEST_F(FileTest, MemoryFilesAreFoundByNameWhileTheyLive) {
+    CMemFileBuf *memory = new CMemFileBuf();
+    memory->Write("sound data", 10);
+    memory->Seek(0);
+    CJString name = MakeMemoryFileName(memory, "Click.wav");
+    EXPECT_EQ(strncmp(name.GetText(), "~CFileBuf 0x", 12), 0);
+    EXPECT_EQ(FindMemoryFileBuf(name.GetText()), memory);
+    EXPECT_EQ(std::string(name.GetText()).substr(20), "/Click.wav");
+    EXPECT_EQ(FindMemoryFileBuf("~CFileBuf 0x1234/Click.wav"), nullptr); // too few digits: a disk path
+    EXPECT_EQ(FindMemoryFileBuf("~CFileBuf 0xFFFFFFF0/Click.wav"), nullptr);
+
+    CFile file;
+    ASSERT_TRUE(file.Open(name.GetText(), FILE_READ));
+    char bytes[10];
+    EXPECT_EQ(file.Read(bytes, 10), 10u);
+    file.Close(); // the file owned the memory file and deleted it
+    EXPECT_EQ(FindMemoryFileBuf(name.GetText()), nullptr);
+
+    CMemFileBuf *other = new CMemFileBuf();
+    CJString otherName = MakeMemoryFileName(other, "x");
+    EXPECT_TRUE(DeleteMemoryFileBuf(otherName.GetText()));
+    EXPECT_FALSE(DeleteMemoryFileBuf(otherName.GetText()));
+}
+
+TEST_F(FileTest, MemoryStreamGrowsAndBorrowedBlocksDoNot) {
+    CMemFileBuf grown;
+    for (int i = 0; i < 100; ++i) {
+        grown.Write("abcd", 4);
+    }
+    EXPECT_EQ(grown.GetSize(), 400);
+    char block[6] = "12345";
+    CMemFileBuf borrowed(block, 5, false);
+    borrowed.Seek(3);
+    EXPECT_EQ(borrowed.Write("xyz", 3), 2u);
+    EXPECT_STREQ(block, "123xy");
+
+    CMemFileBuf copy;
+    copy.CopyContentsFrom(grown);
+    EXPECT_TRUE(copy.ContentsEqual(grown));
+    copy.Seek(0);
+    copy.Write("z", 1);
+    EXPECT_FALSE(copy.ContentsEqual(grown));
+    size_t length = 0;
+    uint8_t *detached = copy.DetachBlock(&length);
+    EXPECT_EQ(length, 400u);
+    free(detached);
+    EXPECT_EQ(copy.GetSize(), 0);
+}
+
+TEST_F(FileTest, MoveCopyAndCompare) {
+    std::string data;
+    for (int i = 0; i < 200000; ++i) {
+        data += static_cast<char>('a' + i % 26);
+    }
+    Put("big.bin", data);
+    CFile file;
+    ASSERT_TRUE(file.Open("big.bin", FILE_READ | FILE_WRITE));
+    EXPECT_FALSE(file.MoveBytes(100, 10, 5));
+    EXPECT_TRUE(file.MoveBytes(7, 7, 5));
+    ASSERT_TRUE(file.MoveBytes(0, 70000, 130000));
+    ASSERT_TRUE(file.Close());
+    std::string moved = data.substr(70000) + data.substr(130000);
+    EXPECT_EQ(Get("big.bin"), moved);
+
+    std::vector<float> steps;
+    ASSERT_TRUE(file.Open("big.bin", FILE_READ));
+    ASSERT_TRUE(file.CopyToPath(
+        "copy.bin", 0, [](float f, void *c) { static_cast<std::vector<float> *>(c)->push_back(f); }, &steps));
+    EXPECT_EQ(Get("copy.bin"), moved);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), 0.0f);
+    EXPECT_EQ(steps.back(), 1.0f);
+    CFile copy;
+    ASSERT_TRUE(copy.Open("copy.bin", FILE_READ));
+    EXPECT_TRUE(file.ContentsEqual(copy));
+}
+
+TEST_F(FileTest, LoadNotificationSkipsQuietAndMusic) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    SetFileLoadCallback([](const char *path) { seen.emplace_back(path); });
+    Put("a.txt", "a");
+    Put("Music/b.ogg", "b");
+    CFile file;
+    file.Open("a.txt", FILE_READ);
+    file.Open("a.txt", FILE_READ | FILE_QUIET);
+    file.Open("Music/b.ogg", FILE_READ);
+    SuspendFileLoadCallback("stage");
+    file.Open("a.txt", FILE_READ);
+    ResumeFileLoadCallback();
+    SetFileLoadCallback(nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileTest, OpenFileCountFollowsOpensAndCloses) {
+    Put("a.txt", "a");
+    int before = CFile::GetOpenFileCount();
+    {
+        CFile one, two;
+        ASSERT_TRUE(one.Open("a.txt", FILE_READ));
+        ASSERT_TRUE(two.Open("a.txt", FILE_READ));
+        EXPECT_EQ(CFile::GetOpenFileCount(), before + 2);
+        EXPECT_GE(CFile::GetPeakOpenFileCount(), before + 2);
+    }
+    EXPECT_EQ(CFile::GetOpenFileCount(), before);
+}
+
+TEST_F(FileTest, PathWritability) {
+    Put("free.txt", "x");
+    Put("locked.txt", "x");
+    fs::permissions(Disk("locked.txt"), fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_TRUE(IsPathWritable("free.txt"));
+    EXPECT_FALSE(IsPathWritable("locked.txt"));
+    EXPECT_TRUE(IsPathWritable("missing.txt"));
+    EXPECT_FALSE(IsPathWritable("nofolder/missing.txt"));
+}
+
+} // namespace
