@@ -14,20 +14,19 @@ void FatalDataError(const char *caption, const char *text);
 // Shows the cursor and a message box with the text, the caption and an OK button.
 void ShowErrorMessage(const char *caption, const char *text);
 
+// Reports take 8-bit text: a wide string is narrowed for them.
+inline CJString NarrowedForReport(const CJString &text) {
+    CJString narrow(text);
+    narrow.MakeNarrow();
+    return narrow;
+}
+
 inline void FatalDataError(const CJString &caption, const CJString &text) {
-    CJString narrowCaption(caption);
-    CJString narrowText(text);
-    narrowCaption.MakeNarrow();
-    narrowText.MakeNarrow();
-    FatalDataError(narrowCaption.GetText(), narrowText.GetText());
+    FatalDataError(NarrowedForReport(caption).GetText(), NarrowedForReport(text).GetText());
 }
 
 inline void ShowErrorMessage(const CJString &caption, const CJString &text) {
-    CJString narrowCaption(caption);
-    CJString narrowText(text);
-    narrowCaption.MakeNarrow();
-    narrowText.MakeNarrow();
-    ShowErrorMessage(narrowCaption.GetText(), narrowText.GetText());
+    ShowErrorMessage(NarrowedForReport(caption).GetText(), NarrowedForReport(text).GetText());
 }
 
 // Starts the program without waiting for it, in the folder when one is given, and hands out its process.

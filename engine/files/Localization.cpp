@@ -23,12 +23,14 @@ bool s_PseudoTranslation = false;
 bool s_TableLoaded = false;
 bool s_TokenCheck = true;
 
-bool StartsWith(const CJString& text, const char* prefix, int length) { return text.CompareTextN(prefix, length) == 0; }
+bool StartsWith(const CJString &text, const char *prefix, int length) {
+    return text.CompareTextN(prefix, length) == 0;
+}
 
 // A text can be written as an entry only when it reads back as the same entry: no "[END]" inside, no carriage
 // return (the line reader takes it for a line break), and no continuation line that would look like the start
 // of a part. Comments must also stay on their line.
-bool CanBeWrittenAsEntry(const CJString& text, const char* comment) {
+bool CanBeWrittenAsEntry(const CJString &text, const char *comment) {
     if (text.Find(kEnd) >= 0 || text.FindChar('\r') >= 0)
         return false;
     for (int at = text.FindChar('\n'); at >= 0; at = text.FindChar('\n', at + 1)) {
@@ -46,15 +48,17 @@ bool CanBeWrittenAsEntry(const CJString& text, const char* comment) {
 }
 
 // The text of a part: a line break inside the text becomes the file's CRLF.
-void AppendTextAsLines(CJString& out, const CJString& text) {
+void AppendTextAsLines(CJString &out, const CJString &text) {
     CJString lines(text);
     lines.ReplaceAll(CJString("\n"), CJString("\r\n"));
     out += lines;
 }
 
-bool IsPercentTokenEnd(unsigned int c) { return c == ' ' || c == ',' || c == '.'; }
+bool IsPercentTokenEnd(unsigned int c) {
+    return c == ' ' || c == ',' || c == '.';
+}
 
-bool IsLineBreakTag(const CJString& text, int i) {
+bool IsLineBreakTag(const CJString &text, int i) {
     return text.GetAt(i) == '<' && (text.GetAt(i + 1) | 0x20) == 'b' && (text.GetAt(i + 2) | 0x20) == 'r' &&
            text.GetAt(i + 3) == '>';
 }
@@ -64,14 +68,14 @@ bool IsLineBreakTag(const CJString& text, int i) {
 // ---------------------------------------------------------------------------------------------------------------
 // Registered strings
 
-CList<CStringAnnotationPair>& GetPendingLocalizedStrings() {
+CList<CStringAnnotationPair> &GetPendingLocalizedStrings() {
     // Kept for the life of the process: strings are registered and unregistered from static constructors and
     // destructors in any order.
-    static CList<CStringAnnotationPair>* s_Pending = new CList<CStringAnnotationPair>;
+    static CList<CStringAnnotationPair> *s_Pending = new CList<CStringAnnotationPair>;
     return *s_Pending;
 }
 
-CLocalizedString::CLocalizedString(const char* english, const char* comment, bool noPseudoTranslation)
+CLocalizedString::CLocalizedString(const char *english, const char *comment, bool noPseudoTranslation)
     : CJString(english), m_English(english) {
     GetPendingLocalizedStrings().Add(CStringAnnotationPair{this, comment, noPseudoTranslation});
     // A string made after the start-up translation would otherwise stay English for good.
@@ -80,7 +84,7 @@ CLocalizedString::CLocalizedString(const char* english, const char* comment, boo
 }
 
 CLocalizedString::~CLocalizedString() {
-    CList<CStringAnnotationPair>& pending = GetPendingLocalizedStrings();
+    CList<CStringAnnotationPair> &pending = GetPendingLocalizedStrings();
     for (size_t i = pending.GetCount(); i-- > 0;)
         if (pending[i].m_String == this) {
             pending.RemoveAt(i);
@@ -91,13 +95,13 @@ CLocalizedString::~CLocalizedString() {
 // ---------------------------------------------------------------------------------------------------------------
 // The table
 
-CLocalizationTable& GetLocalizationTable() {
+CLocalizationTable &GetLocalizationTable() {
     GetSmallBlockPool();
     static CLocalizationTable s_Table;
     return s_Table;
 }
 
-CJString CLocalizationTable::MakeKey(const CJString& english, const char* comment) {
+CJString CLocalizationTable::MakeKey(const CJString &english, const char *comment) {
     if (!comment)
         return english;
     CJString key(english);
@@ -113,7 +117,7 @@ void CLocalizationTable::Clear() {
     m_HasTable = false;
 }
 
-size_t CLocalizationTable::LowerBound(const CJString& key, bool* found) const {
+size_t CLocalizationTable::LowerBound(const CJString &key, bool *found) const {
     size_t low = 0;
     size_t high = m_Pairs.GetCount();
     while (low < high) {
@@ -128,13 +132,13 @@ size_t CLocalizationTable::LowerBound(const CJString& key, bool* found) const {
     return low;
 }
 
-const CJString* CLocalizationTable::FindTranslation(const CJString& key) const {
+const CJString *CLocalizationTable::FindTranslation(const CJString &key) const {
     bool found = false;
     const size_t index = LowerBound(key, &found);
     return found ? &m_Pairs[index].m_Translation : nullptr;
 }
 
-void CLocalizationTable::ReportError(int line, const CJString& message, const CJString* english) {
+void CLocalizationTable::ReportError(int line, const CJString &message, const CJString *english) {
     m_Error = true;
     CJString text;
     text.Format("Error in localization text at line %d.  ", line);
@@ -149,7 +153,7 @@ void CLocalizationTable::ReportError(int line, const CJString& message, const CJ
     FatalDataError("Error in localization text", text.GetText());
 }
 
-bool CLocalizationTable::Load(const char* fileName, bool pseudoTranslation) {
+bool CLocalizationTable::Load(const char *fileName, bool pseudoTranslation) {
     m_Error = false;
     m_FileName = fileName;
     Clear();
@@ -159,9 +163,9 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoTranslation) {
 
     CFile file;
     m_InDataFolder = false;
-    bool opened = file.Open(fileName, FILE_READ | FILE_ABSOLUTE);
+    bool opened = file.Open(fileName, FILE_READ | FILE_MEMORY | FILE_ABSOLUTE);
     if (!opened) {
-        opened = file.Open(fileName, FILE_READ);
+        opened = file.Open(fileName, FILE_READ | FILE_MEMORY);
         m_InDataFolder = opened;
     }
     if (opened) {
@@ -172,12 +176,12 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoTranslation) {
         if (m_Error)
             std::exit(-1);
         std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
-                         [](const CPair& a, const CPair& b) { return a.m_Key.Compare(b.m_Key) < 0; });
+                         [](const CPair &a, const CPair &b) { return a.m_Key.Compare(b.m_Key) < 0; });
         file.Close();
     }
 
     // Each string starts again from its English text, so that a second load translates from the source.
-    CList<CStringAnnotationPair>& pending = GetPendingLocalizedStrings();
+    CList<CStringAnnotationPair> &pending = GetPendingLocalizedStrings();
     for (size_t i = 0; i < pending.GetCount(); ++i) {
         const CStringAnnotationPair pair = pending[i];
         pair.m_String->Assign(pair.m_String->GetEnglish());
@@ -187,7 +191,7 @@ bool CLocalizationTable::Load(const char* fileName, bool pseudoTranslation) {
     return opened && !m_Error;
 }
 
-void CLocalizationTable::ParseFile(CFile& file) {
+void CLocalizationTable::ParseFile(CFile &file) {
     static const CJString kEndText(kEnd);
     int lineNumber = 0;
     CJString line;
@@ -198,7 +202,7 @@ void CLocalizationTable::ParseFile(CFile& file) {
         return true;
     };
     // Adds continuation lines to a part until one holds "[END]"; false when the file ends first.
-    auto readPart = [&](CJString& text, const CJString* english, const char* missingEndMessage) {
+    auto readPart = [&](CJString &text, const CJString *english, const char *missingEndMessage) {
         while (text.Find(kEnd) < 0) {
             if (!readLine()) {
                 ReportError(lineNumber, CJString(missingEndMessage), english);
@@ -215,7 +219,7 @@ void CLocalizationTable::ParseFile(CFile& file) {
         }
         return true;
     };
-    auto expected = [](const char* prefix, const CJString& found) {
+    auto expected = [](const char *prefix, const CJString &found) {
         CJString message("Was expecting to find a line starting with \"");
         message += prefix;
         message += "\" but instead found \"";
@@ -232,8 +236,7 @@ void CLocalizationTable::ParseFile(CFile& file) {
             continue;
         }
         CJString english = line.Mid(kEnglishPrefixLength);
-        if (!readPart(english, nullptr,
-                      "Could not find the \"[END]\" in the english version of the string\""))
+        if (!readPart(english, nullptr, "Could not find the \"[END]\" in the english version of the string\""))
             break;
         const int englishEnd = english.Find(kEnd);
         const CJString englishText = english.Left(englishEnd);
@@ -260,7 +263,7 @@ void CLocalizationTable::ParseFile(CFile& file) {
     }
 }
 
-void CLocalizationTable::Localize(CJString& text, const char* comment, bool noPseudoTranslation) {
+void CLocalizationTable::Localize(CJString &text, const char *comment, bool noPseudoTranslation) {
     if (text.IsEmpty())
         return;
     if (m_HasTable) {
@@ -284,7 +287,7 @@ void CLocalizationTable::Localize(CJString& text, const char* comment, bool noPs
         m_PostProcess(text);
 }
 
-void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) {
+void CLocalizationTable::AppendEntry(const CJString &text, const char *comment) {
     // A text that could not be read back as the same entry stays out of the file: a broken table would stop
     // the next start. It is still known (untranslated) in memory.
     if (!CanBeWrittenAsEntry(text, comment))
@@ -344,7 +347,7 @@ void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) 
     }
 }
 
-void CLocalizationTable::CheckTokens(int line, const CJString& english, const CJString& translation) {
+void CLocalizationTable::CheckTokens(int line, const CJString &english, const CJString &translation) {
     if (!s_TokenCheck)
         return;
     CJString remaining(translation);
@@ -383,13 +386,13 @@ void CLocalizationTable::CheckTokens(int line, const CJString& english, const CJ
 // ---------------------------------------------------------------------------------------------------------------
 // Free functions
 
-void LocalizeString(CJString& text, const char* comment, bool noPseudoTranslation) {
+void LocalizeString(CJString &text, const char *comment, bool noPseudoTranslation) {
     const CJString before(text);
     GetLocalizationTable().Localize(text, comment, noPseudoTranslation);
     GetLocalizationTable().CheckTokens(-1, before, text);
 }
 
-void PseudoTranslate(CJString& text) {
+void PseudoTranslate(CJString &text) {
     std::u16string source;
     if (text.GetLength() > 1)
         source = u"\u00CA\u006C\u0020";
@@ -422,7 +425,15 @@ void PseudoTranslate(CJString& text) {
         text.MakeNarrow();
 }
 
-bool IsSimulatingTranslation() { return s_PseudoTranslation; }
-bool IsLocalizationTableLoaded() { return s_TableLoaded; }
-void SetLocalizationTokenCheck(bool on) { s_TokenCheck = on; }
-bool IsLocalizationTokenCheckOn() { return s_TokenCheck; }
+bool IsSimulatingTranslation() {
+    return s_PseudoTranslation;
+}
+bool IsLocalizationTableLoaded() {
+    return s_TableLoaded;
+}
+void SetLocalizationTokenCheck(bool on) {
+    s_TokenCheck = on;
+}
+bool IsLocalizationTokenCheckOn() {
+    return s_TokenCheck;
+}

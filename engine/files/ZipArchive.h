@@ -80,6 +80,7 @@ public:
 
     // Without defer the directory is read now (a compressed entry is fatal); with defer on first use.
     bool Mount(const char *archivePath, bool writable, const char *prefix, bool defer, uint32_t openFlags);
+    // The streams of its entries must be closed first: they refer to its records.
     void Unmount();
 
     // Reads the directory when it was not read yet; a damaged archive is fatal.

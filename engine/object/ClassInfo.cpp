@@ -20,10 +20,12 @@ namespace {
 // the next lookup usually hits at the first comparison.
 size_t s_FindPropertyCursor = 0;
 
-bool IsUpperCaseLetter(unsigned int c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpperCaseLetter(unsigned int c) {
+    return c >= 'A' && c <= 'Z';
+}
 
-bool ContainsNameNoCase(const CDynamicArray<const char*>& names, const char* name) {
-    for (const char* entry : names)
+bool ContainsNameNoCase(const CDynamicArray<const char *> &names, const char *name) {
+    for (const char *entry : names)
         if (StrICmp(entry, name) == 0)
             return true;
     return false;
@@ -31,10 +33,10 @@ bool ContainsNameNoCase(const CDynamicArray<const char*>& names, const char* nam
 
 // Replaces each "%s" of the pattern in turn by the next value. Unlike printf this is safe with any translated
 // pattern (wide or narrow, with or without other percent signs), and a value that itself holds "%s" stays as it is.
-CJString SubstituteTexts(const CJString& pattern, std::initializer_list<const CJString*> values) {
+CJString SubstituteTexts(const CJString &pattern, std::initializer_list<const CJString *> values) {
     CJString result(pattern);
     int position = 0;
-    for (const CJString* value : values) {
+    for (const CJString *value : values) {
         const int at = result.Find("%s", position);
         if (at < 0)
             break;
@@ -59,61 +61,65 @@ CDynamicPropertyRegistry::~CDynamicPropertyRegistry() {
             delete m_Entries[i].m_Property;
 }
 
-void CDynamicPropertyRegistry::Add(CProperty* property, int32_t value) {
+void CDynamicPropertyRegistry::Add(CProperty *property, int32_t value) {
     m_Entries.Append(CEntry{property, value});
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const CEntry& a, const CEntry& b) {
+    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const CEntry &a, const CEntry &b) {
         return a.m_Property->GetName().CompareNoCase(b.m_Property->GetName()) < 0;
     });
     m_Sorted = true;
     if (!m_OwnsProperties) {
-        CDynamicPropertyRegistry* global = GetGlobalDynamicPropertyRegistry();
+        CDynamicPropertyRegistry *global = GetGlobalDynamicPropertyRegistry();
         if (!global->Contains(property))
             global->Add(property, value);
     }
 }
 
-bool CDynamicPropertyRegistry::Contains(const CProperty* property) const {
-    for (const CEntry& entry : m_Entries)
+bool CDynamicPropertyRegistry::Contains(const CProperty *property) const {
+    for (const CEntry &entry : m_Entries)
         if (entry.m_Property == property)
             return true;
     return false;
 }
 
-CProperty* CDynamicPropertyRegistry::FindByName(const CJString& name) {
+CProperty *CDynamicPropertyRegistry::FindByName(const CJString &name) {
     const int index = BinarySearch(name);
     if (index >= 0)
         return m_Entries[static_cast<size_t>(index)].m_Property;
-    for (const CEntry& entry : m_Entries) {
-        const CJString& oldName = entry.m_Property->GetOldName();
+    for (const CEntry &entry : m_Entries) {
+        const CJString &oldName = entry.m_Property->GetOldName();
         if (oldName.IsNotEmpty() && oldName.CompareNoCase(name) == 0)
             return entry.m_Property;
     }
     return nullptr;
 }
 
-CProperty* CDynamicPropertyRegistry::FindByName(const char* name) { return FindByName(CJString(name)); }
+CProperty *CDynamicPropertyRegistry::FindByName(const char *name) {
+    return FindByName(CJString(name));
+}
 
-CProperty* CDynamicPropertyRegistry::GetPropertyAt(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<size_t>(index)].m_Property
-                                                                             : nullptr;
+CProperty *CDynamicPropertyRegistry::GetPropertyAt(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_Entries.GetCount()
+               ? m_Entries[static_cast<size_t>(index)].m_Property
+               : nullptr;
 }
 
 int32_t CDynamicPropertyRegistry::GetValueAt(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_Entries.GetCount() ? m_Entries[static_cast<size_t>(index)].m_Value
-                                                                             : 0;
+    return index >= 0 && static_cast<size_t>(index) < m_Entries.GetCount()
+               ? m_Entries[static_cast<size_t>(index)].m_Value
+               : 0;
 }
 
-const char* CDynamicPropertyRegistry::GetItemName(int index) {
-    CProperty* property = GetPropertyAt(index);
+const char *CDynamicPropertyRegistry::GetItemName(int index) {
+    CProperty *property = GetPropertyAt(index);
     return property ? property->GetName().GetText() : nullptr;
 }
 
 CJString CDynamicPropertyRegistry::GetItemNameString(int index) {
-    CProperty* property = GetPropertyAt(index);
+    CProperty *property = GetPropertyAt(index);
     return property ? property->GetName() : CJString();
 }
 
-CDynamicPropertyRegistry* GetGlobalDynamicPropertyRegistry() {
+CDynamicPropertyRegistry *GetGlobalDynamicPropertyRegistry() {
     // Made first, the pool outlives the registry, whose destructor gives the properties' strings back to it.
     GetSmallBlockPool();
     static CDynamicPropertyRegistry s_Global(true);
@@ -123,7 +129,7 @@ CDynamicPropertyRegistry* GetGlobalDynamicPropertyRegistry() {
 // ---------------------------------------------------------------------------------------------------------------
 // Class records
 
-CClassInfo::CClassInfo(const char* name, float declaredVersion, size_t objectSize)
+CClassInfo::CClassInfo(const char *name, float declaredVersion, size_t objectSize)
     : m_Name(name), m_Version(declaredVersion), m_ObjectSize(objectSize) {
     // The registry exists before any record, so it is destroyed only after every object that uses a record.
     GetClassInfoList();
@@ -136,13 +142,13 @@ CClassInfo::~CClassInfo() {
     delete m_DynamicProperties;
 }
 
-const char* CClassInfo::GetItemName(int index) {
-    CProperty* property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
+const char *CClassInfo::GetItemName(int index) {
+    CProperty *property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
     return property ? property->GetName().GetText() : nullptr;
 }
 
 CJString CClassInfo::GetItemNameString(int index) {
-    CProperty* property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
+    CProperty *property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
     return property ? property->GetName() : CJString();
 }
 
@@ -152,7 +158,7 @@ CJString CClassInfo::GetDisplayName() const {
     return CJString(m_Name);
 }
 
-void CClassInfo::GetUserName(CJString& out, const char* word) const {
+void CClassInfo::GetUserName(CJString &out, const char *word) const {
     out = m_DisplayName;
     bool generated = false;
     if (out.IsEmpty()) {
@@ -172,32 +178,32 @@ void CClassInfo::GetUserName(CJString& out, const char* word) const {
                 out.Insert(i, ' ');
 }
 
-void CClassInfo::SetCategory(const char* text) {
+void CClassInfo::SetCategory(const char *text) {
     m_Category = text;
     m_CategoryPath = text;
 }
 
-void CClassInfo::SetSubCategory(const char* text) {
+void CClassInfo::SetSubCategory(const char *text) {
     m_CategoryPath = m_Category;
     if (m_CategoryPath.IsNotEmpty() && text && *text)
         m_CategoryPath += "/";
     m_CategoryPath += text ? text : "";
 }
 
-bool CClassInfo::IsKindOf(const CClassInfo* other) const {
-    for (const CClassInfo* record = this; record; record = record->m_Parent)
+bool CClassInfo::IsKindOf(const CClassInfo *other) const {
+    for (const CClassInfo *record = this; record; record = record->m_Parent)
         if (record == other)
             return true;
     return false;
 }
 
-void CClassInfo::AddProperty(CProperty* property, CObject* container, int32_t elementIndex) {
+void CClassInfo::AddProperty(CProperty *property, CObject *container, int32_t elementIndex) {
     m_Properties.SetCapacity(m_Properties.GetCount() + 1);
     m_Properties.Append(property);
     property->SetContainer(container, elementIndex);
 }
 
-CProperty* CClassInfo::GetLastProperty() const {
+CProperty *CClassInfo::GetLastProperty() const {
     return m_Properties.IsEmpty() ? nullptr : m_Properties[m_Properties.GetCount() - 1];
 }
 
@@ -211,7 +217,7 @@ void CClassInfo::InheritProperties() {
     m_InheritedCount = count;
 }
 
-CProperty* CClassInfo::FindProperty(const CJString& name, int* index) {
+CProperty *CClassInfo::FindProperty(const CJString &name, int *index) {
     const size_t count = m_Properties.GetCount();
     if (s_FindPropertyCursor >= count)
         s_FindPropertyCursor = 0;
@@ -227,7 +233,7 @@ CProperty* CClassInfo::FindProperty(const CJString& name, int* index) {
         s_FindPropertyCursor = found + 1;
     } else {
         for (size_t i = 0; i < count && found == count; ++i) {
-            const CJString& oldName = m_Properties[i]->GetOldName();
+            const CJString &oldName = m_Properties[i]->GetOldName();
             if (oldName.IsNotEmpty() && oldName.CompareNoCase(name) == 0)
                 found = i;
         }
@@ -237,47 +243,51 @@ CProperty* CClassInfo::FindProperty(const CJString& name, int* index) {
     return found < count ? m_Properties[found] : nullptr;
 }
 
-CProperty* CClassInfo::FindProperty(const char* name, int* index) { return FindProperty(CJString(name), index); }
+CProperty *CClassInfo::FindProperty(const char *name, int *index) {
+    return FindProperty(CJString(name), index);
+}
 
-CProperty* CClassInfo::FindPropertyClaimingName(const CJString& name) const {
-    for (CProperty* property : m_Properties)
+CProperty *CClassInfo::FindPropertyClaimingName(const CJString &name) const {
+    for (CProperty *property : m_Properties)
         if (property->ClaimsName(name))
             return property;
     return nullptr;
 }
 
-CProperty* CClassInfo::FindPropertyByOffset(size_t offset) const {
-    for (CProperty* property : m_Properties)
+CProperty *CClassInfo::FindPropertyByOffset(size_t offset) const {
+    for (CProperty *property : m_Properties)
         if (property->GetMemberOffset() == offset)
             return property;
     return nullptr;
 }
 
-bool CClassInfo::HasAlias(const char* name) const { return name && ContainsNameNoCase(m_Aliases, name); }
+bool CClassInfo::HasAlias(const char *name) const {
+    return name && ContainsNameNoCase(m_Aliases, name);
+}
 
-bool CClassInfo::IsIgnoredProperty(const char* name) const {
+bool CClassInfo::IsIgnoredProperty(const char *name) const {
     if (!name)
         return false;
-    for (const CClassInfo* record = this; record; record = record->m_Parent)
+    for (const CClassInfo *record = this; record; record = record->m_Parent)
         if (ContainsNameNoCase(record->m_IgnoredNames, name))
             return true;
     return false;
 }
 
-void CClassInfo::AddChildClass(CClassInfo* child) {
+void CClassInfo::AddChildClass(CClassInfo *child) {
     m_Children.Append(child);
     for (int i = 0; i < m_DynamicProperties->GetCount(); ++i)
         child->RegisterDynamicProperty(m_DynamicProperties->GetPropertyAt(i), m_DynamicProperties->GetValueAt(i));
 }
 
-void CClassInfo::RegisterDynamicProperty(CProperty* property, int32_t value) {
+void CClassInfo::RegisterDynamicProperty(CProperty *property, int32_t value) {
     property->SetDynamicFlag();
     m_DynamicProperties->Add(property, value);
-    for (CClassInfo* child : m_Children)
+    for (CClassInfo *child : m_Children)
         child->RegisterDynamicProperty(property, value);
 }
 
-CNormalClassInfo::CNormalClassInfo(CNormalClassInfo** slot, const char* name, float declaredVersion,
+CNormalClassInfo::CNormalClassInfo(CNormalClassInfo **slot, const char *name, float declaredVersion,
                                    CParentClass parent, size_t objectSize, bool abstract, CreateObjectFunction create,
                                    CreateObjectArrayFunction createArray, RegisterPropertiesFunction registration)
     : CClassInfo(name, declaredVersion, objectSize), m_Create(create), m_CreateArray(createArray) {
@@ -302,23 +312,27 @@ CNormalClassInfo::CNormalClassInfo(CNormalClassInfo** slot, const char* name, fl
         m_Version += 3.0f * m_Parent->GetVersion();
 }
 
-CObject* CNormalClassInfo::CreateObject(void* argument1, intptr_t argument2) {
+CObject *CNormalClassInfo::CreateObject(void *argument1, intptr_t argument2) {
     return m_Create ? m_Create(argument1, argument2) : nullptr;
 }
 
-CObject* CNormalClassInfo::CreateObjectArray(size_t count, void* argument2, intptr_t argument3) {
+CObject *CNormalClassInfo::CreateObjectArray(size_t count, void *argument2, intptr_t argument3) {
     return m_CreateArray ? m_CreateArray(count, argument2, argument3) : nullptr;
 }
 
 namespace {
 
-CObject* CreateNothing(void*, intptr_t) { return nullptr; }
-CObject* CreateNoArray(size_t, void*, intptr_t) { return nullptr; }
+CObject *CreateNothing(void *, intptr_t) {
+    return nullptr;
+}
+CObject *CreateNoArray(size_t, void *, intptr_t) {
+    return nullptr;
+}
 
 } // namespace
 
-CClassInfo* GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
-    static CNormalClassInfo* s_Info = nullptr;
+CClassInfo *GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
+    static CNormalClassInfo *s_Info = nullptr;
     if (!s_Info)
         new CNormalClassInfo(&s_Info, "CClassThatCanNotBeConstructedOrDerivedFrom", 0.0f, CObject::SGetClassInfo(),
                              sizeof(CObject), true, &CreateNothing, &CreateNoArray, nullptr);
@@ -328,7 +342,7 @@ CClassInfo* GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
 // ---------------------------------------------------------------------------------------------------------------
 // The registry of classes
 
-CClassInfoList* GetClassInfoList() {
+CClassInfoList *GetClassInfoList() {
     // Made first, the pool and the global dynamic properties outlive the registry, whose records give their
     // strings back to the pool when they are deleted.
     GetSmallBlockPool();
@@ -343,29 +357,29 @@ CClassInfoList::~CClassInfoList() {
     m_Classes.RemoveAll();
 }
 
-const char* CClassInfoList::GetItemName(int index) {
-    CClassInfo* record = GetAt(index);
+const char *CClassInfoList::GetItemName(int index) {
+    CClassInfo *record = GetAt(index);
     return record ? record->GetName() : nullptr;
 }
 
 CJString CClassInfoList::GetItemNameString(int index) {
-    CClassInfo* record = GetAt(index);
+    CClassInfo *record = GetAt(index);
     return record ? CJString(record->GetName()) : CJString();
 }
 
-CClassInfo* CClassInfoList::GetAt(int index) const {
+CClassInfo *CClassInfoList::GetAt(int index) const {
     return index >= 0 && static_cast<size_t>(index) < m_Classes.GetCount() ? m_Classes[static_cast<size_t>(index)]
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
-int CClassInfoList::IndexOf(const CClassInfo* record) const {
+int CClassInfoList::IndexOf(const CClassInfo *record) const {
     for (size_t i = 0; i < m_Classes.GetCount(); ++i)
         if (m_Classes[i] == record)
             return static_cast<int>(i);
     return -1;
 }
 
-CClassInfo* CClassInfoList::FindClass(const char* name, int* index) {
+CClassInfo *CClassInfoList::FindClass(const char *name, int *index) {
     if (index)
         *index = -1;
     if (!name)
@@ -392,7 +406,7 @@ CClassInfo* CClassInfoList::FindClass(const char* name, int* index) {
     return GetAt(found);
 }
 
-CClassInfo* CClassInfoList::FindClass(const CJString& name, int* index) {
+CClassInfo *CClassInfoList::FindClass(const CJString &name, int *index) {
     if (name.IsWide()) {
         CJString narrow(name);
         narrow.MakeNarrow();
@@ -401,7 +415,7 @@ CClassInfo* CClassInfoList::FindClass(const CJString& name, int* index) {
     return FindClass(name.GetText(), index);
 }
 
-void CClassInfoList::AddClass(CClassInfo* record, PlugInModule module) {
+void CClassInfoList::AddClass(CClassInfo *record, PlugInModule module) {
     int existing = -1;
     for (size_t i = 0; i < m_Classes.GetCount(); ++i)
         if (StrICmp(m_Classes[i]->GetName(), record->GetName()) == 0)
@@ -418,7 +432,7 @@ void CClassInfoList::AddClass(CClassInfo* record, PlugInModule module) {
 
 void CClassInfoList::Sort() {
     std::stable_sort(m_Classes.begin(), m_Classes.end(),
-                     [](const CClassInfo* a, const CClassInfo* b) { return StrICmp(a->GetName(), b->GetName()) < 0; });
+                     [](const CClassInfo *a, const CClassInfo *b) { return StrICmp(a->GetName(), b->GetName()) < 0; });
     m_Sorted = true;
 }
 
@@ -433,7 +447,7 @@ namespace {
 // The parts of the report on a class that cannot be created.
 CLocalizedString s_NotFound("Tried to use a class named \"%s\" but there is no class with that name.");
 CLocalizedString s_Abstract("Tried to use a class named \"%s\" but that class is an Abstract Base Class "
-                                   "(ABC) and can not be used.");
+                            "(ABC) and can not be used.");
 CLocalizedString s_UsedInFile("  The bad class name is used in the file \"%s\"");
 CLocalizedString s_UnknownLocation("  Problem originates in an unknown location.");
 CLocalizedString s_NewerExe(
@@ -443,7 +457,7 @@ CLocalizedString s_NewerExe(
     "make a new build of the EXE and/or ask the people who changed \"%s\" to undo their changes until the new "
     "EXE is available.");
 CLocalizedString s_Edited("\r\n\r\nThis error could also mean that you (or some one else) manually edited "
-                                 "\"%s\" and accidentally typed \"%s\" when you ment to type something else.");
+                          "\"%s\" and accidentally typed \"%s\" when you ment to type something else.");
 CLocalizedString s_Copied(
     "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use of \"%s\" "
     "makes it incompatible with this game.  For example, you can't copy an Inventory Item Definition from "
@@ -453,19 +467,18 @@ CLocalizedString s_NotLinked(
     "anywhere in the code then it will not be linked in. This can be fixed by adding a SGetClassInfo() call on "
     "that class at some point in the application.");
 
-
 } // namespace
 
-CObject* CClassInfoList::CreateObject(const char* className, void* argument1, intptr_t argument2, bool fatal) {
+CObject *CClassInfoList::CreateObject(const char *className, void *argument1, intptr_t argument2, bool fatal) {
     int index = -1;
-    CClassInfo* record = FindClass(className, &index);
+    CClassInfo *record = FindClass(className, &index);
     if (record && !record->IsAbstract() && index >= 0 && index < GetCount())
         return record->CreateObject(argument1, argument2);
     if (!fatal)
         return nullptr;
 
     const CJString name(className ? className : "");
-    const CJString& source = CurrentLoadSource;
+    const CJString &source = CurrentLoadSource;
     CJString report = SubstituteTexts(record ? s_Abstract : s_NotFound, {&name});
     if (source.IsNotEmpty())
         report += SubstituteTexts(s_UsedInFile, {&source});
@@ -484,7 +497,9 @@ CObject* CClassInfoList::CreateObject(const char* className, void* argument1, in
 // ---------------------------------------------------------------------------------------------------------------
 // Static registration helpers
 
-CClassRegistrar::CClassRegistrar(CClassInfo* record) { GetClassInfoList()->AddClass(record, nullptr); }
+CClassRegistrar::CClassRegistrar(CClassInfo *record) {
+    GetClassInfoList()->AddClass(record, nullptr);
+}
 
 CStartupCall::CStartupCall(Function function) {
     if (function)
@@ -499,8 +514,8 @@ CShutdownCall::~CShutdownCall() {
     }
 }
 
-CDynamicPropertyRegistrar::CDynamicPropertyRegistrar(CClassInfo* record, CProperty* property, int32_t value,
-                                                     const char* description) {
+CDynamicPropertyRegistrar::CDynamicPropertyRegistrar(CClassInfo *record, CProperty *property, int32_t value,
+                                                     const char *description) {
     record->RegisterDynamicProperty(property, value);
     if (description)
         property->SetDescription(description);

@@ -1,12 +1,90 @@
-// Text and binary forms of the numeric and boolean property types.
+// Text, binary and block-stream forms of the numeric and flag property types, and the number conversions they
+// share. Number texts never depend on the process locale: object files are exchanged between machines.
 #include "engine/object/NumericProperties.h"
 
+#include "engine/app/Diagnostics.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
+#include "engine/object/Object.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+namespace {
+
+// Numbers are read from 8-bit text; a wide value line is narrowed first.
+CJString NarrowCopy(const CJString &text) {
+    CJString narrow(text);
+    narrow.MakeNarrow();
+    return narrow;
+}
+
+const char *SkipSpace(const char *text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    return text;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether a decimal number that does not fit a double is too large (rather than too small): the position of its
+// first significant digit relative to the decimal point, moved by the exponent.
+bool OverflowsRatherThanUnderflows(const char *begin, const char *end) {
+    long magnitude = 0;
+    bool significant = false;
+    bool afterPoint = false;
+    const char *p = begin;
+    for (; p < end && (IsDigit(*p) || *p == '.'); ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+        } else if (!significant) {
+            significant = *p != '0';
+            if (significant && !afterPoint)
+                magnitude = 1;
+            else if (!significant && afterPoint)
+                --magnitude;
+        } else if (!afterPoint) {
+            ++magnitude;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const long exponent = std::strtol(p + 1, nullptr, 10);
+        magnitude = exponent > 0 && magnitude > std::numeric_limits<long>::max() - exponent ? exponent
+                                                                                           : magnitude + exponent;
+    }
+    return magnitude > 0;
+}
+
+int64_t SaturatedInt64(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+template <class T> int32_t BitsOf(T value) {
+    static_assert(sizeof(T) == sizeof(int32_t));
+    int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+template <class T> T FromBits(int32_t bits) {
+    static_assert(sizeof(T) == sizeof(int32_t));
+    T value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
 
 void FormatFloatText(double value, CJString &out) {
     char buffer[64];
@@ -17,20 +95,81 @@ void FormatFloatText(double value, CJString &out) {
 double ParseFloatText(const char *text) {
     if (text == nullptr)
         return 0.0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
+    text = SkipSpace(text);
     bool negative = false;
     if (*text == '+' || *text == '-')
         negative = *text++ == '-';
-    double value = 0.0;
     const char *end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc::invalid_argument)
-        return 0.0;
+    double value = 0.0;
+    std::from_chars_result result{};
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        result = std::from_chars(text + 2, end, value, std::chars_format::hex);
+        if (result.ec == std::errc::invalid_argument)
+            return 0.0;
+    } else {
+        result = std::from_chars(text, end, value);
+        if (result.ec == std::errc::invalid_argument)
+            return 0.0;
+        if (result.ec == std::errc::result_out_of_range)
+            value = OverflowsRatherThanUnderflows(text, result.ptr) ? HUGE_VAL : 0.0;
+    }
     return negative ? -value : value;
 }
 
-// ---------- integers
+int64_t ParseInt64Text(const char *text) {
+    if (text == nullptr)
+        return 0;
+    text = SkipSpace(text);
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    for (; IsDigit(*text); ++text) {
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (magnitude > (limit - digit) / 10) {
+            magnitude = limit;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+uint32_t ParseUintText(const char *text) {
+    if (text == nullptr)
+        return 0;
+    text = SkipSpace(text);
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    uint64_t magnitude = 0;
+    for (; IsDigit(*text); ++text) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*text - '0');
+        if (magnitude > UINT32_MAX) {
+            magnitude = UINT32_MAX;
+            break;
+        }
+    }
+    const uint32_t value = static_cast<uint32_t>(magnitude);
+    return negative ? 0u - value : value;
+}
+
+// ---------- converters
+
+void CStringUintConverter::Format(uint32_t value, CJString &out) {
+    out.Format("%u", value);
+}
+
+float CStringFloatConverter::FromEditorText(const CJString &text) {
+    return static_cast<float>(ParseFloatText(NarrowCopy(text).GetText()));
+}
+
+int64_t CStringSLongLongConverter::FromEditorText(const CJString &text) {
+    return SaturatedInt64(ParseFloatText(NarrowCopy(text).GetText()));
+}
+
+// ---------- signed 32-bit integers
 
 CIntProperty::CIntProperty(const char *name, size_t offset, size_t size, size_t ignored, int32_t kind,
                            int32_t defaultValue, Setter setter, int32_t min, int32_t max)
@@ -76,7 +215,14 @@ void CIntProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) co
 }
 
 void CIntProperty::SetFromEditorText(CObject *object, const CJString &text) const {
-    StoreValue(object, m_Formula->Inverse(text.ToInt()));
+    StoreEditorValue(object, text.ToInt());
+}
+
+int32_t CIntProperty::GetDynamicInt(const CObject *object) const {
+    const void *block = object->FindDynamicValue(this);
+    if (block == nullptr)
+        return m_Default;
+    return Member<int32_t>(static_cast<const CObject *>(block));
 }
 
 CLongProperty::CLongProperty(const char *name, size_t offset, size_t size, size_t ignored, int32_t kind,
@@ -87,57 +233,183 @@ CProperty *CLongProperty::Clone() const {
     return new CLongProperty(*this);
 }
 
-// ---------- floats
+// ---------- numbers with named values
 
-CFloatProperty::CTemplateValueProperty(const char *name, size_t offset, size_t size, size_t ignored, int32_t kind,
-                                       float defaultValue, Setter setter, float min, float max, float step)
+template <class T, class Converter, class TList>
+CTemplateValueProperty<T, Converter, TList>::CTemplateValueProperty(const char *name, size_t offset, size_t size,
+                                                                    size_t ignored, int32_t kind, T defaultValue,
+                                                                    Setter setter, T min, T max, double step)
     : CTemplateValueProperty(name, nullptr, offset, size, ignored, kind, defaultValue, setter, min, max, step) {}
 
-CFloatProperty::CTemplateValueProperty(const char *name, const char *units, size_t offset, size_t size, size_t ignored,
-                                       int32_t kind, float defaultValue, Setter setter, float min, float max,
-                                       float step)
-    : CNumericProperty<float>(name, units, offset, size, ignored, kind, defaultValue, setter, min, max, step) {}
+template <class T, class Converter, class TList>
+CTemplateValueProperty<T, Converter, TList>::CTemplateValueProperty(const char *name, const char *units,
+                                                                    size_t offset, size_t size, size_t ignored,
+                                                                    int32_t kind, T defaultValue, Setter setter,
+                                                                    T min, T max, double step)
+    : CNumericProperty<T>(name, units, offset, size, ignored, kind, defaultValue, setter, min, max,
+                          static_cast<float>(step)) {}
 
-CProperty *CFloatProperty::Clone() const {
-    return new CFloatProperty(*this);
+template <class T, class Converter, class TList>
+CTemplateValueProperty<T, Converter, TList>::CTemplateValueProperty(const CTemplateValueProperty &other)
+    : CNumericProperty<T>(other),
+      m_NamedValues(other.m_NamedValues != nullptr ? new TList(*other.m_NamedValues) : nullptr) {}
+
+template <class T, class Converter, class TList> CTemplateValueProperty<T, Converter, TList>::~CTemplateValueProperty() {
+    delete m_NamedValues;
 }
 
-void CFloatProperty::FormatValue(const CObject *object, CJString &out) const {
-    CStringFloatConverter::Format(GetValue(object), out);
+template <class T, class Converter, class TList>
+CProperty *CTemplateValueProperty<T, Converter, TList>::Clone() const {
+    return new CTemplateValueProperty(*this);
 }
 
-void CFloatProperty::ParseValue(CObject *object, const CJString &text, CObjectStream *) const {
-    StoreValue(object, Clamp(CStringFloatConverter::Parse(text.GetText())));
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::AddNamedValue(T value, const char *name) {
+    if (m_NamedValues == nullptr)
+        m_NamedValues = new TList;
+    m_NamedValues->Add(name, value);
 }
 
-void CFloatProperty::WriteBinary(const CObject *object, CObjectStream &stream) const {
-    int32_t bits;
-    const float value = GetValue(object);
-    std::memcpy(&bits, &value, sizeof bits);
-    stream.WriteInt32(bits);
+template <class T, class Converter, class TList>
+int CTemplateValueProperty<T, Converter, TList>::FindNamedValue(T value) const {
+    return m_NamedValues != nullptr ? m_NamedValues->FindIndexByValue(value) : -1;
 }
 
-bool CFloatProperty::ReadBinary(CObject *object, CObjectStream &stream) const {
-    const int32_t bits = stream.ReadInt32();
-    std::memcpy(&Member<float>(object), &bits, sizeof bits);
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::StoreNamedValue(CObject *object, int index) const {
+    if (m_NamedValues != nullptr && index >= 0 && index < m_NamedValues->GetCount())
+        this->StoreValue(object, m_NamedValues->GetItemValue(index));
+}
+
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::FormatValue(const CObject *object, CJString &out) const {
+    const T value = this->GetValue(object);
+    const int named = FindNamedValue(value);
+    if (named >= 0)
+        out = m_NamedValues->GetItemNameString(named);
+    else
+        Converter::Format(value, out);
+}
+
+// A named value is accepted by number or by name even outside the range; without a range only numbers are read.
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::ParseValue(CObject *object, const CJString &text,
+                                                             CObjectStream *) const {
+    const CJString narrow = NarrowCopy(text);
+    const T value = Converter::Parse(narrow.GetText());
+    if (!this->HasRange()) {
+        this->StoreValue(object, value);
+        return;
+    }
+    if (m_NamedValues != nullptr) {
+        if (FindNamedValue(value) >= 0) {
+            this->StoreValue(object, value);
+            return;
+        }
+        const int byName = m_NamedValues->Find(narrow);
+        if (byName >= 0) {
+            this->StoreValue(object, m_NamedValues->GetItemValue(byName));
+            return;
+        }
+    }
+    this->StoreValue(object, this->Clamp(value));
+}
+
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::WriteBinary(const CObject *object, CObjectStream &stream) const {
+    if constexpr (sizeof(T) == sizeof(int64_t))
+        stream.WriteInt64(this->GetValue(object));
+    else
+        stream.WriteInt32(BitsOf(this->GetValue(object)));
+}
+
+template <class T, class Converter, class TList>
+bool CTemplateValueProperty<T, Converter, TList>::ReadBinary(CObject *object, CObjectStream &stream) const {
+    if constexpr (sizeof(T) == sizeof(int64_t))
+        this->template Member<T>(object) = stream.ReadInt64();
+    else
+        this->template Member<T>(object) = FromBits<T>(stream.ReadInt32());
     return true;
 }
 
-void CFloatProperty::WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *) const {
-    int32_t bits;
-    const float value = GetValue(object);
-    std::memcpy(&bits, &value, sizeof bits);
-    stream.WriteInt(bits);
+// 64-bit values go as two 32-bit halves, the low one first.
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::WriteToBlockStream(const CObject *object, CBlockStream &stream,
+                                                                     const CObject *) const {
+    if constexpr (sizeof(T) == sizeof(int64_t)) {
+        const uint64_t value = static_cast<uint64_t>(this->GetValue(object));
+        stream.WriteInt(static_cast<int32_t>(static_cast<uint32_t>(value)));
+        stream.WriteInt(static_cast<int32_t>(static_cast<uint32_t>(value >> 32)));
+    } else {
+        stream.WriteInt(BitsOf(this->GetValue(object)));
+    }
 }
 
-void CFloatProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
-    int32_t bits = 0;
-    if (stream.ReadInt(bits))
-        std::memcpy(&Member<float>(object), &bits, sizeof bits);
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
+    if constexpr (sizeof(T) == sizeof(int64_t)) {
+        if (!stream.HasBytes(8))
+            return;
+        int32_t low = 0;
+        int32_t high = 0;
+        stream.ReadInt(low);
+        stream.ReadInt(high);
+        this->template Member<T>(object) = static_cast<T>(static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 |
+                                                          static_cast<uint32_t>(low));
+    } else {
+        int32_t bits = 0;
+        if (stream.ReadInt(bits))
+            this->template Member<T>(object) = FromBits<T>(bits);
+    }
 }
 
-void CFloatProperty::SetFromEditorText(CObject *object, const CJString &text) const {
-    StoreValue(object, m_Formula->Inverse(CStringFloatConverter::Parse(text.GetText())));
+template <class T, class Converter, class TList>
+void CTemplateValueProperty<T, Converter, TList>::SetFromEditorText(CObject *object, const CJString &text) const {
+    this->StoreEditorValue(object, Converter::FromEditorText(text));
+}
+
+template class CTemplateValueProperty<uint32_t, CStringUintConverter, CDynamicList>;
+template class CTemplateValueProperty<float, CStringFloatConverter>;
+template class CTemplateValueProperty<int64_t, CStringSLongLongConverter>;
+
+// ---------- unsigned 32-bit integers
+
+CUintProperty::CUintProperty(const char *name, size_t offset, size_t size, size_t ignored, int32_t kind,
+                             uint32_t defaultValue, Setter setter, uint32_t min, uint32_t max)
+    : CTemplateValueProperty(name, nullptr, offset, size, ignored, kind, defaultValue, setter, min == max ? 0 : min,
+                             min == max ? 4294967295u : max, 1.0) {}
+
+CUintProperty::CUintProperty(const char *name, const char *units, size_t offset, size_t size, size_t ignored,
+                             int32_t kind, uint32_t defaultValue, Setter setter, uint32_t min, uint32_t max)
+    : CTemplateValueProperty(name, units, offset, size, ignored, kind, defaultValue, setter, min == max ? 0 : min,
+                             min == max ? 4294967294u : max, 1.0) {}
+
+CProperty *CUintProperty::Clone() const {
+    return new CUintProperty(*this);
+}
+
+bool CUintProperty::UsesRangedBlockForm() const {
+    return HasRange() && m_Max <= 2147483646u;
+}
+
+void CUintProperty::WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *) const {
+    const uint32_t value = GetValue(object);
+    if (UsesRangedBlockForm())
+        stream.WriteRangedInt(static_cast<int32_t>(value > m_Max ? m_Max : value), static_cast<int32_t>(m_Min),
+                              static_cast<int32_t>(m_Max));
+    else
+        stream.WriteInt(static_cast<int32_t>(value));
+}
+
+void CUintProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
+    if (UsesRangedBlockForm()) {
+        Member<uint32_t>(object) =
+            static_cast<uint32_t>(stream.ReadRangedInt(static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max)));
+        return;
+    }
+    int32_t value = 0;
+    if (stream.ReadInt(value))
+        Member<uint32_t>(object) = static_cast<uint32_t>(value);
 }
 
 // ---------- bools
@@ -200,4 +472,105 @@ void CBoolProperty::WriteToBlockStream(const CObject *object, CBlockStream &stre
 
 void CBoolProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
     Member<uint8_t>(object) = stream.ReadBool() ? 1 : 0;
+}
+
+// A value block holds the member at the property's offset, as an object would.
+bool CBoolProperty::GetDynamicValue(const CObject *object) const {
+    const void *block = object->FindDynamicValue(this);
+    if (block == nullptr)
+        return m_Default != 0;
+    return Member<uint8_t>(static_cast<const CObject *>(block)) != 0;
+}
+
+void CBoolProperty::SetDynamicValue(CObject *object, bool value) const {
+    void *block = object->GetOrCreateDynamicValue(this);
+    if (m_Setter != nullptr)
+        m_Setter(object, value);
+    else
+        Member<uint8_t>(static_cast<CObject *>(block)) = value ? 1 : 0;
+}
+
+// ---------- bits of a flag word
+
+CBitProperty::CBitProperty(const char *name, size_t offset, size_t size, size_t ignored, uint32_t mask,
+                           int32_t kind, bool defaultValue, Setter setter)
+    : CProperty(name, nullptr, offset, size, ignored, kind), m_Default(defaultValue), m_Mask(mask),
+      m_Setter(setter) {}
+
+CProperty *CBitProperty::Clone() const {
+    return new CBitProperty(*this);
+}
+
+void CBitProperty::WriteBit(CObject *object, bool value) const {
+    uint32_t &word = Member<uint32_t>(object);
+    word = value ? (word | m_Mask) : (word & ~m_Mask);
+}
+
+void CBitProperty::StoreValue(CObject *object, bool value) const {
+    if (m_Setter != nullptr)
+        m_Setter(object, value);
+    else
+        WriteBit(object, value);
+}
+
+namespace {
+
+// The source's bit is the one its own property names, which need not be the same bit as the destination's.
+uint32_t SourceBits(const CObject *object, const CProperty *property, uint32_t fallbackMask) {
+    const uint32_t *mask = property->GetBitMask();
+    return *static_cast<const uint32_t *>(property->GetMemberAddress(object)) &
+           (mask != nullptr ? *mask : fallbackMask);
+}
+
+} // namespace
+
+void CBitProperty::CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const {
+    StoreValue(destination, SourceBits(source, sourceProperty, m_Mask) != 0);
+}
+
+// Compares the states of the two bits, so that the same flag kept at different bits of two classes compares equal.
+bool CBitProperty::IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const {
+    return GetValue(a) == (SourceBits(b, propertyOfB, m_Mask) != 0);
+}
+
+void CBitProperty::SetDefault(CObject *object) const {
+    WriteBit(object, m_Default);
+}
+
+bool CBitProperty::IsDefault(const CObject *object) const {
+    return GetValue(object) == m_Default;
+}
+
+void CBitProperty::FormatValue(const CObject *object, CJString &out) const {
+    out = GetValue(object) ? "1" : "0";
+}
+
+void CBitProperty::ParseValue(CObject *object, const CJString &text, CObjectStream *) const {
+    StoreValue(object, text.ToInt() != 0);
+}
+
+void CBitProperty::WriteBinary(const CObject *object, CObjectStream &stream) const {
+    stream.WriteByte(GetValue(object) ? 1 : 0);
+}
+
+bool CBitProperty::ReadBinary(CObject *object, CObjectStream &stream) const {
+    WriteBit(object, stream.ReadByte() != 0);
+    return true;
+}
+
+void CBitProperty::WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *) const {
+    stream.WriteBool(GetValue(object));
+}
+
+void CBitProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
+    WriteBit(object, stream.ReadBool());
+}
+
+void *CBitProperty::AllocateValueArray(size_t) const {
+    CJString text;
+    text.Format("The bit property \"%s\" was asked for an array of values, but bit members can not be array "
+                "elements.  This is a bug in the programming.",
+                GetName().GetText());
+    FatalDataError("Programming BUG", text.GetText());
+    std::exit(-1);
 }
