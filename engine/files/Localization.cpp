@@ -308,23 +308,25 @@ void CLocalizationTable::AppendEntry(const CJString &text, const char *comment) 
     if (!m_Unicode && entry.IsWide() && !entry.IsNarrowable())
         return;
 
-    const uint32_t where = m_InDataFolder ? 0u : static_cast<uint32_t>(FILE_ABSOLUTE);
+    // Entries go only into a table file on disk: a table read from an archive would otherwise gain a second
+    // file that holds nothing but appended entries, without the encoding's byte-order mark.
+    CJString path(m_FileName);
+    if (m_InDataFolder)
+        path.MakePath(CJString(GetDataFolder()), m_FileName);
     const size_t unitSize = m_Unicode ? 2 : 1;
     // An entry must start on a line of its own, also when the file does not end with a line break.
     bool needsBreak = false;
     {
         CFile existing;
-        if (existing.Open(m_FileName.GetText(), FILE_READ | FILE_QUIET | where)) {
-            const int64_t size = existing.GetSize();
-            if (size >= static_cast<int64_t>(unitSize) && existing.Seek(size - static_cast<int64_t>(unitSize))) {
-                uint8_t last[2] = {0, 0};
-                if (existing.Read(last, unitSize) == unitSize)
-                    needsBreak = last[0] != '\n' || last[unitSize - 1] != (unitSize == 2 ? 0 : '\n');
-                if (m_Unicode && size == 2)
-                    needsBreak = false; // only the byte-order mark
-            }
-            existing.Close();
+        if (!existing.Open(path.GetText(), FILE_READ | FILE_QUIET | FILE_ABSOLUTE))
+            return;
+        const int64_t size = existing.GetSize();
+        if (size > (m_Unicode ? 2 : 0) && existing.Seek(size - static_cast<int64_t>(unitSize))) {
+            uint8_t last[2] = {0, 0};
+            if (existing.Read(last, unitSize) == unitSize)
+                needsBreak = last[0] != '\n' || last[unitSize - 1] != (unitSize == 2 ? 0 : '\n');
         }
+        existing.Close();
     }
     if (needsBreak) {
         CJString withBreak("\r\n");
@@ -341,7 +343,7 @@ void CLocalizationTable::AppendEntry(const CJString &text, const char *comment) 
             bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
     }
     CFile file;
-    if (file.Open(m_FileName.GetText(), FILE_WRITE | FILE_APPEND | FILE_QUIET | where)) {
+    if (file.Open(path.GetText(), FILE_WRITE | FILE_APPEND | FILE_QUIET | FILE_ABSOLUTE)) {
         file.Write(bytes.data(), bytes.size());
         file.Close();
     }

@@ -2,6 +2,8 @@
 // form that always reads back, placeholder checks, the fatal reports of broken tables and pseudo-translation.
 #include "engine/files/Localization.h"
 
+#include "engine/files/File.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -146,6 +148,22 @@ TEST_F(LocalizationTest, AppendsNeverMakeTheTableUnreadable) {
     CJString yes("Yes");
     LocalizeString(yes);
     EXPECT_STREQ(yes.GetText(), "Ja");
+}
+
+TEST_F(LocalizationTest, TableInTheDataFolderIsReadAndAppendedTo) {
+    WriteFile(m_Path, "ENGLISH: Yes[END]\r\nLOCALIZED: Oui[END]\r\n");
+    const std::string previous = GetDataFolder();
+    SetDataFolder(m_Folder.c_str());
+    const char *name = "LocalizationTestTable.txt";
+    std::rename(m_Path.c_str(), (m_Folder + "/" + name).c_str());
+    EXPECT_TRUE(GetLocalizationTable().Load(name, false));
+    CJString yes("Yes"), fresh("Only Here");
+    LocalizeString(yes);
+    LocalizeString(fresh);
+    SetDataFolder(previous.c_str());
+    EXPECT_STREQ(yes.GetText(), "Oui");
+    EXPECT_EQ(Count(ReadFile(m_Folder + "/" + name), "ENGLISH: Only Here[END]\r\n"), 1);
+    EXPECT_EQ(access(name, F_OK), -1);
 }
 
 TEST_F(LocalizationTest, MissingTableLeavesTextsEnglishAndCreatesNoFile) {
