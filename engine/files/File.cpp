@@ -3,6 +3,7 @@
 #include "engine/files/File.h"
 
 #include "engine/app/Diagnostics.h"
+#include "engine/app/PerformanceMonitor.h"
 #include "engine/files/FileSearchSpec.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
@@ -131,6 +132,14 @@ CFileBuf::~CFileBuf() {
 }
 
 CFileBuf *CFileBuf::Open(const char *path, uint32_t flags) {
+    static CPerformanceMonitor monitor("fopen");
+    monitor.Begin();
+    CFileBuf *buf = OpenDisk(path, flags);
+    monitor.End();
+    return buf;
+}
+
+CFileBuf *CFileBuf::OpenDisk(const char *path, uint32_t flags) {
     if (path == nullptr || path[0] == 0) {
         return nullptr;
     }
@@ -612,14 +621,29 @@ CFileBuf *OpenFileBuf(const char *path, uint32_t flags) {
             buf = CFileBuf::Open(path, flags);
         }
     } else if (flags & FILE_READ) {
+        static CPerformanceMonitor enumeratedMonitor("OpenFromPreEnumeratedZipArchiveTree");
+        static CPerformanceMonitor diskMonitor("OpenFileTryFOpenFirst");
+        static CPerformanceMonitor archiveMonitor("OpenFromZipArchiveTree");
+        static CPerformanceMonitor missMonitor("OpenNeverFound");
         if (archives) {
+            enumeratedMonitor.Begin();
             buf = GetVirtualDirectory().OpenFile(path, flags | FILE_ENUMERATED_ONLY);
+            enumeratedMonitor.End();
         }
         if (buf == nullptr && !(flags & FILE_NO_DISK)) {
+            diskMonitor.Begin();
             buf = CFileBuf::Open(path, flags);
+            diskMonitor.End();
         }
         if (buf == nullptr && archives) {
+            archiveMonitor.Begin();
             buf = GetVirtualDirectory().OpenFile(path, flags);
+            archiveMonitor.End();
+        }
+        if (buf == nullptr) {
+            // Entered and left at once, so that misses are counted.
+            missMonitor.Begin();
+            missMonitor.End();
         }
     }
     if (buf) {
@@ -696,7 +720,10 @@ bool CFile::Open(const char *path, uint32_t flags) {
         if (path == nullptr || path[0] == 0) {
             return false;
         }
+        static CPerformanceMonitor monitor("CFile_Open");
+        monitor.Begin();
         m_Buf = OpenFileBuf(path, flags);
+        monitor.End();
         if (m_Buf == nullptr) {
             return false;
         }

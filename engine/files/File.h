@@ -75,6 +75,9 @@ protected:
     bool m_Owned = false;
 
 private:
+    // Open without the timing around it.
+    static CFileBuf *OpenDisk(const char *path, uint32_t flags);
+
     bool m_WriteFailed = false;
     std::string m_TempPath;   // the temporary file of a whole-file write, empty otherwise
     std::string m_TargetPath; // the file it replaces at close

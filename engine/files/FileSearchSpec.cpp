@@ -2,6 +2,7 @@
 #include "engine/files/FileSearchSpec.h"
 
 #include "engine/app/Diagnostics.h"
+#include "engine/app/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
@@ -156,6 +157,11 @@ void EnumerateFilesOnDisk(CEnumerateFilesCallback &callback, const CFileSearchSp
 }
 
 int EnumerateFiles(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec, uint32_t flags) {
+    static CPerformanceMonitor monitor("EnumerateFiles");
+    static CPerformanceMonitor diskMonitor("EnumerateFilesNormal");
+    static CPerformanceMonitor archiveMonitor("EnumerateFilesZip");
+    monitor.Begin();
+    diskMonitor.Begin();
     if (flags & FILE_ABSOLUTE) {
         EnumerateFilesOnDisk(callback, spec, false, nullptr, 0);
     } else {
@@ -164,8 +170,13 @@ int EnumerateFiles(CEnumerateFilesCallback &callback, const CFileSearchSpec &spe
         onDisk.SetFolder((root + (spec.GetFolder() ? spec.GetFolder() : "")).c_str());
         EnumerateFilesOnDisk(callback, onDisk, false, nullptr, root.size());
     }
+    diskMonitor.End();
     if (AreArchivesMounted()) {
+        archiveMonitor.Begin();
         GetVirtualDirectory().Enumerate(callback, spec);
+        archiveMonitor.End();
     }
-    return callback.GetCount();
+    const int count = callback.GetCount();
+    monitor.End();
+    return count;
 }

@@ -1,6 +1,7 @@
 // The virtual directory of mounted archives and the path helpers that combine the disk with it.
 #include "engine/files/VirtualDirectory.h"
 
+#include "engine/app/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearchSpec.h"
 #include "engine/files/Settings.h"
@@ -293,12 +294,14 @@ bool DeleteFileInDataFolder(const char *path, uint32_t flags) {
 }
 
 bool IsNewer(const char *path, uint32_t flags, const char *other, uint32_t otherFlags) {
+    static CPerformanceMonitor monitor("IsNewer");
+    monitor.Begin();
     const std::string full = ResolvePathCase(MakeDataPath(path, flags).c_str());
     const std::string fullOther = ResolvePathCase(MakeDataPath(other, otherFlags).c_str());
-    if (IsAnyFileNewer(full.c_str(), fullOther.c_str())) {
-        return true;
-    }
-    return AreArchivesMounted() && GetVirtualDirectory().IsNewer(path, fullOther.c_str());
+    const bool newer = IsAnyFileNewer(full.c_str(), fullOther.c_str()) ||
+                       (AreArchivesMounted() && GetVirtualDirectory().IsNewer(path, fullOther.c_str()));
+    monitor.End();
+    return newer;
 }
 
 void FindFreeNumberedName(CJString &out, const char *pattern, uint32_t flags) {

@@ -15,6 +15,27 @@ CObject *AsObject(void *block) {
 // The longest dynamic property name a binary record may carry.
 constexpr size_t kMaxBinaryNameLength = 1024;
 
+// Values of never-saved properties (such as the register of self-nulling pointers that aim at the object) belong
+// to the running object, not to its description: they are not counted, written, compared, copied or replaced.
+bool IsDescribed(const CProperty *property) {
+    return property->IsSavedInText();
+}
+
+size_t CountDescribedValues(const CObject *object) {
+    size_t count = 0;
+    for (size_t i = 0, n = object->GetDynamicValueCount(); i < n; ++i)
+        count += IsDescribed(object->GetDynamicValueProperty(i)) ? 1 : 0;
+    return count;
+}
+
+void DeleteDescribedValues(CObject *object) {
+    for (size_t i = object->GetDynamicValueCount(); i-- > 0;) {
+        const CProperty *property = object->GetDynamicValueProperty(i);
+        if (IsDescribed(property))
+            object->RemoveDynamicValue(property);
+    }
+}
+
 } // namespace
 
 CDynamicPropertyProperty::CDynamicPropertyProperty()
@@ -29,9 +50,11 @@ bool CDynamicPropertyProperty::IsSimple() const {
 }
 
 void CDynamicPropertyProperty::CopyValue(CObject *destination, const CObject *source, const CProperty *) const {
-    destination->DeleteDynamicValues();
+    DeleteDescribedValues(destination);
     for (size_t i = 0, n = source->GetDynamicValueCount(); i < n; ++i) {
         const CProperty *property = source->GetDynamicValueProperty(i);
+        if (!IsDescribed(property))
+            continue;
         void *block = destination->AddDynamicValue(property);
         if (block != nullptr)
             property->CopyValue(AsObject(block), AsObject(source->GetDynamicValueBlock(i)), property);
@@ -39,13 +62,14 @@ void CDynamicPropertyProperty::CopyValue(CObject *destination, const CObject *so
 }
 
 bool CDynamicPropertyProperty::IsEqual(const CObject *a, const CObject *b, const CProperty *) const {
-    const size_t count = a->GetDynamicValueCount();
-    if (count != b->GetDynamicValueCount())
+    if (CountDescribedValues(a) != CountDescribedValues(b))
         return false;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0, n = a->GetDynamicValueCount(); i < n; ++i) {
         const CProperty *property = a->GetDynamicValueProperty(i);
-        if (property != b->GetDynamicValueProperty(i) ||
-            !property->IsEqual(AsObject(a->GetDynamicValueBlock(i)), AsObject(b->GetDynamicValueBlock(i)), property))
+        if (!IsDescribed(property))
+            continue;
+        void *other = b->FindDynamicValue(property);
+        if (other == nullptr || !property->IsEqual(AsObject(a->GetDynamicValueBlock(i)), AsObject(other), property))
             return false;
     }
     return true;
@@ -60,7 +84,7 @@ void CDynamicPropertyProperty::DestroyMember(CObject *object) const {
 }
 
 void CDynamicPropertyProperty::SetDefault(CObject *object) const {
-    object->DeleteDynamicValues();
+    DeleteDescribedValues(object);
 }
 
 void CDynamicPropertyProperty::AfterMemberLoad(CObject *object, bool referencesOff) const {
@@ -69,7 +93,7 @@ void CDynamicPropertyProperty::AfterMemberLoad(CObject *object, bool referencesO
 }
 
 void CDynamicPropertyProperty::FormatValue(const CObject *object, CJString &out) const {
-    const size_t count = object->GetDynamicValueCount();
+    const size_t count = CountDescribedValues(object);
     if (count == 0)
         out.Empty();
     else
@@ -77,7 +101,7 @@ void CDynamicPropertyProperty::FormatValue(const CObject *object, CJString &out)
 }
 
 void CDynamicPropertyProperty::ParseValue(CObject *object, const CJString &text, CObjectStream *stream) const {
-    object->DeleteDynamicValues();
+    DeleteDescribedValues(object);
     if (text.ToInt() == 0 || stream == nullptr)
         return;
     CDynamicPropertyRegistry *registry = object->GetClassInfo()->GetDynamicPropertyRegistry();
@@ -104,16 +128,16 @@ void CDynamicPropertyProperty::ParseValue(CObject *object, const CJString &text,
 }
 
 bool CDynamicPropertyProperty::ShouldWrite(const CObject *object) const {
-    return object->GetDynamicValueCount() > 0;
+    return CountDescribedValues(object) > 0;
 }
 
 bool CDynamicPropertyProperty::IsDefault(const CObject *object) const {
-    return object->GetDynamicValueCount() == 0;
+    return CountDescribedValues(object) == 0;
 }
 
 void CDynamicPropertyProperty::WriteValue(const CObject *object, CObjectStream &stream) const {
     const size_t count = object->GetDynamicValueCount();
-    if (count == 0) {
+    if (CountDescribedValues(object) == 0) {
         stream.WriteLine(CJString("0"));
         return;
     }
@@ -138,17 +162,18 @@ void CDynamicPropertyProperty::WriteValue(const CObject *object, CObjectStream &
 }
 
 void CDynamicPropertyProperty::WriteBinary(const CObject *object, CObjectStream &stream) const {
-    const size_t count = object->GetDynamicValueCount();
-    stream.WriteInt32(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
+    stream.WriteInt32(static_cast<int32_t>(CountDescribedValues(object)));
+    for (size_t i = 0, count = object->GetDynamicValueCount(); i < count; ++i) {
         const CProperty *property = object->GetDynamicValueProperty(i);
+        if (!IsDescribed(property))
+            continue;
         stream.WriteCountedString(property->GetName().GetText());
         property->WriteBinary(AsObject(object->GetDynamicValueBlock(i)), stream);
     }
 }
 
 bool CDynamicPropertyProperty::ReadBinary(CObject *object, CObjectStream &stream) const {
-    object->DeleteDynamicValues();
+    DeleteDescribedValues(object);
     const int32_t count = stream.ReadInt32();
     CDynamicPropertyRegistry *registry = object->GetClassInfo()->GetDynamicPropertyRegistry();
     char name[kMaxBinaryNameLength + 1];

@@ -18,6 +18,7 @@ class CJWindow;
 class CMemFileBuf;
 class CUntypedCObjectPointer;
 class CObject;
+class CListPropertyABC;
 
 // The base of everything that can receive notifications.
 class CSubscriber {
@@ -38,6 +39,8 @@ public:
     virtual ~CObjectVisitor() = default;
     virtual void Begin(CObject *object) = 0;
     virtual void End(CObject *object) = 0;
+    // A list property met during the walk: its stored index and the object that holds it.
+    virtual void OnListValue(int32_t /*index*/, const CListPropertyABC * /*property*/, CObject * /*holder*/) {}
     CObject *GetCurrentObject() const { return m_CurrentObject; }
     void SetCurrentObject(CObject *object) { m_CurrentObject = object; }
 

@@ -10,7 +10,7 @@ IMPLEMENT_CLASS_INFO(CPointerToBeNulledArray, CBasePointerToBeNulledArray::SGetC
 namespace {
 
 // Registered with the library's start-up, and on first use by any pointer that runs before it.
-const CStartupCall s_RegisterPointerProperty([](CStartupCall *) { GetPointerToBeNulledProperty(); });
+const CStartupCall s_RegisterPointerProperty([](CStartupCall*) { GetPointerToBeNulledProperty(); });
 
 } // namespace
 
@@ -21,7 +21,7 @@ CBasePointerToBeNulledArray::~CBasePointerToBeNulledArray() {
     m_Pointers.FreeStorage();
 }
 
-void CBasePointerToBeNulledArray::Remove(CGenericPointerToBeNulled *pointer) {
+void CBasePointerToBeNulledArray::Remove(CGenericPointerToBeNulled* pointer) {
     for (size_t i = 0; i < m_Pointers.GetCount(); ++i) {
         if (m_Pointers[i] == pointer) {
             m_Pointers.RemoveAt(i);
@@ -30,10 +30,10 @@ void CBasePointerToBeNulledArray::Remove(CGenericPointerToBeNulled *pointer) {
     }
 }
 
-CPObjectProperty *GetPointerToBeNulledProperty() {
-    static CPObjectProperty *s_Property = [] {
+CPObjectProperty* GetPointerToBeNulledProperty() {
+    static CPObjectProperty* s_Property = [] {
         // The value lives at the start of its dynamic value block.
-        auto *property = new CPObjectProperty("PointerToBeNulledArray", 0, sizeof(CObject *), 0,
+        auto* property = new CPObjectProperty("PointerToBeNulledArray", 0, sizeof(CObject*), 0,
                                               CPointerToBeNulledArray::SGetClassInfo(), kPropertyDebug);
         property->RegisterOn(CObject::SGetClassInfo(), 0);
         return property;
@@ -41,15 +41,15 @@ CPObjectProperty *GetPointerToBeNulledProperty() {
     return s_Property;
 }
 
-CBasePointerToBeNulledArray *FindPointerToBeNulledArray(const CObject *target) {
-    return static_cast<CBasePointerToBeNulledArray *>(GetPointerToBeNulledProperty()->GetDynamicObject(target));
+CBasePointerToBeNulledArray* FindPointerToBeNulledArray(const CObject* target) {
+    return static_cast<CBasePointerToBeNulledArray*>(GetPointerToBeNulledProperty()->GetDynamicObject(target));
 }
 
-CPointerToBeNulledArray *GetOrCreatePointerToBeNulledArray(CObject *target) {
-    CPObjectProperty *property = GetPointerToBeNulledProperty();
-    if (CObject *existing = property->GetDynamicObject(target))
-        return static_cast<CPointerToBeNulledArray *>(existing);
-    auto *pointers = new CPointerToBeNulledArray();
+CPointerToBeNulledArray* GetOrCreatePointerToBeNulledArray(CObject* target) {
+    CPObjectProperty* property = GetPointerToBeNulledProperty();
+    if (CObject* existing = property->GetDynamicObject(target))
+        return static_cast<CPointerToBeNulledArray*>(existing);
+    auto* pointers = new CPointerToBeNulledArray();
     property->SetDynamicObject(target, pointers);
     return pointers;
 }

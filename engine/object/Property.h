@@ -144,6 +144,14 @@ public:
     // The tag form of a name: ' ', '?', '&' and '\'' become '_'.
     static CJString MakeTagName(const char *name);
 
+protected:
+    // Array properties live at their count but describe the whole member (count, capacity, data) and its name.
+    void SetRegisteredMember(size_t offset, size_t valueSize, const char *nameCopy) {
+        m_RegisteredOffset = offset;
+        m_ValueSize = valueSize;
+        m_NameCopy = nameCopy;
+    }
+
 private:
     bool m_WriteEvenWhenDefault = true;
     bool m_SkipWhenDefault = false;

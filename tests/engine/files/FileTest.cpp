@@ -2,6 +2,9 @@
 // block against Python's zlib, line readers, text output, memory files and bulk operations.
 #include "engine/files/File.h"
 
+#include "engine/app/PerformanceMonitor.h"
+#include "engine/files/FileSearchSpec.h"
+#include "engine/files/VirtualDirectory.h"
 #include "engine/object/JString.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
@@ -455,6 +458,37 @@ TEST_F(FileTest, PathWritability) {
     EXPECT_FALSE(IsPathWritable("locked.txt"));
     EXPECT_TRUE(IsPathWritable("missing.txt"));
     EXPECT_FALSE(IsPathWritable("nofolder/missing.txt"));
+}
+
+TEST_F(FileTest, NamedTimingSectionsCountOpensMissesAndEnumerations) {
+    RequestProfiling(true);
+    UpdatePerformanceMonitors();
+    Put("a.txt", "x");
+    CFile file;
+    ASSERT_TRUE(file.Open("a.txt", FILE_READ));
+    file.Close();
+    EXPECT_FALSE(file.Open("missing.txt", FILE_READ));
+    CFileSearchSpec spec;
+    spec.AddExtension("txt");
+    CRoughFileCounter counter;
+    EXPECT_EQ(EnumerateFiles(counter, spec, 0), 1);
+    EXPECT_FALSE(IsNewer("a.txt", 0, "a.txt", 0));
+
+    const struct {
+        const char *name;
+        int64_t calls;
+    } expected[] = {
+        {"CFile_Open", 2},    {"fopen", 2},          {"OpenFileTryFOpenFirst", 2}, {"OpenNeverFound", 1},
+        {"EnumerateFiles", 1}, {"EnumerateFilesNormal", 1}, {"IsNewer", 1},
+    };
+    CPerformanceMonitorList &monitors = GetPerformanceMonitorList();
+    for (const auto &e : expected) {
+        const int index = monitors.Find(e.name);
+        ASSERT_GE(index, 0) << e.name;
+        EXPECT_EQ(monitors.GetAt(index)->GetCalls(), e.calls) << e.name;
+    }
+    RequestProfiling(false);
+    UpdatePerformanceMonitors();
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,8 +23,8 @@ class CNumericTestRecord : public CObject {
 public:
     CNumericTestRecord() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CNumericTestRecord() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     int32_t m_Angle = 0;
     int32_t m_Offset = 0;
@@ -42,8 +45,8 @@ class CNumericTestFlags : public CObject {
 public:
     CNumericTestFlags() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CNumericTestFlags() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     uint32_t m_Flags = 0;
 };
@@ -53,16 +56,16 @@ class CNumericTestSetter : public CObject {
 public:
     CNumericTestSetter() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CNumericTestSetter() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
-    static void SetDoubled(CObject *object, int32_t value) {
+    static void SetDoubled(CObject* object, int32_t value) {
         ++s_Calls;
-        static_cast<CNumericTestSetter *>(object)->m_Value = value * 2;
+        static_cast<CNumericTestSetter*>(object)->m_Value = value * 2;
     }
-    static void SetInverted(CObject *object, bool value) {
+    static void SetInverted(CObject* object, bool value) {
         ++s_Calls;
-        uint32_t &flags = static_cast<CNumericTestSetter *>(object)->m_Flags;
+        uint32_t& flags = static_cast<CNumericTestSetter*>(object)->m_Flags;
         flags = value ? (flags & ~2u) : (flags | 2u);
     }
 
@@ -72,50 +75,50 @@ public:
 };
 
 void RegisterRecord() {
-    CClassInfo *info = CNumericTestRecord::SGetClassInfo();
+    CClassInfo* info = CNumericTestRecord::SGetClassInfo();
     info->AddProperty(
         new CIntProperty("Angle", PROPERTY_MEMBER(CNumericTestRecord, m_Angle), kPropertyNormal, 90, nullptr, 0, 360));
     info->AddProperty(
         new CIntProperty("Offset", PROPERTY_MEMBER(CNumericTestRecord, m_Offset), kPropertyNormal, 0, nullptr, 0, 0));
-    info->AddProperty(
-        new CLongProperty("Long", PROPERTY_MEMBER(CNumericTestRecord, m_Long), kPropertyNormal, -3, nullptr, -100, 100));
+    info->AddProperty(new CLongProperty("Long", PROPERTY_MEMBER(CNumericTestRecord, m_Long), kPropertyNormal, -3,
+                                        nullptr, -100, 100));
     info->AddProperty(new CUintProperty("Units Uint", "0 Based", PROPERTY_MEMBER(CNumericTestRecord, m_UnitsUint),
                                         kPropertyNormal, 0, nullptr, 0, 0));
-    info->AddProperty(new CUintProperty("Plain Uint", PROPERTY_MEMBER(CNumericTestRecord, m_PlainUint),
-                                        kPropertyNormal, 7, nullptr, 0, 0));
-    auto *level =
+    info->AddProperty(new CUintProperty("Plain Uint", PROPERTY_MEMBER(CNumericTestRecord, m_PlainUint), kPropertyNormal,
+                                        7, nullptr, 0, 0));
+    auto* level =
         new CUintProperty("Level", PROPERTY_MEMBER(CNumericTestRecord, m_Level), kPropertyNormal, 1, nullptr, 0, 255);
     level->AddNamedValue(static_cast<uint32_t>(-2), "Never");
     info->AddProperty(level);
-    auto *limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CNumericTestRecord, m_Limit), kPropertyNormal,
+    auto* limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CNumericTestRecord, m_Limit), kPropertyNormal,
                                      10.0f, nullptr, 5.0f, 9999999.0f, 1.0f);
     limit->AddNamedValue(0.0f, "Unlimited");
     limit->SetDefaultValue(0.0f);
     info->AddProperty(limit);
-    auto *delay = new CFloatProperty("Delay", PROPERTY_MEMBER(CNumericTestRecord, m_Delay), kPropertyNormal, 0.5f,
+    auto* delay = new CFloatProperty("Delay", PROPERTY_MEMBER(CNumericTestRecord, m_Delay), kPropertyNormal, 0.5f,
                                      nullptr, 0.0f, 0.0f, 0.0f);
     delay->AddNamedValue(-1.0f, "Forever");
     info->AddProperty(delay);
     info->AddProperty(new CInt64Property("Score", PROPERTY_MEMBER(CNumericTestRecord, m_Score), kPropertyNormal, 0,
                                          nullptr, -10, 1000000000000, 1));
-    info->AddProperty(
-        new CInt64Property("Total", PROPERTY_MEMBER(CNumericTestRecord, m_Total), kPropertyNormal, 0, nullptr, 0, 0, 0));
+    info->AddProperty(new CInt64Property("Total", PROPERTY_MEMBER(CNumericTestRecord, m_Total), kPropertyNormal, 0,
+                                         nullptr, 0, 0, 0));
     info->AddProperty(
         new CBoolProperty("Enabled", PROPERTY_MEMBER(CNumericTestRecord, m_Enabled), kPropertyNormal, true, nullptr));
     info->AddProperty(
         new CBitProperty("Bits/Glow", PROPERTY_MEMBER(CNumericTestRecord, m_Flags), 4, kPropertyNormal, true, nullptr));
-    info->AddProperty(
-        new CBitProperty("Bits/Fast", PROPERTY_MEMBER(CNumericTestRecord, m_Flags), 1, kPropertyNormal, false, nullptr));
+    info->AddProperty(new CBitProperty("Bits/Fast", PROPERTY_MEMBER(CNumericTestRecord, m_Flags), 1, kPropertyNormal,
+                                       false, nullptr));
 }
 
 void RegisterFlags() {
-    CClassInfo *info = CNumericTestFlags::SGetClassInfo();
+    CClassInfo* info = CNumericTestFlags::SGetClassInfo();
     info->AddProperty(
         new CBitProperty("Glow", PROPERTY_MEMBER(CNumericTestFlags, m_Flags), 8, kPropertyNormal, false, nullptr));
 }
 
 void RegisterSetter() {
-    CClassInfo *info = CNumericTestSetter::SGetClassInfo();
+    CClassInfo* info = CNumericTestSetter::SGetClassInfo();
     info->AddProperty(new CIntProperty("Value", PROPERTY_MEMBER(CNumericTestSetter, m_Value), kPropertyNormal, 1,
                                        &CNumericTestSetter::SetDoubled, 0, 100));
     info->AddProperty(new CBitProperty("Inverted", PROPERTY_MEMBER(CNumericTestSetter, m_Flags), 2, kPropertyNormal,
@@ -130,38 +133,38 @@ IMPLEMENT_CLASS_INFO(CNumericTestSetter, nullptr, 1.0f, false, RegisterSetter);
 
 namespace {
 
-CProperty *PropertyOf(CClassInfo *info, const char *name) {
+CProperty* PropertyOf(CClassInfo* info, const char* name) {
     int index = -1;
-    CProperty *property = info->FindProperty(name, &index);
+    CProperty* property = info->FindProperty(name, &index);
     EXPECT_NE(property, nullptr) << name;
     return property;
 }
 
-CProperty *FieldOf(const char *name) {
+CProperty* FieldOf(const char* name) {
     return PropertyOf(CNumericTestRecord::SGetClassInfo(), name);
 }
 
-std::string FormatOf(const CProperty *property, const CObject &object) {
+std::string FormatOf(const CProperty* property, const CObject& object) {
     CJString text;
     property->FormatValue(&object, text);
     return text.GetText();
 }
 
-std::string MemoryText(CObjectStream &stream) {
-    auto *memory = static_cast<CMemFileBuf *>(stream.GetBuf());
-    return std::string(reinterpret_cast<const char *>(memory->GetData()), memory->GetLength());
+std::string MemoryText(CObjectStream& stream) {
+    auto* memory = static_cast<CMemFileBuf*>(stream.GetBuf());
+    return std::string(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
 }
 
-std::string WriteText(CObject &object) {
+std::string WriteText(CObject& object) {
     CObjectStream stream;
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
     object.WriteText(stream, true);
     return MemoryText(stream);
 }
 
-bool ReadText(CObject &object, const std::string &text) {
+bool ReadText(CObject& object, const std::string& text) {
     CObjectStream stream;
-    stream.OpenMemory(new CMemFileBuf(const_cast<char *>(text.data()), text.size(), false), FILE_READ, true);
+    stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, true);
     stream.SetSilent(true);
     return object.LoadFromStream(stream);
 }
@@ -174,9 +177,9 @@ std::unique_ptr<CNumericTestRecord> NewRecord() {
 
 TEST(NumericPropertyText, ParsesAndFormatsEachTypeAsFilesExpect) {
     struct Case {
-        const char *property;
-        const char *text;
-        const char *stored;
+        const char* property;
+        const char* text;
+        const char* stored;
     };
     const Case cases[] = {
         // Signed integers: clamped within a range, equal bounds mean none.
@@ -230,12 +233,34 @@ TEST(NumericPropertyText, ParsesAndFormatsEachTypeAsFilesExpect) {
         {"Glow", "7", "1"},
         {"Glow", "0", "0"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         auto record = NewRecord();
-        CProperty *property = FieldOf(c.property);
+        CProperty* property = FieldOf(c.property);
         property->ParseValue(record.get(), CJString(c.text), nullptr);
         EXPECT_EQ(FormatOf(property, *record), c.stored) << c.property << " <- " << c.text;
     }
+}
+
+// The C library in the "C" locale is the reference for "%.12g" and for atof's reading of a number's prefix.
+TEST(NumericPropertyText, FloatTextMatchesTheCLibrary) {
+    uint32_t bits = 0x3E19999A;
+    for (int i = 0; i < 4000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.12g", static_cast<double>(value));
+        CJString text;
+        FormatFloatText(value, text);
+        ASSERT_STREQ(text.GetText(), expected);
+        ASSERT_EQ(ParseFloatText(expected), std::strtod(expected, nullptr)) << expected;
+    }
+    for (const char* text : {" 1.5e3x", "-.5", "+.5e-2", "1e", "e5", ".", "-", "", "0x1p-2", "0X1.8", "inf",
+                             "-Infinity", "12,5", "\t7", "1e308", "2e308", "-4.9e-324", "1e-400", "00012"})
+        EXPECT_EQ(ParseFloatText(text), std::atof(text)) << text;
+    EXPECT_TRUE(std::isnan(ParseFloatText("nan")));
 }
 
 TEST(NumericPropertyText, WideTextReadsLikeNarrowText) {
@@ -257,7 +282,7 @@ TEST(NumericPropertyText, BoolPrintsTheStoredByteAndBitsShareTheirWord) {
     EXPECT_EQ(FormatOf(FieldOf("Enabled"), *record), "2");
 
     record->m_Flags = 5;
-    CProperty *glow = FieldOf("Glow");
+    CProperty* glow = FieldOf("Glow");
     EXPECT_EQ(FormatOf(glow, *record), "1");
     glow->ParseValue(record.get(), CJString("0"), nullptr);
     EXPECT_EQ(record->m_Flags, 1u);
@@ -287,24 +312,24 @@ TEST(NumericPropertyDefaults, SetDefaultsAndIsDefaultFollowEachType) {
 
 TEST(NumericPropertyDefaults, OnlyBoolLeavesItsDefaultOutUnlessAskedToWriteIt) {
     auto record = NewRecord();
-    CProperty *enabled = FieldOf("Enabled");
+    CProperty* enabled = FieldOf("Enabled");
     std::unique_ptr<CProperty> quiet(enabled->Clone());
     quiet->SetWriteEvenWhenDefault(false);
     EXPECT_TRUE(enabled->ShouldWrite(record.get()));
     EXPECT_FALSE(quiet->ShouldWrite(record.get()));
     record->m_Enabled = 0;
     EXPECT_TRUE(quiet->ShouldWrite(record.get()));
-    for (const char *name : {"Angle", "Level", "Limit", "Score", "Glow"})
+    for (const char* name : {"Angle", "Level", "Limit", "Score", "Glow"})
         EXPECT_TRUE(FieldOf(name)->ShouldWrite(record.get())) << name;
 }
 
 TEST(NumericPropertyEditor, TypedTextGoesThroughTheFormulaAndIsNotClamped) {
     auto record = NewRecord();
-    auto *angle = static_cast<CIntProperty *>(FieldOf("Angle"));
+    auto* angle = static_cast<CIntProperty*>(FieldOf("Angle"));
     angle->SetFromEditorText(record.get(), CJString("400"));
     EXPECT_EQ(record->m_Angle, 400);
 
-    std::unique_ptr<CUintProperty> level(static_cast<CUintProperty *>(FieldOf("Level")->Clone()));
+    std::unique_ptr<CUintProperty> level(static_cast<CUintProperty*>(FieldOf("Level")->Clone()));
     level->SetFormula(&g_PlusOneFormula);
     level->SetFromEditorText(record.get(), CJString("1"));
     EXPECT_EQ(record->m_Level, 0u);
@@ -317,21 +342,21 @@ TEST(NumericPropertyEditor, TypedTextGoesThroughTheFormulaAndIsNotClamped) {
     EXPECT_EQ(levelSpin.m_Max, 256.0f);
     EXPECT_EQ(levelSpin.m_Step, 1.0f);
 
-    std::unique_ptr<CFloatProperty> delay(static_cast<CFloatProperty *>(FieldOf("Delay")->Clone()));
+    std::unique_ptr<CFloatProperty> delay(static_cast<CFloatProperty*>(FieldOf("Delay")->Clone()));
     delay->SetFormula(&g_FractionToPercentFormula);
     delay->SetFromEditorText(record.get(), CJString("50"));
     EXPECT_EQ(record->m_Delay, 0.5f);
     EXPECT_EQ(delay->GetShownValue(record.get()), 50.0);
     EXPECT_EQ(delay->GetSpinSettings().m_Step, 0.5f) << "a step of 0 clicks by halves";
 
-    auto *score = static_cast<CInt64Property *>(FieldOf("Score"));
+    auto* score = static_cast<CInt64Property*>(FieldOf("Score"));
     score->SetFromEditorText(record.get(), CJString("2.9e12"));
     EXPECT_EQ(record->m_Score, 2900000000000);
 }
 
 TEST(NumericPropertyEditor, NamedValuesAreOfferedInInsertionOrder) {
     auto record = NewRecord();
-    auto *limit = static_cast<CFloatProperty *>(FieldOf("Limit"));
+    auto* limit = static_cast<CFloatProperty*>(FieldOf("Limit"));
     ASSERT_NE(limit->GetNamedValues(), nullptr);
     EXPECT_EQ(limit->GetNamedValues()->GetCount(), 1);
     EXPECT_EQ(limit->FindNamedValue(0.0f), 0);
@@ -339,20 +364,20 @@ TEST(NumericPropertyEditor, NamedValuesAreOfferedInInsertionOrder) {
     record->m_Limit = 40.0f;
     limit->StoreNamedValue(record.get(), 0);
     EXPECT_EQ(record->m_Limit, 0.0f);
-    EXPECT_EQ(static_cast<CInt64Property *>(FieldOf("Score"))->GetNamedValues(), nullptr);
+    EXPECT_EQ(static_cast<CInt64Property*>(FieldOf("Score"))->GetNamedValues(), nullptr);
 }
 
 TEST(NumericPropertySetter, TextCopyAndEditorGoThroughItButBinaryAndBlockReadsDoNot) {
     CNumericTestSetter object;
     object.SetDefaults();
     EXPECT_EQ(object.m_Value, 1) << "defaults are stored directly";
-    CProperty *value = PropertyOf(CNumericTestSetter::SGetClassInfo(), "Value");
-    CProperty *inverted = PropertyOf(CNumericTestSetter::SGetClassInfo(), "Inverted");
+    CProperty* value = PropertyOf(CNumericTestSetter::SGetClassInfo(), "Value");
+    CProperty* inverted = PropertyOf(CNumericTestSetter::SGetClassInfo(), "Inverted");
     CNumericTestSetter::s_Calls = 0;
 
     value->ParseValue(&object, CJString("30"), nullptr);
     EXPECT_EQ(object.m_Value, 60);
-    static_cast<CIntProperty *>(value)->SetFromEditorText(&object, CJString("7"));
+    static_cast<CIntProperty*>(value)->SetFromEditorText(&object, CJString("7"));
     EXPECT_EQ(object.m_Value, 14);
     CNumericTestSetter source;
     source.SetDefaults();
@@ -395,15 +420,15 @@ TEST(NumericPropertyCopy, DuplicatesCompareEqualAndEveryMemberCounts) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->IsEqual(*record));
 
-    using Change = void (*)(CNumericTestRecord &);
+    using Change = void (*)(CNumericTestRecord&);
     const Change changes[] = {
-        [](CNumericTestRecord &r) { r.m_Angle++; },     [](CNumericTestRecord &r) { r.m_Offset++; },
-        [](CNumericTestRecord &r) { r.m_Long++; },      [](CNumericTestRecord &r) { r.m_UnitsUint++; },
-        [](CNumericTestRecord &r) { r.m_PlainUint++; }, [](CNumericTestRecord &r) { r.m_Level++; },
-        [](CNumericTestRecord &r) { r.m_Limit += 1; },  [](CNumericTestRecord &r) { r.m_Delay += 1; },
-        [](CNumericTestRecord &r) { r.m_Score++; },     [](CNumericTestRecord &r) { r.m_Total++; },
-        [](CNumericTestRecord &r) { r.m_Enabled ^= 1; }, [](CNumericTestRecord &r) { r.m_Flags ^= 4; },
-        [](CNumericTestRecord &r) { r.m_Flags ^= 1; },
+        [](CNumericTestRecord& r) { r.m_Angle++; },      [](CNumericTestRecord& r) { r.m_Offset++; },
+        [](CNumericTestRecord& r) { r.m_Long++; },       [](CNumericTestRecord& r) { r.m_UnitsUint++; },
+        [](CNumericTestRecord& r) { r.m_PlainUint++; },  [](CNumericTestRecord& r) { r.m_Level++; },
+        [](CNumericTestRecord& r) { r.m_Limit += 1; },   [](CNumericTestRecord& r) { r.m_Delay += 1; },
+        [](CNumericTestRecord& r) { r.m_Score++; },      [](CNumericTestRecord& r) { r.m_Total++; },
+        [](CNumericTestRecord& r) { r.m_Enabled ^= 1; }, [](CNumericTestRecord& r) { r.m_Flags ^= 4; },
+        [](CNumericTestRecord& r) { r.m_Flags ^= 1; },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         CNumericTestRecord changed;
@@ -423,8 +448,8 @@ TEST(NumericPropertyCopy, BitsCopyAndCompareByStateAcrossDifferentMasks) {
     auto record = NewRecord();
     CNumericTestFlags flags;
     flags.SetDefaults();
-    CProperty *recordGlow = FieldOf("Glow");
-    CProperty *flagsGlow = PropertyOf(CNumericTestFlags::SGetClassInfo(), "Glow");
+    CProperty* recordGlow = FieldOf("Glow");
+    CProperty* flagsGlow = PropertyOf(CNumericTestFlags::SGetClassInfo(), "Glow");
 
     record->m_Flags = 4;
     flags.m_Flags = 8;
@@ -445,9 +470,9 @@ TEST(NumericPropertyCopy, BitsCopyAndCompareByStateAcrossDifferentMasks) {
 TEST(NumericPropertyCopy, ClonesOwnTheirNamedValues) {
     std::unique_ptr<CProperty> first(FieldOf("Limit")->Clone());
     std::unique_ptr<CProperty> second(first->Clone());
-    static_cast<CFloatProperty *>(first.get())->AddNamedValue(1.0f, "One");
+    static_cast<CFloatProperty*>(first.get())->AddNamedValue(1.0f, "One");
     first.reset();
-    auto *clone = static_cast<CFloatProperty *>(second.get());
+    auto* clone = static_cast<CFloatProperty*>(second.get());
     ASSERT_NE(clone->GetNamedValues(), nullptr);
     EXPECT_EQ(clone->GetNamedValues()->GetCount(), 1);
     auto record = NewRecord();
@@ -458,9 +483,9 @@ TEST(NumericPropertyCopy, ClonesOwnTheirNamedValues) {
     EXPECT_EQ(clone->GetStep(), 1.0f);
 
     std::unique_ptr<CProperty> bit(FieldOf("Fast")->Clone());
-    EXPECT_EQ(static_cast<CBitProperty *>(bit.get())->GetMask(), 1u);
+    EXPECT_EQ(static_cast<CBitProperty*>(bit.get())->GetMask(), 1u);
     std::unique_ptr<CProperty> uint(FieldOf("Units Uint")->Clone());
-    EXPECT_EQ(static_cast<CUintProperty *>(uint.get())->GetMax(), 4294967294u);
+    EXPECT_EQ(static_cast<CUintProperty*>(uint.get())->GetMax(), 4294967294u);
     EXPECT_STREQ(uint->GetUnitsText().GetText(), "0 Based");
 }
 
@@ -500,7 +525,7 @@ TEST(NumericPropertyForms, BinaryRoundTripsWithTheFilesWidths) {
     writer.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
     const size_t count = CNumericTestRecord::SGetClassInfo()->GetPropertyCount();
     for (size_t i = 0; i < count; ++i) {
-        CProperty *property = CNumericTestRecord::SGetClassInfo()->GetProperty(i);
+        CProperty* property = CNumericTestRecord::SGetClassInfo()->GetProperty(i);
         if (property->GetBitMask() != nullptr || std::strcmp(property->GetName().GetText(), "Score") == 0 ||
             std::strcmp(property->GetName().GetText(), "Enabled") == 0 ||
             std::strcmp(property->GetName().GetText(), "Limit") == 0)
@@ -531,21 +556,20 @@ TEST(NumericPropertyForms, TaggedFormShowsTheTextValues) {
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
     record->WriteTagged(stream);
     const std::string text = MemoryText(stream);
-    for (const char *line : {"<Units_Uint>0</Units_Uint>\r\n", "<Limit>Unlimited</Limit>\r\n",
+    for (const char* line : {"<Units_Uint>0</Units_Uint>\r\n", "<Limit>Unlimited</Limit>\r\n",
                              "<Delay>Forever</Delay>\r\n", "<Glow>1</Glow>\r\n", "<Enabled>1</Enabled>\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
 }
 
 TEST(NumericPropertyForms, BlockStreamUsesRangedBitsOnlyWithinSignedRanges) {
     struct Case {
-        const char *property;
+        const char* property;
         size_t bytes;
     };
     // Angle 0..360 in 9 bits, Long -100..100 in 8, Level 0..255 in 8; the rest full width.
-    const Case cases[] = {{"Angle", 2},      {"Offset", 4}, {"Long", 1},  {"Units Uint", 4}, {"Plain Uint", 4},
-                          {"Level", 1},      {"Limit", 4},  {"Score", 8}, {"Total", 8},      {"Enabled", 1},
-                          {"Glow", 1}};
-    for (const Case &c : cases) {
+    const Case cases[] = {{"Angle", 2}, {"Offset", 4}, {"Long", 1},  {"Units Uint", 4}, {"Plain Uint", 4}, {"Level", 1},
+                          {"Limit", 4}, {"Score", 8},  {"Total", 8}, {"Enabled", 1},    {"Glow", 1}};
+    for (const Case& c : cases) {
         CBlockStream stream;
         auto record = NewRecord();
         FieldOf(c.property)->WriteToBlockStream(record.get(), stream, nullptr);
@@ -563,7 +587,7 @@ TEST(NumericPropertyForms, BlockStreamUsesRangedBitsOnlyWithinSignedRanges) {
     record->m_Total = INT64_MAX;
     record->m_Enabled = 0;
     record->m_Flags = 1;
-    for (CObject *against : {static_cast<CObject *>(nullptr), static_cast<CObject *>(NewRecord().release())}) {
+    for (CObject* against : {static_cast<CObject*>(nullptr), static_cast<CObject*>(NewRecord().release())}) {
         CBlockStream stream;
         record->WriteDelta(stream, against);
         CNumericTestRecord copy;
@@ -575,13 +599,13 @@ TEST(NumericPropertyForms, BlockStreamUsesRangedBitsOnlyWithinSignedRanges) {
 }
 
 TEST(NumericPropertyDynamic, ValuesComeFromTheObjectsStoreOrTheDefault) {
-    static CBoolProperty *const shiny = [] {
-        auto *property = new CBoolProperty("Shiny", 0, sizeof(uint8_t), 0, kPropertyNormal, true, nullptr);
+    static CBoolProperty* const shiny = [] {
+        auto* property = new CBoolProperty("Shiny", 0, sizeof(uint8_t), 0, kPropertyNormal, true, nullptr);
         CNumericTestFlags::SGetClassInfo()->RegisterDynamicProperty(property, 0);
         return property;
     }();
-    static CIntProperty *const weight = [] {
-        auto *property = new CIntProperty("Weight", 0, sizeof(int32_t), 0, kPropertyNormal, 12, nullptr, 0, 0);
+    static CIntProperty* const weight = [] {
+        auto* property = new CIntProperty("Weight", 0, sizeof(int32_t), 0, kPropertyNormal, 12, nullptr, 0, 0);
         CNumericTestFlags::SGetClassInfo()->RegisterDynamicProperty(property, 0);
         return property;
     }();
@@ -595,7 +619,7 @@ TEST(NumericPropertyDynamic, ValuesComeFromTheObjectsStoreOrTheDefault) {
     EXPECT_EQ(flags.m_Flags, 0u) << "the object's own members are untouched";
 
     EXPECT_EQ(weight->GetDynamicInt(&flags), 12);
-    *static_cast<int32_t *>(flags.GetOrCreateDynamicValue(weight)) = 40;
+    *static_cast<int32_t*>(flags.GetOrCreateDynamicValue(weight)) = 40;
     EXPECT_EQ(weight->GetDynamicInt(&flags), 40);
 }
 
@@ -605,13 +629,13 @@ TEST(NumericPropertyDeathTest, BitPropertiesRefuseElementArrays) {
 
 TEST(NumericPropertyArrays, ValueArraysHaveTheMembersWidth) {
     struct Case {
-        const char *property;
+        const char* property;
         size_t width;
     };
     const Case cases[] = {{"Angle", 4}, {"Long", 4}, {"Level", 4}, {"Limit", 4}, {"Score", 8}, {"Enabled", 1}};
-    for (const Case &c : cases) {
-        CProperty *property = FieldOf(c.property);
-        void *block = property->AllocateValueArray(3);
+    for (const Case& c : cases) {
+        CProperty* property = FieldOf(c.property);
+        void* block = property->AllocateValueArray(3);
         const std::string zeros(3 * c.width, '\0');
         EXPECT_EQ(std::memcmp(block, zeros.data(), zeros.size()), 0) << c.property;
         property->FreeValueArray(block);

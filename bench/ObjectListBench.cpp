@@ -1,0 +1,100 @@
+// Loading speed of an object list: 5,000 small object files that refer to each other, scanned and loaded with
+// their references, once as loose files and once from a stored archive (objects per second).
+#define OBJECT_LIST_TEST_CLASSES_IMPLEMENTATION
+#include "tests/engine/files/ObjectListTestClasses.h"
+
+#include "engine/files/File.h"
+#include "engine/files/VirtualDirectory.h"
+#include "engine/object/ObjectFileArrayUsage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kObjectCount = 5000;
+
+// Each item links to the item at half its number, so loading with references walks short chains.
+void WriteItems(const std::filesystem::path &folder) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < kObjectCount; ++i) {
+        char name[32], text[96];
+        std::snprintf(name, sizeof name, "Item%04d.Object.txt", i);
+        std::snprintf(text, sizeof text, "CTestLink\r\n{\r\n\tValue=%d\r\n\tLink=Item%04d\r\n}\r\n", i, i / 2);
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+}
+
+class CDataFolder {
+public:
+    CDataFolder() : m_Root(std::filesystem::temp_directory_path() / ("object-list-bench-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(m_Root);
+        WriteItems(m_Root / "Loose");
+        WriteItems(m_Root / "src");
+        const std::string command = "cd '" + (m_Root / "src").string() + "' && zip -q -0 -r '" +
+                                    (m_Root / "Packed.zip").string() + "' . && rm -rf '" + (m_Root / "src").string() +
+                                    "'";
+        m_ArchiveMade = std::system(command.c_str()) == 0;
+        SetDataFolder(m_Root.c_str());
+        if (m_ArchiveMade)
+            m_ArchiveMade = GetVirtualDirectory().Mount((m_Root / "Packed.zip").c_str(), true, true, "Packed/", false,
+                                                        FILE_ABSOLUTE);
+        SetArchivesMounted(m_ArchiveMade);
+    }
+    ~CDataFolder() {
+        GetVirtualDirectory().Clear();
+        SetArchivesMounted(false);
+        SetDataFolder(".");
+        std::filesystem::remove_all(m_Root);
+    }
+    bool HasArchive() const { return m_ArchiveMade; }
+
+private:
+    std::filesystem::path m_Root;
+    bool m_ArchiveMade = false;
+};
+
+CDataFolder &GetBenchFolder() {
+    static CDataFolder folder;
+    return folder;
+}
+
+void LoadList(benchmark::State &state, const char *folder) {
+    GetBenchFolder();
+    CObjectArrayTemplate<CTestLink, CObjectFileExtension> list;
+    CTestLink::s_List = &list;
+    for (auto _ : state) {
+        list.Declare(nullptr, folder, 0);
+        VisitAll(list, true);
+        if (list.GetCount() != kObjectCount || !list.IsItemLoaded(kObjectCount - 1)) {
+            state.SkipWithError("the list did not load every item");
+            break;
+        }
+    }
+    CTestLink::s_List = nullptr;
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
+
+void BM_LoadLooseObjectFiles(benchmark::State &state) {
+    LoadList(state, "Loose");
+}
+
+void BM_LoadObjectFilesFromStoredArchive(benchmark::State &state) {
+    if (!GetBenchFolder().HasArchive()) {
+        state.SkipWithError("zip is not available");
+        return;
+    }
+    LoadList(state, "Packed");
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadLooseObjectFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadObjectFilesFromStoredArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

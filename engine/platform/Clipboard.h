@@ -1,0 +1,17 @@
+// The system clipboard as the engine sees it: one block of bytes at a time, stored under a format name. "Text"
+// (8-bit Windows-1252 text) and "UnicodeText" (UTF-16 little-endian text) are the formats shared with other
+// programs once the game window exists; every other format, the object formats among them, stays in the process.
+#pragma once
+
+#include <cstddef>
+
+// Empties the clipboard and stores a copy of the bytes under the format (names match without regard to case).
+// False, with the clipboard left as it was, when the copy cannot be allocated.
+bool PlatformPutClipboardData(const char* formatName, const void* bytes, size_t byteCount);
+
+// A new copy of the block stored under the format (the caller frees it with std::free) and, when byteCount is
+// given, its size in bytes; null when the clipboard holds nothing under that format.
+void* PlatformGetClipboardData(const char* formatName, size_t* byteCount);
+
+// Empties the clipboard.
+void PlatformEmptyClipboard();
