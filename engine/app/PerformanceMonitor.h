@@ -79,6 +79,18 @@ private:
     int64_t m_CallsSum = 0;
 };
 
+// Times the rest of a scope with a monitor (Begin now, End on every way out).
+class CPerformanceMonitorSpan {
+public:
+    explicit CPerformanceMonitorSpan(CPerformanceMonitor &monitor) : m_Monitor(monitor) { m_Monitor.Begin(); }
+    ~CPerformanceMonitorSpan() { m_Monitor.End(); }
+    CPerformanceMonitorSpan(const CPerformanceMonitorSpan &) = delete;
+    CPerformanceMonitorSpan &operator=(const CPerformanceMonitorSpan &) = delete;
+
+private:
+    CPerformanceMonitor &m_Monitor;
+};
+
 // Every monitor in the order of construction (or of the last sort); made on first use and kept until exit,
 // so that global monitors may leave it from their destructors.
 class CPerformanceMonitorList {

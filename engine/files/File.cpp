@@ -45,8 +45,8 @@ bool g_ArchivesMounted = false;
 bool g_ArchivesScanned = false;
 
 // Live memory files by the number their names carry.
-std::map<uint32_t, CMemFileBuf *> &MemoryFiles() {
-    static std::map<uint32_t, CMemFileBuf *> files;
+std::map<uint32_t, CMemFileBuf*>& MemoryFiles() {
+    static std::map<uint32_t, CMemFileBuf*> files;
     return files;
 }
 uint32_t g_NextMemoryFileId = 1;
@@ -57,7 +57,7 @@ bool IsBreak(uint8_t c) {
 
 // Bytes of the break at line[0] that belong to it: CR x LF (x a break) is one, CR LF and LF CR are one,
 // CR CR and LF LF are two breaks of which only the first is taken.
-size_t BreakLength(const uint8_t *line, size_t available) {
+size_t BreakLength(const uint8_t* line, size_t available) {
     if (available >= 3 && line[0] == '\r' && IsBreak(line[1]) && line[2] == '\n') {
         return 3;
     }
@@ -80,20 +80,20 @@ int HexValue(char c) {
     return -1;
 }
 
-void StoreLE32(uint8_t *out, uint32_t value) {
+void StoreLE32(uint8_t* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<uint8_t>(value >> (8 * i));
     }
 }
 
-uint32_t LoadLE32(const uint8_t *in) {
+uint32_t LoadLE32(const uint8_t* in) {
     return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
            static_cast<uint32_t>(in[3]) << 24;
 }
 
 } // namespace
 
-std::string MakeDataPath(const char *path, uint32_t flags) {
+std::string MakeDataPath(const char* path, uint32_t flags) {
     if (path == nullptr) {
         return {};
     }
@@ -107,7 +107,7 @@ std::string MakeDataPath(const char *path, uint32_t flags) {
     return full;
 }
 
-uint32_t GetPathRootFlags(const char *path) {
+uint32_t GetPathRootFlags(const char* path) {
     if (path == nullptr || path[0] == 0 || path[1] == 0) {
         return 0;
     }
@@ -117,10 +117,10 @@ uint32_t GetPathRootFlags(const char *path) {
     return 0;
 }
 
-const char *GetDataFolder() {
+const char* GetDataFolder() {
     return g_DataFolder.c_str();
 }
-void SetDataFolder(const char *folder) {
+void SetDataFolder(const char* folder) {
     g_DataFolder = folder ? folder : ".";
 }
 
@@ -131,15 +131,15 @@ CFileBuf::~CFileBuf() {
     CFileBuf::Close();
 }
 
-CFileBuf *CFileBuf::Open(const char *path, uint32_t flags) {
+CFileBuf* CFileBuf::Open(const char* path, uint32_t flags) {
     static CPerformanceMonitor monitor("fopen");
     monitor.Begin();
-    CFileBuf *buf = OpenDisk(path, flags);
+    CFileBuf* buf = OpenDisk(path, flags);
     monitor.End();
     return buf;
 }
 
-CFileBuf *CFileBuf::OpenDisk(const char *path, uint32_t flags) {
+CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     if (path == nullptr || path[0] == 0) {
         return nullptr;
     }
@@ -164,13 +164,13 @@ CFileBuf *CFileBuf::OpenDisk(const char *path, uint32_t flags) {
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (append) {
-                if (FILE *file = fopen(full.c_str(), "ab")) {
+                if (FILE* file = fopen(full.c_str(), "ab")) {
                     return new CFileBuf(file, true);
                 }
             } else {
                 std::string tempPath;
-                if (FILE *file = CreateTempFileBeside(full.c_str(), tempPath)) {
-                    CFileBuf *buf = new CFileBuf(file, true);
+                if (FILE* file = CreateTempFileBeside(full.c_str(), tempPath)) {
+                    CFileBuf* buf = new CFileBuf(file, true);
                     buf->m_TempPath = tempPath;
                     buf->m_TargetPath = full;
                     return buf;
@@ -189,8 +189,8 @@ CFileBuf *CFileBuf::OpenDisk(const char *path, uint32_t flags) {
         return nullptr;
     }
 
-    const char *mode = writing ? "r+b" : "rb";
-    FILE *file = nullptr;
+    const char* mode = writing ? "r+b" : "rb";
+    FILE* file = nullptr;
     if (!absolute) {
         file = fopen(full.c_str(), mode);
     }
@@ -203,7 +203,7 @@ CFileBuf *CFileBuf::OpenDisk(const char *path, uint32_t flags) {
     return new CFileBuf(file, true);
 }
 
-size_t CFileBuf::Write(const void *data, size_t n) {
+size_t CFileBuf::Write(const void* data, size_t n) {
     if (m_File == nullptr || n == 0) {
         return 0;
     }
@@ -214,7 +214,7 @@ size_t CFileBuf::Write(const void *data, size_t n) {
     return written;
 }
 
-size_t CFileBuf::Read(void *data, size_t n) {
+size_t CFileBuf::Read(void* data, size_t n) {
     if (m_File == nullptr || n == 0) {
         return 0;
     }
@@ -283,18 +283,20 @@ uint32_t CFileBuf::ComputeCrc32() {
     return ZipCrc32Final(crc);
 }
 
-uint8_t *CFileBuf::DetachBlock(size_t *length) {
+uint8_t* CFileBuf::DetachBlock(size_t* length) {
     if (length) {
         *length = 0;
     }
     return nullptr;
 }
 
-bool CFileBuf::ReadLine(CJString &out) {
-    if (m_File == nullptr) {
+// Works through the virtual Read, Tell and Seek, so archive entry streams read lines like disk files.
+bool CFileBuf::ReadLine(CJString& out) {
+    const int64_t start = Tell();
+    if (start < 0) {
+        out.Empty();
         return false;
     }
-    const int64_t start = Tell();
     std::vector<uint8_t> buffer(std::max<size_t>(80, static_cast<size_t>(std::max(out.GetCapacity(), 0)) + 1));
     size_t have = 0;
     size_t searched = 0;
@@ -327,11 +329,11 @@ bool CFileBuf::ReadLine(CJString &out) {
         return false;
     }
     if (lineEnd == SIZE_MAX) {
-        out.Assign(reinterpret_cast<const char *>(buffer.data()), static_cast<int>(have));
+        out.Assign(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(have));
         return true;
     }
     size_t consumed = BreakLength(buffer.data() + lineEnd, have - lineEnd);
-    out.Assign(reinterpret_cast<const char *>(buffer.data()), static_cast<int>(lineEnd));
+    out.Assign(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(lineEnd));
     Seek(start + static_cast<int64_t>(lineEnd + consumed));
     return true;
 }
@@ -339,13 +341,11 @@ bool CFileBuf::ReadLine(CJString &out) {
 // ---------------------------------------------------------------------------------------------------------------
 // Memory streams
 
-CMemFileBuf::CMemFileBuf(void *block, size_t size, bool owned)
-    : m_Length(size), m_Capacity(size), m_Block(static_cast<uint8_t *>(block)), m_BlockOwned(owned) {}
+CMemFileBuf::CMemFileBuf(void* block, size_t size, bool owned)
+    : m_Length(size), m_Capacity(size), m_Block(static_cast<uint8_t*>(block)), m_BlockOwned(owned) {}
 
 CMemFileBuf::~CMemFileBuf() {
-    if (m_MemoryFileId != 0) {
-        MemoryFiles().erase(m_MemoryFileId);
-    }
+    ForgetMemoryFileName();
     CMemFileBuf::Close();
 }
 
@@ -357,7 +357,7 @@ bool CMemFileBuf::Reserve(size_t n) {
         return false;
     }
     size_t capacity = std::max({n, m_Capacity + m_Capacity / 2, m_Capacity + 4});
-    uint8_t *block = static_cast<uint8_t *>(realloc(m_Block, capacity));
+    uint8_t* block = static_cast<uint8_t*>(realloc(m_Block, capacity));
     if (block == nullptr) {
         return false;
     }
@@ -367,7 +367,7 @@ bool CMemFileBuf::Reserve(size_t n) {
     return true;
 }
 
-size_t CMemFileBuf::Write(const void *data, size_t n) {
+size_t CMemFileBuf::Write(const void* data, size_t n) {
     if (n == 0) {
         return 0;
     }
@@ -392,7 +392,7 @@ size_t CMemFileBuf::Write(const void *data, size_t n) {
     return n;
 }
 
-size_t CMemFileBuf::Read(void *data, size_t n) {
+size_t CMemFileBuf::Read(void* data, size_t n) {
     n = std::min(n, Remaining());
     if (n > 0) {
         memcpy(data, m_Block + m_Position, n);
@@ -433,17 +433,17 @@ bool CMemFileBuf::Close() {
     return true;
 }
 
-uint8_t *CMemFileBuf::Advance(size_t n) {
+uint8_t* CMemFileBuf::Advance(size_t n) {
     if (n > Remaining()) {
         return nullptr;
     }
-    uint8_t *at = m_Block + m_Position;
+    uint8_t* at = m_Block + m_Position;
     m_Position += n;
     return at;
 }
 
-uint8_t *CMemFileBuf::DetachBlock(size_t *length) {
-    uint8_t *block = m_Block;
+uint8_t* CMemFileBuf::DetachBlock(size_t* length) {
+    uint8_t* block = m_Block;
     if (length) {
         *length = m_Length;
     }
@@ -453,18 +453,18 @@ uint8_t *CMemFileBuf::DetachBlock(size_t *length) {
     return block;
 }
 
-bool CMemFileBuf::ReadLine(CJString &out) {
+bool CMemFileBuf::ReadLine(CJString& out) {
     if (Remaining() == 0) {
         out.Empty();
         return false;
     }
-    const uint8_t *start = m_Block + m_Position;
+    const uint8_t* start = m_Block + m_Position;
     size_t n = 0;
     const size_t left = Remaining();
     while (n < left && !IsBreak(start[n])) {
         ++n;
     }
-    out.Assign(reinterpret_cast<const char *>(start), static_cast<int>(n));
+    out.Assign(reinterpret_cast<const char*>(start), static_cast<int>(n));
     m_Position += n;
     if (Remaining() > 0 && m_Block[m_Position] == '\r') {
         ++m_Position;
@@ -475,7 +475,7 @@ bool CMemFileBuf::ReadLine(CJString &out) {
     return true;
 }
 
-bool CMemFileBuf::ReadWideLine(CJString &out) {
+bool CMemFileBuf::ReadWideLine(CJString& out) {
     auto unitAt = [this](size_t at) {
         return static_cast<char16_t>(m_Block[at] | (static_cast<unsigned>(m_Block[at + 1]) << 8));
     };
@@ -506,12 +506,12 @@ bool CMemFileBuf::ReadWideLine(CJString &out) {
     return true;
 }
 
-bool CMemFileBuf::ContentsEqual(const CMemFileBuf &other) const {
+bool CMemFileBuf::ContentsEqual(const CMemFileBuf& other) const {
     return m_Length == other.m_Length && m_Block != nullptr && other.m_Block != nullptr &&
            memcmp(m_Block, other.m_Block, m_Length) == 0;
 }
 
-void CMemFileBuf::CopyContentsFrom(const CMemFileBuf &other) {
+void CMemFileBuf::CopyContentsFrom(const CMemFileBuf& other) {
     Reset();
     if (other.m_Length > 0) {
         Write(other.m_Block, other.m_Length);
@@ -521,7 +521,7 @@ void CMemFileBuf::CopyContentsFrom(const CMemFileBuf &other) {
 // ---------------------------------------------------------------------------------------------------------------
 // Memory files by name
 
-CJString MakeMemoryFileName(CMemFileBuf *file, const char *name) {
+CJString MakeMemoryFileName(CMemFileBuf* file, const char* name) {
     if (file->m_MemoryFileId == 0) {
         while (g_NextMemoryFileId == 0 || MemoryFiles().count(g_NextMemoryFileId)) {
             ++g_NextMemoryFileId;
@@ -540,11 +540,11 @@ CJString MakeMemoryFileName(CMemFileBuf *file, const char *name) {
     return result;
 }
 
-CMemFileBuf *FindMemoryFileBuf(const char *path) {
+CMemFileBuf* FindMemoryFileBuf(const char* path) {
     if (path == nullptr || strncmp(path, kMemoryFilePrefix, kMemoryFilePrefixLength) != 0) {
         return nullptr;
     }
-    const char *digits = path + kMemoryFilePrefixLength;
+    const char* digits = path + kMemoryFilePrefixLength;
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) {
         int high = HexValue(digits[2 * i]);
@@ -558,8 +558,15 @@ CMemFileBuf *FindMemoryFileBuf(const char *path) {
     return found == MemoryFiles().end() ? nullptr : found->second;
 }
 
-bool DeleteMemoryFileBuf(const char *path) {
-    CMemFileBuf *file = FindMemoryFileBuf(path);
+void CMemFileBuf::ForgetMemoryFileName() {
+    if (m_MemoryFileId != 0) {
+        MemoryFiles().erase(m_MemoryFileId);
+        m_MemoryFileId = 0;
+    }
+}
+
+bool DeleteMemoryFileBuf(const char* path) {
+    CMemFileBuf* file = FindMemoryFileBuf(path);
     delete file;
     return file != nullptr;
 }
@@ -570,14 +577,14 @@ bool DeleteMemoryFileBuf(const char *path) {
 void SetFileLoadCallback(FileLoadCallback callback) {
     g_LoadCallback = callback;
 }
-void SuspendFileLoadCallback(const char *) {
+void SuspendFileLoadCallback(const char*) {
     ++g_LoadCallbackSuspended;
 }
 void ResumeFileLoadCallback() {
     --g_LoadCallbackSuspended;
 }
 
-void NotifyFileLoad(const char *path) {
+void NotifyFileLoad(const char* path) {
     if (g_LoadCallbackSuspended > 0 || g_LoadCallback == nullptr || path == nullptr || strstr(path, "Music/")) {
         return;
     }
@@ -594,7 +601,7 @@ void SetArchivesMounted(bool mounted) {
 // ---------------------------------------------------------------------------------------------------------------
 // Opening
 
-CFileBuf *OpenFileBuf(const char *path, uint32_t flags) {
+CFileBuf* OpenFileBuf(const char* path, uint32_t flags) {
     if (path == nullptr) {
         return nullptr;
     }
@@ -602,10 +609,10 @@ CFileBuf *OpenFileBuf(const char *path, uint32_t flags) {
         NotifyFileLoad(path);
     }
     const bool archives = g_ArchivesMounted && !(flags & FILE_ABSOLUTE);
-    CFileBuf *buf = nullptr;
+    CFileBuf* buf = nullptr;
     if (flags & FILE_WRITE) {
         if (flags & FILE_CREATE) {
-            if (const char *semicolon = strchr(path, ';')) {
+            if (const char* semicolon = strchr(path, ';')) {
                 std::string archive(path, semicolon);
                 buf = OpenZipEntryForAppend(archive.c_str(), semicolon + 1);
                 if (buf) {
@@ -663,7 +670,7 @@ int CFile::GetPeakOpenFileCount() {
     return g_PeakOpenFileCount;
 }
 
-bool CFile::AttachBuf(CFileBuf *stream, uint32_t flags) {
+bool CFile::AttachBuf(CFileBuf* stream, uint32_t flags) {
     Close();
     if (stream == nullptr) {
         return false;
@@ -673,7 +680,7 @@ bool CFile::AttachBuf(CFileBuf *stream, uint32_t flags) {
     return true;
 }
 
-bool CFile::Open(const char *path, uint32_t flags) {
+bool CFile::Open(const char* path, uint32_t flags) {
     Close();
     m_Path = path ? path : "";
     m_SmallReads = 0;
@@ -681,7 +688,9 @@ bool CFile::Open(const char *path, uint32_t flags) {
     m_Unicode = false;
     m_Flags = flags;
 
-    if (CMemFileBuf *memory = FindMemoryFileBuf(path)) {
+    if (CMemFileBuf* memory = FindMemoryFileBuf(path)) {
+        // The file owns it from now on; its name no longer finds it, so nothing else can adopt or delete it.
+        memory->ForgetMemoryFileName();
         m_Buf = memory;
     } else if ((flags & FILE_COMPRESSED) && (flags & FILE_WRITE)) {
         m_CompressedTarget = m_Path;
@@ -695,14 +704,14 @@ bool CFile::Open(const char *path, uint32_t flags) {
             return false;
         }
         size_t length = 0;
-        uint8_t *block = (flags & FILE_COMPRESSED) ? ReadCompressedBlock(plain, &length) : nullptr;
+        uint8_t* block = (flags & FILE_COMPRESSED) ? ReadCompressedBlock(plain, &length) : nullptr;
         if (block) {
             m_Buf = new CMemFileBuf(block, length, true);
         } else {
             plain.Seek(0);
             if (flags & FILE_MEMORY) {
                 int64_t size = plain.GetSize();
-                uint8_t *whole = static_cast<uint8_t *>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
+                uint8_t* whole = static_cast<uint8_t*>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
                 if (whole == nullptr || plain.Read(whole, static_cast<size_t>(size)) != static_cast<size_t>(size)) {
                     free(whole);
                     return false;
@@ -741,9 +750,9 @@ bool CFile::Close() {
     bool ok = true;
     if (!m_CompressedTarget.empty()) {
         CFile target;
-        ok = target.Open(m_CompressedTarget.c_str(), m_Flags & ~FILE_COMPRESSED);
+        ok = target.Open(m_CompressedTarget.c_str(), m_Flags & ~(FILE_COMPRESSED | FILE_MEMORY));
         if (ok) {
-            CMemFileBuf *memory = static_cast<CMemFileBuf *>(m_Buf);
+            CMemFileBuf* memory = static_cast<CMemFileBuf*>(m_Buf);
             if (!WriteCompressedBlock(target, memory->GetData(), memory->GetLength(), 6)) {
                 target.m_Buf->MarkWriteFailed();
                 ok = false;
@@ -765,11 +774,11 @@ bool CFile::Close() {
 // ---------------------------------------------------------------------------------------------------------------
 // Forwarding and binary values
 
-size_t CFile::Write(const void *data, size_t n) {
+size_t CFile::Write(const void* data, size_t n) {
     return m_Buf ? m_Buf->Write(data, n) : 0;
 }
 
-size_t CFile::Read(void *data, size_t n) {
+size_t CFile::Read(void* data, size_t n) {
     if (m_Buf == nullptr) {
         return 0;
     }
@@ -831,13 +840,13 @@ uint8_t CFile::ReadByte() {
     return value;
 }
 
-void CFile::WriteCountedString(const char *text) {
+void CFile::WriteCountedString(const char* text) {
     size_t length = text ? strlen(text) : 0;
     WriteInt32(static_cast<int32_t>(length));
     Write(text, length);
 }
 
-bool CFile::ReadCountedString(char *buffer, size_t bufferSize) {
+bool CFile::ReadCountedString(char* buffer, size_t bufferSize) {
     if (bufferSize == 0) {
         errno = ERANGE;
         return false;
@@ -857,7 +866,7 @@ bool CFile::ReadCountedString(char *buffer, size_t bufferSize) {
 // ---------------------------------------------------------------------------------------------------------------
 // Text output
 
-void CFile::WriteText(const char *text) {
+void CFile::WriteText(const char* text) {
     if (text == nullptr) {
         return;
     }
@@ -873,7 +882,7 @@ void CFile::WriteText(const char *text) {
     Write(wide.data(), wide.size());
 }
 
-void CFile::WriteString(const CJString &text) {
+void CFile::WriteString(const CJString& text) {
     const int length = text.GetLength();
     if (m_Unicode) {
         std::vector<uint8_t> wide(static_cast<size_t>(length) * 2);
@@ -894,7 +903,7 @@ void CFile::WriteString(const CJString &text) {
     }
 }
 
-void CFile::WriteEscapedString(const CJString &text) {
+void CFile::WriteEscapedString(const CJString& text) {
     if (!m_Unicode && text.IsWide()) {
         WriteString(text.ToPortableText());
     } else {
@@ -910,19 +919,19 @@ void CFile::WriteIndentation() {
     }
 }
 
-void CFile::NewLine(const char *text) {
+void CFile::NewLine(const char* text) {
     WriteText(text);
     WriteText("\r\n");
     WriteIndentation();
     ++m_LineCount;
 }
 
-void CFile::WriteLine(const CJString &text) {
+void CFile::WriteLine(const CJString& text) {
     WriteEscapedString(text);
     NewLine();
 }
 
-void CFile::WriteStringLine(const CJString &text) {
+void CFile::WriteStringLine(const CJString& text) {
     WriteString(text);
     WriteText("\r\n");
     WriteIndentation();
@@ -946,7 +955,7 @@ void CFile::Unindent() {
 // ---------------------------------------------------------------------------------------------------------------
 // Line input
 
-bool CFile::ReadLine(CJString &out) {
+bool CFile::ReadLine(CJString& out) {
     if (m_Buf == nullptr) {
         out.Empty();
         return false;
@@ -966,7 +975,7 @@ bool CFile::ReadLine(CJString &out) {
     return read;
 }
 
-bool CFile::ReadNextLine(CJString &out) {
+bool CFile::ReadNextLine(CJString& out) {
     while (ReadLine(out)) {
         if (!out.IsAllWhitespace()) {
             return true;
@@ -975,7 +984,7 @@ bool CFile::ReadNextLine(CJString &out) {
     return false;
 }
 
-bool CFile::ReadLineToBuffer(char *buffer, size_t size) {
+bool CFile::ReadLineToBuffer(char* buffer, size_t size) {
     CJString line;
     if (size == 0 || !ReadLine(line)) {
         return false;
@@ -1014,7 +1023,7 @@ bool CFile::MoveBytes(int64_t to, int64_t from, int64_t n) {
     return true;
 }
 
-bool CFile::CopyTo(CFile &other, void (*progress)(float, void *), void *context) {
+bool CFile::CopyTo(CFile& other, void (*progress)(float, void*), void* context) {
     if (m_Buf == nullptr || !other.IsOpen() || !Seek(0) || !other.Seek(0)) {
         return false;
     }
@@ -1038,7 +1047,7 @@ bool CFile::CopyTo(CFile &other, void (*progress)(float, void *), void *context)
     return ok;
 }
 
-bool CFile::CopyToPath(const char *path, uint32_t flags, void (*progress)(float, void *), void *context) {
+bool CFile::CopyToPath(const char* path, uint32_t flags, void (*progress)(float, void*), void* context) {
     CFile target;
     if (!target.Open(path, flags | FILE_CREATE | FILE_WRITE)) {
         return false;
@@ -1047,7 +1056,7 @@ bool CFile::CopyToPath(const char *path, uint32_t flags, void (*progress)(float,
     return target.Close() && ok;
 }
 
-bool CFile::ContentsEqual(CFile &other) {
+bool CFile::ContentsEqual(CFile& other) {
     const int64_t size = GetSize();
     if (m_Buf == nullptr || !other.IsOpen() || size != other.GetSize() || !Seek(0) || !other.Seek(0)) {
         return false;
@@ -1067,7 +1076,7 @@ bool CFile::ContentsEqual(CFile &other) {
 // ---------------------------------------------------------------------------------------------------------------
 // File-system entry points
 
-bool IsUnicodeFile(CFile &file) {
+bool IsUnicodeFile(CFile& file) {
     int64_t position = file.Tell();
     uint8_t mark[2] = {};
     size_t got = file.Read(mark, 2);
@@ -1075,12 +1084,12 @@ bool IsUnicodeFile(CFile &file) {
     return got == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
 }
 
-bool FileExists(const char *path, uint32_t flags) {
+bool FileExists(const char* path, uint32_t flags) {
     CFile file;
     return file.Open(path, FILE_READ | FILE_QUIET | (flags & FILE_ABSOLUTE));
 }
 
-bool IsPathWritable(const char *path, uint32_t flags) {
+bool IsPathWritable(const char* path, uint32_t flags) {
     if (g_ArchivesMounted && !(flags & FILE_ABSOLUTE)) {
         bool writable = false;
         if (GetVirtualDirectory().IsWritable(path, writable)) {
@@ -1091,7 +1100,7 @@ bool IsPathWritable(const char *path, uint32_t flags) {
     return !full.empty() && IsDiskFileWritable(ResolvePathCase(full.c_str()).c_str());
 }
 
-bool CreateFolder(const char *path, uint32_t flags) {
+bool CreateFolder(const char* path, uint32_t flags) {
     std::string full = MakeDataPath(path, flags);
     if (full.empty()) {
         return false;
@@ -1106,13 +1115,13 @@ bool CreateFolder(const char *path, uint32_t flags) {
 // ---------------------------------------------------------------------------------------------------------------
 // The compressed block
 
-bool WriteCompressedBlock(CFile &file, const void *data, size_t n, int level) {
+bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level) {
     if (n > UINT32_MAX) {
         return false;
     }
     uLongf capacity = static_cast<uLongf>(std::max<size_t>(n * 101 / 100 + 12, compressBound(n)));
     std::vector<uint8_t> block(9 + capacity);
-    int result = compress2(block.data() + 9, &capacity, static_cast<const Bytef *>(data), n, level);
+    int result = compress2(block.data() + 9, &capacity, static_cast<const Bytef*>(data), n, level);
     if (result < 0) {
         return false;
     }
@@ -1123,7 +1132,7 @@ bool WriteCompressedBlock(CFile &file, const void *data, size_t n, int level) {
     return file.Write(block.data(), total) == total;
 }
 
-uint8_t *ReadCompressedBlock(CFile &file, size_t *length) {
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length) {
     *length = 0;
     uint8_t header[9];
     if (file.Read(header, 1) != 1 || header[0] != 1 || file.Read(header + 1, 8) != 8) {
@@ -1140,7 +1149,7 @@ uint8_t *ReadCompressedBlock(CFile &file, size_t *length) {
     if (file.Read(compressed.data(), compressedLength) != compressedLength) {
         return nullptr;
     }
-    uint8_t *block = static_cast<uint8_t *>(malloc(std::max<size_t>(uncompressedLength, 1)));
+    uint8_t* block = static_cast<uint8_t*>(malloc(std::max<size_t>(uncompressedLength, 1)));
     if (block == nullptr) {
         return nullptr;
     }
@@ -1159,13 +1168,13 @@ uint8_t *ReadCompressedBlock(CFile &file, size_t *length) {
 namespace {
 
 // Debug-console lines of the start-up scan.
-void ScanMessage(const char *text) {
+void ScanMessage(const char* text) {
     fprintf(stderr, "%s\n", text);
 }
 
 // Names of the files on disk with one extension under a folder, relative to the first rootLength characters of
 // the folder, sorted without regard to case. Archives are not consulted: every name is mounted from the disk.
-std::vector<std::string> ListDiskNames(const char *folder, size_t rootLength, const char *extension, int limit) {
+std::vector<std::string> ListDiskNames(const char* folder, size_t rootLength, const char* extension, int limit) {
     constexpr size_t kRow = 260;
     CFileSearchSpec spec;
     spec.SetFolder(folder);
@@ -1178,11 +1187,11 @@ std::vector<std::string> ListDiskNames(const char *folder, size_t rootLength, co
         result.emplace_back(&rows[static_cast<size_t>(i) * kRow]);
     }
     std::sort(result.begin(), result.end(),
-              [](const std::string &a, const std::string &b) { return StrICmp(a.c_str(), b.c_str()) < 0; });
+              [](const std::string& a, const std::string& b) { return StrICmp(a.c_str(), b.c_str()) < 0; });
     return result;
 }
 
-bool MountArchive(const char *archivePath, bool newRoot, bool writable, const char *prefix) {
+bool MountArchive(const char* archivePath, bool newRoot, bool writable, const char* prefix) {
     bool mounted = GetVirtualDirectory().Mount(archivePath, newRoot, writable, prefix, false, FILE_ABSOLUTE);
     if (mounted) {
         g_ArchivesMounted = true;
@@ -1192,7 +1201,7 @@ bool MountArchive(const char *archivePath, bool newRoot, bool writable, const ch
 
 } // namespace
 
-void ScanZipArchives(const char *folder, bool disableLoadCallback, bool skipRootArchives, bool skipFolderArchives) {
+void ScanZipArchives(const char* folder, bool disableLoadCallback, bool skipRootArchives, bool skipFolderArchives) {
     if (g_ArchivesScanned) {
         exit(-1);
     }
@@ -1209,7 +1218,7 @@ void ScanZipArchives(const char *folder, bool disableLoadCallback, bool skipRoot
                 MountArchive(dat.c_str(), true, true, "/");
             }
         }
-        for (const std::string &name : vtdFiles) {
+        for (const std::string& name : vtdFiles) {
             MountArchive(name.c_str(), true, true, "/");
         }
     }
@@ -1226,7 +1235,7 @@ void ScanZipArchives(const char *folder, bool disableLoadCallback, bool skipRoot
         }
         ScanMessage("Opening Zip Files and Retrieving File Lists");
         bool first = true;
-        for (const std::string &name : zipFiles) {
+        for (const std::string& name : zipFiles) {
             std::string prefix = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0) + "/";
             std::string path = MakeDataPath(name.c_str(), 0);
             if (!MountArchive(path.c_str(), first, true, prefix.c_str())) {

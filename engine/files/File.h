@@ -29,24 +29,24 @@ enum : uint32_t {
 };
 
 // 0xA0 (absolute and quiet) for "/x", "\x", "C:..." and "./x"; otherwise 0.
-uint32_t GetPathRootFlags(const char *path);
+uint32_t GetPathRootFlags(const char* path);
 
 // A byte stream over a stdio file. Whole-file writes (create without append) go to a temporary file
 // beside the target that replaces it only when Close succeeds, so a failed write leaves the old file.
 class CFileBuf {
 public:
     CFileBuf() = default;
-    CFileBuf(FILE *file, bool owned) : m_File(file), m_Owned(owned) {}
+    CFileBuf(FILE* file, bool owned) : m_File(file), m_Owned(owned) {}
     virtual ~CFileBuf();
-    CFileBuf(const CFileBuf &) = delete;
-    CFileBuf &operator=(const CFileBuf &) = delete;
+    CFileBuf(const CFileBuf&) = delete;
+    CFileBuf& operator=(const CFileBuf&) = delete;
 
     // Opens a disk file by the path rules (data folder, case-insensitive lookup); null when it fails.
-    static CFileBuf *Open(const char *path, uint32_t flags);
+    static CFileBuf* Open(const char* path, uint32_t flags);
 
     virtual bool IsMemory() const { return false; }
-    virtual size_t Write(const void *data, size_t n);
-    virtual size_t Read(void *data, size_t n);
+    virtual size_t Write(const void* data, size_t n);
+    virtual size_t Read(void* data, size_t n);
     virtual bool SeekRelative(int64_t offset);
     virtual bool Seek(int64_t position);
     virtual int64_t Tell();
@@ -55,11 +55,11 @@ public:
     // False when buffered data could not reach the disk or a whole-file write could not replace its target.
     virtual bool Close();
     virtual bool IsGrowableMemory() const { return false; }
-    virtual uint8_t *Advance(size_t) { return nullptr; }
+    virtual uint8_t* Advance(size_t) { return nullptr; }
     // The block (malloc'd) and its length; the caller frees it with free().
-    virtual uint8_t *DetachBlock(size_t *length = nullptr);
-    virtual bool ReadLine(CJString &out);
-    virtual bool ReadWideLine(CJString &) { return false; }
+    virtual uint8_t* DetachBlock(size_t* length = nullptr);
+    virtual bool ReadLine(CJString& out);
+    virtual bool ReadWideLine(CJString&) { return false; }
 
     // CRC-32 of the whole stream from position 0, in chunks of 65536 bytes; leaves the stream at its end.
     uint32_t ComputeCrc32();
@@ -68,15 +68,15 @@ public:
     void MarkWriteFailed() { m_WriteFailed = true; }
     void SetOwned(bool owned) { m_Owned = owned; }
     bool IsOwned() const { return m_Owned; }
-    FILE *GetHandle() const { return m_File; }
+    FILE* GetHandle() const { return m_File; }
 
 protected:
-    FILE *m_File = nullptr;
+    FILE* m_File = nullptr;
     bool m_Owned = false;
 
 private:
     // Open without the timing around it.
-    static CFileBuf *OpenDisk(const char *path, uint32_t flags);
+    static CFileBuf* OpenDisk(const char* path, uint32_t flags);
 
     bool m_WriteFailed = false;
     std::string m_TempPath;   // the temporary file of a whole-file write, empty otherwise
@@ -88,12 +88,12 @@ class CMemFileBuf : public CFileBuf {
 public:
     CMemFileBuf() = default;
     // Over an existing block of size bytes; owned blocks must come from malloc.
-    CMemFileBuf(void *block, size_t size, bool owned);
+    CMemFileBuf(void* block, size_t size, bool owned);
     ~CMemFileBuf() override;
 
     bool IsMemory() const override { return true; }
-    size_t Write(const void *data, size_t n) override;
-    size_t Read(void *data, size_t n) override;
+    size_t Write(const void* data, size_t n) override;
+    size_t Read(void* data, size_t n) override;
     bool SeekRelative(int64_t offset) override;
     bool Seek(int64_t position) override;
     int64_t Tell() override { return static_cast<int64_t>(m_Position); }
@@ -101,21 +101,23 @@ public:
     bool SetSize(int64_t n) override;
     bool Close() override;
     bool IsGrowableMemory() const override { return true; }
-    uint8_t *Advance(size_t n) override;
-    uint8_t *DetachBlock(size_t *length = nullptr) override;
-    bool ReadLine(CJString &out) override;
-    bool ReadWideLine(CJString &out) override;
+    uint8_t* Advance(size_t n) override;
+    uint8_t* DetachBlock(size_t* length = nullptr) override;
+    bool ReadLine(CJString& out) override;
+    bool ReadWideLine(CJString& out) override;
 
     void Reset() { m_Position = m_Length = 0; }
-    bool ContentsEqual(const CMemFileBuf &other) const;
-    void CopyContentsFrom(const CMemFileBuf &other);
-    const uint8_t *GetData() const { return m_Block; }
+    bool ContentsEqual(const CMemFileBuf& other) const;
+    void CopyContentsFrom(const CMemFileBuf& other);
+    const uint8_t* GetData() const { return m_Block; }
     size_t GetLength() const { return m_Length; }
     // The name under which FindMemoryFileBuf finds this file (0 while it has none).
     uint32_t GetMemoryFileId() const { return m_MemoryFileId; }
+    // Takes the file out of the table of named memory files.
+    void ForgetMemoryFileName();
 
 private:
-    friend CJString MakeMemoryFileName(CMemFileBuf *file, const char *name);
+    friend CJString MakeMemoryFileName(CMemFileBuf* file, const char* name);
     bool Reserve(size_t n);
     // Bytes between the position and the end of the data (0 when the position lies beyond it).
     size_t Remaining() const { return m_Position < m_Length ? m_Length - m_Position : 0; }
@@ -123,7 +125,7 @@ private:
     size_t m_Position = 0;
     size_t m_Length = 0;
     size_t m_Capacity = 0;
-    uint8_t *m_Block = nullptr;
+    uint8_t* m_Block = nullptr;
     bool m_BlockOwned = true;
     uint32_t m_MemoryFileId = 0;
 };
@@ -133,20 +135,20 @@ class CFile {
 public:
     CFile() = default;
     virtual ~CFile();
-    CFile(const CFile &) = delete;
-    CFile &operator=(const CFile &) = delete;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
 
-    bool Open(const char *path, uint32_t flags);
-    bool AttachBuf(CFileBuf *stream, uint32_t flags);
+    bool Open(const char* path, uint32_t flags);
+    bool AttachBuf(CFileBuf* stream, uint32_t flags);
     // False when the data did not reach their file (a failed whole-file or compressed write).
     virtual bool Close();
     bool IsOpen() const { return m_Buf != nullptr; }
-    CFileBuf *GetBuf() const { return m_Buf; }
+    CFileBuf* GetBuf() const { return m_Buf; }
     uint32_t GetFlags() const { return m_Flags; }
-    const char *GetPath() const { return m_Path.c_str(); }
+    const char* GetPath() const { return m_Path.c_str(); }
 
-    size_t Write(const void *data, size_t n);
-    size_t Read(void *data, size_t n);
+    size_t Write(const void* data, size_t n);
+    size_t Read(void* data, size_t n);
     bool SeekRelative(int64_t offset);
     bool Seek(int64_t position);
     int64_t Tell();
@@ -159,16 +161,16 @@ public:
     int32_t ReadInt32();
     int64_t ReadInt64();
     uint8_t ReadByte();
-    void WriteCountedString(const char *text);
+    void WriteCountedString(const char* text);
     // False (errno ERANGE) when the stored length exceeds the rest of the file or the buffer.
-    bool ReadCountedString(char *buffer, size_t bufferSize);
+    bool ReadCountedString(char* buffer, size_t bufferSize);
 
-    void WriteString(const CJString &text);
-    void WriteText(const char *text);
-    void NewLine(const char *text = nullptr);
-    void WriteEscapedString(const CJString &text);
-    void WriteLine(const CJString &text);
-    void WriteStringLine(const CJString &text);
+    void WriteString(const CJString& text);
+    void WriteText(const char* text);
+    void NewLine(const char* text = nullptr);
+    void WriteEscapedString(const CJString& text);
+    void WriteLine(const CJString& text);
+    void WriteStringLine(const CJString& text);
     void Indent();
     void Unindent();
     void SetIndenting(bool on) { m_Indenting = on; }
@@ -177,16 +179,16 @@ public:
     int GetIndentLevel() const { return m_IndentLevel; }
     bool IsUnicode() const { return m_Unicode; }
 
-    bool ReadLine(CJString &out);
-    bool ReadNextLine(CJString &out);
-    bool ReadLineToBuffer(char *buffer, size_t size);
+    bool ReadLine(CJString& out);
+    bool ReadNextLine(CJString& out);
+    bool ReadLineToBuffer(char* buffer, size_t size);
 
     bool MoveBytes(int64_t to, int64_t from, int64_t n);
     // progress receives the fraction copied (0, before each chunk, then 1); may be null.
-    bool CopyTo(CFile &other, void (*progress)(float fraction, void *context) = nullptr, void *context = nullptr);
-    bool CopyToPath(const char *path, uint32_t flags, void (*progress)(float, void *) = nullptr,
-                    void *context = nullptr);
-    bool ContentsEqual(CFile &other);
+    bool CopyTo(CFile& other, void (*progress)(float fraction, void* context) = nullptr, void* context = nullptr);
+    bool CopyToPath(const char* path, uint32_t flags, void (*progress)(float, void*) = nullptr,
+                    void* context = nullptr);
+    bool ContentsEqual(CFile& other);
 
     static int GetOpenFileCount();
     static int GetPeakOpenFileCount();
@@ -194,7 +196,7 @@ public:
 private:
     void WriteIndentation();
 
-    CFileBuf *m_Buf = nullptr;
+    CFileBuf* m_Buf = nullptr;
     int m_IndentLevel = 0;
     bool m_Indenting = true;
     uint32_t m_Flags = 0;
@@ -207,37 +209,37 @@ private:
 };
 
 // The data folder that relative paths are joined to ("." until the archives are mounted).
-const char *GetDataFolder();
-void SetDataFolder(const char *folder);
+const char* GetDataFolder();
+void SetDataFolder(const char* folder);
 // The disk path of a data path: the path itself with FILE_ABSOLUTE, else joined to the data folder (empty
 // when it does not fit a path buffer).
-std::string MakeDataPath(const char *path, uint32_t flags);
+std::string MakeDataPath(const char* path, uint32_t flags);
 
-bool IsUnicodeFile(CFile &file);
-bool FileExists(const char *path, uint32_t flags = 0);
-bool IsPathWritable(const char *path, uint32_t flags = 0);
-bool CreateFolder(const char *path, uint32_t flags = 0);
-CFileBuf *OpenFileBuf(const char *path, uint32_t flags);
+bool IsUnicodeFile(CFile& file);
+bool FileExists(const char* path, uint32_t flags = 0);
+bool IsPathWritable(const char* path, uint32_t flags = 0);
+bool CreateFolder(const char* path, uint32_t flags = 0);
+CFileBuf* OpenFileBuf(const char* path, uint32_t flags);
 
 // Memory files addressed by name: "~CFileBuf 0x" + 8 hexadecimal digits + "/" + name. The digits are a
 // handle into a table of live memory files, so an unknown or stale name is simply not found.
-CJString MakeMemoryFileName(CMemFileBuf *file, const char *name);
-CMemFileBuf *FindMemoryFileBuf(const char *path);
-bool DeleteMemoryFileBuf(const char *path);
+CJString MakeMemoryFileName(CMemFileBuf* file, const char* name);
+CMemFileBuf* FindMemoryFileBuf(const char* path);
+bool DeleteMemoryFileBuf(const char* path);
 
 // Loading feedback: the callback receives each path opened for reading (not music, not quiet opens).
-using FileLoadCallback = void (*)(const char *path);
+using FileLoadCallback = void (*)(const char* path);
 void SetFileLoadCallback(FileLoadCallback callback);
-void SuspendFileLoadCallback(const char *stageName);
+void SuspendFileLoadCallback(const char* stageName);
 void ResumeFileLoadCallback();
-void NotifyFileLoad(const char *path);
+void NotifyFileLoad(const char* path);
 
-void ScanZipArchives(const char *folder, bool disableLoadCallback, bool skipRootArchives, bool skipFolderArchives);
+void ScanZipArchives(const char* folder, bool disableLoadCallback, bool skipRootArchives, bool skipFolderArchives);
 bool AreArchivesMounted();
 void SetArchivesMounted(bool mounted);
 
 // The compressed block: byte 1, compressed length, uncompressed length (4 bytes each), zlib data.
-bool WriteCompressedBlock(CFile &file, const void *data, size_t n, int level);
+bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // A malloc'd block of *length bytes, or null when the file does not hold a sound compressed block
 // (the position is then unspecified; callers seek back). The lengths are checked against the file.
-uint8_t *ReadCompressedBlock(CFile &file, size_t *length);
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length);

@@ -106,7 +106,7 @@ int CFileListList::IndexOfArray(const CObjectFileArray *list) {
 
 bool CFileListList::FindObject(const CObject *object, int &listIndex, int &entryIndex) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
-        const int index = m_Entries[i].m_List->FindIndexOfObject(object);
+        const int index = m_Entries[i].m_List ? m_Entries[i].m_List->FindIndexOfObject(object) : -1;
         if (index != -1) {
             listIndex = static_cast<int>(i);
             entryIndex = index;
@@ -118,24 +118,27 @@ bool CFileListList::FindObject(const CObject *object, int &listIndex, int &entry
 
 bool CFileListList::GetFileNameOfObject(const CObject *object, CJString &path) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
-        if (m_Entries[i].m_List->GetPathOfObject(object, path))
+        if (m_Entries[i].m_List && m_Entries[i].m_List->GetPathOfObject(object, path))
             return true;
     return false;
 }
 
 void CFileListList::ApplyFolders() {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
-        if (m_Entries[i].m_Folder.IsNotEmpty())
+        if (m_Entries[i].m_List && m_Entries[i].m_Folder.IsNotEmpty())
             m_Entries[i].m_List->Declare(nullptr, m_Entries[i].m_Folder.GetText(), 0);
 }
 
 void CFileListList::ClearAllWantedFlags() {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
-        m_Entries[i].m_List->ClearWantedFlags();
+        if (m_Entries[i].m_List)
+            m_Entries[i].m_List->ClearWantedFlags();
 }
 
 void CFileListList::LoadAll(bool withReferences) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
+        if (m_Entries[i].m_List == nullptr)
+            continue;
         CJString text;
         text.Format("Loading all items in the \"%s\" list %s", m_Entries[i].m_Name.GetText(),
                     withReferences ? "and the items they reference" : "");
@@ -146,6 +149,8 @@ void CFileListList::LoadAll(bool withReferences) {
 
 void CFileListList::DisposeAll() {
     for (size_t i = m_Entries.GetCount(); i-- > 0;) {
+        if (m_Entries[i].m_List == nullptr)
+            continue;
         CJString text;
         text.Format("Disposing of all items in the \"%s\" list...", m_Entries[i].m_Name.GetText());
         PrintLoadingMessage(text);

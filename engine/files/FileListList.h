@@ -30,7 +30,8 @@ public:
     CJString GetItemNameString(int index) override;
     int GetCount() override { return static_cast<int>(m_Entries.GetCount()); }
 
-    // Appends an entry and returns its index. The first registration of the process installs the registry's
+    // Appends an entry and returns its index (an entry without a list only holds its place; every pass skips
+    // it). The first registration of the process installs the registry's
     // file-name hook.
     int Register(const char *name, const char *folder, CObjectFileArray *list, CVirtualTree *tree, uint8_t flag);
     // Removes every entry of a list that is being destroyed; nothing once the registry itself is gone.

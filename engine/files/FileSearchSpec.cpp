@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-void CFileSearchSpec::AddExtension(const char *text) {
+void CFileSearchSpec::AddExtension(const char* text) {
     if (m_ExtensionCount >= kMaxExtensions) {
         return;
     }
@@ -26,17 +26,17 @@ void CFileSearchSpec::AddExtension(const char *text) {
     m_Extensions[m_ExtensionCount++] = text;
 }
 
-void CFileSearchSpec::SetFolder(const char *folder) {
+void CFileSearchSpec::SetFolder(const char* folder) {
     m_HasFolder = folder != nullptr;
     m_Folder = folder ? folder : "";
 }
 
-void CFileSearchSpec::SetNamePrefix(const char *prefix) {
+void CFileSearchSpec::SetNamePrefix(const char* prefix) {
     m_HasPrefix = prefix != nullptr;
     m_NamePrefix = prefix ? prefix : "";
 }
 
-bool CEnumerateFilesCallback::Found(const char *name, uint64_t size, uint64_t writeTime) {
+bool CEnumerateFilesCallback::Found(const char* name, uint64_t size, uint64_t writeTime) {
     if (IsListed(name)) {
         return false;
     }
@@ -47,7 +47,7 @@ bool CEnumerateFilesCallback::Found(const char *name, uint64_t size, uint64_t wr
     return true;
 }
 
-bool CEnumerateFilesToStaticArray::Accept(const char *name, const CFileInformation &information) {
+bool CEnumerateFilesToStaticArray::Accept(const char* name, const CFileInformation& information) {
     if (m_Accepted >= m_Capacity) {
         return false;
     }
@@ -64,7 +64,7 @@ bool CEnumerateFilesToStaticArray::Accept(const char *name, const CFileInformati
         memcpy(m_Names + row, name, length + 1);
     }
     if (m_Values) {
-        *reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(m_Values) + row) =
+        *reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(m_Values) + row) =
             static_cast<uint32_t>(information.m_Size);
     }
     ++m_Stored;
@@ -72,7 +72,7 @@ bool CEnumerateFilesToStaticArray::Accept(const char *name, const CFileInformati
     return true;
 }
 
-bool CEnumerateFilesToStaticArray::IsListed(const char *name) {
+bool CEnumerateFilesToStaticArray::IsListed(const char* name) {
     if (m_Names == nullptr) {
         return false;
     }
@@ -86,7 +86,7 @@ bool CEnumerateFilesToStaticArray::IsListed(const char *name) {
 
 namespace {
 
-std::string JoinSearchPath(const std::string &folder, const std::string &name) {
+std::string JoinSearchPath(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\') {
         return folder + name;
     }
@@ -95,8 +95,8 @@ std::string JoinSearchPath(const std::string &folder, const std::string &name) {
 
 } // namespace
 
-void EnumerateFilesOnDisk(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec, bool stripExtension,
-                          const char *folderFilter, size_t rootLength) {
+void EnumerateFilesOnDisk(CEnumerateFilesCallback& callback, const CFileSearchSpec& spec, bool stripExtension,
+                          const char* folderFilter, size_t rootLength) {
     const std::string folder = spec.GetFolder() ? spec.GetFolder() : "";
     const size_t cut = folder.find_last_of("/\\");
     const std::string base = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
@@ -105,17 +105,18 @@ void EnumerateFilesOnDisk(CEnumerateFilesCallback &callback, const CFileSearchSp
     const bool foldersOnly = spec.m_FoldersOnly == 1;
 
     for (int i = 0; i < spec.GetExtensionCount(); ++i) {
-        const char *extension = spec.GetExtension(i);
+        const char* extension = spec.GetExtension(i);
         std::string pattern = JoinSearchPath(folder, prefix + "*");
         pattern += extension[0] ? std::string(".") + extension : std::string();
-        PlatformFindFiles(pattern.c_str(), [&](const PlatformFoundFile &match) {
+        PlatformFindFiles(pattern.c_str(), [&](const PlatformFoundFile& match) {
             if (match.m_IsFolder != foldersOnly || match.m_Name.empty() || match.m_Name[0] == '.') {
                 return true;
             }
             if (match.m_IsFolder && folderFilter) {
                 // Only folders that hold a file of the filter's kind.
                 CFileSearchSpec inner = spec;
-                inner.SetFolder(JoinSearchPath(folder, match.m_Name).c_str());
+                // With its '/', so that the walk below descends into this folder and not into its siblings.
+                inner.SetFolder((JoinSearchPath(folder, match.m_Name) + "/").c_str());
                 inner.m_FoldersOnly = 0;
                 inner.ClearExtensions();
                 inner.AddExtension(folderFilter);
@@ -141,22 +142,22 @@ void EnumerateFilesOnDisk(CEnumerateFilesCallback &callback, const CFileSearchSp
     const bool archiveSearch =
         !foldersOnly && spec.GetExtensionCount() == 1 && StrICmp(spec.GetExtension(0), "ZIP") == 0;
     std::vector<std::string> subfolders;
-    PlatformFindFiles((base + "*").c_str(), [&](const PlatformFoundFile &match) {
-        const std::string &name = match.m_Name;
+    PlatformFindFiles((base + "*").c_str(), [&](const PlatformFoundFile& match) {
+        const std::string& name = match.m_Name;
         if (match.m_IsFolder && !name.empty() && name[0] != '.' && name.find('.') == std::string::npos &&
             !(spec.m_DescentMode == 1 && name[0] == '-') && !(archiveSearch && StrICmp(name.c_str(), "cache") == 0)) {
             subfolders.push_back(name);
         }
         return true;
     });
-    for (const std::string &name : subfolders) {
+    for (const std::string& name : subfolders) {
         CFileSearchSpec inner = spec;
         inner.SetFolder((base + name + "/").c_str());
         EnumerateFilesOnDisk(callback, inner, stripExtension, folderFilter, rootLength);
     }
 }
 
-int EnumerateFiles(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec, uint32_t flags) {
+int EnumerateFiles(CEnumerateFilesCallback& callback, const CFileSearchSpec& spec, uint32_t flags) {
     static CPerformanceMonitor monitor("EnumerateFiles");
     static CPerformanceMonitor diskMonitor("EnumerateFilesNormal");
     static CPerformanceMonitor archiveMonitor("EnumerateFilesZip");

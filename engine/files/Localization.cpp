@@ -23,19 +23,20 @@ bool s_PseudoTranslation = false;
 bool s_TableLoaded = false;
 bool s_TokenCheck = true;
 
-bool StartsWith(const CJString &text, const char *prefix, int length) {
+bool StartsWith(const CJString& text, const char* prefix, int length) {
     return text.CompareTextN(prefix, length) == 0;
 }
 
 // A text can be written as an entry only when it reads back as the same entry: no "[END]" inside, no carriage
 // return (the line reader takes it for a line break), and no continuation line that would look like the start
-// of a part. Comments must also stay on their line.
-bool CanBeWrittenAsEntry(const CJString &text, const char *comment) {
+// of a part or begin with a byte-order mark (which the reader of UTF-16 lines drops). Comments must also stay on
+// their line.
+bool CanBeWrittenAsEntry(const CJString& text, const char* comment) {
     if (text.Find(kEnd) >= 0 || text.FindChar('\r') >= 0)
         return false;
     for (int at = text.FindChar('\n'); at >= 0; at = text.FindChar('\n', at + 1)) {
         const CJString rest = text.Mid(at + 1);
-        if (StartsWith(rest, kEnglishPrefix, kEnglishPrefixLength) ||
+        if (rest.GetAt(0) == 0xFEFF || StartsWith(rest, kEnglishPrefix, kEnglishPrefixLength) ||
             StartsWith(rest, kLocalizedPrefix, kLocalizedPrefixLength))
             return false;
     }
@@ -48,7 +49,7 @@ bool CanBeWrittenAsEntry(const CJString &text, const char *comment) {
 }
 
 // The text of a part: a line break inside the text becomes the file's CRLF.
-void AppendTextAsLines(CJString &out, const CJString &text) {
+void AppendTextAsLines(CJString& out, const CJString& text) {
     CJString lines(text);
     lines.ReplaceAll(CJString("\n"), CJString("\r\n"));
     out += lines;
@@ -58,7 +59,7 @@ bool IsPercentTokenEnd(unsigned int c) {
     return c == ' ' || c == ',' || c == '.';
 }
 
-bool IsLineBreakTag(const CJString &text, int i) {
+bool IsLineBreakTag(const CJString& text, int i) {
     return text.GetAt(i) == '<' && (text.GetAt(i + 1) | 0x20) == 'b' && (text.GetAt(i + 2) | 0x20) == 'r' &&
            text.GetAt(i + 3) == '>';
 }
@@ -68,14 +69,14 @@ bool IsLineBreakTag(const CJString &text, int i) {
 // ---------------------------------------------------------------------------------------------------------------
 // Registered strings
 
-CList<CStringAnnotationPair> &GetPendingLocalizedStrings() {
+CList<CStringAnnotationPair>& GetPendingLocalizedStrings() {
     // Kept for the life of the process: strings are registered and unregistered from static constructors and
     // destructors in any order.
-    static CList<CStringAnnotationPair> *s_Pending = new CList<CStringAnnotationPair>;
+    static CList<CStringAnnotationPair>* s_Pending = new CList<CStringAnnotationPair>;
     return *s_Pending;
 }
 
-CLocalizedString::CLocalizedString(const char *english, const char *comment, bool noPseudoTranslation)
+CLocalizedString::CLocalizedString(const char* english, const char* comment, bool noPseudoTranslation)
     : CJString(english), m_English(english) {
     GetPendingLocalizedStrings().Add(CStringAnnotationPair{this, comment, noPseudoTranslation});
     // A string made after the start-up translation would otherwise stay English for good.
@@ -84,7 +85,7 @@ CLocalizedString::CLocalizedString(const char *english, const char *comment, boo
 }
 
 CLocalizedString::~CLocalizedString() {
-    CList<CStringAnnotationPair> &pending = GetPendingLocalizedStrings();
+    CList<CStringAnnotationPair>& pending = GetPendingLocalizedStrings();
     for (size_t i = pending.GetCount(); i-- > 0;)
         if (pending[i].m_String == this) {
             pending.RemoveAt(i);
@@ -95,13 +96,13 @@ CLocalizedString::~CLocalizedString() {
 // ---------------------------------------------------------------------------------------------------------------
 // The table
 
-CLocalizationTable &GetLocalizationTable() {
+CLocalizationTable& GetLocalizationTable() {
     GetSmallBlockPool();
     static CLocalizationTable s_Table;
     return s_Table;
 }
 
-CJString CLocalizationTable::MakeKey(const CJString &english, const char *comment) {
+CJString CLocalizationTable::MakeKey(const CJString& english, const char* comment) {
     if (!comment)
         return english;
     CJString key(english);
@@ -117,7 +118,7 @@ void CLocalizationTable::Clear() {
     m_HasTable = false;
 }
 
-size_t CLocalizationTable::LowerBound(const CJString &key, bool *found) const {
+size_t CLocalizationTable::LowerBound(const CJString& key, bool* found) const {
     size_t low = 0;
     size_t high = m_Pairs.GetCount();
     while (low < high) {
@@ -132,13 +133,13 @@ size_t CLocalizationTable::LowerBound(const CJString &key, bool *found) const {
     return low;
 }
 
-const CJString *CLocalizationTable::FindTranslation(const CJString &key) const {
+const CJString* CLocalizationTable::FindTranslation(const CJString& key) const {
     bool found = false;
     const size_t index = LowerBound(key, &found);
     return found ? &m_Pairs[index].m_Translation : nullptr;
 }
 
-void CLocalizationTable::ReportError(int line, const CJString &message, const CJString *english) {
+void CLocalizationTable::ReportError(int line, const CJString& message, const CJString* english) {
     m_Error = true;
     CJString text;
     text.Format("Error in localization text at line %d.  ", line);
@@ -153,7 +154,7 @@ void CLocalizationTable::ReportError(int line, const CJString &message, const CJ
     FatalDataError("Error in localization text", text.GetText());
 }
 
-bool CLocalizationTable::Load(const char *fileName, bool pseudoTranslation) {
+bool CLocalizationTable::Load(const char* fileName, bool pseudoTranslation) {
     m_Error = false;
     m_FileName = fileName;
     Clear();
@@ -176,12 +177,12 @@ bool CLocalizationTable::Load(const char *fileName, bool pseudoTranslation) {
         if (m_Error)
             std::exit(-1);
         std::stable_sort(m_Pairs.begin(), m_Pairs.end(),
-                         [](const CPair &a, const CPair &b) { return a.m_Key.Compare(b.m_Key) < 0; });
+                         [](const CPair& a, const CPair& b) { return a.m_Key.Compare(b.m_Key) < 0; });
         file.Close();
     }
 
     // Each string starts again from its English text, so that a second load translates from the source.
-    CList<CStringAnnotationPair> &pending = GetPendingLocalizedStrings();
+    CList<CStringAnnotationPair>& pending = GetPendingLocalizedStrings();
     for (size_t i = 0; i < pending.GetCount(); ++i) {
         const CStringAnnotationPair pair = pending[i];
         pair.m_String->Assign(pair.m_String->GetEnglish());
@@ -191,7 +192,7 @@ bool CLocalizationTable::Load(const char *fileName, bool pseudoTranslation) {
     return opened && !m_Error;
 }
 
-void CLocalizationTable::ParseFile(CFile &file) {
+void CLocalizationTable::ParseFile(CFile& file) {
     static const CJString kEndText(kEnd);
     int lineNumber = 0;
     CJString line;
@@ -202,7 +203,7 @@ void CLocalizationTable::ParseFile(CFile &file) {
         return true;
     };
     // Adds continuation lines to a part until one holds "[END]"; false when the file ends first.
-    auto readPart = [&](CJString &text, const CJString *english, const char *missingEndMessage) {
+    auto readPart = [&](CJString& text, const CJString* english, const char* missingEndMessage) {
         while (text.Find(kEnd) < 0) {
             if (!readLine()) {
                 ReportError(lineNumber, CJString(missingEndMessage), english);
@@ -219,7 +220,7 @@ void CLocalizationTable::ParseFile(CFile &file) {
         }
         return true;
     };
-    auto expected = [](const char *prefix, const CJString &found) {
+    auto expected = [](const char* prefix, const CJString& found) {
         CJString message("Was expecting to find a line starting with \"");
         message += prefix;
         message += "\" but instead found \"";
@@ -263,7 +264,7 @@ void CLocalizationTable::ParseFile(CFile &file) {
     }
 }
 
-void CLocalizationTable::Localize(CJString &text, const char *comment, bool noPseudoTranslation) {
+void CLocalizationTable::Localize(CJString& text, const char* comment, bool noPseudoTranslation) {
     if (text.IsEmpty())
         return;
     if (m_HasTable) {
@@ -287,7 +288,7 @@ void CLocalizationTable::Localize(CJString &text, const char *comment, bool noPs
         m_PostProcess(text);
 }
 
-void CLocalizationTable::AppendEntry(const CJString &text, const char *comment) {
+void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) {
     // A text that could not be read back as the same entry stays out of the file: a broken table would stop
     // the next start. It is still known (untranslated) in memory.
     if (!CanBeWrittenAsEntry(text, comment))
@@ -349,7 +350,7 @@ void CLocalizationTable::AppendEntry(const CJString &text, const char *comment) 
     }
 }
 
-void CLocalizationTable::CheckTokens(int line, const CJString &english, const CJString &translation) {
+void CLocalizationTable::CheckTokens(int line, const CJString& english, const CJString& translation) {
     if (!s_TokenCheck)
         return;
     CJString remaining(translation);
@@ -388,13 +389,13 @@ void CLocalizationTable::CheckTokens(int line, const CJString &english, const CJ
 // ---------------------------------------------------------------------------------------------------------------
 // Free functions
 
-void LocalizeString(CJString &text, const char *comment, bool noPseudoTranslation) {
+void LocalizeString(CJString& text, const char* comment, bool noPseudoTranslation) {
     const CJString before(text);
     GetLocalizationTable().Localize(text, comment, noPseudoTranslation);
     GetLocalizationTable().CheckTokens(-1, before, text);
 }
 
-void PseudoTranslate(CJString &text) {
+void PseudoTranslate(CJString& text) {
     std::u16string source;
     if (text.GetLength() > 1)
         source = u"\u00CA\u006C\u0020";

@@ -198,7 +198,7 @@ void CObjectArrayBase::EnumerateInto(const CJString &folder, const CJString &ext
 
 void CObjectArrayBase::SortAndRemoveDuplicates() {
     std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem *a, const CObjectFileArrayItem *b) {
-        return a->m_Name.CompareNoCase(b->m_Name) < 0;
+        return CompareItemNames(a->m_Name, b->m_Name) < 0;
     });
     m_Sorted = true;
     for (size_t i = m_Entries.GetCount(); i-- > 1;) {

@@ -3,6 +3,7 @@
 #include "engine/files/ObjectStream.h"
 
 #include "engine/app/Diagnostics.h"
+#include "engine/app/PerformanceMonitor.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 #include "engine/object/Property.h"
@@ -12,44 +13,55 @@
 
 namespace {
 
-constexpr const char *kLocationName = "Referenced Object List Location";
-constexpr const char *kObjectIdName = "Object ID";
-constexpr const char *kTableName = "Referenced Objects";
+constexpr const char* kLocationName = "Referenced Object List Location";
+constexpr const char* kObjectIdName = "Object ID";
+constexpr const char* kTableName = "Referenced Objects";
 constexpr float kBinaryMarker = 27.0f;
 constexpr float kOldBinaryMarkerWithAddress = 24.0f;
 constexpr float kLowestBinaryMarker = 4.0f;
 // The longest line that can be the reference table's first line.
 constexpr int kMaxTableLineLength = 200;
 
-uint32_t ParseNumber(const CJString &text) {
+uint32_t ParseNumber(const CJString& text) {
     return static_cast<uint32_t>(std::strtoul(text.GetText(), nullptr, 0));
 }
 
-CJString Joined(const char *text, const char *more) {
+CJString Joined(const char* text, const char* more) {
     CJString result(text);
     result += more;
     return result;
 }
 
-bool StartsWith(const CJString &line, char c) {
+bool StartsWith(const CJString& line, char c) {
     return static_cast<char>(line.GetAt(0)) == c;
 }
 
-void WriteFloat(CFile &file, float value) {
+void WriteFloat(CFile& file, float value) {
     int32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     file.WriteInt32(bits);
 }
 
-float ReadFloat(CFile &file) {
+float ReadFloat(CFile& file) {
     const int32_t bits = file.ReadInt32();
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
+// Reading objects is a large part of every load, so both readers are timed.
+CPerformanceMonitor& TextReadMonitor() {
+    static CPerformanceMonitor monitor("Object_ReadAsciiNoReset");
+    return monitor;
+}
+
+CPerformanceMonitor& BinaryReadMonitor() {
+    static CPerformanceMonitor monitor("CObject_ReadBin");
+    return monitor;
+}
+
 // Reads the next non-blank line with its leading whitespace removed.
-bool ReadTrimmedLine(CFile &file, CJString &line) {
+bool ReadTrimmedLine(CFile& file, CJString& line) {
     if (!file.ReadNextLine(line))
         return false;
     line.TrimLeft();
@@ -57,7 +69,7 @@ bool ReadTrimmedLine(CFile &file, CJString &line) {
 }
 
 // Having read a line that opens a block, reads up to and including the line that closes it.
-void SkipToMatchingBrace(CFile &file) {
+void SkipToMatchingBrace(CFile& file) {
     int depth = 1;
     CJString line;
     while (depth > 0 && ReadTrimmedLine(file, line)) {
@@ -72,7 +84,7 @@ void SkipToMatchingBrace(CFile &file) {
 
 // ---------- reference table
 
-void CObjectReferenceTable::Start(CFile *file, uint32_t flags, bool referencesOff) {
+void CObjectReferenceTable::Start(CFile* file, uint32_t flags, bool referencesOff) {
     m_Active = true;
     m_File = file;
     m_Flags = flags;
@@ -80,29 +92,29 @@ void CObjectReferenceTable::Start(CFile *file, uint32_t flags, bool referencesOf
     m_TablePosition = -1;
 }
 
-uint32_t CObjectReferenceTable::GetObjectId(const CObject *object) {
+uint32_t CObjectReferenceTable::GetObjectId(const CObject* object) {
     if (object == nullptr)
         return 0;
     auto [it, added] = m_Ids.try_emplace(object, static_cast<uint32_t>(m_Ids.size() + 1));
     return it->second;
 }
 
-uint32_t CObjectReferenceTable::AddReference(const CObject *object) {
+uint32_t CObjectReferenceTable::AddReference(const CObject* object) {
     const uint32_t id = GetObjectId(object);
     m_ReferencedAddresses.Add(id);
     return id;
 }
 
-void CObjectReferenceTable::AddReadObject(uint32_t savedAddress, CObject *object) {
+void CObjectReferenceTable::AddReadObject(uint32_t savedAddress, CObject* object) {
     m_OldToNew.Add(CAddressOldNew{savedAddress, object});
 }
 
-void CObjectReferenceTable::AddPatchPlace(uint32_t savedAddress, CObject **place) {
+void CObjectReferenceTable::AddPatchPlace(uint32_t savedAddress, CObject** place) {
     m_PatchPlaces.Add(CPatchItem{savedAddress, place, false});
 }
 
-CObject *CObjectReferenceTable::FindReadObject(uint32_t savedAddress) const {
-    for (const CAddressOldNew &pair : m_OldToNew)
+CObject* CObjectReferenceTable::FindReadObject(uint32_t savedAddress) const {
+    for (const CAddressOldNew& pair : m_OldToNew)
         if (pair.m_SavedAddress == savedAddress)
             return pair.m_NewObject;
     return nullptr;
@@ -121,7 +133,7 @@ CObjectStream::~CObjectStream() {
     Close();
 }
 
-bool CObjectStream::OpenFile(const char *path, uint32_t flags, bool referencesOff) {
+bool CObjectStream::OpenFile(const char* path, uint32_t flags, bool referencesOff) {
     if ((flags & FILE_READ) != 0)
         flags |= FILE_MEMORY;
     if (!Open(path, flags))
@@ -131,7 +143,7 @@ bool CObjectStream::OpenFile(const char *path, uint32_t flags, bool referencesOf
     return true;
 }
 
-bool CObjectStream::OpenMemory(CMemFileBuf *memoryFile, uint32_t flags, bool referencesOff) {
+bool CObjectStream::OpenMemory(CMemFileBuf* memoryFile, uint32_t flags, bool referencesOff) {
     if (!AttachBuf(memoryFile, 0))
         return false;
     m_TableFinished = false;
@@ -148,7 +160,7 @@ void CObjectStream::FinishReferences() {
     if (m_TableFinished)
         return;
     m_TableFinished = true;
-    CObjectReferenceTable &table = m_ReferenceTable;
+    CObjectReferenceTable& table = m_ReferenceTable;
     if (!table.m_Active)
         return;
     table.m_Active = false;
@@ -163,14 +175,14 @@ void CObjectStream::FinishReferences() {
 }
 
 void CObjectStream::ResolvePatches() {
-    for (CPatchItem &patch : m_ReferenceTable.m_PatchPlaces)
+    for (CPatchItem& patch : m_ReferenceTable.m_PatchPlaces)
         if (!patch.m_Done)
             *patch.m_Place = m_ReferenceTable.FindReadObject(patch.m_SavedAddress);
     m_ReferenceTable.m_PatchPlaces.RemoveAll();
 }
 
 void CObjectStream::WriteTextTable() {
-    CObjectReferenceTable &table = m_ReferenceTable;
+    CObjectReferenceTable& table = m_ReferenceTable;
     const int64_t tableStart = Tell();
     NewLine(kTableName);
     NewLine("{");
@@ -197,7 +209,7 @@ void CObjectStream::WriteTextTable() {
 }
 
 void CObjectStream::WriteBinaryTable() {
-    CObjectReferenceTable &table = m_ReferenceTable;
+    CObjectReferenceTable& table = m_ReferenceTable;
     const int64_t tableStart = Tell();
     WriteInt32(static_cast<int32_t>(kBinaryReferenceTableMarker));
     WriteInt32(static_cast<int32_t>(table.m_ReferencedAddresses.GetCount()));
@@ -209,7 +221,7 @@ void CObjectStream::WriteBinaryTable() {
     Seek(end);
 }
 
-void CObjectStream::SetError(const CJString &source, const CJString &message) {
+void CObjectStream::SetError(const CJString& source, const CJString& message) {
     if (m_ErrorRecorded)
         return;
     m_ErrorRecorded = true;
@@ -217,11 +229,11 @@ void CObjectStream::SetError(const CJString &source, const CJString &message) {
     m_ErrorMessage = message;
 }
 
-void CObjectStream::SetErrorHere(const CJString &message) {
+void CObjectStream::SetErrorHere(const CJString& message) {
     SetError(CurrentLoadSource, message);
 }
 
-void CObjectStream::ReportFatal(const char *caption, const CJString &text) {
+void CObjectStream::ReportFatal(const char* caption, const CJString& text) {
     if (m_Silent) {
         SetErrorHere(text);
         return;
@@ -231,7 +243,7 @@ void CObjectStream::ReportFatal(const char *caption, const CJString &text) {
 }
 
 void CObjectStream::ReadTextReferenceTable(int64_t location) {
-    CObjectReferenceTable &table = m_ReferenceTable;
+    CObjectReferenceTable& table = m_ReferenceTable;
     if (table.m_TablePosition >= 0)
         return;
     table.m_Mode = CObjectReferenceTable::kModeText;
@@ -285,12 +297,12 @@ void CObjectStream::SkipNestedBlockIfPresent() {
 
 // ---------- text form
 
-void CObject::WriteText(CObjectStream &stream, bool withClassBlock) {
+void CObject::WriteText(CObjectStream& stream, bool withClassBlock) {
     BeforeSave();
     const bool omitDefaults = stream.GetOmitDefaults();
     if (OmitDefaultValues())
         stream.SetOmitDefaults(true);
-    CClassInfo *classInfo = GetClassInfo();
+    CClassInfo* classInfo = GetClassInfo();
     if (withClassBlock) {
         stream.NewLine(classInfo->GetName());
         stream.NewLine("{");
@@ -298,7 +310,7 @@ void CObject::WriteText(CObjectStream &stream, bool withClassBlock) {
     }
     const bool references = stream.ReferencesOn();
     if (references) {
-        CObjectReferenceTable &table = stream.GetReferenceTable();
+        CObjectReferenceTable& table = stream.GetReferenceTable();
         CJString line;
         if (table.m_TablePosition < 0) {
             table.m_Mode = CObjectReferenceTable::kModeText;
@@ -311,7 +323,7 @@ void CObject::WriteText(CObjectStream &stream, bool withClassBlock) {
         stream.NewLine(line.GetText());
     }
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        const CProperty *property = classInfo->GetProperty(i);
+        const CProperty* property = classInfo->GetProperty(i);
         if (!property->IsSavedInText() || !property->IsWrittenTo(stream) || property->GetName().IsEmpty() ||
             !property->ShouldWrite(this))
             continue;
@@ -328,9 +340,10 @@ void CObject::WriteText(CObjectStream &stream, bool withClassBlock) {
     stream.SetOmitDefaults(omitDefaults);
 }
 
-bool CObject::ReadText(CObjectStream &stream, bool embedded) {
+bool CObject::ReadText(CObjectStream& stream, bool embedded) {
+    CPerformanceMonitorSpan timing(TextReadMonitor());
     CallObjectReadHook();
-    CClassInfo *classInfo = GetClassInfo();
+    CClassInfo* classInfo = GetClassInfo();
     CJString line;
     if (!embedded) {
         if (!ReadTrimmedLine(stream, line)) {
@@ -339,7 +352,7 @@ bool CObject::ReadText(CObjectStream &stream, bool embedded) {
         }
         if (line.CompareText("{") != 0) {
             line.TrimRight();
-            CClassInfo *named = GetClassInfoList()->FindClass(line);
+            CClassInfo* named = GetClassInfoList()->FindClass(line);
             if (named == nullptr || !classInfo->IsKindOf(named)) {
                 CJString message("Corrupt file: found the class line \"");
                 message += line;
@@ -357,7 +370,7 @@ bool CObject::ReadText(CObjectStream &stream, bool embedded) {
     }
 
     bool firstBodyLine = true;
-    const CProperty *firstFound = nullptr;
+    const CProperty* firstFound = nullptr;
     CJString name;
     CJString value;
     for (;;) {
@@ -392,14 +405,14 @@ bool CObject::ReadText(CObjectStream &stream, bool embedded) {
         const bool wasFirstBodyLine = firstBodyLine;
         firstBodyLine = false;
         if (wasFirstBodyLine && name.CompareNoCase(kObjectIdName) == 0) {
-            CObjectReferenceTable &table = stream.GetReferenceTable();
+            CObjectReferenceTable& table = stream.GetReferenceTable();
             const uint32_t id = ParseNumber(value);
             if (stream.ReferencesOn() && (!table.m_TableFound || table.IsListedInTable(id)))
                 table.AddReadObject(id, this);
             continue;
         }
 
-        CProperty *property = classInfo->FindProperty(name);
+        CProperty* property = classInfo->FindProperty(name);
         if (property == nullptr)
             property = classInfo->FindPropertyClaimingName(name);
         if (property != nullptr) {
@@ -414,7 +427,7 @@ bool CObject::ReadText(CObjectStream &stream, bool embedded) {
             property->SetFromText(this, &name, value, &stream, linePosition);
         } else {
             const int qualifier = name.Find("::");
-            CProperty *qualified = qualifier >= 0 ? classInfo->FindProperty(name.Mid(qualifier + 2)) : nullptr;
+            CProperty* qualified = qualifier >= 0 ? classInfo->FindProperty(name.Mid(qualifier + 2)) : nullptr;
             if (qualified != nullptr) {
                 qualified->ParseValue(this, value, &stream);
             } else if (name.CompareNoCase(kLocationName) == 0) {
@@ -434,11 +447,11 @@ bool CObject::ReadText(CObjectStream &stream, bool embedded) {
     return false;
 }
 
-bool CObject::ReadProperty(const CJString &name, const CJString &value, CObjectStream &stream) {
-    CClassInfo *classInfo = GetClassInfo();
-    if (CProperty *dynamic = classInfo->GetDynamicPropertyRegistry()->FindByName(name)) {
+bool CObject::ReadProperty(const CJString& name, const CJString& value, CObjectStream& stream) {
+    CClassInfo* classInfo = GetClassInfo();
+    if (CProperty* dynamic = classInfo->GetDynamicPropertyRegistry()->FindByName(name)) {
         if (value.IsNotEmpty() && value.CompareText("0") != 0)
-            dynamic->ParseValue(static_cast<CObject *>(GetOrCreateDynamicValue(dynamic)), value, &stream);
+            dynamic->ParseValue(static_cast<CObject*>(GetOrCreateDynamicValue(dynamic)), value, &stream);
         return true;
     }
     if (classInfo->IsIgnoredProperty(name.GetText()))
@@ -462,10 +475,10 @@ bool CObject::ReadProperty(const CJString &name, const CJString &value, CObjectS
 
 // ---------- binary form
 
-void CObject::WriteBinary(CObjectStream &stream) {
+void CObject::WriteBinary(CObjectStream& stream) {
     WriteFloat(stream, kBinaryMarker);
     if (stream.ReferencesOn()) {
-        CObjectReferenceTable &table = stream.GetReferenceTable();
+        CObjectReferenceTable& table = stream.GetReferenceTable();
         if (table.m_TablePosition < 0) {
             table.m_Mode = CObjectReferenceTable::kModeBinary;
             table.m_TablePosition = stream.Tell();
@@ -474,21 +487,22 @@ void CObject::WriteBinary(CObjectStream &stream) {
         table.AddSavedObject(this);
         stream.WriteInt32(static_cast<int32_t>(table.GetObjectId(this)));
     }
-    CClassInfo *classInfo = GetClassInfo();
+    CClassInfo* classInfo = GetClassInfo();
     WriteFloat(stream, classInfo->GetVersion());
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        const CProperty *property = classInfo->GetProperty(i);
+        const CProperty* property = classInfo->GetProperty(i);
         if (property->IsSavedInBinary())
             property->WriteBinary(this, stream);
     }
     WriteCustomBinary(stream);
 }
 
-bool CObject::ReadBinary(CObjectStream &stream) {
+bool CObject::ReadBinary(CObjectStream& stream) {
+    CPerformanceMonitorSpan timing(BinaryReadMonitor());
     CallObjectReadHook();
     const float marker = ReadFloat(stream);
     if (stream.ReferencesOn()) {
-        CObjectReferenceTable &table = stream.GetReferenceTable();
+        CObjectReferenceTable& table = stream.GetReferenceTable();
         if (table.m_TablePosition < 0) {
             const int64_t location = static_cast<uint32_t>(stream.ReadInt32());
             const int64_t resume = stream.Tell();
@@ -511,12 +525,12 @@ bool CObject::ReadBinary(CObjectStream &stream) {
     }
     if (!(marker >= kLowestBinaryMarker))
         return false;
-    CClassInfo *classInfo = GetClassInfo();
+    CClassInfo* classInfo = GetClassInfo();
     const float version = ReadFloat(stream);
     if (marker != kBinaryMarker || version != classInfo->GetVersion())
         return false;
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        const CProperty *property = classInfo->GetProperty(i);
+        const CProperty* property = classInfo->GetProperty(i);
         if (property->IsSavedInBinary() && !property->ReadBinary(this, stream))
             return false;
     }
@@ -525,15 +539,15 @@ bool CObject::ReadBinary(CObjectStream &stream) {
 
 // ---------- tagged form
 
-void CObject::WriteTagged(CObjectStream &stream) {
-    CClassInfo *classInfo = GetClassInfo();
+void CObject::WriteTagged(CObjectStream& stream) {
+    CClassInfo* classInfo = GetClassInfo();
     const CJString tag = CProperty::MakeTagName(classInfo->GetName());
     CJString line;
     line.Format("<%s>", tag.GetText());
     stream.NewLine(line.GetText());
     stream.Indent();
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        const CProperty *property = classInfo->GetProperty(i);
+        const CProperty* property = classInfo->GetProperty(i);
         if (property->GetName().IsNotEmpty() && property->ShouldWrite(this))
             property->WriteTagged(this, stream);
     }

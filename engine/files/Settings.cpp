@@ -1,6 +1,7 @@
 // Settings reads and writes over the platform's INI profile files, and path helpers over fixed-size buffers.
 #include "engine/files/Settings.h"
 
+#include "engine/object/CharArray.h"
 #include "engine/platform/Profile.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 // ReadIniFloat formats its default into a buffer of this size and reads at most one character less.
 constexpr size_t kFloatChars = 20;
 
-std::string WithoutMarkers(const char *text, bool *hadMarker = nullptr) {
+std::string WithoutMarkers(const char* text, bool* hadMarker = nullptr) {
     std::string clean = text ? text : "";
     const size_t before = clean.size();
     clean.erase(std::remove(clean.begin(), clean.end(), kSettingsMarkerChar), clean.end());
@@ -24,7 +25,7 @@ std::string WithoutMarkers(const char *text, bool *hadMarker = nullptr) {
 }
 
 // Copies text into a buffer of size characters, terminator included; false (buffer unchanged) when it does not fit.
-bool StoreText(char *out, size_t size, const std::string &text) {
+bool StoreText(char* out, size_t size, const std::string& text) {
     if (!out || text.size() + 1 > size)
         return false;
     memcpy(out, text.c_str(), text.size() + 1);
@@ -36,31 +37,31 @@ bool IsPathSeparator(char c) {
 }
 
 // The folder, a "/" unless it is empty or ends in a separator, and the name.
-std::string JoinedPath(const char *folder, const char *name) {
+std::string JoinedPath(const char* folder, const char* name) {
     std::string joined = folder;
     if (!joined.empty() && !IsPathSeparator(joined.back()))
         joined += '/';
     return joined + name;
 }
 
-bool HasWildcard(const char *path) {
+bool HasWildcard(const char* path) {
     return strpbrk(path, "*?") != nullptr;
 }
 
 // A search match that the settings helpers look at: files, not folders, and no names such as "." or ".hidden".
-bool IsVisibleFile(const PlatformFoundFile &found) {
+bool IsVisibleFile(const PlatformFoundFile& found) {
     return !found.m_IsFolder && found.m_Name[0] != '.';
 }
 
 } // namespace
 
-CSettingsLocation::CSettingsLocation(const char *fileName, const char *section) {
+CSettingsLocation::CSettingsLocation(const char* fileName, const char* section) {
     m_FileName[0] = 0;
     m_Section[0] = 0;
     Set(fileName, section);
 }
 
-bool CSettingsLocation::Set(const char *fileName, const char *section) {
+bool CSettingsLocation::Set(const char* fileName, const char* section) {
     if (!fileName || !section || strlen(fileName) >= kNameChars || strlen(section) >= kNameChars)
         return false;
     strcpy(m_FileName, fileName);
@@ -68,11 +69,11 @@ bool CSettingsLocation::Set(const char *fileName, const char *section) {
     return true;
 }
 
-bool CSettingsLocation::SetFileName(const char *fileName) {
+bool CSettingsLocation::SetFileName(const char* fileName) {
     return Set(fileName, m_Section);
 }
 
-void CSettingsLocation::ReadString(const char *key, CJString &value) const {
+void CSettingsLocation::ReadString(const char* key, CJString& value) const {
     char buffer[kNameChars];
     buffer[0] = 0;
     const CJString portable = value.ToPortableText();
@@ -82,20 +83,20 @@ void CSettingsLocation::ReadString(const char *key, CJString &value) const {
     value.FromPortableText();
 }
 
-bool CSettingsLocation::WriteString(const char *section, const char *key, const CJString &value) const {
+bool CSettingsLocation::WriteString(const char* section, const char* key, const CJString& value) const {
     return WriteIniString(m_FileName, section, key, value.ToPortableText().GetText());
 }
 
-CSettingsLocation &GetSettingsLocation() {
+CSettingsLocation& GetSettingsLocation() {
     static CSettingsLocation location(GetConfigIniName(), "Options");
     return location;
 }
 
-const char *GetConfigIniName() {
+const char* GetConfigIniName() {
     return ".\\Config.INI";
 }
 
-CJString MakeSettingsFileName(const char *title, bool writable) {
+CJString MakeSettingsFileName(const char* title, bool writable) {
     CJString name;
     if (writable)
         name.Format(".\\\\%s.CFG", title);
@@ -104,24 +105,26 @@ CJString MakeSettingsFileName(const char *title, bool writable) {
     return name;
 }
 
-int ReadIniInt(const char *file, const char *section, const char *key, int defaultValue) {
+int ReadIniInt(const char* file, const char* section, const char* key, int defaultValue) {
     return PlatformReadProfileInt(file, section, key, defaultValue);
 }
 
-bool ReadIniBool(const char *file, const char *section, const char *key, bool defaultValue) {
+bool ReadIniBool(const char* file, const char* section, const char* key, bool defaultValue) {
     return ReadIniInt(file, section, key, defaultValue ? 1 : 0) != 0;
 }
 
-float ReadIniFloat(const char *file, const char *section, const char *key, float defaultValue) {
+// Floats are written and read in the "C" locale's form whatever the process locale, so a settings file means
+// the same on every machine.
+float ReadIniFloat(const char* file, const char* section, const char* key, float defaultValue) {
     char defaultText[kFloatChars];
-    snprintf(defaultText, sizeof defaultText, "%g", static_cast<double>(defaultValue));
+    FormatGeneralFloat(defaultText, sizeof defaultText, defaultValue);
     std::string text = PlatformReadProfileString(file, section, key, defaultText);
     if (text.size() > kFloatChars - 1)
         text.resize(kFloatChars - 1);
-    return static_cast<float>(strtod(text.c_str(), nullptr));
+    return static_cast<float>(ParseFloatText(text.c_str()));
 }
 
-size_t ReadIniString(const char *file, const char *section, const char *key, char *destination, size_t size) {
+size_t ReadIniString(const char* file, const char* section, const char* key, char* destination, size_t size) {
     if (!destination || size == 0)
         return 0;
     bool markDefault = false;
@@ -144,7 +147,7 @@ size_t ReadIniString(const char *file, const char *section, const char *key, cha
     return stored;
 }
 
-bool WriteIniString(const char *file, const char *section, const char *key, const char *value) {
+bool WriteIniString(const char* file, const char* section, const char* key, const char* value) {
     if (!file)
         return false;
     if (IsFileReadOnly(file))
@@ -153,27 +156,27 @@ bool WriteIniString(const char *file, const char *section, const char *key, cons
                                       WithoutMarkers(value).c_str());
 }
 
-bool WriteIniInt(const char *file, const char *section, const char *key, int value) {
+bool WriteIniInt(const char* file, const char* section, const char* key, int value) {
     char text[16];
     snprintf(text, sizeof text, "%d", value);
     return WriteIniString(file, section, key, text);
 }
 
-bool WriteIniBool(const char *file, const char *section, const char *key, bool value) {
+bool WriteIniBool(const char* file, const char* section, const char* key, bool value) {
     return WriteIniInt(file, section, key, value ? 1 : 0);
 }
 
-bool WriteIniFloat(const char *file, const char *section, const char *key, float value) {
+bool WriteIniFloat(const char* file, const char* section, const char* key, float value) {
     char text[kFloatChars + 16];
-    snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    FormatGeneralFloat(text, sizeof text, value);
     return WriteIniString(file, section, key, text);
 }
 
-bool FindFileExists(const char *pattern) {
-    return PlatformFindFiles(pattern, [](const PlatformFoundFile &) { return false; }) > 0;
+bool FindFileExists(const char* pattern) {
+    return PlatformFindFiles(pattern, [](const PlatformFoundFile&) { return false; }) > 0;
 }
 
-void MakeUnusedFileName(char *out, size_t outSize, const char *format) {
+void MakeUnusedFileName(char* out, size_t outSize, const char* format) {
     if (!out || outSize == 0)
         return;
     for (int i = 0;; ++i) {
@@ -187,9 +190,9 @@ void MakeUnusedFileName(char *out, size_t outSize, const char *format) {
     }
 }
 
-bool GetFileWriteTime(const char *pattern, uint64_t &time) {
+bool GetFileWriteTime(const char* pattern, uint64_t& time) {
     bool found = false;
-    PlatformFindFiles(pattern, [&](const PlatformFoundFile &match) {
+    PlatformFindFiles(pattern, [&](const PlatformFoundFile& match) {
         if (!IsVisibleFile(match))
             return true;
         time = match.m_WriteTime;
@@ -199,7 +202,7 @@ bool GetFileWriteTime(const char *pattern, uint64_t &time) {
     return found;
 }
 
-bool IsAnyFileNewer(const char *pathOrPattern, const char *referenceFile) {
+bool IsAnyFileNewer(const char* pathOrPattern, const char* referenceFile) {
     if (!pathOrPattern)
         return false;
     PlatformFileInfo reference;
@@ -209,69 +212,69 @@ bool IsAnyFileNewer(const char *pathOrPattern, const char *referenceFile) {
         return PlatformGetFileInfo(pathOrPattern, info) && info.m_WriteTime > referenceTime;
     }
     bool newer = false;
-    PlatformFindFiles(pathOrPattern, [&](const PlatformFoundFile &match) {
+    PlatformFindFiles(pathOrPattern, [&](const PlatformFoundFile& match) {
         newer = IsVisibleFile(match) && match.m_WriteTime > referenceTime;
         return !newer;
     });
     return newer;
 }
 
-bool AppendPathComponent(char *path, size_t pathSize, const char *name) {
+bool AppendPathComponent(char* path, size_t pathSize, const char* name) {
     return path && name && StoreText(path, pathSize, JoinedPath(path, name));
 }
 
-bool JoinPath(char *out, size_t outSize, const char *folder, const char *name) {
+bool JoinPath(char* out, size_t outSize, const char* folder, const char* name) {
     return folder && name && StoreText(out, outSize, JoinedPath(folder, name));
 }
 
-const char *GetFileNameFromPath(const char *path) {
+const char* GetFileNameFromPath(const char* path) {
     if (!path)
         return "In Path Name Null!";
-    const char *name = path;
-    for (const char *p = path; *p; ++p)
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
         if (IsPathSeparator(*p))
             name = p + 1;
     return name;
 }
 
-void CutFileNameFromPath(char *path) {
+void CutFileNameFromPath(char* path) {
     if (path)
         path[GetFileNameFromPath(path) - path] = 0;
 }
 
-const char *GetFileExtension(const char *path) {
+const char* GetFileExtension(const char* path) {
     if (!path)
         return "";
-    const char *name = GetFileNameFromPath(path);
-    const char *dot = strrchr(name, '.');
+    const char* name = GetFileNameFromPath(path);
+    const char* dot = strrchr(name, '.');
     return dot ? dot : name + strlen(name);
 }
 
-bool ReplaceFileExtension(char *path, size_t pathSize, const char *extension) {
+bool ReplaceFileExtension(char* path, size_t pathSize, const char* extension) {
     if (!path || !extension)
         return false;
     const size_t start = static_cast<size_t>(GetFileExtension(path) - path);
     return StoreText(path, pathSize, std::string(path, start) + extension);
 }
 
-bool DiskFolderExists(const char *folder) {
+bool DiskFolderExists(const char* folder) {
     char pattern[kMaxPathChars];
     return JoinPath(pattern, sizeof pattern, folder, "*.*") && FindFileExists(pattern);
 }
 
-bool IsDiskFileWritable(const char *path) {
+bool IsDiskFileWritable(const char* path) {
     if (!path)
         return false;
     PlatformFileInfo info;
     if (PlatformGetFileInfo(path, info))
         return !info.m_IsReadOnly;
-    const char *name = GetFileNameFromPath(path);
+    const char* name = GetFileNameFromPath(path);
     if (name == path)
         return true;
     return DiskFolderExists(std::string(path, static_cast<size_t>(name - path)).c_str());
 }
 
-bool CreateFolderPath(const char *path) {
+bool CreateFolderPath(const char* path) {
     if (!path || strlen(path) >= kMaxPathChars)
         return false;
     std::string full = path;

@@ -15,9 +15,9 @@
 
 namespace {
 
-std::string WithForwardSlashes(const char *path) {
+std::string WithForwardSlashes(const char* path) {
     std::string result(path ? path : "");
-    for (char &c : result) {
+    for (char& c : result) {
         if (c == '\\') {
             c = '/';
         }
@@ -26,14 +26,14 @@ std::string WithForwardSlashes(const char *path) {
 }
 
 // The folder part of a path: everything up to and including its last '/'.
-std::string FolderOf(const std::string &path) {
+std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Calls visit(component, length) for each non-empty component of a '/'-separated path; stops when it
 // returns false and answers whether every component was visited.
-template <typename Visit> bool ForEachComponent(const std::string &path, Visit visit) {
+template <typename Visit> bool ForEachComponent(const std::string& path, Visit visit) {
     size_t start = 0;
     while (start < path.size()) {
         size_t end = path.find('/', start);
@@ -49,12 +49,12 @@ template <typename Visit> bool ForEachComponent(const std::string &path, Visit v
 }
 
 // The node of the deepest archive on the folder's walk from node, or null.
-CVirtualDirectoryNode *DeepestArchiveNode(CVirtualDirectoryNode *node, const std::string &folder) {
-    CVirtualDirectoryNode *deepest = node->m_Archive ? node : nullptr;
+CVirtualDirectoryNode* DeepestArchiveNode(CVirtualDirectoryNode* node, const std::string& folder) {
+    CVirtualDirectoryNode* deepest = node->m_Archive ? node : nullptr;
     if (!folder.empty() && folder[0] == '/') {
         return deepest;
     }
-    ForEachComponent(folder, [&](const char *name, size_t length) {
+    ForEachComponent(folder, [&](const char* name, size_t length) {
         node = node->FindChild(name, length);
         if (node == nullptr) {
             return false;
@@ -67,7 +67,7 @@ CVirtualDirectoryNode *DeepestArchiveNode(CVirtualDirectoryNode *node, const std
     return deepest;
 }
 
-std::string NodePath(const CVirtualDirectoryNode *node) {
+std::string NodePath(const CVirtualDirectoryNode* node) {
     std::string path;
     for (; node != nullptr && !node->m_Name.empty(); node = node->m_Parent) {
         path = path.empty() ? node->m_Name : node->m_Name + "/" + path;
@@ -75,19 +75,24 @@ std::string NodePath(const CVirtualDirectoryNode *node) {
     return path;
 }
 
-void EnumerateNode(CVirtualDirectoryNode *node, CEnumerateFilesCallback &callback, const CFileSearchSpec &spec) {
-    const char *prefix = spec.GetNamePrefix() ? spec.GetNamePrefix() : "";
+// folder is the spec's folder with '/' separators. The walk may start at an archive node above it, so only the
+// mount folders below it are reported.
+void EnumerateNode(CVirtualDirectoryNode* node, CEnumerateFilesCallback& callback, const CFileSearchSpec& spec,
+                   const std::string& folder) {
+    const char* prefix = spec.GetNamePrefix() ? spec.GetNamePrefix() : "";
     const size_t prefixLength = strlen(prefix);
-    for (const auto &child : node->m_Children) {
+    for (const auto& child : node->m_Children) {
         const bool dashed = !child->m_Name.empty() && child->m_Name[0] == '-';
         if (spec.m_DescentMode != 0 && !(spec.m_DescentMode == 1 && !dashed)) {
             continue;
         }
         if (spec.m_FoldersOnly == 1 && StrNICmp(child->m_Name.c_str(), prefix, prefixLength) == 0) {
-            std::string name = spec.m_BareNames == 1 ? child->m_Name : NodePath(child.get());
-            callback.Found(name.c_str(), 0, 0);
+            const std::string path = NodePath(child.get());
+            if (path.size() + 1 > folder.size() && StrNICmp((path + "/").c_str(), folder.c_str(), folder.size()) == 0) {
+                callback.Found(spec.m_BareNames == 1 ? child->m_Name.c_str() : path.c_str(), 0, 0);
+            }
         }
-        EnumerateNode(child.get(), callback, spec);
+        EnumerateNode(child.get(), callback, spec, folder);
     }
     if (node->m_Archive) {
         node->m_Archive->Enumerate(callback, spec);
@@ -96,13 +101,13 @@ void EnumerateNode(CVirtualDirectoryNode *node, CEnumerateFilesCallback &callbac
 
 } // namespace
 
-CVirtualDirectoryNode::CVirtualDirectoryNode(CVirtualDirectoryNode *parent, const char *name, size_t nameLength)
+CVirtualDirectoryNode::CVirtualDirectoryNode(CVirtualDirectoryNode* parent, const char* name, size_t nameLength)
     : m_Parent(parent), m_Name(name, nameLength) {}
 
 CVirtualDirectoryNode::~CVirtualDirectoryNode() = default;
 
-CVirtualDirectoryNode *CVirtualDirectoryNode::FindChild(const char *name, size_t length) const {
-    for (const auto &child : m_Children) {
+CVirtualDirectoryNode* CVirtualDirectoryNode::FindChild(const char* name, size_t length) const {
+    for (const auto& child : m_Children) {
         if (child->m_Name.size() == length && StrNICmp(child->m_Name.c_str(), name, length) == 0) {
             return child.get();
         }
@@ -110,8 +115,8 @@ CVirtualDirectoryNode *CVirtualDirectoryNode::FindChild(const char *name, size_t
     return nullptr;
 }
 
-CVirtualDirectoryNode *CVirtualDirectoryNode::FindOrCreateChild(const char *name, size_t length) {
-    if (CVirtualDirectoryNode *child = FindChild(name, length)) {
+CVirtualDirectoryNode* CVirtualDirectoryNode::FindOrCreateChild(const char* name, size_t length) {
+    if (CVirtualDirectoryNode* child = FindChild(name, length)) {
         return child;
     }
     m_Children.push_back(std::make_unique<CVirtualDirectoryNode>(this, name, length));
@@ -122,15 +127,15 @@ CVirtualDirectory::~CVirtualDirectory() {
     Clear();
 }
 
-CVirtualDirectory &GetVirtualDirectory() {
+CVirtualDirectory& GetVirtualDirectory() {
     static CVirtualDirectory directory;
     return directory;
 }
 
-bool CVirtualDirectory::Mount(const char *archivePath, bool newRoot, bool writable, const char *prefix, bool defer,
+bool CVirtualDirectory::Mount(const char* archivePath, bool newRoot, bool writable, const char* prefix, bool defer,
                               uint32_t openFlags) {
     std::unique_ptr<CVirtualDirectoryNode> created;
-    CVirtualDirectoryNode *root;
+    CVirtualDirectoryNode* root;
     if (newRoot || m_Roots.empty()) {
         created = std::make_unique<CVirtualDirectoryNode>(nullptr, "", 0);
         root = created.get();
@@ -138,10 +143,10 @@ bool CVirtualDirectory::Mount(const char *archivePath, bool newRoot, bool writab
         root = m_Roots.back().get();
     }
     // Nodes made for this mount are removed again when it fails, so a failed mount leaves no trace.
-    CVirtualDirectoryNode *firstNew = nullptr;
-    CVirtualDirectoryNode *node = root;
-    ForEachComponent(WithForwardSlashes(prefix), [&](const char *name, size_t length) {
-        CVirtualDirectoryNode *child = node->FindChild(name, length);
+    CVirtualDirectoryNode* firstNew = nullptr;
+    CVirtualDirectoryNode* node = root;
+    ForEachComponent(WithForwardSlashes(prefix), [&](const char* name, size_t length) {
+        CVirtualDirectoryNode* child = node->FindChild(name, length);
         if (child == nullptr) {
             child = node->FindOrCreateChild(name, length);
             if (firstNew == nullptr) {
@@ -159,7 +164,7 @@ bool CVirtualDirectory::Mount(const char *archivePath, bool newRoot, bool writab
             m_Roots.push_back(std::move(created));
         }
     } else if (firstNew != nullptr) {
-        auto &siblings = firstNew->m_Parent->m_Children;
+        auto& siblings = firstNew->m_Parent->m_Children;
         for (auto it = siblings.begin(); it != siblings.end(); ++it) {
             if (it->get() == firstNew) {
                 siblings.erase(it);
@@ -170,16 +175,16 @@ bool CVirtualDirectory::Mount(const char *archivePath, bool newRoot, bool writab
     return mounted;
 }
 
-CZipArchive *CVirtualDirectory::FindResponsibleArchive(CVirtualDirectoryNode *root, const std::string &path) const {
-    CVirtualDirectoryNode *node = DeepestArchiveNode(root, FolderOf(path));
+CZipArchive* CVirtualDirectory::FindResponsibleArchive(CVirtualDirectoryNode* root, const std::string& path) const {
+    CVirtualDirectoryNode* node = DeepestArchiveNode(root, FolderOf(path));
     return node ? node->m_Archive.get() : nullptr;
 }
 
-CFileBuf *CVirtualDirectory::OpenFile(const char *path, uint32_t flags) {
+CFileBuf* CVirtualDirectory::OpenFile(const char* path, uint32_t flags) {
     const std::string clean = WithForwardSlashes(path);
     for (size_t i = m_Roots.size(); i-- > 0;) {
-        if (CZipArchive *archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
-            if (CFileBuf *buf = archive->OpenEntry(clean.c_str(), flags)) {
+        if (CZipArchive* archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
+            if (CFileBuf* buf = archive->OpenEntry(clean.c_str(), flags)) {
                 return buf;
             }
         }
@@ -187,31 +192,31 @@ CFileBuf *CVirtualDirectory::OpenFile(const char *path, uint32_t flags) {
     return nullptr;
 }
 
-bool CVirtualDirectory::Exists(const char *path, uint32_t) {
+bool CVirtualDirectory::Exists(const char* path, uint32_t) {
     const std::string clean = WithForwardSlashes(path);
     for (size_t i = m_Roots.size(); i-- > 0;) {
-        if (CZipArchive *archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
+        if (CZipArchive* archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
             return archive->Exists(clean.c_str());
         }
     }
     return false;
 }
 
-bool CVirtualDirectory::IsWritable(const char *path, bool &writable) {
+bool CVirtualDirectory::IsWritable(const char* path, bool& writable) {
     const std::string clean = WithForwardSlashes(path);
     for (size_t i = m_Roots.size(); i-- > 0;) {
-        if (CZipArchive *archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
+        if (CZipArchive* archive = FindResponsibleArchive(m_Roots[i].get(), clean)) {
             return archive->IsWritable(clean.c_str(), writable);
         }
     }
     return false;
 }
 
-bool CVirtualDirectory::IsNewer(const char *path, const char *other) {
+bool CVirtualDirectory::IsNewer(const char* path, const char* other) {
     const std::string clean = WithForwardSlashes(path);
     const std::string folder = FolderOf(clean);
     for (size_t i = m_Roots.size(); i-- > 0;) {
-        CZipArchive *archive = FindResponsibleArchive(m_Roots[i].get(), clean);
+        CZipArchive* archive = FindResponsibleArchive(m_Roots[i].get(), clean);
         if (archive == nullptr || archive->GetPrefix().empty()) {
             continue;
         }
@@ -224,30 +229,30 @@ bool CVirtualDirectory::IsNewer(const char *path, const char *other) {
     return false;
 }
 
-void CVirtualDirectory::Enumerate(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec) {
+void CVirtualDirectory::Enumerate(CEnumerateFilesCallback& callback, const CFileSearchSpec& spec) {
     const std::string folder = WithForwardSlashes(spec.GetFolder());
     for (size_t i = m_Roots.size(); i-- > 0;) {
-        CVirtualDirectoryNode *root = m_Roots[i].get();
-        CVirtualDirectoryNode *node = DeepestArchiveNode(root, folder);
+        CVirtualDirectoryNode* root = m_Roots[i].get();
+        CVirtualDirectoryNode* node = DeepestArchiveNode(root, folder);
         if (node == nullptr) {
             node = root;
-            if (!ForEachComponent(folder, [&](const char *name, size_t length) {
+            if (!ForEachComponent(folder, [&](const char* name, size_t length) {
                     node = node->FindChild(name, length);
                     return node != nullptr;
                 })) {
                 continue;
             }
         }
-        EnumerateNode(node, callback, spec);
+        EnumerateNode(node, callback, spec, folder);
     }
 }
 
-const char *CVirtualDirectory::ArchivePathOf(const char *path) {
+const char* CVirtualDirectory::ArchivePathOf(const char* path) {
     if (m_Roots.empty()) {
         return nullptr;
     }
     const std::string clean = WithForwardSlashes(path);
-    CZipArchive *archive = FindResponsibleArchive(m_Roots.back().get(), clean);
+    CZipArchive* archive = FindResponsibleArchive(m_Roots.back().get(), clean);
     if (archive && archive->Exists(clean.c_str())) {
         return archive->GetArchivePath().c_str();
     }
@@ -270,16 +275,16 @@ void CloseVirtualDirectory() {
 // ---------------------------------------------------------------------------------------------------------------
 // Path helpers over disk and archives
 
-CJString ResolvePath(const char *path, uint32_t flags) {
+CJString ResolvePath(const char* path, uint32_t flags) {
     if (AreArchivesMounted()) {
-        if (const char *archivePath = GetVirtualDirectory().ArchivePathOf(path)) {
+        if (const char* archivePath = GetVirtualDirectory().ArchivePathOf(path)) {
             return CJString(archivePath);
         }
     }
     return CJString(MakeDataPath(path, flags).c_str());
 }
 
-bool FileOrFolderExists(const char *path, uint32_t flags) {
+bool FileOrFolderExists(const char* path, uint32_t flags) {
     std::string full = MakeDataPath(path, flags);
     if (!full.empty() && (full.back() == '/' || full.back() == '\\')) {
         full.pop_back();
@@ -288,12 +293,12 @@ bool FileOrFolderExists(const char *path, uint32_t flags) {
     return !full.empty() && PlatformGetFileInfo(full.c_str(), info);
 }
 
-bool DeleteFileInDataFolder(const char *path, uint32_t flags) {
+bool DeleteFileInDataFolder(const char* path, uint32_t flags) {
     std::string full = MakeDataPath(path, flags);
     return !full.empty() && RemoveDiskFile(ResolvePathCase(full.c_str()).c_str());
 }
 
-bool IsNewer(const char *path, uint32_t flags, const char *other, uint32_t otherFlags) {
+bool IsNewer(const char* path, uint32_t flags, const char* other, uint32_t otherFlags) {
     static CPerformanceMonitor monitor("IsNewer");
     monitor.Begin();
     const std::string full = ResolvePathCase(MakeDataPath(path, flags).c_str());
@@ -304,7 +309,7 @@ bool IsNewer(const char *path, uint32_t flags, const char *other, uint32_t other
     return newer;
 }
 
-void FindFreeNumberedName(CJString &out, const char *pattern, uint32_t flags) {
+void FindFreeNumberedName(CJString& out, const char* pattern, uint32_t flags) {
     for (int i = 0;; ++i) {
         CJString name;
         name.Format(pattern, i);
@@ -317,26 +322,26 @@ void FindFreeNumberedName(CJString &out, const char *pattern, uint32_t flags) {
     }
 }
 
-const char *GetCacheFolderName() {
+const char* GetCacheFolderName() {
     return "Cache";
 }
 
-bool IsConfinedName(const char *name) {
+bool IsConfinedName(const char* name) {
     if (name == nullptr || name[0] == 0 || name[0] == '/' || name[0] == '\\') {
         return false;
     }
-    for (const char *c = name; *c; ++c) {
+    for (const char* c = name; *c; ++c) {
         unsigned char u = static_cast<unsigned char>(*c);
         if (u < 0x20 || u == 0x7F || *c == ';' || *c == ':') {
             return false;
         }
     }
-    return ForEachComponent(WithForwardSlashes(name), [](const char *component, size_t length) {
+    return ForEachComponent(WithForwardSlashes(name), [](const char* component, size_t length) {
         return !(length == 2 && !strncmp(component, "..", 2));
     });
 }
 
-bool ConfineNameToFolder(CJString &out, const char *folder, const char *name) {
+bool ConfineNameToFolder(CJString& out, const char* folder, const char* name) {
     if (!IsConfinedName(name)) {
         return false;
     }

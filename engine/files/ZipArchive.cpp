@@ -17,24 +17,24 @@
 
 namespace {
 
-uint16_t LoadU16(const uint8_t *p) {
+uint16_t LoadU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-uint32_t LoadU32(const uint8_t *p) {
+uint32_t LoadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void AppendU16(std::vector<uint8_t> &out, uint16_t v) {
+void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void AppendU32(std::vector<uint8_t> &out, uint32_t v) {
+void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
     AppendU16(out, static_cast<uint16_t>(v));
     AppendU16(out, static_cast<uint16_t>(v >> 16));
 }
-void AppendBytes(std::vector<uint8_t> &out, const void *data, size_t n) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
+void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
     out.insert(out.end(), p, p + n);
 }
 
@@ -51,7 +51,7 @@ int FoldPathChar(unsigned char c) {
     return c;
 }
 
-int ComparePathNames(const char *a, const char *b) {
+int ComparePathNames(const char* a, const char* b) {
     for (;; ++a, ++b) {
         int ca = FoldPathChar(static_cast<unsigned char>(*a));
         int cb = FoldPathChar(static_cast<unsigned char>(*b));
@@ -60,7 +60,7 @@ int ComparePathNames(const char *a, const char *b) {
     }
 }
 
-bool PathNamesEqualN(const char *a, const char *b, size_t n) {
+bool PathNamesEqualN(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         int ca = FoldPathChar(static_cast<unsigned char>(a[i]));
         if (ca != FoldPathChar(static_cast<unsigned char>(b[i])))
@@ -71,17 +71,17 @@ bool PathNamesEqualN(const char *a, const char *b, size_t n) {
     return true;
 }
 
-bool StartsWithPath(const std::string &name, const char *prefix, size_t prefixLength) {
+bool StartsWithPath(const std::string& name, const char* prefix, size_t prefixLength) {
     return name.size() >= prefixLength && PathNamesEqualN(name.c_str(), prefix, prefixLength);
 }
 
-bool EndsWithPath(const std::string &name, const std::string &suffix) {
+bool EndsWithPath(const std::string& name, const std::string& suffix) {
     return name.size() >= suffix.size() &&
            PathNamesEqualN(name.c_str() + name.size() - suffix.size(), suffix.c_str(), suffix.size());
 }
 
 // Length of the folder part of a path: up to and including its last separator.
-size_t FolderLength(const char *path) {
+size_t FolderLength(const char* path) {
     size_t length = 0;
     for (size_t i = 0; path[i]; ++i)
         if (path[i] == '/' || path[i] == '\\')
@@ -90,32 +90,32 @@ size_t FolderLength(const char *path) {
 }
 
 // True when a folder component of the path (not its last component) begins with '-'.
-bool HasHiddenFolder(const char *path) {
-    for (const char *slash; (slash = std::strchr(path, '/')) != nullptr; path = slash + 1)
+bool HasHiddenFolder(const char* path) {
+    for (const char* slash; (slash = std::strchr(path, '/')) != nullptr; path = slash + 1)
         if (path[0] == '-')
             return true;
     return false;
 }
 
-std::string FormatText(const char *format, const std::string &argument) {
+std::string FormatText(const char* format, const std::string& argument) {
     int n = std::snprintf(nullptr, 0, format, argument.c_str());
     std::string text(static_cast<size_t>(n), '\0');
     std::snprintf(text.data(), text.size() + 1, format, argument.c_str());
     return text;
 }
 
-[[noreturn]] void FatalZipError(const char *caption, const char *format, const std::string &archivePath,
-                                const std::string &detail) {
+[[noreturn]] void FatalZipError(const char* caption, const char* format, const std::string& archivePath,
+                                const std::string& detail) {
     if (!detail.empty())
         std::fprintf(stderr, "%s\n", detail.c_str());
     FatalDataError(caption, FormatText(format, archivePath).c_str());
     std::exit(-1);
 }
 
-bool ReadExactly(CFile &file, void *data, size_t n) {
+bool ReadExactly(CFile& file, void* data, size_t n) {
     return file.Read(data, n) == n;
 }
-bool WriteExactly(CFile &file, const void *data, size_t n) {
+bool WriteExactly(CFile& file, const void* data, size_t n) {
     return file.Write(data, n) == n;
 }
 
@@ -131,7 +131,7 @@ struct CZipEndRecord {
 
 // The end record is the last 22 bytes unless an archive comment follows it: then it is the last signature
 // whose comment reaches exactly to the end of the file.
-bool FindEndRecord(CFile &file, int64_t fileSize, CZipEndRecord &record, std::string &error) {
+bool FindEndRecord(CFile& file, int64_t fileSize, CZipEndRecord& record, std::string& error) {
     if (fileSize < static_cast<int64_t>(kZipEndRecordSize)) {
         error = "too short to hold an end-of-directory record";
         return false;
@@ -159,7 +159,7 @@ bool FindEndRecord(CFile &file, int64_t fileSize, CZipEndRecord &record, std::st
     return false;
 }
 
-void DecodeCentralFields(const uint8_t *p, CZipCentralFields &f) {
+void DecodeCentralFields(const uint8_t* p, CZipCentralFields& f) {
     f.m_VersionMadeBy = LoadU16(p + 0);
     f.m_VersionNeeded = LoadU16(p + 2);
     f.m_Flags = LoadU16(p + 4);
@@ -179,7 +179,7 @@ void DecodeCentralFields(const uint8_t *p, CZipCentralFields &f) {
 }
 
 // The fields that the local header and the central record hold alike, from the version needed to the name length.
-void AppendSharedFields(std::vector<uint8_t> &out, const CZipCentralFields &f) {
+void AppendSharedFields(std::vector<uint8_t>& out, const CZipCentralFields& f) {
     AppendU16(out, f.m_VersionNeeded);
     AppendU16(out, f.m_Flags);
     AppendU16(out, f.m_Method);
@@ -191,8 +191,8 @@ void AppendSharedFields(std::vector<uint8_t> &out, const CZipCentralFields &f) {
     AppendU16(out, f.m_NameLength);
 }
 
-void AppendCentralRecord(std::vector<uint8_t> &out, const CZipCentralFields &f, const char *name,
-                         const std::vector<uint8_t> &extraAndComment) {
+void AppendCentralRecord(std::vector<uint8_t>& out, const CZipCentralFields& f, const char* name,
+                         const std::vector<uint8_t>& extraAndComment) {
     AppendU32(out, kZipCentralRecordSignature);
     AppendU16(out, f.m_VersionMadeBy);
     AppendSharedFields(out, f);
@@ -207,7 +207,7 @@ void AppendCentralRecord(std::vector<uint8_t> &out, const CZipCentralFields &f, 
 }
 
 // A local header without extra field, as the system writes it for rewritten and appended entries.
-std::vector<uint8_t> MakeLocalHeader(const CZipCentralFields &f, const char *name) {
+std::vector<uint8_t> MakeLocalHeader(const CZipCentralFields& f, const char* name) {
     std::vector<uint8_t> out;
     AppendU32(out, kZipLocalHeaderSignature);
     AppendSharedFields(out, f);
@@ -216,7 +216,7 @@ std::vector<uint8_t> MakeLocalHeader(const CZipCentralFields &f, const char *nam
     return out;
 }
 
-void AppendEndRecord(std::vector<uint8_t> &out, uint32_t signature, size_t count, uint32_t directorySize,
+void AppendEndRecord(std::vector<uint8_t>& out, uint32_t signature, size_t count, uint32_t directorySize,
                      uint32_t directoryOffset) {
     AppendU32(out, signature);
     AppendU16(out, 0);
@@ -230,10 +230,10 @@ void AppendEndRecord(std::vector<uint8_t> &out, uint32_t signature, size_t count
 
 } // namespace
 
-uint32_t ZipCrc32Update(uint32_t crc, const void *data, size_t n) {
+uint32_t ZipCrc32Update(uint32_t crc, const void* data, size_t n) {
     // zlib's crc32 takes and gives the finalised value, so the running value is inverted around it.
     uLong value = ~crc & 0xFFFFFFFFu;
-    const Bytef *p = static_cast<const Bytef *>(data);
+    const Bytef* p = static_cast<const Bytef*>(data);
     while (n > 0) {
         uInt chunk = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
         value = crc32(value, p, chunk);
@@ -250,13 +250,13 @@ uint32_t ZipCrc32Final(uint32_t crc) {
 // A byte stream over one entry, reading and (for a rewrite) writing inside the archive file.
 class CZipFileBuf : public CFileBuf {
 public:
-    CZipFileBuf(CZipArchive &archive, CZipEntry &entry, CFile &file, std::unique_ptr<CFile> privateFile,
+    CZipFileBuf(CZipArchive& archive, CZipEntry& entry, CFile& file, std::unique_ptr<CFile> privateFile,
                 int64_t dataStart, uint32_t flags)
         : m_DataStart(dataStart), m_Entry(entry), m_File(file), m_PrivateFile(std::move(privateFile)),
           m_Archive(archive), m_Flags(flags) {}
     ~CZipFileBuf() override { CZipFileBuf::Close(); }
 
-    size_t Write(const void *data, size_t n) override {
+    size_t Write(const void* data, size_t n) override {
         if (m_Closed || !(m_Flags & FILE_WRITE) || !m_File.Seek(m_DataStart + m_Position))
             return 0;
         size_t written = m_File.Write(data, n);
@@ -265,7 +265,7 @@ public:
             SetLength(m_Position);
         return written;
     }
-    size_t Read(void *data, size_t n) override {
+    size_t Read(void* data, size_t n) override {
         if (m_Closed || m_Position >= GetLength() || !m_File.Seek(m_DataStart + m_Position))
             return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), GetLength() - m_Position));
@@ -309,7 +309,7 @@ public:
         if (m_PrivateFile)
             m_PrivateFile.reset();
         else
-            m_Archive.ReleaseEntry(m_Entry, (m_Flags & FILE_WRITE) != 0);
+            ok = m_Archive.ReleaseEntry(m_Entry, (m_Flags & FILE_WRITE) != 0) && ok;
         m_Entry.m_InUse = false;
         return ok;
     }
@@ -323,10 +323,10 @@ private:
 
     int64_t m_Position = 0;
     int64_t m_DataStart;
-    CZipEntry &m_Entry;
-    CFile &m_File;
+    CZipEntry& m_Entry;
+    CFile& m_File;
     std::unique_ptr<CFile> m_PrivateFile;
-    CZipArchive &m_Archive;
+    CZipArchive& m_Archive;
     uint32_t m_Flags;
     bool m_Closed = false;
 };
@@ -335,7 +335,7 @@ CZipArchive::~CZipArchive() {
     Unmount();
 }
 
-bool CZipArchive::Mount(const char *archivePath, bool writable, const char *prefix, bool defer, uint32_t openFlags) {
+bool CZipArchive::Mount(const char* archivePath, bool writable, const char* prefix, bool defer, uint32_t openFlags) {
     Unmount();
     m_ArchivePath = archivePath ? archivePath : "";
     m_Prefix = (prefix && prefix[0] != '/') ? prefix : "";
@@ -381,7 +381,7 @@ void CZipArchive::CloseArchiveFile() {
     m_FileWritable = false;
 }
 
-EZipLoadResult CZipArchive::Fail(const std::string &what) {
+EZipLoadResult CZipArchive::Fail(const std::string& what) {
     m_LoadError = m_ArchivePath + ": " + what;
     m_Entries.clear();
     m_OffsetOrder.clear();
@@ -396,7 +396,7 @@ EZipLoadResult CZipArchive::Load() {
     m_LoadError.clear();
     if (!OpenArchiveFile(0))
         return Fail("cannot be opened");
-    CFile &file = *m_File;
+    CFile& file = *m_File;
     int64_t size = file.GetSize();
     CZipEndRecord end;
     std::string error;
@@ -437,18 +437,21 @@ EZipLoadResult CZipArchive::Load() {
             return Fail("a central directory record runs past the directory");
         CZipEntry entry;
         DecodeCentralFields(&directory[at + 4], entry.m_Central);
-        const CZipCentralFields &f = entry.m_Central;
+        const CZipCentralFields& f = entry.m_Central;
         size_t nameAt = at + kZipCentralRecordSize;
         size_t tailLength = size_t{f.m_ExtraLength} + f.m_CommentLength;
         if (nameAt + f.m_NameLength + tailLength > directory.size())
             return Fail("a central directory record runs past the directory");
-        const char *name = reinterpret_cast<const char *>(&directory[nameAt]);
+        const char* name = reinterpret_cast<const char*>(&directory[nameAt]);
         std::string storedName(name, f.m_NameLength);
         if (f.m_Method != 0) {
             Fail("the entry " + storedName + " is compressed");
             return EZipLoadResult::Compressed;
         }
         int64_t offset = int64_t{f.m_LocalHeaderOffset} + shift;
+        // Stored data are as long as both sizes say; rewrites move entries by the compressed size.
+        if (f.m_CompressedSize != f.m_UncompressedSize)
+            return Fail("the sizes of the stored entry " + storedName + " differ");
         if (offset + static_cast<int64_t>(kZipLocalHeaderSize) + f.m_UncompressedSize > directoryStart)
             return Fail("the data of " + storedName + " lie outside the archive");
         entry.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(offset);
@@ -497,14 +500,14 @@ void CZipArchive::SortEntries() {
     });
 }
 
-size_t CZipArchive::LowerBound(const char *fullName) const {
-    auto it = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), fullName, [this](size_t a, const char *name) {
+size_t CZipArchive::LowerBound(const char* fullName) const {
+    auto it = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), fullName, [this](size_t a, const char* name) {
         return ComparePathNames(m_Entries[a].m_FullName.c_str(), name) < 0;
     });
     return static_cast<size_t>(it - m_NameIndex.begin());
 }
 
-const CZipEntry *CZipArchive::FindEntry(const char *fullName, size_t *insertionIndex) const {
+const CZipEntry* CZipArchive::FindEntry(const char* fullName, size_t* insertionIndex) const {
     size_t index = LowerBound(fullName);
     if (insertionIndex)
         *insertionIndex = index;
@@ -513,27 +516,27 @@ const CZipEntry *CZipArchive::FindEntry(const char *fullName, size_t *insertionI
     return nullptr;
 }
 
-bool CZipArchive::MatchesPrefix(const char *path, size_t length, bool allowShorter) const {
+bool CZipArchive::MatchesPrefix(const char* path, size_t length, bool allowShorter) const {
     if (length >= m_Prefix.size())
         return PathNamesEqualN(path, m_Prefix.c_str(), m_Prefix.size());
     return allowShorter && PathNamesEqualN(path, m_Prefix.c_str(), length);
 }
 
-CZipEntry *CZipArchive::FindEntryForPath(const char *path, uint32_t flags) {
+CZipEntry* CZipArchive::FindEntryForPath(const char* path, uint32_t flags) {
     if (!path || !MatchesPrefix(path, FolderLength(path), false))
         return nullptr;
-    CZipEntry *entry = const_cast<CZipEntry *>(FindEntry(path));
+    CZipEntry* entry = const_cast<CZipEntry*>(FindEntry(path));
     if (entry && (flags & kZipOpenEnumeratedOnly) && !entry->m_Enumerated)
         return nullptr;
     return entry;
 }
 
-bool CZipArchive::Exists(const char *path) {
+bool CZipArchive::Exists(const char* path) {
     EnsureLoaded();
     return FindEntryForPath(path, 0) != nullptr;
 }
 
-bool CZipArchive::IsWritable(const char *path, bool &writable) {
+bool CZipArchive::IsWritable(const char* path, bool& writable) {
     EnsureLoaded();
     if (!FindEntryForPath(path, 0))
         return false;
@@ -541,7 +544,7 @@ bool CZipArchive::IsWritable(const char *path, bool &writable) {
     return true;
 }
 
-int64_t CZipArchive::GetDataStart(CFile &file, CZipEntry &entry) {
+int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry) {
     int64_t offset = entry.m_Central.m_LocalHeaderOffset;
     if (entry.m_LocalNameAndExtraLength < 0) {
         uint8_t header[kZipLocalHeaderSize];
@@ -557,19 +560,19 @@ int64_t CZipArchive::GetDataStart(CFile &file, CZipEntry &entry) {
     return start;
 }
 
-int64_t CZipArchive::GetDataEnd(CZipEntry &entry) {
+int64_t CZipArchive::GetDataEnd(CZipEntry& entry) {
     int64_t start = GetDataStart(*m_File, entry);
     return start < 0 ? -1 : start + entry.m_Central.m_CompressedSize;
 }
 
-bool CZipArchive::WriteLocalHeader(CFile &file, const CZipEntry &entry) {
+bool CZipArchive::WriteLocalHeader(CFile& file, const CZipEntry& entry) {
     std::vector<uint8_t> header = MakeLocalHeader(entry.m_Central, entry.m_FullName.c_str() + m_Prefix.size());
     return file.Seek(entry.m_Central.m_LocalHeaderOffset) && WriteExactly(file, header.data(), header.size());
 }
 
 bool CZipArchive::MoveEntryToEnd(size_t orderIndex) {
-    CZipEntry &moved = m_Entries[m_OffsetOrder[orderIndex]];
-    CZipEntry &next = m_Entries[m_OffsetOrder[orderIndex + 1]];
+    CZipEntry& moved = m_Entries[m_OffsetOrder[orderIndex]];
+    CZipEntry& next = m_Entries[m_OffsetOrder[orderIndex + 1]];
     int64_t end = GetDataEnd(m_Entries[m_OffsetOrder.back()]);
     if (end < 0)
         return false;
@@ -585,10 +588,10 @@ bool CZipArchive::MoveEntryToEnd(size_t orderIndex) {
     return true;
 }
 
-bool CZipArchive::OpenForWriting(CZipEntry &entry) {
+bool CZipArchive::OpenForWriting(CZipEntry& entry) {
     if (!m_Writable || m_OpenEntryCount > 0)
         return false;
-    for (const CZipEntry &other : m_Entries)
+    for (const CZipEntry& other : m_Entries)
         if (other.m_InUse)
             return false;
     if (!OpenArchiveFile(FILE_READ | FILE_WRITE))
@@ -600,7 +603,7 @@ bool CZipArchive::OpenForWriting(CZipEntry &entry) {
         return false;
     if (orderIndex + 1 < m_OffsetOrder.size() && !MoveEntryToEnd(orderIndex))
         return false;
-    CZipCentralFields &f = entry.m_Central;
+    CZipCentralFields& f = entry.m_Central;
     f.m_Crc32 = 0;
     f.m_CompressedSize = 0;
     f.m_UncompressedSize = 0;
@@ -618,16 +621,16 @@ bool CZipArchive::OpenForWriting(CZipEntry &entry) {
     return true;
 }
 
-CFileBuf *CZipArchive::OpenEntry(const char *path, uint32_t flags) {
+CFileBuf* CZipArchive::OpenEntry(const char* path, uint32_t flags) {
     EnsureLoaded();
-    CZipEntry *entry = FindEntryForPath(path, flags);
+    CZipEntry* entry = FindEntryForPath(path, flags);
     if (!entry)
         return nullptr;
     bool rewrite = (flags & FILE_CREATE) != 0;
     if (rewrite && !OpenForWriting(*entry))
         return nullptr;
     std::unique_ptr<CFile> privateFile;
-    CFile *file = nullptr;
+    CFile* file = nullptr;
     if ((flags & FILE_PRIVATE_ARCHIVE) && !rewrite) {
         privateFile = std::make_unique<CFile>();
         if (!privateFile->Open(m_ArchivePath.c_str(), (m_OpenFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) |
@@ -660,7 +663,7 @@ bool CZipArchive::WriteDirectory() {
         return false;
     std::vector<uint8_t> out;
     for (size_t index : m_OffsetOrder) {
-        const CZipEntry &entry = m_Entries[index];
+        const CZipEntry& entry = m_Entries[index];
         AppendCentralRecord(out, entry.m_Central, entry.m_FullName.c_str() + m_Prefix.size(), entry.m_ExtraAndComment);
     }
     uint32_t directorySize = static_cast<uint32_t>(out.size());
@@ -675,12 +678,15 @@ bool CZipArchive::WriteDirectory() {
     return true;
 }
 
-void CZipArchive::ReleaseEntry(CZipEntry &, bool rewritten) {
+bool CZipArchive::ReleaseEntry(CZipEntry&, bool rewritten) {
+    bool ok = true;
     if (m_OpenEntryCount > 0)
         --m_OpenEntryCount;
     // Only the rewrite's own close knows the final length and CRC; readers closing meanwhile leave it be.
     if (rewritten && m_DirectoryModified && m_FileWritable) {
-        WriteDirectory();
+        ok = WriteDirectory();
+        // Closing flushes the last bytes; a failure there is a failed rewrite too.
+        ok = m_File->Close() && ok;
         CloseArchiveFile();
         // Streams still reading share the archive file, so it stays available to them.
         if (m_OpenEntryCount > 0)
@@ -688,13 +694,14 @@ void CZipArchive::ReleaseEntry(CZipEntry &, bool rewritten) {
     }
     if (m_OpenEntryCount == 0 && !m_KeepOpen)
         CloseArchiveFile();
+    return ok;
 }
 
-void CZipArchive::Enumerate(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec) {
+void CZipArchive::Enumerate(CEnumerateFilesCallback& callback, const CFileSearchSpec& spec) {
     EnsureLoaded();
-    const char *folder = spec.GetFolder() ? spec.GetFolder() : "";
+    const char* folder = spec.GetFolder() ? spec.GetFolder() : "";
     size_t folderLength = std::strlen(folder);
-    const char *namePrefix = spec.GetNamePrefix() ? spec.GetNamePrefix() : "";
+    const char* namePrefix = spec.GetNamePrefix() ? spec.GetNamePrefix() : "";
     size_t namePrefixLength = std::strlen(namePrefix);
     if (!MatchesPrefix(folder, folderLength, true))
         return;
@@ -705,11 +712,11 @@ void CZipArchive::Enumerate(CEnumerateFilesCallback &callback, const CFileSearch
             extension.insert(0, ".");
         std::string lastFolder;
         for (size_t i = first; i < m_NameIndex.size(); ++i) {
-            CZipEntry &entry = m_Entries[m_NameIndex[i]];
+            CZipEntry& entry = m_Entries[m_NameIndex[i]];
             if (!StartsWithPath(entry.m_FullName, folder, folderLength))
                 break;
-            const char *rest = entry.m_FullName.c_str() + folderLength;
-            const char *slash = std::strchr(rest, '/');
+            const char* rest = entry.m_FullName.c_str() + folderLength;
+            const char* slash = std::strchr(rest, '/');
             if (spec.m_FoldersOnly == 1) {
                 if (!slash || slash == rest)
                     continue;
@@ -722,15 +729,18 @@ void CZipArchive::Enumerate(CEnumerateFilesCallback &callback, const CFileSearch
                 callback.Found(reported.c_str(), 0, 0);
                 continue;
             }
+            // Folder entries (names ending in '/', as Info-ZIP stores them) are not files.
+            if (!entry.m_FullName.empty() && entry.m_FullName.back() == '/')
+                continue;
             if (slash && spec.m_DescentMode != 0 && spec.m_DescentMode != 1)
                 continue;
             if (slash && spec.m_DescentMode == 1 && HasHiddenFolder(rest))
                 continue;
-            const char *baseName = entry.m_FullName.c_str() + FolderLength(entry.m_FullName.c_str());
+            const char* baseName = entry.m_FullName.c_str() + FolderLength(entry.m_FullName.c_str());
             if (!PathNamesEqualN(baseName, namePrefix, namePrefixLength) ||
                 (!extension.empty() && !EndsWithPath(entry.m_FullName, extension)))
                 continue;
-            const char *reported = spec.m_BareNames == 1 ? baseName : entry.m_FullName.c_str();
+            const char* reported = spec.m_BareNames == 1 ? baseName : entry.m_FullName.c_str();
             entry.m_Enumerated = callback.Found(reported, entry.m_Central.m_UncompressedSize,
                                                 DosTimeToUtcFileTime(entry.m_Central.m_Date, entry.m_Central.m_Time));
         }
@@ -745,7 +755,7 @@ public:
 
     ~CFileAppendedToZipArchiveFileBuf() override { CFileAppendedToZipArchiveFileBuf::Close(); }
 
-    bool Open(const char *archivePath, const char *entryName) {
+    bool Open(const char* archivePath, const char* entryName) {
         m_EntryName = entryName ? entryName : "";
         std::replace(m_EntryName.begin(), m_EntryName.end(), '\\', '/');
         if (m_EntryName.empty() || m_EntryName.size() > kMaxNameLength)
@@ -775,7 +785,7 @@ public:
         return true;
     }
 
-    size_t Write(const void *data, size_t n) override {
+    size_t Write(const void* data, size_t n) override {
         if (!m_Open || !m_File.Seek(m_DataStart + m_Position))
             return 0;
         size_t written = m_File.Write(data, n);
@@ -783,7 +793,7 @@ public:
         m_Length = std::max(m_Length, m_Position);
         return written;
     }
-    size_t Read(void *data, size_t n) override {
+    size_t Read(void* data, size_t n) override {
         if (!m_Open || m_Position >= m_Length || !m_File.Seek(m_DataStart + m_Position))
             return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), m_Length - m_Position));
@@ -867,7 +877,7 @@ private:
     int64_t m_Length = 0;
 };
 
-CFileBuf *OpenZipEntryForAppend(const char *archivePath, const char *entryName) {
+CFileBuf* OpenZipEntryForAppend(const char* archivePath, const char* entryName) {
     auto stream = std::make_unique<CFileAppendedToZipArchiveFileBuf>();
     if (!archivePath || !stream->Open(archivePath, entryName))
         return nullptr;

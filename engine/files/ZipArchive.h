@@ -16,7 +16,7 @@ class CEnumerateFilesCallback;
 
 // The standard CRC-32 of the zip format: start with kZipCrc32Start, feed the data, then finalise.
 constexpr uint32_t kZipCrc32Start = 0xFFFFFFFFu;
-uint32_t ZipCrc32Update(uint32_t crc, const void *data, size_t n);
+uint32_t ZipCrc32Update(uint32_t crc, const void* data, size_t n);
 uint32_t ZipCrc32Final(uint32_t crc);
 
 // Signatures of the records an archive is made of.
@@ -75,11 +75,11 @@ class CZipArchive {
 public:
     CZipArchive() = default;
     ~CZipArchive();
-    CZipArchive(const CZipArchive &) = delete;
-    CZipArchive &operator=(const CZipArchive &) = delete;
+    CZipArchive(const CZipArchive&) = delete;
+    CZipArchive& operator=(const CZipArchive&) = delete;
 
     // Without defer the directory is read now (a compressed entry is fatal); with defer on first use.
-    bool Mount(const char *archivePath, bool writable, const char *prefix, bool defer, uint32_t openFlags);
+    bool Mount(const char* archivePath, bool writable, const char* prefix, bool defer, uint32_t openFlags);
     // The streams of its entries must be closed first: they refer to its records.
     void Unmount();
 
@@ -88,28 +88,28 @@ public:
     // Reads the directory without reporting anything: the caller decides what a failure means.
     EZipLoadResult Load();
     // Why the last Load failed, naming the archive and the fault.
-    const std::string &GetLoadError() const { return m_LoadError; }
+    const std::string& GetLoadError() const { return m_LoadError; }
 
     // Binary search of the name index without regard to case ('\' matches '/'). insertionIndex receives the
     // place in the index where the name belongs.
-    const CZipEntry *FindEntry(const char *fullName, size_t *insertionIndex = nullptr) const;
-    bool MatchesPrefix(const char *path, size_t length, bool allowShorter) const;
-    bool Exists(const char *path);
+    const CZipEntry* FindEntry(const char* fullName, size_t* insertionIndex = nullptr) const;
+    bool MatchesPrefix(const char* path, size_t length, bool allowShorter) const;
+    bool Exists(const char* path);
     // Answers (returns true) only for paths of this archive that exist.
-    bool IsWritable(const char *path, bool &writable);
+    bool IsWritable(const char* path, bool& writable);
     // Null when the entry does not exist, or when a rewrite (flag 0x1) is refused.
-    CFileBuf *OpenEntry(const char *path, uint32_t flags);
-    void Enumerate(CEnumerateFilesCallback &callback, const CFileSearchSpec &spec);
+    CFileBuf* OpenEntry(const char* path, uint32_t flags);
+    void Enumerate(CEnumerateFilesCallback& callback, const CFileSearchSpec& spec);
 
-    const std::string &GetArchivePath() const { return m_ArchivePath; }
-    const std::string &GetPrefix() const { return m_Prefix; }
+    const std::string& GetArchivePath() const { return m_ArchivePath; }
+    const std::string& GetPrefix() const { return m_Prefix; }
     bool IsLoaded() const { return m_Loaded; }
     bool IsWritableArchive() const { return m_Writable; }
     uint32_t GetSignature() const { return m_Signature; }
     size_t GetEntryCount() const { return m_Entries.size(); }
     size_t GetOpenEntryCount() const { return m_OpenEntryCount; }
     // Entries in local-header-offset order.
-    const CZipEntry &GetEntry(size_t index) const { return m_Entries[m_OffsetOrder[index]]; }
+    const CZipEntry& GetEntry(size_t index) const { return m_Entries[m_OffsetOrder[index]]; }
 
 private:
     friend class CZipFileBuf;
@@ -117,18 +117,19 @@ private:
     bool ReadDirectory();
     bool OpenArchiveFile(uint32_t extraFlags);
     void CloseArchiveFile();
-    bool OpenForWriting(CZipEntry &entry);
+    bool OpenForWriting(CZipEntry& entry);
     bool MoveEntryToEnd(size_t orderIndex);
     bool WriteDirectory();
-    bool WriteLocalHeader(CFile &file, const CZipEntry &entry);
+    bool WriteLocalHeader(CFile& file, const CZipEntry& entry);
     // The archive position of an entry's data, from its local header; -1 when the header is damaged.
-    int64_t GetDataStart(CFile &file, CZipEntry &entry);
-    int64_t GetDataEnd(CZipEntry &entry);
+    int64_t GetDataStart(CFile& file, CZipEntry& entry);
+    int64_t GetDataEnd(CZipEntry& entry);
     void SortEntries();
-    void ReleaseEntry(CZipEntry &entry, bool rewritten);
-    size_t LowerBound(const char *fullName) const;
-    CZipEntry *FindEntryForPath(const char *path, uint32_t flags);
-    EZipLoadResult Fail(const std::string &what);
+    // False when a rewrite's new directory could not be written.
+    bool ReleaseEntry(CZipEntry& entry, bool rewritten);
+    size_t LowerBound(const char* fullName) const;
+    CZipEntry* FindEntryForPath(const char* path, uint32_t flags);
+    EZipLoadResult Fail(const std::string& what);
 
     bool m_Loaded = false;
     bool m_DirectoryModified = false;
@@ -151,4 +152,4 @@ private:
 
 // Opens a new entry appended to the archive file at archivePath (an absolute path); the entry is added to the
 // archive's directory when the stream closes. Null when the file is not an archive.
-CFileBuf *OpenZipEntryForAppend(const char *archivePath, const char *entryName);
+CFileBuf* OpenZipEntryForAppend(const char* archivePath, const char* entryName);

@@ -29,17 +29,6 @@ CPerformanceMonitor& ReallocMonitor() {
     return monitor;
 }
 
-class CMonitorSpan {
-public:
-    explicit CMonitorSpan(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Begin(); }
-    ~CMonitorSpan() { m_Monitor.End(); }
-    CMonitorSpan(const CMonitorSpan&) = delete;
-    CMonitorSpan& operator=(const CMonitorSpan&) = delete;
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
-
 // The longest element name the binary form stores, with its terminator.
 constexpr size_t kBinaryNameBuffer = 256;
 // The least a text element can take: a key, "=" and a line break. Binary elements take at least one byte and
@@ -340,7 +329,7 @@ void CPropertyArrayProperty::DestroyElement(void* element) const {
 }
 
 void CPropertyArrayProperty::SetCount(CObject* object, int32_t count, int32_t at, bool exact) const {
-    CMonitorSpan span(SetCountMonitor());
+    CPerformanceMonitorSpan span(SetCountMonitor());
     const int32_t oldCount = GetCount(object);
     const int32_t newCount = std::max(count, 0);
     if (newCount == oldCount)
@@ -377,7 +366,7 @@ void CPropertyArrayProperty::SetCount(CObject* object, int32_t count, int32_t at
                 m_Element->CopyValueBytes(element(data, i - moved), element(data, i));
         }
     } else {
-        CMonitorSpan reallocation(ReallocMonitor());
+        CPerformanceMonitorSpan reallocation(ReallocMonitor());
         char* block = static_cast<char*>(AllocateElements(capacity));
         for (int32_t i = 0; i < at; ++i)
             m_Element->CopyValueBytes(element(block, i), element(data, i));
@@ -741,7 +730,7 @@ void CObjectArrayProperty::ReplaceElements(CObject* object, int32_t count) const
 }
 
 void CObjectArrayProperty::SetCount(CObject* object, int32_t count, int32_t at, bool) const {
-    CMonitorSpan span(SetCountMonitor());
+    CPerformanceMonitorSpan span(SetCountMonitor());
     const int32_t oldCount = GetCount(object);
     const int32_t newCount = std::max(count, 0);
     if (newCount == oldCount)
@@ -775,7 +764,7 @@ void CObjectArrayProperty::SetCount(CObject* object, int32_t count, int32_t at, 
                 element(data, i)->SetDefaults();
         }
     } else {
-        CMonitorSpan reallocation(ReallocMonitor());
+        CPerformanceMonitorSpan reallocation(ReallocMonitor());
         CObject* block = CreateElements(capacity);
         for (int32_t i = 0; i < at; ++i)
             element(block, i)->CopyFrom(*element(data, i));

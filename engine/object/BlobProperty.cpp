@@ -27,75 +27,75 @@ constexpr CEscapedByte kEscapedBytes[] = {{33, 34}, {255, 35}, {123, 36}, {125, 
 
 } // namespace
 
-CBlobProperty::CBlobProperty(const char *name, size_t pointerOffset, size_t pointerSize, size_t ignoredOffset,
+CBlobProperty::CBlobProperty(const char* name, size_t pointerOffset, size_t pointerSize, size_t ignoredOffset,
                              size_t countOffset, size_t countSize, size_t, int32_t kind)
     : CProperty(name, nullptr, pointerOffset, pointerSize, ignoredOffset, kind), m_CountOffset(countOffset),
       m_CountSize(countSize) {}
 
-CProperty *CBlobProperty::Clone() const {
+CProperty* CBlobProperty::Clone() const {
     return new CBlobProperty(*this);
 }
 
-int32_t &CBlobProperty::CountOf(CObject *object) const {
-    return *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(object) + m_CountOffset);
+int32_t& CBlobProperty::CountOf(CObject* object) const {
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(object) + m_CountOffset);
 }
 
-int32_t CBlobProperty::GetByteCount(const CObject *object) const {
-    return *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(object) + m_CountOffset);
+int32_t CBlobProperty::GetByteCount(const CObject* object) const {
+    return *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(object) + m_CountOffset);
 }
 
-void CBlobProperty::FreeBytes(CObject *object) const {
-    uint8_t *&bytes = Member<uint8_t *>(object);
+void CBlobProperty::FreeBytes(CObject* object) const {
+    uint8_t*& bytes = Member<uint8_t*>(object);
     delete[] bytes;
     bytes = nullptr;
 }
 
-void CBlobProperty::ConstructMember(CObject *object) const {
-    Member<uint8_t *>(object) = nullptr;
+void CBlobProperty::ConstructMember(CObject* object) const {
+    Member<uint8_t*>(object) = nullptr;
     CountOf(object) = 0;
 }
 
-void CBlobProperty::DestroyMember(CObject *object) const {
+void CBlobProperty::DestroyMember(CObject* object) const {
     FreeBytes(object);
 }
 
-void CBlobProperty::SetDefault(CObject *object) const {
+void CBlobProperty::SetDefault(CObject* object) const {
     FreeBytes(object);
     CountOf(object) = 0;
 }
 
-void CBlobProperty::SetBytes(CObject *object, const uint8_t *bytes, int32_t count) const {
+void CBlobProperty::SetBytes(CObject* object, const uint8_t* bytes, int32_t count) const {
     FreeBytes(object);
     CountOf(object) = count > 0 ? count : 0;
     if (count <= 0)
         return;
-    uint8_t *copy = new uint8_t[static_cast<size_t>(count)];
+    uint8_t* copy = new uint8_t[static_cast<size_t>(count)];
     std::memcpy(copy, bytes, static_cast<size_t>(count));
-    Member<uint8_t *>(object) = copy;
+    Member<uint8_t*>(object) = copy;
 }
 
-void CBlobProperty::CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const {
-    const auto *blob = static_cast<const CBlobProperty *>(sourceProperty);
+void CBlobProperty::CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const {
+    const auto* blob = static_cast<const CBlobProperty*>(sourceProperty);
     SetBytes(destination, blob->GetBytes(source), blob->GetByteCount(source));
 }
 
-bool CBlobProperty::IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const {
-    const auto *blob = static_cast<const CBlobProperty *>(propertyOfB);
+bool CBlobProperty::IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const {
+    const auto* blob = static_cast<const CBlobProperty*>(propertyOfB);
     const int32_t count = GetByteCount(a);
     if (count != blob->GetByteCount(b))
         return false;
     return count <= 0 || std::memcmp(GetBytes(a), blob->GetBytes(b), static_cast<size_t>(count)) == 0;
 }
 
-void CBlobProperty::FormatValue(const CObject *, CJString &out) const {
+void CBlobProperty::FormatValue(const CObject*, CJString& out) const {
     out.Empty();
 }
 
-void CBlobProperty::EncodeBytes(const uint8_t *bytes, size_t count, CJString &out) {
+void CBlobProperty::EncodeBytes(const uint8_t* bytes, size_t count, CJString& out) {
     for (size_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
         char code = 0;
-        for (const CEscapedByte &escaped : kEscapedBytes)
+        for (const CEscapedByte& escaped : kEscapedBytes)
             if (escaped.m_Byte == byte)
                 code = escaped.m_Code;
         if (code == 0 && byte <= 32)
@@ -109,7 +109,7 @@ void CBlobProperty::EncodeBytes(const uint8_t *bytes, size_t count, CJString &ou
     }
 }
 
-size_t CBlobProperty::DecodeBytes(const CJString &line, int start, uint8_t *out, size_t wanted) {
+size_t CBlobProperty::DecodeBytes(const CJString& line, int start, uint8_t* out, size_t wanted) {
     const int length = line.GetLength();
     size_t produced = 0;
     for (int i = start; i < length && produced < wanted; ++i) {
@@ -123,7 +123,7 @@ size_t CBlobProperty::DecodeBytes(const CJString &line, int start, uint8_t *out,
             break;
         const unsigned code = line.GetAtUnchecked(i);
         uint8_t byte = static_cast<uint8_t>(code - kControlShift);
-        for (const CEscapedByte &escaped : kEscapedBytes)
+        for (const CEscapedByte& escaped : kEscapedBytes)
             if (static_cast<unsigned>(escaped.m_Code) == code)
                 byte = escaped.m_Byte;
         out[produced++] = byte;
@@ -131,7 +131,7 @@ size_t CBlobProperty::DecodeBytes(const CJString &line, int start, uint8_t *out,
     return produced;
 }
 
-void CBlobProperty::WriteValue(const CObject *object, CObjectStream &stream) const {
+void CBlobProperty::WriteValue(const CObject* object, CObjectStream& stream) const {
     const int32_t count = GetByteCount(object);
     CJString line;
     line.Format("%d bytes of binary in ASCII esc", count);
@@ -140,7 +140,7 @@ void CBlobProperty::WriteValue(const CObject *object, CObjectStream &stream) con
         return;
     stream.NewLine("{");
     stream.Indent();
-    const uint8_t *bytes = GetBytes(object);
+    const uint8_t* bytes = GetBytes(object);
     for (size_t done = 0; done < static_cast<size_t>(count); done += kBytesPerLine) {
         if (done > 0)
             stream.NewLine();
@@ -153,7 +153,7 @@ void CBlobProperty::WriteValue(const CObject *object, CObjectStream &stream) con
     stream.NewLine("}");
 }
 
-void CBlobProperty::ParseValue(CObject *object, const CJString &text, CObjectStream *stream) const {
+void CBlobProperty::ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const {
     SetDefault(object);
     const int64_t count = ParseInt64Text(text.GetText());
     // Every byte takes at least one character of the file, so a count beyond the rest of it is broken data.
@@ -171,8 +171,8 @@ void CBlobProperty::ParseValue(CObject *object, const CJString &text, CObjectStr
     if (count == 0)
         return;
     // Bytes that a short block does not supply stay zero.
-    uint8_t *bytes = new uint8_t[static_cast<size_t>(count)]();
-    Member<uint8_t *>(object) = bytes;
+    uint8_t* bytes = new uint8_t[static_cast<size_t>(count)]();
+    Member<uint8_t*>(object) = bytes;
     CountOf(object) = static_cast<int32_t>(count);
 
     CJString line;
@@ -189,8 +189,8 @@ void CBlobProperty::ParseValue(CObject *object, const CJString &text, CObjectStr
     stream->ReadLine(line);
 }
 
-void CBlobProperty::WriteBinary(const CObject *, CObjectStream &) const {}
+void CBlobProperty::WriteBinary(const CObject*, CObjectStream&) const {}
 
-bool CBlobProperty::ReadBinary(CObject *, CObjectStream &) const {
+bool CBlobProperty::ReadBinary(CObject*, CObjectStream&) const {
     return false;
 }

@@ -3,9 +3,12 @@
 
 #include "engine/app/PerformanceMonitor.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -15,14 +18,14 @@ int FoldLower(unsigned char c) {
 unsigned int FoldUpper(unsigned int c) {
     return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
 }
-SCharText WideText(const char16_t *text) {
+SCharText WideText(const char16_t* text) {
     return {text, true};
 }
-SCharText NarrowText(const char *text) {
+SCharText NarrowText(const char* text) {
     return {text, false};
 }
 
-const char16_t *FoundAt(const char16_t *text, long index) {
+const char16_t* FoundAt(const char16_t* text, long index) {
     return index < 0 ? nullptr : text + index;
 }
 
@@ -42,6 +45,46 @@ int HexDigitValue(unsigned char c) {
     if (c <= 64)
         return c - 48;
     return c - 55;
+}
+
+bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether a decimal number that does not fit a double is too large (rather than too small): the position of its
+// first significant digit relative to the decimal point, moved by the exponent.
+bool OverflowsRatherThanUnderflows(const char* begin, const char* end) {
+    long magnitude = 0;
+    bool significant = false;
+    bool afterPoint = false;
+    const char* p = begin;
+    for (; p < end && (IsDecimalDigit(*p) || *p == '.'); ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+        } else if (!significant) {
+            significant = *p != '0';
+            if (significant && !afterPoint)
+                magnitude = 1;
+            else if (!significant && afterPoint)
+                --magnitude;
+        } else if (!afterPoint) {
+            ++magnitude;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const long exponent = std::strtol(p + 1, nullptr, 10);
+        magnitude =
+            exponent > 0 && magnitude > std::numeric_limits<long>::max() - exponent ? exponent : magnitude + exponent;
+    }
+    return magnitude > 0;
+}
+
+// The same for a hexadecimal number: only a negative binary exponent makes it too small.
+bool HexOverflowsRatherThanUnderflows(const char* begin, const char* end) {
+    const char* p = begin;
+    while (p < end && *p != 'p' && *p != 'P')
+        ++p;
+    return !(p + 1 < end && p[1] == '-');
 }
 } // namespace
 
@@ -66,7 +109,7 @@ long FindCharText(SCharText text, SCharText pattern, bool foldUpper) {
     while (pattern[n])
         ++n;
     for (long i = 0;; ++i) {
-        if (CompareCharTexts({static_cast<const char *>(text.m_Text) + i * (text.m_Wide ? 2 : 1), text.m_Wide}, pattern,
+        if (CompareCharTexts({static_cast<const char*>(text.m_Text) + i * (text.m_Wide ? 2 : 1), text.m_Wide}, pattern,
                              n, foldUpper) == 0)
             return i;
         if (!text[i])
@@ -78,23 +121,23 @@ bool IsWhitespaceChar(int c) {
     return std::strchr(kWhitespaceChars, c) != nullptr;
 }
 
-bool IsAllWhitespaceText(const char *text) {
+bool IsAllWhitespaceText(const char* text) {
     return *SkipWhitespace(text) == 0;
 }
 
-const char *SkipWhitespace(const char *text) {
+const char* SkipWhitespace(const char* text) {
     while (*text && IsWhitespaceChar(static_cast<unsigned char>(*text)))
         ++text;
     return text;
 }
 
-const char *FindWhitespace(const char *text) {
+const char* FindWhitespace(const char* text) {
     while (*text && !IsWhitespaceChar(static_cast<unsigned char>(*text)))
         ++text;
     return text;
 }
 
-int StrICmp(const char *a, const char *b) {
+int StrICmp(const char* a, const char* b) {
     for (;; ++a, ++b) {
         int x = FoldLower(static_cast<unsigned char>(*a));
         int y = FoldLower(static_cast<unsigned char>(*b));
@@ -103,7 +146,7 @@ int StrICmp(const char *a, const char *b) {
     }
 }
 
-int StrNICmp(const char *a, const char *b, size_t n) {
+int StrNICmp(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         int x = FoldLower(static_cast<unsigned char>(a[i]));
         int y = FoldLower(static_cast<unsigned char>(b[i]));
@@ -113,7 +156,7 @@ int StrNICmp(const char *a, const char *b, size_t n) {
     return 0;
 }
 
-bool RemovePrefixNoCaseText(char *buffer, const char *prefix) {
+bool RemovePrefixNoCaseText(char* buffer, const char* prefix) {
     size_t n = std::strlen(prefix);
     if (StrNICmp(buffer, prefix, n) != 0)
         return false;
@@ -121,7 +164,7 @@ bool RemovePrefixNoCaseText(char *buffer, const char *prefix) {
     return true;
 }
 
-bool RemoveSuffixNoCaseText(char *buffer, const char *suffix) {
+bool RemoveSuffixNoCaseText(char* buffer, const char* suffix) {
     size_t n = std::strlen(suffix);
     size_t length = std::strlen(buffer);
     if (n == 0 || n > length || StrICmp(buffer + length - n, suffix) != 0)
@@ -130,44 +173,44 @@ bool RemoveSuffixNoCaseText(char *buffer, const char *suffix) {
     return true;
 }
 
-const char *FindNoCaseText(const char *text, const char *pattern) {
+const char* FindNoCaseText(const char* text, const char* pattern) {
     size_t n = std::strlen(pattern);
-    for (const char *p = text; *p; ++p)
+    for (const char* p = text; *p; ++p)
         if (StrNICmp(p, pattern, n) == 0)
             return p;
     return nullptr;
 }
 
-void RemoveWhitespaceText(char *buffer) {
-    char *out = buffer;
-    for (const char *p = buffer; *p; ++p)
+void RemoveWhitespaceText(char* buffer) {
+    char* out = buffer;
+    for (const char* p = buffer; *p; ++p)
         if (!IsWhitespaceChar(static_cast<unsigned char>(*p)))
             *out++ = *p;
     *out = 0;
 }
 
-void KeepOnlyCharsText(char *buffer, const char *set) {
-    char *out = buffer;
-    for (const char *p = buffer; *p; ++p)
+void KeepOnlyCharsText(char* buffer, const char* set) {
+    char* out = buffer;
+    for (const char* p = buffer; *p; ++p)
         if (std::strchr(set, *p))
             *out++ = *p;
     *out = 0;
 }
 
-void MakeLowerText(char *buffer) {
+void MakeLowerText(char* buffer) {
     for (; *buffer; ++buffer)
         *buffer = static_cast<char>(FoldLower(static_cast<unsigned char>(*buffer)));
 }
 
-void ReplaceCharText(char *buffer, char a, char b) {
+void ReplaceCharText(char* buffer, char a, char b) {
     for (; *buffer; ++buffer)
         if (*buffer == a)
             *buffer = b;
 }
 
-void HexEncode(char *out, const void *bytes, int n) {
+void HexEncode(char* out, const void* bytes, int n) {
     static const char kDigits[] = "0123456789ABCDEF";
-    const unsigned char *in = static_cast<const unsigned char *>(bytes);
+    const unsigned char* in = static_cast<const unsigned char*>(bytes);
     for (int i = 0; i < n; ++i) {
         *out++ = kDigits[in[i] >> 4];
         *out++ = kDigits[in[i] & 15];
@@ -175,10 +218,10 @@ void HexEncode(char *out, const void *bytes, int n) {
     *out = 0;
 }
 
-int HexDecode(void *out, const char *hex, int n) {
+int HexDecode(void* out, const char* hex, int n) {
     int available = static_cast<int>(std::strlen(hex) / 2);
     int count = n < available ? n : available;
-    unsigned char *bytes = static_cast<unsigned char *>(out);
+    unsigned char* bytes = static_cast<unsigned char*>(out);
     for (int i = 0; i < count; ++i) {
         int high = HexDigitValue(static_cast<unsigned char>(hex[2 * i]));
         int low = HexDigitValue(static_cast<unsigned char>(hex[2 * i + 1]));
@@ -187,33 +230,74 @@ int HexDecode(void *out, const char *hex, int n) {
     return count;
 }
 
-char *AllocateDString(const char *text) {
+char* AllocateDString(const char* text) {
     if (!text)
         return nullptr;
     static CPerformanceMonitor monitor("AllocateDString");
     monitor.Begin();
     size_t n = std::strlen(text) + 1;
-    char *copy = new char[n];
+    char* copy = new char[n];
     std::memcpy(copy, text, n);
     monitor.End();
     return copy;
 }
 
-int WideStrLen(const char16_t *text) {
+double ParseFloatText(const char* text) {
+    if (text == nullptr)
+        return 0.0;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    // from_chars takes a minus sign of its own, which atof refuses after the sign or the "0x" prefix.
+    if (*digits == '+' || *digits == '-')
+        return 0.0;
+    const char* end = digits + std::strlen(digits);
+    double value = 0.0;
+    const std::from_chars_result result =
+        hex ? std::from_chars(digits, end, value, std::chars_format::hex) : std::from_chars(digits, end, value);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec == std::errc::result_out_of_range)
+        value = (hex ? HexOverflowsRatherThanUnderflows(digits, result.ptr)
+                     : OverflowsRatherThanUnderflows(digits, result.ptr))
+                    ? HUGE_VAL
+                    : 0.0;
+    return negative ? -value : value;
+}
+
+int FormatGeneralFloat(char* out, size_t size, double value, int precision) {
+    if (!out || size == 0)
+        return 0;
+    char buffer[512];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0;
+    if (length > size - 1)
+        length = size - 1;
+    std::memcpy(out, buffer, length);
+    out[length] = 0;
+    return static_cast<int>(length);
+}
+
+int WideStrLen(const char16_t* text) {
     int n = 0;
     while (text[n])
         ++n;
     return n;
 }
 
-char16_t *WideStrCpy(char16_t *destination, const char16_t *source) {
-    char16_t *out = destination;
+char16_t* WideStrCpy(char16_t* destination, const char16_t* source) {
+    char16_t* out = destination;
     while ((*out++ = *source++) != 0) {
     }
     return destination;
 }
 
-char16_t *WideStrNCpy(char16_t *destination, const char16_t *source, int n) {
+char16_t* WideStrNCpy(char16_t* destination, const char16_t* source, int n) {
     int i = 0;
     for (; i < n && source[i]; ++i)
         destination[i] = source[i];
@@ -222,46 +306,46 @@ char16_t *WideStrNCpy(char16_t *destination, const char16_t *source, int n) {
     return destination;
 }
 
-int WideStrCmp(const char16_t *a, const char16_t *b) {
+int WideStrCmp(const char16_t* a, const char16_t* b) {
     return CompareCharTexts(WideText(a), WideText(b), -1, false);
 }
-int WideStrNCmp(const char16_t *a, const char16_t *b, int n) {
+int WideStrNCmp(const char16_t* a, const char16_t* b, int n) {
     return CompareCharTexts(WideText(a), WideText(b), n, false);
 }
-int WideNarrowStrCmp(const char16_t *a, const char *b) {
+int WideNarrowStrCmp(const char16_t* a, const char* b) {
     return CompareCharTexts(WideText(a), NarrowText(b), -1, false);
 }
-int WideNarrowStrNCmp(const char16_t *a, const char *b, int n) {
+int WideNarrowStrNCmp(const char16_t* a, const char* b, int n) {
     return CompareCharTexts(WideText(a), NarrowText(b), n, false);
 }
-int WideStrICmp(const char16_t *a, const char16_t *b) {
+int WideStrICmp(const char16_t* a, const char16_t* b) {
     return CompareCharTexts(WideText(a), WideText(b), -1, true);
 }
-int WideStrNICmp(const char16_t *a, const char16_t *b, int n) {
+int WideStrNICmp(const char16_t* a, const char16_t* b, int n) {
     return CompareCharTexts(WideText(a), WideText(b), n, true);
 }
-int WideNarrowStrICmp(const char16_t *a, const char *b) {
+int WideNarrowStrICmp(const char16_t* a, const char* b) {
     return CompareCharTexts(WideText(a), NarrowText(b), -1, true);
 }
-int WideNarrowStrNICmp(const char16_t *a, const char *b, int n) {
+int WideNarrowStrNICmp(const char16_t* a, const char* b, int n) {
     return CompareCharTexts(WideText(a), NarrowText(b), n, true);
 }
 
-const char16_t *WideStrStr(const char16_t *text, const char16_t *pattern) {
+const char16_t* WideStrStr(const char16_t* text, const char16_t* pattern) {
     return FoundAt(text, FindCharText(WideText(text), WideText(pattern), false));
 }
-const char16_t *WideStrIStr(const char16_t *text, const char16_t *pattern) {
+const char16_t* WideStrIStr(const char16_t* text, const char16_t* pattern) {
     return FoundAt(text, FindCharText(WideText(text), WideText(pattern), true));
 }
-const char16_t *WideStrStrNarrow(const char16_t *text, const char *pattern) {
+const char16_t* WideStrStrNarrow(const char16_t* text, const char* pattern) {
     return FoundAt(text, FindCharText(WideText(text), NarrowText(pattern), false));
 }
-const char16_t *WideStrIStrNarrow(const char16_t *text, const char *pattern) {
+const char16_t* WideStrIStrNarrow(const char16_t* text, const char* pattern) {
     return FoundAt(text, FindCharText(WideText(text), NarrowText(pattern), true));
 }
 
-int32_t WideStrToL(const char16_t *text, const char16_t **end, int radix) {
-    const char16_t *p = text;
+int32_t WideStrToL(const char16_t* text, const char16_t** end, int radix) {
+    const char16_t* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
     bool negative = false;
@@ -273,7 +357,7 @@ int32_t WideStrToL(const char16_t *text, const char16_t **end, int radix) {
     } else if (radix == 0) {
         radix = *p == '0' ? 8 : 10;
     }
-    const char16_t *digits = p;
+    const char16_t* digits = p;
     int64_t value = 0;
     for (; radix >= 2 && radix <= 36 && DigitValue(*p) < radix; ++p)
         if (value <= INT64_C(1) << 40)
@@ -289,31 +373,31 @@ int32_t WideStrToL(const char16_t *text, const char16_t **end, int radix) {
     return static_cast<int32_t>(value);
 }
 
-int WideAtoI(const char16_t *text) {
+int WideAtoI(const char16_t* text) {
     return WideStrToL(text, nullptr, 10);
 }
 
-void WideToNarrowN(char *out, const char16_t *text, int n) {
+void WideToNarrowN(char* out, const char16_t* text, int n) {
     int length = WideStrLen(text);
     int count = n < length ? n : length;
     for (int i = 0; i < count; ++i)
         out[i] = static_cast<char>(text[i] & 0xFF);
 }
 
-float WideAtoF(const char16_t *text) {
+float WideAtoF(const char16_t* text) {
     char buffer[256];
     int length = WideStrLen(text);
     int count = length < 255 ? length : 255;
     WideToNarrowN(buffer, text, count);
     buffer[count] = 0;
-    return static_cast<float>(std::atof(buffer));
+    return static_cast<float>(ParseFloatText(buffer));
 }
 
-int EstimateFormatLength(const char *format, va_list args) {
+int EstimateFormatLength(const char* format, va_list args) {
     va_list walk;
     va_copy(walk, args);
     int total = 0;
-    for (const char *p = format; *p; ++p) {
+    for (const char* p = format; *p; ++p) {
         if (*p != '%') {
             ++total;
             continue;
@@ -326,7 +410,7 @@ int EstimateFormatLength(const char *format, va_list args) {
             char c = *p;
             if (c == ' ' || c == '+' || c == '-' || c == '0') {
                 if (c == '0' && (inPrecision || width >= 0)) {
-                    int &field = inPrecision ? precision : width;
+                    int& field = inPrecision ? precision : width;
                     field = (field < 0 ? 0 : field) * 10;
                 }
             } else if (c == '#') {
@@ -335,7 +419,7 @@ int EstimateFormatLength(const char *format, va_list args) {
                 inPrecision = true;
                 precision = 0;
             } else if (c >= '1' && c <= '9') {
-                int &field = inPrecision ? precision : width;
+                int& field = inPrecision ? precision : width;
                 field = (field < 0 ? 0 : field) * 10 + (c - '0');
             } else if (c == '*') {
                 int value = va_arg(walk, int);
@@ -368,8 +452,8 @@ int EstimateFormatLength(const char *format, va_list args) {
             count = 32;
             break;
         case 'p':
-            (void)va_arg(walk, void *);
-            count = 2 + 2 * static_cast<int>(sizeof(void *));
+            (void)va_arg(walk, void*);
+            count = 2 + 2 * static_cast<int>(sizeof(void*));
             break;
         case 'e':
         case 'f':
@@ -383,7 +467,7 @@ int EstimateFormatLength(const char *format, va_list args) {
             count = 64;
             break;
         case 's': {
-            const char *text = va_arg(walk, const char *);
+            const char* text = va_arg(walk, const char*);
             size_t length = text ? std::strlen(text) : 6; // glibc prints "(null)"
             count = static_cast<int>(precision >= 0 && static_cast<size_t>(precision) < length ? precision : length);
             break;
@@ -391,7 +475,7 @@ int EstimateFormatLength(const char *format, va_list args) {
         case 'S':
         case 'C':
         case 'n':
-            (void)va_arg(walk, void *);
+            (void)va_arg(walk, void*);
             break;
         case 0:
             --p;
@@ -405,13 +489,13 @@ int EstimateFormatLength(const char *format, va_list args) {
     return total;
 }
 
-CJString *CJStringArray::CreateStorage(int n) {
+CJString* CJStringArray::CreateStorage(int n) {
     if (n <= 0)
         return nullptr;
     return new (std::nothrow) CJString[static_cast<size_t>(n)];
 }
 
-void CJStringArray::MoveRange(CJString *destination, const CJString *source, int n) {
+void CJStringArray::MoveRange(CJString* destination, const CJString* source, int n) {
     if (destination < source) {
         for (int i = 0; i < n; ++i)
             destination[i] = source[i];
@@ -424,7 +508,7 @@ void CJStringArray::MoveRange(CJString *destination, const CJString *source, int
 void CJStringArray::SetCapacity(int n) {
     if (m_Capacity >= n)
         return;
-    CJString *storage = CreateStorage(n);
+    CJString* storage = CreateStorage(n);
     if (!storage)
         return;
     MoveRange(storage, m_Strings, m_Count < m_Capacity ? m_Count : m_Capacity);
@@ -446,7 +530,7 @@ void CJStringArray::FreeStorage() {
     m_Capacity = 0;
 }
 
-int CJStringArray::Add(const CJString &text) {
+int CJStringArray::Add(const CJString& text) {
     Grow(m_Count + 1);
     if (m_Count >= m_Capacity)
         return -1;

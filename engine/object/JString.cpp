@@ -20,28 +20,28 @@ SJStringBlock s_EmptyBlock = {1, 0, 0, 0, {0, 0}};
 
 JStringLocalizeFunction s_LocalizeFunction = nullptr;
 
-constexpr const char *kPortablePrefix = "UNICODE-HEX<";
+constexpr const char* kPortablePrefix = "UNICODE-HEX<";
 constexpr int kPortablePrefixLength = 12;
 
 size_t BlockSize(uint32_t capacityField) {
     return SJStringBlock::kHeaderSize + capacityField + 1;
 }
 
-int CapacityOf(const SJStringBlock *block) {
+int CapacityOf(const SJStringBlock* block) {
     return static_cast<int>(block->m_Wide ? block->m_CapacityField >> 1 : block->m_CapacityField);
 }
 
-char *CharsOf(SJStringBlock *block) {
+char* CharsOf(SJStringBlock* block) {
     return block->m_Chars;
 }
-char16_t *WideCharsOf(SJStringBlock *block) {
-    return reinterpret_cast<char16_t *>(block->m_Chars);
+char16_t* WideCharsOf(SJStringBlock* block) {
+    return reinterpret_cast<char16_t*>(block->m_Chars);
 }
 
-SJStringBlock *NewBlock(int capacity, bool wide) {
+SJStringBlock* NewBlock(int capacity, bool wide) {
     capacity = std::max(capacity, 0);
     uint32_t field = wide ? 2u * static_cast<uint32_t>(capacity) + 1 : static_cast<uint32_t>(capacity);
-    auto *block = static_cast<SJStringBlock *>(PoolAlloc(BlockSize(field)));
+    auto* block = static_cast<SJStringBlock*>(PoolAlloc(BlockSize(field)));
     block->m_RefCount = 1;
     block->m_CapacityField = field;
     block->m_Wide = wide ? 1 : 0;
@@ -53,12 +53,12 @@ SJStringBlock *NewBlock(int capacity, bool wide) {
     return block;
 }
 
-void AddRef(SJStringBlock *block) {
+void AddRef(SJStringBlock* block) {
     if (block != &s_EmptyBlock)
         ++block->m_RefCount;
 }
 
-void ReleaseBlock(SJStringBlock *block) {
+void ReleaseBlock(SJStringBlock* block) {
     if (block == &s_EmptyBlock)
         return;
     if (--block->m_RefCount == 0)
@@ -86,11 +86,11 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-SCharText TextOf(const CJString &s) {
+SCharText TextOf(const CJString& s) {
     return {s.GetText(), s.IsWide()};
 }
 
-CJString LocalizedText(const char *english, const char *comment) {
+CJString LocalizedText(const char* english, const char* comment) {
     CJString text(english);
     if (s_LocalizeFunction)
         s_LocalizeFunction(text, comment, false);
@@ -106,30 +106,30 @@ void SetJStringLocalizeFunction(JStringLocalizeFunction function) {
 
 CJString::CJString() : m_Block(&s_EmptyBlock) {}
 
-CJString::CJString(const CJString &other) : m_Block(other.m_Block) {
+CJString::CJString(const CJString& other) : m_Block(other.m_Block) {
     AddRef(m_Block);
 }
 
-CJString::CJString(CJString &&other) noexcept : m_Block(other.m_Block) {
+CJString::CJString(CJString&& other) noexcept : m_Block(other.m_Block) {
     other.m_Block = &s_EmptyBlock;
 }
 
 CJString::CJString(std::nullptr_t) : m_Block(&s_EmptyBlock) {}
 
-CJString::CJString(const char *text) : m_Block(&s_EmptyBlock) {
+CJString::CJString(const char* text) : m_Block(&s_EmptyBlock) {
     if (text)
         Assign(text, static_cast<int>(std::strlen(text)));
 }
 
-CJString::CJString(const char *text, int n) : m_Block(&s_EmptyBlock) {
+CJString::CJString(const char* text, int n) : m_Block(&s_EmptyBlock) {
     Assign(text, n);
 }
 
-CJString::CJString(const char16_t *text) : m_Block(&s_EmptyBlock) {
+CJString::CJString(const char16_t* text) : m_Block(&s_EmptyBlock) {
     Assign(text, -1);
 }
 
-CJString::CJString(const char16_t *text, int n) : m_Block(&s_EmptyBlock) {
+CJString::CJString(const char16_t* text, int n) : m_Block(&s_EmptyBlock) {
     if (n > 0)
         Assign(text, n);
 }
@@ -142,13 +142,13 @@ CJString::~CJString() {
     ReleaseBlock(m_Block);
 }
 
-void CJString::SetBlock(SJStringBlock *block) {
-    SJStringBlock *old = m_Block;
+void CJString::SetBlock(SJStringBlock* block) {
+    SJStringBlock* old = m_Block;
     m_Block = block;
     ReleaseBlock(old);
 }
 
-CJString &CJString::operator=(const CJString &other) {
+CJString& CJString::operator=(const CJString& other) {
     if (other.m_Block != m_Block) {
         AddRef(other.m_Block);
         SetBlock(other.m_Block);
@@ -156,7 +156,7 @@ CJString &CJString::operator=(const CJString &other) {
     return *this;
 }
 
-CJString &CJString::operator=(CJString &&other) noexcept {
+CJString& CJString::operator=(CJString&& other) noexcept {
     if (this != &other) {
         SetBlock(other.m_Block);
         other.m_Block = &s_EmptyBlock;
@@ -164,34 +164,34 @@ CJString &CJString::operator=(CJString &&other) noexcept {
     return *this;
 }
 
-CJString &CJString::operator=(const char *text) {
+CJString& CJString::operator=(const char* text) {
     Assign(text);
     return *this;
 }
 
-CJString &CJString::operator=(const char16_t *text) {
+CJString& CJString::operator=(const char16_t* text) {
     Assign(text, -1);
     return *this;
 }
 
-void CJString::Assign(const char *text) {
+void CJString::Assign(const char* text) {
     if (!text)
         Empty();
     else
         Assign(text, static_cast<int>(std::strlen(text)));
 }
 
-void CJString::Assign(const char *text, int n) {
+void CJString::Assign(const char* text, int n) {
     if (!text || n <= 0) {
         Empty();
         return;
     }
     size_t copied = strnlen(text, static_cast<size_t>(n));
-    SJStringBlock *target = m_Block;
+    SJStringBlock* target = m_Block;
     bool reuse = !IsShared() && m_Block->m_CapacityField >= static_cast<uint32_t>(n);
     if (!reuse)
         target = NewBlock(n, false);
-    char *chars = CharsOf(target);
+    char* chars = CharsOf(target);
     std::memmove(chars, text, copied);
     std::memset(chars + copied, 0, static_cast<size_t>(n) - copied + 1);
     if (reuse) {
@@ -202,19 +202,19 @@ void CJString::Assign(const char *text, int n) {
     }
 }
 
-void CJString::Assign(const char16_t *text, int n) {
+void CJString::Assign(const char16_t* text, int n) {
     if (text && n < 0)
         n = WideStrLen(text);
     if (!text || n <= 0) {
         Empty();
         return;
     }
-    SJStringBlock *block = NewBlock(n, true);
+    SJStringBlock* block = NewBlock(n, true);
     WideStrNCpy(WideCharsOf(block), text, n);
     SetBlock(block);
 }
 
-void CJString::AssignLeft(const CJString &other, int n) {
+void CJString::AssignLeft(const CJString& other, int n) {
     *this = other.Left(n);
 }
 
@@ -240,8 +240,8 @@ bool CJString::IsShared() const {
     return m_Block == &s_EmptyBlock || m_Block->m_RefCount > 1;
 }
 
-bool CJString::Owns(const void *pointer) const {
-    const char *p = static_cast<const char *>(pointer);
+bool CJString::Owns(const void* pointer) const {
+    const char* p = static_cast<const char*>(pointer);
     return p >= GetText() && p < GetText() + (CapacityOf(m_Block) + 1) * (IsWide() ? 2 : 1);
 }
 
@@ -286,7 +286,7 @@ void CJString::Reserve(int n) {
     n = std::max(n, length);
     if (GetCapacity() >= n && !IsShared())
         return;
-    SJStringBlock *block = NewBlock(n, IsWide());
+    SJStringBlock* block = NewBlock(n, IsWide());
     std::memcpy(CharsOf(block), GetText(), static_cast<size_t>(length + 1) * (IsWide() ? 2 : 1));
     SetBlock(block);
 }
@@ -295,7 +295,7 @@ void CJString::ReserveDiscard(int n) {
     n = std::max(n, 0);
     if (GetCapacity() >= n && !IsShared())
         return;
-    SJStringBlock *block = NewBlock(n, IsWide());
+    SJStringBlock* block = NewBlock(n, IsWide());
     if (IsWide())
         WideCharsOf(block)[0] = 0;
     else
@@ -308,12 +308,12 @@ void CJString::EnsureCapacity(int n) {
         Reserve(n);
 }
 
-char *CJString::GetBuffer(int n) {
+char* CJString::GetBuffer(int n) {
     Reserve(std::max(n, GetCapacity()));
     return CharsOf(m_Block);
 }
 
-char *CJString::GetBufferDiscard(int n) {
+char* CJString::GetBufferDiscard(int n) {
     int size = std::max(n, GetCapacity());
     if (size == 0)
         return nullptr;
@@ -344,8 +344,8 @@ void CJString::MakeWide() {
     if (IsWide())
         return;
     int length = GetLength();
-    SJStringBlock *block = NewBlock(length, true);
-    char16_t *out = WideCharsOf(block);
+    SJStringBlock* block = NewBlock(length, true);
+    char16_t* out = WideCharsOf(block);
     for (int i = 0; i < length; ++i)
         out[i] = static_cast<unsigned char>(GetText()[i]);
     SetBlock(block);
@@ -355,8 +355,8 @@ void CJString::MakeNarrow() {
     if (!IsWide())
         return;
     int length = GetLength();
-    SJStringBlock *block = NewBlock(length, false);
-    char *out = CharsOf(block);
+    SJStringBlock* block = NewBlock(length, false);
+    char* out = CharsOf(block);
     for (int i = 0; i < length; ++i) {
         char16_t c = GetWideText()[i];
         out[i] = c > 255 ? '*' : static_cast<char>(c);
@@ -367,7 +367,7 @@ void CJString::MakeNarrow() {
 bool CJString::IsNarrowable() const {
     if (!IsWide())
         return true;
-    for (const char16_t *p = GetWideText(); *p; ++p)
+    for (const char16_t* p = GetWideText(); *p; ++p)
         if (*p > 255)
             return false;
     return true;
@@ -376,7 +376,7 @@ bool CJString::IsNarrowable() const {
 // Comparison. An empty side decides first; otherwise characters compare by code, narrow ones as 0-255.
 
 namespace {
-bool EmptinessDecides(bool thisEmpty, bool otherEmpty, int &result) {
+bool EmptinessDecides(bool thisEmpty, bool otherEmpty, int& result) {
     if (thisEmpty) {
         result = otherEmpty ? 0 : -1;
         return true;
@@ -393,8 +393,8 @@ int CompareSides(SCharText a, SCharText b, long n, bool noCase) {
     if (EmptinessDecides(a[0] == 0, b[0] == 0, result))
         return result;
     if (!a.m_Wide && !b.m_Wide) {
-        const char *x = static_cast<const char *>(a.m_Text);
-        const char *y = static_cast<const char *>(b.m_Text);
+        const char* x = static_cast<const char*>(a.m_Text);
+        const char* y = static_cast<const char*>(b.m_Text);
         if (noCase)
             return n < 0 ? StrICmp(x, y) : StrNICmp(x, y, static_cast<size_t>(n));
         return Sign(n < 0 ? std::strcmp(x, y) : std::strncmp(x, y, static_cast<size_t>(n)));
@@ -403,31 +403,31 @@ int CompareSides(SCharText a, SCharText b, long n, bool noCase) {
 }
 } // namespace
 
-int CJString::Compare(const CJString &other) const {
+int CJString::Compare(const CJString& other) const {
     return CompareSides(TextOf(*this), TextOf(other), -1, false);
 }
 
-int CJString::CompareText(const char *text) const {
+int CJString::CompareText(const char* text) const {
     return CompareSides(TextOf(*this), {text ? text : "", false}, -1, false);
 }
 
-int CJString::CompareN(const CJString &other, int n) const {
+int CJString::CompareN(const CJString& other, int n) const {
     return CompareSides(TextOf(*this), TextOf(other), std::max(n, 0), false);
 }
 
-int CJString::CompareTextN(const char *text, int n) const {
+int CJString::CompareTextN(const char* text, int n) const {
     return CompareSides(TextOf(*this), {text ? text : "", false}, std::max(n, 0), false);
 }
 
-int CJString::CompareNoCase(const CJString &other) const {
+int CJString::CompareNoCase(const CJString& other) const {
     return CompareSides(TextOf(*this), TextOf(other), -1, true);
 }
 
-int CJString::CompareNoCase(const char *text) const {
+int CJString::CompareNoCase(const char* text) const {
     return CompareSides(TextOf(*this), {text ? text : "", false}, -1, true);
 }
 
-int CJString::CompareNoCaseN(const CJString &other, int n) const {
+int CJString::CompareNoCaseN(const CJString& other, int n) const {
     if (n <= 0)
         return 0;
     int result;
@@ -437,7 +437,7 @@ int CJString::CompareNoCaseN(const CJString &other, int n) const {
     return CompareCharTexts(TextOf(*this), TextOf(other), n, true);
 }
 
-int CJString::CompareNoCaseN(const char *text, int n) const {
+int CJString::CompareNoCaseN(const char* text, int n) const {
     if (n <= 0)
         return 0;
     SCharText other = {text ? text : "", false};
@@ -478,14 +478,14 @@ int CJString::CountLines(int start) const {
 }
 
 namespace {
-int FindIn(const CJString &s, SCharText pattern, int start, bool noCase) {
+int FindIn(const CJString& s, SCharText pattern, int start, bool noCase) {
     start = std::max(start, 0);
     if (start >= s.GetLength())
         return -1;
     if (!s.IsWide() && !pattern.m_Wide) {
-        const char *text = s.GetText() + start;
-        const char *p = static_cast<const char *>(pattern.m_Text);
-        const char *found = noCase ? FindNoCaseText(text, p) : std::strstr(text, p);
+        const char* text = s.GetText() + start;
+        const char* p = static_cast<const char*>(pattern.m_Text);
+        const char* found = noCase ? FindNoCaseText(text, p) : std::strstr(text, p);
         return found ? static_cast<int>(found - s.GetText()) : -1;
     }
     SCharText from = {s.GetText() + start * (s.IsWide() ? 2 : 1), s.IsWide()};
@@ -494,19 +494,19 @@ int FindIn(const CJString &s, SCharText pattern, int start, bool noCase) {
 }
 } // namespace
 
-int CJString::Find(const CJString &pattern, int start) const {
+int CJString::Find(const CJString& pattern, int start) const {
     return FindIn(*this, TextOf(pattern), start, false);
 }
 
-int CJString::Find(const char *pattern, int start) const {
+int CJString::Find(const char* pattern, int start) const {
     return FindIn(*this, {pattern ? pattern : "", false}, start, false);
 }
 
-int CJString::FindNoCase(const CJString &pattern, int start) const {
+int CJString::FindNoCase(const CJString& pattern, int start) const {
     return FindIn(*this, TextOf(pattern), start, true);
 }
 
-int CJString::FindNoCase(const char *pattern, int start) const {
+int CJString::FindNoCase(const char* pattern, int start) const {
     return FindIn(*this, {pattern ? pattern : "", false}, start, true);
 }
 
@@ -550,7 +550,7 @@ CJString CJString::Right(int n) const {
 
 // Editing.
 
-void CJString::Append(const char *text, int n) {
+void CJString::Append(const char* text, int n) {
     if (!text || n <= 0)
         return;
     if (IsEmpty()) {
@@ -565,7 +565,7 @@ void CJString::Append(const char *text, int n) {
     int length = GetLength();
     Reserve(length + added);
     if (IsWide()) {
-        char16_t *out = WideCharsOf(m_Block) + length;
+        char16_t* out = WideCharsOf(m_Block) + length;
         for (int i = 0; i < added; ++i)
             out[i] = static_cast<unsigned char>(text[i]);
     } else {
@@ -574,16 +574,16 @@ void CJString::Append(const char *text, int n) {
     RawSet(length + added, 0);
 }
 
-void CJString::Append(const char *text) {
+void CJString::Append(const char* text) {
     if (text)
         Append(text, static_cast<int>(std::strlen(text)));
 }
 
-void CJString::Append(const CJString &other) {
+void CJString::Append(const CJString& other) {
     Append(other, other.GetLength());
 }
 
-void CJString::Append(const CJString &other, int n) {
+void CJString::Append(const CJString& other, int n) {
     n = std::min(n, other.GetLength());
     if (n <= 0)
         return;
@@ -601,17 +601,17 @@ void CJString::Append(const CJString &other, int n) {
     RawSet(length + n, 0);
 }
 
-CJString &CJString::operator+=(const CJString &other) {
+CJString& CJString::operator+=(const CJString& other) {
     Append(other);
     return *this;
 }
 
-CJString &CJString::operator+=(const char *text) {
+CJString& CJString::operator+=(const char* text) {
     Append(text);
     return *this;
 }
 
-CJString &CJString::operator+=(char c) {
+CJString& CJString::operator+=(char c) {
     Append(&c, 1);
     return *this;
 }
@@ -628,7 +628,7 @@ void CJString::AppendRepeated(unsigned int c, int n) {
     RawSet(length + n, 0);
 }
 
-void CJString::AppendWithSeparator(const CJString &separator, const CJString &text) {
+void CJString::AppendWithSeparator(const CJString& separator, const CJString& text) {
     if (IsNotEmpty() && text.IsNotEmpty())
         Append(separator);
     Append(text);
@@ -643,7 +643,7 @@ void CJString::Delete(int i, int n) {
         Splice(i, n, CJString());
 }
 
-void CJString::Splice(int i, int n, const CJString &text) {
+void CJString::Splice(int i, int n, const CJString& text) {
     i = std::max(i, 0);
     n = std::max(n, 0);
     CJString result;
@@ -660,7 +660,7 @@ void CJString::ReplaceChar(char a, char b) {
     ReplaceCharText(GetBuffer(0), a, b);
 }
 
-bool CJString::ReplaceFirst(const CJString &find, const CJString &replacement, int start) {
+bool CJString::ReplaceFirst(const CJString& find, const CJString& replacement, int start) {
     int index = Find(find, start);
     if (index < 0)
         return false;
@@ -668,7 +668,7 @@ bool CJString::ReplaceFirst(const CJString &find, const CJString &replacement, i
     return true;
 }
 
-int CJString::ReplaceEvery(const CJString &find, const CJString &replacement, int start, bool noCase) {
+int CJString::ReplaceEvery(const CJString& find, const CJString& replacement, int start, bool noCase) {
     // An empty text to find would match at every position forever.
     if (find.IsEmpty())
         return 0;
@@ -685,11 +685,11 @@ int CJString::ReplaceEvery(const CJString &find, const CJString &replacement, in
     }
 }
 
-int CJString::ReplaceAll(const CJString &find, const CJString &replacement, int start) {
+int CJString::ReplaceAll(const CJString& find, const CJString& replacement, int start) {
     return ReplaceEvery(find, replacement, start, false);
 }
 
-int CJString::ReplaceAllNoCase(const CJString &find, const CJString &replacement, int start) {
+int CJString::ReplaceAllNoCase(const CJString& find, const CJString& replacement, int start) {
     return ReplaceEvery(find, replacement, start, true);
 }
 
@@ -697,7 +697,7 @@ bool CJString::UnescapePercent() {
     return ReplaceFirst("%%", "%", 0);
 }
 
-bool CJString::RemovePrefixNoCase(const CJString &prefix) {
+bool CJString::RemovePrefixNoCase(const CJString& prefix) {
     int n = prefix.GetLength();
     if (CompareNoCaseN(prefix, n) != 0)
         return false;
@@ -706,7 +706,7 @@ bool CJString::RemovePrefixNoCase(const CJString &prefix) {
     return true;
 }
 
-bool CJString::RemoveSuffixNoCase(const CJString &suffix) {
+bool CJString::RemoveSuffixNoCase(const CJString& suffix) {
     int n = suffix.GetLength();
     int length = GetLength();
     if (n == 0 || n > length || Right(n).CompareNoCase(suffix) != 0)
@@ -734,7 +734,7 @@ void CJString::TrimRight() {
 
 namespace {
 // Keeps, in order, the characters of s for which keep answers true.
-template <typename Keep> void KeepCharacters(char16_t *wide, char *narrow, Keep keep) {
+template <typename Keep> void KeepCharacters(char16_t* wide, char* narrow, Keep keep) {
     int out = 0;
     for (int i = 0;; ++i) {
         unsigned int c = wide ? wide[i] : static_cast<unsigned char>(narrow[i]);
@@ -757,16 +757,16 @@ template <typename Keep> void KeepCharacters(char16_t *wide, char *narrow, Keep 
 void CJString::RemoveWhitespace() {
     if (IsEmpty())
         return;
-    char *chars = GetBuffer(0);
-    KeepCharacters(IsWide() ? reinterpret_cast<char16_t *>(chars) : nullptr, chars,
+    char* chars = GetBuffer(0);
+    KeepCharacters(IsWide() ? reinterpret_cast<char16_t*>(chars) : nullptr, chars,
                    [](unsigned int c) { return !IsWhitespaceCode(c); });
 }
 
-void CJString::KeepOnlyChars(const char *set) {
+void CJString::KeepOnlyChars(const char* set) {
     MakeNarrow();
     if (IsEmpty())
         return;
-    const char *keep = set ? set : "";
+    const char* keep = set ? set : "";
     KeepOnlyCharsText(GetBuffer(0), keep);
 }
 
@@ -799,8 +799,8 @@ void CJString::CapitalizeWords() {
 void CJString::StripReservedChars() {
     if (IsEmpty())
         return;
-    char *chars = GetBuffer(0);
-    KeepCharacters(IsWide() ? reinterpret_cast<char16_t *>(chars) : nullptr, chars,
+    char* chars = GetBuffer(0);
+    KeepCharacters(IsWide() ? reinterpret_cast<char16_t*>(chars) : nullptr, chars,
                    [](unsigned int c) { return !IsReservedCode(c); });
 }
 
@@ -816,7 +816,7 @@ int CJString::ToInt() const {
 float CJString::ToFloat() const {
     if (IsWide())
         return WideAtoF(GetWideText());
-    return static_cast<float>(std::atof(GetText()));
+    return static_cast<float>(ParseFloatText(GetText()));
 }
 
 void CJString::FromInt(int value, int radix) {
@@ -847,7 +847,7 @@ void CJString::FromInt(int value, int radix) {
     std::memcpy(CharsOf(m_Block), buffer, static_cast<size_t>(length) + 1);
 }
 
-void CJString::PrintFormatted(const char *format, va_list args, bool append) {
+void CJString::PrintFormatted(const char* format, va_list args, bool append) {
     // The printed length is measured exactly (no estimate can size a 64-bit argument list), and the text is
     // printed apart from this string's block, so arguments that point into it stay valid while printing.
     char local[512];
@@ -865,7 +865,7 @@ void CJString::PrintFormatted(const char *format, va_list args, bool append) {
         return;
     }
     CJString printed;
-    char *buffer = printed.GetBufferDiscard(n);
+    char* buffer = printed.GetBufferDiscard(n);
     va_copy(copy, args);
     std::vsnprintf(buffer, static_cast<size_t>(n) + 1, format, copy);
     va_end(copy);
@@ -875,29 +875,29 @@ void CJString::PrintFormatted(const char *format, va_list args, bool append) {
         *this = std::move(printed);
 }
 
-void CJString::FormatV(const char *format, va_list args) {
+void CJString::FormatV(const char* format, va_list args) {
     PrintFormatted(format, args, false);
 }
 
-void CJString::AppendFormatV(const char *format, va_list args) {
+void CJString::AppendFormatV(const char* format, va_list args) {
     PrintFormatted(format, args, true);
 }
 
-void CJString::Format(const char *format, ...) {
+void CJString::Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
     PrintFormatted(format, args, false);
     va_end(args);
 }
 
-void CJString::AppendFormat(const char *format, ...) {
+void CJString::AppendFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
     PrintFormatted(format, args, true);
     va_end(args);
 }
 
-void CJString::FormatMinutesSeconds(const char *format, float seconds) {
+void CJString::FormatMinutesSeconds(const char* format, float seconds) {
     int minutes = static_cast<int>(seconds / 60.0f);
     float rest = seconds - static_cast<float>(minutes) * 60.0f;
     int whole = static_cast<int>(rest);
@@ -967,7 +967,7 @@ CJString CJString::FloatText(double value, int zero, int width, int precision) {
     return text;
 }
 
-bool CJString::ReplaceFirstOf(const char *const *candidates, int count, const CJString &replacement) {
+bool CJString::ReplaceFirstOf(const char* const* candidates, int count, const CJString& replacement) {
     for (int i = 0; i < count; ++i)
         if (ReplaceFirst(candidates[i], replacement, 0))
             return true;
@@ -975,7 +975,7 @@ bool CJString::ReplaceFirstOf(const char *const *candidates, int count, const CJ
 }
 
 bool CJString::SubstituteInt(int value, int zero, int width) {
-    static const char *const kIntConversions[] = {"%d", "%u", "%i"};
+    static const char* const kIntConversions[] = {"%d", "%u", "%i"};
     UnescapePercent();
     return ReplaceFirstOf(kIntConversions, 3, IntText(value, zero, width));
 }
@@ -987,7 +987,7 @@ bool CJString::AppendInt(int value, int zero, int width) {
 }
 
 bool CJString::SubstituteFloat(double value, int zero, int width, int precision) {
-    static const char *const kFloatConversions[] = {"%f", "%g"};
+    static const char* const kFloatConversions[] = {"%f", "%g"};
     UnescapePercent();
     return ReplaceFirstOf(kFloatConversions, 2, FloatText(value, zero, width, precision));
 }
@@ -999,14 +999,19 @@ bool CJString::AppendFloat(double value, int zero, int width, int precision) {
 
 // Paths.
 
-void CJString::AppendPathPart(const char *text, int n) {
+void CJString::AppendPathPart(const char* text, int n) {
+    // Adding the separator may move this string's block, and with it a text that lies in it.
+    if (text && Owns(text)) {
+        AppendPathPart(CJString(text, n));
+        return;
+    }
     int length = GetLength();
     if (length > 0 && RawAt(length - 1) != '/')
         *this += '/';
     Append(text, n);
 }
 
-void CJString::AppendPathPart(const CJString &text) {
+void CJString::AppendPathPart(const CJString& text) {
     CJString part(text);
     int length = GetLength();
     if (length > 0 && RawAt(length - 1) != '/')
@@ -1014,24 +1019,24 @@ void CJString::AppendPathPart(const CJString &text) {
     Append(part);
 }
 
-void CJString::AppendPath(const char *text) {
+void CJString::AppendPath(const char* text) {
     AppendPathPart(text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
-void CJString::MakePath(const CJString &a, const CJString &b) {
+void CJString::MakePath(const CJString& a, const CJString& b) {
     CJString part(b);
     *this = a;
     AppendPathPart(part);
 }
 
-void CJString::MakePath(const CJString &a, const CJString &b, const CJString &suffix) {
+void CJString::MakePath(const CJString& a, const CJString& b, const CJString& suffix) {
     CJString end(suffix);
     MakePath(a, b);
     Append(end);
 }
 
-void CJString::MakeDashFolderPath(const CJString &root, const CJString &path, const CJString &part,
-                                  const char *suffix) {
+void CJString::MakeDashFolderPath(const CJString& root, const CJString& path, const CJString& part,
+                                  const char* suffix) {
     CJString folder, name, partCopy(part);
     SplitPath(path, &folder, &name);
     *this = root;
@@ -1043,7 +1048,7 @@ void CJString::MakeDashFolderPath(const CJString &root, const CJString &path, co
         Append(suffix);
 }
 
-void SplitPath(const CJString &path, CJString *folder, CJString *name) {
+void SplitPath(const CJString& path, CJString* folder, CJString* name) {
     int last = path.GetLength() - 1;
     int separator = std::max(path.FindChar('/', last, false), path.FindChar('\\', last, false));
     CJString folderPart = separator > 0 ? path.Left(separator) : CJString();
@@ -1054,7 +1059,7 @@ void SplitPath(const CJString &path, CJString *folder, CJString *name) {
         *name = std::move(namePart);
 }
 
-void SplitPath(const char *path, CJString *folder, CJString *name) {
+void SplitPath(const char* path, CJString* folder, CJString* name) {
     if (!path) {
         if (folder)
             folder->Empty();
@@ -1077,7 +1082,7 @@ CJString CJString::ToPortableText() const {
     }
     int length = GetLength();
     CJString result;
-    char *out = result.GetBufferDiscard(kPortablePrefixLength + 4 * length + 1);
+    char* out = result.GetBufferDiscard(kPortablePrefixLength + 4 * length + 1);
     std::memcpy(out, kPortablePrefix, kPortablePrefixLength);
     out += kPortablePrefixLength;
     for (int i = 0; i < length; ++i, out += 4) {
@@ -1107,7 +1112,7 @@ void CJString::FromPortableText() {
         CJString decoded;
         if (count > 0) {
             decoded = CJString(NewBlock(count, true));
-            char16_t *wide = WideCharsOf(decoded.m_Block);
+            char16_t* wide = WideCharsOf(decoded.m_Block);
             unsigned char bytes[2];
             for (int i = 0; i < count; ++i) {
                 HexDecode(bytes, digits.GetText() + 4 * i, 2);

@@ -13,80 +13,80 @@
 
 namespace {
 
-constexpr const char *kMultiLineMarker = "multi-line";
+constexpr const char* kMultiLineMarker = "multi-line";
 
-CJString *StringsAt(CObject *object, const CProperty &property) {
-    return static_cast<CJString *>(property.GetMemberAddress(object));
+CJString* StringsAt(CObject* object, const CProperty& property) {
+    return static_cast<CJString*>(property.GetMemberAddress(object));
 }
 
 // Arrays of values keep their element count in front of the strings.
-size_t *ArrayHeader(void *block) {
-    return static_cast<size_t *>(block) - 1;
+size_t* ArrayHeader(void* block) {
+    return static_cast<size_t*>(block) - 1;
 }
 
 } // namespace
 
-CJStringProperty::CJStringProperty(const char *name, size_t offset, size_t size, size_t ignored, int32_t kind,
-                                   const char *defaultText, Setter setter)
+CJStringProperty::CJStringProperty(const char* name, size_t offset, size_t size, size_t ignored, int32_t kind,
+                                   const char* defaultText, Setter setter)
     : CProperty(name, nullptr, offset, size, ignored, kind), m_DefaultText(defaultText), m_Setter(setter) {}
 
-CJStringProperty::CJStringProperty(ELocalized, const char *name, size_t offset, size_t size, size_t ignored,
-                                   int32_t kind, const char *defaultText, Setter setter)
+CJStringProperty::CJStringProperty(ELocalized, const char* name, size_t offset, size_t size, size_t ignored,
+                                   int32_t kind, const char* defaultText, Setter setter)
     : CJStringProperty(name, offset, size, ignored, kind, defaultText, setter) {
     m_Localized = true;
 }
 
-CProperty *CJStringProperty::Clone() const {
+CProperty* CJStringProperty::Clone() const {
     return new CJStringProperty(*this);
 }
 
-void CJStringProperty::ConstructMember(CObject *object) const {
-    CJString *strings = StringsAt(object, *this);
+void CJStringProperty::ConstructMember(CObject* object) const {
+    CJString* strings = StringsAt(object, *this);
     for (size_t i = 0; i < GetStringsPerValue(); ++i)
         new (&strings[i]) CJString();
 }
 
-void CJStringProperty::DestroyMember(CObject *object) const {
+void CJStringProperty::DestroyMember(CObject* object) const {
     // Left as valid empty strings: a class that declares the member as CJStrings destroys them once more.
-    CJString *strings = StringsAt(object, *this);
+    CJString* strings = StringsAt(object, *this);
     for (size_t i = 0; i < GetStringsPerValue(); ++i) {
         strings[i].~CJString();
         new (&strings[i]) CJString();
     }
 }
 
-void CJStringProperty::Retranslate(CObject *object) const {
+void CJStringProperty::Retranslate(CObject* object) const {
     if (!m_Localized)
         return;
-    CJString *strings = StringsAt(object, *this);
+    CJString* strings = StringsAt(object, *this);
     strings[1] = strings[0];
     LocalizeString(strings[1]);
 }
 
-const CJString &CJStringProperty::GetTranslatedText(const CObject *object) const {
-    const CJString *strings = static_cast<const CJString *>(GetMemberAddress(object));
+const CJString& CJStringProperty::GetTranslatedText(const CObject* object) const {
+    const CJString* strings = static_cast<const CJString*>(GetMemberAddress(object));
     return m_Localized ? strings[1] : strings[0];
 }
 
-void CJStringProperty::SetDefault(CObject *object) const {
+void CJStringProperty::SetDefault(CObject* object) const {
     Member<CJString>(object) = m_DefaultText;
     Retranslate(object);
 }
 
-bool CJStringProperty::IsDefault(const CObject *object) const {
+bool CJStringProperty::IsDefault(const CObject* object) const {
     return Member<CJString>(object).Compare(m_DefaultText) == 0;
 }
 
-bool CJStringProperty::ShouldWrite(const CObject *object) const {
+bool CJStringProperty::ShouldWrite(const CObject* object) const {
     return GetWriteEvenWhenDefault() || Member<CJString>(object).IsNotEmpty();
 }
 
-bool CJStringProperty::IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const {
-    return Member<CJString>(a).Compare(*static_cast<const CJString *>(propertyOfB->GetMemberAddress(b))) == 0;
+bool CJStringProperty::IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const {
+    return Member<CJString>(a).Compare(*static_cast<const CJString*>(propertyOfB->GetMemberAddress(b))) == 0;
 }
 
-void CJStringProperty::CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const {
-    const CJString text(*static_cast<const CJString *>(sourceProperty->GetMemberAddress(source)));
+void CJStringProperty::CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const {
+    const CJString text(*static_cast<const CJString*>(sourceProperty->GetMemberAddress(source)));
     if (m_Setter != nullptr)
         m_Setter(destination, text);
     else
@@ -94,12 +94,12 @@ void CJStringProperty::CopyValue(CObject *destination, const CObject *source, co
     Retranslate(destination);
 }
 
-void CJStringProperty::FormatValue(const CObject *object, CJString &out) const {
+void CJStringProperty::FormatValue(const CObject* object, CJString& out) const {
     out = Member<CJString>(object);
 }
 
-void CJStringProperty::ParseValue(CObject *object, const CJString &text, CObjectStream *stream) const {
-    CJString &member = Member<CJString>(object);
+void CJStringProperty::ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const {
+    CJString& member = Member<CJString>(object);
     if (text.CompareNoCase(kMultiLineMarker) != 0 || stream == nullptr) {
         member = text;
     } else {
@@ -125,8 +125,8 @@ void CJStringProperty::ParseValue(CObject *object, const CJString &text, CObject
     Retranslate(object);
 }
 
-void CJStringProperty::WriteValue(const CObject *object, CObjectStream &stream) const {
-    const CJString &member = Member<CJString>(object);
+void CJStringProperty::WriteValue(const CObject* object, CObjectStream& stream) const {
+    const CJString& member = Member<CJString>(object);
     // A one-line text that reads "multi-line" is written as a block too: on its own line it would be taken for the
     // start of one and swallow the lines after it.
     if (member.FindChar('\n') < 0 && member.CompareNoCase(kMultiLineMarker) != 0) {
@@ -145,13 +145,13 @@ void CJStringProperty::WriteValue(const CObject *object, CObjectStream &stream) 
     stream.NewLine();
 }
 
-void CJStringProperty::WriteBinary(const CObject *object, CObjectStream &stream) const {
-    const CJString &member = Member<CJString>(object);
+void CJStringProperty::WriteBinary(const CObject* object, CObjectStream& stream) const {
+    const CJString& member = Member<CJString>(object);
     stream.WriteCountedString(member.IsWide() ? member.ToPortableText().GetText() : member.GetText());
 }
 
-bool CJStringProperty::ReadBinary(CObject *object, CObjectStream &stream) const {
-    CJString &member = Member<CJString>(object);
+bool CJStringProperty::ReadBinary(CObject* object, CObjectStream& stream) const {
+    CJString& member = Member<CJString>(object);
     const uint32_t length = static_cast<uint32_t>(stream.ReadInt32());
     const int64_t left = stream.GetSize() - stream.Tell();
     if (left < 0 || length > static_cast<uint64_t>(left) || length > 0x7FFFFFFF) {
@@ -164,7 +164,7 @@ bool CJStringProperty::ReadBinary(CObject *object, CObjectStream &stream) const 
         return true;
     }
     CJString text;
-    char *buffer = text.GetBufferDiscard(static_cast<int>(length));
+    char* buffer = text.GetBufferDiscard(static_cast<int>(length));
     if (stream.Read(buffer, length) != length) {
         errno = ERANGE;
         return false;
@@ -176,11 +176,11 @@ bool CJStringProperty::ReadBinary(CObject *object, CObjectStream &stream) const 
     return true;
 }
 
-void CJStringProperty::WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *) const {
+void CJStringProperty::WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject*) const {
     stream.WriteString(Member<CJString>(object));
 }
 
-void CJStringProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
+void CJStringProperty::ReadFromBlockStream(CObject* object, CBlockStream& stream) const {
     CJString text;
     if (!stream.ReadString(text))
         return;
@@ -188,33 +188,33 @@ void CJStringProperty::ReadFromBlockStream(CObject *object, CBlockStream &stream
     Retranslate(object);
 }
 
-void *CJStringProperty::AllocateValueArray(size_t count) const {
+void* CJStringProperty::AllocateValueArray(size_t count) const {
     const size_t stringCount = count * GetStringsPerValue();
-    void *raw = ::operator new(sizeof(size_t) + stringCount * sizeof(CJString));
-    *static_cast<size_t *>(raw) = stringCount;
-    CJString *strings = reinterpret_cast<CJString *>(static_cast<size_t *>(raw) + 1);
+    void* raw = ::operator new(sizeof(size_t) + stringCount * sizeof(CJString));
+    *static_cast<size_t*>(raw) = stringCount;
+    CJString* strings = reinterpret_cast<CJString*>(static_cast<size_t*>(raw) + 1);
     for (size_t i = 0; i < stringCount; ++i)
         new (&strings[i]) CJString();
     return strings;
 }
 
-void CJStringProperty::FreeValueArray(void *block) const {
+void CJStringProperty::FreeValueArray(void* block) const {
     if (block == nullptr)
         return;
-    size_t *header = ArrayHeader(block);
-    CJString *strings = static_cast<CJString *>(block);
+    size_t* header = ArrayHeader(block);
+    CJString* strings = static_cast<CJString*>(block);
     for (size_t i = 0; i < *header; ++i)
         strings[i].~CJString();
     ::operator delete(header);
 }
 
-const CJString &CJStringProperty::GetDynamicText(const CObject *object) const {
-    if (const void *block = object->FindDynamicValue(this))
-        return GetText(static_cast<const CObject *>(block));
+const CJString& CJStringProperty::GetDynamicText(const CObject* object) const {
+    if (const void* block = object->FindDynamicValue(this))
+        return GetText(static_cast<const CObject*>(block));
     return m_DefaultText;
 }
 
-void CJStringProperty::SetFromEditorText(CObject *object, const CJString &text) const {
+void CJStringProperty::SetFromEditorText(CObject* object, const CJString& text) const {
     const bool check = IsLocalizationTokenCheckOn();
     SetLocalizationTokenCheck(false);
     ParseValue(object, text, nullptr);

@@ -16,44 +16,44 @@ constexpr size_t kMaxBinaryItemNameLength = 255;
 
 } // namespace
 
-const char *const CListPropertyABC::kBuiltInDefaultReferrer =
+const char* const CListPropertyABC::kBuiltInDefaultReferrer =
     "(the name is the program's built-in default value, not read from a file)";
 
-CListPropertyABC::CListPropertyABC(const char *name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
-                                   int32_t kind, const char *defaultItemName, ListIndexSetter setter,
+CListPropertyABC::CListPropertyABC(const char* name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
+                                   int32_t kind, const char* defaultItemName, ListIndexSetter setter,
                                    uint8_t editorOption)
     : CProperty(name, nullptr, memberOffset, memberSize, ignoredOffset, kind), m_DefaultItemName(defaultItemName),
       m_EditorOption(editorOption), m_Setter(setter) {}
 
-void CListPropertyABC::StoreIndex(CObject *object, int32_t index) const {
+void CListPropertyABC::StoreIndex(CObject* object, int32_t index) const {
     if (m_Setter != nullptr)
         m_Setter(object, index);
     else
         Member<int32_t>(object) = index;
 }
 
-int32_t CListPropertyABC::FindDefaultIndex(const CObject *object) const {
+int32_t CListPropertyABC::FindDefaultIndex(const CObject* object) const {
     if (!HasDefaultItemName())
         return 0;
-    CVirtualArray *list = GetList(object);
+    CVirtualArray* list = GetList(object);
     return list != nullptr ? list->Find(m_DefaultItemName) : -1;
 }
 
-int32_t CListPropertyABC::FindDefaultIndexOrFatal(CVirtualArray *list) const {
+int32_t CListPropertyABC::FindDefaultIndexOrFatal(CVirtualArray* list) const {
     if (!HasDefaultItemName())
         return 0;
     return list != nullptr ? list->FindOrFatal(m_DefaultItemName) : -1;
 }
 
-void CListPropertyABC::CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const {
-    StoreIndex(destination, *static_cast<const int32_t *>(sourceProperty->GetMemberAddress(source)));
+void CListPropertyABC::CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const {
+    StoreIndex(destination, *static_cast<const int32_t*>(sourceProperty->GetMemberAddress(source)));
 }
 
-bool CListPropertyABC::IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const {
-    return GetIndex(a) == *static_cast<const int32_t *>(propertyOfB->GetMemberAddress(b));
+bool CListPropertyABC::IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const {
+    return GetIndex(a) == *static_cast<const int32_t*>(propertyOfB->GetMemberAddress(b));
 }
 
-void CListPropertyABC::SetDefault(CObject *object) const {
+void CListPropertyABC::SetDefault(CObject* object) const {
     if (!HasDefaultItemName()) {
         Member<int32_t>(object) = 0;
         return;
@@ -62,20 +62,20 @@ void CListPropertyABC::SetDefault(CObject *object) const {
     ParseValue(object, CJString(m_DefaultItemName), nullptr);
 }
 
-bool CListPropertyABC::IsDefault(const CObject *object) const {
+bool CListPropertyABC::IsDefault(const CObject* object) const {
     if (!HasDefaultItemName())
         return GetIndex(object) == 0;
     CLoadSourceScope referrer(kBuiltInDefaultReferrer);
     return GetIndex(object) == FindDefaultIndexOrFatal(GetList(object));
 }
 
-bool CListPropertyABC::ShouldWrite(const CObject *object) const {
+bool CListPropertyABC::ShouldWrite(const CObject* object) const {
     return GetIndex(object) != FindDefaultIndex(object) || GetWriteEvenWhenDefault();
 }
 
-void CListPropertyABC::FormatValue(const CObject *object, CJString &out) const {
+void CListPropertyABC::FormatValue(const CObject* object, CJString& out) const {
     out.Empty();
-    CVirtualArray *list = GetList(object);
+    CVirtualArray* list = GetList(object);
     if (list == nullptr)
         return;
     const int count = list->GetCount();
@@ -89,13 +89,13 @@ void CListPropertyABC::FormatValue(const CObject *object, CJString &out) const {
         out = name;
 }
 
-void CListPropertyABC::ParseValue(CObject *object, const CJString &text, CObjectStream *stream) const {
+void CListPropertyABC::ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const {
     if (text.IsAllWhitespace()) {
         StoreIndex(object, 0);
         return;
     }
     CLoadSourceScope referrer(CLoadSourceScope::kExtend, GetName());
-    CVirtualArray *list = GetList(object);
+    CVirtualArray* list = GetList(object);
     int32_t index = list != nullptr ? list->Find(text) : -1;
     if (index == -1 && m_FallBackToDefault)
         index = FindDefaultIndexOrFatal(list);
@@ -111,63 +111,63 @@ void CListPropertyABC::ParseValue(CObject *object, const CJString &text, CObject
     StoreIndex(object, index);
 }
 
-void CListPropertyABC::WriteBinary(const CObject *object, CObjectStream &stream) const {
+void CListPropertyABC::WriteBinary(const CObject* object, CObjectStream& stream) const {
     CJString name;
     FormatValue(object, name);
     stream.WriteCountedString(name.GetText());
 }
 
-bool CListPropertyABC::ReadBinary(CObject *object, CObjectStream &stream) const {
+bool CListPropertyABC::ReadBinary(CObject* object, CObjectStream& stream) const {
     char name[kMaxBinaryItemNameLength + 1];
     if (!stream.ReadCountedString(name, sizeof(name)))
         return false;
     CLoadSourceScope referrer(CLoadSourceScope::kExtend, GetName());
-    CVirtualArray *list = GetList(object);
+    CVirtualArray* list = GetList(object);
     StoreIndex(object, list != nullptr ? list->Find(name) : -1);
     return true;
 }
 
-void CListPropertyABC::WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *) const {
-    if (CVirtualArray *list = GetList(object))
+void CListPropertyABC::WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject*) const {
+    if (CVirtualArray* list = GetList(object))
         stream.WriteListIndex(GetIndex(object), *list);
 }
 
-void CListPropertyABC::ReadFromBlockStream(CObject *object, CBlockStream &stream) const {
-    if (CVirtualArray *list = GetList(object))
+void CListPropertyABC::ReadFromBlockStream(CObject* object, CBlockStream& stream) const {
+    if (CVirtualArray* list = GetList(object))
         StoreIndex(object, stream.ReadListIndex(*list));
 }
 
-void CListPropertyABC::NotifyMember(CObject *object) const {
-    CVirtualArray *list = GetList(object);
+void CListPropertyABC::NotifyMember(CObject* object) const {
+    CVirtualArray* list = GetList(object);
     const int32_t index = GetIndex(object);
     if (list != nullptr && index >= 0 && index < list->GetCount())
         list->LoadWithReferences(index);
 }
 
-void CListPropertyABC::AcceptVisitor(CObject *object, CObjectVisitor &visitor) const {
+void CListPropertyABC::AcceptVisitor(CObject* object, CObjectVisitor& visitor) const {
     visitor.OnListValue(GetIndex(object), this, object);
 }
 
-int32_t CListPropertyABC::GetDynamicIndex(const CObject *object) const {
-    if (const void *block = object->FindDynamicValue(this))
-        return GetIndex(static_cast<const CObject *>(block));
+int32_t CListPropertyABC::GetDynamicIndex(const CObject* object) const {
+    if (const void* block = object->FindDynamicValue(this))
+        return GetIndex(static_cast<const CObject*>(block));
     return FindDefaultIndex(object);
 }
 
-void CListPropertyABC::SetDynamicIndex(CObject *object, int32_t index) const {
-    StoreIndex(static_cast<CObject *>(object->GetOrCreateDynamicValue(this)), index);
+void CListPropertyABC::SetDynamicIndex(CObject* object, int32_t index) const {
+    StoreIndex(static_cast<CObject*>(object->GetOrCreateDynamicValue(this)), index);
 }
 
-CListProperty::CListProperty(const char *name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
-                             CVirtualArray *list, int32_t kind, const char *defaultItemName, ListIndexSetter setter,
+CListProperty::CListProperty(const char* name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
+                             CVirtualArray* list, int32_t kind, const char* defaultItemName, ListIndexSetter setter,
                              uint8_t editorOption)
     : CListPropertyABC(name, memberOffset, memberSize, ignoredOffset, kind, defaultItemName, setter, editorOption),
       m_List(list) {}
 
-CProperty *CListProperty::Clone() const {
+CProperty* CListProperty::Clone() const {
     return new CListProperty(*this);
 }
 
-CVirtualArray *CListProperty::GetList(const CObject *) const {
+CVirtualArray* CListProperty::GetList(const CObject*) const {
     return m_List;
 }

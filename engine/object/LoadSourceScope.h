@@ -10,14 +10,14 @@ class CLoadSourceScope {
 public:
     enum EExtend { kExtend };
 
-    explicit CLoadSourceScope(const char *source) : m_Previous(CurrentLoadSource) { CurrentLoadSource = source; }
-    CLoadSourceScope(EExtend, const CJString &propertyName) : m_Previous(CurrentLoadSource) {
+    explicit CLoadSourceScope(const char* source) : m_Previous(CurrentLoadSource) { CurrentLoadSource = source; }
+    CLoadSourceScope(EExtend, const CJString& propertyName) : m_Previous(CurrentLoadSource) {
         CurrentLoadSource += ":";
         CurrentLoadSource += propertyName;
     }
     ~CLoadSourceScope() { CurrentLoadSource = m_Previous; }
-    CLoadSourceScope(const CLoadSourceScope &) = delete;
-    CLoadSourceScope &operator=(const CLoadSourceScope &) = delete;
+    CLoadSourceScope(const CLoadSourceScope&) = delete;
+    CLoadSourceScope& operator=(const CLoadSourceScope&) = delete;
 
 private:
     CJString m_Previous;

@@ -5,9 +5,13 @@
 #include <new>
 
 namespace {
-size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
+size_t RoundUp(size_t n, size_t multiple) {
+    return (n + multiple - 1) / multiple * multiple;
+}
 
-void*& LinkOf(void* p) { return *static_cast<void**>(p); }
+void*& LinkOf(void* p) {
+    return *static_cast<void**>(p);
+}
 } // namespace
 
 void CFixedSizeBlockPool::Init(size_t itemSize, size_t itemsPerChunk) {
@@ -74,7 +78,9 @@ CSmallBlockPool::CSmallBlockPool(size_t limit, bool useHeapPerBlock)
     }
 }
 
-CSmallBlockPool::~CSmallBlockPool() { Destroy(); }
+CSmallBlockPool::~CSmallBlockPool() {
+    Destroy();
+}
 
 void* CSmallBlockPool::Alloc(size_t n) {
     if (n > m_Limit)
@@ -91,7 +97,7 @@ void CSmallBlockPool::Free(void* block, size_t n) {
         delete[] static_cast<char*>(block);
     else if (m_UseHeapPerBlock)
         std::free(block);
-    else
+    else if (m_Classes) // blocks released after the teardown find no pool and are ignored
         m_Classes[ClassOf(n)].Free(block);
 }
 
@@ -127,7 +133,9 @@ CSmallBlockPool& GetSmallBlockPool() {
     return *pool;
 }
 
-void* PoolAlloc(size_t n) { return GetSmallBlockPool().Alloc(n); }
+void* PoolAlloc(size_t n) {
+    return GetSmallBlockPool().Alloc(n);
+}
 
 void PoolFree(void* block, size_t n) {
     if (block)

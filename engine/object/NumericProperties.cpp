@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -31,34 +32,6 @@ const char* SkipSpace(const char* text) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Whether a decimal number that does not fit a double is too large (rather than too small): the position of its
-// first significant digit relative to the decimal point, moved by the exponent.
-bool OverflowsRatherThanUnderflows(const char* begin, const char* end) {
-    long magnitude = 0;
-    bool significant = false;
-    bool afterPoint = false;
-    const char* p = begin;
-    for (; p < end && (IsDigit(*p) || *p == '.'); ++p) {
-        if (*p == '.') {
-            afterPoint = true;
-        } else if (!significant) {
-            significant = *p != '0';
-            if (significant && !afterPoint)
-                magnitude = 1;
-            else if (!significant && afterPoint)
-                --magnitude;
-        } else if (!afterPoint) {
-            ++magnitude;
-        }
-    }
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        const long exponent = std::strtol(p + 1, nullptr, 10);
-        magnitude =
-            exponent > 0 && magnitude > std::numeric_limits<long>::max() - exponent ? exponent : magnitude + exponent;
-    }
-    return magnitude > 0;
 }
 
 int64_t SaturatedInt64(double value) {
@@ -89,32 +62,7 @@ template <class T> T FromBits(int32_t bits) {
 
 void FormatFloatText(double value, CJString& out) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-    out.Assign(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-double ParseFloatText(const char* text) {
-    if (text == nullptr)
-        return 0.0;
-    text = SkipSpace(text);
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    const char* end = text + std::strlen(text);
-    double value = 0.0;
-    std::from_chars_result result{};
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        result = std::from_chars(text + 2, end, value, std::chars_format::hex);
-        if (result.ec == std::errc::invalid_argument)
-            return 0.0;
-    } else {
-        result = std::from_chars(text, end, value);
-        if (result.ec == std::errc::invalid_argument)
-            return 0.0;
-        if (result.ec == std::errc::result_out_of_range)
-            value = OverflowsRatherThanUnderflows(text, result.ptr) ? HUGE_VAL : 0.0;
-    }
-    return negative ? -value : value;
+    out.Assign(buffer, FormatGeneralFloat(buffer, sizeof buffer, value, 12));
 }
 
 int64_t ParseInt64Text(const char* text) {
@@ -253,10 +201,18 @@ template <class T, class Converter, class TList> CProperty* CTemplateValueProper
 }
 
 template <class T, class Converter, class TList>
-void CTemplateValueProperty<T, Converter, TList>::AddNamedValue(T value, const char* name) {
+void CTemplateValueProperty<T, Converter, TList>::AddNamedValue(double value, const char* name) {
     if (m_NamedValues == nullptr)
         m_NamedValues = new TList;
-    m_NamedValues->Add(name, value);
+    T converted;
+    if constexpr (std::is_floating_point_v<T>)
+        converted = static_cast<T>(value);
+    else if constexpr (std::is_unsigned_v<T>)
+        converted = static_cast<T>(value < 0 ? static_cast<uint64_t>(SaturatedInt64(value))
+                                             : static_cast<uint64_t>(std::min(value, 18446744073709549568.0)));
+    else
+        converted = static_cast<T>(SaturatedInt64(value));
+    m_NamedValues->Add(name, converted);
 }
 
 template <class T, class Converter, class TList>

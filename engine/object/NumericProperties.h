@@ -3,6 +3,7 @@
 // the binary object form and the block stream, and offers its editor the range, shown value and named values.
 #pragma once
 
+#include "engine/object/CharArray.h"
 #include "engine/object/DynamicList.h"
 #include "engine/object/Formula.h"
 #include "engine/object/Property.h"
@@ -11,8 +12,6 @@
 
 // Text of a float as "%.12g" of its double widening, independent of the process locale.
 void FormatFloatText(double value, CJString& out);
-// The leading number of a text as atof reads it ("0.5x" gives 0.5, "abc" 0), independent of the process locale.
-double ParseFloatText(const char* text);
 // The leading decimal integer of a text ("12ab" gives 12, "abc" 0), saturated at the 64-bit limits.
 int64_t ParseInt64Text(const char* text);
 // The leading number of a text as an unsigned "%u" scan reads it: 0 without one, negative numbers wrap.
@@ -173,8 +172,9 @@ public:
     void ReadFromBlockStream(CObject* object, CBlockStream& stream) const override;
     void SetFromEditorText(CObject* object, const CJString& text) const;
 
-    // Appends a named value; names and values keep their insertion order.
-    void AddNamedValue(T value, const char* name);
+    // Appends a named value; names and values keep their insertion order. The value is converted to the member's
+    // type as a C cast would for integers, so -2 names 4294967294 of an unsigned member.
+    void AddNamedValue(double value, const char* name) override;
     // The named values, or null when none was added.
     List* GetNamedValues() const { return m_NamedValues; }
     // The index of the first named value equal to the value, -1 when none.

@@ -2,6 +2,7 @@
 // hold, so a paste reads exactly what a copy wrote, and texts travel as text that other programs can use.
 #include "engine/object/ObjectClipboard.h"
 
+#include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/LoadSourceScope.h"
@@ -134,8 +135,13 @@ CClassInfo* CObjectClipboard::GetClipboardClass() {
     const void* data = FetchObjectText(&size);
     if (data == nullptr)
         return nullptr;
-    CLoadSourceScope source(kClipboardLoadSource);
-    return GetClassOfMemoryObject(data, size);
+    // Only the class-name line is read: asking what the clipboard holds must not build (or report on) an object.
+    CObjectStream stream;
+    stream.OpenMemory(new CMemFileBuf(const_cast<void*>(data), size, false), FILE_READ, true);
+    CJString className;
+    if (!ReadClassNameLine(stream, className))
+        return nullptr;
+    return GetClassInfoList()->FindClass(className);
 }
 
 bool CObjectClipboard::CanPaste(const CClassInfo* classInfo) {

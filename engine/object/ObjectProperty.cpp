@@ -6,23 +6,23 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 
-CObjectProperty::CObjectProperty(const char *name, size_t offset, size_t size, size_t ignoredOffset,
-                                 CClassInfo *elementClass, int32_t kind)
+CObjectProperty::CObjectProperty(const char* name, size_t offset, size_t size, size_t ignoredOffset,
+                                 CClassInfo* elementClass, int32_t kind)
     : CProperty(name, nullptr, offset, size, ignoredOffset, kind), m_ElementClass(elementClass) {}
 
-CObjectProperty::CObjectProperty(const char *name, size_t offset, size_t size, size_t ignoredOffset, int32_t kind)
+CObjectProperty::CObjectProperty(const char* name, size_t offset, size_t size, size_t ignoredOffset, int32_t kind)
     : CObjectProperty(name, offset, size, ignoredOffset, nullptr, kind) {}
 
-CProperty *CObjectProperty::Clone() const {
+CProperty* CObjectProperty::Clone() const {
     return new CObjectProperty(*this);
 }
 
-CPropertyEditor *CObjectProperty::CreateEditor(CObjectEditor *editor, CObject *object, CProperty *pageProperty,
-                                               const CJString &label) {
-    CObject *embedded = GetEmbedded(object);
-    CClassInfo *classInfo = embedded->GetClassInfo();
+CPropertyEditor* CObjectProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                               const CJString& label) {
+    CObject* embedded = GetEmbedded(object);
+    CClassInfo* classInfo = embedded->GetClassInfo();
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        CProperty *property = classInfo->GetProperty(i);
+        CProperty* property = classInfo->GetProperty(i);
         if (!property->IsVisibleInEditor())
             continue;
         CJString nestedLabel(label);
@@ -32,70 +32,70 @@ CPropertyEditor *CObjectProperty::CreateEditor(CObjectEditor *editor, CObject *o
     return nullptr;
 }
 
-void CObjectProperty::AddEditorButtons(CJWindow *page, CObject *object) {
-    CObject *embedded = GetEmbedded(object);
+void CObjectProperty::AddEditorButtons(CJWindow* page, CObject* object) {
+    CObject* embedded = GetEmbedded(object);
     embedded->AddEditorButtons(page);
-    CClassInfo *classInfo = embedded->GetClassInfo();
+    CClassInfo* classInfo = embedded->GetClassInfo();
     for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
-        CProperty *property = classInfo->GetProperty(i);
+        CProperty* property = classInfo->GetProperty(i);
         if (property->IsVisibleInEditor())
             property->AddEditorButtons(page, embedded);
     }
 }
 
-void CObjectProperty::CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const {
-    GetEmbedded(destination)->CopyFrom(*static_cast<const CObject *>(sourceProperty->GetMemberAddress(source)));
+void CObjectProperty::CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const {
+    GetEmbedded(destination)->CopyFrom(*static_cast<const CObject*>(sourceProperty->GetMemberAddress(source)));
 }
 
-bool CObjectProperty::IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const {
-    return GetEmbedded(a)->IsEqual(*static_cast<const CObject *>(propertyOfB->GetMemberAddress(b)));
+bool CObjectProperty::IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const {
+    return GetEmbedded(a)->IsEqual(*static_cast<const CObject*>(propertyOfB->GetMemberAddress(b)));
 }
 
-void CObjectProperty::SetDefault(CObject *object) const {
+void CObjectProperty::SetDefault(CObject* object) const {
     GetEmbedded(object)->SetDefaults();
 }
 
-bool CObjectProperty::IsDefault(const CObject *object) const {
+bool CObjectProperty::IsDefault(const CObject* object) const {
     return GetEmbedded(object)->AreAllDefaults();
 }
 
-void CObjectProperty::AfterMemberLoad(CObject *object, bool referencesOff) const {
+void CObjectProperty::AfterMemberLoad(CObject* object, bool referencesOff) const {
     if (!referencesOff) {
         GetEmbedded(object)->AfterLoad(nullptr);
         return;
     }
     // The embedded object is not held through a pointer, so its owner slot accepts no object at all.
-    CObject *unused = nullptr;
+    CObject* unused = nullptr;
     CUntypedCObjectPointer owner(&unused, GetClassThatCanNotBeConstructedOrDerivedFromInfo());
     GetEmbedded(object)->AfterLoad(&owner);
 }
 
-void CObjectProperty::FormatValue(const CObject *, CJString &out) const {
+void CObjectProperty::FormatValue(const CObject*, CJString& out) const {
     out.Empty();
 }
 
-void CObjectProperty::ParseValue(CObject *object, const CJString &, CObjectStream *stream) const {
+void CObjectProperty::ParseValue(CObject* object, const CJString&, CObjectStream* stream) const {
     if (stream != nullptr)
         GetEmbedded(object)->LoadFromStream(*stream);
 }
 
-void CObjectProperty::WriteValue(const CObject *object, CObjectStream &stream) const {
+void CObjectProperty::WriteValue(const CObject* object, CObjectStream& stream) const {
     // Writing does not change the object; the object's writer is not const only because of its save hook.
-    const_cast<CObject *>(GetEmbedded(object))->WriteText(stream, true);
+    const_cast<CObject*>(GetEmbedded(object))->WriteText(stream, true);
 }
 
-void CObjectProperty::WriteBinary(const CObject *object, CObjectStream &stream) const {
-    const_cast<CObject *>(GetEmbedded(object))->WriteBinary(stream);
+void CObjectProperty::WriteBinary(const CObject* object, CObjectStream& stream) const {
+    const_cast<CObject*>(GetEmbedded(object))->WriteBinary(stream);
 }
 
-bool CObjectProperty::ReadBinary(CObject *object, CObjectStream &stream) const {
+bool CObjectProperty::ReadBinary(CObject* object, CObjectStream& stream) const {
     return GetEmbedded(object)->ReadBinary(stream);
 }
 
-void CObjectProperty::NotifyMember(CObject *object) const {
+void CObjectProperty::NotifyMember(CObject* object) const {
     GetEmbedded(object)->NotifyProperties();
 }
 
-void CObjectProperty::AcceptVisitor(CObject *object, CObjectVisitor &visitor) const {
+void CObjectProperty::AcceptVisitor(CObject* object, CObjectVisitor& visitor) const {
     GetEmbedded(object)->Accept(visitor);
 }

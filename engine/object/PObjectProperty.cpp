@@ -84,7 +84,7 @@ void CPObjectProperty::CopyValue(CObject* destination, const CObject* source, co
         member->CopyFrom(*sourceObject);
         return;
     }
-    delete member;
+    DestroyMember(destination);
     member = sourceObject != nullptr ? sourceObject->Duplicate(GetContainer(), GetElementIndex()) : nullptr;
 }
 
@@ -274,6 +274,11 @@ bool CPObjectProperty::ReadBinary(CObject* object, CObjectStream& stream) const 
     CObject* created = GetClassInfoList()->CreateObject(name, GetContainer(), GetElementIndex(), !stream.IsSilent());
     if (created == nullptr)
         return false;
+    // A record may come from outside: an object outside the base class would be used as one, so the read fails.
+    if (!created->IsKindOf(m_BaseClass)) {
+        delete created;
+        return false;
+    }
     Member<CObject*>(object) = created;
     CLoadSourceScope source(CLoadSourceScope::kExtend, GetName());
     return created->ReadBinary(stream);

@@ -4,6 +4,7 @@
 
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Object.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -19,21 +20,21 @@ void SetGameFeatureQuery(FeatureQueryFunction function) {
     g_FeatureQuery = function;
 }
 
-bool QueryGameFeature(const char *feature) {
+bool QueryGameFeature(const char* feature) {
     return g_FeatureQuery != nullptr && g_FeatureQuery(feature);
 }
 
-void FormatInt64(int64_t value, CJString &out) {
+void FormatInt64(int64_t value, CJString& out) {
     out.Format("%" PRId64, value);
 }
 
-CProperty::CProperty(const char *name, const char *units, size_t memberOffset, size_t memberSize,
+CProperty::CProperty(const char* name, const char* units, size_t memberOffset, size_t memberSize,
                      size_t /*ignoredOffset*/, int32_t kind)
     : m_MemberOffset(memberOffset), m_MemberSize(memberSize), m_SavedInText(kind != kPropertyDebug),
       m_SavedInBinary(kind != kPropertyDebug), m_RegisteredOffset(memberOffset), m_ValueSize(memberSize), m_Kind(kind),
       m_UnitsText(units) {
-    const char *text = name != nullptr ? name : "";
-    const char *slash = std::strchr(text, '/');
+    const char* text = name != nullptr ? name : "";
+    const char* slash = std::strchr(text, '/');
     if (slash != nullptr) {
         m_Group.Assign(text, static_cast<int>(slash - text));
         m_Name = slash + 1;
@@ -45,47 +46,47 @@ CProperty::CProperty(const char *name, const char *units, size_t memberOffset, s
     m_NameCopy = m_Name;
 }
 
-CProperty::CProperty(const CProperty &other) = default;
+CProperty::CProperty(const CProperty& other) = default;
 
 CProperty::~CProperty() = default;
 
-CPropertyEditor *CProperty::CreateEditor(CObjectEditor *, CObject *, CProperty *, const CJString &) {
+CPropertyEditor* CProperty::CreateEditor(CObjectEditor*, CObject*, CProperty*, const CJString&) {
     return nullptr;
 }
 
-void CProperty::AddEditorButtons(CJWindow *, CObject *) {}
+void CProperty::AddEditorButtons(CJWindow*, CObject*) {}
 
-void CProperty::ConstructMember(CObject *) const {}
+void CProperty::ConstructMember(CObject*) const {}
 
-void CProperty::DestroyMember(CObject *) const {}
+void CProperty::DestroyMember(CObject*) const {}
 
-void CProperty::AfterMemberLoad(CObject *, bool) const {}
+void CProperty::AfterMemberLoad(CObject*, bool) const {}
 
-void CProperty::SetFromText(CObject *object, const CJString *, const CJString &value, CObjectStream *stream,
+void CProperty::SetFromText(CObject* object, const CJString*, const CJString& value, CObjectStream* stream,
                             int64_t) const {
     ParseValue(object, value, stream);
 }
 
-bool CProperty::ShouldWrite(const CObject *) const {
+bool CProperty::ShouldWrite(const CObject*) const {
     return true;
 }
 
-bool CProperty::IsDefault(const CObject *) const {
+bool CProperty::IsDefault(const CObject*) const {
     return false;
 }
 
-void CProperty::WriteName(const CObject *, CObjectStream &stream) const {
+void CProperty::WriteName(const CObject*, CObjectStream& stream) const {
     stream.WriteString(m_Name);
     stream.WriteText("=");
 }
 
-void CProperty::WriteValue(const CObject *object, CObjectStream &stream) const {
+void CProperty::WriteValue(const CObject* object, CObjectStream& stream) const {
     CJString text;
     FormatValue(object, text);
     stream.WriteLine(text);
 }
 
-CJString CProperty::MakeTagName(const char *name) {
+CJString CProperty::MakeTagName(const char* name) {
     CJString tag(name);
     tag.ReplaceChar(' ', '_');
     tag.ReplaceChar('?', '_');
@@ -94,7 +95,7 @@ CJString CProperty::MakeTagName(const char *name) {
     return tag;
 }
 
-void CProperty::WriteTagged(const CObject *object, CObjectStream &stream) const {
+void CProperty::WriteTagged(const CObject* object, CObjectStream& stream) const {
     CJString tag = MakeTagName(m_Name.GetText());
     stream.WriteText("<");
     stream.WriteString(tag);
@@ -105,49 +106,59 @@ void CProperty::WriteTagged(const CObject *object, CObjectStream &stream) const 
     stream.NewLine(">");
 }
 
-void CProperty::WriteTaggedValue(const CObject *object, CObjectStream &stream) const {
+void CProperty::WriteTaggedValue(const CObject* object, CObjectStream& stream) const {
     CJString text;
     FormatValue(object, text);
     stream.WriteString(text);
 }
 
-void CProperty::WriteToBlockStream(const CObject *, CBlockStream &, const CObject *) const {}
+void CProperty::WriteToBlockStream(const CObject*, CBlockStream&, const CObject*) const {}
 
-void CProperty::ReadFromBlockStream(CObject *, CBlockStream &) const {}
+void CProperty::ReadFromBlockStream(CObject*, CBlockStream&) const {}
 
-const uint32_t *CProperty::GetBitMask() const {
+const uint32_t* CProperty::GetBitMask() const {
     return nullptr;
 }
 
-bool CProperty::ClaimsName(const CJString &) const {
+bool CProperty::ClaimsName(const CJString&) const {
     return false;
 }
 
-void CProperty::NotifyMember(CObject *) const {}
+void CProperty::NotifyMember(CObject*) const {}
 
-void CProperty::AcceptVisitor(CObject *, CObjectVisitor &) const {}
+void CProperty::AcceptVisitor(CObject*, CObjectVisitor&) const {}
 
-void *CProperty::AllocateValue() const {
+void* CProperty::AllocateValue() const {
     return new uint8_t[m_MemberSize]();
 }
 
-void CProperty::FreeValue(void *block) const {
-    delete[] static_cast<uint8_t *>(block);
+void CProperty::FreeValue(void* block) const {
+    delete[] static_cast<uint8_t*>(block);
 }
 
-void *CProperty::AllocateValueArray(size_t count) const {
+void* CProperty::AllocateValueArray(size_t count) const {
     return new uint8_t[count * m_MemberSize]();
 }
 
-void CProperty::FreeValueArray(void *block) const {
-    delete[] static_cast<uint8_t *>(block);
+void CProperty::FreeValueArray(void* block) const {
+    delete[] static_cast<uint8_t*>(block);
 }
 
-void CProperty::CopyValueBytes(void *destination, const void *source) const {
+void CProperty::CopyValueBytes(void* destination, const void* source) const {
     std::memmove(destination, source, m_ValueSize);
 }
 
-bool CProperty::IsWrittenTo(const CObjectStream &stream) const {
+void CProperty::AddNamedValue(double, const char*) {}
+
+bool CProperty::RemoveFrom(CObject* object) const {
+    return object->RemoveDynamicValue(this);
+}
+
+bool CProperty::HasValueIn(const CObject* object) const {
+    return object->HasDynamicValue(this);
+}
+
+bool CProperty::IsWrittenTo(const CObjectStream& stream) const {
     return stream.ReferencesOn() ? m_InReferenceStreams : m_InPlainStreams;
 }
 
@@ -163,6 +174,6 @@ bool CProperty::IsVisibleInEditor() const {
     }
 }
 
-void CProperty::RegisterOn(CClassInfo *classInfo, int32_t value) {
+void CProperty::RegisterOn(CClassInfo* classInfo, int32_t value) {
     classInfo->RegisterDynamicProperty(this, value);
 }

@@ -28,7 +28,7 @@ class CClassInfo;
 
 // The offset, size and offset-again triple that every property constructor takes after its name.
 #define PROPERTY_MEMBER(Class, member)                                                                                 \
-    PROPERTY_MEMBER_OFFSET(Class, member), sizeof(static_cast<Class *>(nullptr)->member),                              \
+    PROPERTY_MEMBER_OFFSET(Class, member), sizeof(static_cast<Class*>(nullptr)->member),                               \
         PROPERTY_MEMBER_OFFSET(Class, member)
 
 // Kinds of property: what editors show and what is saved.
@@ -44,67 +44,70 @@ enum EPropertyKind : int32_t {
 class CProperty {
 public:
     // name: "Group/Name" or "Name"; units: label shown beside numbers, or null.
-    CProperty(const char *name, const char *units, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
+    CProperty(const char* name, const char* units, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
               int32_t kind);
-    CProperty(const CProperty &other);
-    CProperty &operator=(const CProperty &) = delete;
+    CProperty(const CProperty& other);
+    CProperty& operator=(const CProperty&) = delete;
     virtual ~CProperty();
 
-    virtual CProperty *Clone() const = 0;
+    virtual CProperty* Clone() const = 0;
     virtual bool IsSimple() const = 0;
-    virtual CPropertyEditor *CreateEditor(CObjectEditor *editor, CObject *object, CProperty *pageProperty,
-                                          const CJString &label);
-    virtual void AddEditorButtons(CJWindow *page, CObject *object);
-    virtual void CopyValue(CObject *destination, const CObject *source, const CProperty *sourceProperty) const = 0;
-    virtual bool IsEqual(const CObject *a, const CObject *b, const CProperty *propertyOfB) const = 0;
-    virtual void ConstructMember(CObject *object) const;
-    virtual void DestroyMember(CObject *object) const;
-    virtual void SetDefault(CObject *object) const = 0;
-    virtual void AfterMemberLoad(CObject *object, bool referencesOff) const;
-    virtual void FormatValue(const CObject *object, CJString &out) const = 0;
+    virtual CPropertyEditor* CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                          const CJString& label);
+    virtual void AddEditorButtons(CJWindow* page, CObject* object);
+    virtual void CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const = 0;
+    virtual bool IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const = 0;
+    virtual void ConstructMember(CObject* object) const;
+    virtual void DestroyMember(CObject* object) const;
+    virtual void SetDefault(CObject* object) const = 0;
+    virtual void AfterMemberLoad(CObject* object, bool referencesOff) const;
+    virtual void FormatValue(const CObject* object, CJString& out) const = 0;
     // stream is null when the text does not come from a file.
-    virtual void ParseValue(CObject *object, const CJString &text, CObjectStream *stream) const = 0;
+    virtual void ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const = 0;
     // lineName is null when the value does not come from a named file line; linePosition is where that line began.
-    virtual void SetFromText(CObject *object, const CJString *lineName, const CJString &value, CObjectStream *stream,
+    virtual void SetFromText(CObject* object, const CJString* lineName, const CJString& value, CObjectStream* stream,
                              int64_t linePosition) const;
-    virtual bool ShouldWrite(const CObject *object) const;
-    virtual bool IsDefault(const CObject *object) const;
-    virtual void WriteName(const CObject *object, CObjectStream &stream) const;
-    virtual void WriteValue(const CObject *object, CObjectStream &stream) const;
-    virtual void WriteTagged(const CObject *object, CObjectStream &stream) const;
-    virtual void WriteTaggedValue(const CObject *object, CObjectStream &stream) const;
-    virtual void WriteBinary(const CObject *object, CObjectStream &stream) const = 0;
-    virtual bool ReadBinary(CObject *object, CObjectStream &stream) const = 0;
-    virtual void WriteToBlockStream(const CObject *object, CBlockStream &stream, const CObject *reference) const;
-    virtual void ReadFromBlockStream(CObject *object, CBlockStream &stream) const;
+    virtual bool ShouldWrite(const CObject* object) const;
+    virtual bool IsDefault(const CObject* object) const;
+    virtual void WriteName(const CObject* object, CObjectStream& stream) const;
+    virtual void WriteValue(const CObject* object, CObjectStream& stream) const;
+    virtual void WriteTagged(const CObject* object, CObjectStream& stream) const;
+    virtual void WriteTaggedValue(const CObject* object, CObjectStream& stream) const;
+    virtual void WriteBinary(const CObject* object, CObjectStream& stream) const = 0;
+    virtual bool ReadBinary(CObject* object, CObjectStream& stream) const = 0;
+    virtual void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const;
+    virtual void ReadFromBlockStream(CObject* object, CBlockStream& stream) const;
     // The bit a flag property stands for, or null.
-    virtual const uint32_t *GetBitMask() const;
-    virtual bool ClaimsName(const CJString &name) const;
-    virtual void NotifyMember(CObject *object) const;
-    virtual void AcceptVisitor(CObject *object, CObjectVisitor &visitor) const;
-    virtual void *AllocateValue() const;
-    virtual void FreeValue(void *block) const;
-    virtual void *AllocateValueArray(size_t count) const;
-    virtual void FreeValueArray(void *block) const;
-    virtual void CopyValueBytes(void *destination, const void *source) const;
+    virtual const uint32_t* GetBitMask() const;
+    virtual bool ClaimsName(const CJString& name) const;
+    virtual void NotifyMember(CObject* object) const;
+    virtual void AcceptVisitor(CObject* object, CObjectVisitor& visitor) const;
+    virtual void* AllocateValue() const;
+    virtual void FreeValue(void* block) const;
+    virtual void* AllocateValueArray(size_t count) const;
+    virtual void FreeValueArray(void* block) const;
+    virtual void CopyValueBytes(void* destination, const void* source) const;
+    // Appends a value shown and written as a label (-2 "Never"); registration code calls it through
+    // GetLastProperty. Types without named values ignore it.
+    virtual void AddNamedValue(double value, const char* name);
 
-    void SetDescription(const char *text) { m_Description = text; }
-    void SetOldName(const char *text) { m_OldName = text; }
-    const CJString &GetName() const { return m_Name; }
-    const CJString &GetGroup() const { return m_Group; }
-    const CJString &GetDescription() const { return m_Description; }
-    const CJString &GetOldName() const { return m_OldName; }
-    const CJString &GetUnitsText() const { return m_UnitsText; }
-    const CJString &GetNameCopy() const { return m_NameCopy; }
+    void SetDescription(const char* text) { m_Description = text; }
+    void SetOldName(const char* text) { m_OldName = text; }
+    const CJString& GetName() const { return m_Name; }
+    const CJString& GetGroup() const { return m_Group; }
+    const CJString& GetDescription() const { return m_Description; }
+    const CJString& GetOldName() const { return m_OldName; }
+    const CJString& GetUnitsText() const { return m_UnitsText; }
+    const CJString& GetNameCopy() const { return m_NameCopy; }
     void SetWriteEvenWhenDefault(bool flag) { m_WriteEvenWhenDefault = flag; }
     bool GetWriteEvenWhenDefault() const { return m_WriteEvenWhenDefault; }
     void SetSkipWhenDefault(bool flag) { m_SkipWhenDefault = flag; }
     bool GetSkipWhenDefault() const { return m_SkipWhenDefault; }
-    void SetContainer(CObject *container, int32_t index) {
+    void SetContainer(CObject* container, int32_t index) {
         m_Container = container;
         m_ElementIndex = index;
     }
-    CObject *GetContainer() const { return m_Container; }
+    CObject* GetContainer() const { return m_Container; }
     int32_t GetElementIndex() const { return m_ElementIndex; }
     void SetElementFlag(bool flag) { m_ElementFlag = flag; }
     bool GetElementFlag() const { return m_ElementFlag; }
@@ -125,28 +128,31 @@ public:
     void SetInPlainStreams(bool flag) { m_InPlainStreams = flag; }
     void SetInReferenceStreams(bool flag) { m_InReferenceStreams = flag; }
     // Whether the text writer puts this property into a stream with or without object references.
-    bool IsWrittenTo(const CObjectStream &stream) const;
+    bool IsWrittenTo(const CObjectStream& stream) const;
 
     bool IsVisibleInEditor() const;
+    // The dynamic-property side: removes the object's value for this property; whether the object holds one.
+    bool RemoveFrom(CObject* object) const;
+    bool HasValueIn(const CObject* object) const;
     // Adds this property to the class's dynamic properties.
-    void RegisterOn(CClassInfo *classInfo, int32_t value);
+    void RegisterOn(CClassInfo* classInfo, int32_t value);
 
     // The address of the member inside an object (or inside a dynamic value block).
-    void *GetMemberAddress(CObject *object) const { return reinterpret_cast<char *>(object) + m_MemberOffset; }
-    const void *GetMemberAddress(const CObject *object) const {
-        return reinterpret_cast<const char *>(object) + m_MemberOffset;
+    void* GetMemberAddress(CObject* object) const { return reinterpret_cast<char*>(object) + m_MemberOffset; }
+    const void* GetMemberAddress(const CObject* object) const {
+        return reinterpret_cast<const char*>(object) + m_MemberOffset;
     }
-    template <class T> T &Member(CObject *object) const { return *static_cast<T *>(GetMemberAddress(object)); }
-    template <class T> const T &Member(const CObject *object) const {
-        return *static_cast<const T *>(GetMemberAddress(object));
+    template <class T> T& Member(CObject* object) const { return *static_cast<T*>(GetMemberAddress(object)); }
+    template <class T> const T& Member(const CObject* object) const {
+        return *static_cast<const T*>(GetMemberAddress(object));
     }
 
     // The tag form of a name: ' ', '?', '&' and '\'' become '_'.
-    static CJString MakeTagName(const char *name);
+    static CJString MakeTagName(const char* name);
 
 protected:
     // Array properties live at their count but describe the whole member (count, capacity, data) and its name.
-    void SetRegisteredMember(size_t offset, size_t valueSize, const char *nameCopy) {
+    void SetRegisteredMember(size_t offset, size_t valueSize, const char* nameCopy) {
         m_RegisteredOffset = offset;
         m_ValueSize = valueSize;
         m_NameCopy = nameCopy;
@@ -167,7 +173,7 @@ private:
     size_t m_RegisteredOffset;
     size_t m_ValueSize;
     CJString m_NameCopy;
-    CObject *m_Container = nullptr;
+    CObject* m_Container = nullptr;
     int32_t m_ElementIndex = 0;
     bool m_ElementFlag = true;
     int32_t m_Kind;
@@ -178,9 +184,9 @@ private:
 
 // The game's answer to a feature query by name; kind 4 properties ask it for "Harvelton Only Property".
 // The game object installs it; without one every feature is off.
-using FeatureQueryFunction = bool (*)(const char *feature);
+using FeatureQueryFunction = bool (*)(const char* feature);
 void SetGameFeatureQuery(FeatureQueryFunction function);
-bool QueryGameFeature(const char *feature);
+bool QueryGameFeature(const char* feature);
 
 // Formats a signed 64-bit integer as decimal text.
-void FormatInt64(int64_t value, CJString &out);
+void FormatInt64(int64_t value, CJString& out);

@@ -33,28 +33,30 @@ struct CListIdAllocator {
     }
 };
 
-CListIdAllocator &GetListIdAllocator() {
-    static CListIdAllocator allocator;
-    return allocator;
+// Never destroyed: lists that are themselves statics give their ids back while the program exits, possibly
+// after every other static has gone.
+CListIdAllocator& GetListIdAllocator() {
+    static CListIdAllocator* allocator = new CListIdAllocator;
+    return *allocator;
 }
 
 // Searches run for every reference between objects while data load, so they are timed.
-CPerformanceMonitor &FindMonitor() {
+CPerformanceMonitor& FindMonitor() {
     static CPerformanceMonitor monitor("VirtualArray_Find");
     return monitor;
 }
-CPerformanceMonitor &FindSpecialMonitor() {
+CPerformanceMonitor& FindSpecialMonitor() {
     static CPerformanceMonitor monitor("VirtualArray_FindSpecial1");
     return monitor;
 }
-CPerformanceMonitor &FindFailingMonitor() {
+CPerformanceMonitor& FindFailingMonitor() {
     static CPerformanceMonitor monitor("VirtualArray_FindFailing");
     return monitor;
 }
 
-const char *FileNamePart(const char *path) {
-    const char *name = path;
-    for (const char *p = path; *p; ++p)
+const char* FileNamePart(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
         if (*p == '/' || *p == '\\')
             name = p + 1;
     return name;
@@ -74,22 +76,22 @@ int CVirtualArray::GetArrayId() {
     return m_ListId;
 }
 
-const CJString &CVirtualArray::GetItemText(int) {
+const CJString& CVirtualArray::GetItemText(int) {
     static const CJString empty;
     return empty;
 }
 
-void CVirtualArray::SetItemText(int, const CJString &) {}
+void CVirtualArray::SetItemText(int, const CJString&) {}
 CJString CVirtualArray::GetListName() {
     return CJString();
 }
-CObject *CVirtualArray::GetObject(int) {
+CObject* CVirtualArray::GetObject(int) {
     return nullptr;
 }
-CClassInfo *CVirtualArray::GetObjectClass(int) {
+CClassInfo* CVirtualArray::GetObjectClass(int) {
     return nullptr;
 }
-CObject *CVirtualArray::GetObject(int index, int) {
+CObject* CVirtualArray::GetObject(int index, int) {
     return GetObject(index);
 }
 bool CVirtualArray::IsItemLoaded(int) {
@@ -101,13 +103,13 @@ bool CVirtualArray::IsItemLoading(int) {
 void CVirtualArray::LoadWithReferences(int) {}
 void CVirtualArray::DoItemAction(int) {}
 void CVirtualArray::DoItemActionForwarded(int) {}
-int CVirtualArray::Add(const CJString &) {
+int CVirtualArray::Add(const CJString&) {
     return -1;
 }
-int CVirtualArray::Add(const char *) {
+int CVirtualArray::Add(const char*) {
     return -1;
 }
-int CVirtualArray::Duplicate(CNewFileOptionsCObject *) {
+int CVirtualArray::Duplicate(CNewFileOptionsCObject*) {
     return -1;
 }
 void CVirtualArray::RemoveAt(int) {}
@@ -120,32 +122,32 @@ bool CVirtualArray::GetItemHook(int) {
     return true;
 }
 
-int CVirtualArray::FindOrFatal(const CJString &name, int hint) {
+int CVirtualArray::FindOrFatal(const CJString& name, int hint) {
     const int index = Find(name, hint);
     if (index == -1)
-        ReportNotFound(name.GetText(), false);
+        ReportNotFound(name.IsWide() ? name.ToPortableText().GetText() : name.GetText(), false);
     return index;
 }
 
-int CVirtualArray::FindOrFatal(const char *name, int hint) {
+int CVirtualArray::FindOrFatal(const char* name, int hint) {
     const int index = Find(name, hint);
     if (index == -1)
         ReportNotFound(name ? name : "", true);
     return index;
 }
 
-void CVirtualArray::ReportNotFound(const char *name, bool characterForm) {
+void CVirtualArray::ReportNotFound(const char* name, bool characterForm) {
     FatalDataError("Fatal Not Found Error", MakeNotFoundReport(name, characterForm).GetText());
     std::exit(-1);
 }
 
-CJString CVirtualArray::MakeNotFoundReport(const char *name, bool characterForm) {
+CJString CVirtualArray::MakeNotFoundReport(const char* name, bool characterForm) {
     CJString text;
     text.Format("The game is looking for some data or a file but can not find it.  The item we are looking for is "
                 "\"%s\"",
                 name);
     const CJString listName = GetListName();
-    const char *folder = GetFolder();
+    const char* folder = GetFolder();
     const bool hasFolder = folder && *folder;
     if (listName.IsNotEmpty()) {
         text.AppendFormat(" which should be in the \"%s\" list", listName.GetText());
@@ -161,7 +163,7 @@ CJString CVirtualArray::MakeNotFoundReport(const char *name, bool characterForm)
     } else {
         text.AppendFormat("\r\n\r\nThat list does contain the following items but \"%s\" is missing:", name);
         for (int i = 0; i < count && i < 10; ++i) {
-            const char *item = GetItemName(i);
+            const char* item = GetItemName(i);
             text.AppendFormat("\r\n %d) %s", i, item ? item : "");
         }
         if (count > 10)
@@ -169,7 +171,7 @@ CJString CVirtualArray::MakeNotFoundReport(const char *name, bool characterForm)
     }
 
     const CJString source = CurrentLoadSource;
-    const char *r = source.GetText();
+    const char* r = source.GetText();
     if (source.IsEmpty())
         text.Append("\r\n\r\nThe item was referenced by an unknown source");
     else
@@ -221,37 +223,58 @@ template <typename Order> int BinarySearchNames(int count, bool bangName, int hi
 }
 } // namespace
 
-int CVirtualArray::BinarySearch(const CJString &name, int hint) {
-    return BinarySearchNames(GetCount(), name.GetAt(0) == '!', hint,
-                             [&](int i) { return GetItemNameString(i).CompareNoCase(name); });
+int CVirtualArray::CompareItemNames(const CJString& a, const CJString& b) {
+    // Narrow texts already compare this way; only a wide side would fold the other way round.
+    if (!a.IsWide() && !b.IsWide())
+        return a.CompareNoCase(b);
+    const int lengthA = a.GetLength();
+    const int lengthB = b.GetLength();
+    if (lengthA == 0 || lengthB == 0)
+        return (lengthA != 0) - (lengthB != 0);
+    const auto fold = [](unsigned int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (int i = 0;; ++i) {
+        const unsigned int x = i < lengthA ? fold(a.GetAtUnchecked(i)) : 0;
+        const unsigned int y = i < lengthB ? fold(b.GetAtUnchecked(i)) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
 }
 
-int CVirtualArray::BinarySearch(const char *name, int hint) {
+int CVirtualArray::BinarySearch(const CJString& name, int hint) {
+    return BinarySearchNames(GetCount(), name.GetAt(0) == '!', hint,
+                             [&](int i) { return CompareItemNames(GetItemNameString(i), name); });
+}
+
+int CVirtualArray::BinarySearch(const char* name, int hint) {
     if (!name)
         return -1;
     return BinarySearchNames(GetCount(), name[0] == '!', hint, [&](int i) {
-        const char *item = GetItemName(i);
+        const char* item = GetItemName(i);
         return StrICmp(item ? item : "", name);
     });
 }
 
-int CVirtualArray::FindSorted(const CJString &name, int hint) {
+int CVirtualArray::FindSorted(const CJString& name, int hint) {
     const int index = BinarySearch(name, hint);
     return index != -1 ? index : FindByFileName(name);
 }
 
-int CVirtualArray::FindSorted(const char *name, int hint) {
+int CVirtualArray::FindSorted(const char* name, int hint) {
     const int index = BinarySearch(name, hint);
     return index != -1 ? index : FindByFileName(name);
 }
 
-int CVirtualArray::FindByFileName(const CJString &name) {
-    const char *wanted = FileNamePart(name.GetText());
+int CVirtualArray::FindByFileName(const CJString& name) {
+    // A wide name (read from a Unicode file) is compared by its characters, not by the bytes of its text.
+    CJString wanted;
+    SplitPath(name, nullptr, &wanted);
     const int count = GetCount();
     for (int i = 0; i < count; ++i) {
         FindSpecialMonitor().Begin();
-        const char *item = GetItemName(i);
-        const bool found = item && StrICmp(FileNamePart(item), wanted) == 0;
+        const char* item = GetItemName(i);
+        const bool found = item && wanted.CompareNoCase(FileNamePart(item)) == 0;
         FindSpecialMonitor().End();
         if (found)
             return i;
@@ -261,22 +284,22 @@ int CVirtualArray::FindByFileName(const CJString &name) {
     return -1;
 }
 
-int CVirtualArray::FindByFileName(const char *name) {
+int CVirtualArray::FindByFileName(const char* name) {
     return FindByFileName(CJString(name));
 }
 
-int CSimpleVirtualArray::Find(const CJString &name, int hint) {
+int CSimpleVirtualArray::Find(const CJString& name, int hint) {
     return m_Sorted ? FindSorted(name, hint) : FindLinear(name, hint);
 }
 
-int CSimpleVirtualArray::Find(const char *name, int hint) {
+int CSimpleVirtualArray::Find(const char* name, int hint) {
     FindMonitor().Begin();
     const int index = m_Sorted ? FindSorted(name, hint) : FindLinear(CJString(name), hint);
     FindMonitor().End();
     return index;
 }
 
-int CSimpleVirtualArray::FindLinear(const CJString &name, int hint) {
+int CSimpleVirtualArray::FindLinear(const CJString& name, int hint) {
     if (IsValidIndex(hint) && GetItemNameString(hint).CompareNoCase(name) == 0)
         return hint;
     const int count = GetCount();
@@ -286,14 +309,14 @@ int CSimpleVirtualArray::FindLinear(const CJString &name, int hint) {
     return FindByFileName(name);
 }
 
-CStaticContentsList::CStaticContentsList(const char *const *names, size_t rowBytes, const void *table,
-                                         const char *const *alternativeNames)
-    : m_Names(names), m_AlternativeNames(alternativeNames), m_Table(table), m_Stride(rowBytes / sizeof(void *)) {
+CStaticContentsList::CStaticContentsList(const char* const* names, size_t rowBytes, const void* table,
+                                         const char* const* alternativeNames)
+    : m_Names(names), m_AlternativeNames(alternativeNames), m_Table(table), m_Stride(rowBytes / sizeof(void*)) {
     while (NameAt(m_RowCount))
         ++m_RowCount;
 }
 
-const char *CStaticContentsList::GetItemName(int index) {
+const char* CStaticContentsList::GetItemName(int index) {
     return NameAt(index);
 }
 
@@ -301,11 +324,11 @@ CJString CStaticContentsList::GetItemNameString(int index) {
     return CJString(NameAt(index));
 }
 
-int CStaticContentsList::Find(const CJString &, int) {
+int CStaticContentsList::Find(const CJString&, int) {
     return -1;
 }
 
-int CStaticContentsList::Find(const char *name, int hint) {
+int CStaticContentsList::Find(const char* name, int hint) {
     if (!name)
         return -1;
     if (IsValidIndex(hint) && StrICmp(NameAt(hint), name) == 0)
@@ -320,10 +343,10 @@ int CStaticContentsList::Find(const char *name, int hint) {
     return FindByFileName(name);
 }
 
-CCodeTableList::CCodeTableList(const CCodeTableRow *table)
+CCodeTableList::CCodeTableList(const CCodeTableRow* table)
     : CStaticContentsList(&table[0].m_Name, sizeof(CCodeTableRow), table, &table[0].m_AlternativeName) {}
 
-CCodeTableListNotOrdered::CCodeTableListNotOrdered(const CCodeTableRow *table)
+CCodeTableListNotOrdered::CCodeTableListNotOrdered(const CCodeTableRow* table)
     : CStaticContentsList(&table[0].m_Name, sizeof(CCodeTableRow), table) {}
 
 int CCodeTableListNotOrdered::GetIndexOfCode(int32_t code) const {

@@ -63,6 +63,10 @@ public:
     virtual bool GetItemHook(int index);
     // Object-file arrays answer true.
     virtual bool IsObjectFileList() { return false; }
+    // The order of sorted lists: without regard to case, letters folded to lower case whatever the widths, so
+    // that "_" sorts before "a" for wide names too. Lists sort by it and the sorted search probes by it; a wide
+    // name (read from a UTF-16 file) therefore finds the items of a list sorted over narrow names.
+    static int CompareItemNames(const CJString& a, const CJString& b);
     // Sorted search without regard to case; a name beginning with '!' is probed at index 0 first.
     virtual int BinarySearch(const CJString &name, int hint = -1);
     virtual int BinarySearch(const char *name, int hint = -1);

@@ -204,6 +204,12 @@ TEST(BlockStreamTest, ShortDataNeverReadsOutsideTheBuffer) {
     CJString text;
     EXPECT_FALSE(wide.ReadString(text));
     EXPECT_EQ(wide.GetReadPosition(), 0u);
+    const uint8_t emptyWide[4] = {0xFF, 0xFE, 0, 0};
+    wide.Reset();
+    wide.AppendBytes(emptyWide, 4);
+    ASSERT_TRUE(wide.ReadString(text));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_FALSE(wide.HasBytes(1));
 
     CBlockStream empty;
     EXPECT_EQ(empty.ReadRangedInt(0, 4), 3); // the low filler bits 11, which need no third bit

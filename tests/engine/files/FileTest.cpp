@@ -24,7 +24,7 @@ namespace {
 
 class FileTest : public DataFolderTest {
 protected:
-    std::vector<std::string> ReadLines(CFile &file) {
+    std::vector<std::string> ReadLines(CFile& file) {
         std::vector<std::string> lines;
         CJString line;
         while (file.ReadLine(line)) {
@@ -36,11 +36,11 @@ protected:
 
 TEST_F(FileTest, PathRootFlags) {
     struct Case {
-        const char *path;
+        const char* path;
         uint32_t flags;
     } cases[] = {{"C:/x.txt", 0xA0}, {"/x.txt", 0xA0}, {"\\x.txt", 0xA0}, {"./x.txt", 0xA0},
                  {"x/y.txt", 0},     {"/", 0},         {"x", 0},          {"", 0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(GetPathRootFlags(c.path), c.flags) << c.path;
     }
 }
@@ -198,7 +198,7 @@ TEST_F(FileTest, CompressedFileInflatesWithPythonZlib) {
     ASSERT_EQ(system(command.c_str()), 0);
     EXPECT_EQ(Get("inflated.txt"), text);
 
-    for (const char *name : {"packed.txt", "plain.txt"}) {
+    for (const char* name : {"packed.txt", "plain.txt"}) {
         for (uint32_t memory : {0u, static_cast<uint32_t>(FILE_MEMORY)}) {
             ASSERT_TRUE(file.Open(name, FILE_READ | FILE_COMPRESSED | memory)) << name;
             std::string back(static_cast<size_t>(file.GetSize()), 0);
@@ -220,7 +220,7 @@ TEST_F(FileTest, EmptyCompressedFileHoldsZlibOutputForEmptyInput) {
 
 TEST_F(FileTest, DamagedCompressedBlocksAreRefused) {
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
     } cases[] = {
         {"compressed length beyond the file", std::string("\x01\xFF\xFF\x00\x00\x10\0\0\0xx", 11)},
@@ -228,9 +228,9 @@ TEST_F(FileTest, DamagedCompressedBlocksAreRefused) {
         {"garbage data", std::string("\x01\x04\0\0\0\x04\0\0\0abcd", 13)},
         {"truncated header", std::string("\x01\x04\0", 3)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CFile file;
-        ASSERT_TRUE(file.AttachBuf(new CMemFileBuf(const_cast<char *>(c.bytes.data()), c.bytes.size(), false), 0));
+        ASSERT_TRUE(file.AttachBuf(new CMemFileBuf(const_cast<char*>(c.bytes.data()), c.bytes.size(), false), 0));
         size_t length = 99;
         EXPECT_EQ(ReadCompressedBlock(file, &length), nullptr) << c.what;
         EXPECT_EQ(length, 0u) << c.what;
@@ -251,7 +251,7 @@ TEST_F(FileTest, DiskLineReaderBreaks) {
         {"", {}},
         {std::string(300, 'x') + "\r\ny", {std::string(300, 'x'), "y"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Put("lines.txt", c.bytes);
         CFile file;
         ASSERT_TRUE(file.Open("lines.txt", FILE_READ));
@@ -270,7 +270,7 @@ TEST_F(FileTest, MemoryLineReaderTakesOneCrAndOneLf) {
         {"a\n\rb", {"a", "", "b"}},
         {"end\n", {"end"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Put("lines.txt", c.bytes);
         CFile file;
         ASSERT_TRUE(file.Open("lines.txt", FILE_READ | FILE_MEMORY));
@@ -344,7 +344,7 @@ TEST_F(FileTest, Utf16FileReceivesWideText) {
 }
 
 TEST_F(FileTest, MemoryFilesAreFoundByNameWhileTheyLive) {
-    CMemFileBuf *memory = new CMemFileBuf();
+    CMemFileBuf* memory = new CMemFileBuf();
     memory->Write("sound data", 10);
     memory->Seek(0);
     CJString name = MakeMemoryFileName(memory, "Click.wav");
@@ -361,10 +361,26 @@ TEST_F(FileTest, MemoryFilesAreFoundByNameWhileTheyLive) {
     file.Close(); // the file owned the memory file and deleted it
     EXPECT_EQ(FindMemoryFileBuf(name.GetText()), nullptr);
 
-    CMemFileBuf *other = new CMemFileBuf();
+    CMemFileBuf* other = new CMemFileBuf();
     CJString otherName = MakeMemoryFileName(other, "x");
     EXPECT_TRUE(DeleteMemoryFileBuf(otherName.GetText()));
     EXPECT_FALSE(DeleteMemoryFileBuf(otherName.GetText()));
+}
+
+TEST_F(FileTest, AdoptedMemoryFileCannotBeAdoptedOrDeletedAgain) {
+    CMemFileBuf* memory = new CMemFileBuf();
+    memory->Write("abc", 3);
+    memory->Seek(0);
+    CJString name = MakeMemoryFileName(memory, "Twice.wav");
+    CFile first;
+    ASSERT_TRUE(first.Open(name.GetText(), FILE_READ));
+    CFile second;
+    EXPECT_FALSE(second.Open(name.GetText(), FILE_READ | FILE_QUIET)); // no disk file of that name either
+    EXPECT_FALSE(DeleteMemoryFileBuf(name.GetText()));
+    char bytes[3] = {};
+    EXPECT_EQ(first.Read(bytes, 3), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+    EXPECT_TRUE(first.Close());
 }
 
 TEST_F(FileTest, MemoryStreamGrowsAndBorrowedBlocksDoNot) {
@@ -386,7 +402,7 @@ TEST_F(FileTest, MemoryStreamGrowsAndBorrowedBlocksDoNot) {
     copy.Write("z", 1);
     EXPECT_FALSE(copy.ContentsEqual(grown));
     size_t length = 0;
-    uint8_t *detached = copy.DetachBlock(&length);
+    uint8_t* detached = copy.DetachBlock(&length);
     EXPECT_EQ(length, 400u);
     free(detached);
     EXPECT_EQ(copy.GetSize(), 0);
@@ -410,7 +426,7 @@ TEST_F(FileTest, MoveCopyAndCompare) {
     std::vector<float> steps;
     ASSERT_TRUE(file.Open("big.bin", FILE_READ));
     ASSERT_TRUE(file.CopyToPath(
-        "copy.bin", 0, [](float f, void *c) { static_cast<std::vector<float> *>(c)->push_back(f); }, &steps));
+        "copy.bin", 0, [](float f, void* c) { static_cast<std::vector<float>*>(c)->push_back(f); }, &steps));
     EXPECT_EQ(Get("copy.bin"), moved);
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps.front(), 0.0f);
@@ -423,7 +439,7 @@ TEST_F(FileTest, MoveCopyAndCompare) {
 TEST_F(FileTest, LoadNotificationSkipsQuietAndMusic) {
     static std::vector<std::string> seen;
     seen.clear();
-    SetFileLoadCallback([](const char *path) { seen.emplace_back(path); });
+    SetFileLoadCallback([](const char* path) { seen.emplace_back(path); });
     Put("a.txt", "a");
     Put("Music/b.ogg", "b");
     CFile file;
@@ -475,14 +491,15 @@ TEST_F(FileTest, NamedTimingSectionsCountOpensMissesAndEnumerations) {
     EXPECT_FALSE(IsNewer("a.txt", 0, "a.txt", 0));
 
     const struct {
-        const char *name;
+        const char* name;
         int64_t calls;
     } expected[] = {
-        {"CFile_Open", 2},    {"fopen", 2},          {"OpenFileTryFOpenFirst", 2}, {"OpenNeverFound", 1},
-        {"EnumerateFiles", 1}, {"EnumerateFilesNormal", 1}, {"IsNewer", 1},
+        {"CFile_Open", 2},     {"fopen", 2},          {"OpenFileTryFOpenFirst", 2},
+        {"OpenNeverFound", 1}, {"EnumerateFiles", 1}, {"EnumerateFilesNormal", 1},
+        {"IsNewer", 1},
     };
-    CPerformanceMonitorList &monitors = GetPerformanceMonitorList();
-    for (const auto &e : expected) {
+    CPerformanceMonitorList& monitors = GetPerformanceMonitorList();
+    for (const auto& e : expected) {
         const int index = monitors.Find(e.name);
         ASSERT_GE(index, 0) << e.name;
         EXPECT_EQ(monitors.GetAt(index)->GetCalls(), e.calls) << e.name;

@@ -28,18 +28,18 @@ protected:
         std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
-    void WriteFile(const std::string &path, const std::string &bytes) {
+    void WriteFile(const std::string& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary);
         out << bytes;
     }
-    std::string ReadFile(const std::string &path) {
+    std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream content;
         content << in.rdbuf();
         return content.str();
     }
     // A UTF-16LE table with a byte-order mark, converted from UTF-8 by iconv.
-    void WriteUnicodeTable(const std::string &utf8) {
+    void WriteUnicodeTable(const std::string& utf8) {
         WriteFile(m_Folder + "/utf8.txt", utf8);
         const std::string command = "printf '\\377\\376' > '" + m_Path + "' && iconv -f UTF-8 -t UTF-16LE '" +
                                     m_Folder + "/utf8.txt' >> '" + m_Path + "'";
@@ -51,13 +51,13 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
         return ReadFile(out);
     }
-    static int Count(const std::string &text, const std::string &pattern) {
+    static int Count(const std::string& text, const std::string& pattern) {
         int n = 0;
         for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
             ++n;
         return n;
     }
-    static std::string Narrow(const CJString &text) {
+    static std::string Narrow(const CJString& text) {
         std::string out;
         for (int i = 0; i < text.GetLength(); ++i)
             out.push_back(static_cast<char>(text.GetAt(i)));
@@ -106,6 +106,23 @@ TEST_F(LocalizationTest, UnicodeTableTranslatesRegisteredStringsAndAppendsUnknow
     EXPECT_EQ(ReadUnicodeTableAsUtf8(), table);
 }
 
+TEST_F(LocalizationTest, UnicodeAppendsReadBackAsTheSameEntries) {
+    WriteUnicodeTable("ENGLISH: Yes[END]\r\nLOCALIZED: Ja[END]\r\n");
+    ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
+    // A continuation line that begins with a byte-order mark would lose it when read back.
+    for (const char16_t* text : {u"Schnee \u2603\nzwei", u"Mark\n\uFEFFed"}) {
+        CJString copy(text);
+        LocalizeString(copy);
+        EXPECT_EQ(copy.Compare(CJString(text)), 0);
+    }
+    const std::string table = ReadUnicodeTableAsUtf8();
+    EXPECT_EQ(Count(table, "ENGLISH: Schnee \xE2\x98\x83\r\nzwei[END]\r\n"), 1);
+    EXPECT_EQ(table.find("Mark"), std::string::npos);
+
+    ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
+    EXPECT_NE(GetLocalizationTable().FindTranslation(CJString(u"Schnee \u2603\nzwei")), nullptr);
+}
+
 TEST_F(LocalizationTest, AppendsNeverMakeTheTableUnreadable) {
     // An 8-bit table whose last line has no line break.
     WriteFile(m_Path, "ENGLISH: Yes[END]\r\nLOCALIZED: Ja[END]");
@@ -118,7 +135,7 @@ TEST_F(LocalizationTest, AppendsNeverMakeTheTableUnreadable) {
                               CJString(u"Snowman \u2603"),
                               CJString("Caf\xE9"),
                               CJString("Save")};
-    for (const CJString &text : texts) {
+    for (const CJString& text : texts) {
         CJString copy(text);
         LocalizeString(copy);
         EXPECT_EQ(copy.Compare(text), 0);
@@ -142,7 +159,7 @@ TEST_F(LocalizationTest, AppendsNeverMakeTheTableUnreadable) {
 
     // Still one translation per entry after the reload; the left-out texts are simply unknown again.
     ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
-    for (const char *key : {"Yes", "Normal\nTwo lines\n", "Caf\xE9", "Save"})
+    for (const char* key : {"Yes", "Normal\nTwo lines\n", "Caf\xE9", "Save"})
         EXPECT_NE(GetLocalizationTable().FindTranslation(CJString(key)), nullptr) << key;
     EXPECT_NE(GetLocalizationTable().FindTranslation(CLocalizationTable::MakeKey("Save", "verb")), nullptr);
     CJString yes("Yes");
@@ -154,7 +171,7 @@ TEST_F(LocalizationTest, TableInTheDataFolderIsReadAndAppendedTo) {
     WriteFile(m_Path, "ENGLISH: Yes[END]\r\nLOCALIZED: Oui[END]\r\n");
     const std::string previous = GetDataFolder();
     SetDataFolder(m_Folder.c_str());
-    const char *name = "LocalizationTestTable.txt";
+    const char* name = "LocalizationTestTable.txt";
     std::rename(m_Path.c_str(), (m_Folder + "/" + name).c_str());
     EXPECT_TRUE(GetLocalizationTable().Load(name, false));
     CJString yes("Yes"), fresh("Only Here");
@@ -186,15 +203,15 @@ TEST_F(LocalizationTest, MissingTableLeavesTextsEnglishAndCreatesNoFile) {
 
 TEST_F(LocalizationTest, PseudoTranslationKeepsPlaceholdersAndLineBreakTags) {
     struct Case {
-        const char16_t *text;
-        const char16_t *result;
+        const char16_t* text;
+        const char16_t* result;
     } cases[] = {
         {u"a", u"\1a"},
         {u"%d[Count] x", u"\1\u00CA\1l\1 \1%d[Count]\1 \1x\1 \1\u00D5\1\u2194"},
         {u"A<bR>B", u"\1\u00CA\1l\1 \1A\1<bR>\1B\1 \1\u00D5\1\u2194"},
         {u"5%d", u"\1\u00CA\1l\1 \0015\1%d\1 \1\u00D5\1\u2194"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CJString text(c.text);
         PseudoTranslate(text);
         EXPECT_EQ(text.Compare(CJString(c.result)), 0) << Narrow(text);
@@ -207,7 +224,7 @@ TEST_F(LocalizationTest, PostProcessingAndCommentKeys) {
     ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
     EXPECT_STREQ(GetLocalizationTable().FindTranslation(CJString("Open[END] (verb)"))->GetText(), "Oeffnen");
     GetLocalizationTable().SetPostProcessFunction(
-        [](CJString &text) { text.ReplaceAll(CJString("(TM)"), CJString(u"\u2122")); });
+        [](CJString& text) { text.ReplaceAll(CJString("(TM)"), CJString(u"\u2122")); });
     CJString verb("Open"), adjective("Open"), brand("Caromble(TM)");
     LocalizeString(verb, "verb");
     LocalizeString(adjective, "adjective");
@@ -219,9 +236,9 @@ TEST_F(LocalizationTest, PostProcessingAndCommentKeys) {
 
 TEST_F(LocalizationTest, TokenCheckReportsEveryMissingPlaceholder) {
     struct Case {
-        const char *english;
-        const char *translation;
-        const char *report; // null: no report
+        const char* english;
+        const char* translation;
+        const char* report; // null: no report
     } cases[] = {
         {"%d[HitCount] Hit", "Treffer", "missing the \"%d[HitCount]\" token"},
         {"%d[HitCount] Hit", "%d[HitCount] Treffer", nullptr},
@@ -232,7 +249,7 @@ TEST_F(LocalizationTest, TokenCheckReportsEveryMissingPlaceholder) {
         {"%d[Broken", "%d[Broken", "Bad string to be localized.  No closing ]"},
         {"ends with %", "", nullptr},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         GetLocalizationTable().CheckTokens(-1, CJString(c.english), CJString(c.translation));
         const std::string output = testing::internal::GetCapturedStderr();
@@ -260,8 +277,8 @@ using LocalizationDeathTest = LocalizationTest;
 
 TEST_F(LocalizationDeathTest, BrokenTableStopsTheStartWithTheReport) {
     struct Case {
-        const char *table;
-        const char *report;
+        const char* table;
+        const char* report;
     } cases[] = {
         {"ENGLISH: A[END]\r\nLOCALIZED: B[END]\r\nStray line\r\n",
          "at line 3\\.  Was expecting to find a line starting with \"ENGLISH: \" but instead found \"Stray line\"\\. "
@@ -281,7 +298,7 @@ TEST_F(LocalizationDeathTest, BrokenTableStopsTheStartWithTheReport) {
          " "
          "The problem occured in the line with english text of \"%d\\[HitCount\\] Hit\""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         WriteFile(m_Path, c.table);
         EXPECT_EXIT(GetLocalizationTable().Load(m_Path.c_str(), false), testing::ExitedWithCode(255),
                     std::string("Error in localization text: Error in localization text ") + c.report)

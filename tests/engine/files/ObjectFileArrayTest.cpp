@@ -345,6 +345,27 @@ TEST_F(ObjectListTest, RegistryDisposesInReverseOrderAndLeavesUnscannedListsAlon
     EXPECT_EQ(GetFileListList().GetCount(), before);
 }
 
+TEST_F(ObjectListTest, SortedLookupsMeetTheSortOrderForNarrowAndWideNames) {
+    // "_" lies between the upper- and the lower-case letters, so folding the other way would reorder it.
+    const char *names[] = {"A/Ab", "Q_/Ab", "Qa/Ab", "Qb/Ab", "Qc/Ab"};
+    for (const char *name : names)
+        Put(std::string("Objects/") + name + ".Object.txt", Box(1));
+    CBoxList list;
+    list.Declare(nullptr, "Objects", 0);
+    EXPECT_EQ(Names(list), "A/Ab,Q_/Ab,Qa/Ab,Qb/Ab,Qc/Ab");
+    ASSERT_TRUE(list.IsSorted());
+    for (int i = 0; i < 5; ++i) {
+        std::u16string wide;
+        for (const char *c = names[i]; *c; ++c)
+            wide += static_cast<char16_t>(*c == 'A' ? 'a' : *c);
+        const CJString wideName(wide.c_str());
+        ASSERT_TRUE(wideName.IsWide());
+        EXPECT_EQ(list.Find(wideName), i) << names[i];
+        EXPECT_EQ(list.Find(names[i]), i) << names[i];
+        EXPECT_EQ(list.Find(CJString(names[i])), i) << names[i];
+    }
+}
+
 TEST_F(ObjectListTest, OldNamesResolveThroughTheRemapList) {
     Put("Objects/Ball Accelerator.Object.txt", Box(1));
     CBoxList list;

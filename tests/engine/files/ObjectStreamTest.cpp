@@ -2,6 +2,7 @@
 #define OBJECT_TEST_CLASSES_IMPLEMENTATION
 #include "tests/engine/object/ObjectTestClasses.h"
 
+#include "engine/app/PerformanceMonitor.h"
 #include "engine/files/ObjectStream.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,19 @@
 
 namespace {
 
-std::string WriteToText(CObject &object, bool references = false) {
+std::string WriteToText(CObject& object, bool references = false) {
     CObjectStream stream;
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, !references);
     object.WriteText(stream, true);
     stream.FinishReferences();
-    auto *memory = static_cast<CMemFileBuf *>(stream.GetBuf());
-    return std::string(reinterpret_cast<const char *>(memory->GetData()), memory->GetLength());
+    auto* memory = static_cast<CMemFileBuf*>(stream.GetBuf());
+    return std::string(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
 }
 
 // Reads the text into the object through a silent stream; the stream's error message goes to error.
-bool ReadFromText(CObject &object, const std::string &text, std::string *error = nullptr, bool references = false) {
+bool ReadFromText(CObject& object, const std::string& text, std::string* error = nullptr, bool references = false) {
     CObjectStream stream;
-    stream.OpenMemory(new CMemFileBuf(const_cast<char *>(text.data()), text.size(), false), FILE_READ, !references);
+    stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, !references);
     stream.SetSilent(true);
     const bool result = object.LoadFromStream(stream);
     if (error != nullptr)
@@ -57,7 +58,7 @@ TEST(ObjectStreamText, RoundTripsIntoAnEqualObjectAndTheSameText) {
 
 TEST(ObjectStreamText, ReaderAcceptsTheFormsOfTheFormat) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string text;
         int count, width, angle;
     };
@@ -76,7 +77,7 @@ TEST(ObjectStreamText, ReaderAcceptsTheFormsOfTheFormat) {
         {"unknown name with a block and no class line", "CTestBox\r\n{\r\nGadget=\r\n{\r\nA=1\r\n}\r\nWidth=2\r\n}\r\n",
          3, 2, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CTestBox box;
         std::string error;
         EXPECT_TRUE(ReadFromText(box, c.text, &error)) << c.name << ": " << error;
@@ -88,9 +89,9 @@ TEST(ObjectStreamText, ReaderAcceptsTheFormsOfTheFormat) {
 
 TEST(ObjectStreamText, BrokenFilesFailWithTheirErrorInASilentStream) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string text;
-        const char *error;
+        const char* error;
     };
     const Case cases[] = {
         {"no closing brace", "CTestBox\r\n{\r\nCount=5\r\n", "Corrupt file missing closing '}' in CTestBox"},
@@ -104,7 +105,7 @@ TEST(ObjectStreamText, BrokenFilesFailWithTheirErrorInASilentStream) {
          "likely overridden without calling through to the base class for unhandled properties."},
         {"text after the closing brace", "CTestBox\r\n{\r\n}x\r\n", "Corrupt file missing closing '}' in CTestBox"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string error;
         if (std::string(c.name) == "a descendant of the class") {
             CTestShape shape;
@@ -123,7 +124,7 @@ TEST(ObjectStreamTextDeathTest, BraceInTheBodyEndsTheProgramForItsOwnData) {
         {
             CTestBox box;
             CObjectStream stream;
-            stream.OpenMemory(new CMemFileBuf(const_cast<char *>(text.data()), text.size(), false), FILE_READ, true);
+            stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, true);
             box.LoadFromStream(stream);
         },
         testing::ExitedWithCode(255), "Found unexpected '\\{'");
@@ -155,8 +156,8 @@ TEST(ObjectStreamReferences, ReferencedButNotSavedIsMarkedAndReadBack) {
     stream.GetReferenceTable().AddReference(&box);
     stream.GetReferenceTable().AddReference(&elsewhere);
     stream.FinishReferences();
-    auto *memory = static_cast<CMemFileBuf *>(stream.GetBuf());
-    const std::string text(reinterpret_cast<const char *>(memory->GetData()), memory->GetLength());
+    auto* memory = static_cast<CMemFileBuf*>(stream.GetBuf());
+    const std::string text(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
     EXPECT_NE(text.find("\t2\r\n\t0x00000001\r\n\t0x00000002\r\n\tError=/\\is referenced but not saved in this "
                         "file/\\\r\n}\r\n"),
               std::string::npos)
@@ -165,9 +166,9 @@ TEST(ObjectStreamReferences, ReferencedButNotSavedIsMarkedAndReadBack) {
     // Reading resolves a place that refers to the object by its identifier; unknown identifiers give null.
     CTestBox copy;
     CObjectStream reader;
-    reader.OpenMemory(new CMemFileBuf(const_cast<char *>(text.data()), text.size(), false), FILE_READ, false);
-    CObject *place = nullptr;
-    CObject *missing = &copy;
+    reader.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, false);
+    CObject* place = nullptr;
+    CObject* missing = &copy;
     reader.GetReferenceTable().AddPatchPlace(1, &place);
     reader.GetReferenceTable().AddPatchPlace(2, &missing);
     ASSERT_TRUE(copy.LoadFromStream(reader));
@@ -187,12 +188,12 @@ TEST(ObjectStreamBinary, RoundTripsAndRefusesAnotherVersion) {
     CObjectStream writer;
     writer.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
     box.WriteBinary(writer);
-    auto *memory = static_cast<CMemFileBuf *>(writer.GetBuf());
-    std::string bytes(reinterpret_cast<const char *>(memory->GetData()), memory->GetLength());
+    auto* memory = static_cast<CMemFileBuf*>(writer.GetBuf());
+    std::string bytes(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x00\x00\xD8\x41", 4));
 
-    auto read = [](CObject &object, std::string &data) {
+    auto read = [](CObject& object, std::string& data) {
         CObjectStream stream;
         stream.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
         return object.ReadBinary(stream);
@@ -210,14 +211,31 @@ TEST(ObjectStreamBinary, RoundTripsAndRefusesAnotherVersion) {
     EXPECT_FALSE(read(copy, bytes));
 }
 
+TEST(ObjectStreamTiming, BothReadersAreTimedSections) {
+    CTestBox box;
+    box.SetDefaults();
+    CTestBox copy;
+    ASSERT_TRUE(ReadFromText(copy, WriteToText(box)));
+    CObjectStream out;
+    out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
+    box.WriteBinary(out);
+    size_t size = 0;
+    uint8_t* block = out.GetBuf()->DetachBlock(&size);
+    CObjectStream in;
+    in.OpenMemory(new CMemFileBuf(block, size, true), FILE_READ, true);
+    ASSERT_TRUE(copy.ReadBinary(in));
+    EXPECT_GE(GetPerformanceMonitorList().Find("Object_ReadAsciiNoReset"), 0);
+    EXPECT_GE(GetPerformanceMonitorList().Find("CObject_ReadBin"), 0);
+}
+
 TEST(ObjectStreamTagged, WritesTagsWithReplacedCharacters) {
     CTestShape shape;
     shape.SetDefaults();
     CObjectStream stream;
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
     shape.WriteTagged(stream);
-    auto *memory = static_cast<CMemFileBuf *>(stream.GetBuf());
-    const std::string text(reinterpret_cast<const char *>(memory->GetData()), memory->GetLength());
+    auto* memory = static_cast<CMemFileBuf*>(stream.GetBuf());
+    const std::string text(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
     EXPECT_EQ(text, "<CTestShape>\r\n\t<Count>3</Count>\r\n"
                     "\t<Speed>1.5</Speed>\r\n\t<Visible>1</Visible>\r\n</CTestShape>\r\n");
 }

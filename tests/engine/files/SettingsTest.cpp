@@ -2,6 +2,7 @@
 // marker character, the settings location's portable texts, path text in fixed buffers, unused names, folder
 // creation and file times.
 #include "engine/files/Settings.h"
+#include "tests/CommaDecimalLocale.h"
 #include "tests/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +18,30 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    std::string Path(const std::string &name) const { return m_Folder.Path(name); }
-    void WriteFile(const std::string &name, const std::string &content) { m_Folder.WriteFile(name, content); }
-    std::string ReadFile(const std::string &name) { return m_Folder.ReadFile(name); }
-    void SetTime(const std::string &name, const char *when) { m_Folder.SetWriteTime(name, when); }
+    std::string Path(const std::string& name) const { return m_Folder.Path(name); }
+    void WriteFile(const std::string& name, const std::string& content) { m_Folder.WriteFile(name, content); }
+    std::string ReadFile(const std::string& name) { return m_Folder.ReadFile(name); }
+    void SetTime(const std::string& name, const char* when) { m_Folder.SetWriteTime(name, when); }
 
     CTestFolder m_Folder;
     std::string m_File = Path("Game.CFG");
 };
 
 TEST_F(SettingsTest, ReadOnlySettingsFileIsMadeWritableAndWritten) {
-    const char *file = m_File.c_str();
+    const char* file = m_File.c_str();
     const struct {
-        const char *key;
-        bool (*write)(const char *file, const char *key);
-        const char *expected;
+        const char* key;
+        bool (*write)(const char* file, const char* key);
+        const char* expected;
     } writers[] = {
-        {"Screen Width", [](const char *f, const char *k) { return WriteIniInt(f, "Options", k, 1024); }, "1024"},
-        {"Full Screen", [](const char *f, const char *k) { return WriteIniBool(f, "Options", k, true); }, "1"},
-        {"Screen Brightness", [](const char *f, const char *k) { return WriteIniFloat(f, "Options", k, 1.25f); },
+        {"Screen Width", [](const char* f, const char* k) { return WriteIniInt(f, "Options", k, 1024); }, "1024"},
+        {"Full Screen", [](const char* f, const char* k) { return WriteIniBool(f, "Options", k, true); }, "1"},
+        {"Screen Brightness", [](const char* f, const char* k) { return WriteIniFloat(f, "Options", k, 1.25f); },
          "1.25"},
-        {"Channel Name", [](const char *f, const char *k) { return WriteIniString(f, "Options", k, "Retail"); },
+        {"Channel Name", [](const char* f, const char* k) { return WriteIniString(f, "Options", k, "Retail"); },
          "Retail"},
     };
-    for (const auto &w : writers) {
+    for (const auto& w : writers) {
         WriteFile("Game.CFG", "[Options]\r\nScreen Width=800\r\n");
         ASSERT_TRUE(SetFileReadOnly(file, true));
         ASSERT_TRUE(IsFileReadOnly(file));
@@ -53,7 +54,7 @@ TEST_F(SettingsTest, ReadOnlySettingsFileIsMadeWritableAndWritten) {
 }
 
 TEST_F(SettingsTest, NumbersAreStoredAsDecimalAndGeneralFloat) {
-    const char *file = m_File.c_str();
+    const char* file = m_File.c_str();
     ASSERT_TRUE(WriteIniInt(file, "Options", "Music Volume", -1112));
     ASSERT_TRUE(WriteIniBool(file, "Options", "Master Mute", false));
     ASSERT_TRUE(WriteIniFloat(file, "Options", "SFx Voume", 0.75f));
@@ -65,12 +66,23 @@ TEST_F(SettingsTest, NumbersAreStoredAsDecimalAndGeneralFloat) {
 }
 
 TEST_F(SettingsTest, MissingFloatComesBackThroughItsGeneralFormat) {
-    const char *file = m_File.c_str();
+    const char* file = m_File.c_str();
     EXPECT_EQ(ReadIniFloat(file, "Options", "Screen Brightness", 1.0f), 1.0f);
     EXPECT_EQ(ReadIniFloat(file, "Options", "Screen Brightness", 0.1f), 0.1f);
     // "%g" keeps six significant digits.
     EXPECT_EQ(ReadIniFloat(file, "Options", "Screen Brightness", 1.2345678f), 1.23457f);
     EXPECT_EQ(ReadIniFloat(file, "Options", "Screen Brightness", FLT_MAX), static_cast<float>(3.40282e+38));
+}
+
+TEST_F(SettingsTest, FloatsIgnoreTheProcessLocale) {
+    CCommaDecimalLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no decimal-comma locale could be built";
+    const char* file = m_File.c_str();
+    ASSERT_TRUE(WriteIniFloat(file, "Options", "Screen Brightness", 0.75f));
+    EXPECT_EQ(ReadFile("Game.CFG"), "[Options]\r\nScreen Brightness=0.75\r\n");
+    EXPECT_EQ(ReadIniFloat(file, "Options", "Screen Brightness", 1.0f), 0.75f);
+    EXPECT_EQ(ReadIniFloat(file, "Options", "Missing", 0.1f), 0.1f);
 }
 
 TEST_F(SettingsTest, FloatTextIsReadToNineteenCharacters) {
@@ -80,7 +92,7 @@ TEST_F(SettingsTest, FloatTextIsReadToNineteenCharacters) {
 }
 
 TEST_F(SettingsTest, SectionLosesItsLeadingWhiteSpace) {
-    const char *file = m_File.c_str();
+    const char* file = m_File.c_str();
     ASSERT_TRUE(WriteIniInt(file, " \t\r\nOptions", "Display FPS", 1));
     EXPECT_EQ(ReadFile("Game.CFG"), "[Options]\r\nDisplay FPS=1\r\n");
     EXPECT_EQ(ReadIniInt(file, "  Options", "Display FPS", 0), 1);
@@ -88,13 +100,13 @@ TEST_F(SettingsTest, SectionLosesItsLeadingWhiteSpace) {
 
 TEST_F(SettingsTest, ReadStringHonoursTheMarkerAndTheBufferSize) {
     WriteFile("Game.CFG", "[Options]\nName=abc\n");
-    const char *file = m_File.c_str();
+    const char* file = m_File.c_str();
     const struct {
-        const char *section;
-        const char *key;
-        const char *defaultValue;
+        const char* section;
+        const char* key;
+        const char* defaultValue;
         size_t size;
-        const char *expected;
+        const char* expected;
     } cases[] = {
         {"Options", "Name", "", 10, "abc"},
         {"Options", "Name", "", 3, "ab"},
@@ -106,7 +118,7 @@ TEST_F(SettingsTest, ReadStringHonoursTheMarkerAndTheBufferSize) {
         {"Options", "Missing", "default", 10, "default"},
         {"Opt\1ions", "Na\1me", "", 10, "abc"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         char destination[16];
         memset(destination, '#', sizeof destination);
         strcpy(destination, c.defaultValue);
@@ -173,9 +185,9 @@ TEST_F(SettingsTest, LocationKeepsWideTextsInPortableForm) {
 
 TEST(SettingsPaths, FileNamesAndExtensions) {
     const struct {
-        const char *path;
-        const char *name;
-        const char *extension;
+        const char* path;
+        const char* name;
+        const char* extension;
     } cases[] = {
         {"Data/Images/Ball.tga", "Ball.tga", ".tga"},
         {"Data\\Images\\Ball.Old.tga", "Ball.Old.tga", ".tga"},
@@ -185,7 +197,7 @@ TEST(SettingsPaths, FileNamesAndExtensions) {
         {"Mixed\\Sub/Name.txt", "Name.txt", ".txt"},
         {".hidden", ".hidden", ".hidden"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_STREQ(GetFileNameFromPath(c.path), c.name) << c.path;
         EXPECT_STREQ(GetFileExtension(c.path), c.extension) << c.path;
         char cut[kMaxPathChars];
@@ -199,15 +211,15 @@ TEST(SettingsPaths, FileNamesAndExtensions) {
 
 TEST(SettingsPaths, ReplacingExtensions) {
     const struct {
-        const char *path;
-        const char *extension;
-        const char *expected;
+        const char* path;
+        const char* extension;
+        const char* expected;
     } cases[] = {
         {"Cache/Ball.tga", ".Frame", "Cache/Ball.Frame"},
         {"Cache.d/Ball", ".Frame", "Cache.d/Ball.Frame"},
         {"Ball.a.b", "", "Ball.a"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         char path[kMaxPathChars];
         strcpy(path, c.path);
         EXPECT_TRUE(ReplaceFileExtension(path, sizeof path, c.extension));
@@ -220,16 +232,16 @@ TEST(SettingsPaths, ReplacingExtensions) {
 
 TEST(SettingsPaths, JoiningAddsOneSeparator) {
     const struct {
-        const char *folder;
-        const char *name;
-        const char *expected;
+        const char* folder;
+        const char* name;
+        const char* expected;
     } cases[] = {
         {"Data", "Ball.tga", "Data/Ball.tga"},
         {"Data/", "Ball.tga", "Data/Ball.tga"},
         {"Data\\", "Ball.tga", "Data\\Ball.tga"},
         {"", "Ball.tga", "Ball.tga"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         char joined[kMaxPathChars] = "garbage";
         EXPECT_TRUE(JoinPath(joined, sizeof joined, c.folder, c.name));
         EXPECT_STREQ(joined, c.expected);
@@ -283,7 +295,7 @@ TEST_F(SettingsTest, DiskFileWritability) {
         {Path("Folder/new.txt"), true}, {Path("Folder\\new.txt"), true}, {Path("Missing/new.txt"), false},
         {"no-folder-part.txt", true},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(IsDiskFileWritable(c.path.c_str()), c.expected) << c.path;
 }
 

@@ -24,14 +24,14 @@ namespace {
 class CNameCollector : public CEnumerateFilesCallback {
 public:
     int GetCount() override { return static_cast<int>(m_Names.size()); }
-    bool Accept(const char *name, const CFileInformation &information) override {
+    bool Accept(const char* name, const CFileInformation& information) override {
         m_Names.emplace_back(name);
         m_Sizes.push_back(information.m_Size);
         return true;
     }
-    bool IsListed(const char *name) override {
+    bool IsListed(const char* name) override {
         return std::any_of(m_Names.begin(), m_Names.end(),
-                           [&](const std::string &n) { return strcasecmp(n.c_str(), name) == 0; });
+                           [&](const std::string& n) { return strcasecmp(n.c_str(), name) == 0; });
     }
     std::vector<std::string> Sorted() const {
         std::vector<std::string> names = m_Names;
@@ -50,11 +50,11 @@ protected:
         DataFolderTest::TearDown();
     }
     // Makes a stored archive with Info-ZIP from the files under source (relative to the test root).
-    void Zip(const std::string &archive, const std::string &source) const {
+    void Zip(const std::string& archive, const std::string& source) const {
         std::string command = "cd '" + Disk(source) + "' && zip -q -0 -r '" + Disk(archive) + "' .";
         ASSERT_EQ(system(command.c_str()), 0);
     }
-    std::string ReadAll(const char *path, uint32_t flags = 0) {
+    std::string ReadAll(const char* path, uint32_t flags = 0) {
         CFile file;
         if (!file.Open(path, FILE_READ | flags)) {
             return "<missing>";
@@ -76,11 +76,11 @@ TEST_F(VirtualDirectoryTest, DiskEnumerationModes) {
     Put("Levels/g.zip", "8");
 
     struct Case {
-        const char *what;
+        const char* what;
         int descent;
         int foldersOnly;
         int bare;
-        std::vector<const char *> extensions;
+        std::vector<const char*> extensions;
         std::vector<std::string> expected;
     } cases[] = {
         {"descent 1 skips dash folders", 1, 0, 0, {"txt"}, {"Levels/B.TXT", "Levels/Sub/d.txt", "Levels/a.txt"}},
@@ -96,13 +96,13 @@ TEST_F(VirtualDirectoryTest, DiskEnumerationModes) {
         {"archive search never enters Cache", 1, 0, 0, {"ZIP"}, {"Levels/g.zip"}},
         {"folders", 2, 1, 0, {""}, {"Levels/-Source", "Levels/Cache", "Levels/Sub"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CFileSearchSpec spec;
         spec.SetFolder("Levels/");
         spec.m_DescentMode = c.descent;
         spec.m_FoldersOnly = c.foldersOnly;
         spec.m_BareNames = c.bare;
-        for (const char *extension : c.extensions) {
+        for (const char* extension : c.extensions) {
             spec.AddExtension(extension);
         }
         CNameCollector names;
@@ -113,7 +113,7 @@ TEST_F(VirtualDirectoryTest, DiskEnumerationModes) {
 
 TEST_F(VirtualDirectoryTest, SpecKeepsFiveExtensionsWithoutTheirDots) {
     CFileSearchSpec spec;
-    for (const char *extension : {".a", "b", "..c", "d", "e", "f"}) {
+    for (const char* extension : {".a", "b", "..c", "d", "e", "f"}) {
         spec.AddExtension(extension);
     }
     EXPECT_EQ(spec.GetExtensionCount(), 5);
@@ -180,12 +180,84 @@ TEST_F(VirtualDirectoryTest, ArchivesMergeWithTheDiskAndReadBackExactly) {
     EXPECT_STREQ(resolved.GetText(), Disk("Foo.zip").c_str());
 }
 
+TEST_F(VirtualDirectoryTest, LaterArchivesWinAndDataPathsRewriteTheirEntries) {
+    Put("old/Pack/Level.txt", "older copy");
+    Put("old/Pack/Old.txt", "only old");
+    Put("new/Pack/Level.TXT", "the newer copy");
+    Zip("Old.zip", "old");
+    Zip("New.zip", "new");
+    CVirtualDirectory& directory = GetVirtualDirectory();
+    ASSERT_TRUE(directory.Mount(Disk("Old.zip").c_str(), true, true, "/", false, FILE_ABSOLUTE));
+    ASSERT_TRUE(directory.Mount(Disk("New.zip").c_str(), true, true, "/", false, FILE_ABSOLUTE));
+    SetArchivesMounted(true);
+    EXPECT_EQ(ReadAll("pack/level.txt"), "the newer copy");
+    EXPECT_EQ(ReadAll("Pack/Old.txt"), "only old");
+
+    CFileSearchSpec spec;
+    spec.SetFolder("Pack/");
+    spec.AddExtension("txt");
+    CNameCollector names;
+    EXPECT_EQ(EnumerateFiles(names, spec, 0), 2);
+    ASSERT_EQ(names.m_Names.size(), 2u);
+    EXPECT_EQ(names.m_Names[0], "Pack/Level.TXT");
+    EXPECT_EQ(names.m_Sizes[0], strlen("the newer copy"));
+    // The folder entries that Info-ZIP stores are not reported as files.
+    CFileSearchSpec any;
+    any.SetFolder("Pack/");
+    any.AddExtension("");
+    any.m_BareNames = 1;
+    CNameCollector anyNames;
+    GetVirtualDirectory().Enumerate(anyNames, any);
+    EXPECT_EQ(anyNames.Sorted(), (std::vector<std::string>{"Level.TXT", "Old.txt"}));
+
+    // Creating a file that an archive holds rewrites the entry inside that archive.
+    CFile file;
+    ASSERT_TRUE(file.Open("Pack/Level.txt", FILE_CREATE | FILE_WRITE));
+    file.WriteText("rewritten in place");
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(fs::exists(Disk("Pack")));
+    EXPECT_EQ(ReadAll("Pack/Level.txt"), "rewritten in place");
+    directory.Clear();
+    ASSERT_TRUE(directory.Mount(Disk("New.zip").c_str(), true, false, "Again/", false, FILE_ABSOLUTE));
+    EXPECT_EQ(ReadAll("Again/Pack/Level.TXT"), "rewritten in place");
+    EXPECT_EQ(system(("unzip -tq '" + Disk("New.zip") + "' >/dev/null").c_str()), 0);
+}
+
+TEST_F(VirtualDirectoryTest, DiskWalkStripsExtensionsAndFiltersFolders) {
+    Put("Sets/Easy/a.lvl", "1");
+    Put("Sets/Hard/b.txt", "2");
+    Put("Sets/Hard/Deep/c.lvl", "3");
+    Put("Sets/top.lvl", "4");
+    Put("Sets/Other/d.txt", "5");
+    struct Case {
+        const char* what;
+        int foldersOnly;
+        bool strip;
+        const char* filter;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"stripped names", 0, true, nullptr, {"Sets/Easy/a", "Sets/Hard/Deep/c", "Sets/top"}},
+        {"every folder", 1, false, nullptr, {"Sets/Easy", "Sets/Hard", "Sets/Hard/Deep", "Sets/Other"}},
+        // A level anywhere below a folder counts for it.
+        {"folders holding levels", 1, false, "lvl", {"Sets/Easy", "Sets/Hard", "Sets/Hard/Deep"}},
+    };
+    for (const Case& c : cases) {
+        CFileSearchSpec spec;
+        spec.SetFolder((m_Root.string() + "/Sets/").c_str());
+        spec.m_FoldersOnly = c.foldersOnly;
+        spec.AddExtension(c.foldersOnly ? "" : "lvl");
+        CNameCollector names;
+        EnumerateFilesOnDisk(names, spec, c.strip, c.filter, m_Root.string().size() + 1);
+        EXPECT_EQ(names.Sorted(), c.expected) << c.what;
+    }
+}
+
 TEST_F(VirtualDirectoryTest, DeeperPrefixIsResponsibleForItsFolder) {
     Put("a/y.txt", "first");
     Put("b/x.txt", "second");
     Zip("A.zip", "a");
     Zip("B.zip", "b");
-    CVirtualDirectory &directory = GetVirtualDirectory();
+    CVirtualDirectory& directory = GetVirtualDirectory();
     ASSERT_TRUE(directory.Mount(Disk("A.zip").c_str(), true, true, "Foo/", false, FILE_ABSOLUTE));
     ASSERT_TRUE(directory.Mount(Disk("B.zip").c_str(), false, true, "Foo/Bar/", false, FILE_ABSOLUTE));
     EXPECT_EQ(directory.GetRootCount(), 1u);
@@ -203,6 +275,22 @@ TEST_F(VirtualDirectoryTest, DeeperPrefixIsResponsibleForItsFolder) {
     directory.Enumerate(names, spec);
     EXPECT_EQ(std::count(names.m_Names.begin(), names.m_Names.end(), "New"), 0);
     EXPECT_EQ(std::count(names.m_Names.begin(), names.m_Names.end(), "Foo"), 1);
+
+    // Mount folders are reported only below the folder searched, though the walk starts at the archive above it.
+    ASSERT_TRUE(directory.Mount(Disk("A.zip").c_str(), false, true, "Foo/Other/", false, FILE_ABSOLUTE));
+    const std::pair<const char*, std::vector<std::string>> folderCases[] = {
+        {"Foo/", {"Foo/Bar", "Foo/Other"}},
+        {"Foo/Bar/", {}},
+    };
+    for (const auto& [folder, expected] : folderCases) {
+        CFileSearchSpec folders;
+        folders.SetFolder(folder);
+        folders.m_FoldersOnly = 1;
+        folders.AddExtension("");
+        CNameCollector found;
+        directory.Enumerate(found, folders);
+        EXPECT_EQ(found.Sorted(), expected) << folder;
+    }
 }
 
 TEST_F(VirtualDirectoryTest, ScanMountsFolderArchivesAtTheirNames) {
@@ -250,7 +338,7 @@ TEST_F(VirtualDirectoryTest, FreeNumberedName) {
 TEST_F(VirtualDirectoryTest, NewerThanFilesStampedWithTouch) {
     Put("Images/Ball.tga", "");
     Put("Cache/Ball.Frame", "");
-    auto touch = [&](const char *date, const char *name) {
+    auto touch = [&](const char* date, const char* name) {
         std::string command = std::string("touch -d '") + date + "' '" + Disk(name) + "'";
         ASSERT_EQ(system(command.c_str()), 0);
     };
@@ -276,12 +364,12 @@ TEST_F(VirtualDirectoryTest, NewerThanFilesStampedWithTouch) {
 
 TEST_F(VirtualDirectoryTest, OutsideNamesAreConfined) {
     struct Case {
-        const char *name;
+        const char* name;
         bool accepted;
     } cases[] = {{"My Levels.lvl", true}, {"Sets/Set 1.txt", true},  {"a..b.txt", true},     {"../escape.txt", false},
                  {"Sets/../../x", false}, {"..\\x", false},          {"/etc/passwd", false}, {"\\root", false},
                  {"C:/x.txt", false},     {"Data.zip;x.txt", false}, {"bad\x01name", false}, {"", false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(IsConfinedName(c.name), c.accepted) << c.name;
         CJString out;
         EXPECT_EQ(ConfineNameToFolder(out, "Downloads", c.name), c.accepted) << c.name;

@@ -3,6 +3,7 @@
 #include "engine/files/ZipArchive.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearchSpec.h"
+#include "engine/object/JString.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadDiskFile(const fs::path &path) {
+std::string ReadDiskFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteDiskFile(const fs::path &path, const std::string &bytes) {
+void WriteDiskFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-int RunCommand(const std::string &command) {
+int RunCommand(const std::string& command) {
     return std::system(command.c_str());
 }
 
-std::string ReadStream(CFileBuf &stream) {
+std::string ReadStream(CFileBuf& stream) {
     std::string bytes;
     char buffer[1000];
     for (size_t n; (n = stream.Read(buffer, sizeof(buffer))) > 0;)
@@ -43,7 +44,7 @@ std::string ReadStream(CFileBuf &stream) {
     return bytes;
 }
 
-std::string ReadEntry(CZipArchive &archive, const std::string &path, uint32_t flags = FILE_READ) {
+std::string ReadEntry(CZipArchive& archive, const std::string& path, uint32_t flags = FILE_READ) {
     std::unique_ptr<CFileBuf> stream(archive.OpenEntry(path.c_str(), flags));
     if (!stream)
         return "<missing>";
@@ -63,12 +64,12 @@ std::string Binary(size_t n) {
 class CNameCollector : public CEnumerateFilesCallback {
 public:
     int GetCount() override { return static_cast<int>(m_Names.size()); }
-    bool Accept(const char *name, const CFileInformation &information) override {
+    bool Accept(const char* name, const CFileInformation& information) override {
         m_Names.push_back(name);
         m_Sizes.push_back(information.m_Size);
         return true;
     }
-    bool IsListed(const char *name) override {
+    bool IsListed(const char* name) override {
         return std::find(m_Names.begin(), m_Names.end(), name) != m_Names.end();
     }
     std::vector<std::string> m_Names;
@@ -88,21 +89,21 @@ protected:
                    {"Sub/empty.txt", ""},
                    {"Sub/Deep/Bin.DAT", Binary(70000)},
                    {"Sub/-Source/Hidden.txt", "hidden"}};
-        for (const auto &[name, bytes] : m_Files)
+        for (const auto& [name, bytes] : m_Files)
             WriteDiskFile(m_Source / name, bytes);
     }
     void TearDown() override { fs::remove_all(m_Root); }
 
-    std::string Archive(const char *name) const { return (m_Root / name).string(); }
+    std::string Archive(const char* name) const { return (m_Root / name).string(); }
 
-    std::string MakeInfoZip(const char *name, const char *options) const {
+    std::string MakeInfoZip(const char* name, const char* options) const {
         std::string path = Archive(name);
         EXPECT_EQ(0,
                   RunCommand("cd '" + m_Source.string() + "' && zip -q " + options + " '" + path + "' " + FileList()));
         return path;
     }
 
-    std::string MakePythonZip(const char *name) const {
+    std::string MakePythonZip(const char* name) const {
         std::string path = Archive(name);
         fs::path script = m_Root / "make.py";
         std::ofstream(script) << "import sys, zipfile\n"
@@ -116,13 +117,13 @@ protected:
 
     std::string FileList() const {
         std::string list;
-        for (const auto &[name, bytes] : m_Files)
+        for (const auto& [name, bytes] : m_Files)
             list += " '" + name + "'";
         return list;
     }
 
-    void ExpectEveryEntry(CZipArchive &archive, const std::string &prefix) {
-        for (const auto &[name, bytes] : m_Files)
+    void ExpectEveryEntry(CZipArchive& archive, const std::string& prefix) {
+        for (const auto& [name, bytes] : m_Files)
             EXPECT_EQ(bytes, ReadEntry(archive, prefix + name)) << prefix + name;
     }
 
@@ -141,8 +142,8 @@ TEST(ZipCrc32, MatchesTheStandardCheckValue) {
 TEST_F(ZipArchiveTest, ArchivesOfEveryMakerReadBackByteForByte) {
     const std::string archives[] = {MakeInfoZip("default.zip", "-0 -r"), MakeInfoZip("plain.zip", "-0 -X -r"),
                                     MakePythonZip("python.zip")};
-    for (const std::string &path : archives) {
-        for (const char *prefix : {"Foo/", "Foo/Bar/", ""}) {
+    for (const std::string& path : archives) {
+        for (const char* prefix : {"Foo/", "Foo/Bar/", ""}) {
             CZipArchive archive;
             ASSERT_TRUE(archive.Mount(path.c_str(), false, prefix, false, FILE_ABSOLUTE)) << path;
             EXPECT_EQ(m_Files.size(), archive.GetEntryCount());
@@ -197,6 +198,38 @@ TEST_F(ZipArchiveTest, EntryStreamsSeekWithinTheEntry) {
     EXPECT_EQ(0u, archive.GetOpenEntryCount());
 }
 
+TEST_F(ZipArchiveTest, LinesReadFromEntriesAsFromDiskFiles) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"a\r\r\nb", {"a", "b"}},
+        {"a\r\n\nb", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\rb\r\n", {"a", "b"}},
+        {"last line without break", {"last line without break"}},
+        {"", {}},
+        {std::string(300, 'x') + "\r\ny", {std::string(300, 'x'), "y"}},
+    };
+    m_Files.clear();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        m_Files["Lines" + std::to_string(i) + ".txt"] = cases[i].first;
+    for (const auto& [name, bytes] : m_Files)
+        WriteDiskFile(m_Source / name, bytes);
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(MakeInfoZip("lines.zip", "-0").c_str(), false, "", false, FILE_ABSOLUTE));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (uint32_t extra : {0u, static_cast<uint32_t>(FILE_PRIVATE_ARCHIVE)}) {
+            const std::string name = "Lines" + std::to_string(i) + ".txt";
+            CFile file;
+            ASSERT_TRUE(file.AttachBuf(archive.OpenEntry(name.c_str(), FILE_READ | extra), FILE_READ)) << name;
+            std::vector<std::string> lines;
+            CJString line;
+            while (file.ReadLine(line))
+                lines.emplace_back(line.GetText(), static_cast<size_t>(line.GetLength()));
+            EXPECT_EQ(cases[i].second, lines) << name;
+            EXPECT_TRUE(file.Close());
+        }
+    }
+}
+
 TEST_F(ZipArchiveTest, ArchiveWithCommentOrLeadingDataMounts) {
     std::string commented = MakePythonZip("c.zip");
     std::string bytes = ReadDiskFile(commented);
@@ -205,7 +238,7 @@ TEST_F(ZipArchiveTest, ArchiveWithCommentOrLeadingDataMounts) {
     WriteDiskFile(commented, bytes + comment);
     std::string shifted = Archive("shifted.zip");
     WriteDiskFile(shifted, "#!program bytes in front\n" + ReadDiskFile(MakeInfoZip("i.zip", "-0 -r")));
-    for (const std::string &path : {commented, shifted}) {
+    for (const std::string& path : {commented, shifted}) {
         CZipArchive archive;
         ASSERT_TRUE(archive.Mount(path.c_str(), false, "Foo/", false, FILE_ABSOLUTE)) << archive.GetLoadError();
         ExpectEveryEntry(archive, "Foo/");
@@ -216,8 +249,8 @@ TEST_F(ZipArchiveTest, EnumerationHonoursFolderExtensionAndDescent) {
     CZipArchive archive;
     ASSERT_TRUE(archive.Mount(MakeInfoZip("a.zip", "-0 -r").c_str(), false, "Foo/", true, FILE_ABSOLUTE));
     struct Case {
-        const char *folder;
-        const char *extension;
+        const char* folder;
+        const char* extension;
         int descent, foldersOnly, bareNames;
         std::vector<std::string> expected;
     } cases[] = {
@@ -235,7 +268,7 @@ TEST_F(ZipArchiveTest, EnumerationHonoursFolderExtensionAndDescent) {
         {"Foo/Sub/", "", 1, 1, 1, {"-Source", "Deep"}},
         {"Bar/", "", 0, 0, 0, {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CFileSearchSpec spec;
         spec.SetFolder(c.folder);
         spec.AddExtension(c.extension);
@@ -259,9 +292,9 @@ TEST_F(ZipArchiveTest, EnumerationHonoursFolderExtensionAndDescent) {
 
 TEST_F(ZipArchiveTest, RewritingTheFirstEntryMovesItLast) {
     m_Files = {{"A.txt", "first entry"}, {"B.txt", Binary(5000)}, {"C.txt", "third"}};
-    for (const auto &[name, bytes] : m_Files)
+    for (const auto& [name, bytes] : m_Files)
         WriteDiskFile(m_Source / name, bytes);
-    for (const char *options : {"-0 -r", "-0 -X"}) {
+    for (const char* options : {"-0 -r", "-0 -X"}) {
         std::string path = MakeInfoZip("r.zip", options);
         RunCommand("cd '" + m_Source.string() + "' && echo 'archive comment' | zip -q -z '" + path + "' >/dev/null");
         {
@@ -308,7 +341,7 @@ TEST_F(ZipArchiveTest, RewriteIsRefusedForReadOnlyMounts) {
 }
 
 // A copy with the standard end signature, so that tools that know only that one can check the rest.
-std::string WithStandardSignature(const std::string &path) {
+std::string WithStandardSignature(const std::string& path) {
     std::string bytes = ReadDiskFile(path);
     size_t end = bytes.size() - kZipEndRecordSize;
     EXPECT_EQ("VT\x05\x06", bytes.substr(end, 4));
@@ -321,7 +354,7 @@ std::string WithStandardSignature(const std::string &path) {
 TEST_F(ZipArchiveTest, AppendedEntriesGetTheirCrcAndDate) {
     std::string path = MakeInfoZip("a.zip", "-0 -r");
     const std::pair<std::string, std::string> added[] = {{"New/First.txt", Binary(100000)}, {"New/Empty.txt", ""}};
-    for (const auto &[name, bytes] : added) {
+    for (const auto& [name, bytes] : added) {
         std::unique_ptr<CFileBuf> stream(OpenZipEntryForAppend(path.c_str(), name.c_str()));
         ASSERT_TRUE(stream);
         EXPECT_EQ(bytes.size(), stream->Write(bytes.data(), bytes.size()));
@@ -338,7 +371,7 @@ TEST_F(ZipArchiveTest, AppendedEntriesGetTheirCrcAndDate) {
     ASSERT_TRUE(archive.Mount(path.c_str(), false, "Foo/", false, FILE_ABSOLUTE)) << archive.GetLoadError();
     EXPECT_EQ(kZipVariantEndSignature, archive.GetSignature());
     ExpectEveryEntry(archive, "Foo/");
-    const CZipEntry *entry = archive.FindEntry("Foo/New/First.txt");
+    const CZipEntry* entry = archive.FindEntry("Foo/New/First.txt");
     ASSERT_TRUE(entry);
     EXPECT_NE(0, entry->m_Central.m_Date);
     EXPECT_EQ(ZipCrc32Final(ZipCrc32Update(kZipCrc32Start, added[0].second.data(), added[0].second.size())),
@@ -386,7 +419,7 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreRefusedWithTheReason) {
         copy.replace(at, bytes.size(), bytes);
         return copy;
     };
-    const std::pair<const char *, std::string> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"short", "PK\x05\x06"},
         {"no end record", good.substr(0, end)},
@@ -395,10 +428,11 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreRefusedWithTheReason) {
         {"directory size too large", patched(end + 12, "\xFF\xFF\xFF\x00"s)},
         {"name length past directory", patched(directory + 28, "\xFF\xFF"s)},
         {"local header beyond", patched(directory + 42, "\x00\x00\x00\x10"s)},
+        {"stored sizes differ", patched(directory + 20, "\xFF\xFF\x00\x00"s)},
         {"wrong record signature", patched(directory, "PK\x09\x09"s)},
         {"zip64 offset", patched(end + 16, "\xFF\xFF\xFF\xFF"s)},
     };
-    for (const auto &[what, bytes] : cases) {
+    for (const auto& [what, bytes] : cases) {
         std::string path = Archive("bad.zip");
         WriteDiskFile(path, bytes);
         CZipArchive archive;

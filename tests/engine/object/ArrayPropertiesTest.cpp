@@ -495,6 +495,16 @@ TEST(ArrayProperty, ClaimsItsElementNames) {
     EXPECT_FALSE(ValueArray("Powerups")->ClaimsName(CJString("Other")));
     EXPECT_TRUE(ValueArray("Volumes")->ClaimsName(CJString("Voice")));
     EXPECT_FALSE(ValueArray("Volumes")->ClaimsName(CJString("Volume")));
+    EXPECT_TRUE(ValueArray("Powerups")->PrepareElementProperty(CArrayTestHolder::SGetClassInfo()));
+}
+
+TEST(ArrayProperty, ClonesOwnTheirElementProperty) {
+    std::unique_ptr<CProperty> clone(ValueArray("Powerups")->Clone());
+    auto* copy = dynamic_cast<CPropertyArrayProperty*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetElementProperty(), ValueArray("Powerups")->GetElementProperty());
+    EXPECT_FALSE(copy->GetElementProperty()->GetElementFlag());
+    EXPECT_STREQ(copy->GetMemberName().GetText(), "m_Powerups");
 }
 
 TEST(ArrayPropertyDeathTest, ArraysOfArraysAreAProgrammingError) {

@@ -1,15 +1,18 @@
 // Tests of the raw character-array functions, the format length estimate and CJStringArray.
 #include "engine/object/CharArray.h"
+#include "tests/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-int Estimate(const char *format, ...) {
+int Estimate(const char* format, ...) {
     va_list args;
     va_start(args, format);
     int n = EstimateFormatLength(format, args);
@@ -26,7 +29,7 @@ TEST(CharArrayTest, Whitespace) {
     EXPECT_TRUE(IsAllWhitespaceText(""));
     EXPECT_TRUE(IsAllWhitespaceText(" \t"));
     EXPECT_FALSE(IsAllWhitespaceText(" a"));
-    const char *text = " \tword rest";
+    const char* text = " \tword rest";
     EXPECT_EQ(SkipWhitespace(text), text + 2);
     EXPECT_EQ(FindWhitespace(text + 2), text + 6);
     EXPECT_EQ(*FindWhitespace("word"), 0);
@@ -59,7 +62,7 @@ TEST(CharArrayTest, InPlaceEdits) {
 
 TEST(CharArrayTest, CaseInsensitiveSearchAndCompare) {
     EXPECT_EQ(FindNoCaseText("", ""), nullptr);
-    const char *abc = "abc";
+    const char* abc = "abc";
     EXPECT_EQ(FindNoCaseText(abc, ""), abc);
     EXPECT_EQ(FindNoCaseText(abc, "BC"), abc + 1);
     EXPECT_EQ(FindNoCaseText(abc, "x"), nullptr);
@@ -74,7 +77,7 @@ TEST(CharArrayTest, HexRoundTrip) {
     char hex[8];
     HexEncode(hex, bytes, 2);
     EXPECT_STREQ(hex, "AC20");
-    for (const char *text : {"AC20", "ac20"}) {
+    for (const char* text : {"AC20", "ac20"}) {
         unsigned char out[4] = {};
         EXPECT_EQ(HexDecode(out, text, 4), 2);
         EXPECT_EQ(out[0], 0xAC);
@@ -88,7 +91,7 @@ TEST(CharArrayTest, HexRoundTrip) {
 
 TEST(CharArrayTest, AllocateDString) {
     EXPECT_EQ(AllocateDString(nullptr), nullptr);
-    char *copy = AllocateDString("text");
+    char* copy = AllocateDString("text");
     EXPECT_STREQ(copy, "text");
     delete[] copy;
 }
@@ -127,7 +130,7 @@ TEST(CharArrayTest, WideFunctions) {
         EXPECT_EQ(sign, cases[i].sign) << "case " << i;
     }
 
-    const char16_t *text = u"xAbCab";
+    const char16_t* text = u"xAbCab";
     EXPECT_EQ(WideStrStr(text, u"ab"), text + 4);
     EXPECT_EQ(WideStrIStr(text, u"AB"), text + 1);
     EXPECT_EQ(WideStrStr(text, u""), text);
@@ -137,8 +140,8 @@ TEST(CharArrayTest, WideFunctions) {
 }
 
 TEST(CharArrayTest, WideNumbers) {
-    const char16_t *text = u" -12abc";
-    const char16_t *end = nullptr;
+    const char16_t* text = u" -12abc";
+    const char16_t* end = nullptr;
     EXPECT_EQ(WideStrToL(text, &end, 10), -12);
     EXPECT_EQ(end, text + 4);
     EXPECT_EQ(WideStrToL(text, &end, 16), -0x12ABC);
@@ -160,6 +163,42 @@ TEST(CharArrayTest, WideNumbers) {
     EXPECT_EQ(narrow[2], '?');
 }
 
+TEST(CharArrayTest, FloatTextIsReadAsAtofReadsIt) {
+    // Signs after the sign or after "0x" are refused, as atof refuses them.
+    for (const char* text : {"2.5",        " \t-0.25x",  "+.5e1", "1e999",     "-1e999", "1e-999", "0x1p4", "-0X10",
+                             "0x",         "0xg",        "+-5",   "--5",       "-+5",    "0x-1",   "0x+1",  "0x1p99999",
+                             "-0x1p99999", "0x1p-99999", "inf",   "-Infinity", "abc",    "",       "\v7"})
+        EXPECT_EQ(ParseFloatText(text), std::atof(text)) << text;
+    EXPECT_EQ(ParseFloatText(nullptr), 0.0);
+}
+
+TEST(CharArrayTest, GeneralFloatTextIsPrintfs) {
+    char expected[64];
+    char text[64];
+    for (double value : {0.0, -0.0, 1.25, 0.1, 1e-5, 123456.0, 1234567.0, 3.4028234663852886e38, 1e-310, -HUGE_VAL}) {
+        for (int precision : {6, 12}) {
+            std::snprintf(expected, sizeof expected, "%.*g", precision, value);
+            EXPECT_EQ(FormatGeneralFloat(text, sizeof text, value, precision), static_cast<int>(std::strlen(expected)));
+            EXPECT_STREQ(text, expected) << value << " " << precision;
+        }
+    }
+    EXPECT_EQ(FormatGeneralFloat(text, 3, 1.25), 2);
+    EXPECT_STREQ(text, "1.");
+}
+
+TEST(CharArrayTest, NumberTextsIgnoreTheProcessLocale) {
+    CCommaDecimalLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no decimal-comma locale could be built";
+    EXPECT_EQ(ParseFloatText("2.5"), 2.5);
+    EXPECT_EQ(WideAtoF(u"0.25"), 0.25f);
+    EXPECT_EQ(CJString("1.5").ToFloat(), 1.5f);
+    EXPECT_EQ(CJString(u"-0.75").ToFloat(), -0.75f);
+    char text[32];
+    FormatGeneralFloat(text, sizeof text, 2.5);
+    EXPECT_STREQ(text, "2.5");
+}
+
 TEST(CharArrayTest, FormatEstimateIsAnUpperBound) {
     EXPECT_GE(Estimate("%s-%d", "abc", 7), 36);
     EXPECT_EQ(Estimate("%5.2s", "abcdef"), 5);
@@ -172,9 +211,9 @@ TEST(CharArrayTest, FormatEstimateIsAnUpperBound) {
     // Every argument is consumed with its real width, so later ones are read correctly on 64-bit.
     char printed[512];
     double big = 123456.0;
-    int n = std::snprintf(printed, sizeof printed, "%c %p %f %s %lld %u", 'x', static_cast<void *>(printed), big,
-                          "tail", 1234567890123LL, 5u);
-    EXPECT_GE(Estimate("%c %p %f %s %lld %u", 'x', static_cast<void *>(printed), big, "tail", 1234567890123LL, 5u), n);
+    int n = std::snprintf(printed, sizeof printed, "%c %p %f %s %lld %u", 'x', static_cast<void*>(printed), big, "tail",
+                          1234567890123LL, 5u);
+    EXPECT_GE(Estimate("%c %p %f %s %lld %u", 'x', static_cast<void*>(printed), big, "tail", 1234567890123LL, 5u), n);
 }
 
 TEST(CharArrayTest, StringArrayGrowth) {
@@ -183,7 +222,7 @@ TEST(CharArrayTest, StringArrayGrowth) {
         int request;
         int expected;
     };
-    for (const Case &c : std::vector<Case>{{0, 1, 1}, {10, 11, 12}, {10, 5, 10}, {100, 101, 120}, {5, 6, 6}}) {
+    for (const Case& c : std::vector<Case>{{0, 1, 1}, {10, 11, 12}, {10, 5, 10}, {100, 101, 120}, {5, 6, 6}}) {
         CJStringArray array;
         array.SetCapacity(c.capacity);
         array.Grow(c.request);
@@ -210,7 +249,7 @@ TEST(CharArrayTest, StringArrayKeepsItsStrings) {
 }
 
 TEST(CharArrayTest, StringArrayRangeMoveHandlesOverlap) {
-    CJString *storage = CJStringArray::CreateStorage(5);
+    CJString* storage = CJStringArray::CreateStorage(5);
     for (int i = 0; i < 3; ++i)
         storage[i] = CJString(static_cast<int>('a' + i), 1);
     CJStringArray::MoveRange(storage + 1, storage, 3);

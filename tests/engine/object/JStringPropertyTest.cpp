@@ -13,11 +13,11 @@
 
 namespace {
 
-CJStringProperty *Notes() {
+CJStringProperty* Notes() {
     return ThingProperty<CJStringProperty>("Notes");
 }
 
-CJStringProperty *Title() {
+CJStringProperty* Title() {
     return ThingProperty<CJStringProperty>("Title");
 }
 
@@ -36,7 +36,8 @@ TEST(JStringProperty, TextWithLineBreaksIsWrittenAsABlockAndReadBack) {
 TEST(JStringProperty, BlockLinesKeepTheirWhiteSpaceAndEndAtTheClosingBrace) {
     CPropertyTestThing thing;
     ASSERT_TRUE(ReadObjectText(
-        thing, "CPropertyTestThing\r\n{\r\nNotes=Multi-Line\r\n{\r\n  one \r\n\r\n\ttwo\r\n  }  \r\nSound=Bell\r\n}\r\n"));
+        thing,
+        "CPropertyTestThing\r\n{\r\nNotes=Multi-Line\r\n{\r\n  one \r\n\r\n\ttwo\r\n  }  \r\nSound=Bell\r\n}\r\n"));
     EXPECT_STREQ(thing.m_Notes.GetText(), "  one \n\n\ttwo");
     EXPECT_EQ(thing.m_Sound, 3);
 }
@@ -58,7 +59,7 @@ TEST(JStringProperty, WideTextsTravelInThePortableForm) {
     CPropertyTestThing thing;
     thing.SetDefaults();
     thing.m_Notes = u"Gr\u00FC\u00DFe \u4E16\u754C";
-    for (const char *lines : {"", "\nzweite Zeile"}) {
+    for (const char* lines : {"", "\nzweite Zeile"}) {
         CJString value(u"Gr\u00FC\u00DFe \u4E16\u754C");
         value += lines;
         thing.m_Notes = value;
@@ -77,7 +78,10 @@ TEST(JStringProperty, WideTextsTravelInThePortableForm) {
 TEST(JStringProperty, BinaryLengthMustFitTheData) {
     CPropertyTestThing thing;
     thing.m_Notes = "keep";
-    EXPECT_FALSE(ReadPropertyBinary(*Notes(), thing, std::string("\x09\x00\x00\x00" "short", 9)));
+    EXPECT_FALSE(ReadPropertyBinary(*Notes(), thing,
+                                    std::string("\x09\x00\x00\x00"
+                                                "short",
+                                                9)));
     EXPECT_FALSE(ReadPropertyBinary(*Notes(), thing, std::string("\xFF\xFF\xFF\xFF", 4)));
     EXPECT_STREQ(thing.m_Notes.GetText(), "keep");
     EXPECT_TRUE(ReadPropertyBinary(*Notes(), thing, std::string("\x00\x00\x00\x00", 4)));
@@ -113,11 +117,13 @@ TEST_F(LocalizedTextTest, TranslationFollowsEveryChangeWhileFilesKeepTheEnglish)
     CPropertyTestThing copy;
     Title()->CopyValue(&copy, &thing, Title());
     EXPECT_STREQ(copy.m_Title[1].GetText(), "Beenden");
-    ASSERT_TRUE(ReadPropertyBinary(*Title(), copy, WritePropertyBinary(*Title(), *[] {
-        static CPropertyTestThing play;
-        play.SetDefaults();
-        return &play;
-    }())));
+    ASSERT_TRUE(ReadPropertyBinary(*Title(), copy,
+                                   WritePropertyBinary(
+                                       *Title(), *[] {
+                                           static CPropertyTestThing play;
+                                           play.SetDefaults();
+                                           return &play;
+                                       }())));
     EXPECT_STREQ(copy.m_Title[1].GetText(), "Spielen");
     Title()->SetFromEditorText(&copy, CJString("Quit"));
     EXPECT_STREQ(copy.m_Title[1].GetText(), "Beenden");
@@ -126,8 +132,10 @@ TEST_F(LocalizedTextTest, TranslationFollowsEveryChangeWhileFilesKeepTheEnglish)
 
 TEST(JStringProperty, DefaultsSettersAndDynamicValues) {
     static CJString received;
+    // Outlives the objects that hold a value of it.
+    CJStringProperty comment("Comment", 0, sizeof(CJString), 0, kPropertyNormal, "none");
     CJStringProperty property("Label", PROPERTY_MEMBER(CPropertyTestThing, m_Notes), kPropertyNormal, "Hello",
-                              [](CObject *, const CJString &text) { received = text; });
+                              [](CObject*, const CJString& text) { received = text; });
     CPropertyTestThing thing, other;
     property.SetDefault(&thing);
     EXPECT_TRUE(property.IsDefault(&thing));
@@ -137,15 +145,14 @@ TEST(JStringProperty, DefaultsSettersAndDynamicValues) {
     EXPECT_STREQ(received.GetText(), "hello");
     EXPECT_STREQ(thing.m_Notes.GetText(), "Hello");
 
-    CJStringProperty comment("Comment", 0, sizeof(CJString), 0, kPropertyNormal, "none");
     EXPECT_STREQ(comment.GetDynamicText(&thing).GetText(), "none");
-    comment.ParseValue(static_cast<CObject *>(thing.GetOrCreateDynamicValue(&comment)), CJString("set"), nullptr);
+    comment.ParseValue(static_cast<CObject*>(thing.GetOrCreateDynamicValue(&comment)), CJString("set"), nullptr);
     EXPECT_STREQ(comment.GetDynamicText(&thing).GetText(), "set");
 }
 
 TEST(JStringProperty, ValueArraysHoldEmptyStringsUntilFreed) {
-    for (const CJStringProperty *property : {Notes(), Title()}) {
-        auto *strings = static_cast<CJString *>(property->AllocateValueArray(3));
+    for (const CJStringProperty* property : {Notes(), Title()}) {
+        auto* strings = static_cast<CJString*>(property->AllocateValueArray(3));
         const size_t perValue = property->GetMemberSize() / sizeof(CJString);
         for (size_t i = 0; i < 3 * perValue; ++i)
             EXPECT_TRUE(strings[i].IsEmpty());

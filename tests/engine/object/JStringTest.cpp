@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace {
-std::u16string WideOf(const CJString &s) {
+std::u16string WideOf(const CJString& s) {
     return s.IsWide() ? std::u16string(s.GetWideText()) : std::u16string();
 }
 
-CJString Wide(const char16_t *text) {
+CJString Wide(const char16_t* text) {
     return CJString(text);
 }
 
-CJString WideFromNarrow(const char *text) {
+CJString WideFromNarrow(const char* text) {
     CJString s(text);
     s.MakeWide();
     return s;
@@ -25,8 +25,8 @@ CJString WideFromNarrow(const char *text) {
 } // namespace
 
 TEST(JStringTest, EmptyStringsShareOneBlockThatIsNeverWritten) {
-    CJString a, b(""), c(nullptr), d(static_cast<const char *>(nullptr), 5), e(u""), f("abc", 0);
-    for (const CJString *s : {&a, &b, &c, &d, &e, &f}) {
+    CJString a, b(""), c(nullptr), d(static_cast<const char*>(nullptr), 5), e(u""), f("abc", 0);
+    for (const CJString* s : {&a, &b, &c, &d, &e, &f}) {
         EXPECT_TRUE(s->IsEmpty());
         EXPECT_EQ(s->GetText(), a.GetText());
     }
@@ -45,7 +45,7 @@ TEST(JStringTest, CopiesShareUntilOneChanges) {
     EXPECT_NE(copy.GetText(), original.GetText());
 
     // An unshared block with room is changed in place.
-    const char *before = copy.GetText();
+    const char* before = copy.GetText();
     copy.SetAt(1, 'a');
     copy.Assign("jam");
     EXPECT_EQ(copy.GetText(), before);
@@ -66,14 +66,14 @@ TEST(JStringTest, WholeSubstringsShareTheBlock) {
 TEST(JStringTest, Substrings) {
     struct Case {
         CJString result;
-        const char *expected;
+        const char* expected;
     };
     CJString s("abcdef");
     std::vector<Case> cases = {
         {s.Mid(2, 2), "cd"}, {s.Mid(4, 10), "ef"}, {s.Mid(7), ""},     {s.Mid(7, 3), ""}, {s.Mid(6), ""},
         {s.Mid(3), "def"},   {s.Left(2), "ab"},    {s.Right(2), "ef"}, {s.Right(0), ""},  {s.Left(0), ""},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_STREQ(c.result.GetText(), c.expected);
 }
 
@@ -81,7 +81,7 @@ TEST(JStringTest, BlocksUseTheSizeRuleAndAlignWideCharacters) {
 #ifdef CAROMBLE_POOL_MALLOC
     GTEST_SKIP() << "the pool serves every block with malloc and keeps no counts";
 #endif
-    const CSmallBlockPool &pool = GetSmallBlockPool();
+    const CSmallBlockPool& pool = GetSmallBlockPool();
     size_t narrowClass = CSmallBlockPool::ClassOf(SJStringBlock::kHeaderSize + 5 + 1);
     size_t wideClass = CSmallBlockPool::ClassOf(SJStringBlock::kHeaderSize + 2 * 5 + 1 + 1);
     size_t narrowBefore = pool.GetClass(narrowClass).GetItemsInUse();
@@ -135,10 +135,10 @@ TEST(JStringTest, CapacityOperations) {
     EXPECT_EQ(s.GetCapacity(), 10);
     EXPECT_EQ(s.GetFreeCapacity(), 7);
     EXPECT_STREQ(s.GetText(), "abc");
-    const char *block = s.GetText();
+    const char* block = s.GetText();
     s.EnsureCapacity(5);
     EXPECT_EQ(s.GetText(), block);
-    char *buffer = s.GetBuffer(4);
+    char* buffer = s.GetBuffer(4);
     EXPECT_EQ(buffer, block);
     buffer[3] = 'd';
     s.SetLength(4);
@@ -348,19 +348,19 @@ TEST(JStringTest, PrefixesSuffixesAndTrimming) {
 
 TEST(JStringTest, CharacterClassEdits) {
     struct Case {
-        const char *input;
-        void (*edit)(CJString &);
-        const char *expected;
+        const char* input;
+        void (*edit)(CJString&);
+        const char* expected;
     };
     std::vector<Case> cases = {
-        {"hello WORLD\tfoo", [](CJString &s) { s.CapitalizeWords(); }, "Hello World\tFoo"},
-        {"a1B2_\xC9", [](CJString &s) { s.MakeLower(); }, "a1b2_\xC9"},
+        {"hello WORLD\tfoo", [](CJString& s) { s.CapitalizeWords(); }, "Hello World\tFoo"},
+        {"a1B2_\xC9", [](CJString& s) { s.MakeLower(); }, "a1b2_\xC9"},
         {"My Game: 2!",
-         [](CJString &s) { s.KeepOnlyChars("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"); },
+         [](CJString& s) { s.KeepOnlyChars("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"); },
          "My Game 2"},
-        {"a\\b/c:d*e?f\"g<h>i|j\x01k\x7Fl m", [](CJString &s) { s.StripReservedChars(); }, "abcdefghijkl m"},
+        {"a\\b/c:d*e?f\"g<h>i|j\x01k\x7Fl m", [](CJString& s) { s.StripReservedChars(); }, "abcdefghijkl m"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         CJString s(c.input);
         c.edit(s);
         EXPECT_STREQ(s.GetText(), c.expected) << c.input;
@@ -416,9 +416,9 @@ TEST(JStringTest, FormatSizesItsBufferExactly) {
 TEST(JStringTest, TimeAndThousandsFormats) {
     struct Case {
         float seconds;
-        const char *expected;
+        const char* expected;
     };
-    for (const Case &c :
+    for (const Case& c :
          std::vector<Case>{{3725, "01:02:05"}, {59.9f, "00:00:59"}, {0, "00:00:00"}, {36000, "10:00:00"}}) {
         CJString s("junk");
         s.FormatHoursMinutesSeconds(c.seconds);
@@ -430,9 +430,9 @@ TEST(JStringTest, TimeAndThousandsFormats) {
 
     struct ThousandsCase {
         int value;
-        const char *expected;
+        const char* expected;
     };
-    for (const ThousandsCase &c : std::vector<ThousandsCase>{{1234567, "1,234,567"},
+    for (const ThousandsCase& c : std::vector<ThousandsCase>{{1234567, "1,234,567"},
                                                              {123, "123"},
                                                              {1000, "1,000"},
                                                              {0, "0"},
@@ -445,7 +445,7 @@ TEST(JStringTest, TimeAndThousandsFormats) {
 }
 
 namespace {
-void PseudoLocalize(CJString &text, const char *comment, bool) {
+void PseudoLocalize(CJString& text, const char* comment, bool) {
     if (CJString(comment).Compare(CJString("Thousands Separator")) == 0)
         text = ".";
     else
@@ -465,12 +465,12 @@ TEST(JStringTest, SeparatorsGoThroughTheLocalizeFunction) {
 
 TEST(JStringTest, SubstituteIntAndFloat) {
     struct IntCase {
-        const char *text;
+        const char* text;
         int value, zero, width;
         bool replaced;
-        const char *expected;
+        const char* expected;
     };
-    for (const IntCase &c : std::vector<IntCase>{
+    for (const IntCase& c : std::vector<IntCase>{
              {"Score: %d", 42, 1, 5, true, "Score: 00042"},
              {"Score: %i", 42, 1, 5, true, "Score: 00042"},
              {"Score: %u", 42, 0, 0, true, "Score: 42"},
@@ -485,9 +485,9 @@ TEST(JStringTest, SubstituteIntAndFloat) {
     struct FloatCase {
         double value;
         int zero, width, precision;
-        const char *expected;
+        const char* expected;
     };
-    for (const FloatCase &c : std::vector<FloatCase>{
+    for (const FloatCase& c : std::vector<FloatCase>{
              {2.5, 0, 0, 0, "x=2.5"},
              {2.5, 0, 6, 2, "x=  2.50"},
              {2.0, 0, 4, 0, "x=   2"},
@@ -514,13 +514,23 @@ TEST(JStringTest, AppendIntAndFloatAddAtTheEnd) {
     EXPECT_STREQ(f.GetText(), "v=0.25");
 }
 
+TEST(JStringTest, AppendingItsOwnTextAsAPathPart) {
+    // The block is full, so the separator moves the text that is being appended.
+    CJString s("ab");
+    s.AppendPath(s.GetText());
+    EXPECT_STREQ(s.GetText(), "ab/ab");
+    CJString t("dir/name");
+    t.AppendPathPart(t.GetText() + 4, 4);
+    EXPECT_STREQ(t.GetText(), "dir/name/name");
+}
+
 TEST(JStringTest, Paths) {
     struct Case {
-        const char *a;
-        const char *b;
-        const char *expected;
+        const char* a;
+        const char* b;
+        const char* expected;
     };
-    for (const Case &c : std::vector<Case>{{"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"", "b", "b"}, {"a", "", "a/"}}) {
+    for (const Case& c : std::vector<Case>{{"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"", "b", "b"}, {"a", "", "a/"}}) {
         CJString s(c.a);
         s.AppendPathPart(c.b, static_cast<int>(strlen(c.b)));
         EXPECT_STREQ(s.GetText(), c.expected);
@@ -535,11 +545,11 @@ TEST(JStringTest, Paths) {
     EXPECT_STREQ(p.GetText(), "Data/Levels/One.txt");
 
     struct SplitCase {
-        const char *path;
-        const char *folder;
-        const char *name;
+        const char* path;
+        const char* folder;
+        const char* name;
     };
-    for (const SplitCase &c : std::vector<SplitCase>{{"dir/sub\\file.txt", "dir/sub", "file.txt"},
+    for (const SplitCase& c : std::vector<SplitCase>{{"dir/sub\\file.txt", "dir/sub", "file.txt"},
                                                      {"file", "", "file"},
                                                      {"dir/", "dir", ""},
                                                      {nullptr, "", "In Path Name Null!"}}) {
@@ -576,7 +586,7 @@ TEST(JStringTest, PortableText) {
     open.FromPortableText();
     EXPECT_STREQ(open.GetText(), "UNICODE-HEX<41");
 
-    for (const char16_t *text : {u"\u263A", u"x\u20ACy\u00E9 z", u"\uFFFF\u0100"}) {
+    for (const char16_t* text : {u"\u263A", u"x\u20ACy\u00E9 z", u"\uFFFF\u0100"}) {
         CJString original(text);
         CJString round = original.ToPortableText();
         EXPECT_FALSE(round.IsWide());

@@ -9,15 +9,15 @@
 
 namespace {
 
-CListProperty *Sound() {
+CListProperty* Sound() {
     return ThingProperty<CListProperty>("Sound");
 }
 
-CListProperty *Vessel() {
+CListProperty* Vessel() {
     return ThingProperty<CListProperty>("Vessel");
 }
 
-std::string Format(const CListPropertyABC &property, const CObject &object) {
+std::string Format(const CListPropertyABC& property, const CObject& object) {
     CJString text;
     property.FormatValue(&object, text);
     return text.GetText();
@@ -27,7 +27,7 @@ TEST(ListProperty, FormatsTheItemNameOrNothing) {
     struct Case {
         int32_t index;
         bool lastPart;
-        const char *text;
+        const char* text;
     };
     const Case cases[] = {
         {0, false, "Sounds/Boom"}, {0, true, "Boom"}, {2, true, "Boat"}, {1, false, "Ship"},
@@ -35,7 +35,7 @@ TEST(ListProperty, FormatsTheItemNameOrNothing) {
     };
     CPropertyTestThing thing;
     CListProperty property(*Sound());
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         property.SetShowLastPart(c.lastPart);
         thing.m_Sound = c.index;
         EXPECT_EQ(Format(property, thing), c.text) << c.index;
@@ -44,13 +44,13 @@ TEST(ListProperty, FormatsTheItemNameOrNothing) {
 
 TEST(ListProperty, ParsesNamesAndBlankTexts) {
     struct Case {
-        const char *text;
+        const char* text;
         int32_t index;
     };
-    const Case cases[] = {{"Ship", 1}, {"sub/boat", 2}, {"Boom", 0}, {"Other/Bell", 3},
+    const Case cases[] = {{"Ship", 1}, {"sub/boat", 2}, {"Boom", 0},   {"Other/Bell", 3},
                           {"", 0},     {"  ", 0},       {"\t\r\n ", 0}};
     CPropertyTestThing thing;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         thing.m_Sound = 9;
         Sound()->ParseValue(&thing, CJString(c.text), nullptr);
         EXPECT_EQ(thing.m_Sound, c.index) << c.text;
@@ -116,7 +116,7 @@ TEST(ListPropertyDeathTest, MissingDefaultItemIsFatalAsTheBuiltInDefault) {
 
 TEST(ListProperty, LoadSourceNamesThePropertyDuringTheLookupOnly) {
     struct CRecordingList : CTestNameList {
-        int Find(const CJString &name, int hint) override {
+        int Find(const CJString& name, int hint) override {
             m_Source = CurrentLoadSource.GetText();
             return CTestNameList::Find(name, hint);
         }
@@ -134,18 +134,26 @@ TEST(ListProperty, BinaryFormIsTheCountedNameAndKeepsUnknownNamesAsNoItem) {
     CPropertyTestThing thing;
     thing.m_Sound = 3;
     const std::string bytes = WritePropertyBinary(*Sound(), thing);
-    EXPECT_EQ(bytes, std::string("\x04\x00\x00\x00" "Bell", 8));
+    EXPECT_EQ(bytes, std::string("\x04\x00\x00\x00"
+                                 "Bell",
+                                 8));
     CPropertyTestThing copy;
     ASSERT_TRUE(ReadPropertyBinary(*Sound(), copy, bytes));
     EXPECT_EQ(copy.m_Sound, 3);
 
-    ASSERT_TRUE(ReadPropertyBinary(*Sound(), copy, std::string("\x03\x00\x00\x00" "Gun", 7)));
+    ASSERT_TRUE(ReadPropertyBinary(*Sound(), copy,
+                                   std::string("\x03\x00\x00\x00"
+                                               "Gun",
+                                               7)));
     EXPECT_EQ(copy.m_Sound, -1);
     // Longer than a name can be, or past the end of the data.
     std::string tooLong("\x00\x01\x00\x00", 4);
     tooLong += std::string(256, 'x');
     EXPECT_FALSE(ReadPropertyBinary(*Sound(), copy, tooLong));
-    EXPECT_FALSE(ReadPropertyBinary(*Sound(), copy, std::string("\x09\x00\x00\x00" "Bel", 7)));
+    EXPECT_FALSE(ReadPropertyBinary(*Sound(), copy,
+                                    std::string("\x09\x00\x00\x00"
+                                                "Bel",
+                                                7)));
 }
 
 TEST(ListProperty, BlockStreamCarriesTheItem) {
@@ -165,8 +173,8 @@ TEST(ListProperty, BlockStreamCarriesTheItem) {
 TEST(ListProperty, SetterReceivesEveryStoredIndex) {
     static std::vector<int32_t> stored;
     stored.clear();
-    CListProperty property("Noise", PROPERTY_MEMBER(CPropertyTestThing, m_Sound), &GetTestNameList(),
-                           kPropertyNormal, nullptr, [](CObject *, int32_t index) { stored.push_back(index); });
+    CListProperty property("Noise", PROPERTY_MEMBER(CPropertyTestThing, m_Sound), &GetTestNameList(), kPropertyNormal,
+                           nullptr, [](CObject*, int32_t index) { stored.push_back(index); });
     CPropertyTestThing thing, other;
     other.m_Sound = 3;
     property.ParseValue(&thing, CJString("Ship"), nullptr);
@@ -185,14 +193,14 @@ TEST(ListProperty, NotifyLoadsTheReferencedItemAndVisitorsSeeTheIndex) {
     EXPECT_EQ(GetTestNameList().m_Loaded, (std::vector<int>{2, 1}));
 
     struct CListVisitor : CObjectVisitor {
-        void Begin(CObject *) override {}
-        void End(CObject *) override {}
-        void OnListValue(int32_t index, const CListPropertyABC *property, CObject *holder) override {
+        void Begin(CObject*) override {}
+        void End(CObject*) override {}
+        void OnListValue(int32_t index, const CListPropertyABC* property, CObject* holder) override {
             m_Seen.push_back(property->GetName().GetText() + std::string("=") + std::to_string(index));
             m_Holder = holder;
         }
         std::vector<std::string> m_Seen;
-        CObject *m_Holder = nullptr;
+        CObject* m_Holder = nullptr;
     } visitor;
     thing.Accept(visitor);
     EXPECT_EQ(visitor.m_Seen, (std::vector<std::string>{"Sound=2", "Vessel=1"}));

@@ -87,6 +87,17 @@ TEST(FixedSizeBlockPool, DestroyKeepsChunksWhileItemsAreInUse) {
     EXPECT_EQ(pool.GetItemsCreated(), 0u);
 }
 
+TEST(SmallBlockPool, ReleasesAfterTheTeardownAreIgnored) {
+    CSmallBlockPool pool;
+    pool.Free(pool.Alloc(8), 8);
+    pool.Destroy();
+    // A block that outlived the pool: its memory must not be written as a free-list link.
+    alignas(void*) unsigned char late[16] = {};
+    pool.Free(late, sizeof late);
+    for (unsigned char byte : late)
+        EXPECT_EQ(byte, 0);
+}
+
 TEST(PooledClassBase, ObjectsComeFromThePool) {
     struct CSmall : CPooledClassBase {
         int m_Value[5];

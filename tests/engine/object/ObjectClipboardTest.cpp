@@ -96,6 +96,9 @@ TEST_F(ObjectClipboardTest, AnEmptyOrBrokenClipboardGivesNothing) {
         if (!c.namesAClass) {
             EXPECT_EQ(GetObjectClipboard()->GetClipboardClass(), nullptr);
             EXPECT_FALSE(GetObjectClipboard()->CanPaste(CObject::SGetClassInfo()));
+        } else {
+            // The class query reads the class-name line only, so a broken body still names its class.
+            EXPECT_EQ(GetObjectClipboard()->GetClipboardClass(), CTestBox::SGetClassInfo());
         }
         EXPECT_EQ(CurrentLoadSource.Compare(source), 0);
     }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -28,14 +29,14 @@ protected:
         fs::permissions(m_Folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(m_Folder);
     }
-    std::string PathOf(const char *name) const { return (m_Folder / name).string(); }
-    static std::string ReadAll(const std::string &path) {
+    std::string PathOf(const char* name) const { return (m_Folder / name).string(); }
+    static std::string ReadAll(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    static void WriteAll(const std::string &path, const std::string &text) {
+    static void WriteAll(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
 
@@ -73,10 +74,10 @@ TEST(ObjectCopy, DuplicateIsEqualAndDifferenceIsNoticed) {
     CTestBox box;
     box.SetDefaults();
     box.m_Width = 3;
-    CObject *copy = box.Duplicate();
+    CObject* copy = box.Duplicate();
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->IsEqual(box));
-    static_cast<CTestBox *>(copy)->m_Angle = 1;
+    static_cast<CTestBox*>(copy)->m_Angle = 1;
     EXPECT_TRUE(copy->IsDifferent(box));
     CTestShape shape;
     shape.SetDefaults();
@@ -104,7 +105,7 @@ TEST(ObjectDelta, RoundTripsAgainstAReferenceAndAgainstNone) {
     box.m_Count = -7;
     box.m_Angle = 300;
     box.m_Visible = 0;
-    for (CObject *against : {static_cast<CObject *>(&reference), static_cast<CObject *>(nullptr)}) {
+    for (CObject* against : {static_cast<CObject*>(&reference), static_cast<CObject*>(nullptr)}) {
         CBlockStream stream;
         box.WriteDelta(stream, against);
         CTestBox copy;
@@ -117,7 +118,7 @@ TEST(ObjectDelta, RoundTripsAgainstAReferenceAndAgainstNone) {
 TEST(ObjectPointer, AcceptsOnlyTheRequiredClassOrItsDescendants) {
     CTestBox box;
     CTestOther other;
-    CObject *slot = nullptr;
+    CObject* slot = nullptr;
     CUntypedCObjectPointer pointer(&slot, CTestShape::SGetClassInfo());
     pointer.Set(&box);
     EXPECT_EQ(pointer.Get(), &box);
@@ -129,8 +130,8 @@ TEST(ObjectPointer, AcceptsOnlyTheRequiredClassOrItsDescendants) {
 }
 
 TEST(ObjectDynamicValues, AreStoredOnlyOnceSetAndWrittenInTheirBlock) {
-    static CIntProperty *dynamic = [] {
-        auto *property = new CIntProperty("Bonus", 0, sizeof(int32_t), 0, kPropertyNormal, 4, nullptr, 0, 0);
+    static CIntProperty* dynamic = [] {
+        auto* property = new CIntProperty("Bonus", 0, sizeof(int32_t), 0, kPropertyNormal, 4, nullptr, 0, 0);
         CTestOther::SGetClassInfo()->RegisterDynamicProperty(property, 0);
         return property;
     }();
@@ -139,29 +140,77 @@ TEST(ObjectDynamicValues, AreStoredOnlyOnceSetAndWrittenInTheirBlock) {
     EXPECT_EQ(other.m_DynamicValues, nullptr);
     EXPECT_EQ(other.AddDynamicValue(dynamic) != nullptr, true);
     EXPECT_EQ(other.AddDynamicValue(dynamic), nullptr);
-    *static_cast<int32_t *>(other.FindDynamicValue(dynamic)) = 12;
+    *static_cast<int32_t*>(other.FindDynamicValue(dynamic)) = 12;
 
     size_t size = 0;
-    uint8_t *block = other.SaveToMemory(size);
-    const std::string text(reinterpret_cast<char *>(block), size);
+    uint8_t* block = other.SaveToMemory(size);
+    const std::string text(reinterpret_cast<char*>(block), size);
     EXPECT_NE(text.find("\tDynamic Properties=1\r\n\t{\r\n\t\tBonus=12\r\n\t}\r\n\tValue=7\r\n}"), std::string::npos)
         << text;
-    CObject *copy = CreateObjectFromMemory(block, size);
+    CObject* copy = CreateObjectFromMemory(block, size);
     FreeMemoryBlock(block);
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(copy->HasDynamicValue(dynamic));
-    EXPECT_EQ(*static_cast<int32_t *>(copy->FindDynamicValue(dynamic)), 12);
+    EXPECT_EQ(*static_cast<int32_t*>(copy->FindDynamicValue(dynamic)), 12);
     EXPECT_TRUE(copy->IsEqual(other));
     delete copy;
 
     // A line outside the block that names the dynamic property creates its value; "0" and "" do not.
     const std::string direct = "CTestOther\r\n{\r\nBonus=0\r\nValue=1\r\n}\r\nCTestOther\r\n{\r\nBonus=5\r\n}\r\n";
-    CObject *none = CreateObjectFromMemory(direct.data(), direct.size());
+    CObject* none = CreateObjectFromMemory(direct.data(), direct.size());
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->HasDynamicValue(dynamic));
     delete none;
     EXPECT_TRUE(other.RemoveDynamicValue(dynamic));
     EXPECT_FALSE(other.RemoveDynamicValue(dynamic));
+}
+
+// Differences carry only whether an object has dynamic values: a side without values empties the other's.
+TEST(ObjectDynamicValues, DifferencesCarryOnlyWhetherValuesExist) {
+    static CIntProperty* const bonus = [] {
+        auto* property = new CIntProperty("Delta Bonus", 0, sizeof(int32_t), 0, kPropertyNormal, 4, nullptr, 0, 0);
+        CTestOther::SGetClassInfo()->RegisterDynamicProperty(property, 0);
+        return property;
+    }();
+    struct Case {
+        bool sourceHasValue;
+        bool targetHasValue;
+        bool targetKeepsValue;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << c.sourceHasValue << " target " << c.targetHasValue);
+        CTestOther source;
+        source.SetDefaults();
+        source.m_Value = 31;
+        if (c.sourceHasValue)
+            *static_cast<int32_t*>(source.AddDynamicValue(bonus)) = 9;
+        CTestOther target;
+        target.SetDefaults();
+        if (c.targetHasValue)
+            *static_cast<int32_t*>(target.AddDynamicValue(bonus)) = 5;
+        CBlockStream stream;
+        source.WriteDelta(stream, nullptr);
+        target.ReadDelta(stream);
+        EXPECT_EQ(target.m_Value, 31) << "the properties after it stay in step";
+        EXPECT_EQ(target.HasDynamicValue(bonus), c.targetKeepsValue);
+        if (c.targetKeepsValue) {
+            EXPECT_EQ(*static_cast<int32_t*>(target.FindDynamicValue(bonus)), 5) << "values are not sent";
+        }
+    }
+}
+
+TEST(ObjectBuffer, ObjectsAreReadOneAfterAnotherFromTheCallersMemoryFile) {
+    const std::string text = "CTestBox\r\n{\r\nWidth=1\r\n}\r\nCTestOther\r\n{\r\nValue=2\r\n}\r\n";
+    CMemFileBuf memory(const_cast<char*>(text.data()), text.size(), false);
+    std::unique_ptr<CObject> first(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr));
+    std::unique_ptr<CObject> second(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<CTestBox*>(first.get())->m_Width, 1);
+    EXPECT_EQ(static_cast<CTestOther*>(second.get())->m_Value, 2);
+    CJString error;
+    EXPECT_EQ(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, &error), nullptr);
 }
 
 TEST_F(ObjectFileTest, SavingAnUnchangedObjectLeavesTheFileUntouched) {
@@ -209,7 +258,7 @@ TEST_F(ObjectFileTest, CreatingFromFilesReportsBrokenFilesSilently) {
     const std::string empty = PathOf("empty.txt");
     WriteAll(empty, "");
     CJString error;
-    CObject *slot = nullptr;
+    CObject* slot = nullptr;
     EXPECT_EQ(CreateObjectFromFile(empty.c_str(), FILE_ABSOLUTE, false, &slot, false, false, &error), nullptr);
     EXPECT_STREQ(CurrentLoadSource.GetText(), "Before");
 
@@ -229,11 +278,11 @@ TEST_F(ObjectFileTest, CreatingFromFilesReportsBrokenFilesSilently) {
 TEST_F(ObjectFileTest, CreatingWithResaveRewritesInTheCurrentForm) {
     const std::string path = PathOf("old.txt");
     WriteAll(path, "TestBox\n{\nNumber=6\n}\n");
-    CObject *slot = nullptr;
-    CObject *object = CreateObjectFromFile(path.c_str(), FILE_ABSOLUTE, true, &slot, false, true, nullptr);
+    CObject* slot = nullptr;
+    CObject* object = CreateObjectFromFile(path.c_str(), FILE_ABSOLUTE, true, &slot, false, true, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(slot, object);
-    EXPECT_EQ(static_cast<CTestBox *>(object)->m_Count, 6);
+    EXPECT_EQ(static_cast<CTestBox*>(object)->m_Count, 6);
     EXPECT_EQ(ReadAll(path), "CTestBox\r\n{\r\n\tCount=6\r\n\tSpeed=1.5\r\n\tVisible=1\r\n\tWidth=10\r\n}\r\n");
     delete object;
 }
@@ -255,7 +304,7 @@ TEST(ObjectFileDeathTest, UnknownClassInOwnDataEndsTheProgram) {
     EXPECT_EXIT(
         {
             CObjectStream stream;
-            stream.OpenMemory(new CMemFileBuf(const_cast<char *>(text.data()), text.size(), false), FILE_READ, true);
+            stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, true);
             ReadObjectFromStream(stream);
         },
         testing::ExitedWithCode(255), "CNoSuchClass");

@@ -473,20 +473,25 @@ TEST(PObjectPropertyTest, BinaryAndTaggedForms) {
     EXPECT_NE(text.find("<Scale>11</Scale>"), std::string::npos) << text;
 }
 
-TEST(PObjectPropertyTest, BinaryRecordOfAnUnknownClassFailsSilently) {
-    CObjectStream out;
-    out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
-    out.WriteCountedString("CNoSuchThing");
-    size_t size = 0;
-    uint8_t* block = out.GetBuf()->DetachBlock(&size);
-    out.Close();
+TEST(PObjectPropertyTest, BinaryRecordOfAnUnknownOrUnfitClassFailsSilently) {
+    // An unknown name, and a known class outside the property's base class.
+    for (const char* className : {"CNoSuchThing", "CObjPropUnrelated"}) {
+        SCOPED_TRACE(className);
+        CObjectStream out;
+        out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
+        out.WriteCountedString(className);
+        CObjPropUnrelated().WriteBinary(out);
+        size_t size = 0;
+        uint8_t* block = out.GetBuf()->DetachBlock(&size);
+        out.Close();
 
-    CObjPropHolder holder;
-    CObjectStream in;
-    in.OpenMemory(new CMemFileBuf(block, size, true), FILE_READ, true);
-    in.SetSilent(true);
-    EXPECT_FALSE(PropertyOf(CObjPropHolder::SGetClassInfo(), "Extra")->ReadBinary(&holder, in));
-    EXPECT_EQ(holder.m_Extra, nullptr);
+        CObjPropHolder holder;
+        CObjectStream in;
+        in.OpenMemory(new CMemFileBuf(block, size, true), FILE_READ, true);
+        in.SetSilent(true);
+        EXPECT_FALSE(PropertyOf(CObjPropHolder::SGetClassInfo(), "Extra")->ReadBinary(&holder, in));
+        EXPECT_EQ(holder.m_Extra, nullptr);
+    }
 }
 
 TEST(PObjectPropertyTest, DifferencesRoundTrip) {

@@ -20,7 +20,7 @@ class CNamesArray : public CSimpleVirtualArray {
 public:
     CNamesArray(std::vector<std::string> names, bool sorted) : m_Names(std::move(names)) { m_Sorted = sorted; }
 
-    const char *GetItemName(int index) override {
+    const char* GetItemName(int index) override {
         m_Probes.push_back(index);
         return m_Names[index].c_str();
     }
@@ -30,12 +30,12 @@ public:
     }
     int GetCount() override { return static_cast<int>(m_Names.size()); }
     CJString GetListName() override { return m_ListName; }
-    const char *GetFolder() override { return m_Folder; }
+    const char* GetFolder() override { return m_Folder; }
 
     std::vector<std::string> m_Names;
     std::vector<int> m_Probes;
     CJString m_ListName;
-    const char *m_Folder = nullptr;
+    const char* m_Folder = nullptr;
 };
 
 TEST(VirtualArrayTest, BinarySearchProbesIndexZeroFirstForBangNames) {
@@ -69,6 +69,18 @@ TEST(VirtualArrayTest, NamesWithAFolderAreFoundByTheirFileNamePart) {
     EXPECT_EQ(linear.Find("Sub/Name.txt"), 0);
     EXPECT_EQ(linear.Find(CJString("other.TXT")), 1);
     EXPECT_EQ(linear.FindByFileName("x/y/Other.txt"), 1);
+}
+
+TEST(VirtualArrayTest, WideNamesAreComparedByTheirCharacters) {
+    // Names read from UTF-16 files are wide strings; their file-name part is found like that of narrow ones.
+    CNamesArray list({"Old/Name.txt", "S"}, false);
+    EXPECT_EQ(list.FindByFileName(CJString(u"Sub/name.TXT")), 0);
+    EXPECT_EQ(list.Find(CJString(u"Other\\Name.txt")), 0);
+    EXPECT_EQ(list.FindByFileName(CJString(u"Sub/Snow\u2603")), -1);
+    CDynamicList dynamic;
+    dynamic.Add("Dir/Three");
+    EXPECT_EQ(dynamic.Find(CJString(u"x/three")), 0);
+    EXPECT_EXIT(list.FindOrFatal(CJString(u"Missing")), testing::ExitedWithCode(255), "is \"Missing\"");
 }
 
 TEST(VirtualArrayTest, LinearSearchTriesTheHintFirst) {
@@ -166,7 +178,7 @@ TEST(DynamicListTest, CopyTakesNamesAndValuesOnly) {
 
 TEST(DynamicListTest, SortFromSortsTheTailWithoutRegardToCase) {
     CDynamicList list;
-    for (const char *name : {"f", "e", "d", "c", "b", "a"})
+    for (const char* name : {"f", "e", "d", "c", "b", "a"})
         list.Add(name);
     list.SortFrom(5);
     EXPECT_STREQ(list.GetItemName(0), "f");
@@ -249,9 +261,9 @@ TEST(NotFoundReportDeathTest, FindOrFatalStopsWithExitCodeMinusOne) {
 }
 
 TEST(ListIdTest, IdsAreReusedLastInFirstOut) {
-    auto *a = new CNamesArray({}, false);
-    auto *b = new CNamesArray({}, false);
-    auto *c = new CNamesArray({}, false);
+    auto* a = new CNamesArray({}, false);
+    auto* b = new CNamesArray({}, false);
+    auto* c = new CNamesArray({}, false);
     const int first = a->GetArrayId();
     EXPECT_EQ(a->GetArrayId(), first);
     EXPECT_EQ(b->GetArrayId(), first + 1);
@@ -263,7 +275,7 @@ TEST(ListIdTest, IdsAreReusedLastInFirstOut) {
     EXPECT_EQ(e.GetArrayId(), first + 2);
 
     // A released id that is not the newest waits on the stack and is taken before new ones.
-    auto *f = new CNamesArray({}, false);
+    auto* f = new CNamesArray({}, false);
     EXPECT_EQ(f->GetArrayId(), first + 3);
     delete a;
     CNamesArray g({}, false), h({}, false);
