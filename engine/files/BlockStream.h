@@ -170,6 +170,9 @@ public:
     bool HasError() const { return m_HasError; }
     const CJString &GetErrorCaption() const { return m_ErrorCaption; }
     const CJString &GetErrorMessage() const { return m_ErrorMessage; }
+    // Reports malformed data found by a reader of the stream's content: shown and fatal for the program's own
+    // data, recorded (the first report only) in a silent stream, after which ReadBlock answers false.
+    void Fail(const CJString &caption, const CJString &message);
 
     const uint8_t *GetData() const { return m_Data; }
     size_t GetLength() const { return m_Length; }
@@ -186,7 +189,6 @@ private:
     CRemapListIndexManager &WriteManager();
     // The report of a reference that can not be resolved: shown and fatal, or recorded in a silent stream.
     void FailReference(CVirtualArray &list, const CJString &name);
-    void Fail(const CJString &caption, const CJString &message);
 
     CDynamicArray<CBlockReaderObject *> m_Readers;
     CBlockReaderVirtualArrayInterface m_ReaderList;

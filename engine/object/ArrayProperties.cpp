@@ -659,19 +659,34 @@ void CPropertyArrayProperty::ReadFromBlockStream(CObject* object, CBlockStream& 
     const int32_t oldCount = GetCount(object);
     if (!stream.ReadBool()) {
         int32_t count = 0;
-        if (!stream.ReadInt(count))
-            return;
-        // Elements beyond the old ones take at least one bit each; a larger count is malformed data.
+        const bool complete = stream.ReadInt(count);
+        // Most new elements take at least a bit, but some (points, single-item list references) take none, so a
+        // count is malformed only beyond the bits left plus the largest list a reader accepts.
         const int64_t bitsLeft = 8 * static_cast<int64_t>(stream.GetLength() - stream.GetReadPosition());
-        if (count < 0 || count > oldCount + bitsLeft)
+        if (!complete || count < 0 || count > oldCount + bitsLeft + CBlockStream::kMaxListCount) {
+            ReportMalformedBlockCount(stream, complete, count);
             return;
+        }
         SetCount(object, count);
     }
-    for (int32_t i = 0, n = GetCount(object); i < n; ++i) {
+    for (int32_t i = 0, n = GetCount(object); i < n && !stream.HasError(); ++i) {
         if (i < oldCount && stream.ReadBool())
             continue;
         m_Element->ReadFromBlockStream(static_cast<CObject*>(GetElement(object, i)), stream);
     }
+}
+
+void CPropertyArrayProperty::ReportMalformedBlockCount(CBlockStream& stream, bool complete, int32_t count) const {
+    const CBlockReaderObject* reader = stream.GetCurrentReader();
+    CJString text;
+    if (complete)
+        text.Format("The array \"%s\" in a message of type \"%s\" declares %d elements, more than the rest of the "
+                    "message can hold.",
+                    GetName().GetText(), reader != nullptr ? reader->GetName() : "(NULL)", count);
+    else
+        text.Format("The message of type \"%s\" ends where the element count of the array \"%s\" should be.",
+                    reader != nullptr ? reader->GetName() : "(NULL)", GetName().GetText());
+    stream.Fail("Improperly formatted network message", text);
 }
 
 void CPropertyArrayProperty::AfterMemberLoad(CObject* object, bool referencesOff) const {

@@ -173,6 +173,8 @@ private:
     void DestroyElement(void* element) const;
     void WriteElementLines(const CObject* object, CObjectStream& stream) const;
     void ReadBlock(CObject* object, CObjectStream& stream) const;
+    // A count in the block stream that is missing or that the rest of the data can not hold.
+    void ReportMalformedBlockCount(CBlockStream& stream, bool complete, int32_t count) const;
 
     CProperty* m_Element;
     bool m_Pooled = false;

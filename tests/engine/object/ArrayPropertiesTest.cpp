@@ -161,6 +161,14 @@ TEST(ValueArrayText, FlatFormLinesAppendElementsAndAreWrittenWithoutABlock) {
     EXPECT_TRUE(Contains(lines, "Level=4"));
     EXPECT_TRUE(Contains(lines, "Level=9"));
     EXPECT_FALSE(Contains(lines, "Levels=Array"));
+
+    // The count line of the flat form is no property of the class: reading skips it.
+    size_t size = 0;
+    uint8_t* block = holder->SaveToMemory(size);
+    std::unique_ptr<CObject> copy(CreateObjectFromMemory(block, size));
+    FreeMemoryBlock(block);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsEqual(*holder));
 }
 
 TEST(ValueArrayText, BlockCountsAndUnknownKeys) {
@@ -214,6 +222,9 @@ TEST(NamedValueArray, HasOneElementPerNameAndWritesThemByName) {
     EXPECT_TRUE(Contains(lines, "Effects=80"));
     EXPECT_TRUE(Contains(lines, "Music=50"));
     EXPECT_FALSE(Contains(lines, "Item Count=4"));
+    ValueArray("Volumes")->SetCount(&holder, 7);
+    ValueArray("Volumes")->SetDefault(&holder);
+    EXPECT_EQ(holder.m_Volumes.GetCount(), 4);
 
     std::unique_ptr<CArrayTestHolder> copy =
         Parse("Volumes=Array\r\n{\r\nVoice=10\r\nNoSuchName=3\r\n}\r\nAmbient=20\r\n");
@@ -354,6 +365,47 @@ TEST(ArrayBinary, RefusesCountsTheDataCannotHold) {
     }
 }
 
+TEST(ArrayBinary, NamedElementsAreFoundByNameAndUnknownNamesFailTheRead) {
+    struct Case {
+        std::string name;
+        bool read;
+    };
+    const Case cases[] = {{"Voice", true}, {"voice", true}, {"Nowhere", false}, {std::string(300, 'x'), false}};
+    for (const Case& c : cases) {
+        CObjectStream out;
+        out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
+        out.WriteInt32(1);
+        out.WriteCountedString(c.name.c_str());
+        out.WriteInt32(7);
+        auto* buffer = static_cast<CMemFileBuf*>(out.GetBuf());
+        std::string data(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+        CObjectStream in;
+        in.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
+        CArrayTestHolder holder;
+        EXPECT_EQ(ValueArray("Volumes")->ReadBinary(&holder, in), c.read) << c.name.size();
+        // Whatever the stored entries, the array keeps one element per name; the unlisted ones keep defaults.
+        ASSERT_EQ(holder.m_Volumes.GetCount(), 4);
+        EXPECT_EQ(holder.m_Volumes[0], 50);
+        if (c.read) {
+            EXPECT_EQ(holder.m_Volumes[2], 7);
+        }
+    }
+
+    // An object array's element name that the table lacks fails the read as well.
+    CArrayTestHolder holder;
+    holder.SetDefaults();
+    std::string bytes;
+    CArrayTestHolder copy;
+    ASSERT_TRUE(BinaryRoundTrip(holder, copy, &bytes));
+    const size_t at = bytes.find("Right");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'N';
+    CObjectStream in;
+    in.OpenMemory(new CMemFileBuf(bytes.data(), bytes.size(), false), FILE_READ, true);
+    CArrayTestHolder target;
+    EXPECT_FALSE(target.ReadBinary(in));
+}
+
 TEST(ArrayBlockStream, WritesDifferencesAgainstAReferenceAndAgainstNone) {
     CArrayTestHolder reference;
     reference.SetDefaults();
@@ -390,16 +442,57 @@ TEST(ArrayBlockStream, WritesDifferencesAgainstAReferenceAndAgainstNone) {
     EXPECT_TRUE(property->IsEqual(&copy, &changed, property));
 }
 
-TEST(ArrayBlockStream, IgnoresCountsTheDataCannotHold) {
-    CArrayTestHolder holder;
-    SetPowerups(holder, {"A"});
-    for (int32_t bad : {0x7FFFFFFF, -5}) {
+// A difference record of the powerup array that replaces the count; without a count it ends where one belongs.
+void WriteCountRecord(CBlockStream& stream, bool withCount, int32_t count) {
+    stream.WriteBool(false);
+    if (withCount)
+        stream.WriteInt(count);
+}
+
+TEST(ArrayBlockStream, RecordsCountsTheDataCannotHoldInASilentStream) {
+    struct Case {
+        bool withCount;
+        int32_t count;
+        const char* report;
+    };
+    const Case cases[] = {
+        {true, 0x7FFFFFFF, "declares 2147483647 elements"},
+        {true, -5, "declares -5 elements"},
+        {false, 0, "ends where the element count"},
+    };
+    for (const Case& c : cases) {
+        CArrayTestHolder holder;
+        SetPowerups(holder, {"A"});
         CBlockStream stream;
-        stream.WriteBool(false);
-        stream.WriteInt(bad);
+        stream.SetSilent(true);
+        WriteCountRecord(stream, c.withCount, c.count);
         ValueArray("Powerups")->ReadFromBlockStream(&holder, stream);
-        EXPECT_EQ(PowerupTexts(holder), std::vector<std::string>{"A"});
+        EXPECT_EQ(PowerupTexts(holder), std::vector<std::string>{"A"}) << c.report;
+        ASSERT_TRUE(stream.HasError()) << c.report;
+        EXPECT_STREQ(stream.GetErrorCaption().GetText(), "Improperly formatted network message");
+        EXPECT_GE(stream.GetErrorMessage().Find(c.report), 0) << stream.GetErrorMessage().GetText();
+        EXPECT_GE(stream.GetErrorMessage().Find("\"Powerups\""), 0) << stream.GetErrorMessage().GetText();
     }
+
+    // Elements that take no bits may still outnumber the bits left: such a count is data, not damage.
+    CArrayTestHolder holder;
+    CBlockStream stream;
+    stream.SetSilent(true);
+    WriteCountRecord(stream, true, 1000);
+    stream.WriteBits(0, 8);
+    CArrayTestHolder target;
+    CPropertyArrayProperty* property = ValueArray("Powerups");
+    property->ReadFromBlockStream(&target, stream);
+    EXPECT_FALSE(stream.HasError()) << stream.GetErrorMessage().GetText();
+    EXPECT_EQ(target.m_Powerups.GetCount(), 1000);
+}
+
+TEST(ArrayBlockStreamDeathTest, AMalformedCountInTheProgramsOwnDataIsFatal) {
+    CArrayTestHolder holder;
+    CBlockStream stream;
+    WriteCountRecord(stream, true, 0x7FFFFFFF);
+    EXPECT_EXIT(ValueArray("Powerups")->ReadFromBlockStream(&holder, stream), testing::ExitedWithCode(255),
+                "Improperly formatted network message");
 }
 
 TEST(ObjectArrayText, WritesCountAndItemsAndReadsThemBack) {
@@ -472,6 +565,25 @@ TEST(ObjectArraySetCount, KeepsElementsAcrossGrowthAndRemoval) {
     EXPECT_EQ(holder.m_Shapes[0].m_Count, 3);
     shapes->SetDefault(&holder);
     EXPECT_EQ(holder.m_Shapes.m_Data, nullptr);
+}
+
+TEST(ObjectArrayCopy, CopiesElementsAndSurvivesCopyingOntoItself) {
+    CArrayTestHolder holder;
+    CObjectArrayProperty* shapes = ObjectArray("Shapes");
+    shapes->SetCount(&holder, 2);
+    holder.m_Shapes[1].m_Count = 7;
+    shapes->CopyValue(&holder, &holder, shapes);
+    ASSERT_EQ(holder.m_Shapes.GetCount(), 2);
+    EXPECT_EQ(holder.m_Shapes[1].m_Count, 7);
+
+    CArrayTestHolder copy;
+    shapes->SetCount(&copy, 5);
+    shapes->CopyValue(&copy, &holder, shapes);
+    ASSERT_EQ(copy.m_Shapes.GetCount(), 2);
+    EXPECT_EQ(copy.m_Shapes[1].m_Count, 7);
+    EXPECT_TRUE(shapes->IsEqual(&copy, &holder, shapes));
+    copy.m_Shapes[0].m_Count = 1;
+    EXPECT_FALSE(shapes->IsEqual(&copy, &holder, shapes));
 }
 
 TEST(ArrayEditorTexts, LabelsAndButtonTitles) {
