@@ -20,13 +20,13 @@
 namespace {
 
 // Names that begin with '.', '/' or '\' are paths of their own, not relative to the list's folder.
-bool IsOwnPath(const CJString &name) {
+bool IsOwnPath(const CJString& name) {
     const unsigned int first = name.GetAtOrZeroIfEmpty(0);
     return first == '.' || first == '/' || first == '\\';
 }
 
 // The extension text split at ','; each piece gets its dot.
-std::vector<CJString> SplitExtensions(const char *text) {
+std::vector<CJString> SplitExtensions(const char* text) {
     std::vector<CJString> extensions;
     if (text == nullptr || *text == 0)
         return extensions;
@@ -44,22 +44,22 @@ std::vector<CJString> SplitExtensions(const char *text) {
     return extensions;
 }
 
-int LastSeparator(const CJString &name) {
+int LastSeparator(const CJString& name) {
     const int end = name.GetLength() - 1;
     return std::max(name.FindChar('/', end, false), name.FindChar('\\', end, false));
 }
 
 // The entry's name as its file is named: the scan's dash put back in front of the last path part, so that
 // such an entry is read from and saved to the file it was found as.
-CJString GetFileNameOfEntry(const CObjectFileArrayItem &entry) {
+CJString GetFileNameOfEntry(const CObjectFileArrayItem& entry) {
     CJString name(entry.m_Name);
     if (entry.m_Dashed)
         name.Insert(LastSeparator(name) + 1, '-');
     return name;
 }
 
-void RemoveExtensions(CJString &name, const std::vector<CJString> &extensions) {
-    for (const CJString &extension : extensions)
+void RemoveExtensions(CJString& name, const std::vector<CJString>& extensions) {
+    for (const CJString& extension : extensions)
         name.RemoveSuffixNoCase(extension);
 }
 
@@ -70,17 +70,17 @@ CObjectFileArray::~CObjectFileArray() {
         CFileListList::Unregister(this);
 }
 
-int CObjectFileArray::Find(const CJString &name, int hint) {
+int CObjectFileArray::Find(const CJString& name, int hint) {
     const int index = CSimpleVirtualArray::Find(name, hint);
     return index != -1 ? index : m_RemapList.IndexOf(name);
 }
 
 // One comparison serves both forms, so that a search by text meets the order the scan sorted by.
-int CObjectFileArray::Find(const char *name, int hint) {
+int CObjectFileArray::Find(const char* name, int hint) {
     return Find(CJString(name), hint);
 }
 
-void CObjectFileArray::AddOldName(const CJString &oldName, const CJString &currentName) {
+void CObjectFileArray::AddOldName(const CJString& oldName, const CJString& currentName) {
     m_RemapList.Add(oldName, FindOrFatal(currentName));
 }
 
@@ -89,7 +89,7 @@ void CObjectFileArray::BroadcastItemAdded(int index) {
     BroadcastToGamePlugIns(message);
 }
 
-void CObjectFileArray::RegisterWithRegistry(const char *name, const char *folder) {
+void CObjectFileArray::RegisterWithRegistry(const char* name, const char* folder) {
     m_Registered = true;
     GetFileListList().Register(name, folder, this, nullptr, 0);
 }
@@ -98,7 +98,7 @@ CObjectFileArrayItem::~CObjectFileArrayItem() {
     delete m_Object;
 }
 
-CObjectArrayBase::CObjectArrayBase(const char *listName, const char *folder) : m_ListName(listName) {
+CObjectArrayBase::CObjectArrayBase(const char* listName, const char* folder) : m_ListName(listName) {
     RegisterWithRegistry(listName, folder);
 }
 
@@ -116,10 +116,10 @@ void CObjectArrayBase::ScanIfPending() {
     ScanFolder(m_DeclaredFolder, m_EnumerationFlags);
 }
 
-void CObjectArrayBase::ScanFolder(const CJString &specification, uint32_t flags) {
+void CObjectArrayBase::ScanFolder(const CJString& specification, uint32_t flags) {
     CJString displayName = m_ListName;
     if (displayName.IsEmpty())
-        if (const CFileListListItem *entry = GetFileListList().FindByArray(this))
+        if (const CFileListListItem* entry = GetFileListList().FindByArray(this))
             displayName = entry->m_Name;
     CJString message("Enumerating ");
     message += displayName;
@@ -139,7 +139,7 @@ void CObjectArrayBase::ScanFolder(const CJString &specification, uint32_t flags)
     }
 
     std::vector<CJString> extensions = SplitExtensions(GetFileExtensions());
-    for (const CJString &extension : extensions)
+    for (const CJString& extension : extensions)
         EnumerateInto(m_ScanFolder, extension, flags);
 
     if (m_Entries.IsEmpty()) {
@@ -150,15 +150,15 @@ void CObjectArrayBase::ScanFolder(const CJString &specification, uint32_t flags)
         folder.MakePath(cache, m_ScanFolder);
         m_ScanFolder = folder;
         extensions = SplitExtensions(GetCacheExtension());
-        for (const CJString &extension : extensions)
+        for (const CJString& extension : extensions)
             EnumerateInto(m_ScanFolder, extension, flags);
     }
 
     CJString prefix(m_BaseFolder);
     if (prefix.IsNotEmpty() && prefix.GetAt(prefix.GetLength() - 1) != '/')
         prefix += '/';
-    for (CObjectFileArrayItem *entry : m_Entries) {
-        CJString &name = entry->m_Name;
+    for (CObjectFileArrayItem* entry : m_Entries) {
+        CJString& name = entry->m_Name;
         if (prefix.IsNotEmpty())
             name.RemovePrefixNoCase(prefix);
         RemoveExtensions(name, extensions);
@@ -171,10 +171,10 @@ void CObjectArrayBase::ScanFolder(const CJString &specification, uint32_t flags)
         }
     }
 
-    if (const char *extra = GetExtraFolder()) {
+    if (const char* extra = GetExtraFolder()) {
         const size_t first = m_Entries.GetCount();
         const std::vector<CJString> ownExtensions = SplitExtensions(GetFileExtensions());
-        for (const CJString &extension : ownExtensions)
+        for (const CJString& extension : ownExtensions)
             EnumerateInto(CJString(extra), extension, flags | FILE_ABSOLUTE);
         for (size_t i = first; i < m_Entries.GetCount(); ++i)
             RemoveExtensions(m_Entries[i]->m_Name, ownExtensions);
@@ -184,7 +184,7 @@ void CObjectArrayBase::ScanFolder(const CJString &specification, uint32_t flags)
     RebuildTree();
 }
 
-void CObjectArrayBase::EnumerateInto(const CJString &folder, const CJString &extension, uint32_t flags) {
+void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags) {
     CFileSearchSpec spec;
     // The enumeration takes the folder part of the spec up to its last separator.
     CJString searched(folder);
@@ -197,7 +197,7 @@ void CObjectArrayBase::EnumerateInto(const CJString &folder, const CJString &ext
 }
 
 void CObjectArrayBase::SortAndRemoveDuplicates() {
-    std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem *a, const CObjectFileArrayItem *b) {
+    std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
         return CompareItemNames(a->m_Name, b->m_Name) < 0;
     });
     m_Sorted = true;
@@ -215,15 +215,15 @@ void CObjectArrayBase::RebuildTree() {
     m_Tree->Build(this);
 }
 
-void CObjectArrayBase::AddFile(const char *name, const CFileInformation &) {
-    auto *entry = new CObjectFileArrayItem();
+void CObjectArrayBase::AddFile(const char* name, const CFileInformation&) {
+    auto* entry = new CObjectFileArrayItem();
     entry->m_Name = name;
     m_Entries.Append(entry);
     m_Sorted = false;
 }
 
 // Names found twice (on disk and in an archive, or with two extensions) collapse once the scan has sorted them.
-bool CObjectArrayBase::IsListed(const char *) {
+bool CObjectArrayBase::IsListed(const char*) {
     return false;
 }
 
@@ -232,7 +232,7 @@ CJString CObjectArrayBase::GetFirstExtension() {
     return extensions.empty() ? CJString() : extensions.front();
 }
 
-const char *CObjectArrayBase::GetItemName(int index) {
+const char* CObjectArrayBase::GetItemName(int index) {
     ScanIfPending();
     return IsValidIndex(index) ? GetEntry(index)->m_Name.GetText() : nullptr;
 }
@@ -247,12 +247,12 @@ CJString CObjectArrayBase::GetListName() {
     return m_ListName;
 }
 
-const char *CObjectArrayBase::GetFolder() {
+const char* CObjectArrayBase::GetFolder() {
     ScanIfPending();
     return m_BaseFolder.GetText();
 }
 
-CClassInfo *CObjectArrayBase::GetObjectClass(int index) {
+CClassInfo* CObjectArrayBase::GetObjectClass(int index) {
     ScanIfPending();
     if (!IsValidIndex(index) || GetEntry(index)->m_Object == nullptr)
         return nullptr;
@@ -269,7 +269,7 @@ bool CObjectArrayBase::IsItemLoading(int index) {
     return IsValidIndex(index) && GetEntry(index)->m_Loading;
 }
 
-CDirectoryTree *CObjectArrayBase::GetTree() {
+CDirectoryTree* CObjectArrayBase::GetTree() {
     ScanIfPending();
     return m_Tree;
 }
@@ -279,13 +279,13 @@ int CObjectArrayBase::GetCount() {
     return static_cast<int>(m_Entries.GetCount());
 }
 
-CObject *CObjectArrayBase::GetAt(int index) {
+CObject* CObjectArrayBase::GetAt(int index) {
     ScanIfPending();
     if (m_Entries.IsEmpty())
         return nullptr;
     if (!IsValidIndex(index))
         index = 0;
-    CObjectFileArrayItem *entry = GetEntry(index);
+    CObjectFileArrayItem* entry = GetEntry(index);
     if (entry->m_Failed)
         return ReportFailedEntry(entry);
     if (entry->m_Loading) {
@@ -306,7 +306,7 @@ CObject *CObjectArrayBase::GetAt(int index) {
     return entry->m_Object;
 }
 
-CObject *CObjectArrayBase::ReportFailedEntry(CObjectFileArrayItem *entry) {
+CObject* CObjectArrayBase::ReportFailedEntry(CObjectFileArrayItem* entry) {
     m_LastError = entry->m_Error;
     if (!m_FatalOnLoadError)
         return nullptr;
@@ -318,7 +318,7 @@ void CObjectArrayBase::LoadItem(int index) {
     ScanIfPending();
     if (!IsValidIndex(index))
         return;
-    CObjectFileArrayItem *entry = GetEntry(index);
+    CObjectFileArrayItem* entry = GetEntry(index);
     if (entry->m_Object != nullptr || entry->m_Loading)
         return;
     entry->m_Loading = true;
@@ -332,7 +332,7 @@ void CObjectArrayBase::LoadItem(int index) {
     SplitPath(path, &folder, &name);
     if (folder.IsEmpty() && IsOwnPath(path) && path.GetAt(0) != '.')
         folder = path.Left(1);
-    CObject *object = LoadObjectFile(folder, name, &entry->m_Object);
+    CObject* object = LoadObjectFile(folder, name, &entry->m_Object);
     entry->m_Object = object;
     if (object == nullptr) {
         entry->m_Failed = true;
@@ -342,11 +342,11 @@ void CObjectArrayBase::LoadItem(int index) {
     entry->m_Usage.NoteLoad();
 }
 
-CObject *CObjectArrayBase::LoadObjectFile(const CJString &folder, const CJString &fileName, CObject **slot) {
+CObject* CObjectArrayBase::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {
     CJString path;
     path.MakePath(folder, fileName, GetFirstExtension());
     CJString error;
-    CObject *object = CreateObjectFromFile(path.GetText(), 0, false, slot, true, m_FatalOnLoadError, &error);
+    CObject* object = CreateObjectFromFile(path.GetText(), 0, false, slot, true, m_FatalOnLoadError, &error);
     if (object == nullptr) {
         m_LastError = error;
         return nullptr;
@@ -368,16 +368,16 @@ void CObjectArrayBase::LoadWithReferences(int index) {
         return;
     if (!IsValidIndex(index))
         index = 0;
-    CObjectFileArrayItem *entry = GetEntry(index);
+    CObjectFileArrayItem* entry = GetEntry(index);
     entry->m_Usage.m_Wanted = 1;
-    CObject *object = GetAt(index);
+    CObject* object = GetAt(index);
     if (object != nullptr && entry->m_Usage.m_ReferencesVisited == 0) {
         entry->m_Usage.m_ReferencesVisited = 1;
         object->NotifyProperties();
     }
 }
 
-CObjectFileArrayUsage *CObjectArrayBase::GetUsage(int index) {
+CObjectFileArrayUsage* CObjectArrayBase::GetUsage(int index) {
     ScanIfPending();
     return IsValidIndex(index) ? &GetEntry(index)->m_Usage : nullptr;
 }
@@ -386,7 +386,7 @@ void CObjectArrayBase::Unload(int index) {
     ScanIfPending();
     if (!IsValidIndex(index))
         return;
-    CObjectFileArrayItem *entry = GetEntry(index);
+    CObjectFileArrayItem* entry = GetEntry(index);
     if (entry->m_Object == nullptr)
         return;
     delete entry->m_Object;
@@ -397,7 +397,7 @@ void CObjectArrayBase::Unload(int index) {
 
 void CObjectArrayBase::ClearWantedFlags() {
     ScanIfPending();
-    for (CObjectFileArrayItem *entry : m_Entries) {
+    for (CObjectFileArrayItem* entry : m_Entries) {
         entry->m_Usage.m_Wanted = 0;
         entry->m_Usage.m_ReferencesVisited = 0;
     }
@@ -419,14 +419,14 @@ void CObjectArrayBase::SetUsageStateA(int index, uint8_t value) {
         GetEntry(index)->m_Usage.m_StateA = value;
 }
 
-bool CObjectArrayBase::GetPathOfObject(const CObject *object, CJString &path) {
+bool CObjectArrayBase::GetPathOfObject(const CObject* object, CJString& path) {
     if (m_ScanPending || object == nullptr || !object->IsKindOf(GetElementClass()))
         return false;
     const int index = FindIndexOfObject(object);
     return index != -1 && GetItemPath(index, path);
 }
 
-int CObjectArrayBase::FindIndexOfObject(const CObject *object) {
+int CObjectArrayBase::FindIndexOfObject(const CObject* object) {
     if (m_ScanPending || object == nullptr)
         return -1;
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
@@ -435,7 +435,7 @@ int CObjectArrayBase::FindIndexOfObject(const CObject *object) {
     return -1;
 }
 
-void CObjectArrayBase::Declare(const char *listName, const char *folderSpecification, uint32_t flags) {
+void CObjectArrayBase::Declare(const char* listName, const char* folderSpecification, uint32_t flags) {
     m_ScanPending = true;
     m_DeclaredFolder = folderSpecification;
     m_EnumerationFlags = flags;
@@ -445,12 +445,12 @@ void CObjectArrayBase::Declare(const char *listName, const char *folderSpecifica
     }
 }
 
-void CObjectArrayBase::DeclareNamed(const char *listName, const char *folder) {
+void CObjectArrayBase::DeclareNamed(const char* listName, const char* folder) {
     m_ListName = listName;
     RegisterWithRegistry(listName, folder);
 }
 
-void CObjectArrayBase::RenameItem(int index, const CJString &name) {
+void CObjectArrayBase::RenameItem(int index, const CJString& name) {
     ScanIfPending();
     if (!IsValidIndex(index))
         return;
@@ -459,7 +459,7 @@ void CObjectArrayBase::RenameItem(int index, const CJString &name) {
     m_Sorted = false;
 }
 
-bool CObjectArrayBase::GetItemPath(int index, CJString &path) {
+bool CObjectArrayBase::GetItemPath(int index, CJString& path) {
     ScanIfPending();
     if (!IsValidIndex(index))
         return false;
@@ -480,9 +480,9 @@ void CObjectArrayBase::DeleteAllEntries() {
         m_Tree->Build(this);
 }
 
-int CObjectArrayBase::AddObject(CObject *object, const CJString &name) {
+int CObjectArrayBase::AddObject(CObject* object, const CJString& name) {
     ScanIfPending();
-    auto *entry = new CObjectFileArrayItem();
+    auto* entry = new CObjectFileArrayItem();
     entry->m_Name = name;
     entry->m_Object = object;
     const int index = static_cast<int>(m_Entries.Append(entry));
@@ -491,13 +491,13 @@ int CObjectArrayBase::AddObject(CObject *object, const CJString &name) {
     return index;
 }
 
-int CObjectArrayBase::AddNew(const CJString &name) {
+int CObjectArrayBase::AddNew(const CJString& name) {
     ScanIfPending();
     CJString entryName(name);
     const CJString extension = GetFirstExtension();
     if (extension.IsNotEmpty())
         entryName.RemoveSuffixNoCase(extension);
-    CObject *object = GetElementClass()->CreateObject();
+    CObject* object = GetElementClass()->CreateObject();
     if (object == nullptr)
         return -1;
     object->SetDefaults();
@@ -506,12 +506,12 @@ int CObjectArrayBase::AddNew(const CJString &name) {
     return index;
 }
 
-CNewFileOptionsCObject *CObjectArrayBase::CreateNewFileOptions() {
+CNewFileOptionsCObject* CObjectArrayBase::CreateNewFileOptions() {
     ScanIfPending();
     const CJString extension = GetFirstExtension();
     if (extension.GetLength() < 2)
         return nullptr;
-    auto *options = new CNewFileOptionsCObject();
+    auto* options = new CNewFileOptionsCObject();
     options->m_RootFolder = m_BaseFolder;
     options->m_Extension = extension;
     options->m_BaseClass = GetElementClass();
@@ -520,7 +520,7 @@ CNewFileOptionsCObject *CObjectArrayBase::CreateNewFileOptions() {
     return options;
 }
 
-int CObjectArrayBase::Duplicate(CNewFileOptionsCObject *options) {
+int CObjectArrayBase::Duplicate(CNewFileOptionsCObject* options) {
     ScanIfPending();
     if (options == nullptr)
         return -1;
@@ -532,7 +532,7 @@ int CObjectArrayBase::Duplicate(CNewFileOptionsCObject *options) {
     const CJString extension = GetFirstExtension();
     if (extension.IsNotEmpty())
         entryName.RemoveSuffixNoCase(extension);
-    CObject *object = nullptr;
+    CObject* object = nullptr;
     if (options->GetTemplate() != nullptr) {
         object = options->GetTemplate()->Duplicate();
     } else if (options->m_ClassToCreate != nullptr) {

@@ -36,6 +36,8 @@ constexpr size_t kBinaryNameBuffer = 256;
 constexpr int64_t kMinimumTextElementBytes = 2;
 constexpr int64_t kMinimumBinaryElementBytes = 1;
 constexpr int64_t kMinimumNamedBinaryBytes = 4;
+// A binary object record starts with its marker and class version, 4 bytes each.
+constexpr int64_t kMinimumObjectBinaryBytes = 8;
 
 int64_t ReadSizedInteger(const void* address, size_t size) {
     switch (size) {
@@ -962,7 +964,7 @@ void CObjectArrayProperty::WriteBinary(const CObject* object, CObjectStream& str
 
 bool CObjectArrayProperty::ReadBinary(CObject* object, CObjectStream& stream) const {
     const int32_t stored = stream.ReadInt32();
-    if (!CheckCount(stream, stored, m_Names != nullptr ? kMinimumNamedBinaryBytes : kMinimumBinaryElementBytes))
+    if (!CheckCount(stream, stored, kMinimumObjectBinaryBytes + (m_Names != nullptr ? kMinimumNamedBinaryBytes : 0)))
         return false;
     ReplaceElements(object, m_Names != nullptr ? GetNameCount() : stored);
     if (m_Names == nullptr) {

@@ -22,10 +22,10 @@
 namespace {
 
 struct CFrameLikeExtensions {
-    static const char *GetFileExtensions() { return "TGA,RLA"; }
+    static const char* GetFileExtensions() { return "TGA,RLA"; }
 };
 struct CNoExtensions {
-    static const char *GetFileExtensions() { return ""; }
+    static const char* GetFileExtensions() { return ""; }
 };
 
 using CBoxList = CObjectArrayTemplate<CTestBox, CObjectFileExtension>;
@@ -35,7 +35,7 @@ std::string Box(int width) {
     return "CTestBox\r\n{\r\n\tWidth=" + std::to_string(width) + "\r\n}\r\n";
 }
 
-std::string Names(CVirtualArray &list) {
+std::string Names(CVirtualArray& list) {
     std::string names;
     for (int i = 0; i < list.GetCount(); ++i)
         names += std::string(i ? "," : "") + list.GetItemName(i);
@@ -51,7 +51,7 @@ protected:
         DataFolderTest::TearDown();
     }
     // A stored archive of the files under source, mounted at the prefix.
-    void ZipAndMount(const std::string &archive, const std::string &source, const char *prefix) {
+    void ZipAndMount(const std::string& archive, const std::string& source, const char* prefix) {
         const std::string command = "cd '" + Disk(source) + "' && zip -q -0 -r '" + Disk(archive) + "' .";
         ASSERT_EQ(system(command.c_str()), 0);
         std::filesystem::remove_all(Disk(source));
@@ -78,7 +78,7 @@ TEST_F(ObjectListTest, FindsLooseAndArchivedEntriesLoadsOnDemandAndReloadsAfterD
     EXPECT_FALSE(list.IsItemLoaded(0));
     EXPECT_FALSE(list.IsItemLoaded(1));
 
-    CTestBox *boat = list.GetAt(1);
+    CTestBox* boat = list.GetAt(1);
     ASSERT_NE(boat, nullptr);
     EXPECT_EQ(boat->m_Width, 2);
     EXPECT_FALSE(list.IsItemLoaded(0));
@@ -121,7 +121,7 @@ TEST_F(ObjectListTest, EntryNamesFollowTheScanRules) {
     Put("Resources/Fonts/Small.FONT.TXT", Box(1));
     Put("Resources/Other/Big.FONT.TXT", Box(1));
     struct CFontExtensions {
-        static const char *GetFileExtensions() { return "FONT.TXT"; }
+        static const char* GetFileExtensions() { return "FONT.TXT"; }
     };
     CObjectArrayTemplate<CTestBox, CFontExtensions> fonts;
     fonts.Declare(nullptr, "Resources|Fonts", 0);
@@ -147,7 +147,7 @@ TEST_F(ObjectListTest, EntryNamesFollowTheScanRules) {
 }
 
 TEST_F(ObjectListTest, AnIndexOutOfRangeFetchesTheFirstEntry) {
-    for (const char *name : {"A", "B", "C"})
+    for (const char* name : {"A", "B", "C"})
         Put(std::string("Objects/") + name + ".Object.txt", Box(name[0]));
     CBoxList list;
     list.Declare(nullptr, "Objects", 0);
@@ -159,14 +159,14 @@ TEST_F(ObjectListTest, AnIndexOutOfRangeFetchesTheFirstEntry) {
 
 TEST_F(ObjectListTest, ALenientListKeepsTheErrorOfAFailedEntry) {
     struct Case {
-        const char *file;
-        const char *message;
+        const char* file;
+        const char* message;
     } cases[] = {
         {"CTestOther\r\n{\r\n\tValue=3\r\n}\r\n", "File contains invalid class type of CTestOther"},
         {"CTestBox\r\n{\r\n\tWidth=3\r\n", "Corrupt file missing closing '}' in CTestBox"},
         {"CNoSuchClass\r\n{\r\n}\r\n", "Corrupt file (no class name)"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Put("Objects/Bad.Object.txt", c.file);
         CBoxList list;
         list.SetFatalOnLoadError(false);
@@ -239,21 +239,21 @@ TEST_F(ObjectListTest, NewEntriesWriteTheirFilesAndAreFoundAfterwards) {
     EXPECT_EQ(list.Find("Foo"), index);
 
     struct CListener : CGamePlugIn {
-        bool OnMessage(CMessage &message) override {
-            if (auto *added = dynamic_cast<CItemAddedToVirtualArrayMessage *>(&message))
+        bool OnMessage(CMessage& message) override {
+            if (auto* added = dynamic_cast<CItemAddedToVirtualArrayMessage*>(&message))
                 m_Added.push_back(added->m_Index);
             return false;
         }
         std::vector<int> m_Added;
     } listener;
 
-    CNewFileOptionsCObject *options = list.CreateNewFileOptions();
+    CNewFileOptionsCObject* options = list.CreateNewFileOptions();
     ASSERT_NE(options, nullptr);
     EXPECT_STREQ(options->m_Extension.GetText(), ".Object.txt");
     EXPECT_STREQ(options->m_RootFolder.GetText(), "Objects");
     EXPECT_STREQ(options->m_KindName.GetText(), "TestBox");
     EXPECT_EQ(options->m_ClassToCreate, CTestBox::SGetClassInfo());
-    CObject *source = list.GetAt(list.Find("Ship"));
+    CObject* source = list.GetAt(list.Find("Ship"));
     options->SetTemplate(source->Duplicate());
     options->m_ResultPath = "Sub/Copy.Object.txt";
     std::filesystem::create_directories(Disk("Objects/Sub"));
@@ -274,7 +274,7 @@ TEST_F(ObjectListTest, HooksFindSaveAndCheckObjectFiles) {
     Put("Objects/Ship.Object.txt", Box(1));
     CBoxList list("Hooked Boxes", "Objects");
     GetFileListList().ApplyFolders();
-    CTestBox *ship = list.GetAt(0);
+    CTestBox* ship = list.GetAt(0);
 
     int listIndex = -1, entryIndex = -1;
     ASSERT_TRUE(GetFileListList().FindObject(ship, listIndex, entryIndex));
@@ -295,13 +295,13 @@ TEST_F(ObjectListTest, HooksFindSaveAndCheckObjectFiles) {
     EXPECT_FALSE(CheckObjectFile(ship));
 
     // A hook that decides for one object comes before the lists.
-    static CObject *s_Refused = nullptr;
+    static CObject* s_Refused = nullptr;
     s_Refused = ship;
-    AddSaveObjectHook([](CObject *object, bool &result) {
+    AddSaveObjectHook([](CObject* object, bool& result) {
         result = false;
         return object == s_Refused;
     });
-    AddCheckObjectFileHook([](CObject *object, bool &result) {
+    AddCheckObjectFileHook([](CObject* object, bool& result) {
         result = false;
         return object == s_Refused;
     });
@@ -347,8 +347,8 @@ TEST_F(ObjectListTest, RegistryDisposesInReverseOrderAndLeavesUnscannedListsAlon
 
 TEST_F(ObjectListTest, SortedLookupsMeetTheSortOrderForNarrowAndWideNames) {
     // "_" lies between the upper- and the lower-case letters, so folding the other way would reorder it.
-    const char *names[] = {"A/Ab", "Q_/Ab", "Qa/Ab", "Qb/Ab", "Qc/Ab"};
-    for (const char *name : names)
+    const char* names[] = {"A/Ab", "Q_/Ab", "Qa/Ab", "Qb/Ab", "Qc/Ab"};
+    for (const char* name : names)
         Put(std::string("Objects/") + name + ".Object.txt", Box(1));
     CBoxList list;
     list.Declare(nullptr, "Objects", 0);
@@ -356,7 +356,7 @@ TEST_F(ObjectListTest, SortedLookupsMeetTheSortOrderForNarrowAndWideNames) {
     ASSERT_TRUE(list.IsSorted());
     for (int i = 0; i < 5; ++i) {
         std::u16string wide;
-        for (const char *c = names[i]; *c; ++c)
+        for (const char* c = names[i]; *c; ++c)
             wide += static_cast<char16_t>(*c == 'A' ? 'a' : *c);
         const CJString wideName(wide.c_str());
         ASSERT_TRUE(wideName.IsWide());
@@ -381,7 +381,7 @@ TEST_F(ObjectListTest, UnloadingAndRenamingAnEntry) {
     CBoxList list;
     list.Declare(nullptr, "Objects", 0);
     EXPECT_EQ(list.FindIndexOfObject(nullptr), -1);
-    CTestBox *ship = list.GetAt(0);
+    CTestBox* ship = list.GetAt(0);
     EXPECT_EQ(list.FindIndexOfObject(ship), 0);
     EXPECT_EQ(list.GetObjectClass(0), CTestBox::SGetClassInfo());
     list.Unload(0);

@@ -365,6 +365,24 @@ TEST(ArrayBinary, RefusesCountsTheDataCannotHold) {
     }
 }
 
+TEST(ArrayBinary, ObjectElementCountsAreCheckedAgainstTheSmallestObjectRecord) {
+    // Four objects need at least 32 bytes: 16 bytes after the count can not hold them.
+    CObjectStream out;
+    out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
+    out.WriteInt32(4);
+    for (int i = 0; i < 4; ++i)
+        out.WriteInt32(0);
+    auto* buffer = static_cast<CMemFileBuf*>(out.GetBuf());
+    std::string data(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    CObjectStream in;
+    in.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
+    CArrayTestHolder holder;
+    EXPECT_FALSE(ObjectArray("Shapes")->ReadBinary(&holder, in));
+    EXPECT_TRUE(in.HasError());
+    EXPECT_GE(in.GetErrorMessage().Find("\"Shapes\""), 0) << in.GetErrorMessage().GetText();
+    EXPECT_EQ(holder.m_Shapes.GetCount(), 0);
+}
+
 TEST(ArrayBinary, NamedElementsAreFoundByNameAndUnknownNamesFailTheRead) {
     struct Case {
         std::string name;
