@@ -88,7 +88,7 @@ void RegisterFuzzEverything() {
     info->AddProperty(
         new CLongProperty("Long", PROPERTY_MEMBER(CFuzzEverything, m_Long), kPropertyNormal, -3, nullptr, -100, 100));
     auto *level =
-        new CUintProperty("Level", PROPERTY_MEMBER(CFuzzEverything, m_Uint), kPropertyNormal, 1, nullptr, 0, 255);
+        new CUintProperty("Rank", PROPERTY_MEMBER(CFuzzEverything, m_Uint), kPropertyNormal, 1, nullptr, 0, 255);
     level->AddNamedValue(static_cast<uint32_t>(-2), "Never");
     info->AddProperty(level);
     auto *limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CFuzzEverything, m_Float), kPropertyNormal, 10.0f,

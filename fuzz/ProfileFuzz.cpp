@@ -10,9 +10,12 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // Every write is flushed to disk; a memory file system keeps that from setting the pace of the run.
+    static const std::filesystem::path folder =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path();
     static const std::string file =
-        (std::filesystem::temp_directory_path() / ("profile-fuzz-" + std::to_string(std::random_device{}()) + ".INI"))
-            .string();
+        (folder / ("profile-fuzz-" + std::to_string(std::random_device{}()) + ".INI")).string();
     FILE *stream = fopen(file.c_str(), "wb");
     if (!stream)
         return 0;

@@ -669,6 +669,11 @@ void CPropertyArrayProperty::ReadFromBlockStream(CObject* object, CBlockStream& 
             ReportMalformedBlockCount(stream, complete, count);
             return;
         }
+        // A named array has exactly one element per name, and writers and editors index the names by element.
+        if (m_Names != nullptr && count != GetNameCount()) {
+            ReportNamedBlockCount(stream, count);
+            return;
+        }
         SetCount(object, count);
     }
     for (int32_t i = 0, n = GetCount(object); i < n && !stream.HasError(); ++i) {
@@ -688,6 +693,14 @@ void CPropertyArrayProperty::ReportMalformedBlockCount(CBlockStream& stream, boo
     else
         text.Format("The message of type \"%s\" ends where the element count of the array \"%s\" should be.",
                     reader != nullptr ? reader->GetName() : "(NULL)", GetName().GetText());
+    stream.Fail("Improperly formatted network message", text);
+}
+
+void CPropertyArrayProperty::ReportNamedBlockCount(CBlockStream& stream, int32_t count) const {
+    const CBlockReaderObject* reader = stream.GetCurrentReader();
+    CJString text;
+    text.Format("The array \"%s\" in a message of type \"%s\" declares %d elements, but it has %d named elements.",
+                GetName().GetText(), reader != nullptr ? reader->GetName() : "(NULL)", count, GetNameCount());
     stream.Fail("Improperly formatted network message", text);
 }
 

@@ -175,6 +175,7 @@ private:
     void ReadBlock(CObject* object, CObjectStream& stream) const;
     // A count in the block stream that is missing or that the rest of the data can not hold.
     void ReportMalformedBlockCount(CBlockStream& stream, bool complete, int32_t count) const;
+    void ReportNamedBlockCount(CBlockStream& stream, int32_t count) const;
 
     CProperty* m_Element;
     bool m_Pooled = false;

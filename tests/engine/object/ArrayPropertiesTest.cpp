@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,16 +312,27 @@ TEST(ValueArrayCopy, CopiesAndComparesElementByElement) {
 }
 
 // Writes the holder's binary form and reads it into a fresh holder.
-bool BinaryRoundTrip(CArrayTestHolder& from, CArrayTestHolder& to, std::string* bytes = nullptr) {
+// The bytes that `write` puts into a memory stream.
+std::string WrittenBytes(const std::function<void(CObjectStream&)>& write) {
     CObjectStream out;
     out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
-    from.WriteBinary(out);
+    write(out);
     auto* buffer = static_cast<CMemFileBuf*>(out.GetBuf());
-    std::string data(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+}
+
+// Opens a stream reading the bytes, which must outlive it.
+void OpenBytes(CObjectStream& in, const std::string& data) {
+    in.OpenMemory(new CMemFileBuf(const_cast<char*>(data.data()), data.size(), false), FILE_READ, true);
+}
+
+// Writes the holder's binary form and reads it into a fresh holder.
+bool BinaryRoundTrip(CArrayTestHolder& from, CArrayTestHolder& to, std::string* bytes = nullptr) {
+    const std::string data = WrittenBytes([&from](CObjectStream& out) { from.WriteBinary(out); });
     if (bytes != nullptr)
         *bytes = data;
     CObjectStream in;
-    in.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
+    OpenBytes(in, data);
     return to.ReadBinary(in);
 }
 
@@ -367,15 +379,12 @@ TEST(ArrayBinary, RefusesCountsTheDataCannotHold) {
 
 TEST(ArrayBinary, ObjectElementCountsAreCheckedAgainstTheSmallestObjectRecord) {
     // Four objects need at least 32 bytes: 16 bytes after the count can not hold them.
-    CObjectStream out;
-    out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
-    out.WriteInt32(4);
-    for (int i = 0; i < 4; ++i)
-        out.WriteInt32(0);
-    auto* buffer = static_cast<CMemFileBuf*>(out.GetBuf());
-    std::string data(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    const std::string data = WrittenBytes([](CObjectStream& out) {
+        for (int32_t value : {4, 0, 0, 0, 0})
+            out.WriteInt32(value);
+    });
     CObjectStream in;
-    in.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
+    OpenBytes(in, data);
     CArrayTestHolder holder;
     EXPECT_FALSE(ObjectArray("Shapes")->ReadBinary(&holder, in));
     EXPECT_TRUE(in.HasError());
@@ -390,15 +399,13 @@ TEST(ArrayBinary, NamedElementsAreFoundByNameAndUnknownNamesFailTheRead) {
     };
     const Case cases[] = {{"Voice", true}, {"voice", true}, {"Nowhere", false}, {std::string(300, 'x'), false}};
     for (const Case& c : cases) {
-        CObjectStream out;
-        out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
-        out.WriteInt32(1);
-        out.WriteCountedString(c.name.c_str());
-        out.WriteInt32(7);
-        auto* buffer = static_cast<CMemFileBuf*>(out.GetBuf());
-        std::string data(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+        const std::string data = WrittenBytes([&c](CObjectStream& out) {
+            out.WriteInt32(1);
+            out.WriteCountedString(c.name.c_str());
+            out.WriteInt32(7);
+        });
         CObjectStream in;
-        in.OpenMemory(new CMemFileBuf(data.data(), data.size(), false), FILE_READ, true);
+        OpenBytes(in, data);
         CArrayTestHolder holder;
         EXPECT_EQ(ValueArray("Volumes")->ReadBinary(&holder, in), c.read) << c.name.size();
         // Whatever the stored entries, the array keeps one element per name; the unlisted ones keep defaults.
@@ -503,6 +510,22 @@ TEST(ArrayBlockStream, RecordsCountsTheDataCannotHoldInASilentStream) {
     property->ReadFromBlockStream(&target, stream);
     EXPECT_FALSE(stream.HasError()) << stream.GetErrorMessage().GetText();
     EXPECT_EQ(target.m_Powerups.GetCount(), 1000);
+}
+
+TEST(ArrayBlockStream, NamedArraysRefuseACountOtherThanTheirNameCount) {
+    for (int32_t count : {6, 2, 0}) {
+        CArrayTestHolder holder;
+        holder.SetDefaults();
+        CBlockStream stream;
+        stream.SetSilent(true);
+        WriteCountRecord(stream, true, count);
+        stream.WriteBits(0, 8);
+        ValueArray("Volumes")->ReadFromBlockStream(&holder, stream);
+        ASSERT_TRUE(stream.HasError()) << count;
+        EXPECT_GE(stream.GetErrorMessage().Find("has 4 named elements"), 0) << stream.GetErrorMessage().GetText();
+        EXPECT_EQ(holder.m_Volumes.GetCount(), 4);
+        EXPECT_TRUE(Contains(SavedLines(holder), "Ambient=50"));
+    }
 }
 
 TEST(ArrayBlockStreamDeathTest, AMalformedCountInTheProgramsOwnDataIsFatal) {
