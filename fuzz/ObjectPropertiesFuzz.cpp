@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to every object reader a downloaded file can reach, over a class that holds each property
-// type the engine has: the text reader (with and without references), the binary form and the difference form of
-// a block stream. Objects that were read are written back, so that odd values read must also write cleanly.
+// Feeds arbitrary bytes to every object reader that outside data can reach, over a class that holds each property
+// type the engine has: the text reader from memory and from a file opened by name (8-bit or UTF-16, with
+// references), the binary form and the difference form of block stream messages. Objects that were read are
+// written back, so that odd values read must also write cleanly.
 #define OBJECT_TEST_CLASSES_IMPLEMENTATION
 #define PROPERTY_TEST_THING_IMPLEMENTATION
 #include "tests/engine/object/PropertyTestThing.h"
@@ -19,8 +20,8 @@ class CFuzzItem : public CObject {
 public:
     CFuzzItem() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CFuzzItem() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     int32_t m_Amount = 0;
 };
@@ -29,8 +30,8 @@ class CFuzzBigItem : public CFuzzItem {
 public:
     CFuzzBigItem() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CFuzzBigItem() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     float m_Size = 0;
 };
@@ -39,8 +40,8 @@ class CFuzzEverything : public CObject {
 public:
     CFuzzEverything() { ConstructPropertyMembers(SGetClassInfo()); }
     ~CFuzzEverything() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     int32_t m_Int = 0;
     int32_t m_Long = 0;
@@ -50,9 +51,11 @@ public:
     uint8_t m_Bool = 0;
     uint32_t m_Flags = 0;
     CJString m_Text;
+    CJString m_Caption[2];
+    int32_t m_Sound = 0;
     CPropertyTestThing m_Thing;
-    CObject *m_Item = nullptr;
-    CObject *m_Spare = nullptr;
+    CObject* m_Item = nullptr;
+    CObject* m_Spare = nullptr;
     CPropertyArray<int32_t> m_Levels;
     CPropertyArray<CJString> m_Words;
     CPropertyArray<int32_t> m_Volumes;
@@ -80,23 +83,23 @@ void RegisterFuzzBigItem() {
 }
 
 void RegisterFuzzEverything() {
-    CClassInfo *info = CFuzzEverything::SGetClassInfo();
-    auto *number =
+    CClassInfo* info = CFuzzEverything::SGetClassInfo();
+    auto* number =
         new CIntProperty("Number", PROPERTY_MEMBER(CFuzzEverything, m_Int), kPropertyNormal, 5, nullptr, -50, 50);
     number->AddNamedValue(-1, "None");
     info->AddProperty(number);
     info->AddProperty(
         new CLongProperty("Long", PROPERTY_MEMBER(CFuzzEverything, m_Long), kPropertyNormal, -3, nullptr, -100, 100));
-    auto *level =
+    auto* level =
         new CUintProperty("Rank", PROPERTY_MEMBER(CFuzzEverything, m_Uint), kPropertyNormal, 1, nullptr, 0, 255);
     level->AddNamedValue(static_cast<uint32_t>(-2), "Never");
     info->AddProperty(level);
-    auto *limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CFuzzEverything, m_Float), kPropertyNormal, 10.0f,
+    auto* limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CFuzzEverything, m_Float), kPropertyNormal, 10.0f,
                                      nullptr, 5.0f, 9999999.0f, 1.0f);
     limit->AddNamedValue(0.0f, "Unlimited");
     info->AddProperty(limit);
-    info->AddProperty(new CInt64Property("Score", PROPERTY_MEMBER(CFuzzEverything, m_Wide), kPropertyNormal, 0,
-                                         nullptr, -10, 1000000000000, 1));
+    info->AddProperty(new CInt64Property("Score", PROPERTY_MEMBER(CFuzzEverything, m_Wide), kPropertyNormal, 0, nullptr,
+                                         -10, 1000000000000, 1));
     info->AddProperty(
         new CBoolProperty("Enabled", PROPERTY_MEMBER(CFuzzEverything, m_Bool), kPropertyNormal, true, nullptr));
     info->AddProperty(
@@ -104,17 +107,22 @@ void RegisterFuzzEverything() {
     info->AddProperty(
         new CBitProperty("Bits/Fast", PROPERTY_MEMBER(CFuzzEverything, m_Flags), 1, kPropertyNormal, false, nullptr));
     info->AddProperty(new CJStringProperty("Story", PROPERTY_MEMBER(CFuzzEverything, m_Text)));
-    info->AddProperty(new CObjectProperty("Thing", PROPERTY_MEMBER(CFuzzEverything, m_Thing),
-                                          CPropertyTestThing::SGetClassInfo()));
-    info->AddProperty(new CPObjectProperty("Item", PROPERTY_MEMBER(CFuzzEverything, m_Item),
-                                           CFuzzItem::SGetClassInfo(), kPropertyNormal, CFuzzItem::SGetClassInfo()));
+    info->AddProperty(new CJStringProperty(CJStringProperty::kLocalized, "Caption",
+                                           PROPERTY_MEMBER(CFuzzEverything, m_Caption), kPropertyNormal, "Play"));
+    info->AddProperty(new CListProperty("Noise", PROPERTY_MEMBER(CFuzzEverything, m_Sound), &GetTestNameList()));
+    // The thing holds a blob, which has no binary form: binary reads stop there unless it is left out.
+    info->AddProperty(
+        new CObjectProperty("Thing", PROPERTY_MEMBER(CFuzzEverything, m_Thing), CPropertyTestThing::SGetClassInfo()));
+    info->GetLastProperty()->SetSavedInBinary(false);
+    info->AddProperty(new CPObjectProperty("Item", PROPERTY_MEMBER(CFuzzEverything, m_Item), CFuzzItem::SGetClassInfo(),
+                                           kPropertyNormal, CFuzzItem::SGetClassInfo()));
     info->AddProperty(
         new CPObjectProperty("Spare", PROPERTY_MEMBER(CFuzzEverything, m_Spare), CFuzzItem::SGetClassInfo()));
     info->AddProperty(new CPropertyArrayProperty(
         "Levels", PROPERTY_ARRAY_PART_OFFSET(CFuzzEverything, m_Levels, m_Count), sizeof(int32_t), 0,
-        PROPERTY_ARRAY_PART_OFFSET(CFuzzEverything, m_Levels, m_Data), sizeof(void *), 0,
+        PROPERTY_ARRAY_PART_OFFSET(CFuzzEverything, m_Levels, m_Data), sizeof(void*), 0,
         new CIntProperty("Level", 0, sizeof(int32_t), 0, kPropertyNormal, 1, nullptr, 0, 0), kPropertyNormal, nullptr));
-    static_cast<CPropertyArrayProperty *>(info->GetLastProperty())->SetBlockForm(false);
+    static_cast<CPropertyArrayProperty*>(info->GetLastProperty())->SetBlockForm(false);
     info->AddProperty(new CPropertyArrayProperty(
         "Words", PROPERTY_ARRAY_MEMBER(CFuzzEverything, m_Words), true,
         new CJStringProperty("Word", 0, sizeof(CJString), 0, kPropertyNormal, "None"), kPropertyNormal, nullptr));
@@ -128,31 +136,51 @@ void RegisterFuzzEverything() {
                                                OBJECT_ARRAY_ELEMENT(CTestShape), kPropertyNormal, &g_CornerNames));
     (new CIntProperty("Bonus", 0, sizeof(int32_t), 0, kPropertyNormal, 4, nullptr, 0, 0))->RegisterOn(info, 0);
     (new CJStringProperty("Motto", 0, sizeof(CJString), 0))->RegisterOn(info, 0);
-    (new CPObjectProperty("Attachment", 0, sizeof(CObject *), 0, CFuzzItem::SGetClassInfo()))->RegisterOn(info, 0);
+    (new CPObjectProperty("Attachment", 0, sizeof(CObject*), 0, CFuzzItem::SGetClassInfo()))->RegisterOn(info, 0);
 }
 
-CMemFileBuf *ReadOnlyMemory(const uint8_t *data, size_t size) {
-    return new CMemFileBuf(const_cast<uint8_t *>(data), size, false);
+CMemFileBuf* ReadOnlyMemory(const uint8_t* data, size_t size) {
+    return new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
 }
 
-void WriteBack(CObject &object) {
+// A few bits of a difference message can declare tens of thousands of array elements; writing those back would
+// only slow the run without reaching anything new.
+bool IsSmall(const CFuzzEverything& everything) {
+    constexpr int32_t kMostElements = 256;
+    return everything.m_Levels.GetCount() <= kMostElements && everything.m_Words.GetCount() <= kMostElements &&
+           everything.m_Volumes.GetCount() <= kMostElements && everything.m_Shapes.GetCount() <= kMostElements &&
+           everything.m_Corners.GetCount() <= kMostElements;
+}
+
+void WriteBack(CObject& object) {
     CObjectStream out;
     out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, false);
     object.WriteText(out, true);
 }
 
-void ReadText(const uint8_t *data, size_t size, bool references) {
+// Memory read without references, as object files inside other data are read.
+void ReadText(const uint8_t* data, size_t size) {
     CObjectStream stream;
-    stream.OpenMemory(ReadOnlyMemory(data, size), FILE_READ, !references);
+    stream.OpenMemory(ReadOnlyMemory(data, size), FILE_READ, true);
     stream.SetSilent(true);
-    CObject *object = ReadObjectFromStream(stream);
+    CObject* object = ReadObjectFromStream(stream);
     if (object != nullptr) {
         WriteBack(*object);
         delete object;
     }
 }
 
-void ReadBinaryForm(const uint8_t *data, size_t size, bool references) {
+// The way object files are opened by name, with references: the file layer tells 8-bit from UTF-16 text by the
+// byte-order mark.
+void ReadNamedFile(const uint8_t* data, size_t size) {
+    const CJString name = MakeMemoryFileName(ReadOnlyMemory(data, size), "Fuzz.txt");
+    if (CObject* object = CreateObjectFromFile(name.GetText(), 0, false, nullptr, true, false, nullptr)) {
+        WriteBack(*object);
+        delete object;
+    }
+}
+
+void ReadBinaryForm(const uint8_t* data, size_t size, bool references) {
     CFuzzEverything everything;
     everything.SetDefaults();
     CObjectStream stream;
@@ -162,14 +190,15 @@ void ReadBinaryForm(const uint8_t *data, size_t size, bool references) {
         WriteBack(everything);
 }
 
-void ReadDifference(const uint8_t *data, size_t size) {
+void ReadDifference(const uint8_t* data, size_t size) {
     CFuzzEverything everything;
     everything.SetDefaults();
     CBlockStream stream;
     stream.SetSilent(true);
     stream.AppendBytes(data, size);
     everything.ReadDelta(stream);
-    WriteBack(everything);
+    if (IsSmall(everything))
+        WriteBack(everything);
 }
 
 } // namespace
@@ -178,9 +207,9 @@ IMPLEMENT_CLASS_INFO(CFuzzItem, nullptr, 1.0f, false, RegisterFuzzItem);
 IMPLEMENT_CLASS_INFO(CFuzzBigItem, CFuzzItem::SGetClassInfo(), 1.0f, false, RegisterFuzzBigItem);
 IMPLEMENT_CLASS_INFO(CFuzzEverything, nullptr, 1.0f, false, RegisterFuzzEverything);
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    ReadText(data, size, false);
-    ReadText(data, size, true);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReadText(data, size);
+    ReadNamedFile(data, size);
     {
         CFuzzEverything everything;
         CObjectStream stream;

@@ -5,10 +5,10 @@
 #include "engine/files/FileSearchSpec.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/JString.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +16,8 @@
 namespace {
 
 const std::string& ArchivePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("zip-reader-fuzz-" + std::to_string(::getpid()) + ".zip")).string();
-    return path;
+    static const CFuzzScratchFile scratch("zip-reader-fuzz-" + std::to_string(::getpid()) + ".zip");
+    return scratch.GetPath();
 }
 
 bool WriteArchive(const uint8_t* data, size_t size) {

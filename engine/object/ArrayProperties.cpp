@@ -536,6 +536,8 @@ void CPropertyArrayProperty::SetFromText(CObject* object, const CJString* lineNa
             m_Element->ParseValue(static_cast<CObject*>(GetElement(object, named)), value, stream);
             return;
         }
+        if (m_Names != nullptr)
+            return;
         auto* element = static_cast<CObject*>(AppendElement(object));
         m_Element->SetFromText(element, lineName, value, stream, linePosition);
         return;
@@ -567,6 +569,9 @@ void CPropertyArrayProperty::ReadBlock(CObject* object, CObjectStream& stream) c
         if (!SplitLine(line, key, text))
             continue;
         if (IsCountKey(key)) {
+            // A named array keeps one element per name whatever count a file declares.
+            if (m_Names != nullptr)
+                continue;
             const int64_t declared = std::strtoll(text.GetText(), nullptr, 10);
             if (!CheckCount(stream, declared, kMinimumTextElementBytes))
                 return;

@@ -236,6 +236,22 @@ TEST(NamedValueArray, HasOneElementPerNameAndWritesThemByName) {
     EXPECT_EQ(copy->m_Volumes[3], 20);
 }
 
+// Damaged files: a count line inside the block (even a nested one) and a flat line under the array's own name
+// must not give the array more or fewer elements than it has names.
+TEST(NamedValueArray, KeepsOneElementPerNameWhateverTheFileDeclares) {
+    const char* const bodies[] = {
+        "Volumes=Array\r\n\t{\r\n\t\tMusic=50\r\n\t\tEffes=Array\r\n\t{\r\n\t\tArray Count=23.5\r\n\t}\r\n\t}\r\n",
+        "Volumes=Array\r\n{\r\nItem Count=2\r\nVoice=10\r\n}\r\n",
+        "Volumes=5\r\nVolumes=6\r\n",
+    };
+    for (const char* body : bodies) {
+        std::unique_ptr<CArrayTestHolder> holder = Parse(body);
+        ASSERT_NE(holder, nullptr) << body;
+        EXPECT_EQ(holder->m_Volumes.GetCount(), 4) << body;
+        EXPECT_TRUE(Contains(SavedLines(*holder), "Ambient=50")) << body;
+    }
+}
+
 TEST(NamedValueArray, OmittingDefaultsSkipsDefaultElements) {
     CArrayTestHolder holder;
     holder.SetDefaults();
