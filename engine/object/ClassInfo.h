@@ -67,6 +67,7 @@ public:
 
     // Adds the pair and keeps the registry sorted; a class registry also hands the property to the global one.
     void Add(CProperty *property, int32_t value);
+    using CSimpleVirtualArray::Add;
     // By name, then by old name; null when absent.
     CProperty *FindByName(const CJString &name);
     CProperty *FindByName(const char *name);
