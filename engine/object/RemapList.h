@@ -18,6 +18,7 @@ public:
     ~CRemapList() override { DeleteAll(); }
 
     void Add(const CJString &name, int index);
+    using CList<CRemapListItem *>::Add;
     // The index stored for the first item whose name equals the name without regard to case, -1 when none.
     int IndexOf(const CJString &name) const;
     // Deletes the items from the last to the first.
