@@ -116,7 +116,7 @@ void CObjectArrayBase::ScanIfPending() {
     ScanFolder(m_DeclaredFolder, m_EnumerationFlags);
 }
 
-void CObjectArrayBase::ScanFolder(const CJString& specification, uint32_t flags) {
+void CObjectArrayBase::ScanFolder(const CJString& folderPattern, uint32_t flags) {
     CJString displayName = m_ListName;
     if (displayName.IsEmpty())
         if (const CFileListListItem* entry = GetFileListList().FindByArray(this))
@@ -129,13 +129,13 @@ void CObjectArrayBase::ScanFolder(const CJString& specification, uint32_t flags)
     m_Scanned = true;
     DeleteAllEntries();
 
-    m_BaseFolder = specification;
-    m_ScanFolder = specification;
-    const int bar = specification.FindChar('|');
+    m_BaseFolder = folderPattern;
+    m_ScanFolder = folderPattern;
+    const int bar = folderPattern.FindChar('|');
     if (bar >= 0) {
         // "Resources|Fonts": names are relative to Resources, the files lie below Resources/Fonts.
-        m_BaseFolder = specification.Left(bar);
-        m_ScanFolder.MakePath(m_BaseFolder, specification.Mid(bar + 1));
+        m_BaseFolder = folderPattern.Left(bar);
+        m_ScanFolder.MakePath(m_BaseFolder, folderPattern.Mid(bar + 1));
     }
 
     std::vector<CJString> extensions = SplitExtensions(GetFileExtensions());

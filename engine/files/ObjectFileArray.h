@@ -44,7 +44,7 @@ public:
     virtual int FindIndexOfObject(const CObject *object) = 0;
     // False while a folder scan is pending.
     virtual bool IsReady() = 0;
-    // Marks the list for a scan of the folder specification on its next access. A list name joins the list
+    // Marks the list for a scan of the folder pattern on its next access. A list name joins the list
     // to the registry (without a folder of its own).
     virtual void Declare(const char *listName, const char *folderSpecification, uint32_t flags) = 0;
     // Names the list and joins it to the registry with the folder the registry will declare.
@@ -158,7 +158,7 @@ public:
 
 protected:
     void ScanIfPending();
-    void ScanFolder(const CJString &specification, uint32_t flags);
+    void ScanFolder(const CJString &folderPattern, uint32_t flags);
     CObjectFileArrayItem *GetEntry(int index) { return m_Entries[static_cast<size_t>(index)]; }
     // The first extension with its dot, or empty when the list has none.
     CJString GetFirstExtension();
