@@ -2,7 +2,7 @@
 // read to its end and by lines and enumerated; a new entry is appended, the first entry rewritten, and the result
 // read once more.
 #include "engine/files/File.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/JString.h"
 #include "fuzz/ScratchFolder.h"

@@ -2,7 +2,7 @@
 // IsListed(name): a file-name array, or an object list that records the files of its folder.
 #pragma once
 
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 
 template <typename L> class CEnumerateFilesCallbackTemplate : public CEnumerateFilesCallback {
 public:

@@ -4,7 +4,7 @@
 
 #include "engine/app/Diagnostics.h"
 #include "engine/app/PerformanceMonitor.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/files/ZipArchive.h"

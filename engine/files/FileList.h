@@ -3,7 +3,7 @@
 // browsers. The music list builds on it.
 #pragma once
 
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/JString.h"
 #include "engine/object/VirtualArray.h"

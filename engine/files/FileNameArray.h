@@ -2,7 +2,7 @@
 // font list keeps the TrueType files it can offer in one.
 #pragma once
 
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/JString.h"
 #include "engine/object/VirtualArray.h"

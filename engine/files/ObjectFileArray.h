@@ -3,7 +3,7 @@
 // typed templates that fix the element class and the file extensions of each kind of asset.
 #pragma once
 
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/JString.h"
 #include "engine/object/ObjectFileArrayUsage.h"

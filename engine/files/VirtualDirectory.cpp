@@ -3,7 +3,7 @@
 
 #include "engine/app/PerformanceMonitor.h"
 #include "engine/files/File.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/CharArray.h"

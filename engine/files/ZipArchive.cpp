@@ -5,7 +5,7 @@
 
 #include "engine/app/Diagnostics.h"
 #include "engine/files/File.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/platform/FileSystem.h"
 
 #include <zlib.h>

@@ -19,6 +19,19 @@
 
 namespace {
 
+// How a resize moves elements: whether it grows, by how many elements, and where they are inserted or removed
+// (a position outside the array means the end).
+struct CCountChange {
+    CCountChange(int32_t oldCount, int32_t newCount, int32_t at)
+        : m_Growing(newCount > oldCount), m_Moved(m_Growing ? newCount - oldCount : oldCount - newCount) {
+        const int32_t lastAt = m_Growing ? oldCount : newCount;
+        m_At = (at < 0 || at > lastAt) ? lastAt : at;
+    }
+    bool m_Growing;
+    int32_t m_Moved;
+    int32_t m_At;
+};
+
 // Resizing runs for every appended element while data load, so it is timed.
 CPerformanceMonitor& SetCountMonitor() {
     static CPerformanceMonitor monitor("ArrayProperty_SetCount");
@@ -336,10 +349,10 @@ void CPropertyArrayProperty::SetCount(CObject* object, int32_t count, int32_t at
     const int32_t newCount = std::max(count, 0);
     if (newCount == oldCount)
         return;
-    const bool growing = newCount > oldCount;
-    const int32_t moved = growing ? newCount - oldCount : oldCount - newCount;
-    const int32_t lastAt = growing ? oldCount : newCount;
-    at = (at < 0 || at > lastAt) ? lastAt : at;
+    const CCountChange change(oldCount, newCount, at);
+    const bool growing = change.m_Growing;
+    const int32_t moved = change.m_Moved;
+    at = change.m_At;
 
     const int32_t oldCapacity = GetCapacity(object);
     int64_t newCapacity = newCount;
@@ -770,10 +783,10 @@ void CObjectArrayProperty::SetCount(CObject* object, int32_t count, int32_t at, 
     const int32_t newCount = std::max(count, 0);
     if (newCount == oldCount)
         return;
-    const bool growing = newCount > oldCount;
-    const int32_t moved = growing ? newCount - oldCount : oldCount - newCount;
-    const int32_t lastAt = growing ? oldCount : newCount;
-    at = (at < 0 || at > lastAt) ? lastAt : at;
+    const CCountChange change(oldCount, newCount, at);
+    const bool growing = change.m_Growing;
+    const int32_t moved = change.m_Moved;
+    at = change.m_At;
 
     const int32_t oldCapacity = GetCapacity(object);
     int64_t newCapacity = newCount;

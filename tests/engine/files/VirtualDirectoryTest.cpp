@@ -3,7 +3,7 @@
 #include "engine/files/VirtualDirectory.h"
 
 #include "engine/files/File.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/object/JString.h"
 #include "tests/engine/files/DataFolderFixture.h"
 

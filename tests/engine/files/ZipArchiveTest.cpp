@@ -2,7 +2,7 @@
 // back byte for byte, rewritten in place and appended to; the results are checked with unzip.
 #include "engine/files/ZipArchive.h"
 #include "engine/files/File.h"
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 #include "engine/object/JString.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Search specifications, the enumeration callbacks, the disk walk and the enumeration of disk and archives.
-#include "engine/files/FileSearchSpec.h"
+#include "engine/files/FileSearch.h"
 
 #include "engine/app/Diagnostics.h"
 #include "engine/app/PerformanceMonitor.h"
