@@ -6,6 +6,9 @@ CAROMBLE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     zip unzip python3
+    libjpeg62-turbo-dev libfreetype-dev libagg-dev libsdl2-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libevdev-dev
+    libpixman-1-dev libcairo2-dev
+    imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps fonts-dejavu-core librsvg2-bin
 )
 
 ensure_packages() {

@@ -2,7 +2,7 @@
 // global block-reader list and the index managers that remember which list sizes and names have travelled.
 #include "engine/files/BlockStream.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/FileListList.h"
 #include "engine/object/LoadSourceScope.h"
 #include "engine/object/Message.h"

@@ -4,7 +4,7 @@
 // of a named block reader (CBlockReaderObject), which reads the block's payload and acts on it.
 #pragma once
 
-#include "engine/app/GamePlugIn.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/FPoint.h"
 #include "engine/object/JString.h"

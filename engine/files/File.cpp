@@ -2,8 +2,8 @@
 // the start-up scan that mounts the data folder's archives.
 #include "engine/files/File.h"
 
-#include "engine/app/Diagnostics.h"
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"

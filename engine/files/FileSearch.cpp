@@ -1,8 +1,8 @@
 // Search specifications, the enumeration callbacks, the disk walk and the enumeration of disk and archives.
 #include "engine/files/FileSearch.h"
 
-#include "engine/app/Diagnostics.h"
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"

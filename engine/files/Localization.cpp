@@ -2,7 +2,7 @@
 // for the translators, checking that translations keep their placeholders, and the pseudo-translation mode.
 #include "engine/files/Localization.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/File.h"
 
 #include <algorithm>

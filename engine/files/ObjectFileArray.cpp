@@ -1,8 +1,8 @@
 // Object lists: the lazy folder scan that turns object files into sorted named entries, the load-on-demand
 // fetch with its guards against failed and self-referring files, and the creation of new entries and files.
 #include "engine/files/ObjectFileArray.h"
-#include "engine/app/Diagnostics.h"
-#include "engine/app/GamePlugIn.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/EnumerateFilesCallbackTemplate.h"

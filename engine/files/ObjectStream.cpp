@@ -2,8 +2,8 @@
 // reference table, the binary record form and the tagged form.
 #include "engine/files/ObjectStream.h"
 
-#include "engine/app/Diagnostics.h"
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 #include "engine/object/Property.h"

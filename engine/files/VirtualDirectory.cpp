@@ -1,7 +1,7 @@
 // The virtual directory of mounted archives and the path helpers that combine the disk with it.
 #include "engine/files/VirtualDirectory.h"
 
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"

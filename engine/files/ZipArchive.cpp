@@ -3,7 +3,7 @@
 // archive's size before it is used.
 #include "engine/files/ZipArchive.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
 #include "engine/platform/FileSystem.h"

@@ -3,8 +3,8 @@
 // visiting and editing.
 #include "engine/object/ArrayProperties.h"
 
-#include "engine/app/Diagnostics.h"
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"

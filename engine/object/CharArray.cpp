@@ -1,7 +1,7 @@
 // Raw 8-bit and 16-bit character-array functions, the printf length estimate and CJStringArray.
 #include "engine/object/CharArray.h"
 
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 
 #include <charconv>
 #include <climits>

@@ -2,7 +2,7 @@
 // registries of dynamic properties.
 #include "engine/object/ClassInfo.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/Localization.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/Object.h"

@@ -2,7 +2,7 @@
 // share. Number texts never depend on the process locale: object files are exchanged between machines.
 #include "engine/object/NumericProperties.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/Object.h"

@@ -2,7 +2,7 @@
 // its editor (class lists and the choose and delete actions).
 #include "engine/object/PObjectProperty.h"
 
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"

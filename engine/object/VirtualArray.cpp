@@ -2,8 +2,8 @@
 // views over constant tables.
 #include "engine/object/VirtualArray.h"
 
-#include "engine/app/Diagnostics.h"
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/DynamicArray.h"

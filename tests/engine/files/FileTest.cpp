@@ -2,7 +2,7 @@
 // block against Python's zlib, line readers, text output, memory files and bulk operations.
 #include "engine/files/File.h"
 
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/JString.h"

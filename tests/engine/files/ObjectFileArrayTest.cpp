@@ -5,7 +5,7 @@
 #include "tests/engine/files/ObjectListTestClasses.h"
 
 #include "DataFolderFixture.h"
-#include "engine/app/GamePlugIn.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"

@@ -2,7 +2,7 @@
 #define OBJECT_TEST_CLASSES_IMPLEMENTATION
 #include "tests/engine/object/ObjectTestClasses.h"
 
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/ObjectStream.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Processor detection happens once; the class table maps the families and models of the processors the game
 // was tuned on, and everything newer or unknown counts as a middle class.
-#include "engine/app/CpuFeatures.h"
+#include "engine/object/CpuFeatures.h"
 
 #include "engine/platform/Cpu.h"
 

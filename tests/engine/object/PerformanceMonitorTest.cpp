@@ -1,6 +1,6 @@
 // Tests of the performance monitors with a clock the test moves by hand: nested exclusive and inclusive
 // times, the 90-frame history, selections, the display keys and the execution-time log.
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of the error reports (death tests for the fatal path), starting programs through an argument
 // vector (checked with python3, which reports what it received), the document opener and the integer helpers.
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 
-#include "engine/app/ModulePath.h"
+#include "engine/object/ModulePath.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ TEST(DiagnosticsTest, ModuleFolder) {
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f.back(), '/');
     EXPECT_EQ(p.substr(0, f.size()), f);
-    EXPECT_NE(p.find("test_engine_app"), std::string::npos);
+    EXPECT_NE(p.find("test_engine_object"), std::string::npos);
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     EXPECT_TRUE(SetCurrentDirectoryToModule());

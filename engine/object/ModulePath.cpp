@@ -1,5 +1,5 @@
 // The module is the host executable: the engine library is loaded into it, and the data folder lies beside it.
-#include "engine/app/ModulePath.h"
+#include "engine/object/ModulePath.h"
 
 #include "engine/platform/Process.h"
 

@@ -1,5 +1,5 @@
 // Tests of the processor class table and of detection on this machine.
-#include "engine/app/CpuFeatures.h"
+#include "engine/object/CpuFeatures.h"
 
 #include "engine/platform/Cpu.h"
 

@@ -1,6 +1,6 @@
 // Error reports go through the platform's message box, which writes to standard error when there is no
 // display, so reports are seen in tests and on machines without a window system.
-#include "engine/app/Diagnostics.h"
+#include "engine/object/Diagnostics.h"
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/MessageBox.h"

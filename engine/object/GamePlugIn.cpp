@@ -1,5 +1,5 @@
 // The list of game plug-ins and broadcasting to it.
-#include "engine/app/GamePlugIn.h"
+#include "engine/object/GamePlugIn.h"
 
 CDynamicArray<CGamePlugIn *> &GetGamePlugInList() {
     static CDynamicArray<CGamePlugIn *> list;

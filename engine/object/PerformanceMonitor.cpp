@@ -1,7 +1,7 @@
 // The performance monitors keep global state on the main thread: the monitor being timed, the count that
 // allows timing (raised inside selected monitors, so that only their sections are timed while any is
 // selected), and the profiling switch that the game's debug code flips between frames.
-#include "engine/app/PerformanceMonitor.h"
+#include "engine/object/PerformanceMonitor.h"
 
 #include "engine/platform/Clock.h"
 

@@ -1,5 +1,5 @@
 // Tests of broadcasting messages to the game plug-ins.
-#include "engine/app/GamePlugIn.h"
+#include "engine/object/GamePlugIn.h"
 
 #include "engine/object/Message.h"
 
