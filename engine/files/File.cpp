@@ -2,14 +2,14 @@
 // the start-up scan that mounts the data folder's archives.
 #include "engine/files/File.h"
 
-#include "engine/object/Diagnostics.h"
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/JString.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/DiskFile.h"
 #include "engine/platform/FileSystem.h"
 
@@ -157,6 +157,8 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
 
     if (writing && (flags & (FILE_CREATE | FILE_APPEND))) {
         const bool append = (flags & FILE_APPEND) != 0;
+        // A link stays a link: the new contents go to the file it names, and the temporary file beside that.
+        full = ResolveSymbolicLinks(full.c_str());
         PlatformFileInfo existing;
         const bool exists = PlatformGetFileInfo(full.c_str(), existing);
         if (exists && (existing.m_IsFolder || existing.m_IsReadOnly)) {
@@ -200,14 +202,32 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     if (file == nullptr) {
         return nullptr;
     }
+    // stdio opens folders for reading; their size and contents are not a file's.
+    if (IsOpenFileFolder(file)) {
+        fclose(file);
+        return nullptr;
+    }
     return new CFileBuf(file, true);
+}
+
+namespace {
+int64_t g_WriteFailureBudget = -1;
+}
+
+void InjectDiskWriteFailure(int64_t bytesBeforeFailure) {
+    g_WriteFailureBudget = bytesBeforeFailure;
 }
 
 size_t CFileBuf::Write(const void* data, size_t n) {
     if (m_File == nullptr || n == 0) {
         return 0;
     }
-    size_t written = fwrite(data, 1, n, m_File);
+    size_t allowed = n;
+    if (g_WriteFailureBudget >= 0) {
+        allowed = static_cast<size_t>(std::min<int64_t>(g_WriteFailureBudget, static_cast<int64_t>(n)));
+        g_WriteFailureBudget -= static_cast<int64_t>(allowed);
+    }
+    size_t written = allowed > 0 ? fwrite(data, 1, allowed, m_File) : 0;
     if (written < n) {
         m_WriteFailed = true;
     }

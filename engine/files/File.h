@@ -238,6 +238,10 @@ void ScanZipArchives(const char* folder, bool disableLoadCallback, bool skipRoot
 bool AreArchivesMounted();
 void SetArchivesMounted(bool mounted);
 
+// For tests of failure handling: disk writes come up short once this many more bytes were written, as on a
+// full disk; -1 (the default) turns the limit off.
+void InjectDiskWriteFailure(int64_t bytesBeforeFailure);
+
 // The compressed block: byte 1, compressed length, uncompressed length (4 bytes each), zlib data.
 bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // A malloc'd block of *length bytes, or null when the file does not hold a sound compressed block

@@ -2,10 +2,10 @@
 // reference table, the binary record form and the tagged form.
 #include "engine/files/ObjectStream.h"
 
-#include "engine/object/Diagnostics.h"
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/Object.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/Property.h"
 
 #include <cstdlib>
@@ -134,8 +134,10 @@ CObjectStream::~CObjectStream() {
 }
 
 bool CObjectStream::OpenFile(const char* path, uint32_t flags, bool referencesOff) {
-    if ((flags & FILE_READ) != 0)
-        flags |= FILE_MEMORY;
+    // Object files are read whether they were saved compressed or plain, whatever the caller knows of them:
+    // the compressed read takes a file that holds no compressed block as it is.
+    if ((flags & FILE_READ) != 0 && (flags & FILE_WRITE) == 0)
+        flags |= FILE_MEMORY | FILE_COMPRESSED;
     if (!Open(path, flags))
         return false;
     m_TableFinished = false;

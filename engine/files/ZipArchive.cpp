@@ -3,14 +3,16 @@
 // archive's size before it is used.
 #include "engine/files/ZipArchive.h"
 
-#include "engine/object/Diagnostics.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/platform/DiskFile.h"
 #include "engine/platform/FileSystem.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,10 @@ uint16_t LoadU16(const uint8_t* p) {
 uint32_t LoadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t LoadU64(const uint8_t* p) {
+    return LoadU32(p) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
 }
 
 void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
@@ -124,13 +130,16 @@ struct CZipEndRecord {
     int64_t m_Position = 0;
     uint32_t m_Signature = 0;
     uint8_t m_Fields[18] = {}; // the record after its signature
+    std::vector<uint8_t> m_Comment;
     uint16_t GetTotalEntries() const { return LoadU16(m_Fields + 6); }
     uint32_t GetDirectorySize() const { return LoadU32(m_Fields + 8); }
     uint32_t GetDirectoryOffset() const { return LoadU32(m_Fields + 12); }
 };
 
 // The end record is the last 22 bytes unless an archive comment follows it: then it is the last signature
-// whose comment reaches exactly to the end of the file.
+// whose comment reaches exactly to the end of the file. Failing both, the last end record in the search span is
+// taken and the bytes after it are ignored, as other zip readers do (some tools write a comment length one short,
+// others leave bytes after the comment).
 bool FindEndRecord(CFile& file, int64_t fileSize, CZipEndRecord& record, std::string& error) {
     if (fileSize < static_cast<int64_t>(kZipEndRecordSize)) {
         error = "too short to hold an end-of-directory record";
@@ -143,20 +152,29 @@ bool FindEndRecord(CFile& file, int64_t fileSize, CZipEndRecord& record, std::st
         error = "its end could not be read";
         return false;
     }
+    size_t found = SIZE_MAX;
     for (size_t at = span - kZipEndRecordSize + 1; at-- > 0;) {
-        uint32_t signature = LoadU32(&tail[at]);
-        if (!IsEndSignature(signature))
+        if (!IsEndSignature(LoadU32(&tail[at])))
             continue;
-        bool last = at == span - kZipEndRecordSize;
-        if (last || at + kZipEndRecordSize + LoadU16(&tail[at + 20]) == span) {
-            record.m_Position = tailStart + static_cast<int64_t>(at);
-            record.m_Signature = signature;
-            std::memcpy(record.m_Fields, &tail[at + 4], sizeof(record.m_Fields));
-            return true;
+        if (at == span - kZipEndRecordSize || at + kZipEndRecordSize + LoadU16(&tail[at + 20]) == span) {
+            found = at;
+            break;
         }
+        if (found == SIZE_MAX)
+            found = at;
     }
-    error = "no end-of-directory record";
-    return false;
+    if (found == SIZE_MAX) {
+        error = "no end-of-directory record";
+        return false;
+    }
+    record.m_Position = tailStart + static_cast<int64_t>(found);
+    record.m_Signature = LoadU32(&tail[found]);
+    std::memcpy(record.m_Fields, &tail[found + 4], sizeof(record.m_Fields));
+    size_t commentStart = found + kZipEndRecordSize;
+    size_t commentEnd = std::min(span, commentStart + LoadU16(&tail[found + 20]));
+    record.m_Comment.assign(tail.begin() + static_cast<ptrdiff_t>(commentStart),
+                            tail.begin() + static_cast<ptrdiff_t>(commentEnd));
+    return true;
 }
 
 void DecodeCentralFields(const uint8_t* p, CZipCentralFields& f) {
@@ -217,7 +235,7 @@ std::vector<uint8_t> MakeLocalHeader(const CZipCentralFields& f, const char* nam
 }
 
 void AppendEndRecord(std::vector<uint8_t>& out, uint32_t signature, size_t count, uint32_t directorySize,
-                     uint32_t directoryOffset) {
+                     uint32_t directoryOffset, const std::vector<uint8_t>& comment) {
     AppendU32(out, signature);
     AppendU16(out, 0);
     AppendU16(out, 0);
@@ -225,8 +243,38 @@ void AppendEndRecord(std::vector<uint8_t>& out, uint32_t signature, size_t count
     AppendU16(out, static_cast<uint16_t>(count));
     AppendU32(out, directorySize);
     AppendU32(out, directoryOffset);
-    AppendU16(out, 0);
+    AppendU16(out, static_cast<uint16_t>(comment.size()));
+    AppendBytes(out, comment.data(), comment.size());
 }
+
+// Copies the bytes [from, to) of one file to the current position of another.
+bool CopyRange(CFile& source, int64_t from, int64_t to, CFile& target) {
+    if (to <= from)
+        return true;
+    if (!source.Seek(from))
+        return false;
+    std::vector<uint8_t> chunk(65536);
+    for (int64_t left = to - from; left > 0;) {
+        size_t part = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+        if (!ReadExactly(source, chunk.data(), part) || !WriteExactly(target, chunk.data(), part))
+            return false;
+        left -= static_cast<int64_t>(part);
+    }
+    return true;
+}
+
+// Every archive object alive, so that a writer can tell the other mounts of its file to read it again.
+std::vector<CZipArchive*>& LiveArchives() {
+    static std::vector<CZipArchive*> archives;
+    return archives;
+}
+
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50u;
+constexpr uint32_t kZip64EndSignature = 0x06064b50u;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kZip64EndRecordSize = 56;
+// Flag of an entry whose sizes and CRC follow its data in a data descriptor.
+constexpr uint16_t kZipDataDescriptorFlag = 0x0008;
 
 } // namespace
 
@@ -306,10 +354,11 @@ public:
             ok = m_Archive.WriteLocalHeader(m_File, m_Entry);
         }
         m_Closed = true;
+        // The record stays in use until released, so that nothing reloads the records under this stream.
         if (m_PrivateFile)
             m_PrivateFile.reset();
         else
-            ok = m_Archive.ReleaseEntry(m_Entry, (m_Flags & FILE_WRITE) != 0) && ok;
+            ok = m_Archive.ReleaseEntry(m_Entry, (m_Flags & FILE_WRITE) != 0, ok) && ok;
         m_Entry.m_InUse = false;
         return ok;
     }
@@ -331,8 +380,14 @@ private:
     bool m_Closed = false;
 };
 
+CZipArchive::CZipArchive() {
+    LiveArchives().push_back(this);
+}
+
 CZipArchive::~CZipArchive() {
     Unmount();
+    std::vector<CZipArchive*>& archives = LiveArchives();
+    archives.erase(std::remove(archives.begin(), archives.end(), this), archives.end());
 }
 
 bool CZipArchive::Mount(const char* archivePath, bool writable, const char* prefix, bool defer, uint32_t openFlags) {
@@ -348,6 +403,8 @@ bool CZipArchive::Mount(const char* archivePath, bool writable, const char* pref
 }
 
 void CZipArchive::Unmount() {
+    if (m_Rebuilding)
+        AbandonRebuild();
     CloseArchiveFile();
     m_File.reset();
     m_Entries.clear();
@@ -356,6 +413,9 @@ void CZipArchive::Unmount() {
     m_Loaded = false;
     m_DirectoryModified = false;
     m_OpenEntryCount = 0;
+    m_NeedsReload = false;
+    m_HasIdentity = false;
+    m_Comment.clear();
 }
 
 bool CZipArchive::OpenArchiveFile(uint32_t extraFlags) {
@@ -369,10 +429,17 @@ bool CZipArchive::OpenArchiveFile(uint32_t extraFlags) {
     m_FileWritable = (extraFlags & FILE_WRITE) != 0;
     if (m_File->Open(m_ArchivePath.c_str(),
                      (m_OpenFlags & ~(FILE_CREATE | FILE_APPEND | FILE_COMPRESSED | FILE_MEMORY | FILE_WRITE)) |
-                         FILE_READ | FILE_ARCHIVE_OPEN | FILE_QUIET | extraFlags))
+                         FILE_READ | FILE_ARCHIVE_OPEN | FILE_QUIET | extraFlags)) {
+        RecordFileIdentity();
         return true;
+    }
     m_FileWritable = false;
     return false;
+}
+
+void CZipArchive::RecordFileIdentity() {
+    CFileBuf* buf = m_File ? m_File->GetBuf() : nullptr;
+    m_HasIdentity = buf && GetOpenFileIdentity(buf->GetHandle(), m_FileDevice, m_FileInode);
 }
 
 void CZipArchive::CloseArchiveFile() {
@@ -403,16 +470,45 @@ EZipLoadResult CZipArchive::Load() {
     if (!FindEndRecord(file, size, end, error))
         return Fail(error);
     m_Signature = end.m_Signature;
+    m_Comment = end.m_Comment;
 
     uint32_t directorySize = end.GetDirectorySize();
     uint32_t directoryOffset = end.GetDirectoryOffset();
     size_t count = end.GetTotalEntries();
-    if (directoryOffset == 0xFFFFFFFFu)
-        return Fail("it uses 64-bit zip records, which are not supported");
-    if (directorySize > end.m_Position)
+    static const char* const kNeedsZip64 = "it needs 64-bit (zip64) records, which are not supported";
+    bool saturated = directoryOffset == 0xFFFFFFFFu || directorySize == 0xFFFFFFFFu;
+    // Info-ZIP writes zip64 end records for piped input even when every field fits in 32 bits; they lie between
+    // the directory and the end record. The 32-bit fields are valid unless one of them is saturated.
+    int64_t directoryEnd = end.m_Position;
+    uint8_t locator[kZip64LocatorSize];
+    if (end.m_Position >= static_cast<int64_t>(kZip64LocatorSize + kZip64EndRecordSize) &&
+        file.Seek(end.m_Position - static_cast<int64_t>(kZip64LocatorSize)) &&
+        ReadExactly(file, locator, sizeof(locator)) && LoadU32(locator) == kZip64LocatorSignature) {
+        if (saturated || count == 0xFFFF)
+            return Fail(kNeedsZip64);
+        int64_t locatorStart = end.m_Position - static_cast<int64_t>(kZip64LocatorSize);
+        uint64_t stated = LoadU64(locator + 8);
+        int64_t candidates[] = {stated < static_cast<uint64_t>(locatorStart) ? static_cast<int64_t>(stated) : -1,
+                                locatorStart - static_cast<int64_t>(kZip64EndRecordSize)};
+        directoryEnd = -1;
+        for (int64_t candidate : candidates) {
+            uint8_t head[12];
+            if (candidate >= 0 && file.Seek(candidate) && ReadExactly(file, head, sizeof(head)) &&
+                LoadU32(head) == kZip64EndSignature &&
+                static_cast<uint64_t>(candidate) + 12 + LoadU64(head + 4) == static_cast<uint64_t>(locatorStart)) {
+                directoryEnd = candidate;
+                break;
+            }
+        }
+        if (directoryEnd < 0)
+            return Fail("its zip64 end record is missing or damaged");
+    }
+    if (saturated)
+        return Fail(kNeedsZip64);
+    if (directorySize > directoryEnd)
         return Fail("its central directory is larger than the data before its end record");
     // Data in front of the archive (an archive appended to a program) shifts every offset by the same amount.
-    int64_t directoryStart = end.m_Position - directorySize;
+    int64_t directoryStart = directoryEnd - directorySize;
     int64_t shift = directoryStart - directoryOffset;
     if (shift < 0)
         return Fail("its central directory offset lies beyond its end record");
@@ -444,6 +540,9 @@ EZipLoadResult CZipArchive::Load() {
             return Fail("a central directory record runs past the directory");
         const char* name = reinterpret_cast<const char*>(&directory[nameAt]);
         std::string storedName(name, f.m_NameLength);
+        if (f.m_CompressedSize == 0xFFFFFFFFu || f.m_UncompressedSize == 0xFFFFFFFFu ||
+            f.m_LocalHeaderOffset == 0xFFFFFFFFu)
+            return Fail("the entry " + storedName + " needs 64-bit (zip64) records, which are not supported");
         if (f.m_Method != 0) {
             Fail("the entry " + storedName + " is compressed");
             return EZipLoadResult::Compressed;
@@ -464,6 +563,7 @@ EZipLoadResult CZipArchive::Load() {
     }
 
     m_ArchiveSize = size;
+    m_DirectoryStart = directoryStart;
     m_Loaded = true;
     SortEntries();
     if (!m_KeepOpen)
@@ -481,7 +581,32 @@ bool CZipArchive::ReadDirectory() {
     return result == EZipLoadResult::Loaded;
 }
 
+void CZipArchive::ReloadIfNeeded() {
+    if (!m_NeedsReload || m_OpenEntryCount > 0 || m_Rebuilding)
+        return;
+    for (const CZipEntry& entry : m_Entries)
+        if (entry.m_InUse)
+            return;
+    m_NeedsReload = false;
+    CloseArchiveFile();
+    m_Loaded = false;
+    if (m_KeepOpen)
+        ReadDirectory();
+}
+
+void CZipArchive::NotifyFileReplaced(const CZipArchive* writer, uint64_t device, uint64_t inode) {
+    for (CZipArchive* archive : LiveArchives()) {
+        if (archive != writer && archive->m_Loaded && archive->m_HasIdentity && archive->m_FileDevice == device &&
+            archive->m_FileInode == inode) {
+            archive->m_NeedsReload = true;
+            archive->ReloadIfNeeded();
+        }
+    }
+}
+
 void CZipArchive::EnsureLoaded() {
+    if (m_NeedsReload)
+        ReloadIfNeeded();
     if (!m_Loaded && !ReadDirectory())
         FatalZipError("FATAL ERROR IN ZIP", "There is something wrong with %s.  It may be an empty or damaged archive.",
                       m_ArchivePath, m_LoadError);
@@ -570,55 +695,128 @@ bool CZipArchive::WriteLocalHeader(CFile& file, const CZipEntry& entry) {
     return file.Seek(entry.m_Central.m_LocalHeaderOffset) && WriteExactly(file, header.data(), header.size());
 }
 
-bool CZipArchive::MoveEntryToEnd(size_t orderIndex) {
-    CZipEntry& moved = m_Entries[m_OffsetOrder[orderIndex]];
-    CZipEntry& next = m_Entries[m_OffsetOrder[orderIndex + 1]];
-    int64_t end = GetDataEnd(m_Entries[m_OffsetOrder.back()]);
-    if (end < 0)
+std::string CZipArchive::GetDiskPath() const {
+    uint32_t flags = m_OpenFlags | GetPathRootFlags(m_ArchivePath.c_str());
+    std::string full = MakeDataPath(m_ArchivePath.c_str(), flags);
+    if (!full.empty() && PlatformFileExists(ResolvePathCase(full.c_str()).c_str()))
+        return full;
+    return m_ArchivePath;
+}
+
+// The archive file itself is never written: the copy is made beside it and renamed over it only when its new
+// directory is complete, so that a failure at any byte (a full disk, a size limit, the process ending) leaves
+// the archive with every old entry.
+bool CZipArchive::BeginRebuild(int64_t cutFrom, int64_t cutTo) {
+    if (!OpenArchiveFile(0))
         return false;
-    int64_t from = next.m_Central.m_LocalHeaderOffset;
-    int64_t to = moved.m_Central.m_LocalHeaderOffset;
-    uint32_t distance = static_cast<uint32_t>(from - to);
-    if (!m_File->MoveBytes(to, from, end - from))
+    auto copy = std::make_unique<CFile>();
+    if (!copy->Open(GetDiskPath().c_str(),
+                    FILE_ABSOLUTE | FILE_CREATE | FILE_WRITE | FILE_READ | FILE_QUIET | FILE_ARCHIVE_OPEN))
         return false;
-    for (size_t i = orderIndex + 1; i < m_OffsetOrder.size(); ++i)
-        m_Entries[m_OffsetOrder[i]].m_Central.m_LocalHeaderOffset -= distance;
-    moved.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(end - distance);
-    SortEntries();
+    if (!CopyRange(*m_File, 0, cutFrom, *copy) || !CopyRange(*m_File, cutTo, m_DirectoryStart, *copy)) {
+        copy->GetBuf()->MarkWriteFailed();
+        copy->Close();
+        return false;
+    }
+    int64_t distance = cutTo - cutFrom;
+    for (CZipEntry& entry : m_Entries)
+        if (entry.m_Central.m_LocalHeaderOffset >= cutTo)
+            entry.m_Central.m_LocalHeaderOffset -= static_cast<uint32_t>(distance);
+    m_DirectoryStart -= distance;
+    // The identity of the file being replaced, so that its other mounts can be told.
+    uint64_t device = m_FileDevice, inode = m_FileInode;
+    bool hasIdentity = m_HasIdentity;
+    CloseArchiveFile();
+    m_File = std::move(copy);
+    m_FileDevice = device;
+    m_FileInode = inode;
+    m_HasIdentity = hasIdentity;
+    m_FileWritable = true;
+    m_Rebuilding = true;
     return true;
 }
 
-bool CZipArchive::OpenForWriting(CZipEntry& entry) {
-    if (!m_Writable || m_OpenEntryCount > 0)
-        return false;
+void CZipArchive::AbandonRebuild() {
+    if (m_File && m_File->IsOpen()) {
+        m_File->GetBuf()->MarkWriteFailed();
+        m_File->Close();
+    }
+    m_Rebuilding = false;
+    m_FileWritable = false;
+    m_DirectoryModified = false;
+    // The records describe the copy that was thrown away; the archive on disk is read again.
+    m_NeedsReload = true;
+}
+
+CZipEntry* CZipArchive::OpenForWriting(std::string fullName) {
+    if (!m_Writable || m_OpenEntryCount > 0 || m_Rebuilding)
+        return nullptr;
     for (const CZipEntry& other : m_Entries)
         if (other.m_InUse)
-            return false;
-    if (!OpenArchiveFile(FILE_READ | FILE_WRITE))
-        return false;
-    size_t entryIndex = static_cast<size_t>(&entry - m_Entries.data());
+            return nullptr;
+    // Another writer (an append) may have changed the file since its directory was read: the rewrite starts from
+    // what is on disk, so nothing added meanwhile is lost.
+    CloseArchiveFile();
+    if (Load() != EZipLoadResult::Loaded || !OpenArchiveFile(0))
+        return nullptr;
+    CZipEntry* entry = const_cast<CZipEntry*>(FindEntry(fullName.c_str()));
+    if (!entry || GetDataStart(*m_File, *entry) < 0)
+        return nullptr;
+    size_t entryIndex = static_cast<size_t>(entry - m_Entries.data());
     size_t orderIndex =
         static_cast<size_t>(std::find(m_OffsetOrder.begin(), m_OffsetOrder.end(), entryIndex) - m_OffsetOrder.begin());
-    if (GetDataStart(*m_File, entry) < 0)
-        return false;
-    if (orderIndex + 1 < m_OffsetOrder.size() && !MoveEntryToEnd(orderIndex))
-        return false;
-    CZipCentralFields& f = entry.m_Central;
+    int64_t cutFrom = entry->m_Central.m_LocalHeaderOffset;
+    int64_t cutTo = orderIndex + 1 < m_OffsetOrder.size()
+                        ? int64_t{m_Entries[m_OffsetOrder[orderIndex + 1]].m_Central.m_LocalHeaderOffset}
+                        : m_DirectoryStart;
+    if (!BeginRebuild(cutFrom, cutTo))
+        return nullptr;
+    CZipCentralFields& f = entry->m_Central;
+    f.m_LocalHeaderOffset = static_cast<uint32_t>(m_DirectoryStart);
     f.m_Crc32 = 0;
     f.m_CompressedSize = 0;
     f.m_UncompressedSize = 0;
     GetDosDateTimeNow(f.m_Date, f.m_Time);
     f.m_Method = 0;
+    // The new data carry their sizes and CRC in the headers; no data descriptor follows them.
+    f.m_Flags = static_cast<uint16_t>(f.m_Flags & ~kZipDataDescriptorFlag);
     // The central record keeps its comment; its extra field goes, like the local header's.
-    entry.m_ExtraAndComment.erase(entry.m_ExtraAndComment.begin(),
-                                  entry.m_ExtraAndComment.begin() +
-                                      std::min<size_t>(f.m_ExtraLength, entry.m_ExtraAndComment.size()));
+    entry->m_ExtraAndComment.erase(entry->m_ExtraAndComment.begin(),
+                                   entry->m_ExtraAndComment.begin() +
+                                       std::min<size_t>(f.m_ExtraLength, entry->m_ExtraAndComment.size()));
     f.m_ExtraLength = 0;
-    entry.m_LocalNameAndExtraLength = f.m_NameLength;
-    if (!WriteLocalHeader(*m_File, entry))
-        return false;
+    entry->m_LocalNameAndExtraLength = f.m_NameLength;
+    SortEntries();
+    if (!WriteLocalHeader(*m_File, *entry)) {
+        AbandonRebuild();
+        return nullptr;
+    }
     m_DirectoryModified = true;
-    return true;
+    return entry;
+}
+
+CFileBuf* CZipArchive::BeginAppend(const std::string& storedName) {
+    if (m_Entries.size() >= 0xFFFF || m_OpenEntryCount > 0 || m_Rebuilding ||
+        !BeginRebuild(m_DirectoryStart, m_DirectoryStart))
+        return nullptr;
+    CZipEntry entry;
+    entry.m_FullName = m_Prefix + storedName;
+    CZipCentralFields& f = entry.m_Central;
+    f.m_VersionMadeBy = 42;
+    f.m_VersionNeeded = 10;
+    f.m_NameLength = static_cast<uint16_t>(storedName.size());
+    f.m_LocalHeaderOffset = static_cast<uint32_t>(m_DirectoryStart);
+    GetDosDateTimeNow(f.m_Date, f.m_Time);
+    entry.m_LocalNameAndExtraLength = f.m_NameLength;
+    m_Entries.push_back(std::move(entry));
+    SortEntries();
+    CZipEntry& added = m_Entries.back();
+    if (!WriteLocalHeader(*m_File, added)) {
+        AbandonRebuild();
+        return nullptr;
+    }
+    m_DirectoryModified = true;
+    return OpenEntryStream(added, FILE_READ | FILE_WRITE | FILE_CREATE, true);
 }
 
 CFileBuf* CZipArchive::OpenEntry(const char* path, uint32_t flags) {
@@ -627,11 +825,16 @@ CFileBuf* CZipArchive::OpenEntry(const char* path, uint32_t flags) {
     if (!entry)
         return nullptr;
     bool rewrite = (flags & FILE_CREATE) != 0;
-    if (rewrite && !OpenForWriting(*entry))
+    if (rewrite && !(entry = OpenForWriting(entry->m_FullName)))
         return nullptr;
+    return OpenEntryStream(*entry, flags, rewrite);
+}
+
+CFileBuf* CZipArchive::OpenEntryStream(CZipEntry& entry, uint32_t flags, bool rewrite) {
     std::unique_ptr<CFile> privateFile;
     CFile* file = nullptr;
-    if ((flags & FILE_PRIVATE_ARCHIVE) && !rewrite) {
+    // While a rewrite is under way the entries are where the copy has them, so readers share it.
+    if ((flags & FILE_PRIVATE_ARCHIVE) && !rewrite && !m_Rebuilding) {
         privateFile = std::make_unique<CFile>();
         if (!privateFile->Open(m_ArchivePath.c_str(), (m_OpenFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) |
                                                           FILE_READ | FILE_ARCHIVE_OPEN | FILE_QUIET))
@@ -642,23 +845,26 @@ CFileBuf* CZipArchive::OpenEntry(const char* path, uint32_t flags) {
             return nullptr;
         file = m_File.get();
     }
-    int64_t dataStart = GetDataStart(*file, *entry);
+    // A stream being written may run past the old end of the file; only readers are bounded by it.
+    entry.m_InUse = rewrite;
+    int64_t dataStart = GetDataStart(*file, entry);
     if (dataStart < 0) {
+        entry.m_InUse = false;
+        if (rewrite)
+            AbandonRebuild();
         if (!privateFile && m_OpenEntryCount == 0 && !m_KeepOpen)
             CloseArchiveFile();
         return nullptr;
     }
     if (!privateFile)
         ++m_OpenEntryCount;
-    entry->m_InUse = true;
-    return new CZipFileBuf(*this, *entry, *file, std::move(privateFile), dataStart,
+    entry.m_InUse = true;
+    return new CZipFileBuf(*this, entry, *file, std::move(privateFile), dataStart,
                            rewrite ? flags | FILE_WRITE : flags);
 }
 
 bool CZipArchive::WriteDirectory() {
-    if (m_OffsetOrder.empty())
-        return false;
-    int64_t end = GetDataEnd(m_Entries[m_OffsetOrder.back()]);
+    int64_t end = m_OffsetOrder.empty() ? m_DirectoryStart : GetDataEnd(m_Entries[m_OffsetOrder.back()]);
     if (end < 0 || end > UINT32_MAX)
         return false;
     std::vector<uint8_t> out;
@@ -667,33 +873,45 @@ bool CZipArchive::WriteDirectory() {
         AppendCentralRecord(out, entry.m_Central, entry.m_FullName.c_str() + m_Prefix.size(), entry.m_ExtraAndComment);
     }
     uint32_t directorySize = static_cast<uint32_t>(out.size());
-    AppendEndRecord(out, m_Signature, m_OffsetOrder.size(), directorySize, static_cast<uint32_t>(end));
-    // The new directory is complete in the file before the old bytes after it are cut away.
+    AppendEndRecord(out, m_Signature, m_OffsetOrder.size(), directorySize, static_cast<uint32_t>(end), m_Comment);
     if (!m_File->Seek(end) || !WriteExactly(*m_File, out.data(), out.size()))
         return false;
-    m_ArchiveSize = end + static_cast<int64_t>(out.size());
-    if (!m_File->SetSize(m_ArchiveSize))
+    int64_t size = end + static_cast<int64_t>(out.size());
+    if (!m_File->SetSize(size))
         return false;
+    m_ArchiveSize = size;
+    m_DirectoryStart = end;
     m_DirectoryModified = false;
     return true;
 }
 
-bool CZipArchive::ReleaseEntry(CZipEntry&, bool rewritten) {
+bool CZipArchive::ReleaseEntry(CZipEntry&, bool rewritten, bool dataWritten) {
     bool ok = true;
     if (m_OpenEntryCount > 0)
         --m_OpenEntryCount;
     // Only the rewrite's own close knows the final length and CRC; readers closing meanwhile leave it be.
-    if (rewritten && m_DirectoryModified && m_FileWritable) {
-        ok = WriteDirectory();
-        // Closing flushes the last bytes; a failure there is a failed rewrite too.
+    if (rewritten && m_Rebuilding) {
+        ok = dataWritten && WriteDirectory();
+        if (!ok)
+            m_File->GetBuf()->MarkWriteFailed();
+        // Closing flushes the copy and renames it over the archive, or removes it after a failure.
         ok = m_File->Close() && ok;
+        uint64_t device = m_FileDevice, inode = m_FileInode;
+        bool hasIdentity = m_HasIdentity;
+        m_Rebuilding = false;
         CloseArchiveFile();
+        if (!ok)
+            AbandonRebuild();
+        else if (hasIdentity)
+            NotifyFileReplaced(this, device, inode);
         // Streams still reading share the archive file, so it stays available to them.
         if (m_OpenEntryCount > 0)
             OpenArchiveFile(0);
     }
     if (m_OpenEntryCount == 0 && !m_KeepOpen)
         CloseArchiveFile();
+    if (m_NeedsReload)
+        ReloadIfNeeded();
     return ok;
 }
 
@@ -747,139 +965,54 @@ void CZipArchive::Enumerate(CEnumerateFilesCallback& callback, const CFileSearch
     }
 }
 
-// A new entry being written after the last entry of an archive; the old central directory is kept in
-// memory and written back after the new data when the stream closes.
+// A new entry of an archive file that is not mounted: the archive is read for the occasion and rebuilt with the
+// entry after its last one, like a rewrite. An entry of the same name is replaced, so the directory keeps one
+// record per name.
 class CFileAppendedToZipArchiveFileBuf : public CFileBuf {
 public:
     static constexpr size_t kMaxNameLength = 256;
 
+    CFileAppendedToZipArchiveFileBuf(std::unique_ptr<CZipArchive> archive, CFileBuf* stream)
+        : m_Archive(std::move(archive)), m_Stream(stream) {}
     ~CFileAppendedToZipArchiveFileBuf() override { CFileAppendedToZipArchiveFileBuf::Close(); }
 
-    bool Open(const char* archivePath, const char* entryName) {
-        m_EntryName = entryName ? entryName : "";
-        std::replace(m_EntryName.begin(), m_EntryName.end(), '\\', '/');
-        if (m_EntryName.empty() || m_EntryName.size() > kMaxNameLength)
-            return false;
-        if (!m_File.Open(archivePath, FILE_ABSOLUTE | FILE_READ | FILE_WRITE | FILE_QUIET))
-            return false;
-        std::string error;
-        CZipEndRecord end;
-        if (!FindEndRecord(m_File, m_File.GetSize(), end, error))
-            return false;
-        std::memcpy(m_EndFields, end.m_Fields, sizeof(m_EndFields));
-        uint32_t directorySize = LoadU32(m_EndFields + 8);
-        uint32_t directoryOffset = LoadU32(m_EndFields + 12);
-        // The appended entry takes the old directory's place, so the offsets must be the file's own.
-        if (int64_t{directoryOffset} + directorySize != end.m_Position || LoadU16(m_EndFields + 6) == 0xFFFF)
-            return false;
-        m_Directory.resize(directorySize);
-        if (!m_File.Seek(directoryOffset) || !ReadExactly(m_File, m_Directory.data(), m_Directory.size()))
-            return false;
-        m_HeaderOffset = directoryOffset;
-        CZipCentralFields f = MakeFields();
-        std::vector<uint8_t> header = MakeLocalHeader(f, m_EntryName.c_str());
-        if (!m_File.Seek(m_HeaderOffset) || !WriteExactly(m_File, header.data(), header.size()))
-            return false;
-        m_DataStart = m_HeaderOffset + static_cast<int64_t>(header.size());
-        m_Open = true;
-        return true;
-    }
-
-    size_t Write(const void* data, size_t n) override {
-        if (!m_Open || !m_File.Seek(m_DataStart + m_Position))
-            return 0;
-        size_t written = m_File.Write(data, n);
-        m_Position += static_cast<int64_t>(written);
-        m_Length = std::max(m_Length, m_Position);
-        return written;
-    }
-    size_t Read(void* data, size_t n) override {
-        if (!m_Open || m_Position >= m_Length || !m_File.Seek(m_DataStart + m_Position))
-            return 0;
-        n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), m_Length - m_Position));
-        size_t read = m_File.Read(data, n);
-        m_Position += static_cast<int64_t>(read);
-        return read;
-    }
-    bool Seek(int64_t position) override {
-        if (!m_Open || position < 0 || position > m_Length)
-            return false;
-        m_Position = position;
-        return true;
-    }
-    bool SeekRelative(int64_t offset) override {
-        int64_t position = m_Position + offset;
-        if (!m_Open || position < 0 || position >= m_Length)
-            return false;
-        m_Position = position;
-        return true;
-    }
-    int64_t Tell() override { return m_Open ? m_Position : -1; }
-    int64_t GetSize() override { return m_Open ? m_Length : 0; }
-    bool SetSize(int64_t n) override {
-        if (!m_Open || n < 0)
-            return false;
-        m_Length = n;
-        m_Position = std::min(m_Position, n);
-        return true;
-    }
+    size_t Write(const void* data, size_t n) override { return m_Stream ? m_Stream->Write(data, n) : 0; }
+    size_t Read(void* data, size_t n) override { return m_Stream ? m_Stream->Read(data, n) : 0; }
+    bool Seek(int64_t position) override { return m_Stream && m_Stream->Seek(position); }
+    bool SeekRelative(int64_t offset) override { return m_Stream && m_Stream->SeekRelative(offset); }
+    int64_t Tell() override { return m_Stream ? m_Stream->Tell() : -1; }
+    int64_t GetSize() override { return m_Stream ? m_Stream->GetSize() : 0; }
+    bool SetSize(int64_t n) override { return m_Stream && m_Stream->SetSize(n); }
 
     bool Close() override {
-        if (!m_Open)
+        if (!m_Stream)
             return true;
-        bool ok = Finish();
-        m_Open = false;
-        return m_File.Close() && ok;
+        bool ok = m_Stream->Close();
+        m_Stream.reset();
+        m_Archive.reset();
+        return ok;
     }
 
 private:
-    CZipCentralFields MakeFields() const {
-        CZipCentralFields f;
-        f.m_VersionMadeBy = 42;
-        f.m_VersionNeeded = 10;
-        f.m_NameLength = static_cast<uint16_t>(m_EntryName.size());
-        f.m_LocalHeaderOffset = static_cast<uint32_t>(m_HeaderOffset);
-        return f;
-    }
-
-    bool Finish() {
-        int64_t dataEnd = m_DataStart + m_Length;
-        uint64_t directoryEnd = static_cast<uint64_t>(dataEnd) + m_Directory.size() + kZipCentralRecordSize +
-                                m_EntryName.size() + kZipEndRecordSize;
-        if (directoryEnd > UINT32_MAX)
-            return false;
-        CZipCentralFields f = MakeFields();
-        f.m_CompressedSize = f.m_UncompressedSize = static_cast<uint32_t>(m_Length);
-        f.m_Crc32 = ComputeCrc32();
-        GetDosDateTimeNow(f.m_Date, f.m_Time);
-        std::vector<uint8_t> header = MakeLocalHeader(f, m_EntryName.c_str());
-        if (!m_File.Seek(m_HeaderOffset) || !WriteExactly(m_File, header.data(), header.size()))
-            return false;
-
-        std::vector<uint8_t> out(m_Directory);
-        AppendCentralRecord(out, f, m_EntryName.c_str(), {});
-        uint16_t count = static_cast<uint16_t>(LoadU16(m_EndFields + 6) + 1);
-        AppendEndRecord(out, kZipVariantEndSignature, count, static_cast<uint32_t>(out.size()),
-                        static_cast<uint32_t>(dataEnd));
-        // Short data leave old directory bytes behind; they are cut only after the new directory is written.
-        return m_File.Seek(dataEnd) && WriteExactly(m_File, out.data(), out.size()) &&
-               m_File.SetSize(dataEnd + static_cast<int64_t>(out.size()));
-    }
-
-    bool m_Open = false;
-    CFile m_File;
-    std::string m_EntryName;
-    std::vector<uint8_t> m_Directory;
-    uint8_t m_EndFields[18] = {};
-    int64_t m_HeaderOffset = 0;
-    int64_t m_DataStart = 0;
-    int64_t m_Position = 0;
-    int64_t m_Length = 0;
+    std::unique_ptr<CZipArchive> m_Archive;
+    std::unique_ptr<CFileBuf> m_Stream;
 };
 
 CFileBuf* OpenZipEntryForAppend(const char* archivePath, const char* entryName) {
-    auto stream = std::make_unique<CFileAppendedToZipArchiveFileBuf>();
-    if (!archivePath || !stream->Open(archivePath, entryName))
+    std::string name = entryName ? entryName : "";
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!archivePath || name.empty() || name.size() > CFileAppendedToZipArchiveFileBuf::kMaxNameLength)
         return nullptr;
-    return stream.release();
+    auto archive = std::make_unique<CZipArchive>();
+    if (!archive->Mount(archivePath, true, "", true, FILE_ABSOLUTE | FILE_QUIET) ||
+        archive->Load() != EZipLoadResult::Loaded)
+        return nullptr;
+    // Appended archives always end with the system's own signature.
+    archive->m_Signature = kZipVariantEndSignature;
+    CFileBuf* stream = archive->FindEntry(name.c_str())
+                           ? archive->OpenEntry(name.c_str(), FILE_READ | FILE_WRITE | FILE_CREATE)
+                           : archive->BeginAppend(name);
+    if (!stream)
+        return nullptr;
+    return new CFileAppendedToZipArchiveFileBuf(std::move(archive), stream);
 }

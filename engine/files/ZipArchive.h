@@ -73,7 +73,7 @@ enum class EZipLoadResult { Loaded, Damaged, Compressed };
 
 class CZipArchive {
 public:
-    CZipArchive() = default;
+    CZipArchive();
     ~CZipArchive();
     CZipArchive(const CZipArchive&) = delete;
     CZipArchive& operator=(const CZipArchive&) = delete;
@@ -106,6 +106,8 @@ public:
     bool IsLoaded() const { return m_Loaded; }
     bool IsWritableArchive() const { return m_Writable; }
     uint32_t GetSignature() const { return m_Signature; }
+    // The archive comment that follows the end record; kept by rewrites and appends.
+    const std::vector<uint8_t>& GetComment() const { return m_Comment; }
     size_t GetEntryCount() const { return m_Entries.size(); }
     size_t GetOpenEntryCount() const { return m_OpenEntryCount; }
     // Entries in local-header-offset order.
@@ -113,20 +115,33 @@ public:
 
 private:
     friend class CZipFileBuf;
+    friend CFileBuf* OpenZipEntryForAppend(const char* archivePath, const char* entryName);
 
     bool ReadDirectory();
     bool OpenArchiveFile(uint32_t extraFlags);
     void CloseArchiveFile();
-    bool OpenForWriting(CZipEntry& entry);
-    bool MoveEntryToEnd(size_t orderIndex);
+    // Starts the rewrite of the named entry; null when it is refused.
+    CZipEntry* OpenForWriting(std::string fullName);
+    // Starts writing a copy of the archive without the bytes [cutFrom, cutTo) to a temporary file beside it.
+    bool BeginRebuild(int64_t cutFrom, int64_t cutTo);
+    // Throws the copy away; the archive file was never touched.
+    void AbandonRebuild();
+    CFileBuf* BeginAppend(const std::string& storedName);
+    CFileBuf* OpenEntryStream(CZipEntry& entry, uint32_t flags, bool rewrite);
+    std::string GetDiskPath() const;
+    // Reads the directory again when another writer changed the file and no stream depends on the records.
+    void ReloadIfNeeded();
+    void RecordFileIdentity();
+    static void NotifyFileReplaced(const CZipArchive* writer, uint64_t device, uint64_t inode);
     bool WriteDirectory();
     bool WriteLocalHeader(CFile& file, const CZipEntry& entry);
     // The archive position of an entry's data, from its local header; -1 when the header is damaged.
     int64_t GetDataStart(CFile& file, CZipEntry& entry);
     int64_t GetDataEnd(CZipEntry& entry);
     void SortEntries();
-    // False when a rewrite's new directory could not be written.
-    bool ReleaseEntry(CZipEntry& entry, bool rewritten);
+    // False when a rewrite's new directory could not be written; dataWritten is false when the rewriting
+    // stream itself failed.
+    bool ReleaseEntry(CZipEntry& entry, bool rewritten, bool dataWritten);
     size_t LowerBound(const char* fullName) const;
     CZipEntry* FindEntryForPath(const char* path, uint32_t flags);
     EZipLoadResult Fail(const std::string& what);
@@ -146,7 +161,14 @@ private:
     size_t m_OpenEntryCount = 0;
     uint32_t m_OpenFlags = 0;
     uint32_t m_Signature = kZipEndSignature;
+    std::vector<uint8_t> m_Comment;
     int64_t m_ArchiveSize = 0;
+    int64_t m_DirectoryStart = 0; // the end of the last entry's bytes (data descriptors included)
+    bool m_Rebuilding = false;    // m_File is the temporary copy that replaces the archive when complete
+    bool m_NeedsReload = false;
+    bool m_HasIdentity = false;
+    uint64_t m_FileDevice = 0;
+    uint64_t m_FileInode = 0;
     std::string m_LoadError;
 };
 

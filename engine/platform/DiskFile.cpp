@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string FolderOf(const std::string &path) {
+std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
         return ".";
@@ -20,13 +20,13 @@ std::string FolderOf(const std::string &path) {
 }
 
 // The entry of folder named like component without regard to case, or an empty string.
-std::string FindEntryNoCase(const std::string &folder, const std::string &component) {
-    DIR *dir = opendir(folder.c_str());
+std::string FindEntryNoCase(const std::string& folder, const std::string& component) {
+    DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
         return {};
     }
     std::string found;
-    while (struct dirent *entry = readdir(dir)) {
+    while (struct dirent* entry = readdir(dir)) {
         if (strlen(entry->d_name) == component.size() && strcasecmp(entry->d_name, component.c_str()) == 0) {
             found = entry->d_name;
             break;
@@ -38,9 +38,9 @@ std::string FindEntryNoCase(const std::string &folder, const std::string &compon
 
 } // namespace
 
-std::string ResolvePathCase(const char *path) {
+std::string ResolvePathCase(const char* path) {
     std::string result(path ? path : "");
-    for (char &c : result) {
+    for (char& c : result) {
         if (c == '\\') {
             c = '/';
         }
@@ -69,13 +69,13 @@ std::string ResolvePathCase(const char *path) {
     return result;
 }
 
-FILE *CreateTempFileBeside(const char *target, std::string &tempPath) {
+FILE* CreateTempFileBeside(const char* target, std::string& tempPath) {
     std::string pattern = FolderOf(target) + "/.tmp-XXXXXX";
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
         return nullptr;
     }
-    FILE *file = fdopen(fd, "w+b");
+    FILE* file = fdopen(fd, "w+b");
     if (file == nullptr) {
         close(fd);
         unlink(pattern.c_str());
@@ -85,7 +85,7 @@ FILE *CreateTempFileBeside(const char *target, std::string &tempPath) {
     return file;
 }
 
-bool FlushAndCloseFile(FILE *file) {
+bool FlushAndCloseFile(FILE* file) {
     bool ok = fflush(file) == 0 && !ferror(file);
     if (ok && fsync(fileno(file)) != 0 && errno != EINVAL) {
         ok = false;
@@ -96,7 +96,7 @@ bool FlushAndCloseFile(FILE *file) {
     return ok;
 }
 
-bool ReplaceFileWithTemp(const char *tempPath, const char *target) {
+bool ReplaceFileWithTemp(const char* tempPath, const char* target) {
     struct stat info;
     mode_t mode;
     if (stat(target, &info) == 0) {
@@ -114,11 +114,45 @@ bool ReplaceFileWithTemp(const char *tempPath, const char *target) {
     return true;
 }
 
-bool RemoveDiskFile(const char *path) {
+bool RemoveDiskFile(const char* path) {
     return path != nullptr && unlink(path) == 0;
 }
 
-bool SetOpenFileLength(FILE *file, int64_t length) {
+std::string ResolveSymbolicLinks(const char* path) {
+    std::string current(path ? path : "");
+    // A bounded number of hops, as the system itself limits them; a loop leaves the path as it was.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (current.empty() || lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        char target[4096];
+        ssize_t length = readlink(current.c_str(), target, sizeof(target) - 1);
+        if (length <= 0) {
+            return current;
+        }
+        target[length] = 0;
+        current = target[0] == '/' ? std::string(target) : FolderOf(current) + "/" + target;
+    }
+    return path ? path : "";
+}
+
+bool GetOpenFileIdentity(FILE* file, uint64_t& device, uint64_t& inode) {
+    struct stat info;
+    if (file == nullptr || fstat(fileno(file), &info) != 0) {
+        return false;
+    }
+    device = static_cast<uint64_t>(info.st_dev);
+    inode = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
+bool IsOpenFileFolder(FILE* file) {
+    struct stat info;
+    return file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SetOpenFileLength(FILE* file, int64_t length) {
     if (file == nullptr || length < 0 || fflush(file) != 0) {
         return false;
     }

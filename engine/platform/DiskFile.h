@@ -9,14 +9,21 @@
 
 // The path with '\' turned into '/' and each component that does not exist under that exact name replaced by
 // an entry of its folder that matches it without regard to case. Components that match nothing are kept.
-std::string ResolvePathCase(const char *path);
+std::string ResolvePathCase(const char* path);
 
 // A new temporary file in the folder of target, opened "w+b"; null when it cannot be made.
-FILE *CreateTempFileBeside(const char *target, std::string &tempPath);
+FILE* CreateTempFileBeside(const char* target, std::string& tempPath);
 // Flushes to the disk and closes; false when any data could not be written.
-bool FlushAndCloseFile(FILE *file);
+bool FlushAndCloseFile(FILE* file);
 // Gives the temporary file the target's permissions (or the default ones) and renames it over the target;
 // on failure the temporary file is removed.
-bool ReplaceFileWithTemp(const char *tempPath, const char *target);
-bool RemoveDiskFile(const char *path);
-bool SetOpenFileLength(FILE *file, int64_t length);
+bool ReplaceFileWithTemp(const char* tempPath, const char* target);
+bool RemoveDiskFile(const char* path);
+// The file a path finally names: symbolic links are followed, also when the last one points at a file that
+// does not exist yet. Other paths come back as they are.
+std::string ResolveSymbolicLinks(const char* path);
+// The device and inode of an open file, which tell two paths of one file apart from two files.
+bool GetOpenFileIdentity(FILE* file, uint64_t& device, uint64_t& inode);
+// True when the open file is a folder (stdio opens folders for reading).
+bool IsOpenFileFolder(FILE* file);
+bool SetOpenFileLength(FILE* file, int64_t length);

@@ -2,10 +2,10 @@
 // block against Python's zlib, line readers, text output, memory files and bulk operations.
 #include "engine/files/File.h"
 
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/JString.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,36 @@ TEST_F(FileTest, WholeFileWriteReplacesTheTargetOnlyAtClose) {
     EXPECT_EQ(Get("save.txt"), "new content");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, WholeFileWritesGoThroughSymbolicLinks) {
+    fs::create_directories(m_Root / "real");
+    Put("real/settings.txt", "old");
+    fs::create_symlink("real/settings.txt", m_Root / "link.txt");  // relative to the link's folder
+    fs::create_symlink(m_Root / "link.txt", m_Root / "chain.txt"); // a link to a link
+    fs::create_symlink("real/new.txt", m_Root / "dangling.txt");   // its target does not exist yet
+    const std::pair<const char*, const char*> cases[] = {
+        {"link.txt", "real/settings.txt"}, {"chain.txt", "real/settings.txt"}, {"dangling.txt", "real/new.txt"}};
+    for (const auto& [link, target] : cases) {
+        CFile file;
+        ASSERT_TRUE(file.Open(link, FILE_CREATE | FILE_WRITE)) << link;
+        file.WriteText(link);
+        ASSERT_TRUE(file.Close()) << link;
+        EXPECT_TRUE(fs::is_symlink(m_Root / link)) << link;
+        EXPECT_EQ(link, Get(target));
+    }
+    // The temporary files went beside the target and none is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Root / "real"), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileTest, AFolderIsNotAFileToOpen) {
+    fs::create_directories(m_Root / "Folder");
+    for (uint32_t flags : {uint32_t{FILE_READ}, uint32_t{FILE_READ | FILE_MEMORY}, uint32_t{FILE_READ | FILE_WRITE},
+                           uint32_t{FILE_READ | FILE_COMPRESSED}}) {
+        CFile file;
+        EXPECT_FALSE(file.Open("Folder", flags)) << flags;
+        EXPECT_FALSE(file.Open("folder", flags)) << flags;
+    }
 }
 
 TEST_F(FileTest, WriteFailingHalfWayLeavesTheOldFile) {

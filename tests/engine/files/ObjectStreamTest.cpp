@@ -2,8 +2,9 @@
 #define OBJECT_TEST_CLASSES_IMPLEMENTATION
 #include "tests/engine/object/ObjectTestClasses.h"
 
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/ObjectStream.h"
+#include "engine/object/PerformanceMonitor.h"
+#include "tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,34 @@ TEST(ObjectStreamTagged, WritesTagsWithReplacedCharacters) {
     const std::string text(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
     EXPECT_EQ(text, "<CTestShape>\r\n\t<Count>3</Count>\r\n"
                     "\t<Speed>1.5</Speed>\r\n\t<Visible>1</Visible>\r\n</CTestShape>\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// Object files saved compressed or plain are read alike, whichever flags the reader passes.
+TEST(ObjectStreamFiles, CompressedAndPlainFilesReadWhateverTheCallerPasses) {
+    CTestFolder folder;
+    CTestBox box;
+    box.SetDefaults();
+    box.m_Count = 77;
+    const std::string compressed = folder.Path("packed.Object.txt"), plain = folder.Path("plain.Object.txt");
+    ASSERT_TRUE(box.SaveToFile(compressed.c_str(), FILE_ABSOLUTE | FILE_COMPRESSED));
+    ASSERT_TRUE(box.SaveToFile(plain.c_str(), FILE_ABSOLUTE));
+    ASSERT_EQ('\x01', folder.ReadFile("packed.Object.txt")[0]);
+    for (const std::string& path : {compressed, plain}) {
+        for (uint32_t flags : {uint32_t{FILE_ABSOLUTE}, uint32_t{FILE_ABSOLUTE | FILE_COMPRESSED}}) {
+            CObject* read = nullptr;
+            ASSERT_NE(nullptr, CreateObjectFromFile(path.c_str(), flags, false, &read, false, false, nullptr))
+                << path << " " << flags;
+            EXPECT_TRUE(read->IsEqual(box));
+            delete read;
+            CTestBox loaded;
+            EXPECT_TRUE(loaded.LoadFromFile(path.c_str(), flags)) << path << " " << flags;
+            EXPECT_TRUE(loaded.IsEqual(box));
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -480,3 +486,249 @@ TEST_F(ZipArchiveDeathTest, CompressedAndDamagedArchivesAreFatal) {
 }
 
 } // namespace
+
+// Every entry of an archive file as Python's zipfile reads it, one "name=crc-ok" line per entry; run on a copy
+// with the standard end signature where the system's own one was written.
+std::string PythonListing(const std::string& path) {
+    std::string out = path + ".listing";
+    std::string command = "python3 -c \"import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "bad = z.testzip()\n"
+                          "print('bad' if bad else 'ok', len(z.namelist()), repr(z.comment))\n"
+                          "for i in z.infolist(): print(i.filename, i.file_size, i.flag_bits & 8)\n\" '" +
+                          path + "' > '" + out + "' 2>&1";
+    RunCommand(command);
+    return ReadDiskFile(out);
+}
+
+std::string StandardCopy(const std::string& path) {
+    std::string bytes = ReadDiskFile(path);
+    // The last end record: the system writes its comment after it, so it is not always the last 22 bytes.
+    size_t end = bytes.rfind("VT\x05\x06");
+    if (end != std::string::npos && end + kZipEndRecordSize <= bytes.size())
+        bytes.replace(end, 4, "PK\x05\x06");
+    std::string copy = path + ".standard.zip";
+    WriteDiskFile(copy, bytes);
+    return copy;
+}
+
+std::vector<std::string> TempFilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        if (item.path().filename().string().rfind(".tmp-", 0) == 0)
+            names.push_back(item.path().filename().string());
+    return names;
+}
+
+// Appends one entry; false when any step reports a failure.
+bool AppendEntry(const std::string& path, const std::string& name, const std::string& bytes) {
+    std::unique_ptr<CFileBuf> stream(OpenZipEntryForAppend(path.c_str(), name.c_str()));
+    if (!stream)
+        return false;
+    bool ok = stream->Write(bytes.data(), bytes.size()) == bytes.size();
+    return stream->Close() && ok;
+}
+
+bool RewriteEntry(CZipArchive& archive, const std::string& name, const std::string& bytes) {
+    std::unique_ptr<CFileBuf> stream(archive.OpenEntry(name.c_str(), FILE_CREATE | FILE_WRITE));
+    if (!stream)
+        return false;
+    bool ok = stream->Write(bytes.data(), bytes.size()) == bytes.size();
+    return stream->Close() && ok;
+}
+
+TEST_F(ZipArchiveTest, FailedWritesAtAnyByteLeaveTheArchiveWhole) {
+    m_Files = {{"A.txt", "first entry"}, {"B.txt", Binary(300)}, {"C.txt", "third"}};
+    for (const auto& [name, bytes] : m_Files)
+        WriteDiskFile(m_Source / name, bytes);
+    std::string path = MakeInfoZip("s.zip", "-0 -X");
+    RunCommand("echo 'kept comment' | zip -q -z '" + path + "' >/dev/null");
+    const std::string original = ReadDiskFile(path);
+    const std::string added = Binary(200);
+    // More bytes than either operation writes, so the sweep ends with successes.
+    const int64_t sweepEnd = static_cast<int64_t>(original.size() + added.size() + 200);
+    for (int operation = 0; operation < 2; ++operation) {
+        bool succeeded = false;
+        for (int64_t budget = 0; budget < sweepEnd && !succeeded; ++budget) {
+            WriteDiskFile(path, original);
+            CZipArchive mount;
+            ASSERT_TRUE(mount.Mount(path.c_str(), true, "", false, FILE_ABSOLUTE));
+            InjectDiskWriteFailure(budget);
+            succeeded = operation == 0 ? AppendEntry(path, "New.txt", added) : RewriteEntry(mount, "A.txt", added);
+            InjectDiskWriteFailure(-1);
+            EXPECT_TRUE(TempFilesIn(m_Root).empty()) << budget;
+            if (succeeded) {
+                EXPECT_EQ(added, ReadEntry(mount, operation == 0 ? "New.txt" : "A.txt")) << budget;
+                break;
+            }
+            ASSERT_EQ(original, ReadDiskFile(path)) << "operation " << operation << " failing after " << budget;
+            // The mount still reads every old entry after the failure.
+            ExpectEveryEntry(mount, "");
+        }
+        EXPECT_TRUE(succeeded) << operation;
+        CZipArchive again;
+        ASSERT_TRUE(again.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE)) << again.GetLoadError();
+        EXPECT_EQ("kept comment", std::string(again.GetComment().begin(), again.GetComment().end()));
+    }
+}
+
+// The process ends at the byte where a file-size limit stops it (SIGXFSZ), with no chance to tidy up.
+TEST_F(ZipArchiveTest, AProcessKilledMidWriteLeavesTheArchiveWhole) {
+    std::string path = MakeInfoZip("k.zip", "-0 -r");
+    const std::string original = ReadDiskFile(path);
+    const std::string added = Binary(150000);
+    for (rlim_t limit :
+         {rlim_t{10}, rlim_t{original.size() / 2}, rlim_t{original.size() + 1000}, rlim_t{original.size() + 100000}}) {
+        for (int operation = 0; operation < 2; ++operation) {
+            WriteDiskFile(path, original);
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                struct rlimit cap = {limit, limit};
+                setrlimit(RLIMIT_FSIZE, &cap);
+                if (operation == 0) {
+                    AppendEntry(path, "New.txt", added);
+                } else {
+                    CZipArchive mount;
+                    mount.Mount(path.c_str(), true, "", false, FILE_ABSOLUTE);
+                    RewriteEntry(mount, "Readme.TXT", added);
+                }
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << limit;
+            EXPECT_EQ(original, ReadDiskFile(path)) << "operation " << operation << " limit " << limit;
+            CZipArchive archive;
+            ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE)) << archive.GetLoadError();
+            ExpectEveryEntry(archive, "");
+            for (const std::string& temp : TempFilesIn(m_Root))
+                fs::remove(m_Root / temp);
+        }
+    }
+}
+
+TEST_F(ZipArchiveTest, AppendsAndRewritesKeepTheArchiveComment) {
+    std::string path = MakeInfoZip("c.zip", "-0 -r");
+    RunCommand("echo 'the archive comment' | zip -q -z '" + path + "' >/dev/null");
+    ASSERT_TRUE(AppendEntry(path, "New.txt", "added"));
+    {
+        CZipArchive mount;
+        ASSERT_TRUE(mount.Mount(path.c_str(), true, "", false, FILE_ABSOLUTE));
+        ASSERT_TRUE(RewriteEntry(mount, "Sub/Text.txt", "rewritten"));
+    }
+    std::string listing = PythonListing(StandardCopy(path));
+    EXPECT_EQ(0u, listing.find("ok 6 b'the archive comment'")) << listing;
+    EXPECT_EQ(0, RunCommand("unzip -tq '" + StandardCopy(path) + "' >/dev/null"));
+}
+
+TEST_F(ZipArchiveTest, AppendingAnExistingNameReplacesTheEntry) {
+    std::string path = MakePythonZip("a.zip");
+    ASSERT_TRUE(AppendEntry(path, "Sub/Text.txt", "the new text"));
+    ASSERT_TRUE(AppendEntry(path, "sub\\TEXT.txt", "newer still")); // the same name, as the lookup sees it
+    m_Files["Sub/Text.txt"] = "newer still";
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+    EXPECT_EQ(m_Files.size(), archive.GetEntryCount());
+    ExpectEveryEntry(archive, "");
+    std::string listing = PythonListing(StandardCopy(path));
+    EXPECT_EQ(0u, listing.find("ok 5")) << listing;
+}
+
+TEST_F(ZipArchiveTest, MountAndAppendStayOneTruth) {
+    std::string path = MakeInfoZip("m.zip", "-0 -r");
+    for (bool defer : {false, true}) {
+        CZipArchive mount;
+        ASSERT_TRUE(mount.Mount(path.c_str(), true, "", defer, FILE_ABSOLUTE));
+        EXPECT_TRUE(mount.Exists("Readme.TXT"));
+        std::string name = defer ? "Later.txt" : "Added.txt";
+        ASSERT_TRUE(AppendEntry(path, name, "appended " + name));
+        m_Files[name] = "appended " + name;
+        EXPECT_TRUE(mount.Exists(name.c_str()));
+        EXPECT_EQ(m_Files[name], ReadEntry(mount, name));
+        // A rewrite through the mount keeps the entry appended after the mount was made.
+        ASSERT_TRUE(RewriteEntry(mount, "Sub/Text.txt", "changed " + name));
+        m_Files["Sub/Text.txt"] = "changed " + name;
+        ExpectEveryEntry(mount, "");
+        CZipArchive fresh;
+        ASSERT_TRUE(fresh.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+        ExpectEveryEntry(fresh, "");
+    }
+}
+
+TEST_F(ZipArchiveTest, PipedInfoZipArchivesWithZip64EndRecordsRead) {
+    std::string path = Archive("piped.zip");
+    ASSERT_EQ(0, RunCommand("printf 'piped bytes\\n' | zip -q -0 '" + path + "' -"));
+    ASSERT_NE(std::string::npos, ReadDiskFile(path).find("PK\x06\x07")); // the zip64 locator is there
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), true, "", false, FILE_ABSOLUTE)) << archive.GetLoadError();
+    EXPECT_EQ("piped bytes\n", ReadEntry(archive, "-"));
+    ASSERT_TRUE(RewriteEntry(archive, "-", "rewritten"));
+    ASSERT_TRUE(AppendEntry(path, "second.txt", "two"));
+    CZipArchive again;
+    ASSERT_TRUE(again.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE)) << again.GetLoadError();
+    EXPECT_EQ("rewritten", ReadEntry(again, "-"));
+    EXPECT_EQ("two", ReadEntry(again, "second.txt"));
+    EXPECT_EQ(0, RunCommand("unzip -tq '" + StandardCopy(path) + "' >/dev/null"));
+
+    // An archive that really needs 64-bit fields is refused, and the error says so.
+    std::string bytes = ReadDiskFile(Archive("piped.zip.standard.zip"));
+    std::string big = Archive("big.zip");
+    ASSERT_EQ(0, RunCommand("printf 'x' | zip -q -0 '" + big + "' -"));
+    bytes = ReadDiskFile(big);
+    bytes.replace(bytes.size() - 6, 4, "\xFF\xFF\xFF\xFF"s); // the directory offset lives in the zip64 record
+    WriteDiskFile(big, bytes);
+    CZipArchive refused;
+    EXPECT_FALSE(refused.Mount(big.c_str(), false, "", false, FILE_ABSOLUTE));
+    EXPECT_NE(std::string::npos, refused.GetLoadError().find("zip64")) << refused.GetLoadError();
+}
+
+TEST_F(ZipArchiveTest, BytesAfterTheEndRecordAreIgnoredAsOtherReadersDo) {
+    const std::string good = ReadDiskFile(MakePythonZip("g.zip"));
+    std::string oneShort = good;
+    oneShort[oneShort.size() - 2] = 9; // the comment length
+    oneShort += "ten bytes!";
+    std::string commented = good;
+    commented[commented.size() - 2] = 7;
+    commented += "comment" + std::string("junk after the comment");
+    for (const std::string& bytes : {oneShort, commented, good + "trailing bytes"}) {
+        std::string path = Archive("t.zip");
+        WriteDiskFile(path, bytes);
+        ASSERT_EQ(0, RunCommand("unzip -tq '" + path + "' >/dev/null 2>&1"));
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE)) << archive.GetLoadError();
+        ExpectEveryEntry(archive, "");
+    }
+    CZipArchive none;
+    WriteDiskFile(Archive("n.zip"), good.substr(0, good.size() - kZipEndRecordSize) + std::string(100, 'x'));
+    EXPECT_FALSE(none.Mount(Archive("n.zip").c_str(), false, "", false, FILE_ABSOLUTE));
+    EXPECT_NE(std::string::npos, none.GetLoadError().find("no end-of-directory record")) << none.GetLoadError();
+}
+
+TEST_F(ZipArchiveTest, RewrittenEntriesWithDataDescriptorsKeepTrueFlags) {
+    // Python writes data descriptors when its output cannot seek.
+    std::string path = Archive("d.zip");
+    ASSERT_EQ(0, RunCommand("cd '" + m_Source.string() +
+                            "' && python3 -c \"import sys, zipfile\n"
+                            "z = zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_STORED)\n"
+                            "for name in sys.argv[1:]:\n"
+                            "    with z.open(name, 'w') as out: out.write(open(name, 'rb').read())\n"
+                            "z.close()\" " +
+                            FileList() + " | cat > '" + path + "'"));
+    ASSERT_NE(std::string::npos, PythonListing(path).find("Readme.TXT 17 8"));
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), true, "", false, FILE_ABSOLUTE)) << archive.GetLoadError();
+    // The first entry, a middle one and the last one.
+    for (const char* name : {"Readme.TXT", "Sub/Text.txt", "Sub/-Source/Hidden.txt"}) {
+        m_Files[name] = std::string("rewritten ") + name;
+        ASSERT_TRUE(RewriteEntry(archive, name, m_Files[name])) << name;
+    }
+    ExpectEveryEntry(archive, "");
+    std::string listing = PythonListing(path);
+    EXPECT_EQ(0u, listing.find("ok 5")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Readme.TXT 20 0")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("Sub/Deep/Bin.DAT 70000 8")) << listing;
+    std::string unzipLog = Archive("unzip.log");
+    EXPECT_EQ(0, RunCommand("unzip -t '" + path + "' > '" + unzipLog + "' 2>&1")) << ReadDiskFile(unzipLog);
+    EXPECT_EQ(std::string::npos, ReadDiskFile(unzipLog).find("overlap")) << ReadDiskFile(unzipLog);
+}
