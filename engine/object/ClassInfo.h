@@ -20,22 +20,31 @@ class CClassInfo;
 extern CJString CurrentLoadSource;
 
 // Create functions of the classes ignore both arguments and return a new default-constructed object.
-using CreateObjectFunction = CObject *(*)(void *argument1, intptr_t argument2);
+using CreateObjectFunction = CObject* (*)(void* argument1, intptr_t argument2);
 // A new[] array of count default-constructed objects; the two further arguments are ignored.
-using CreateObjectArrayFunction = CObject *(*)(size_t count, void *argument2, intptr_t argument3);
+using CreateObjectArrayFunction = CObject* (*)(size_t count, void* argument2, intptr_t argument3);
 // Adds the class's own properties; may also set description, sub-category, display name, aliases and ignored names.
 using RegisterPropertiesFunction = void (*)();
 // The library that registered a class; null for every built-in class (no plug-in libraries are loaded).
-using PlugInModule = void *;
+using PlugInModule = void*;
 
-template <class T> CObject *CreateObjectOf(void *, intptr_t) {
+template <class T> CObject* CreateObjectOf(void*, intptr_t) {
     if constexpr (std::is_abstract_v<T>)
         return nullptr;
     else
         return new T;
 }
 
-template <class T> CObject *CreateObjectArrayOf(size_t count, void *, intptr_t) {
+// Constructs an object of the class in storage the caller provides (an element of an array of embedded objects).
+using ConstructObjectAtFunction = CObject* (*)(void* place);
+template <class T> CObject* ConstructObjectAtOf(void* place) {
+    if constexpr (std::is_abstract_v<T>)
+        return nullptr;
+    else
+        return new (place) T;
+}
+
+template <class T> CObject* CreateObjectArrayOf(size_t count, void*, intptr_t) {
     if constexpr (std::is_abstract_v<T>)
         return nullptr;
     else
@@ -46,10 +55,10 @@ template <class T> CObject *CreateObjectArrayOf(size_t count, void *, intptr_t) 
 enum ENoParentClass { kNoParent };
 class CParentClass {
 public:
-    CParentClass(CClassInfo *parent) : m_Parent(parent) {}
+    CParentClass(CClassInfo* parent) : m_Parent(parent) {}
     CParentClass(std::nullptr_t) {}
     CParentClass(ENoParentClass) : m_None(true) {}
-    CClassInfo *m_Parent = nullptr;
+    CClassInfo* m_Parent = nullptr;
     bool m_None = false;
 };
 
@@ -58,7 +67,7 @@ public:
 class CDynamicPropertyRegistry : public CSimpleVirtualArray {
 public:
     struct CEntry {
-        CProperty *m_Property;
+        CProperty* m_Property;
         int32_t m_Value;
     };
 
@@ -66,16 +75,16 @@ public:
     ~CDynamicPropertyRegistry() override;
 
     // Adds the pair and keeps the registry sorted; a class registry also hands the property to the global one.
-    void Add(CProperty *property, int32_t value);
+    void Add(CProperty* property, int32_t value);
     using CSimpleVirtualArray::Add;
     // By name, then by old name; null when absent.
-    CProperty *FindByName(const CJString &name);
-    CProperty *FindByName(const char *name);
-    CProperty *GetPropertyAt(int index) const;
+    CProperty* FindByName(const CJString& name);
+    CProperty* FindByName(const char* name);
+    CProperty* GetPropertyAt(int index) const;
     int32_t GetValueAt(int index) const;
-    bool Contains(const CProperty *property) const;
+    bool Contains(const CProperty* property) const;
 
-    const char *GetItemName(int index) override;
+    const char* GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
     int GetCount() override { return static_cast<int>(m_Entries.GetCount()); }
 
@@ -85,34 +94,37 @@ private:
 };
 
 // The process-wide registry that holds every dynamic property once.
-CDynamicPropertyRegistry *GetGlobalDynamicPropertyRegistry();
+CDynamicPropertyRegistry* GetGlobalDynamicPropertyRegistry();
 
 // The record describing one class; its items are the class's properties, inherited ones first.
 class CClassInfo : public CSimpleVirtualArray {
 public:
-    CClassInfo(const char *name, float declaredVersion, size_t objectSize);
+    CClassInfo(const char* name, float declaredVersion, size_t objectSize);
     ~CClassInfo() override;
 
-    virtual CObject *CreateObject(void *argument1 = nullptr, intptr_t argument2 = -1) = 0;
-    virtual CObject *CreateObjectArray(size_t count, void *argument2 = nullptr, intptr_t argument3 = -1) = 0;
+    virtual CObject* CreateObject(void* argument1 = nullptr, intptr_t argument2 = -1) = 0;
+    virtual CObject* CreateObjectArray(size_t count, void* argument2 = nullptr, intptr_t argument3 = -1) = 0;
+    // Constructs an object of the class at place (GetObjectSize bytes); null when the class cannot do that.
+    CObject* ConstructObjectAt(void* place) const { return m_ConstructAt ? m_ConstructAt(place) : nullptr; }
+    void SetConstructObjectAt(ConstructObjectAtFunction function) { m_ConstructAt = function; }
 
     // Property names; null when the index is out of range.
-    const char *GetItemName(int index) override;
+    const char* GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
     int GetCount() override { return static_cast<int>(m_Properties.GetCount()); }
 
-    const char *GetName() const { return m_Name; }
+    const char* GetName() const { return m_Name; }
     // The name without its leading 'C' when an upper-case letter follows ("CBrick" gives "Brick").
     CJString GetDisplayName() const;
-    void SetDisplayName(const char *text) { m_DisplayName = text; }
+    void SetDisplayName(const char* text) { m_DisplayName = text; }
     // The name shown to users, with `word` (may be null) removed; see the definition.
-    void GetUserName(CJString &out, const char *word) const;
-    void SetDescription(const char *text) { m_Description = text; }
-    const CJString &GetDescription() const { return m_Description; }
-    const CJString &GetCategory() const { return m_Category; }
-    void SetCategory(const char *text);
-    const CJString &GetCategoryPath() const { return m_CategoryPath; }
-    void SetSubCategory(const char *text);
+    void GetUserName(CJString& out, const char* word) const;
+    void SetDescription(const char* text) { m_Description = text; }
+    const CJString& GetDescription() const { return m_Description; }
+    const CJString& GetCategory() const { return m_Category; }
+    void SetCategory(const char* text);
+    const CJString& GetCategoryPath() const { return m_CategoryPath; }
+    void SetSubCategory(const char* text);
     float GetVersion() const { return m_Version; }
     bool IsSelectable() const { return m_Selectable; }
     void SetSelectable(bool selectable) { m_Selectable = selectable; }
@@ -122,17 +134,17 @@ public:
     PlugInModule GetModule() const { return m_Module; }
     void SetModule(PlugInModule module) { m_Module = module; }
 
-    CClassInfo *GetParent() const { return m_Parent; }
+    CClassInfo* GetParent() const { return m_Parent; }
     size_t GetChildCount() const { return m_Children.GetCount(); }
-    CClassInfo *GetChild(size_t index) const { return m_Children[index]; }
+    CClassInfo* GetChild(size_t index) const { return m_Children[index]; }
     // True when other is this record or one of its ancestors.
-    bool IsKindOf(const CClassInfo *other) const;
+    bool IsKindOf(const CClassInfo* other) const;
 
     // Appends the property (growing the list by exactly one) and stores the container and element index on it.
-    void AddProperty(CProperty *property, CObject *container = nullptr, int32_t elementIndex = -1);
-    CProperty *GetLastProperty() const;
+    void AddProperty(CProperty* property, CObject* container = nullptr, int32_t elementIndex = -1);
+    CProperty* GetLastProperty() const;
     // Null when the index is out of range.
-    CProperty *GetProperty(size_t index) const {
+    CProperty* GetProperty(size_t index) const {
         return index < m_Properties.GetCount() ? m_Properties[index] : nullptr;
     }
     size_t GetPropertyCount() const { return m_Properties.GetCount(); }
@@ -140,26 +152,26 @@ public:
     // Clones of the parent's properties become the first entries of this class's list.
     void InheritProperties();
     // By name without regard to case, then by old name; index receives the position or -1.
-    CProperty *FindProperty(const CJString &name, int *index = nullptr);
-    CProperty *FindProperty(const char *name, int *index = nullptr);
-    CProperty *FindPropertyClaimingName(const CJString &name) const;
-    CProperty *FindPropertyByOffset(size_t offset) const;
+    CProperty* FindProperty(const CJString& name, int* index = nullptr);
+    CProperty* FindProperty(const char* name, int* index = nullptr);
+    CProperty* FindPropertyClaimingName(const CJString& name) const;
+    CProperty* FindPropertyByOffset(size_t offset) const;
 
-    void AddAlias(const char *name) { m_Aliases.Append(name); }
-    bool HasAlias(const char *name) const;
-    void AddIgnoredProperty(const char *name) { m_IgnoredNames.Append(name); }
+    void AddAlias(const char* name) { m_Aliases.Append(name); }
+    bool HasAlias(const char* name) const;
+    void AddIgnoredProperty(const char* name) { m_IgnoredNames.Append(name); }
     // Looks through this class and all its ancestors.
-    bool IsIgnoredProperty(const char *name) const;
+    bool IsIgnoredProperty(const char* name) const;
 
     // Appends the child and gives it every dynamic property of this class.
-    void AddChildClass(CClassInfo *child);
-    CDynamicPropertyRegistry *GetDynamicPropertyRegistry() const { return m_DynamicProperties; }
+    void AddChildClass(CClassInfo* child);
+    CDynamicPropertyRegistry* GetDynamicPropertyRegistry() const { return m_DynamicProperties; }
     // Marks the property dynamic and registers it on this class and every class derived from it.
-    void RegisterDynamicProperty(CProperty *property, int32_t value);
+    void RegisterDynamicProperty(CProperty* property, int32_t value);
 
 protected:
-    CDynamicArray<CProperty *> m_Properties;
-    const char *m_Name;
+    CDynamicArray<CProperty*> m_Properties;
+    const char* m_Name;
     CJString m_DisplayName;
     float m_Version;
     CJString m_Description;
@@ -168,14 +180,15 @@ protected:
     bool m_Selectable = true;
     bool m_Strict = false;
     PlugInModule m_Module = nullptr;
-    CClassInfo *m_Parent = nullptr;
-    CDynamicArray<CClassInfo *> m_Children;
-    CDynamicPropertyRegistry *m_DynamicProperties;
+    CClassInfo* m_Parent = nullptr;
+    CDynamicArray<CClassInfo*> m_Children;
+    CDynamicPropertyRegistry* m_DynamicProperties;
     size_t m_InheritedCount = 0;
     bool m_Abstract = false;
     size_t m_ObjectSize;
-    CDynamicArray<const char *> m_Aliases;
-    CDynamicArray<const char *> m_IgnoredNames;
+    ConstructObjectAtFunction m_ConstructAt = nullptr;
+    CDynamicArray<const char*> m_Aliases;
+    CDynamicArray<const char*> m_IgnoredNames;
 };
 
 // The record every class of the system uses: its create functions are plain functions.
@@ -183,12 +196,12 @@ class CNormalClassInfo : public CClassInfo {
 public:
     // Creates the record, stores it in *slot before the registration function runs (so that it may call the
     // class's getter), and computes the stored version from the properties registered.
-    CNormalClassInfo(CNormalClassInfo **slot, const char *name, float declaredVersion, CParentClass parent,
+    CNormalClassInfo(CNormalClassInfo** slot, const char* name, float declaredVersion, CParentClass parent,
                      size_t objectSize, bool abstract, CreateObjectFunction create,
                      CreateObjectArrayFunction createArray, RegisterPropertiesFunction registration);
 
-    CObject *CreateObject(void *argument1 = nullptr, intptr_t argument2 = -1) override;
-    CObject *CreateObjectArray(size_t count, void *argument2 = nullptr, intptr_t argument3 = -1) override;
+    CObject* CreateObject(void* argument1 = nullptr, intptr_t argument2 = -1) override;
+    CObject* CreateObjectArray(size_t count, void* argument2 = nullptr, intptr_t argument3 = -1) override;
 
 private:
     CreateObjectFunction m_Create;
@@ -201,41 +214,41 @@ public:
     CClassInfoList() = default;
     ~CClassInfoList() override;
 
-    const char *GetItemName(int index) override;
+    const char* GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
     int GetCount() override { return static_cast<int>(m_Classes.GetCount()); }
 
     // By name without regard to case, then by alias, then, for a name not starting with 'C', as "C" + name.
-    CClassInfo *FindClass(const char *name, int *index = nullptr);
-    CClassInfo *FindClass(const CJString &name, int *index = nullptr);
+    CClassInfo* FindClass(const char* name, int* index = nullptr);
+    CClassInfo* FindClass(const CJString& name, int* index = nullptr);
     // A record whose name is already registered with a stored version at least as high is ignored.
-    void AddClass(CClassInfo *record, PlugInModule module = nullptr);
+    void AddClass(CClassInfo* record, PlugInModule module = nullptr);
     void Sort();
     void RemoveAt(int index) override;
-    CClassInfo *GetAt(int index) const;
-    int IndexOf(const CClassInfo *record) const;
+    CClassInfo* GetAt(int index) const;
+    int IndexOf(const CClassInfo* record) const;
     // Null when the class is unknown or abstract; with fatal set that is reported and the process ends (-1).
-    CObject *CreateObject(const char *className, void *argument1 = nullptr, intptr_t argument2 = -1, bool fatal = true);
+    CObject* CreateObject(const char* className, void* argument1 = nullptr, intptr_t argument2 = -1, bool fatal = true);
 
 private:
-    CDynamicArray<CClassInfo *> m_Classes;
+    CDynamicArray<CClassInfo*> m_Classes;
 };
 
-CClassInfoList *GetClassInfoList();
+CClassInfoList* GetClassInfoList();
 
 // The record of a class that no object ever matches (a class-checked pointer over it accepts nothing).
-CClassInfo *GetClassThatCanNotBeConstructedOrDerivedFromInfo();
+CClassInfo* GetClassThatCanNotBeConstructedOrDerivedFromInfo();
 
 // A static object per class that registers the class when the library loads.
 class CClassRegistrar {
 public:
-    explicit CClassRegistrar(CClassInfo *record);
+    explicit CClassRegistrar(CClassInfo* record);
 };
 
 // A static object that runs a function once when the library loads, passing itself.
 class CStartupCall {
 public:
-    using Function = void (*)(CStartupCall *self);
+    using Function = void (*)(CStartupCall* self);
     explicit CStartupCall(Function function);
 };
 
@@ -245,8 +258,8 @@ public:
     using Function = void (*)();
     explicit CShutdownCall(Function function) : m_Function(function) {}
     ~CShutdownCall();
-    CShutdownCall(const CShutdownCall &) = delete;
-    CShutdownCall &operator=(const CShutdownCall &) = delete;
+    CShutdownCall(const CShutdownCall&) = delete;
+    CShutdownCall& operator=(const CShutdownCall&) = delete;
 
 private:
     Function m_Function;
@@ -255,23 +268,25 @@ private:
 // A static object that gives a class a dynamic property when the library loads.
 class CDynamicPropertyRegistrar {
 public:
-    CDynamicPropertyRegistrar(CClassInfo *record, CProperty *property, int32_t value,
-                              const char *description = nullptr);
+    CDynamicPropertyRegistrar(CClassInfo* record, CProperty* property, int32_t value,
+                              const char* description = nullptr);
 };
 
 // The class-information getter and GetClassInfo of a class, and the registrar that adds it to the registry.
 // The class declares `static CClassInfo* SGetClassInfo();`, `CClassInfo* GetClassInfo() const override;`
 // and, when it has properties, a static registration function.
 #define IMPLEMENT_CLASS_INFO(Class, ParentInfo, Version, Abstract, Registration)                                       \
-    CClassInfo *Class::SGetClassInfo() {                                                                               \
-        static CNormalClassInfo *s_Info = nullptr;                                                                     \
-        if (!s_Info)                                                                                                   \
+    CClassInfo* Class::SGetClassInfo() {                                                                               \
+        static CNormalClassInfo* s_Info = nullptr;                                                                     \
+        if (!s_Info) {                                                                                                 \
             new CNormalClassInfo(&s_Info, #Class, Version, ParentInfo, sizeof(Class), Abstract,                        \
                                  (Abstract) ? nullptr : &CreateObjectOf<Class>,                                        \
                                  (Abstract) ? nullptr : &CreateObjectArrayOf<Class>, Registration);                    \
+            s_Info->SetConstructObjectAt((Abstract) ? nullptr : &ConstructObjectAtOf<Class>);                          \
+        }                                                                                                              \
         return s_Info;                                                                                                 \
     }                                                                                                                  \
-    CClassInfo *Class::GetClassInfo() const {                                                                          \
+    CClassInfo* Class::GetClassInfo() const {                                                                          \
         return SGetClassInfo();                                                                                        \
     }                                                                                                                  \
     static CClassRegistrar s_##Class##Registrar(Class::SGetClassInfo())

@@ -4,7 +4,10 @@
 
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/Object.h"
+
+#include <cstdlib>
 
 CObjectProperty::CObjectProperty(const char* name, size_t offset, size_t size, size_t ignoredOffset,
                                  CClassInfo* elementClass, int32_t kind)
@@ -68,6 +71,23 @@ void CObjectProperty::AfterMemberLoad(CObject* object, bool referencesOff) const
     CObject* unused = nullptr;
     CUntypedCObjectPointer owner(&unused, GetClassThatCanNotBeConstructedOrDerivedFromInfo());
     GetEmbedded(object)->AfterLoad(&owner);
+}
+
+void CObjectProperty::ConstructMember(CObject* object) const {
+    if (GetElementFlag())
+        return;
+    if (m_ElementClass == nullptr || m_ElementClass->ConstructObjectAt(GetMemberAddress(object)) == nullptr) {
+        CJString text;
+        text.Format("The array element %s names no class that can be constructed.  This is a bug in the programming.",
+                    GetName().GetText());
+        FatalDataError("Programming BUG", text.GetText());
+        std::exit(-1);
+    }
+}
+
+void CObjectProperty::DestroyMember(CObject* object) const {
+    if (!GetElementFlag())
+        GetEmbedded(object)->~CObject();
 }
 
 void CObjectProperty::FormatValue(const CObject*, CJString& out) const {

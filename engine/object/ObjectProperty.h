@@ -24,6 +24,10 @@ public:
     void SetDefault(CObject* object) const override;
     bool IsDefault(const CObject* object) const override;
     void AfterMemberLoad(CObject* object, bool referencesOff) const override;
+    // An element of a value array is constructed and destroyed here, as an object of the element class; a member
+    // of an object is the owner's own to construct.
+    void ConstructMember(CObject* object) const override;
+    void DestroyMember(CObject* object) const override;
     void FormatValue(const CObject* object, CJString& out) const override;
     void ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const override;
     void WriteValue(const CObject* object, CObjectStream& stream) const override;

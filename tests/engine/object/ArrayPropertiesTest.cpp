@@ -8,6 +8,7 @@
 #include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Object.h"
+#include "engine/object/ObjectProperty.h"
 #include "engine/object/VirtualArray.h"
 #include "tests/engine/object/ObjectTestClasses.h"
 
@@ -678,6 +679,64 @@ TEST(ArrayProperty, ClonesOwnTheirElementProperty) {
 
 TEST(ArrayPropertyDeathTest, ArraysOfArraysAreAProgrammingError) {
     EXPECT_EXIT(ValueArray("Powerups")->AllocateValueArray(2), testing::ExitedWithCode(255), "Programming BUG");
+}
+
+} // namespace
+
+// A value array whose element is an embedded object: the elements are real objects of the element class.
+class CEmbeddedArrayHolder : public CObject {
+public:
+    CEmbeddedArrayHolder() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEmbeddedArrayHolder() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    CPropertyArray<CTestBox> m_Boxes;
+};
+
+namespace {
+void RegisterEmbeddedArrayHolder() {
+    CEmbeddedArrayHolder::SGetClassInfo()->AddProperty(new CPropertyArrayProperty(
+        "Boxes", PROPERTY_ARRAY_MEMBER(CEmbeddedArrayHolder, m_Boxes), false,
+        new CObjectProperty("Box", 0, sizeof(CTestBox), 0, CTestBox::SGetClassInfo()), kPropertyNormal, nullptr));
+}
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CEmbeddedArrayHolder, nullptr, 1.0f, false, RegisterEmbeddedArrayHolder);
+
+namespace {
+
+TEST(EmbeddedObjectValueArray, ElementsAreRealObjectsThroughResizeCopyAndFiles) {
+    auto* property =
+        dynamic_cast<CPropertyArrayProperty*>(CEmbeddedArrayHolder::SGetClassInfo()->FindProperty("Boxes"));
+    ASSERT_NE(nullptr, property);
+    CEmbeddedArrayHolder holder;
+    holder.SetDefaults();
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* box = static_cast<CTestBox*>(property->AppendElement(&holder));
+        ASSERT_EQ(CTestBox::SGetClassInfo(), box->GetClassInfo()); // a constructed object, with its class
+        EXPECT_EQ(10, box->m_Width);                               // and its defaults
+        box->m_Width = 100 + i;
+    }
+    property->SetCount(&holder, 3, 1); // removes elements 1 and 2 by destroying them
+    ASSERT_EQ(3, property->GetCount(&holder));
+    EXPECT_EQ(100, static_cast<CTestBox*>(property->GetElement(&holder, 0))->m_Width);
+    EXPECT_EQ(103, static_cast<CTestBox*>(property->GetElement(&holder, 1))->m_Width);
+
+    size_t size = 0;
+    uint8_t* block = holder.SaveToMemory(size);
+    std::string text(reinterpret_cast<char*>(block), size);
+    FreeMemoryBlock(block);
+    CMemFileBuf memory(text.data(), text.size(), false);
+    std::unique_ptr<CObject> read(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr));
+    ASSERT_NE(nullptr, read) << text;
+    EXPECT_TRUE(read->IsEqual(holder)) << text;
+
+    CEmbeddedArrayHolder copy;
+    copy.CopyFrom(holder);
+    EXPECT_TRUE(copy.IsEqual(holder));
+    copy.SetDefaults();
+    EXPECT_EQ(0, property->GetCount(&copy));
 }
 
 } // namespace
