@@ -2,8 +2,8 @@
 // global block-reader list and the index managers that remember which list sizes and names have travelled.
 #include "engine/files/BlockStream.h"
 
-#include "engine/object/Diagnostics.h"
 #include "engine/files/FileListList.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/LoadSourceScope.h"
 #include "engine/object/Message.h"
 
@@ -33,7 +33,7 @@ int32_t RoundIntoRange(float value, int32_t min, int32_t max) {
     return static_cast<int32_t>(std::clamp<long long>(rounded, min, max));
 }
 
-bool IsPrintableName(const CJString &name) {
+bool IsPrintableName(const CJString& name) {
     const int length = name.GetLength();
     if (length < 2)
         return false;
@@ -47,22 +47,22 @@ bool IsPrintableName(const CJString &name) {
 
 } // namespace
 
-CDynamicArray<CBlockReaderObject *> &GetBlockReaderList() {
-    static CDynamicArray<CBlockReaderObject *> list;
+CDynamicArray<CBlockReaderObject*>& GetBlockReaderList() {
+    static CDynamicArray<CBlockReaderObject*> list;
     return list;
 }
 
-CBlockReaderObject::CBlockReaderObject(const char *name, int32_t flags) : m_Name(name ? name : ""), m_Flags(flags) {
+CBlockReaderObject::CBlockReaderObject(const char* name, int32_t flags) : m_Name(name ? name : ""), m_Flags(flags) {
     GetBlockReaderList().Append(this);
 }
 
 CBlockReaderObject::~CBlockReaderObject() {
     // The list is created by the first reader's constructor, so it outlives every static reader.
-    CDynamicArray<CBlockReaderObject *> &list = GetBlockReaderList();
+    CDynamicArray<CBlockReaderObject*>& list = GetBlockReaderList();
     list.RemoveAt(static_cast<size_t>(std::find(list.begin(), list.end(), this) - list.begin()));
 }
 
-const char *CBlockReaderVirtualArrayInterface::GetItemName(int index) {
+const char* CBlockReaderVirtualArrayInterface::GetItemName(int index) {
     return IsValidIndex(index) ? m_Readers[static_cast<size_t>(index)]->GetName() : nullptr;
 }
 
@@ -70,7 +70,7 @@ CJString CBlockReaderVirtualArrayInterface::GetItemNameString(int index) {
     return CJString(GetItemName(index));
 }
 
-bool CRemapListIndexManager::OnMessage(CMessage &message) {
+bool CRemapListIndexManager::OnMessage(CMessage& message) {
     if (message.GetId() != CItemAddedToVirtualArrayMessage::GetClassMessageId())
         return false;
     // Asset lists take the first ids, so the ids below their number are theirs.
@@ -80,13 +80,13 @@ bool CRemapListIndexManager::OnMessage(CMessage &message) {
     return true;
 }
 
-CRemapListIndexManager::STable *CRemapListIndexManager::Find(int arrayId) {
+CRemapListIndexManager::STable* CRemapListIndexManager::Find(int arrayId) {
     if (arrayId < 0 || static_cast<size_t>(arrayId) >= m_Tables.size())
         return nullptr;
     return m_Tables[static_cast<size_t>(arrayId)].get();
 }
 
-CRemapListIndexManager::STable &CRemapListIndexManager::Create(int arrayId, int32_t count) {
+CRemapListIndexManager::STable& CRemapListIndexManager::Create(int arrayId, int32_t count) {
     const auto id = static_cast<size_t>(arrayId);
     if (id >= m_Tables.size())
         m_Tables.resize(id + 1);
@@ -103,21 +103,21 @@ CBlockStream::~CBlockStream() {
     std::free(m_Data);
 }
 
-uint8_t *CBlockStream::Grow(size_t n) {
+uint8_t* CBlockStream::Grow(size_t n) {
     if (m_Length + n > m_Capacity) {
         const size_t capacity = std::max(m_Capacity + n, 2 * m_Capacity);
-        auto *data = static_cast<uint8_t *>(std::realloc(m_Data, capacity));
+        auto* data = static_cast<uint8_t*>(std::realloc(m_Data, capacity));
         if (data == nullptr)
             throw std::bad_alloc();
         m_Data = data;
         m_Capacity = capacity;
     }
-    uint8_t *place = m_Data + m_Length;
+    uint8_t* place = m_Data + m_Length;
     m_Length += n;
     return place;
 }
 
-void CBlockStream::AppendBytes(const void *data, size_t n) {
+void CBlockStream::AppendBytes(const void* data, size_t n) {
     if (data == nullptr || n == 0)
         return;
     m_WriteBits = 0;
@@ -140,7 +140,7 @@ void CBlockStream::WritePair(int32_t a, int32_t b) {
     WriteInt(b);
 }
 
-void CBlockStream::WritePair(const CFPoint &point) {
+void CBlockStream::WritePair(const CFPoint& point) {
     int32_t x;
     int32_t y;
     std::memcpy(&x, &point.x, sizeof x);
@@ -148,13 +148,13 @@ void CBlockStream::WritePair(const CFPoint &point) {
     WritePair(x, y);
 }
 
-void CBlockStream::WriteASCII(const char *text) {
+void CBlockStream::WriteASCII(const char* text) {
     if (text == nullptr)
         text = "";
     AppendBytes(text, std::strlen(text) + 1);
 }
 
-void CBlockStream::WriteString(const CJString &text) {
+void CBlockStream::WriteString(const CJString& text) {
     if (!text.IsWide()) {
         WriteASCII(text.GetText());
         return;
@@ -162,8 +162,8 @@ void CBlockStream::WriteString(const CJString &text) {
     const uint8_t mark[2] = {0xFF, 0xFE};
     AppendBytes(mark, sizeof mark);
     const int length = text.GetLength();
-    const char16_t *characters = text.GetWideText();
-    uint8_t *place = Grow(2 * (static_cast<size_t>(length) + 1));
+    const char16_t* characters = text.GetWideText();
+    uint8_t* place = Grow(2 * (static_cast<size_t>(length) + 1));
     for (int i = 0; i <= length; ++i) {
         const char16_t c = i < length ? characters[i] : 0;
         *place++ = static_cast<uint8_t>(c);
@@ -204,7 +204,7 @@ void CBlockStream::WriteRangedInt(int32_t value, int32_t min, int32_t max) {
         WriteBool(offset > m);
 }
 
-void CBlockStream::WriteRangedPoint(const CFPoint &point, int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
+void CBlockStream::WriteRangedPoint(const CFPoint& point, int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
     if (minY == 0 && maxY == 0) {
         minY = minX;
         maxY = maxX;
@@ -213,22 +213,22 @@ void CBlockStream::WriteRangedPoint(const CFPoint &point, int32_t minX, int32_t 
     WriteRangedInt(RoundIntoRange(point.y, minY, maxY), minY, maxY);
 }
 
-CRemapListIndexManager &CBlockStream::ReadManager() {
+CRemapListIndexManager& CBlockStream::ReadManager() {
     if (!m_ReadIndexManager)
         m_ReadIndexManager = std::make_unique<CRemapListIndexManager>();
     return *m_ReadIndexManager;
 }
 
-CRemapListIndexManager &CBlockStream::WriteManager() {
+CRemapListIndexManager& CBlockStream::WriteManager() {
     if (!m_WriteIndexManager)
         m_WriteIndexManager = std::make_unique<CRemapListIndexManager>();
     return *m_WriteIndexManager;
 }
 
-void CBlockStream::WriteListIndex(int index, CVirtualArray &list) {
-    CRemapListIndexManager &manager = WriteManager();
+void CBlockStream::WriteListIndex(int index, CVirtualArray& list) {
+    CRemapListIndexManager& manager = WriteManager();
     const int id = list.GetArrayId();
-    CRemapListIndexManager::STable *table = manager.Find(id);
+    CRemapListIndexManager::STable* table = manager.Find(id);
     if (table == nullptr) {
         const int32_t count = list.GetCount();
         WriteInt(count);
@@ -240,7 +240,7 @@ void CBlockStream::WriteListIndex(int index, CVirtualArray &list) {
     index = std::clamp(index, 0, last);
     if (table->m_Count > 1)
         WriteRangedInt(index, 0, last);
-    int32_t &sent = table->m_Indexes[static_cast<size_t>(index)];
+    int32_t& sent = table->m_Indexes[static_cast<size_t>(index)];
     if (sent == -1) {
         WriteASCII(index < list.GetCount() ? list.GetItemName(index) : nullptr);
         sent = 0;
@@ -248,7 +248,7 @@ void CBlockStream::WriteListIndex(int index, CVirtualArray &list) {
     }
 }
 
-void CBlockStream::WriteMarker(const CBlockReaderObject *reader, int kind) {
+void CBlockStream::WriteMarker(const CBlockReaderObject* reader, int kind) {
     if (kind == 0 || kind == 1 || kind == 4)
         m_HasData = true;
     for (size_t i = 0; i < m_Readers.GetCount(); ++i) {
@@ -260,7 +260,7 @@ void CBlockStream::WriteMarker(const CBlockReaderObject *reader, int kind) {
     }
 }
 
-bool CBlockStream::ReadBytes(void *data, size_t n) {
+bool CBlockStream::ReadBytes(void* data, size_t n) {
     AlignRead();
     if (!HasBytes(n))
         return false;
@@ -270,11 +270,11 @@ bool CBlockStream::ReadBytes(void *data, size_t n) {
     return true;
 }
 
-bool CBlockStream::ReadByte(uint8_t &value) {
+bool CBlockStream::ReadByte(uint8_t& value) {
     return ReadBytes(&value, 1);
 }
 
-bool CBlockStream::ReadInt(int32_t &value) {
+bool CBlockStream::ReadInt(int32_t& value) {
     uint8_t bytes[4];
     if (!ReadBytes(bytes, sizeof bytes))
         return false;
@@ -283,7 +283,7 @@ bool CBlockStream::ReadInt(int32_t &value) {
     return true;
 }
 
-bool CBlockStream::ReadPair(int32_t &a, int32_t &b) {
+bool CBlockStream::ReadPair(int32_t& a, int32_t& b) {
     AlignRead();
     if (!HasBytes(8))
         return false;
@@ -292,7 +292,7 @@ bool CBlockStream::ReadPair(int32_t &a, int32_t &b) {
     return true;
 }
 
-bool CBlockStream::ReadPair(CFPoint &point) {
+bool CBlockStream::ReadPair(CFPoint& point) {
     int32_t x;
     int32_t y;
     if (!ReadPair(x, y))
@@ -311,18 +311,18 @@ CJString CBlockStream::ReadASCII() {
     }
     if (!HasBytes(1))
         return CJString();
-    const uint8_t *start = m_Data + m_ReadPosition;
-    const auto *end = static_cast<const uint8_t *>(std::memchr(start, 0, m_Length - m_ReadPosition));
+    const uint8_t* start = m_Data + m_ReadPosition;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, m_Length - m_ReadPosition));
     if (end == nullptr)
         return CJString();
     const size_t length = static_cast<size_t>(end - start);
     m_ReadPosition += length + 1;
     if (length > static_cast<size_t>(INT32_MAX))
         return CJString();
-    return CJString(reinterpret_cast<const char *>(start), static_cast<int>(length));
+    return CJString(reinterpret_cast<const char*>(start), static_cast<int>(length));
 }
 
-bool CBlockStream::ReadString(CJString &text) {
+bool CBlockStream::ReadString(CJString& text) {
     AlignRead();
     if (!(HasBytes(2) && m_Data[m_ReadPosition] == 0xFF && m_Data[m_ReadPosition + 1] == 0xFE)) {
         text = ReadASCII();
@@ -396,7 +396,7 @@ CFPoint CBlockStream::ReadRangedPoint(int32_t minX, int32_t maxX, int32_t minY, 
     return CFPoint(static_cast<float>(x), static_cast<float>(y));
 }
 
-void CBlockStream::Fail(const CJString &caption, const CJString &message) {
+void CBlockStream::Fail(const CJString& caption, const CJString& message) {
     if (!m_Silent) {
         FatalDataError(caption, message);
         std::exit(-1);
@@ -408,8 +408,8 @@ void CBlockStream::Fail(const CJString &caption, const CJString &message) {
     }
 }
 
-void CBlockStream::FailReference(CVirtualArray &list, const CJString &name) {
-    const char *readerName = m_CurrentReader ? m_CurrentReader->GetName() : "(NULL)";
+void CBlockStream::FailReference(CVirtualArray& list, const CJString& name) {
+    const char* readerName = m_CurrentReader ? m_CurrentReader->GetName() : "(NULL)";
     if (&list == &m_ReaderList) {
         CJString text("Encountered fatal error while trying to process a message from a networked computer.  ");
         const bool missing = IsPrintableName(name);
@@ -437,10 +437,10 @@ void CBlockStream::FailReference(CVirtualArray &list, const CJString &name) {
     Fail("Fatal Not Found Error", list.MakeNotFoundReport(name.GetText(), false));
 }
 
-int CBlockStream::ReadListIndex(CVirtualArray &list) {
-    CRemapListIndexManager &manager = ReadManager();
+int CBlockStream::ReadListIndex(CVirtualArray& list) {
+    CRemapListIndexManager& manager = ReadManager();
     const int id = list.GetArrayId();
-    CRemapListIndexManager::STable *table = manager.Find(id);
+    CRemapListIndexManager::STable* table = manager.Find(id);
     if (table == nullptr) {
         int32_t count = 0;
         ReadInt(count);
@@ -452,7 +452,7 @@ int CBlockStream::ReadListIndex(CVirtualArray &list) {
         table = &manager.Create(id, count);
     }
     const int32_t index = table->m_Count < 2 ? 0 : ReadRangedInt(0, table->m_Count - 1);
-    int32_t &local = table->m_Indexes[static_cast<size_t>(index)];
+    int32_t& local = table->m_Indexes[static_cast<size_t>(index)];
     if (local == -1) {
         const CJString name = ReadASCII();
         if (m_HasError)
@@ -467,26 +467,40 @@ int CBlockStream::ReadListIndex(CVirtualArray &list) {
     return local;
 }
 
-bool CBlockStream::ReadBlock(int *readResult) {
+bool CBlockStream::EnterNested() {
+    if (m_NestingDepth >= kMaxBlockNesting) {
+        CJString text;
+        text.Format("Objects are nested more than %d deep", kMaxBlockNesting);
+        Fail("Improperly formatted network message", text);
+        return false;
+    }
+    ++m_NestingDepth;
+    return true;
+}
+
+bool CBlockStream::ReadBlock(int* readResult) {
     if (m_HasError)
         return false;
     AlignRead();
     const int index = ReadListIndex(m_ReaderList);
     if (m_HasError || index < 0 || static_cast<size_t>(index) >= m_Readers.GetCount())
         return false;
+    if (!EnterNested())
+        return false;
     m_CurrentReader = m_Readers[static_cast<size_t>(index)];
     const int result = m_CurrentReader->Read(*this);
+    LeaveNested();
     if (readResult)
         *readResult = result;
     return !m_HasError;
 }
 
 void CBlockStream::RegisterReaders(int32_t mask) {
-    CDynamicArray<CBlockReaderObject *> &all = GetBlockReaderList();
-    std::stable_sort(all.begin(), all.end(), [](const CBlockReaderObject *a, const CBlockReaderObject *b) {
+    CDynamicArray<CBlockReaderObject*>& all = GetBlockReaderList();
+    std::stable_sort(all.begin(), all.end(), [](const CBlockReaderObject* a, const CBlockReaderObject* b) {
         return std::strcmp(a->GetName(), b->GetName()) < 0;
     });
-    for (CBlockReaderObject *reader : all) {
+    for (CBlockReaderObject* reader : all) {
         if ((reader->GetFlags() & mask) != mask || m_Readers.Contains(reader))
             continue;
         // A second registration with another mask keeps the stream's readers in name order.

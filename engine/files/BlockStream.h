@@ -4,9 +4,9 @@
 // of a named block reader (CBlockReaderObject), which reads the block's payload and acts on it.
 #pragma once
 
-#include "engine/object/GamePlugIn.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/FPoint.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/object/JString.h"
 #include "engine/object/VirtualArray.h"
 
@@ -22,32 +22,32 @@ class CBlockStream;
 class CBlockReaderObject {
 public:
     // The name conventionally starts with "!" and names the reading function; it must outlive the reader.
-    CBlockReaderObject(const char *name, int32_t flags);
+    CBlockReaderObject(const char* name, int32_t flags);
     virtual ~CBlockReaderObject();
-    CBlockReaderObject(const CBlockReaderObject &) = delete;
-    CBlockReaderObject &operator=(const CBlockReaderObject &) = delete;
+    CBlockReaderObject(const CBlockReaderObject&) = delete;
+    CBlockReaderObject& operator=(const CBlockReaderObject&) = delete;
 
-    virtual int Read(CBlockStream &stream) = 0;
+    virtual int Read(CBlockStream& stream) = 0;
     virtual void Init() {}
 
-    const char *GetName() const { return m_Name; }
+    const char* GetName() const { return m_Name; }
     int32_t GetFlags() const { return m_Flags; }
 
 private:
-    const char *m_Name;
+    const char* m_Name;
     int32_t m_Flags;
 };
 
 // A block reader made of a plain read function and an optional init function.
 class CBlockReaderFunction : public CBlockReaderObject {
 public:
-    using ReadFunction = int (*)(CBlockStream &stream);
+    using ReadFunction = int (*)(CBlockStream& stream);
     using InitFunction = void (*)();
 
-    CBlockReaderFunction(const char *name, int32_t flags, ReadFunction read, InitFunction init = nullptr)
+    CBlockReaderFunction(const char* name, int32_t flags, ReadFunction read, InitFunction init = nullptr)
         : CBlockReaderObject(name, flags), m_ReadFunction(read), m_InitFunction(init) {}
 
-    int Read(CBlockStream &stream) override { return m_ReadFunction(stream); }
+    int Read(CBlockStream& stream) override { return m_ReadFunction(stream); }
     void Init() override {
         if (m_InitFunction)
             m_InitFunction();
@@ -59,20 +59,20 @@ private:
 };
 
 // Every block reader of the program, in construction order until a stream registers readers (then by name).
-CDynamicArray<CBlockReaderObject *> &GetBlockReaderList();
+CDynamicArray<CBlockReaderObject*>& GetBlockReaderList();
 
 // The readers registered in one stream seen as a named list, so that block headers go through the same
 // list-reference scheme as every other item.
 class CBlockReaderVirtualArrayInterface : public CSimpleVirtualArray {
 public:
-    explicit CBlockReaderVirtualArrayInterface(CDynamicArray<CBlockReaderObject *> &readers) : m_Readers(readers) {}
+    explicit CBlockReaderVirtualArrayInterface(CDynamicArray<CBlockReaderObject*>& readers) : m_Readers(readers) {}
 
-    const char *GetItemName(int index) override;
+    const char* GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
     int GetCount() override { return static_cast<int>(m_Readers.GetCount()); }
 
 private:
-    CDynamicArray<CBlockReaderObject *> &m_Readers;
+    CDynamicArray<CBlockReaderObject*>& m_Readers;
 };
 
 // Per list (keyed by the list's array id) the other side's item count and, per remote index, -1 while not yet
@@ -85,12 +85,12 @@ public:
         std::vector<int32_t> m_Indexes;
     };
 
-    bool OnMessage(CMessage &message) override;
+    bool OnMessage(CMessage& message) override;
 
     // The list's table, or null when the list has not been met since the tables were emptied.
-    STable *Find(int arrayId);
+    STable* Find(int arrayId);
     // A fresh table for the list holding `count` entries of -1 (at least one, so that index 0 always exists).
-    STable &Create(int arrayId, int32_t count);
+    STable& Create(int arrayId, int32_t count);
     void RemoveAll() { m_Tables.clear(); }
 
 private:
@@ -106,43 +106,43 @@ public:
 
     CBlockStream();
     ~CBlockStream();
-    CBlockStream(const CBlockStream &) = delete;
-    CBlockStream &operator=(const CBlockStream &) = delete;
+    CBlockStream(const CBlockStream&) = delete;
+    CBlockStream& operator=(const CBlockStream&) = delete;
 
     // Writing. Byte-aligned writes start a new byte.
     void WriteByte(uint8_t value);
     void WriteInt(int32_t value);
     void WritePair(int32_t a, int32_t b);
-    void WritePair(const CFPoint &point);
+    void WritePair(const CFPoint& point);
     // The characters and a 0 byte; null is empty.
-    void WriteASCII(const char *text);
+    void WriteASCII(const char* text);
     // Narrow strings as WriteASCII; wide ones as 0xFF 0xFE, UTF-16LE characters and a 16-bit 0.
-    void WriteString(const CJString &text);
-    void AppendBytes(const void *data, size_t n);
+    void WriteString(const CJString& text);
+    void AppendBytes(const void* data, size_t n);
     // The low n bits of the value (n at most 32), packed into the free bits of the last byte first.
     void WriteBits(uint32_t value, int n);
     void WriteBool(bool flag) { WriteBits(flag ? 1 : 0, 1); }
     // The value limited to min..max, in the fewest bits.
     void WriteRangedInt(int32_t value, int32_t min, int32_t max);
     // Rounded coordinates as ranged integers; minY = maxY = 0 takes the x range for y.
-    void WriteRangedPoint(const CFPoint &point, int32_t minX, int32_t maxX, int32_t minY = 0, int32_t maxY = 0);
+    void WriteRangedPoint(const CFPoint& point, int32_t minX, int32_t maxX, int32_t minY = 0, int32_t maxY = 0);
     // The index of an item of the list; the list's size and the item's name travel with the first reference.
-    void WriteListIndex(int index, CVirtualArray &list);
+    void WriteListIndex(int index, CVirtualArray& list);
     // A block header for the reader; kinds 0, 1 and 4 mark the stream as holding data. Nothing is written for a
     // reader that is not registered in this stream.
-    void WriteMarker(const CBlockReaderObject *reader, int kind);
+    void WriteMarker(const CBlockReaderObject* reader, int kind);
 
     // Byte-aligned reads skip what is left of a partly read byte; they return false and consume nothing when
     // too few bytes remain.
-    bool ReadByte(uint8_t &value);
-    bool ReadInt(int32_t &value);
-    bool ReadPair(int32_t &a, int32_t &b);
-    bool ReadPair(CFPoint &point);
-    bool ReadBytes(void *data, size_t n);
+    bool ReadByte(uint8_t& value);
+    bool ReadInt(int32_t& value);
+    bool ReadPair(int32_t& a, int32_t& b);
+    bool ReadPair(CFPoint& point);
+    bool ReadBytes(void* data, size_t n);
     // The text up to the 0 byte, or "" with nothing consumed when no terminator lies within the data.
     CJString ReadASCII();
     // A wide string when the next bytes are 0xFF 0xFE, else ReadASCII; false when a wide string runs past the data.
-    bool ReadString(CJString &text);
+    bool ReadString(CJString& text);
     // Bits past the end of the data come from the filler byte 0xCF, without moving.
     uint32_t ReadBits(int n);
     bool ReadBool() { return ReadBits(1) != 0; }
@@ -150,10 +150,10 @@ public:
     CFPoint ReadRangedPoint(int32_t minX, int32_t maxX, int32_t minY = 0, int32_t maxY = 0);
     // The local index of the referenced item. An unresolvable reference ends the process with its report, or,
     // in a silent stream, records the error and answers -1.
-    int ReadListIndex(CVirtualArray &list);
+    int ReadListIndex(CVirtualArray& list);
     // Reads a block header and lets its reader read the payload. False when the stream holds a recorded error
     // (silent streams only); the reader's own result goes to `readResult` when given.
-    bool ReadBlock(int *readResult = nullptr);
+    bool ReadBlock(int* readResult = nullptr);
     bool HasBytes(size_t n) const { return n <= m_Length - m_ReadPosition; }
 
     // Adds every reader of the global list whose flags hold all bits of the mask, in name order, and inits it.
@@ -168,41 +168,47 @@ public:
     void SetSilent(bool silent) { m_Silent = silent; }
     bool IsSilent() const { return m_Silent; }
     bool HasError() const { return m_HasError; }
-    const CJString &GetErrorCaption() const { return m_ErrorCaption; }
-    const CJString &GetErrorMessage() const { return m_ErrorMessage; }
+    const CJString& GetErrorCaption() const { return m_ErrorCaption; }
+    const CJString& GetErrorMessage() const { return m_ErrorMessage; }
     // Reports malformed data found by a reader of the stream's content: shown and fatal for the program's own
     // data, recorded (the first report only) in a silent stream, after which ReadBlock answers false.
-    void Fail(const CJString &caption, const CJString &message);
+    void Fail(const CJString& caption, const CJString& message);
+    // One level deeper into nested objects of a difference message; false (with the report through Fail) past
+    // kMaxBlockNesting. Every successful enter is matched by LeaveNested.
+    static constexpr int kMaxBlockNesting = 200;
+    bool EnterNested();
+    void LeaveNested() { --m_NestingDepth; }
 
-    const uint8_t *GetData() const { return m_Data; }
+    const uint8_t* GetData() const { return m_Data; }
     size_t GetLength() const { return m_Length; }
     size_t GetReadPosition() const { return m_ReadPosition; }
     bool HasData() const { return m_HasData; }
     size_t GetConsumed() const { return m_Consumed; }
-    CBlockReaderVirtualArrayInterface &GetReaderList() { return m_ReaderList; }
-    CBlockReaderObject *GetCurrentReader() const { return m_CurrentReader; }
+    CBlockReaderVirtualArrayInterface& GetReaderList() { return m_ReaderList; }
+    CBlockReaderObject* GetCurrentReader() const { return m_CurrentReader; }
 
 private:
-    uint8_t *Grow(size_t n);
+    uint8_t* Grow(size_t n);
     void AlignRead() { m_ReadBits = 0; }
-    CRemapListIndexManager &ReadManager();
-    CRemapListIndexManager &WriteManager();
+    CRemapListIndexManager& ReadManager();
+    CRemapListIndexManager& WriteManager();
     // The report of a reference that can not be resolved: shown and fatal, or recorded in a silent stream.
-    void FailReference(CVirtualArray &list, const CJString &name);
+    void FailReference(CVirtualArray& list, const CJString& name);
 
-    CDynamicArray<CBlockReaderObject *> m_Readers;
+    CDynamicArray<CBlockReaderObject*> m_Readers;
     CBlockReaderVirtualArrayInterface m_ReaderList;
-    uint8_t *m_Data = nullptr;
+    uint8_t* m_Data = nullptr;
     size_t m_Capacity = 0;
     size_t m_Length = 0;
     bool m_HasData = false;
     size_t m_ReadPosition = 0;
-    int m_ReadBits = 0;  // bits of the last read byte not yet consumed
+    int m_ReadBits = 0; // bits of the last read byte not yet consumed
+    int m_NestingDepth = 0;
     int m_WriteBits = 0; // free bits in the last written byte
     size_t m_Consumed = 0;
     std::unique_ptr<CRemapListIndexManager> m_ReadIndexManager;
     std::unique_ptr<CRemapListIndexManager> m_WriteIndexManager;
-    CBlockReaderObject *m_CurrentReader = nullptr;
+    CBlockReaderObject* m_CurrentReader = nullptr;
     bool m_Silent = false;
     bool m_HasError = false;
     CJString m_ErrorCaption;

@@ -244,6 +244,17 @@ void CObjectStream::ReportFatal(const char* caption, const CJString& text) {
     std::exit(-1);
 }
 
+bool CObjectStream::EnterNested() {
+    if (m_NestingDepth >= kMaxObjectNesting) {
+        CJString text;
+        text.Format("Corrupt file: objects are nested more than %d deep", kMaxObjectNesting);
+        ReportFatal("Corrupt File", text);
+        return false;
+    }
+    ++m_NestingDepth;
+    return true;
+}
+
 void CObjectStream::ReadTextReferenceTable(int64_t location) {
     CObjectReferenceTable& table = m_ReferenceTable;
     if (table.m_TablePosition >= 0)
@@ -342,7 +353,29 @@ void CObject::WriteText(CObjectStream& stream, bool withClassBlock) {
     stream.SetOmitDefaults(omitDefaults);
 }
 
+namespace {
+
+// One level of nesting for the duration of a read.
+class CNestingScope {
+public:
+    explicit CNestingScope(CObjectStream& stream) : m_Stream(stream), m_Entered(stream.EnterNested()) {}
+    ~CNestingScope() {
+        if (m_Entered)
+            m_Stream.LeaveNested();
+    }
+    bool Entered() const { return m_Entered; }
+
+private:
+    CObjectStream& m_Stream;
+    bool m_Entered;
+};
+
+} // namespace
+
 bool CObject::ReadText(CObjectStream& stream, bool embedded) {
+    CNestingScope nesting(stream);
+    if (!nesting.Entered())
+        return false;
     CPerformanceMonitorSpan timing(TextReadMonitor());
     CallObjectReadHook();
     CClassInfo* classInfo = GetClassInfo();
@@ -500,6 +533,9 @@ void CObject::WriteBinary(CObjectStream& stream) {
 }
 
 bool CObject::ReadBinary(CObjectStream& stream) {
+    CNestingScope nesting(stream);
+    if (!nesting.Entered())
+        return false;
     CPerformanceMonitorSpan timing(BinaryReadMonitor());
     CallObjectReadHook();
     const float marker = ReadFloat(stream);

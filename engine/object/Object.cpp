@@ -157,10 +157,14 @@ void CObject::WriteDelta(CBlockStream& stream, const CObject* reference) const {
 }
 
 void CObject::ReadDelta(CBlockStream& stream) {
+    if (!stream.EnterNested())
+        return;
     CClassInfo* classInfo = GetClassInfo();
-    for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i)
+    // After a recorded error the rest of the message means nothing; reading on would only nest deeper.
+    for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n && !stream.HasError(); ++i)
         if (!stream.ReadBool())
             classInfo->GetProperty(i)->ReadFromBlockStream(this, stream);
+    stream.LeaveNested();
 }
 
 size_t CObject::GetMemorySize() const {
