@@ -299,6 +299,17 @@ void CObjectStream::SkipUnknownBlock() {
         Seek(resume);
 }
 
+void CObjectStream::SkipClosingBraceLine() {
+    const int64_t resume = Tell();
+    CJString line;
+    if (!ReadLine(line))
+        return;
+    line.TrimLeft();
+    line.TrimRight();
+    if (line.CompareText("}") != 0)
+        Seek(resume);
+}
+
 void CObjectStream::SkipNestedBlockIfPresent() {
     const int64_t resume = Tell();
     CJString line;

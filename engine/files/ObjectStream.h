@@ -110,6 +110,8 @@ public:
     // After a line that names something the reader does not know: skips a following nested block, with the
     // class-name line before it when there is one; otherwise the stream stays where it was.
     void SkipUnknownBlock();
+    // Reads the next line when it is "}" (white space around it allowed); otherwise un-reads it.
+    void SkipClosingBraceLine();
     // Skips a following block when the next non-blank line opens one; otherwise un-reads that line.
     void SkipNestedBlockIfPresent();
 

@@ -5,9 +5,11 @@
 #include "engine/files/BlockStream.h"
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
+#include "engine/object/CharArray.h"
 #include "engine/object/Object.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -98,9 +100,49 @@ void CJStringProperty::FormatValue(const CObject* object, CJString& out) const {
     out = Member<CJString>(object);
 }
 
+namespace {
+
+// The line count of the counted block form ("multi-line 3"), which texts holding a line that is only "}" are
+// written in; -1 for any other text.
+int CountedMultiLineCount(const CJString& text) {
+    const int markerLength = static_cast<int>(std::strlen(kMultiLineMarker));
+    if (text.GetLength() <= markerLength + 1 || text.Left(markerLength).CompareNoCase(kMultiLineMarker) != 0 ||
+        text.GetText()[markerLength] != ' ')
+        return -1;
+    int64_t count = 0;
+    for (const char* p = text.GetText() + markerLength + 1; *p; ++p) {
+        if (*p < '0' || *p > '9' || count > 100000000)
+            return -1;
+        count = count * 10 + (*p - '0');
+    }
+    return static_cast<int>(count);
+}
+
+// True when a line of the text, without the white space around it, is "}": the plain block would end there.
+bool HasClosingBraceLine(const CJString& text) {
+    const char* p = text.GetText();
+    for (;;) {
+        const char* end = std::strchr(p, '\n');
+        const char* last = end ? end : p + std::strlen(p);
+        while (p < last && IsWhitespaceChar(*p))
+            ++p;
+        const char* stop = last;
+        while (stop > p && IsWhitespaceChar(stop[-1]))
+            --stop;
+        if (stop - p == 1 && *p == '}')
+            return true;
+        if (!end)
+            return false;
+        p = end + 1;
+    }
+}
+
+} // namespace
+
 void CJStringProperty::ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const {
     CJString& member = Member<CJString>(object);
-    if (text.CompareNoCase(kMultiLineMarker) != 0 || stream == nullptr) {
+    const int counted = stream != nullptr ? CountedMultiLineCount(text) : -1;
+    if ((text.CompareNoCase(kMultiLineMarker) != 0 && counted < 0) || stream == nullptr) {
         member = text;
     } else {
         CJString value;
@@ -108,17 +150,24 @@ void CJStringProperty::ParseValue(CObject* object, const CJString& text, CObject
         // The "{" line carries nothing.
         stream->ReadLine(line);
         bool first = true;
-        while (stream->ReadLine(line)) {
-            CJString trimmed(line);
-            trimmed.TrimLeft();
-            trimmed.TrimRight();
-            if (trimmed.CompareText("}") == 0)
+        for (int read = 0; counted < 0 || read < counted; ++read) {
+            if (!stream->ReadLine(line))
                 break;
+            if (counted < 0) {
+                CJString trimmed(line);
+                trimmed.TrimLeft();
+                trimmed.TrimRight();
+                if (trimmed.CompareText("}") == 0)
+                    break;
+            }
             if (!first)
                 value += "\n";
             value += line;
             first = false;
         }
+        // The counted form still closes its block with a "}" line.
+        if (counted >= 0)
+            stream->SkipClosingBraceLine();
         member = value;
     }
     member.FromPortableText();
@@ -127,15 +176,27 @@ void CJStringProperty::ParseValue(CObject* object, const CJString& text, CObject
 
 void CJStringProperty::WriteValue(const CObject* object, CObjectStream& stream) const {
     const CJString& member = Member<CJString>(object);
-    // A one-line text that reads "multi-line" is written as a block too: on its own line it would be taken for the
-    // start of one and swallow the lines after it.
-    if (member.FindChar('\n') < 0 && member.CompareNoCase(kMultiLineMarker) != 0) {
+    // A one-line text that reads like the start of a block is written as a block too: on its own line it would be
+    // taken for the start of one and swallow the lines after it.
+    if (member.FindChar('\n') < 0 && member.CompareNoCase(kMultiLineMarker) != 0 && CountedMultiLineCount(member) < 0) {
         stream.WriteLine(member);
         return;
     }
     // The text's own lines start at the beginning of their lines, so that they read back exactly.
     const bool indenting = stream.GetIndenting();
-    stream.WriteText(kMultiLineMarker);
+    CJString narrow(member);
+    narrow.MakeNarrow();
+    if (HasClosingBraceLine(narrow)) {
+        // A line that is only "}" would end the plain block early: the block says how many lines it holds.
+        int lines = 1;
+        for (const char* p = narrow.GetText(); (p = std::strchr(p, '\n')) != nullptr; ++p)
+            ++lines;
+        CJString marker;
+        marker.Format("%s %d", kMultiLineMarker, lines);
+        stream.WriteText(marker.GetText());
+    } else {
+        stream.WriteText(kMultiLineMarker);
+    }
     stream.SetIndenting(false);
     stream.NewLine();
     stream.NewLine("{");

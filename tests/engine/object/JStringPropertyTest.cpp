@@ -55,6 +55,36 @@ TEST(JStringProperty, TheWordItselfSurvivesPastesAndFiles) {
     EXPECT_EQ(copy.m_Sound, 2);
 }
 
+TEST(JStringProperty, TextsHoldingABraceLineRoundTrip) {
+    struct Case {
+        const char* text;
+        const char* written; // the block as written, or null when only the round trip matters
+    };
+    const Case cases[] = {
+        {"a\n}\nb", "\tNotes=multi-line 3\r\n{\r\na\n}\nb\r\n}\r\n"},
+        {"}", "\tNotes=}\r\n"}, // one line: no block to end
+        {"  }  \nlast", nullptr},
+        {"first\n}", nullptr},
+        {"multi-line 2", nullptr}, // a one-line text that looks like the counted form
+        {"x\n\n}\n\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        CPropertyTestThing thing;
+        thing.SetDefaults();
+        thing.m_Notes = c.text;
+        thing.m_Sound = 2;
+        const std::string text = WriteObjectText(thing);
+        if (c.written) {
+            EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        }
+        CPropertyTestThing copy;
+        ASSERT_TRUE(ReadObjectText(copy, text)) << text;
+        EXPECT_STREQ(copy.m_Notes.GetText(), c.text) << text;
+        EXPECT_EQ(copy.m_Sound, 2) << text;
+        EXPECT_TRUE(copy.IsEqual(thing)) << text;
+    }
+}
+
 TEST(JStringProperty, WideTextsTravelInThePortableForm) {
     CPropertyTestThing thing;
     thing.SetDefaults();
