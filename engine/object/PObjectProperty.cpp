@@ -2,10 +2,10 @@
 // its editor (class lists and the choose and delete actions).
 #include "engine/object/PObjectProperty.h"
 
-#include "engine/object/Diagnostics.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/LoadSourceScope.h"
 #include "engine/object/Object.h"
 
@@ -224,8 +224,9 @@ void CPObjectProperty::SetFromText(CObject* object, const CJString* lineName, co
             owned->ReadText(*stream, false);
         }
     }
+    // The owned object learns whether the stream carries object references (it then receives no owner pointer).
     if (stream == nullptr || !stream->HasError())
-        AfterMemberLoad(object, true);
+        AfterMemberLoad(object, stream == nullptr || !stream->ReferencesOn());
 }
 
 bool CPObjectProperty::ShouldWrite(const CObject* object) const {

@@ -325,6 +325,24 @@ TEST(PObjectPropertyTest, SameClassLineReusesTheObject) {
     EXPECT_EQ(As<CObjPropValueBase>(holder->m_Item)->m_AfterLoadCalls, 1);
 }
 
+TEST(PObjectPropertyTest, OwnedObjectsLearnTheStreamsReferenceSetting) {
+    for (bool referencesOff : {true, false}) {
+        std::unique_ptr<CObjPropHolder> holder(MakeHolder());
+        const std::string text = "CObjPropHolder\r\n{\r\nItem=CObjPropSize\r\n{\r\nSize=9\r\n}\r\n}\r\n";
+        CObjectStream stream;
+        stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ,
+                          referencesOff);
+        stream.SetSilent(true);
+        ASSERT_TRUE(holder->ReadText(stream, false)) << stream.GetErrorMessage().GetText();
+        auto* item = As<CObjPropSize>(holder->m_Item);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(9, item->m_Size);
+        EXPECT_EQ(1, item->m_AfterLoadCalls);
+        // With references on the owner pointer is left out, as the stream's own AfterLoad does.
+        EXPECT_EQ(referencesOff ? CObjPropValueBase::SGetClassInfo() : nullptr, item->m_OwnerClass) << referencesOff;
+    }
+}
+
 TEST(PObjectPropertyTest, InvalidClassesAreRecordedBySilentStreams) {
     struct Case {
         const char* value;
