@@ -5,11 +5,11 @@
 #include "tests/engine/files/ObjectListTestClasses.h"
 
 #include "DataFolderFixture.h"
-#include "engine/object/GamePlugIn.h"
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
 #include "tests/engine/object/ObjectTestClasses.h"
 
@@ -105,6 +105,22 @@ TEST_F(ObjectListTest, FindsLooseAndArchivedEntriesLoadsOnDemandAndReloadsAfterD
 
     GetFileListList().LoadAll(false);
     EXPECT_TRUE(list.IsItemLoaded(0));
+}
+
+TEST_F(ObjectListTest, GeneralObjectsOfAnyClassLoadByName) {
+    Put("Resources/General Objects/Layer.Object.txt", Box(5));
+    Put("Resources/General Objects/Other.Object.txt", "CTestOther\r\n{\r\n}\r\n");
+    Put("Resources/General Objects/Picture.TGA", Box(6)); // not a general object file
+    CGeneralObjectArray list("General Objects", "Resources/General Objects");
+    GetFileListList().ApplyFolders();
+    EXPECT_EQ(Names(list), "Layer,Other");
+    CObject* layer = list.GetAt(list.Find("layer"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->IsKindOf(CTestBox::SGetClassInfo()));
+    EXPECT_EQ(static_cast<CTestBox*>(layer)->m_Width, 5);
+    CObject* other = list.GetAt(list.Find("Other"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetClassInfo(), CTestOther::SGetClassInfo());
 }
 
 TEST_F(ObjectListTest, EntryNamesFollowTheScanRules) {
