@@ -1,15 +1,16 @@
 // Search specifications, the enumeration callbacks, the disk walk and the enumeration of disk and archives.
 #include "engine/files/FileSearch.h"
 
-#include "engine/object/Diagnostics.h"
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/JString.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,10 +55,13 @@ bool CEnumerateFilesToStaticArray::Accept(const char* name, const CFileInformati
     const size_t row = static_cast<size_t>(m_Stored) * m_Stride;
     if (m_Names) {
         size_t length = strlen(name);
-        if (m_MaxNameLength > 0 && length > m_MaxNameLength) {
+        // A row holds the name and its NUL whatever limit the caller gave ("no limit" included).
+        const size_t rowLimit = m_Stride > 0 ? m_Stride - 1 : 0;
+        const size_t limit = m_MaxNameLength > 0 ? std::min(m_MaxNameLength, rowLimit) : rowLimit;
+        if (length > limit) {
             CJString text;
             text.Format("\"%s\" is an illegal file name because it is more than %d characters long", name,
-                        static_cast<int>(m_MaxNameLength));
+                        static_cast<int>(limit));
             FatalDataError("Illegal file name", text.GetText());
             exit(-1);
         }

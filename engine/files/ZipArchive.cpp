@@ -264,9 +264,10 @@ bool CopyRange(CFile& source, int64_t from, int64_t to, CFile& target) {
 }
 
 // Every archive object alive, so that a writer can tell the other mounts of its file to read it again.
+// Never destroyed: archives held by other static objects leave it during exit.
 std::vector<CZipArchive*>& LiveArchives() {
-    static std::vector<CZipArchive*> archives;
-    return archives;
+    static auto* archives = new std::vector<CZipArchive*>;
+    return *archives;
 }
 
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50u;

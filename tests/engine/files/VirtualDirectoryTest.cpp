@@ -153,6 +153,31 @@ TEST_F(VirtualDirectoryTest, OverlongNameInStaticArrayIsFatal) {
         ::testing::ExitedWithCode(255), "illegal file name because it is more than 7 characters long");
 }
 
+// "No limit" (0) and a limit at or past the row size are bounded by the row: the name and its NUL must fit.
+TEST_F(VirtualDirectoryTest, StaticArrayRowsBoundNamesWhateverTheLimit) {
+    Put("x/abcdefgh.txt", "1"); // 14 characters with the folder: one more than a 14-byte row holds
+    for (size_t limit : {size_t{0}, size_t{14}, size_t{40}}) {
+        EXPECT_EXIT(
+            {
+                char names[4][14];
+                CEnumerateFilesToStaticArray array(&names[0][0], nullptr, 4, limit, 14);
+                CFileSearchSpec spec;
+                spec.SetFolder("x/");
+                spec.AddExtension("txt");
+                EnumerateFiles(array, spec, 0);
+            },
+            ::testing::ExitedWithCode(255), "illegal file name because it is more than 13 characters long")
+            << limit;
+    }
+    char names[4][15];
+    CEnumerateFilesToStaticArray array(&names[0][0], nullptr, 4, 0, 15);
+    CFileSearchSpec spec;
+    spec.SetFolder("x/");
+    spec.AddExtension("txt");
+    EXPECT_EQ(EnumerateFiles(array, spec, 0), 1);
+    EXPECT_STREQ(names[0], "x/abcdefgh.txt");
+}
+
 TEST_F(VirtualDirectoryTest, ArchivesMergeWithTheDiskAndReadBackExactly) {
     Put("src/Foo/Read Me.TXT", "archive copy");
     Put("src/Foo/Only.txt", std::string(70000, 'z'));
