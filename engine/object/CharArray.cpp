@@ -460,12 +460,17 @@ int EstimateFormatLength(const char* format, va_list args) {
         case 'g':
         case 'E':
         case 'G':
-            if (longs)
-                (void)va_arg(walk, long double);
-            else
-                (void)va_arg(walk, double);
-            count = 64;
+        case 'F': {
+            long double value = longs ? va_arg(walk, long double) : static_cast<long double>(va_arg(walk, double));
+            const int digitsAfter = precision < 0 ? 6 : precision;
+            // Sign, one digit, point, the precision's digits and an exponent of up to "e+4932"; %f prints every
+            // digit before the point as well (309 for a double).
+            count = 3 + digitsAfter + 7;
+            if ((*p == 'f' || *p == 'F') && std::isfinite(value) && std::fabs(value) >= 1)
+                count += static_cast<int>(std::log10(std::fabs(value))) + 1;
+            count = count > 64 ? count : 64;
             break;
+        }
         case 's': {
             const char* text = va_arg(walk, const char*);
             size_t length = text ? std::strlen(text) : 6; // glibc prints "(null)"

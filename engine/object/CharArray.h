@@ -76,7 +76,8 @@ int WideAtoI(const char16_t* text);
 void WideToNarrowN(char* out, const char16_t* text, int n);
 float WideAtoF(const char16_t* text);
 
-// An upper bound of the length printf would produce for the format (the arguments are not consumed).
+// An upper bound of the length printf would produce for the format (the arguments are not consumed): every
+// conversion counts at least its field width, a number its widest text (all the digits of a "%f").
 int EstimateFormatLength(const char* format, va_list args);
 
 // A plain growable array of strings; every slot holds a valid (at least empty) string.

@@ -15,11 +15,11 @@ float CFPoint::GetAngle() const {
 }
 
 void CFPoint::Rotate(float angle) {
-    float s;
-    float c;
-    FastSinCos(-angle, s, c);
-    float rx = c * x + s * y;
-    float ry = c * y - s * x;
-    x = rx;
-    y = ry;
+    // The exact sine and cosine: the math table's steps would swallow small turns.
+    const double s = std::sin(static_cast<double>(angle));
+    const double c = std::cos(static_cast<double>(angle));
+    const double rx = c * x - s * y;
+    const double ry = s * x + c * y;
+    x = static_cast<float>(rx);
+    y = static_cast<float>(ry);
 }

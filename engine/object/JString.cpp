@@ -699,10 +699,10 @@ bool CJString::UnescapePercent() {
 
 bool CJString::RemovePrefixNoCase(const CJString& prefix) {
     int n = prefix.GetLength();
-    if (CompareNoCaseN(prefix, n) != 0)
+    // An empty prefix removes nothing, so nothing is reported removed.
+    if (n == 0 || CompareNoCaseN(prefix, n) != 0)
         return false;
-    if (n > 0)
-        *this = Mid(n);
+    *this = Mid(n);
     return true;
 }
 
@@ -981,7 +981,9 @@ bool CJString::SubstituteInt(int value, int zero, int width) {
 }
 
 bool CJString::AppendInt(int value, int zero, int width) {
-    // The number goes at the end: substituting the first "%d" would hit one already in the text.
+    // The number goes at the end: substituting the first "%d" would hit one already in the text. The first "%%"
+    // is unescaped as a substitution does.
+    UnescapePercent();
     Append(IntText(value, zero, width));
     return true;
 }
@@ -993,6 +995,7 @@ bool CJString::SubstituteFloat(double value, int zero, int width, int precision)
 }
 
 bool CJString::AppendFloat(double value, int zero, int width, int precision) {
+    UnescapePercent();
     Append(FloatText(value, zero, width, precision));
     return true;
 }

@@ -21,6 +21,18 @@ int Estimate(const char* format, ...) {
 }
 } // namespace
 
+TEST(CharArrayTest, FormatEstimateIsATrueBoundForEveryFloat) {
+    const double values[] = {0.0, -1.5, 1e300, -1.7976931348623157e308, 123456789.125, 1e-300, INFINITY, NAN};
+    const char* formats[] = {"%f", "%.2f", "%10.30f", "%e", "%g", "%#.20g", "%-12.3E", "x%fy"};
+    for (const char* format : formats) {
+        for (double value : values) {
+            const int printed = std::snprintf(nullptr, 0, format, value);
+            EXPECT_GE(Estimate(format, value), printed) << format << " " << value;
+        }
+    }
+    EXPECT_GE(Estimate("%Lf", 1e4000L), std::snprintf(nullptr, 0, "%Lf", 1e4000L));
+}
+
 TEST(CharArrayTest, Whitespace) {
     EXPECT_TRUE(IsWhitespaceChar(0));
     for (char c : {'\t', ' ', '\r', '\n'})

@@ -334,6 +334,8 @@ TEST(JStringTest, PrefixesSuffixesAndTrimming) {
     EXPECT_TRUE(path.RemovePrefixNoCase("data/"));
     EXPECT_STREQ(path.GetText(), "levels");
     EXPECT_FALSE(path.RemovePrefixNoCase("x"));
+    EXPECT_FALSE(path.RemovePrefixNoCase("")); // nothing removed, nothing reported
+    EXPECT_STREQ(path.GetText(), "levels");
 
     CJString blank(" \t\r\n");
     blank.TrimRight();
@@ -512,6 +514,13 @@ TEST(JStringTest, AppendIntAndFloatAddAtTheEnd) {
     CJString f("v=");
     f.AppendFloat(0.25);
     EXPECT_STREQ(f.GetText(), "v=0.25");
+    // The first "%%" is unescaped, as a substitution does.
+    CJString percent("100%% of %d: ");
+    EXPECT_TRUE(percent.AppendInt(5));
+    EXPECT_STREQ(percent.GetText(), "100% of %d: 5");
+    CJString ratio("%%%%=");
+    EXPECT_TRUE(ratio.AppendFloat(1.5));
+    EXPECT_STREQ(ratio.GetText(), "%%%=1.5");
 }
 
 TEST(JStringTest, AppendingItsOwnTextAsAPathPart) {

@@ -65,7 +65,7 @@ TEST(MathTablesTest, NormalizeAngle) {
     const struct {
         float in, out;
     } cases[] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {kTwoPi, kTwoPi}, {-1.0f, kTwoPi - 1.0f}, {kTwoPi + 1.0f, 1.0f}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_NEAR(NormalizeAngle(c.in), c.out, 1e-5f) << c.in;
     }
     for (float a = -100.0f; a < 100.0f; a += 0.37f) {
@@ -81,7 +81,7 @@ TEST(MathTablesTest, FloorAndCeil) {
         int floor, ceil;
     } cases[] = {{0.0f, 0, 0},    {0.5f, 0, 1},    {1.5f, 1, 2}, {2.5f, 2, 3},    {-0.5f, -1, 0},
                  {-1.5f, -2, -1}, {-2.5f, -3, -2}, {3.0f, 3, 3}, {-3.0f, -3, -3}, {2.9999f, 2, 3}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(FloorToInt(c.x), c.floor) << c.x;
         EXPECT_EQ(CeilToInt(c.x), c.ceil) << c.x;
         EXPECT_EQ(FloorFloat(c.x), static_cast<float>(c.floor)) << c.x;
@@ -116,7 +116,7 @@ TEST(MathTablesTest, DisplayPercent) {
         float fraction;
         int percent;
     } cases[] = {{0.001f, 1}, {0.996f, 99}, {1.0f, 100}, {0.0f, 0}, {0.5f, 50}, {0.994f, 99}, {1.2f, 120}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(DisplayPercent(c.fraction), c.percent) << c.fraction;
     }
     EXPECT_EQ(DisplayPercentOf(1.0f, 4.0f), 25);
@@ -156,7 +156,7 @@ TEST(MathTablesTest, SegmentIntersection) {
         {{0, 0}, {2, 2}, {0, 1}, {0.9f, 1.9f}, 0, {}}, // ranges overlap, lines cross outside
         {{0, 0}, {4, 0}, {1, -1}, {1, 3}, 1, {1, 0}},  // perpendicular
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         CFPoint point{-99, -99};
         EXPECT_EQ(SegmentIntersection(c.p1, c.p2, c.p3, c.p4, &point, false), c.result);
         if (c.result == 1) {
@@ -223,8 +223,15 @@ TEST(MathTablesTest, PointAngleAndRotation) {
     EXPECT_FLOAT_EQ(CFPoint(1, 0).GetAngle(), 0.0f);
     CFPoint p{1, 0};
     p.Rotate(kHalfPi);
-    EXPECT_NEAR(p.x, 0.0f, 0.002f);
-    EXPECT_NEAR(p.y, 1.0f, 0.002f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.y, 1.0f, 1e-6f);
+    // Small turns turn by what they say, both ways.
+    for (float angle : {0.001f, -0.001f, 0.0001f}) {
+        CFPoint q{1, 0};
+        q.Rotate(angle);
+        EXPECT_NEAR(q.GetAngle() > 3.0f ? q.GetAngle() - 2 * 3.14159265f : q.GetAngle(), angle, 1e-6f) << angle;
+        EXPECT_NEAR(q.y, std::sin(angle), 1e-7f) << angle;
+    }
     CFPoint d;
     d.SetDifference({3, 4}, {1, 1});
     EXPECT_EQ(d.x, 2.0f);

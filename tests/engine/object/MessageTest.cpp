@@ -12,6 +12,9 @@ TEST(MessageTest, IdsAreGivenByFirstUseWithoutRegardToCase) {
     EXPECT_EQ(GetMessageId("MESSAGETEST TRIGGERED"), id);
     EXPECT_EQ(GetMessageId("MessageTest Other"), count + 1);
     EXPECT_STREQ(GetMessageName(id).GetText(), "MessageTest Triggered");
+    // Ids that no message has have no name.
+    for (int stray : {-1, GetMessageNameList().GetCount(), 1 << 30})
+        EXPECT_STREQ(GetMessageName(stray).GetText(), "") << stray;
 
     CMessage byName("messagetest triggered");
     EXPECT_EQ(byName.GetId(), id);
