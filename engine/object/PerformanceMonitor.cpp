@@ -3,6 +3,7 @@
 // selected), and the profiling switch that the game's debug code flips between frames.
 #include "engine/object/PerformanceMonitor.h"
 
+#include "engine/object/CharArray.h"
 #include "engine/platform/Clock.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ bool g_ProfilingOn = false;
 bool g_RequestedProfiling = false;
 bool g_ProfilingTogglePending = false;
 int g_TimingAllowed = 1;
-CPerformanceMonitor *g_CurrentMonitor = nullptr;
+CPerformanceMonitor* g_CurrentMonitor = nullptr;
 int g_MonitorCursor = 0;
 bool g_DisplayOn = false;
 
@@ -35,7 +36,7 @@ enum : int {
 
 // Steps the cursor through the monitors with history, wrapping around; stays put when none has any.
 void MoveCursor(int step) {
-    CPerformanceMonitorList &list = GetPerformanceMonitorList();
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
     int count = list.GetCount();
     if (count == 0) {
         return;
@@ -52,7 +53,7 @@ void MoveCursor(int step) {
 
 } // namespace
 
-CPerformanceMonitor::CPerformanceMonitor(const char *name, int kind, float scale)
+CPerformanceMonitor::CPerformanceMonitor(const char* name, int kind, float scale)
     : m_Name(name), m_Kind(kind), m_Scale(scale == 0.0f ? 1000.0f : scale) {
     GetPerformanceMonitorList().Add(this);
 }
@@ -175,7 +176,7 @@ bool CPerformanceMonitor::HasHistory() const {
     return m_ExclusiveSum != 0 || m_InclusiveSum != 0 || m_CallsSum != 0;
 }
 
-int CPerformanceMonitorList::Find(const char *name) const {
+int CPerformanceMonitorList::Find(const char* name) const {
     for (size_t i = 0; i < m_Monitors.size(); ++i) {
         if (std::strcmp(m_Monitors[i]->GetName(), name) == 0) {
             return static_cast<int>(i);
@@ -184,29 +185,29 @@ int CPerformanceMonitorList::Find(const char *name) const {
     return -1;
 }
 
-void CPerformanceMonitorList::Remove(CPerformanceMonitor *monitor) {
+void CPerformanceMonitorList::Remove(CPerformanceMonitor* monitor) {
     m_Monitors.erase(std::remove(m_Monitors.begin(), m_Monitors.end(), monitor), m_Monitors.end());
 }
 
 void CPerformanceMonitorList::Sort() {
     std::stable_sort(
         m_Monitors.begin(), m_Monitors.end(),
-        [](const CPerformanceMonitor *a, const CPerformanceMonitor *b) { return a->GetSortKey() > b->GetSortKey(); });
+        [](const CPerformanceMonitor* a, const CPerformanceMonitor* b) { return a->GetSortKey() > b->GetSortKey(); });
 }
 
-CPerformanceMonitorList &GetPerformanceMonitorList() {
+CPerformanceMonitorList& GetPerformanceMonitorList() {
     // Never destroyed: global monitors leave it from their destructors at exit, in any order.
-    static CPerformanceMonitorList *list = new CPerformanceMonitorList;
+    static CPerformanceMonitorList* list = new CPerformanceMonitorList;
     return *list;
 }
 
-CPerformanceMonitor &GetEverythingMonitor() {
-    static CPerformanceMonitor *everything = new CPerformanceMonitor("Everything");
+CPerformanceMonitor& GetEverythingMonitor() {
+    static CPerformanceMonitor* everything = new CPerformanceMonitor("Everything");
     return *everything;
 }
 
-CPerformanceMonitor &GetNothingMonitor() {
-    static CPerformanceMonitor *nothing = new CPerformanceMonitor("Nothing");
+CPerformanceMonitor& GetNothingMonitor() {
+    static CPerformanceMonitor* nothing = new CPerformanceMonitor("Nothing");
     return *nothing;
 }
 
@@ -229,12 +230,12 @@ void EndFrameTiming() {
 }
 
 void UpdatePerformanceMonitors() {
-    CPerformanceMonitorList &list = GetPerformanceMonitorList();
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
     bool selectionChanged = false;
     if (g_ProfilingOn) {
         bool anySelected = false;
         for (int i = 0; i < list.GetCount(); ++i) {
-            CPerformanceMonitor *monitor = list.GetAt(i);
+            CPerformanceMonitor* monitor = list.GetAt(i);
             monitor->Roll();
             if (monitor->m_ActiveSelected != monitor->m_Selected) {
                 selectionChanged = true;
@@ -249,8 +250,8 @@ void UpdatePerformanceMonitors() {
         bool wasOn = g_ProfilingOn;
         g_ProfilingOn = g_RequestedProfiling;
         if (g_ProfilingOn && !wasOn) {
-            CPerformanceMonitor &everything = GetEverythingMonitor();
-            CPerformanceMonitor &nothing = GetNothingMonitor();
+            CPerformanceMonitor& everything = GetEverythingMonitor();
+            CPerformanceMonitor& nothing = GetNothingMonitor();
             ++g_TimingAllowed;
             everything.BeginTiming();
             nothing.BeginTiming();
@@ -267,7 +268,7 @@ void UpdatePerformanceMonitors() {
 }
 
 void ResetPerformanceMonitors() {
-    CPerformanceMonitorList &list = GetPerformanceMonitorList();
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
     for (int i = 0; i < list.GetCount(); ++i) {
         list.GetAt(i)->Roll();
         list.GetAt(i)->ClearHistory();
@@ -278,7 +279,7 @@ bool PerformanceMonitorCommand(int keyCode) {
     if (!g_ProfilingOn) {
         return false;
     }
-    CPerformanceMonitorList &list = GetPerformanceMonitorList();
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
     switch (keyCode) {
     case kKeyHome:
         for (int i = 0; i < list.GetCount(); ++i) {
@@ -293,7 +294,7 @@ bool PerformanceMonitorCommand(int keyCode) {
         return true;
     case kKeyEnd:
         if (g_MonitorCursor >= 0 && g_MonitorCursor < list.GetCount()) {
-            CPerformanceMonitor *monitor = list.GetAt(g_MonitorCursor);
+            CPerformanceMonitor* monitor = list.GetAt(g_MonitorCursor);
             monitor->SetSelected(!monitor->IsSelected());
         }
         return true;
@@ -327,16 +328,19 @@ int GetPerformanceMonitorCursor() {
 
 CCalcualteExecutionTime::CCalcualteExecutionTime() : m_StartTime(Now()) {}
 
-CLogExecutionTime::CLogExecutionTime(const char *logFileName) : m_LogFileName(logFileName ? logFileName : "") {}
+CLogExecutionTime::CLogExecutionTime(const char* logFileName) : m_LogFileName(logFileName ? logFileName : "") {}
 
 CLogExecutionTime::~CLogExecutionTime() {
     int64_t elapsed = Now() - m_StartTime;
     constexpr int64_t kClockFrequency = 1000;
     double seconds = static_cast<double>(elapsed / kClockFrequency) +
                      static_cast<double>(elapsed % kClockFrequency) / static_cast<double>(kClockFrequency);
+    // The number is written the same in every locale.
+    char number[48];
+    FormatGeneralFloat(number, sizeof number, seconds);
     char line[64];
-    std::snprintf(line, sizeof line, "%g seconds", seconds);
-    if (std::FILE *file = std::fopen(m_LogFileName.c_str(), "a")) {
+    std::snprintf(line, sizeof line, "%s seconds", number);
+    if (std::FILE* file = std::fopen(m_LogFileName.c_str(), "a")) {
         std::fprintf(file, "%s\n", line);
         std::fclose(file);
     }

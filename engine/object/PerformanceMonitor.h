@@ -2,6 +2,8 @@
 // 90-frame history, the whole-frame timing around each main-loop turn, and scope timers that log to a file.
 #pragma once
 
+#include "engine/object/VirtualArray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,10 +14,10 @@ public:
     static constexpr int kHistoryFrames = 90;
 
     // The name must outlive the monitor (monitors are usually globals named by literals). A scale of 0 means 1000.
-    CPerformanceMonitor(const char *name, int kind = 0, float scale = 0.0f);
+    CPerformanceMonitor(const char* name, int kind = 0, float scale = 0.0f);
     ~CPerformanceMonitor();
-    CPerformanceMonitor(const CPerformanceMonitor &) = delete;
-    CPerformanceMonitor &operator=(const CPerformanceMonitor &) = delete;
+    CPerformanceMonitor(const CPerformanceMonitor&) = delete;
+    CPerformanceMonitor& operator=(const CPerformanceMonitor&) = delete;
 
     // Both do nothing while profiling is off; nested Begin/End pairs of one monitor count as one span.
     void Begin();
@@ -28,7 +30,7 @@ public:
     double GetSortKey() const;
     bool HasHistory() const;
 
-    const char *GetName() const { return m_Name; }
+    const char* GetName() const { return m_Name; }
     int GetKind() const { return m_Kind; }
     float GetScale() const { return m_Scale; }
     bool IsSelected() const { return m_Selected; }
@@ -57,7 +59,7 @@ private:
     void EndTiming();
     void ClearFrame();
 
-    const char *m_Name;
+    const char* m_Name;
     int m_Kind;
     float m_Scale;
     bool m_Selected = false;
@@ -68,7 +70,7 @@ private:
     int64_t m_InclusiveTime = 0;
     int64_t m_ExclusiveTime = 0;
     int64_t m_Calls = 0;
-    CPerformanceMonitor *m_Parent = nullptr;
+    CPerformanceMonitor* m_Parent = nullptr;
     int64_t m_ExclusiveHistory[kHistoryFrames] = {};
     int64_t m_InclusiveHistory[kHistoryFrames] = {};
     int64_t m_CallsHistory[kHistoryFrames] = {};
@@ -82,34 +84,40 @@ private:
 // Times the rest of a scope with a monitor (Begin now, End on every way out).
 class CPerformanceMonitorSpan {
 public:
-    explicit CPerformanceMonitorSpan(CPerformanceMonitor &monitor) : m_Monitor(monitor) { m_Monitor.Begin(); }
+    explicit CPerformanceMonitorSpan(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Begin(); }
     ~CPerformanceMonitorSpan() { m_Monitor.End(); }
-    CPerformanceMonitorSpan(const CPerformanceMonitorSpan &) = delete;
-    CPerformanceMonitorSpan &operator=(const CPerformanceMonitorSpan &) = delete;
+    CPerformanceMonitorSpan(const CPerformanceMonitorSpan&) = delete;
+    CPerformanceMonitorSpan& operator=(const CPerformanceMonitorSpan&) = delete;
 
 private:
-    CPerformanceMonitor &m_Monitor;
+    CPerformanceMonitor& m_Monitor;
 };
 
 // Every monitor in the order of construction (or of the last sort); made on first use and kept until exit,
-// so that global monitors may leave it from their destructors.
-class CPerformanceMonitorList {
+// so that global monitors may leave it from their destructors. As a list of names it is found by name (without
+// regard to case), with FindOrFatal, and shown by the list browsers.
+class CPerformanceMonitorList : public CSimpleVirtualArray {
 public:
+    int GetCount() override { return static_cast<int>(m_Monitors.size()); }
     int GetCount() const { return static_cast<int>(m_Monitors.size()); }
-    CPerformanceMonitor *GetAt(int index) const { return m_Monitors[static_cast<size_t>(index)]; }
-    const char *GetItemName(int index) const { return GetAt(index)->GetName(); }
-    // The index of the first monitor of that name, or -1.
-    int Find(const char *name) const;
-    void Add(CPerformanceMonitor *monitor) { m_Monitors.push_back(monitor); }
-    void Remove(CPerformanceMonitor *monitor);
+    CPerformanceMonitor* GetAt(int index) const { return m_Monitors[static_cast<size_t>(index)]; }
+    const char* GetItemName(int index) override { return IsValidIndex(index) ? GetAt(index)->GetName() : nullptr; }
+    const char* GetItemName(int index) const { return GetAt(index)->GetName(); }
+    CJString GetItemNameString(int index) override { return CJString(GetItemName(index)); }
+    CJString GetListName() override { return CJString("Performance Monitors"); }
+    using CSimpleVirtualArray::Find;
+    // The index of the first monitor of exactly that name, or -1.
+    int Find(const char* name) const;
+    void Add(CPerformanceMonitor* monitor) { m_Monitors.push_back(monitor); }
+    void Remove(CPerformanceMonitor* monitor);
     // Larger sort keys first; monitors of equal keys keep their order.
     void Sort();
 
 private:
-    std::vector<CPerformanceMonitor *> m_Monitors;
+    std::vector<CPerformanceMonitor*> m_Monitors;
 };
 
-CPerformanceMonitorList &GetPerformanceMonitorList();
+CPerformanceMonitorList& GetPerformanceMonitorList();
 
 // The millisecond clock of the monitors and scope timers; tests put a clock of their own in its place.
 using PerformanceClockFunction = uint64_t (*)();
@@ -129,8 +137,8 @@ void RequestProfiling(bool on);
 bool IsProfilingOn();
 bool IsPerformanceDisplayOn();
 int GetPerformanceMonitorCursor();
-CPerformanceMonitor &GetEverythingMonitor();
-CPerformanceMonitor &GetNothingMonitor();
+CPerformanceMonitor& GetEverythingMonitor();
+CPerformanceMonitor& GetNothingMonitor();
 
 // Remembers when it was made.
 class CCalcualteExecutionTime {
@@ -144,10 +152,10 @@ protected:
 // On destruction appends the seconds since construction ("%g seconds") as a line to the log file.
 class CLogExecutionTime : public CCalcualteExecutionTime {
 public:
-    explicit CLogExecutionTime(const char *logFileName);
+    explicit CLogExecutionTime(const char* logFileName);
     ~CLogExecutionTime();
-    CLogExecutionTime(const CLogExecutionTime &) = delete;
-    CLogExecutionTime &operator=(const CLogExecutionTime &) = delete;
+    CLogExecutionTime(const CLogExecutionTime&) = delete;
+    CLogExecutionTime& operator=(const CLogExecutionTime&) = delete;
 
 private:
     std::string m_LogFileName;

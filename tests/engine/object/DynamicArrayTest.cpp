@@ -3,14 +3,18 @@
 
 #include "engine/object/JString.h"
 
+#include "engine/object/HeapBlockHolder.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-template <typename T> std::vector<T> Contents(const CDynamicArray<T> &array) {
+template <typename T> std::vector<T> Contents(const CDynamicArray<T>& array) {
     return std::vector<T>(array.begin(), array.end());
 }
 
@@ -60,16 +64,16 @@ TEST(DynamicArrayTest, MoveElementShiftsTheElementsBetween) {
     struct Case {
         size_t to;
         size_t from;
-        const char *expected;
+        const char* expected;
     };
     for (const Case c : {Case{0, 3, "dabc"}, Case{3, 0, "bcda"}, Case{1, 1, "abcd"}, Case{2, 1, "acbd"}}) {
-        CDynamicArray<char *> array;
+        CDynamicArray<char*> array;
         std::string letters = "abcd";
-        for (char &letter : letters)
+        for (char& letter : letters)
             array.Append(&letter);
-        MoveElement(array.GetData(), sizeof(char *), c.to, c.from);
+        MoveElement(array.GetData(), sizeof(char*), c.to, c.from);
         std::string result;
-        for (char *letter : array)
+        for (char* letter : array)
             result += *letter;
         EXPECT_EQ(result, c.expected) << c.to << " <- " << c.from;
     }
@@ -112,3 +116,18 @@ TEST(ListTest, HoldsCopiesOfNonTrivialElementsAndGrowsLikeTheArray) {
 }
 
 } // namespace
+
+TEST(HeapBlockHolder, FreesTheBlockAndClearsThePointer) {
+    int* table = nullptr;
+    {
+        CHeapBlockHolder<int> holder(table);
+        table = static_cast<int*>(std::malloc(64 * sizeof(int)));
+        ASSERT_NE(nullptr, table);
+        table[63] = 7;
+    }
+    EXPECT_EQ(nullptr, table); // freed (the sanitizer build reports a leak otherwise) and cleared
+    {
+        CHeapBlockHolder<int> empty(table); // holding nothing is fine
+    }
+    EXPECT_EQ(nullptr, table);
+}

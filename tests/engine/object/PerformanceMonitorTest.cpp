@@ -2,6 +2,8 @@
 // times, the 90-frame history, selections, the display keys and the execution-time log.
 #include "engine/object/PerformanceMonitor.h"
 
+#include "tests/CommaDecimalLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +28,7 @@ protected:
         UpdatePerformanceMonitors();
     }
     void TearDown() override {
-        CPerformanceMonitorList &list = GetPerformanceMonitorList();
+        CPerformanceMonitorList& list = GetPerformanceMonitorList();
         for (int i = 0; i < list.GetCount(); ++i) {
             list.GetAt(i)->SetSelected(false);
         }
@@ -36,10 +38,10 @@ protected:
         SetPerformanceClock(nullptr);
     }
     // The values stored for the frame that was rolled last.
-    static int64_t LastExclusive(const CPerformanceMonitor &m) { return m.GetExclusiveHistory(LastPos(m)); }
-    static int64_t LastInclusive(const CPerformanceMonitor &m) { return m.GetInclusiveHistory(LastPos(m)); }
-    static int64_t LastCalls(const CPerformanceMonitor &m) { return m.GetCallsHistory(LastPos(m)); }
-    static int LastPos(const CPerformanceMonitor &m) {
+    static int64_t LastExclusive(const CPerformanceMonitor& m) { return m.GetExclusiveHistory(LastPos(m)); }
+    static int64_t LastInclusive(const CPerformanceMonitor& m) { return m.GetInclusiveHistory(LastPos(m)); }
+    static int64_t LastCalls(const CPerformanceMonitor& m) { return m.GetCallsHistory(LastPos(m)); }
+    static int LastPos(const CPerformanceMonitor& m) {
         return (m.GetHistoryPosition() + CPerformanceMonitor::kHistoryFrames - 1) % CPerformanceMonitor::kHistoryFrames;
     }
 };
@@ -65,7 +67,7 @@ TEST_F(PerformanceMonitorTest, NestedExclusiveAndInclusiveTimes) {
     EXPECT_EQ(LastCalls(outer), 1);
     EXPECT_EQ(LastInclusive(inner), 10);
     EXPECT_EQ(LastExclusive(inner), 10);
-    CPerformanceMonitor &everything = GetEverythingMonitor();
+    CPerformanceMonitor& everything = GetEverythingMonitor();
     EXPECT_EQ(LastInclusive(everything), 50);
     EXPECT_EQ(LastExclusive(everything), 20);
     EXPECT_EQ(outer.GetInclusiveTime(), 0) << "the frame's totals are cleared after rolling";
@@ -159,7 +161,7 @@ TEST_F(PerformanceMonitorTest, SelectionLimitsTimingToSelectedSections) {
 }
 
 TEST_F(PerformanceMonitorTest, DisplayKeys) {
-    CPerformanceMonitorList &list = GetPerformanceMonitorList();
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
     CPerformanceMonitor idle("Idle");
     CPerformanceMonitor busy("Busy", 0, 1.0f);
     busy.Begin();
@@ -231,6 +233,30 @@ TEST_F(PerformanceMonitorTest, LogExecutionTimeAppendsSeconds) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1.5 seconds\n2 seconds\n");
     std::remove(path.c_str());
+    // The same in a locale whose decimal mark is a comma.
+    CCommaDecimalLocale comma;
+    {
+        CLogExecutionTime timer(path.c_str());
+        g_FakeNow += 250;
+    }
+    std::ifstream again(path);
+    std::stringstream commaText;
+    commaText << again.rdbuf();
+    EXPECT_EQ(commaText.str(), "0.25 seconds\n") << comma.IsActive();
+    std::remove(path.c_str());
+}
+
+TEST_F(PerformanceMonitorTest, TheListIsAListOfNamesForBrowsers) {
+    CPerformanceMonitor mine("Browsed Monitor");
+    CVirtualArray& names = GetPerformanceMonitorList();
+    const int index = names.Find("browsed monitor");
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(names.GetItemName(index), "Browsed Monitor");
+    EXPECT_STREQ(names.GetItemNameString(index).GetText(), "Browsed Monitor");
+    EXPECT_EQ(names.FindOrFatal("BROWSED MONITOR"), index);
+    EXPECT_EQ(names.Find("No Such Monitor"), -1);
+    EXPECT_EQ(names.GetItemName(names.GetCount()), nullptr);
+    EXPECT_EXIT(names.FindOrFatal("No Such Monitor"), ::testing::ExitedWithCode(255), "No Such Monitor");
 }
 
 } // namespace
