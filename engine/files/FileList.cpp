@@ -55,8 +55,9 @@ int CFileList::Scan(const CFileSearchSpec& spec, int orderMode, FileListCompareF
         if (rootLength > 0 && item->m_Name.CompareNoCaseN(m_Root.c_str(), rootLength) == 0)
             item->m_Name = item->m_Name.Mid(rootLength);
     }
+    // The order the sorted lookups search in, for wide names too.
     std::stable_sort(m_Items.begin(), m_Items.end(), [](const CFileListItem* a, const CFileListItem* b) {
-        return a->m_Name.CompareNoCase(b->m_Name) < 0;
+        return CompareItemNames(a->m_Name, b->m_Name) < 0;
     });
     m_Sorted = true;
 

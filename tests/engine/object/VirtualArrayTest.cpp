@@ -195,6 +195,20 @@ TEST(DynamicListTest, SortFromSortsTheTailWithoutRegardToCase) {
     EXPECT_EQ(floats.GetItemValue(0), 2.5f);
 }
 
+// '_' lies between the upper- and the lower-case letters, so two foldings would order it apart.
+TEST(DynamicListTest, WideNamesSortInTheOrderTheSortedLookupSearches) {
+    CDynamicList list;
+    for (const char16_t* name : {u"Zeta", u"_under", u"alpha", u"\u00e9t\u00e9", u"Mid_", u"mid"})
+        list.Add(CJString(name));
+    list.SortFrom(0);
+    for (int i = 1; i < list.GetCount(); ++i)
+        EXPECT_LT(CVirtualArray::CompareItemNames(list.GetItemNameString(i - 1), list.GetItemNameString(i)), 0) << i;
+    for (int i = 0; i < list.GetCount(); ++i)
+        EXPECT_EQ(list.BinarySearch(list.GetItemNameString(i)), i) << i;
+    EXPECT_EQ(list.BinarySearch(CJString(u"ZETA")), list.BinarySearch(CJString(u"zeta")));
+    EXPECT_NE(list.BinarySearch(CJString(u"ZETA")), -1);
+}
+
 TEST(NotFoundReportTest, EmptyListNamesListAndFolder) {
     CNamesArray list({}, false);
     list.m_ListName = "Sounds";
