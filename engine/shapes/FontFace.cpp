@@ -3,10 +3,13 @@
 #include "engine/shapes/FontFace.h"
 
 #include "engine/files/FileNameArray.h"
+#include "engine/frames/Color.h"
+#include "engine/frames/Frame.h"
 #include "engine/object/Diagnostics.h"
 
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +20,7 @@ int s_OpenFaceCount = 0;
 
 // A glyph bitmap larger than this on either side is refused before FreeType allocates it: no character of a
 // usable font at the sizes fonts offer comes near it, and a broken font could ask for gigabytes.
-constexpr FT_Pos kMaxGlyphSide = 4096;
+constexpr int kMaxGlyphSide = 4096;
 
 unsigned long ReadStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
     if (count == 0)
@@ -204,6 +207,47 @@ bool CFontFace::RenderCoverage(uint32_t code, CGlyphCoverage& out) {
     }
     FT_Done_Glyph(glyph);
     return ok;
+}
+
+bool CFontFace::CoverageToFrame(CFrame& frame, const CGlyphCoverage& glyph, const CColor& colour) {
+    const int ascent = GetLineAscent();
+    const int descent = GetLineDescent();
+    if (m_Ascender == 0)
+        m_Ascender = ascent;
+    const int width = std::max({glyph.m_Advance, 1, glyph.m_Width});
+    const int height = std::max({ascent + descent, glyph.m_Rows, 1});
+    // Metrics of a broken font can ask for any size; a frame cannot be wider or higher than this.
+    if (width > kMaxGlyphSide || height > kMaxGlyphSide)
+        return false;
+    frame.AllocateAndBuildRows(width, height, 32);
+
+    const uint32_t colourValue = colour.Get32BitValue() & 0x00FFFFFFu;
+    const int top = ascent - glyph.m_Top;
+    for (int row = 0; row < glyph.m_Rows; ++row) {
+        const int y = top + row;
+        if (y < 0 || y >= height)
+            continue;
+        uint8_t* out = frame.GetRow(y);
+        const uint8_t* coverage = &glyph.m_Coverage[static_cast<size_t>(row) * static_cast<size_t>(glyph.m_Width)];
+        for (int column = 0; column < glyph.m_Width; ++column) {
+            const int x = glyph.m_Left + column;
+            if (x < 0 || x >= width)
+                continue;
+            const uint32_t pixel = colourValue | (static_cast<uint32_t>(coverage[column]) << 24);
+            uint8_t* target = out + static_cast<size_t>(x) * 4;
+            target[0] = static_cast<uint8_t>(pixel);
+            target[1] = static_cast<uint8_t>(pixel >> 8);
+            target[2] = static_cast<uint8_t>(pixel >> 16);
+            target[3] = static_cast<uint8_t>(pixel >> 24);
+        }
+    }
+    frame.SetOffset(0, 0);
+    return true;
+}
+
+bool CFontFace::RenderGlyph(CFrame& frame, uint32_t code, const CColor& colour) {
+    CGlyphCoverage glyph;
+    return RenderCoverage(code, glyph) && CoverageToFrame(frame, glyph, colour);
 }
 
 CFileNameArray& GetFontFileList() {

@@ -5,10 +5,12 @@
 #include "engine/files/File.h"
 #include "engine/files/FileNameArray.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/frames/Frame.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -195,6 +197,81 @@ TEST_F(FontFaceDataTest, FileListHoldsEveryTrueTypeFileUnderResourcesOnce) {
     Put("Resources/Fonts/Late.ttf", "e");
     ScanFontFiles();
     EXPECT_EQ(list.GetCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The alpha byte of a pixel of a 32-bit frame (buffer coordinates).
+int AlphaAt(const CFrame& frame, int x, int y) {
+    return frame.GetRow(y)[static_cast<size_t>(x) * 4 + 3];
+}
+
+TEST(FontFaceFrameTest, GlyphFrameAlphaIsTheCoveragePlacedOnTheLineBox) {
+    CFontFace* face = CFontFace::Open(kSans, 17.0f);
+    CReferenceFace reference(kSans, 17 * 64);
+    const int ascent = static_cast<int>(reference.m_Face->size->metrics.ascender >> 6);
+    const int descent = static_cast<int>((-reference.m_Face->size->metrics.descender) >> 6);
+    const CColor colour(200, 100, 50, 255);
+    for (uint32_t code : {65u, 103u, 106u, 0xC5u, 0x2014u}) {
+        SCOPED_TRACE(code);
+        CFrame frame;
+        ASSERT_TRUE(face->RenderGlyph(frame, code, colour));
+        CGlyphCoverage theirs;
+        ASSERT_TRUE(reference.Render(code, theirs));
+        EXPECT_EQ(frame.GetBitDepth(), 32);
+        EXPECT_EQ(frame.GetWidth(), std::max({theirs.m_Advance, 1, theirs.m_Width}));
+        EXPECT_EQ(frame.GetHeight(), std::max(ascent + descent, theirs.m_Rows));
+        EXPECT_EQ(frame.GetOffsetX(), 0);
+        EXPECT_EQ(frame.GetOffsetY(), 0);
+        // Every pixel: the coverage where FreeType placed it relative to the pen at the left edge and the
+        // baseline at row ascent, nothing elsewhere; the colour bytes everywhere inside the bitmap.
+        for (int y = 0; y < frame.GetHeight(); ++y)
+            for (int x = 0; x < frame.GetWidth(); ++x) {
+                const int bx = x - theirs.m_Left;
+                const int by = y - (ascent - theirs.m_Top);
+                const bool inside = bx >= 0 && bx < theirs.m_Width && by >= 0 && by < theirs.m_Rows;
+                const int expected = inside ? theirs.m_Coverage[static_cast<size_t>(by * theirs.m_Width + bx)] : 0;
+                ASSERT_EQ(AlphaAt(frame, x, y), expected) << x << "," << y;
+                if (inside) {
+                    const uint8_t* pixel = frame.GetRow(y) + x * 4;
+                    ASSERT_EQ(pixel[0], 50);
+                    ASSERT_EQ(pixel[1], 100);
+                    ASSERT_EQ(pixel[2], 200);
+                }
+            }
+    }
+    EXPECT_EQ(face->GetAscender(), ascent);
+    CFontFace::Close(face);
+}
+
+TEST(FontFaceFrameTest, SpaceIsAnEmptyFrameAsWideAsItsAdvance) {
+    CFontFace* face = CFontFace::Open(kSans, 20.0f);
+    CFrame frame;
+    ASSERT_TRUE(face->RenderGlyph(frame, ' ', CColor(255, 255, 255, 255)));
+    CGlyphCoverage space;
+    ASSERT_TRUE(face->RenderCoverage(' ', space));
+    EXPECT_EQ(space.m_Width, 0);
+    EXPECT_EQ(frame.GetWidth(), space.m_Advance);
+    EXPECT_EQ(frame.GetHeight(), face->GetLineAscent() + face->GetLineDescent());
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            ASSERT_EQ(AlphaAt(frame, x, y), 0);
+    CFontFace::Close(face);
+}
+
+TEST(FontFaceFrameTest, BitmapWiderThanTheAdvanceWidensTheFrame) {
+    // An italic 'f' reaches well past its advance.
+    const char italic[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+    CFontFace* face = CFontFace::Open(italic, 30.0f);
+    CGlyphCoverage glyph;
+    ASSERT_TRUE(face->RenderCoverage('f', glyph));
+    ASSERT_GT(glyph.m_Width, glyph.m_Advance);
+    CFrame frame;
+    ASSERT_TRUE(face->RenderGlyph(frame, 'f', CColor(255, 255, 255, 255)));
+    EXPECT_EQ(frame.GetWidth(), glyph.m_Width);
+    CFontFace::Close(face);
 }
 
 } // namespace
