@@ -2,6 +2,8 @@
 // bounds, remapping, copies and the blit dispatch into the blit types' kernels.
 #include "engine/frames/Frame.h"
 
+#include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitType.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/AlignedMemory.h"
 #include "engine/frames/Palette.h"
@@ -9,6 +11,7 @@
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/CpuFeatures.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PerformanceMonitor.h"
 
@@ -143,6 +146,24 @@ void CFrameInterface::RemapRectCoords(int left, int top, int right, int bottom, 
     RemapRect(rect, table);
 }
 
+void CFrameInterface::FrameRect(const CIntRect& rect, const CColor& colour) {
+    CIntRect r = rect;
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    FillRectCoords(r.left, r.top, r.right, r.top + 1, colour);
+    FillRectCoords(r.left, r.bottom - 1, r.right, r.bottom, colour);
+    FillRectCoords(r.left, r.top, r.left + 1, r.bottom, colour);
+    FillRectCoords(r.right - 1, r.top, r.right, r.bottom, colour);
+}
+
+void CFrameInterface::FrameRectCoords(int left, int top, int right, int bottom, const CColor& colour) {
+    CIntRect rect;
+    rect.Set(left, top, right, bottom);
+    FrameRect(rect, colour);
+}
+
 // ---- CFrame: life and storage ----
 
 IMPLEMENT_CLASS_INFO(CFrame, CFrameInterface::SGetClassInfo(), 2.0f, false, nullptr);
@@ -207,6 +228,23 @@ void CFrame::SetPlane(int plane, uint8_t* data, int32_t* rows) {
     }
     m_PlaneData[plane - 1] = data;
     m_PlaneRows[plane - 1] = rows;
+}
+
+void CFrame::SwapStorage(CFrame& other) {
+    std::swap(m_Pixels, other.m_Pixels);
+    std::swap(m_RowTable, other.m_RowTable);
+    for (int i = 0; i < 4; ++i) {
+        std::swap(m_PlaneData[i], other.m_PlaneData[i]);
+        std::swap(m_PlaneRows[i], other.m_PlaneRows[i]);
+    }
+    std::swap(m_Width, other.m_Width);
+    std::swap(m_Height, other.m_Height);
+    std::swap(m_Log2Width, other.m_Log2Width);
+    std::swap(m_Log2Height, other.m_Log2Height);
+    const uint32_t storageBits = kFrameDepthMask | kFrameCompressedMask | kFrameNotOwned;
+    uint32_t mine = m_Flags & storageBits;
+    m_Flags = (m_Flags & ~storageBits) | (other.m_Flags & storageBits);
+    other.m_Flags = (other.m_Flags & ~storageBits) | mine;
 }
 
 void CFrame::FreeStorage() {
@@ -791,7 +829,7 @@ void CFrame::CopyRectFrom(CFrameInterface* source, const CIntRect& rect) {
         if (ClipBlitRects(sourceBounds, from, dest)) {
             from.Set(from.left - source->GetOffsetX(), from.top - source->GetOffsetY(),
                      from.right - source->GetOffsetX(), from.bottom - source->GetOffsetY());
-            BlitWithKernel(source, from, dest, nullptr);
+            BlitWithKernel(source, from, dest, GetBlitNormal());
         }
     }
     CFrame* frame = source->GetFrame();
@@ -823,15 +861,17 @@ void CFrame::CopyFrom(CFrameInterface* source) {
 // ---- kernel dispatch ----
 
 void CFrame::BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
-                            CBlitType* /*blitType*/) {
-    // Plain copy between equal uncompressed formats until the blit types' kernels are wired in.
-    CFrame* from = source->GetFrame();
-    if (!from || !from->m_Pixels || !m_Pixels || from->IsCompressed() || IsCompressed() ||
-        from->GetBitDepth() != GetBitDepth())
+                            CBlitType* blitType) {
+    if (!blitType)
         return;
-    int bpp = GetBytesPerPixel();
-    int width = destRect.right - destRect.left;
-    for (int y = 0; y < destRect.bottom - destRect.top; ++y)
-        CopyMemoryAligned(GetRow(destRect.top + y) + size_t(destRect.left) * bpp,
-                          from->GetRow(sourceRect.top + y) + size_t(sourceRect.left) * bpp, size_t(width) * bpp);
+    if (BlitKernel kernel = blitType->GetBlitFunction(source, this)) {
+        kernel(source, sourceRect, this, destRect, blitType);
+        return;
+    }
+    if (IsCompressed()) {
+        FatalDataError("Blitting To A Compressed Frame Error",
+                       "The game is trying to Blit to a compressed frame.\nThis is possiblly a programming issue, but "
+                       "just as likely a problem in the settings of a CFrames' property file.");
+        std::exit(-1);
+    }
 }

@@ -106,6 +106,9 @@ public:
     void BlitAt(CFrameInterface* source, int x, int y, CBlitType* blitType);
     void FillRectCoords(int left, int top, int right, int bottom, const CColor& colour);
     void RemapRectCoords(int left, int top, int right, int bottom, const CPalette& table);
+    // Outlines the normalised rectangle with four one-pixel FillRect calls (corners are filled twice).
+    void FrameRect(const CIntRect& rect, const CColor& colour);
+    void FrameRectCoords(int left, int top, int right, int bottom, const CColor& colour);
 };
 
 // A frame over pixels in memory. Uncompressed pixel p of row r (buffer coordinates) is at
@@ -201,6 +204,8 @@ public:
     int32_t* GetPlaneRows(int plane) const { return m_PlaneRows[plane - 1]; }
     // Installs a plane (1..4) and its row table; the frame owns them unless kFrameNotOwned is set.
     void SetPlane(int plane, uint8_t* data, int32_t* rows);
+    // Exchanges pixels, planes, row tables, sizes and format flags with another frame (offsets and palettes stay).
+    void SwapStorage(CFrame& other);
 
     // The binary frame record and the ".Frame" cache file (defined with the frame cache).
     bool WriteRecord(CFile& file);

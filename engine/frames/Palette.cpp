@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -209,3 +211,215 @@ CPaletteHolder::~CPaletteHolder() {
 }
 
 IMPLEMENT_CLASS_INFO(CPaletteHolder, CObject::SGetClassInfo(), 1.0f, false, nullptr);
+
+// ---- median cut ----
+
+namespace {
+
+constexpr int kAxisCells = 64;
+
+struct CCutStats {
+    int64_t n = 0;
+    int64_t sum[3] = {0, 0, 0};
+    int64_t squares = 0;
+
+    void Add(const CCutStats& other) {
+        n += other.n;
+        for (int a = 0; a < 3; ++a)
+            sum[a] += other.sum[a];
+        squares += other.squares;
+    }
+    void Subtract(const CCutStats& other) {
+        n -= other.n;
+        for (int a = 0; a < 3; ++a)
+            sum[a] -= other.sum[a];
+        squares -= other.squares;
+    }
+    // The spread of the cells around their mean, truncated.
+    int64_t Error() const {
+        if (n == 0)
+            return 0;
+        double mean =
+            (double(sum[0]) * double(sum[0]) + double(sum[1]) * double(sum[1]) + double(sum[2]) * double(sum[2])) /
+            double(n);
+        return int64_t(double(squares) - mean);
+    }
+};
+
+struct CCutBox {
+    int lo[3];
+    int hi[3];
+    CCutStats stats;
+    int64_t error = 0;
+    bool Splittable() const { return (hi[0] - lo[0]) + (hi[1] - lo[1]) + (hi[2] - lo[2]) != 0; }
+};
+
+int32_t CellCount(const int32_t* histogram, int i, int j, int k) {
+    return histogram[i * kAxisCells * kAxisCells + j * kAxisCells + k];
+}
+
+// Shrinks the box to the tight bounds of its non-zero cells and recomputes its statistics.
+void ShrinkBox(const int32_t* histogram, CCutBox& box) {
+    int lo[3] = {kAxisCells, kAxisCells, kAxisCells};
+    int hi[3] = {-1, -1, -1};
+    CCutStats stats;
+    for (int i = box.lo[0]; i <= box.hi[0]; ++i)
+        for (int j = box.lo[1]; j <= box.hi[1]; ++j)
+            for (int k = box.lo[2]; k <= box.hi[2]; ++k) {
+                int64_t count = CellCount(histogram, i, j, k);
+                if (count == 0)
+                    continue;
+                const int c[3] = {i, j, k};
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], c[a]);
+                    hi[a] = std::max(hi[a], c[a]);
+                    stats.sum[a] += count * c[a];
+                }
+                stats.n += count;
+                stats.squares += count * (int64_t(i) * i + int64_t(j) * j + int64_t(k) * k);
+            }
+    if (stats.n == 0) {
+        for (int a = 0; a < 3; ++a)
+            hi[a] = lo[a] = box.lo[a];
+    }
+    for (int a = 0; a < 3; ++a) {
+        box.lo[a] = lo[a];
+        box.hi[a] = hi[a];
+    }
+    box.stats = stats;
+    box.error = stats.Error();
+}
+
+// Finds the cheapest cut of the box: axis and last lower slice. False when no cut exists.
+bool FindBestCut(const int32_t* histogram, const CCutBox& box, int& bestAxis, int& bestPosition) {
+    std::vector<CCutStats> slices[3];
+    for (int a = 0; a < 3; ++a)
+        slices[a].assign(size_t(box.hi[a] - box.lo[a] + 1), CCutStats());
+    for (int i = box.lo[0]; i <= box.hi[0]; ++i)
+        for (int j = box.lo[1]; j <= box.hi[1]; ++j)
+            for (int k = box.lo[2]; k <= box.hi[2]; ++k) {
+                int64_t count = CellCount(histogram, i, j, k);
+                if (count == 0)
+                    continue;
+                const int c[3] = {i, j, k};
+                CCutStats cell;
+                cell.n = count;
+                for (int a = 0; a < 3; ++a)
+                    cell.sum[a] = count * c[a];
+                cell.squares = count * (int64_t(i) * i + int64_t(j) * j + int64_t(k) * k);
+                for (int a = 0; a < 3; ++a)
+                    slices[a][size_t(c[a] - box.lo[a])].Add(cell);
+            }
+    bool found = false;
+    int64_t bestCost = 0;
+    for (int a = 0; a < 3; ++a) {
+        CCutStats lower;
+        for (int x = box.lo[a]; x < box.hi[a]; ++x) {
+            lower.Add(slices[a][size_t(x - box.lo[a])]);
+            CCutStats upper = box.stats;
+            upper.Subtract(lower);
+            int64_t cost = lower.Error() + upper.Error();
+            if (!found || cost < bestCost) {
+                found = true;
+                bestCost = cost;
+                bestAxis = a;
+                bestPosition = x;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int CPalette::BuildBestPalette(const int32_t* histogram, int firstEntry, int colourCount) {
+    SetKind(kColors256);
+    std::memset(m_Data, 0, 768);
+    SetEntry(255, 255, 255, 255);
+    m_LastColorCount = 0;
+    std::vector<CCutBox> boxes;
+    std::vector<size_t> heap;
+    try {
+        boxes.reserve(size_t(std::max(colourCount, 1)));
+        heap.reserve(size_t(std::max(colourCount, 1)));
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    if (colourCount <= 0)
+        return 0;
+    CCutBox whole;
+    for (int a = 0; a < 3; ++a) {
+        whole.lo[a] = 0;
+        whole.hi[a] = kAxisCells - 1;
+    }
+    ShrinkBox(histogram, whole);
+    if (whole.stats.n == 0)
+        return 0;
+    boxes.push_back(whole);
+    auto larger = [&](size_t a, size_t b) { return boxes[a].error > boxes[b].error; };
+    auto siftUp = [&](size_t at) {
+        while (at > 0) {
+            size_t parent = (at - 1) / 2;
+            if (!larger(heap[at], heap[parent]))
+                break;
+            std::swap(heap[at], heap[parent]);
+            at = parent;
+        }
+    };
+    auto siftDown = [&](size_t at) {
+        for (;;) {
+            size_t left = 2 * at + 1, right = left + 1, top = at;
+            if (left < heap.size() && larger(heap[left], heap[top]))
+                top = left;
+            if (right < heap.size() && larger(heap[right], heap[top]))
+                top = right;
+            if (top == at)
+                break;
+            std::swap(heap[at], heap[top]);
+            at = top;
+        }
+    };
+    if (whole.Splittable())
+        heap.push_back(0);
+    while (int(boxes.size()) < colourCount && !heap.empty()) {
+        size_t taken = heap[0];
+        int axis = 0, position = 0;
+        if (!FindBestCut(histogram, boxes[taken], axis, position)) {
+            heap[0] = heap.back();
+            heap.pop_back();
+            if (!heap.empty())
+                siftDown(0);
+            continue;
+        }
+        CCutBox upper = boxes[taken];
+        upper.lo[axis] = position + 1;
+        boxes[taken].hi[axis] = position;
+        ShrinkBox(histogram, boxes[taken]);
+        ShrinkBox(histogram, upper);
+        boxes.push_back(upper);
+        if (boxes[taken].Splittable()) {
+            siftDown(0);
+        } else {
+            heap[0] = heap.back();
+            heap.pop_back();
+            if (!heap.empty())
+                siftDown(0);
+        }
+        if (upper.Splittable()) {
+            heap.push_back(boxes.size() - 1);
+            siftUp(heap.size() - 1);
+        }
+    }
+    int entry = firstEntry;
+    for (const CCutBox& box : boxes) {
+        if (entry > 255)
+            break;
+        int64_t n = box.stats.n;
+        uint8_t* bytes = m_Data + 3 * entry;
+        for (int a = 0; a < 3; ++a)
+            bytes[a] = static_cast<uint8_t>(std::min<int64_t>(255, (box.stats.sum[a] * 4 + n / 2) / n));
+        ++entry;
+    }
+    m_LastColorCount = int(boxes.size());
+    return 0;
+}

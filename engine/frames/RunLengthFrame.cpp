@@ -93,9 +93,13 @@ namespace {
 // and fill runs), which an alpha plane must supply bytes for.
 bool CheckPlane(const uint8_t* data, const int32_t* rows, uint32_t length, int width, int height, int payloadSize,
                 int plane, CJString* problem, std::vector<uint32_t>* payloadCounts) {
+    uint32_t previousEnd = 4;
     for (int r = 0; r < height; ++r) {
         if (rows[r] < 4 || uint32_t(rows[r]) >= length)
             return Fail(problem, "row offset outside the plane", plane, r);
+        // Rows follow one another without overlapping, so that in-place rewrites never overtake their input.
+        if (uint32_t(rows[r]) < previousEnd)
+            return Fail(problem, "row overlaps the previous row", plane, r);
         uint32_t at = uint32_t(rows[r]);
         int covered = 0;
         uint32_t payloads = 0;
@@ -123,6 +127,7 @@ bool CheckPlane(const uint8_t* data, const int32_t* rows, uint32_t length, int w
         }
         if (payloadCounts)
             payloadCounts->push_back(payloads);
+        previousEnd = at;
     }
     return true;
 }
@@ -162,9 +167,11 @@ bool CheckRunLengthLayout(const CFrame& frame, const size_t* planeSizes, CJStrin
         if (plane == 3 && alphaBytes) {
             if (!frame.m_PlaneData[3])
                 return Fail(problem, "alpha plane without its colour plane", plane, -1);
+            uint32_t alphaEnd = 4;
             for (int r = 0; r < height; ++r) {
-                if (rows[r] < 4 || uint64_t(uint32_t(rows[r])) + translucentCounts[size_t(r)] > length)
-                    return Fail(problem, "alpha bytes outside the plane", plane, r);
+                if (rows[r] < int32_t(alphaEnd) || uint64_t(uint32_t(rows[r])) + translucentCounts[size_t(r)] > length)
+                    return Fail(problem, "alpha bytes outside the plane or overlapping", plane, r);
+                alphaEnd = uint32_t(rows[r]) + translucentCounts[size_t(r)];
             }
             continue;
         }

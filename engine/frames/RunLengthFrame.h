@@ -69,8 +69,9 @@ int GetPlanePayloadSize(const CFrame& frame, int plane);
 
 // True when a compressed frame can be walked safely: exactly one compressed kind and one depth, every present
 // plane has a row table, a stored length of at least 4 that does not exceed its buffer (planeSizes[plane] when
-// given, for planes read from a file; 0..4 = main, planes 1..4), every row offset inside the plane, and every
-// row's runs covering exactly the width without running past the plane. Otherwise false with the reason.
+// given, for planes read from a file; 0..4 = main, planes 1..4), every row offset inside the plane, rows in
+// order without overlap, and every row's runs covering exactly the width without running past the plane.
+// Otherwise false with the reason.
 bool CheckRunLengthLayout(const CFrame& frame, const size_t* planeSizes, CJString* problem);
 
 // Process-wide encoder settings.
