@@ -169,6 +169,9 @@ public:
     // Looks up the kernel for the two formats and runs it; rectangles in buffer coordinates, already clipped.
     virtual void BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
                                 CBlitType* blitType);
+    // Loads the frame from its ".Frame" cache or its source image through the filter chain (FrameLoader.cpp).
+    virtual bool LoadFromAsset(const char* folder, const char* name, CFrameFilter* filterChain, int32_t value,
+                               uint32_t fileFlags);
 
     // Keeps the pixels (returns the pitch) when size and depth are unchanged and the frame is uncompressed;
     // otherwise frees the storage and allocates a zeroed buffer. 0 for an unknown depth.
