@@ -70,95 +70,190 @@ inline __m128i Pack6(__m128i x) {
     return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(257)), 1);
 }
 
-// d + trunc(((s - d) x w + 255) / 256) per 16-bit lane, with |s - d| x w computed unsigned so it never
-// overflows: for s >= d that is (p + 255) >> 8, for s < d it is -((p - 255) >> 8) with p - 255 floored at 0.
+// d + trunc(((s - d) x w + 255) / 256) per 16-bit lane. With p = d (256 - w) + s w (below 65536): where s >= d
+// that is (p + 255) >> 8, which is at least d; where s < d it is min(d, (p + 510) >> 8), which is at most d and
+// never below the first form; so the larger of the two is the answer either way.
 inline __m128i BlendRounded(__m128i d, __m128i s, __m128i w) {
-    const __m128i negative = _mm_cmpgt_epi16(d, s);
-    const __m128i diff = _mm_sub_epi16(s, d);
-    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, negative), negative);
-    const __m128i p = _mm_mullo_epi16(magnitude, w);
+    const __m128i p = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(s, w));
     const __m128i up = _mm_srli_epi16(_mm_add_epi16(p, _mm_set1_epi16(255)), 8);
-    const __m128i down = _mm_srli_epi16(_mm_subs_epu16(p, _mm_set1_epi16(255)), 8);
-    const __m128i step =
-        _mm_or_si128(_mm_andnot_si128(negative, up), _mm_and_si128(negative, _mm_sub_epi16(_mm_setzero_si128(), down)));
-    return _mm_add_epi16(d, step);
+    const __m128i down = _mm_min_epi16(d, _mm_srli_epi16(_mm_adds_epu16(p, _mm_set1_epi16(510)), 8));
+    return _mm_max_epi16(up, down);
+}
+
+// Four 32-bit pixels over four: the weight a >> 1 becomes 0 below alpha 4 (the pixel stays) and 128 from 251
+// (the pixel becomes the source exactly), so one multiply serves all three cases without a branch.
+inline __m128i Trans32x4(__m128i sv, __m128i dv, __m128i a) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_cmplt_epi32(a, _mm_set1_epi32(4));
+    const __m128i copy = _mm_cmpgt_epi32(a, _mm_set1_epi32(250));
+    __m128i w = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(keep, copy), _mm_srli_epi32(a, 1)),
+                             _mm_and_si128(copy, _mm_set1_epi32(128)));
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
+    const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
+    const __m128i lo = _mm_add_epi16(
+        dlo,
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(sv, zero), dlo), _mm_unpacklo_epi32(w, w)), 7));
+    const __m128i hi = _mm_add_epi16(
+        dhi,
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(sv, zero), dhi), _mm_unpackhi_epi32(w, w)), 7));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Alpha32(__m128i sv, int opacity) {
+    const __m128i a = _mm_srli_epi32(sv, 24);
+    return opacity >= 0 ? _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(opacity)), 8) : a;
+}
+
+// Zero to four pixels of Size bytes, with copies of constant size.
+template <int Size> inline void CopyFewPixels(uint8_t* to, const uint8_t* from, int count) {
+    switch (count) {
+    case 0:
+        break;
+    case 1:
+        std::memcpy(to, from, Size);
+        break;
+    case 2:
+        std::memcpy(to, from, 2 * Size);
+        break;
+    case 3:
+        std::memcpy(to, from, 3 * Size);
+        break;
+    default:
+        std::memcpy(to, from, 4 * Size);
+        break;
+    }
+}
+
+// Eight 32-bit pixels over eight 565 pixels. Three rounds of byte interleaving sort the channels into blue,
+// green, red and alpha rows of eight.
+inline __m128i Trans32To16x8(__m128i s0, __m128i s1, __m128i dv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i u0 = _mm_unpacklo_epi8(s0, s1);
+    const __m128i u1 = _mm_unpackhi_epi8(s0, s1);
+    const __m128i v0 = _mm_unpacklo_epi8(u0, u1);
+    const __m128i v1 = _mm_unpackhi_epi8(u0, u1);
+    const __m128i bg = _mm_unpacklo_epi8(v0, v1);
+    const __m128i ra = _mm_unpackhi_epi8(v0, v1);
+    const __m128i sb = _mm_unpacklo_epi8(bg, zero);
+    const __m128i sg = _mm_unpackhi_epi8(bg, zero);
+    const __m128i sr = _mm_unpacklo_epi8(ra, zero);
+    const __m128i a = _mm_unpackhi_epi8(ra, zero);
+    const __m128i db = Expand5(_mm_and_si128(dv, _mm_set1_epi16(0x1F)));
+    const __m128i dg = Expand6(_mm_and_si128(_mm_srli_epi16(dv, 5), _mm_set1_epi16(0x3F)));
+    const __m128i dr = Expand5(_mm_srli_epi16(dv, 11));
+    const __m128i b = Pack5(BlendRounded(db, sb, a));
+    const __m128i g = Pack6(BlendRounded(dg, sg, a));
+    const __m128i r = Pack5(BlendRounded(dr, sr, a));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
 #endif
 
 } // namespace
 
-void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
-    int x = 0;
+namespace {
+
+template <bool Translucent> void Trans32To32Pixels(uint8_t* d, const uint8_t* s, int width, int opacity) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i o = _mm_set1_epi32(opacity);
-    const __m128i four = _mm_set1_epi32(4);
-    const __m128i high = _mm_set1_epi32(250);
-    for (; x + 4 <= width; x += 4, d += 16, s += 16) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        __m128i a = _mm_srli_epi32(sv, 24);
-        if (opacity >= 0)
-            a = _mm_srli_epi32(_mm_mullo_epi16(a, o), 8);
-        const __m128i keep = _mm_cmplt_epi32(a, four);
-        const int keepBits = _mm_movemask_epi8(keep);
-        if (keepBits == 0xFFFF)
-            continue;
-        const __m128i copy = _mm_cmpgt_epi32(a, high);
-        if (_mm_movemask_epi8(copy) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
-            continue;
-        }
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        __m128i w = _mm_srli_epi32(a, 1);
-        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-        const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
-        const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
-        const __m128i lo = _mm_add_epi16(
-            dlo, _mm_srai_epi16(
-                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(sv, zero), dlo), _mm_unpacklo_epi32(w, w)), 7));
-        const __m128i hi = _mm_add_epi16(
-            dhi, _mm_srai_epi16(
-                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(sv, zero), dhi), _mm_unpackhi_epi32(w, w)), 7));
-        __m128i result = _mm_packus_epi16(lo, hi);
-        result = _mm_or_si128(_mm_and_si128(copy, sv), _mm_andnot_si128(copy, result));
-        result = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, result));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), result);
+    const int o = Translucent ? opacity : -1;
+    if (width < 4) {
+        // Fewer than four pixels go through the same arithmetic in scratch space.
+        alignas(16) uint8_t source[16] = {};
+        alignas(16) uint8_t dest[16] = {};
+        CopyFewPixels<4>(source, s, width);
+        CopyFewPixels<4>(dest, d, width);
+        const __m128i sv = _mm_load_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(dest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest), Trans32x4(sv, dv, Alpha32(sv, o)));
+        CopyFewPixels<4>(d, dest, width);
+        return;
     }
+    // The last four pixels are computed first, from the destination as it was, and stored last: where they
+    // overlap the groups before them they give the same bytes again, so no pixel is left for a narrower step.
+    uint8_t* const lastDest = d + 4 * (width - 4);
+    const __m128i lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));
+    const __m128i last =
+        Trans32x4(lastSource, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastDest)), Alpha32(lastSource, o));
+    int x = 0;
+    for (; x + 8 <= width; x += 8, d += 32, s += 32) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        if (!Translucent) {
+            // Wholly transparent and wholly opaque groups of eight are common in sprites and cost no arithmetic.
+            const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+            if (_mm_movemask_epi8(_mm_cmplt_epi16(alphas, _mm_set1_epi16(4))) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(alphas, _mm_set1_epi16(250))) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), s1);
+                continue;
+            }
+        }
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32x4(s0, d0, Alpha32(s0, o)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), Trans32x4(s1, d1, Alpha32(s1, o)));
+    }
+    if (x + 4 <= width) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32x4(sv, dv, Alpha32(sv, o)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lastDest), last);
+#else
+    for (int x = 0; x < width; ++x, d += 4, s += 4)
+        Trans32Pixel(d, s, Translucent ? (s[3] * opacity) >> 8 : s[3]);
 #endif
-    for (; x < width; ++x, d += 4, s += 4)
-        Trans32Pixel(d, s, opacity >= 0 ? (s[3] * opacity) >> 8 : s[3]);
+}
+
+} // namespace
+
+void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
+    if (opacity >= 0)
+        Trans32To32Pixels<true>(d, s, width, opacity);
+    else
+        Trans32To32Pixels<false>(d, s, width, opacity);
 }
 
 void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
-    int x = 0;
 #if defined(__SSE2__)
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    for (; x + 8 <= width; x += 8, d += 16, s += 32) {
+    if (width < 8) {
+        alignas(16) uint8_t source[32] = {};
+        alignas(16) uint8_t dest[16] = {};
+        const int head = width < 4 ? width : 4;
+        CopyFewPixels<4>(source, s, head);
+        CopyFewPixels<4>(source + 16, s + 16, width - head);
+        CopyFewPixels<2>(dest, d, head);
+        CopyFewPixels<2>(dest + 8, d + 8, width - head);
+        const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(source + 16));
+        const __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(dest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest), Trans32To16x8(s0, s1, dv));
+        CopyFewPixels<2>(d, dest, head);
+        CopyFewPixels<2>(d + 8, dest + 8, width - head);
+        return;
+    }
+    // As in the 32-bit row: the last eight pixels are computed from the destination as it was and stored last.
+    uint8_t* const lastDest = d + 2 * (width - 8);
+    const uint8_t* const lastSource = s + 4 * (width - 8);
+    const __m128i last = Trans32To16x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lastSource)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastSource + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastDest)));
+    for (int x = 0; x + 8 <= width; x += 8, d += 16, s += 32) {
         const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
         const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-        const __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
-        // Alpha 0 writes every pixel back unchanged.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, _mm_setzero_si128())) == 0xFFFF)
+        // Alpha 0 writes the destination back unchanged, so wholly transparent groups are skipped.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(s0, s1), 24), _mm_setzero_si128())) == 0xFFFF)
             continue;
-        const __m128i sb = _mm_packs_epi32(_mm_and_si128(s0, byte), _mm_and_si128(s1, byte));
-        const __m128i sg =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 8), byte), _mm_and_si128(_mm_srli_epi32(s1, 8), byte));
-        const __m128i sr =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 16), byte), _mm_and_si128(_mm_srli_epi32(s1, 16), byte));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i db = Expand5(_mm_and_si128(dv, _mm_set1_epi16(0x1F)));
-        const __m128i dg = Expand6(_mm_and_si128(_mm_srli_epi16(dv, 5), _mm_set1_epi16(0x3F)));
-        const __m128i dr = Expand5(_mm_srli_epi16(dv, 11));
-        const __m128i b = Pack5(BlendRounded(db, sb, a));
-        const __m128i g = Pack6(BlendRounded(dg, sg, a));
-        const __m128i r = Pack5(BlendRounded(dr, sr, a));
-        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32To16x8(s0, s1, dv));
     }
-#endif
-    for (; x < width; ++x, d += 2, s += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lastDest), last);
+#else
+    for (int x = 0; x < width; ++x, d += 2, s += 4)
         Trans32To16Pixel(d, s);
+#endif
 }
 
 const uint8_t* ChoosePaletteFor8BitSource(CFrameInterface* source, CBlitType* blitType) {
