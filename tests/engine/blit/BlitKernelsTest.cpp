@@ -440,3 +440,40 @@ TEST_F(BlitKernelsTest, AlphaRowsOfEveryShortWidth) {
 }
 
 } // namespace
+
+namespace {
+
+// Kernels whose table or palette is missing leave the destination as it was.
+TEST_F(BlitKernelsTest, MissingTablesDrawNothing) {
+    struct Case {
+        const char* name;
+        CBlitType* type;
+        float opacity;
+        int sourceDepth, destDepth;
+    };
+    const Case cases[] = {
+        {"Normal 16>8", GetBlitNormal(), 1.0f, 16, 8},     {"Normal 24>8", GetBlitNormal(), 1.0f, 24, 8},
+        {"Normal 8>8 faded", GetBlitNormal(), 0.5f, 8, 8}, {"Normal 8>24", GetBlitNormal(), 1.0f, 8, 24},
+        {"Normal 8>32", GetBlitNormal(), 1.0f, 8, 32},     {"Trans 8>24", GetBlitTrans(), 1.0f, 8, 24},
+        {"Trans 8>32", GetBlitTrans(), 1.0f, 8, 32},
+    };
+    Build16BitPaletteTables(nullptr);
+    std::vector<uint8_t> nearest;
+    nearest.swap(GetNearestIndexTable());
+    std::mt19937 random(29);
+    for (const Case& c : cases) {
+        auto source = MakeFrame(8, 4, c.sourceDepth, random);
+        auto dest = MakeFrame(8, 4, c.destDepth, random);
+        const std::vector<uint8_t> before(dest->GetPixels(),
+                                          dest->GetPixels() + dest->GetPitch() * dest->GetBytesPerPixel() * 4);
+        const CIntRect rect{0, 0, 8, 4};
+        c.type->SetOpacity(c.opacity);
+        c.type->GetBlitFunction(source.get(), dest.get())(source.get(), rect, dest.get(), rect, c.type);
+        c.type->SetOpacity(1.0f);
+        EXPECT_EQ(std::memcmp(dest->GetPixels(), before.data(), before.size()), 0) << c.name;
+    }
+    nearest.swap(GetNearestIndexTable());
+    Build16BitPaletteTables(g_Palette.data());
+}
+
+} // namespace
