@@ -156,7 +156,7 @@ TEST_F(FrameCacheTest, RunLengthRecordRoundTripsAndDamageIsRefused) {
         {"tag", 0, 52},
         {"depth disagreeing with the flags", 1, 24},
         {"primary size beyond the limit", 19, 0x7F},
-        {"first row offset outside the plane", 36 + (good[16] | (good[17] << 8) | (good[18] << 16)) + 1, 0x40},
+        {"first row offset outside the plane", size_t(36 + (good[16] | (good[17] << 8) | (good[18] << 16)) + 1), 0x40},
     };
     for (const Damage& d : damages) {
         std::vector<uint8_t> bad = good;
