@@ -1,6 +1,8 @@
 // Object lists: the lazy folder scan that turns object files into sorted named entries, the load-on-demand
 // fetch with its guards against failed and self-referring files, and the creation of new entries and files.
 #include "engine/files/ObjectFileArray.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/EnumerateFilesCallbackTemplate.h"
@@ -8,8 +10,6 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/ClassInfo.h"
-#include "engine/object/Diagnostics.h"
-#include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
 #include "engine/object/Object.h"
 

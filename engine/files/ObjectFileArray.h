@@ -24,38 +24,38 @@ public:
     ~CObjectFileArray() override;
 
     // The entries first; a name no entry has may be an old name that the remap list resolves.
-    int Find(const CJString& name, int hint = -1) override;
-    int Find(const char* name, int hint = -1) override;
+    int Find(const CJString &name, int hint = -1) override;
+    int Find(const char *name, int hint = -1) override;
     // The current name must exist (a missing one is the not-found report).
-    void AddOldName(const CJString& oldName, const CJString& currentName);
+    void AddOldName(const CJString &oldName, const CJString &currentName);
     bool IsObjectFileList() override { return true; }
 
-    virtual CObjectFileArrayUsage* GetUsage(int index) = 0;
-    virtual CObject* Load(int index) = 0;
+    virtual CObjectFileArrayUsage *GetUsage(int index) = 0;
+    virtual CObject *Load(int index) = 0;
     virtual void Unload(int index) = 0;
     virtual void ClearWantedFlags() = 0;
     virtual bool IsWanted(int index) = 0;
     virtual uint8_t GetUsageStateA(int index) = 0;
     virtual void SetUsageStateA(int index, uint8_t value) = 0;
-    virtual CClassInfo* GetElementClass() = 0;
+    virtual CClassInfo *GetElementClass() = 0;
     // The file an object of this list was loaded from or is saved to; false when the list does not hold it.
-    virtual bool GetPathOfObject(const CObject* object, CJString& path) = 0;
+    virtual bool GetPathOfObject(const CObject *object, CJString &path) = 0;
     // -1 when the object is not a loaded entry, and always while the folder still has to be scanned.
-    virtual int FindIndexOfObject(const CObject* object) = 0;
+    virtual int FindIndexOfObject(const CObject *object) = 0;
     // False while a folder scan is pending.
     virtual bool IsReady() = 0;
     // Marks the list for a scan of the folder pattern on its next access. A list name joins the list
     // to the registry (without a folder of its own).
-    virtual void Declare(const char* listName, const char* folderSpecification, uint32_t flags) = 0;
+    virtual void Declare(const char *listName, const char *folderSpecification, uint32_t flags) = 0;
     // Names the list and joins it to the registry with the folder the registry will declare.
-    virtual void DeclareNamed(const char* listName, const char* folder) = 0;
+    virtual void DeclareNamed(const char *listName, const char *folder) = 0;
 
     // Tells the game plug-ins that the list has a new item.
     void BroadcastItemAdded(int index);
 
 protected:
     // Enters the list in the registry; the list leaves it again when destroyed.
-    void RegisterWithRegistry(const char* name, const char* folder);
+    void RegisterWithRegistry(const char *name, const char *folder);
 
     CRemapList m_RemapList;
 
@@ -67,12 +67,12 @@ private:
 struct CObjectFileArrayItem {
     CObjectFileArrayItem() = default;
     ~CObjectFileArrayItem();
-    CObjectFileArrayItem(const CObjectFileArrayItem&) = delete;
-    CObjectFileArrayItem& operator=(const CObjectFileArrayItem&) = delete;
+    CObjectFileArrayItem(const CObjectFileArrayItem &) = delete;
+    CObjectFileArrayItem &operator=(const CObjectFileArrayItem &) = delete;
 
     CJString m_Name;       // relative to the base folder, '/' between folders, no extension
     bool m_Dashed = false; // the file's name begins with the '-' that the entry name leaves out
-    CObject* m_Object = nullptr;
+    CObject *m_Object = nullptr;
     bool m_Loading = false;
     bool m_Failed = false;
     CJString m_Error;
@@ -85,91 +85,91 @@ class CObjectArrayBase : public CObjectFileArray {
 public:
     CObjectArrayBase() = default;
     // Names the list and enters it in the registry with its folder text.
-    CObjectArrayBase(const char* listName, const char* folder);
+    CObjectArrayBase(const char *listName, const char *folder);
     ~CObjectArrayBase() override;
 
     // The comma-separated extensions of the list's files, without dots ("TGA,RLA"); the first is that of new files.
-    virtual const char* GetFileExtensions() = 0;
+    virtual const char *GetFileExtensions() = 0;
     // The extension a scan looks for in the cache folder when the list's own folder holds nothing.
-    virtual const char* GetCacheExtension() { return "property"; }
+    virtual const char *GetCacheExtension() { return "property"; }
     // A second folder to scan, used as given (not under the data folder); its entries keep their path.
-    virtual const char* GetExtraFolder() { return nullptr; }
+    virtual const char *GetExtraFolder() { return nullptr; }
     // Lists whose items are folders (a sequence is a folder "-<name>" of images) scan for folders, not files.
     virtual bool ListsFolders() { return false; }
 
-    const char* GetItemName(int index) override;
+    const char *GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
     CJString GetListName() override;
-    const char* GetFolder() override;
+    const char *GetFolder() override;
     bool HoldsObjects() override { return true; }
     using CVirtualArray::GetObject;
-    CObject* GetObject(int index) override { return GetAt(index); }
+    CObject *GetObject(int index) override { return GetAt(index); }
     // The class of the loaded object; null when nothing is loaded there.
-    CClassInfo* GetObjectClass(int index) override;
+    CClassInfo *GetObjectClass(int index) override;
     bool IsItemLoaded(int index) override;
     bool IsItemLoading(int index) override;
-    CDirectoryTree* GetTree() override;
+    CDirectoryTree *GetTree() override;
     void LoadWithReferences(int index) override;
     void RemoveAll() override { DeleteAllEntries(); }
-    int Add(const CJString& name) override { return AddNew(name); }
-    int Add(const char* name) override { return AddNew(CJString(name)); }
-    CNewFileOptionsCObject* CreateNewFileOptions() override;
-    int Duplicate(CNewFileOptionsCObject* options) override;
+    int Add(const CJString &name) override { return AddNew(name); }
+    int Add(const char *name) override { return AddNew(CJString(name)); }
+    CNewFileOptionsCObject *CreateNewFileOptions() override;
+    int Duplicate(CNewFileOptionsCObject *options) override;
     int GetCount() override;
 
-    CObjectFileArrayUsage* GetUsage(int index) override;
-    CObject* Load(int index) override { return GetAt(index); }
+    CObjectFileArrayUsage *GetUsage(int index) override;
+    CObject *Load(int index) override { return GetAt(index); }
     void Unload(int index) override;
     void ClearWantedFlags() override;
     bool IsWanted(int index) override;
     uint8_t GetUsageStateA(int index) override;
     void SetUsageStateA(int index, uint8_t value) override;
-    bool GetPathOfObject(const CObject* object, CJString& path) override;
-    int FindIndexOfObject(const CObject* object) override;
+    bool GetPathOfObject(const CObject *object, CJString &path) override;
+    int FindIndexOfObject(const CObject *object) override;
     bool IsReady() override { return !m_ScanPending; }
-    void Declare(const char* listName, const char* folderSpecification, uint32_t flags) override;
-    void DeclareNamed(const char* listName, const char* folder) override;
+    void Declare(const char *listName, const char *folderSpecification, uint32_t flags) override;
+    void DeclareNamed(const char *listName, const char *folder) override;
 
     // The load-on-demand fetch. Null for an empty list; an index out of range means entry 0. A failed entry is
     // fatal unless the list is not fatal on load errors; so is an entry asked for while its own file is read.
-    CObject* GetAt(int index);
+    CObject *GetAt(int index);
     // Reads the entry's file unless it is loaded or loading; a failure marks the entry failed.
     virtual void LoadItem(int index);
     // Reads folder/fileName + first extension into an object stored in the slot before its properties are read.
     // Null, with the list's last error set, when the file is missing or broken or holds another class.
-    virtual CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot);
+    virtual CObject *LoadObjectFile(const CJString &folder, const CJString &fileName, CObject **slot);
     // Renamed entries keep their place until the next scan.
-    void RenameItem(int index, const CJString& name);
+    void RenameItem(int index, const CJString &name);
     // The entry's file: the base folder (unless the name is a path of its own), the name and the first extension.
-    bool GetItemPath(int index, CJString& path);
+    bool GetItemPath(int index, CJString &path);
     bool IsFatalOnLoadError() const { return m_FatalOnLoadError; }
     // A list that is not fatal returns null for entries that fail and keeps the message as its last error.
     void SetFatalOnLoadError(bool fatal) { m_FatalOnLoadError = fatal; }
-    const CJString& GetLastError() const { return m_LastError; }
+    const CJString &GetLastError() const { return m_LastError; }
     void DeleteAllEntries();
 
     // A new default object of the element class under the name (a trailing first extension is dropped),
     // saved to its file at once. The index of the new entry, -1 when the class makes no object.
-    int AddNew(const CJString& name);
+    int AddNew(const CJString &name);
     // Appends an entry holding the object (now owned by the list); it stays at the end until the next scan.
-    int AddObject(CObject* object, const CJString& name);
+    int AddObject(CObject *object, const CJString &name);
 
     // The receivers of the folder scan's enumeration.
-    void AddFile(const char* name, const CFileInformation& information);
-    bool IsListed(const char* name);
+    void AddFile(const char *name, const CFileInformation &information);
+    bool IsListed(const char *name);
 
 protected:
     void ScanIfPending();
-    void ScanFolder(const CJString& folderPattern, uint32_t flags);
-    CObjectFileArrayItem* GetEntry(int index) { return m_Entries[static_cast<size_t>(index)]; }
+    void ScanFolder(const CJString &folderPattern, uint32_t flags);
+    CObjectFileArrayItem *GetEntry(int index) { return m_Entries[static_cast<size_t>(index)]; }
     // The first extension with its dot, or empty when the list has none.
     CJString GetFirstExtension();
 
-    CDynamicArray<CObjectFileArrayItem*> m_Entries;
+    CDynamicArray<CObjectFileArrayItem *> m_Entries;
     CJString m_BaseFolder;
     CJString m_ScanFolder;
     CJString m_ListName;
-    CDirectoryTree* m_Tree = nullptr;
+    CDirectoryTree *m_Tree = nullptr;
     bool m_Scanned = false;
     bool m_ScanPending = false;
     CJString m_DeclaredFolder;
@@ -178,11 +178,11 @@ protected:
     bool m_FatalOnLoadError = true;
 
 private:
-    void EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags, bool folders = false);
+    void EnumerateInto(const CJString &folder, const CJString &extension, uint32_t flags, bool folders = false);
     void SortAndRemoveDuplicates();
     void RebuildTree();
     // Reports a failed entry as the fetch must: fatal, or null with the list's last error set.
-    CObject* ReportFailedEntry(CObjectFileArrayItem* entry);
+    CObject *ReportFailedEntry(CObjectFileArrayItem *entry);
 };
 
 // The list of objects of class T (which must have a static SGetClassInfo) in files with the extensions that
@@ -191,9 +191,9 @@ template <class T, class E> class CObjectArrayBaseTemplate : public CObjectArray
 public:
     using CObjectArrayBase::CObjectArrayBase;
 
-    const char* GetFileExtensions() override { return E::GetFileExtensions(); }
-    CClassInfo* GetElementClass() override { return T::SGetClassInfo(); }
-    T* GetAt(int index) { return static_cast<T*>(CObjectArrayBase::GetAt(index)); }
+    const char *GetFileExtensions() override { return E::GetFileExtensions(); }
+    CClassInfo *GetElementClass() override { return T::SGetClassInfo(); }
+    T *GetAt(int index) { return static_cast<T *>(CObjectArrayBase::GetAt(index)); }
 };
 
 template <class T, class E> class CObjectArrayTemplate : public CObjectArrayBaseTemplate<T, E> {
@@ -203,5 +203,5 @@ public:
 
 // The extension of general object files ("Ship.Object.txt").
 struct CObjectFileExtension {
-    static const char* GetFileExtensions() { return "Object.txt"; }
+    static const char *GetFileExtensions() { return "Object.txt"; }
 };
