@@ -247,6 +247,8 @@ bool EncodeRunLengthFrame(CFrame& frame, int32_t variant, int outputDepth, bool 
         return false;
     const int offsetX = frame.GetOffsetX(), offsetY = frame.GetOffsetY();
     TakeOwnership(frame);
+    // The encoded frame carries exactly one depth bit, whatever stray bits the plain one had.
+    frame.SetBitDepthFlags(frame.GetBitDepth());
     bool result = true;
     switch (frame.GetBitDepth()) {
     case 8:

@@ -16,6 +16,7 @@
 #include "engine/object/PerformanceMonitor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -185,14 +186,19 @@ int CFrame::Allocate(int width, int height, int bitDepth) {
         return GetPitch();
     FreeStorage();
     uint32_t depthFlag = GetBitDepthFlag(bitDepth);
-    if (depthFlag == 0 || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF)
+    // Row tables hold 32-bit pixel offsets, so a frame never has 2^31 pixels or more.
+    if (depthFlag == 0 || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF ||
+        uint64_t(width) * uint64_t(height) > uint64_t(INT32_MAX))
         return 0;
+    size_t bytes = size_t(width) * size_t(height) * size_t(bitDepth / 8);
+    if (bytes > 0) {
+        m_Pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+        if (!m_Pixels)
+            return 0;
+    }
     m_Width = static_cast<uint16_t>(width);
     m_Height = static_cast<uint16_t>(height);
     SetBitDepthFlags(bitDepth);
-    size_t bytes = size_t(width) * size_t(height) * size_t(bitDepth / 8);
-    if (bytes > 0)
-        m_Pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
     return width;
 }
 

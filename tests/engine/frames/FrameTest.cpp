@@ -47,6 +47,12 @@ TEST(FrameTest, AllocateEachDepth) {
     CFrame odd;
     EXPECT_EQ(odd.Allocate(4, 4, 12), 0);
     EXPECT_EQ(odd.GetPixels(), nullptr);
+    // 32-bit row offsets cannot address 2^31 pixels: such a frame is refused, not half made.
+    CFrame huge;
+    huge.AllocateAndBuildRows(65535, 65535, 8);
+    EXPECT_EQ(huge.GetPixels(), nullptr);
+    EXPECT_EQ(huge.GetWidth(), 0);
+    EXPECT_EQ(huge.GetPitch(), 0);
 }
 
 TEST(FrameTest, AllocateSameSizeKeepsPixels) {

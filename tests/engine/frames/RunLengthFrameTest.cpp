@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -240,6 +241,24 @@ TEST_F(RunLengthFrameTest, BrokenLayoutsAreRefused) {
     EXPECT_FALSE(CheckRunLengthLayout(frame, sizes, &problem)) << "two compressed kinds";
     frame.m_Flags &= ~kFrameAlphaPlane;
     EXPECT_TRUE(CheckRunLengthLayout(frame, sizes, &problem));
+}
+
+TEST_F(RunLengthFrameTest, AlphaPlaneMustFollowItsColourPlane) {
+    auto translucent = [](std::initializer_list<int> columns) {
+        auto* frame = new CFrame();
+        frame->AllocateAndBuildRows(4, 1, 32);
+        for (int x : columns)
+            frame->SetPixel(x, 0, CColor(1, 2, 3, 100));
+        EXPECT_TRUE(EncodeRunLengthFrame(*frame, 1, 16, false));
+        return frame;
+    };
+    std::unique_ptr<CFrame> two(translucent({1, 2})), one(translucent({1}));
+    ASSERT_TRUE(CheckRunLengthLayout(*two, nullptr, nullptr));
+    std::swap(two->m_PlaneData[2], one->m_PlaneData[2]);
+    std::swap(two->m_PlaneRows[2], one->m_PlaneRows[2]);
+    CJString problem;
+    EXPECT_FALSE(CheckRunLengthLayout(*two, nullptr, &problem));
+    EXPECT_FALSE(CheckRunLengthLayout(*one, nullptr, &problem));
 }
 
 } // namespace
