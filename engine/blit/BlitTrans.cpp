@@ -3,9 +3,11 @@
 #include "engine/blit/BlitTrans.h"
 
 #include "engine/blit/ColorTables.h"
+#include "engine/blit/CompressedRows.h"
 #include "engine/blit/KernelRows.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Palette.h"
+#include "engine/object/CpuFeatures.h"
 
 #include <cstring>
 
@@ -414,6 +416,12 @@ CBlitTrans::CBlitTrans() {
     RegisterBlitFunction(32, 0, 24, 0, BlitTrans32To24);
     RegisterBlitFunction(32, 0, 32, 0, BlitTrans32To32);
     RegisterBlitFunction(32, 0, 16, 0, BlitTrans32To16);
+    RegisterBlitFunction(8, 2, 8, 0, BlitTransRle8To8);
+    RegisterBlitFunction(8, 2, 16, 0, BlitTransRle8To16);
+    RegisterBlitFunction(16, 4, 16, 0, GetCpuFeatures().HasMmx() ? BlitTransRle16To16Mmx : BlitTransRle16To16);
+    RegisterBlitFunction(16, 4, 32, 0, BlitTransRle16To32);
+    RegisterBlitFunction(24, 4, 24, 0, BlitTransRle24To24);
+    RegisterBlitFunction(24, 4, 32, 0, BlitTransRle24To32);
 }
 
 CBlitTrans::~CBlitTrans() = default;
