@@ -189,6 +189,11 @@ void CAudioBuffer::MixInto(int32_t* left, int32_t* right, size_t frames, int out
             left[i] += static_cast<int32_t>(static_cast<float>(mono) * gain);
         }
         m_Position += step;
+        if (m_Position >= end && !m_Looping) {
+            m_Playing = false;
+            m_Position = end;
+            return;
+        }
     }
 }
 
