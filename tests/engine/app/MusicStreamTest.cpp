@@ -20,21 +20,9 @@ class MusicStreamTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        m_OldSettings = GetSettingsLocation().GetFileName();
-        GetSettingsLocation().Set(Disk("Settings.ini").c_str(), "Options");
-        UseThreadedStream(false);
         ASSERT_TRUE(GetSoundDevice()->SetChannels(false));
         ASSERT_EQ(CAudioOutput::Get().GetMixer().GetOutputRate(), 44100);
     }
-    void TearDown() override {
-        GetSettingsLocation().Set(m_OldSettings.c_str(), "Options");
-        SoundTest::TearDown();
-    }
-
-    void UseThreadedStream(bool threaded) {
-        WriteIniInt(GetSettingsLocation().GetFileName(), "Options", "Use Threaded Stream", threaded ? 1 : 0);
-    }
-
     // A mono 44100 Hz track, so that the mixer hands its samples out unchanged.
     std::vector<int16_t> PutTrack(const std::string& name, double seconds, const char* tone = "sine 330") {
         std::filesystem::create_directories(std::filesystem::path(Disk(name)).parent_path());
@@ -64,8 +52,6 @@ protected:
         out.resize(frames);
         return out;
     }
-
-    std::string m_OldSettings;
 };
 
 std::vector<int16_t> Repeated(const std::vector<int16_t>& track, size_t frames) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/app/SoundDevice.h"
+#include "engine/files/Settings.h"
 #include "engine/platform/sdl/AudioOutput.h"
 #include "tests/engine/app/SoundFixtures.h"
 #include "tests/engine/files/DataFolderFixture.h"
@@ -15,6 +16,9 @@ class SoundTest : public DataFolderTest {
 protected:
     void SetUp() override {
         DataFolderTest::SetUp();
+        m_OldSettings = GetSettingsLocation().GetFileName();
+        GetSettingsLocation().Set(Disk("Settings.ini").c_str(), "Options");
+        UseThreadedStream(false);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         CAudioOutput::Get().SetPaused(true);
         CSoundDevice* device = GetSoundDevice();
@@ -26,8 +30,16 @@ protected:
     }
     void TearDown() override {
         GetSoundDevice()->StopAllSounds();
+        GetSettingsLocation().Set(m_OldSettings.c_str(), "Options");
         DataFolderTest::TearDown();
     }
+
+    // Music refills from Pump on this thread unless asked otherwise, so that tests are deterministic.
+    void UseThreadedStream(bool threaded) {
+        WriteIniInt(GetSettingsLocation().GetFileName(), "Options", "Use Threaded Stream", threaded ? 1 : 0);
+    }
+
+    std::string m_OldSettings;
 
     // A tone file of the given length below the data folder.
     void PutTone(const std::string& name, double seconds, int rate = 22050, int channels = 1) {
