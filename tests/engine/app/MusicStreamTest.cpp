@@ -269,5 +269,5 @@ TEST_F(MusicStreamTest, PlayerIsDeletedByTheDeviceShutdownCallbacks) {
     player->Start();
     EXPECT_TRUE(player->GetStream().IsPlaying());
     GetSoundDevice()->CSoundDevice::Close();
-    ASSERT_TRUE(GetSoundDevice()->Open());
+    EXPECT_NE(GetMusicStream(), nullptr) << "a new player after the old one was deleted";
 }

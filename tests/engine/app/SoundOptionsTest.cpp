@@ -17,11 +17,6 @@ protected:
         return ReadIniInt(File(), "Options", key, defaultValue);
     }
     float Float(const char* key) const { return ReadIniFloat(File(), "Options", key, -1.0f); }
-    void TearDown() override {
-        GetSoundDevice()->CSoundDevice::Close();
-        ASSERT_TRUE(GetSoundDevice()->Open());
-        SoundTest::TearDown();
-    }
 };
 
 } // namespace

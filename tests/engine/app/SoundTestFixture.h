@@ -30,6 +30,8 @@ protected:
     }
     void TearDown() override {
         GetSoundDevice()->StopAllSounds();
+        // The music player and mixer of one test do not outlive it.
+        GetSoundDevice()->CSoundDevice::Close();
         GetSettingsLocation().Set(m_OldSettings.c_str(), "Options");
         DataFolderTest::TearDown();
     }
