@@ -135,14 +135,82 @@ std::unique_ptr<CAudioBuffer> CAudioBuffer::Duplicate() {
     return copy;
 }
 
-int32_t CAudioBuffer::SampleAt(uint32_t frame, int channel) const {
-    const uint8_t* data = m_Samples->data() + static_cast<size_t>(frame) * GetBlockAlign();
-    if (m_Bits == 8)
-        return (static_cast<int32_t>(data[channel]) - 128) * 256;
-    int16_t value;
-    std::memcpy(&value, data + channel * 2, sizeof value);
-    return value;
+namespace {
+
+// One buffer's share of a mix: where it reads and how loud each output channel gets it.
+struct CVoiceRun {
+    const uint8_t* m_Data;
+    uint32_t m_FrameCount;
+    uint64_t m_Position;
+    uint64_t m_Step;
+    bool m_Looping;
+    bool m_Playing;
+    float m_LeftGain;
+    float m_RightGain;
+};
+
+template <int Bits, int Channels> inline int32_t SampleOf(const uint8_t* data, uint32_t frame, int channel) {
+    const size_t index = static_cast<size_t>(frame) * Channels + static_cast<size_t>(channel);
+    if constexpr (Bits == 8) {
+        return (static_cast<int32_t>(data[index]) - 128) * 256;
+    } else {
+        int16_t value;
+        std::memcpy(&value, data + index * 2, sizeof value);
+        return value;
+    }
 }
+
+// The mixing loop for one sample format and output layout, so that the formats cost no branches per sample.
+template <int Bits, int Channels, int OutputChannels>
+void MixVoice(CVoiceRun& run, int32_t* left, int32_t* right, size_t frames) {
+    const uint64_t end = static_cast<uint64_t>(run.m_FrameCount) << 32;
+    for (size_t i = 0; i < frames; ++i) {
+        if (run.m_Position >= end) {
+            if (!run.m_Looping) {
+                run.m_Playing = false;
+                run.m_Position = end;
+                return;
+            }
+            run.m_Position %= end;
+        }
+        const uint32_t frame = static_cast<uint32_t>(run.m_Position >> 32);
+        const int32_t fraction = static_cast<int32_t>((run.m_Position >> 16) & 0xFFFF);
+        uint32_t next = frame + 1;
+        if (next >= run.m_FrameCount)
+            next = run.m_Looping ? 0 : frame;
+        int32_t samples[Channels];
+        for (int c = 0; c < Channels; ++c) {
+            const int32_t a = SampleOf<Bits, Channels>(run.m_Data, frame, c);
+            const int32_t b = SampleOf<Bits, Channels>(run.m_Data, next, c);
+            samples[c] = a + static_cast<int32_t>((static_cast<int64_t>(b - a) * fraction) >> 16);
+        }
+        if constexpr (OutputChannels == 2) {
+            const int32_t r = Channels == 2 ? samples[Channels - 1] : samples[0];
+            left[i] += static_cast<int32_t>(static_cast<float>(samples[0]) * run.m_LeftGain);
+            right[i] += static_cast<int32_t>(static_cast<float>(r) * run.m_RightGain);
+        } else {
+            const int32_t mono = Channels == 2 ? (samples[0] + samples[Channels - 1]) / 2 : samples[0];
+            left[i] += static_cast<int32_t>(static_cast<float>(mono) * run.m_LeftGain);
+        }
+        run.m_Position += run.m_Step;
+        if (run.m_Position >= end && !run.m_Looping) {
+            run.m_Playing = false;
+            run.m_Position = end;
+            return;
+        }
+    }
+}
+
+using MixVoiceFunction = void (*)(CVoiceRun&, int32_t*, int32_t*, size_t);
+
+MixVoiceFunction SelectMixVoice(int bits, int channels, int outputChannels) {
+    static const MixVoiceFunction table[2][2][2] = {
+        {{&MixVoice<8, 1, 1>, &MixVoice<8, 1, 2>}, {&MixVoice<8, 2, 1>, &MixVoice<8, 2, 2>}},
+        {{&MixVoice<16, 1, 1>, &MixVoice<16, 1, 2>}, {&MixVoice<16, 2, 1>, &MixVoice<16, 2, 2>}}};
+    return table[bits == 16 ? 1 : 0][channels == 2 ? 1 : 0][outputChannels == 2 ? 1 : 0];
+}
+
+} // namespace
 
 void CAudioBuffer::MixInto(int32_t* left, int32_t* right, size_t frames, int outputRate, int outputChannels) {
     const uint32_t frameCount = GetFrameCount();
@@ -157,44 +225,13 @@ void CAudioBuffer::MixInto(int32_t* left, int32_t* right, size_t frames, int out
         else if (m_Pan < 0)
             rightGain *= m_Pan <= -10000 ? 0.0f : GainOf(m_Pan);
     }
-    const uint64_t step = (static_cast<uint64_t>(m_Frequency) << 32) / static_cast<uint64_t>(outputRate);
-    const uint64_t end = static_cast<uint64_t>(frameCount) << 32;
-    for (size_t i = 0; i < frames; ++i) {
-        if (m_Position >= end) {
-            if (!m_Looping) {
-                m_Playing = false;
-                m_Position = end;
-                return;
-            }
-            m_Position %= end;
-        }
-        const uint32_t frame = static_cast<uint32_t>(m_Position >> 32);
-        const int32_t fraction = static_cast<int32_t>((m_Position >> 16) & 0xFFFF);
-        uint32_t next = frame + 1;
-        if (next >= frameCount)
-            next = m_Looping ? 0 : frame;
-        int32_t samples[2];
-        for (int c = 0; c < m_Channels; ++c) {
-            const int32_t a = SampleAt(frame, c);
-            const int32_t b = SampleAt(next, c);
-            samples[c] = a + static_cast<int32_t>((static_cast<int64_t>(b - a) * fraction) >> 16);
-        }
-        if (outputChannels == 2) {
-            const int32_t l = samples[0];
-            const int32_t r = m_Channels == 2 ? samples[1] : samples[0];
-            left[i] += static_cast<int32_t>(static_cast<float>(l) * leftGain);
-            right[i] += static_cast<int32_t>(static_cast<float>(r) * rightGain);
-        } else {
-            const int32_t mono = m_Channels == 2 ? (samples[0] + samples[1]) / 2 : samples[0];
-            left[i] += static_cast<int32_t>(static_cast<float>(mono) * gain);
-        }
-        m_Position += step;
-        if (m_Position >= end && !m_Looping) {
-            m_Playing = false;
-            m_Position = end;
-            return;
-        }
-    }
+    CVoiceRun run{m_Samples->data(), frameCount,
+                  m_Position,        (static_cast<uint64_t>(m_Frequency) << 32) / static_cast<uint64_t>(outputRate),
+                  m_Looping,         true,
+                  leftGain,          rightGain};
+    SelectMixVoice(m_Bits, m_Channels, outputChannels)(run, left, right, frames);
+    m_Position = run.m_Position;
+    m_Playing = run.m_Playing;
 }
 
 CAudioMixer::CAudioMixer(int outputRate, int outputChannels)

@@ -65,7 +65,6 @@ private:
 
     // Mixes this buffer into the accumulators; called with the mixer's lock held.
     void MixInto(int32_t* left, int32_t* right, size_t frames, int outputRate, int outputChannels);
-    int32_t SampleAt(uint32_t frame, int channel) const;
     uint32_t GetFrameCount() const { return m_Size / GetBlockAlign(); }
 
     CAudioMixer& m_Mixer;
