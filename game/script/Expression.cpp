@@ -8,8 +8,8 @@
 
 namespace {
 
-// Evaluations nested inside the one running now; scripts run on the main thread only.
-thread_local int t_EvaluationDepth = 0;
+// Evaluations nested inside the one running now. Scripts run on the main thread only.
+int g_EvaluationDepth = 0;
 
 void RegisterNumber() {
     CClassInfo* info = CExpressionNumber::SGetClassInfo();
@@ -52,13 +52,13 @@ float CExpression::EvaluateFloat(CExpression* expression, const CExpressionConte
 void CExpression::EvaluateOperand(CExpression* expression, const CExpressionContext* context, CVariant* result) {
     if (expression == nullptr)
         return;
-    if (t_EvaluationDepth >= kMaxEvaluationDepth) {
+    if (g_EvaluationDepth >= kMaxEvaluationDepth) {
         result->Clear();
         return;
     }
-    ++t_EvaluationDepth;
+    ++g_EvaluationDepth;
     expression->Evaluate(context, result);
-    --t_EvaluationDepth;
+    --g_EvaluationDepth;
 }
 
 CJString CExpression::DescribeOrDash(const CExpression* expression, const char* missing) {

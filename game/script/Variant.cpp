@@ -74,13 +74,21 @@ float FloatOperation(float left, float right, char op) {
 void CVariant::SetInt(int32_t value) {
     m_Type = kInt;
     m_Int = value;
-    m_Text.FromInt(value);
+    m_TextStale = true;
 }
 
 void CVariant::SetFloat(float value) {
     m_Type = kFloat;
     m_Float = value;
-    FormatFloat(value, m_Text);
+    m_TextStale = true;
+}
+
+void CVariant::RefreshText() const {
+    m_TextStale = false;
+    if (m_Type == kInt)
+        m_Text.FromInt(m_Int);
+    else if (m_Type == kFloat)
+        FormatFloat(m_Float, m_Text);
 }
 
 void CVariant::SetBool(bool value) {
@@ -89,11 +97,13 @@ void CVariant::SetBool(bool value) {
 
 void CVariant::SetText(const CJString& text) {
     m_Type = kText;
+    m_TextStale = false;
     m_Text = text;
     CapVariantText(m_Text);
 }
 
 void CVariant::SetTextAs(const CJString& text, int32_t type) {
+    m_TextStale = false;
     m_Text = text;
     CapVariantText(m_Text);
     m_Type = type;
@@ -106,6 +116,7 @@ void CVariant::SetTextAs(const CJString& text, int32_t type) {
 void CVariant::Clear() {
     m_Type = kNone;
     m_Int = 0;
+    m_TextStale = false;
     m_Text.Empty();
 }
 
@@ -202,7 +213,7 @@ void CVariant::Combine(const CVariant& other, char op) {
     case kText: {
         CJString text(m_Text);
         if (other.m_Type != kNone)
-            text += other.m_Text;
+            text += other.GetTextRef();
         SetText(text);
         return;
     }

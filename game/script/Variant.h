@@ -32,8 +32,17 @@ public:
     int32_t GetInt() const;
     float GetFloat() const;
     bool GetBool() const;
-    const CJString& GetTextRef() const { return m_Text; }
-    CJString& GetTextRef() { return m_Text; }
+    // The printable form of the value ("%d" of an integer, "%g" of a float).
+    const CJString& GetTextRef() const {
+        if (m_TextStale)
+            RefreshText();
+        return m_Text;
+    }
+    CJString& GetTextRef() {
+        if (m_TextStale)
+            RefreshText();
+        return m_Text;
+    }
 
     // -1, 0 or 1: as floats when either is a float, else as integers when either is an integer, else as texts.
     int Compare(const CVariant& other, bool caseSensitive) const;
@@ -45,12 +54,16 @@ public:
     void Modulo(const CVariant& other) { Combine(other, '%'); }
 
 private:
+    // Numbers are printed when their text is first asked for, so that arithmetic on numbers formats nothing.
+    void RefreshText() const;
+
     union {
         int32_t m_Int = 0;
         float m_Float;
     };
-    CJString m_Text;
+    mutable CJString m_Text;
     int32_t m_Type = kNone;
+    mutable bool m_TextStale = false;
 };
 
 // Float to integer that is defined for every input: NaN gives 0, values beyond the 32-bit range saturate.
