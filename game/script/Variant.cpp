@@ -3,20 +3,9 @@
 #include "game/script/Variant.h"
 
 #include "engine/object/CharArray.h"
+#include "engine/object/MathTables.h"
 
 #include <cmath>
-#include <limits>
-
-int32_t FloatToIntSaturated(float value) {
-    if (std::isnan(value))
-        return 0;
-    // 2^31 is exact in float; every float below it truncates into range.
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 void CapVariantText(CJString& text) {
     if (text.GetLength() > CVariant::kMaxTextLength)
@@ -125,7 +114,7 @@ int32_t CVariant::GetInt() const {
     case kInt:
         return m_Int;
     case kFloat:
-        return FloatToIntSaturated(m_Float);
+        return TruncateToIntSaturated(m_Float);
     case kText:
         return m_Text.ToInt();
     default:

@@ -66,7 +66,5 @@ private:
     mutable bool m_TextStale = false;
 };
 
-// Float to integer that is defined for every input: NaN gives 0, values beyond the 32-bit range saturate.
-int32_t FloatToIntSaturated(float value);
 // Cuts a text to the variant's length limit.
 void CapVariantText(CJString& text);
