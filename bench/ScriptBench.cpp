@@ -66,9 +66,9 @@ void EvaluateLevelScript(benchmark::State& state) {
         }
     }
     constexpr double kFrameSeconds = 1.0 / 60.0;
-    state.counters["frame_share_percent"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrameSeconds / 100.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_share_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(EvaluateLevelScript)->Unit(benchmark::kMicrosecond);
 

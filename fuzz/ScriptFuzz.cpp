@@ -14,31 +14,46 @@
 namespace {
 
 // Naming every class links its registration into the program.
-CClassInfo *const kScriptClasses[] = {
-    CExpressionNumber::SGetClassInfo(),          CExpressionScriptingText::SGetClassInfo(),
-    CExpressionIfLessThan::SGetClassInfo(),      CExpressionIfLessThanOrEqualTo::SGetClassInfo(),
-    CExpressionIfGreaterThan::SGetClassInfo(),   CExpressionIfGreaterThanOrEqualTo::SGetClassInfo(),
-    CExpressionIfEqualTo::SGetClassInfo(),       CExpressionIfNotEqualTo::SGetClassInfo(),
-    CExpressionAdd::SGetClassInfo(),             CExpressionSubtract::SGetClassInfo(),
-    CExpressionMultiply::SGetClassInfo(),        CExpressionDivide::SGetClassInfo(),
-    CExpressionModulo::SGetClassInfo(),          CExpressionAnd::SGetClassInfo(),
-    CExpressionOr::SGetClassInfo(),              CExpressionNot::SGetClassInfo(),
-    CExpressionIfThen::SGetClassInfo(),          CExpressionIfBetweenInclusive::SGetClassInfo(),
-    CExpressionAsRomanNumerals::SGetClassInfo(), CExpressionRandomInteger::SGetClassInfo(),
-    CExpressionRandomFloat::SGetClassInfo(),     CExpressionScale::SGetClassInfo(),
-    CExpressionCountTextCharacters::SGetClassInfo(), CExpressionAsciiValue::SGetClassInfo(),
-    CExpressionAppendText::SGetClassInfo(),      CExpressionPartOfText::SGetClassInfo(),
-    CExpressionDisplayableText::SGetClassInfo(), CActionSimultaneousActions::SGetClassInfo(),
-    CActionRandomAction::SGetClassInfo(),        CActionSequence::SGetClassInfo(),
+CClassInfo* const kScriptClasses[] = {
+    CExpressionNumber::SGetClassInfo(),
+    CExpressionScriptingText::SGetClassInfo(),
+    CExpressionIfLessThan::SGetClassInfo(),
+    CExpressionIfLessThanOrEqualTo::SGetClassInfo(),
+    CExpressionIfGreaterThan::SGetClassInfo(),
+    CExpressionIfGreaterThanOrEqualTo::SGetClassInfo(),
+    CExpressionIfEqualTo::SGetClassInfo(),
+    CExpressionIfNotEqualTo::SGetClassInfo(),
+    CExpressionAdd::SGetClassInfo(),
+    CExpressionSubtract::SGetClassInfo(),
+    CExpressionMultiply::SGetClassInfo(),
+    CExpressionDivide::SGetClassInfo(),
+    CExpressionModulo::SGetClassInfo(),
+    CExpressionAnd::SGetClassInfo(),
+    CExpressionOr::SGetClassInfo(),
+    CExpressionNot::SGetClassInfo(),
+    CExpressionIfThen::SGetClassInfo(),
+    CExpressionIfBetweenInclusive::SGetClassInfo(),
+    CExpressionAsRomanNumerals::SGetClassInfo(),
+    CExpressionRandomInteger::SGetClassInfo(),
+    CExpressionRandomFloat::SGetClassInfo(),
+    CExpressionScale::SGetClassInfo(),
+    CExpressionCountTextCharacters::SGetClassInfo(),
+    CExpressionAsciiValue::SGetClassInfo(),
+    CExpressionAppendText::SGetClassInfo(),
+    CExpressionPartOfText::SGetClassInfo(),
+    CExpressionDisplayableText::SGetClassInfo(),
+    CActionSimultaneousActions::SGetClassInfo(),
+    CActionRandomAction::SGetClassInfo(),
+    CActionSequence::SGetClassInfo(),
     CActionShuffledSequence::SGetClassInfo(),
 };
 
-void Run(CObject *object) {
+void Run(CObject* object) {
     for (int frame = 0; frame < 4; ++frame) {
         if (object->IsKindOf(CExpression::SGetClassInfo())) {
             CExpressionContext context(object);
             CVariant value;
-            static_cast<CExpression *>(object)->Evaluate(&context, &value);
+            static_cast<CExpression*>(object)->Evaluate(&context, &value);
             (void)value.GetInt();
             (void)value.GetFloat();
             (void)value.GetBool();
@@ -51,25 +66,25 @@ void Run(CObject *object) {
             }
         } else if (object->IsKindOf(CAction::SGetClassInfo())) {
             CActionContext context{object, false};
-            static_cast<CAction *>(object)->Execute(&context);
+            static_cast<CAction*>(object)->Execute(&context);
         }
     }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)kScriptClasses;
     CObjectStream stream;
-    stream.OpenMemory(new CMemFileBuf(const_cast<uint8_t *>(data), size, false), FILE_READ, true);
+    stream.OpenMemory(new CMemFileBuf(const_cast<uint8_t*>(data), size, false), FILE_READ, true);
     stream.SetSilent(true);
-    CObject *object = ReadObjectFromStream(stream);
+    CObject* object = ReadObjectFromStream(stream);
     if (object == nullptr)
         return 0;
     Run(object);
     CJString text;
     object->Describe(text, nullptr);
-    if (CObject *copy = object->Duplicate()) {
+    if (CObject* copy = object->Duplicate()) {
         Run(copy);
         delete copy;
     }

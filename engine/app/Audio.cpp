@@ -162,8 +162,7 @@ CSound* CAudioSound::Play(const CAudioPlayParameters& parameters) {
         return nullptr;
     // Parameters computed by level scripts may be NaN or huge: conversions saturate, and a volume that is no
     // number is silence.
-    copy->SetFrequency(
-        TruncateToIntSaturated(static_cast<float>(copy->GetBaseFrequency()) * parameters.m_Pitch));
+    copy->SetFrequency(TruncateToIntSaturated(static_cast<float>(copy->GetBaseFrequency()) * parameters.m_Pitch));
     const float volume = parameters.m_Volume > 0.0f ? std::min(parameters.m_Volume, 1.0f) : 0.0f;
     copy->SetLevel(TruncateToIntSaturated(-3333.0f + 3333.0f * volume));
     copy->SetPan(TruncateToIntSaturated(std::clamp(parameters.m_Pan, -1.0f, 1.0f) * 10000.0f));

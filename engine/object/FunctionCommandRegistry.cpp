@@ -23,12 +23,12 @@ uint32_t UpperCase(uint32_t c) {
 
 } // namespace
 
-CFunctionCommandRegistry &GetFunctionCommandRegistry() {
+CFunctionCommandRegistry& GetFunctionCommandRegistry() {
     static CFunctionCommandRegistry registry;
     return registry;
 }
 
-void RegisterFunctionCommand(const char *codeText, void (*function)()) {
+void RegisterFunctionCommand(const char* codeText, void (*function)()) {
     GetFunctionCommandRegistry().RegisterFunctionCommand(codeText, function);
 }
 
@@ -37,7 +37,7 @@ void SetTypedCharHookInstaller(TypedCharHookInstaller installer) {
     InstallHookIfReady();
 }
 
-void AddStandardTypedCodeSubstitutions(CFunctionCommandRegistry &registry) {
+void AddStandardTypedCodeSubstitutions(CFunctionCommandRegistry& registry) {
     registry.AddSubstitution("[ENTER]", 13);
     registry.AddSubstitution("[ESC]", 27);
     registry.AddSubstitution("[UP]", 6);
@@ -48,7 +48,7 @@ void AddStandardTypedCodeSubstitutions(CFunctionCommandRegistry &registry) {
 
 CFunctionCommandRegistry::~CFunctionCommandRegistry() {
     while (m_FirstEntry) {
-        CTypedCodeEntry *next = m_FirstEntry->m_Next;
+        CTypedCodeEntry* next = m_FirstEntry->m_Next;
         delete m_FirstEntry->m_Command;
         delete m_FirstEntry;
         m_FirstEntry = next;
@@ -56,14 +56,14 @@ CFunctionCommandRegistry::~CFunctionCommandRegistry() {
     m_PendingMatches.RemoveAll();
 }
 
-void CFunctionCommandRegistry::AddSubstitution(const char *token, uint32_t character) {
+void CFunctionCommandRegistry::AddSubstitution(const char* token, uint32_t character) {
     CJString replacement;
     replacement.AppendRepeated(character, 1);
     m_Substitutions.Add(CCodeSubstitution{CJString(token), replacement});
 }
 
-void CFunctionCommandRegistry::Register(CJString codeText, CCommand *command) {
-    for (const CCodeSubstitution &substitution : m_Substitutions)
+void CFunctionCommandRegistry::Register(CJString codeText, CCommand* command) {
+    for (const CCodeSubstitution& substitution : m_Substitutions)
         codeText.ReplaceAll(substitution.m_Token, substitution.m_Replacement);
     m_FirstEntry = new CTypedCodeEntry{codeText, command, m_FirstEntry};
     if (this == &GetFunctionCommandRegistry()) {
@@ -72,12 +72,12 @@ void CFunctionCommandRegistry::Register(CJString codeText, CCommand *command) {
     }
 }
 
-void CFunctionCommandRegistry::RegisterFunctionCommand(const char *codeText, void (*function)()) {
+void CFunctionCommandRegistry::RegisterFunctionCommand(const char* codeText, void (*function)()) {
     Register(CJString(codeText), new CFunctionCommand(function));
 }
 
-bool CFunctionCommandRegistry::TypedCharHook(void *registry, uint32_t character) {
-    static_cast<CFunctionCommandRegistry *>(registry)->OnTypedChar(character);
+bool CFunctionCommandRegistry::TypedCharHook(void* registry, uint32_t character) {
+    static_cast<CFunctionCommandRegistry*>(registry)->OnTypedChar(character);
     return false;
 }
 
@@ -86,7 +86,7 @@ void CFunctionCommandRegistry::OnTypedChar(uint32_t character) {
         return;
     const uint32_t c = UpperCase(character);
 
-    for (CTypedCodeEntry *entry = m_FirstEntry; entry != nullptr; entry = entry->m_Next)
+    for (CTypedCodeEntry* entry = m_FirstEntry; entry != nullptr; entry = entry->m_Next)
         if (UpperCase(entry->m_CodeText.GetAt(0)) == c)
             m_PendingMatches.Add(CTypedCodeMatch{entry, 0});
 
@@ -96,15 +96,15 @@ void CFunctionCommandRegistry::OnTypedChar(uint32_t character) {
         const size_t index = i - 1;
         if (index >= m_PendingMatches.GetCount())
             continue;
-        CTypedCodeMatch &match = m_PendingMatches[index];
-        const CJString &code = match.m_Entry->m_CodeText;
+        CTypedCodeMatch& match = m_PendingMatches[index];
+        const CJString& code = match.m_Entry->m_CodeText;
         if (UpperCase(code.GetAt(static_cast<int>(match.m_Position))) != c) {
             m_PendingMatches.RemoveAt(index);
             continue;
         }
         if (++match.m_Position < static_cast<uint32_t>(code.GetLength()))
             continue;
-        CCommand *command = match.m_Entry->m_Command;
+        CCommand* command = match.m_Entry->m_Command;
         m_PendingMatches.RemoveAt(index);
         if (command != nullptr)
             command->Execute();

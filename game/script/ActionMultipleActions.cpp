@@ -72,8 +72,7 @@ IMPLEMENT_CLASS_INFO(CActionSimultaneousActions, CActionMultipleActions::SGetCla
                      RegisterSimultaneousActions);
 IMPLEMENT_CLASS_INFO(CActionRandomAction, CActionMultipleActions::SGetClassInfo(), 1.0f, false, RegisterRandomAction);
 IMPLEMENT_CLASS_INFO(CActionSequence, CActionMultipleActions::SGetClassInfo(), 2.0f, false, RegisterSequence);
-IMPLEMENT_CLASS_INFO(CActionShuffledSequence, CActionSequence::SGetClassInfo(), 2.0f, false,
-                     RegisterShuffledSequence);
+IMPLEMENT_CLASS_INFO(CActionShuffledSequence, CActionSequence::SGetClassInfo(), 2.0f, false, RegisterShuffledSequence);
 
 CActionMultipleActions::CActionMultipleActions() {
     ConstructPropertyMembers(SGetClassInfo());

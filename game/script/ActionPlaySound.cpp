@@ -12,18 +12,17 @@ namespace {
 
 void RegisterPlaySound() {
     CClassInfo* info = CActionPlaySound::SGetClassInfo();
-    info->AddProperty(new CListProperty("Sound", PROPERTY_MEMBER(CActionPlaySound, m_SoundIndex), &GetAudioArray(),
-                                        kPropertyNormal));
-    info->AddProperty(new CExpressionProperty("Volume", "%", PROPERTY_MEMBER(CActionPlaySound, m_pVolume),
-                                              kPropertyNormal, 100.0f));
-    info->AddProperty(new CExpressionProperty("Pitch", "%", PROPERTY_MEMBER(CActionPlaySound, m_pPitch),
-                                              kPropertyNormal, 100.0f));
+    info->AddProperty(
+        new CListProperty("Sound", PROPERTY_MEMBER(CActionPlaySound, m_SoundIndex), &GetAudioArray(), kPropertyNormal));
+    info->AddProperty(
+        new CExpressionProperty("Volume", "%", PROPERTY_MEMBER(CActionPlaySound, m_pVolume), kPropertyNormal, 100.0f));
+    info->AddProperty(
+        new CExpressionProperty("Pitch", "%", PROPERTY_MEMBER(CActionPlaySound, m_pPitch), kPropertyNormal, 100.0f));
 }
 
 void RegisterMascotAnimation() {
     CActionPlayMascotAnimationForAchieveLevelSpecificGoal::SGetClassInfo()->AddProperty(new CListProperty(
-        "Harvelton/Animation",
-        PROPERTY_MEMBER(CActionPlayMascotAnimationForAchieveLevelSpecificGoal, m_AnimationIndex),
+        "Harvelton/Animation", PROPERTY_MEMBER(CActionPlayMascotAnimationForAchieveLevelSpecificGoal, m_AnimationIndex),
         &GetMascotAnimationArray(), kPropertyHarveltonOnly, "Achieve Level Specific Goal"));
 }
 

@@ -85,10 +85,10 @@ void CExpressionBinaryOperator::DescribeClass(CClassInfo* info, const char* disp
 }
 
 // The class record of each operator, registered with its display name, category and "Operator" label.
-#define IMPLEMENT_BINARY_EXPRESSION(Class, DisplayName, Category, OperatorText)                                       \
+#define IMPLEMENT_BINARY_EXPRESSION(Class, DisplayName, Category, OperatorText)                                        \
     namespace {                                                                                                        \
     void Register##Class() {                                                                                           \
-        CExpressionBinaryOperator::DescribeClass(Class::SGetClassInfo(), DisplayName, Category, OperatorText);        \
+        CExpressionBinaryOperator::DescribeClass(Class::SGetClassInfo(), DisplayName, Category, OperatorText);         \
     }                                                                                                                  \
     }                                                                                                                  \
     IMPLEMENT_CLASS_INFO(Class, CExpressionBinaryOperator::SGetClassInfo(), 1.0f, false, Register##Class)

@@ -61,21 +61,16 @@ void RegisterRandomFloat() {
 void RegisterScale() {
     CClassInfo* info = CExpressionScale::SGetClassInfo();
     info->AddProperty(EXPRESSION_MEMBER(CExpressionScale, "Input Value", m_pInputValue));
-    info->AddProperty(new CExpressionProperty("Minumum Input Value",
-                                              PROPERTY_MEMBER(CExpressionScale, m_pMinimumInput), kPropertyNormal,
-                                              0.0f));
-    info->AddProperty(new CExpressionProperty("Maximum Input Value",
-                                              PROPERTY_MEMBER(CExpressionScale, m_pMaximumInput), kPropertyNormal,
-                                              100.0f));
-    info->AddProperty(new CExpressionProperty("Minumum Output Value",
-                                              PROPERTY_MEMBER(CExpressionScale, m_pMinimumOutput), kPropertyNormal,
-                                              0.0f));
-    info->AddProperty(new CExpressionProperty("Maximum Output Value",
-                                              PROPERTY_MEMBER(CExpressionScale, m_pMaximumOutput), kPropertyNormal,
-                                              100.0f));
-    info->AddProperty(
-        new CBoolProperty("Clamp Output", PROPERTY_MEMBER(CExpressionScale, m_ClampOutput), kPropertyNormal, true,
-                          nullptr));
+    info->AddProperty(new CExpressionProperty("Minumum Input Value", PROPERTY_MEMBER(CExpressionScale, m_pMinimumInput),
+                                              kPropertyNormal, 0.0f));
+    info->AddProperty(new CExpressionProperty("Maximum Input Value", PROPERTY_MEMBER(CExpressionScale, m_pMaximumInput),
+                                              kPropertyNormal, 100.0f));
+    info->AddProperty(new CExpressionProperty(
+        "Minumum Output Value", PROPERTY_MEMBER(CExpressionScale, m_pMinimumOutput), kPropertyNormal, 0.0f));
+    info->AddProperty(new CExpressionProperty(
+        "Maximum Output Value", PROPERTY_MEMBER(CExpressionScale, m_pMaximumOutput), kPropertyNormal, 100.0f));
+    info->AddProperty(new CBoolProperty("Clamp Output", PROPERTY_MEMBER(CExpressionScale, m_ClampOutput),
+                                        kPropertyNormal, true, nullptr));
 }
 
 // "%f" of a value, without regard to the process locale.

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-CExpressionProperty::CExpressionProperty(const char* name, size_t memberOffset, size_t memberSize,
-                                         size_t ignoredOffset, int32_t kind, float defaultNumber, PObjectSetter setter)
+CExpressionProperty::CExpressionProperty(const char* name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
+                                         int32_t kind, float defaultNumber, PObjectSetter setter)
     : CPObjectProperty(name, memberOffset, memberSize, ignoredOffset, CExpression::SGetClassInfo(), kind, nullptr,
                        setter) {
     Initialise(defaultNumber);
@@ -23,9 +23,8 @@ CExpressionProperty::CExpressionProperty(const char* name, const char* units, si
     Initialise(defaultNumber);
 }
 
-CExpressionProperty::CExpressionProperty(const char* name, size_t memberOffset, size_t memberSize,
-                                         size_t ignoredOffset, int32_t kind, CClassInfo* defaultClass,
-                                         PObjectSetter setter)
+CExpressionProperty::CExpressionProperty(const char* name, size_t memberOffset, size_t memberSize, size_t ignoredOffset,
+                                         int32_t kind, CClassInfo* defaultClass, PObjectSetter setter)
     : CPObjectProperty(name, memberOffset, memberSize, ignoredOffset, CExpression::SGetClassInfo(), kind, nullptr,
                        setter) {
     // The class is only what the designer is likely to pick; the member starts empty.

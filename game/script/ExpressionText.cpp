@@ -18,8 +18,8 @@ void RegisterAsciiValue() {
     CClassInfo* info = CExpressionAsciiValue::SGetClassInfo();
     info->SetCategory("Text");
     info->SetDescription("Returns the ASCII value for the first character in the text");
-    info->AddProperty(new CExpressionProperty("Text", PROPERTY_MEMBER(CExpressionAsciiValue, m_pText),
-                                              kPropertyNormal, static_cast<CClassInfo*>(nullptr)));
+    info->AddProperty(new CExpressionProperty("Text", PROPERTY_MEMBER(CExpressionAsciiValue, m_pText), kPropertyNormal,
+                                              static_cast<CClassInfo*>(nullptr)));
 }
 
 void RegisterAppendText() {
@@ -29,8 +29,8 @@ void RegisterAppendText() {
 
 void RegisterPartOfText() {
     CClassInfo* info = CExpressionPartOfText::SGetClassInfo();
-    info->AddProperty(new CExpressionProperty("Text", PROPERTY_MEMBER(CExpressionPartOfText, m_pText),
-                                              kPropertyNormal, static_cast<CClassInfo*>(nullptr)));
+    info->AddProperty(new CExpressionProperty("Text", PROPERTY_MEMBER(CExpressionPartOfText, m_pText), kPropertyNormal,
+                                              static_cast<CClassInfo*>(nullptr)));
     info->AddProperty(new CExpressionProperty("Number Of Characters To Skip",
                                               PROPERTY_MEMBER(CExpressionPartOfText, m_pSkip), kPropertyNormal, 0.0f));
     info->AddProperty(new CExpressionProperty("Number Of Characters To Include",

@@ -22,8 +22,8 @@ public:
 
 namespace {
 void RegisterLink() {
-    CNestingLink::SGetClassInfo()->AddProperty(new CPObjectProperty(
-        "Next", PROPERTY_MEMBER(CNestingLink, m_Next), CNestingLink::SGetClassInfo(), kPropertyNormal));
+    CNestingLink::SGetClassInfo()->AddProperty(new CPObjectProperty("Next", PROPERTY_MEMBER(CNestingLink, m_Next),
+                                                                    CNestingLink::SGetClassInfo(), kPropertyNormal));
 }
 } // namespace
 

@@ -12,8 +12,8 @@
 #include <memory>
 
 namespace {
-const CCodeTableRow kFlavours[] = {{0, "Plain", nullptr}, {1, "Sweet", "Sugary"}, {2, "Sour", nullptr},
-                                   {0, nullptr, nullptr}};
+const CCodeTableRow kFlavours[] = {
+    {0, "Plain", nullptr}, {1, "Sweet", "Sugary"}, {2, "Sour", nullptr}, {0, nullptr, nullptr}};
 CCodeTableList g_Flavours(kFlavours);
 } // namespace
 

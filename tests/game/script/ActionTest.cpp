@@ -256,10 +256,9 @@ TEST(ActionTest, TheTranslatorsOfASequenceInMenuOrder) {
     EXPECT_EQ(Offers(sequence.get(), &targets),
               (std::vector<std::string>{"Simultaneous Actions(ActionSequence, ...)", "ActionRandomAction",
                                         "ActionShuffledSequence", "Simultaneous Actions"}));
-    EXPECT_EQ(targets, (std::vector<CClassInfo*>{CActionMultipleActions::SGetClassInfo(),
-                                                 CActionRandomAction::SGetClassInfo(),
-                                                 CActionShuffledSequence::SGetClassInfo(),
-                                                 CActionSimultaneousActions::SGetClassInfo()}));
+    EXPECT_EQ(targets, (std::vector<CClassInfo*>{
+                           CActionMultipleActions::SGetClassInfo(), CActionRandomAction::SGetClassInfo(),
+                           CActionShuffledSequence::SGetClassInfo(), CActionSimultaneousActions::SGetClassInfo()}));
 
     std::unique_ptr<CActionSequence> one(Make<CActionSequence>({1}));
     targets.clear();

@@ -145,16 +145,11 @@ TEST(ExpressionTest, TypedTextBecomesANumberAClassOrATextConstant) {
         CClassInfo* expected;
     };
     const Case cases[] = {
-        {"12.5", CExpressionNumber::SGetClassInfo()},
-        {"-3", CExpressionNumber::SGetClassInfo()},
-        {"1e3", CExpressionNumber::SGetClassInfo()},
-        {"0x10", CExpressionNumber::SGetClassInfo()},
-        {"CExpressionNot", CExpressionNot::SGetClassInfo()},
-        {"cexpressionadd", CExpressionAdd::SGetClassInfo()},
-        {"Hello", CExpressionScriptingText::SGetClassInfo()},
-        {"12abc", CExpressionScriptingText::SGetClassInfo()},
-        {"3 ", CExpressionScriptingText::SGetClassInfo()},
-        {"", nullptr},
+        {"12.5", CExpressionNumber::SGetClassInfo()},         {"-3", CExpressionNumber::SGetClassInfo()},
+        {"1e3", CExpressionNumber::SGetClassInfo()},          {"0x10", CExpressionNumber::SGetClassInfo()},
+        {"CExpressionNot", CExpressionNot::SGetClassInfo()},  {"cexpressionadd", CExpressionAdd::SGetClassInfo()},
+        {"Hello", CExpressionScriptingText::SGetClassInfo()}, {"12abc", CExpressionScriptingText::SGetClassInfo()},
+        {"3 ", CExpressionScriptingText::SGetClassInfo()},    {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -265,13 +260,13 @@ TEST(ExpressionTest, BinaryOperatorsGiveTheirResultsAndDisplayTexts) {
 
 TEST(ExpressionTest, IntegerOperandsKeepIntegerArithmetic) {
     // Comparisons give integers, so integer arithmetic can be reached through them.
-    std::unique_ptr<CExpressionDivide> divide(
-        Binary<CExpressionDivide>(Binary<CExpressionIfLessThan>(N(1), N(2)), Binary<CExpressionIfLessThan>(N(1), N(2))));
+    std::unique_ptr<CExpressionDivide> divide(Binary<CExpressionDivide>(Binary<CExpressionIfLessThan>(N(1), N(2)),
+                                                                        Binary<CExpressionIfLessThan>(N(1), N(2))));
     CVariant value = Evaluate(divide.get());
     EXPECT_EQ(value.GetType(), CVariant::kInt);
     EXPECT_EQ(value.GetInt(), 1);
-    std::unique_ptr<CExpressionAdd> add(Binary<CExpressionAdd>(Binary<CExpressionIfLessThan>(N(1), N(2)),
-                                                               Binary<CExpressionIfLessThan>(N(1), N(2))));
+    std::unique_ptr<CExpressionAdd> add(
+        Binary<CExpressionAdd>(Binary<CExpressionIfLessThan>(N(1), N(2)), Binary<CExpressionIfLessThan>(N(1), N(2))));
     value = Evaluate(add.get());
     EXPECT_EQ(value.GetType(), CVariant::kFloat);
     EXPECT_EQ(Text(value), "2");
@@ -312,8 +307,8 @@ TEST(ExpressionTest, ClassDescriptionsOfTheOperators) {
 }
 
 TEST(ExpressionTest, AnOperatorLineInAFileChangesNothing) {
-    std::unique_ptr<CObject> read(ReadObject(
-        "CExpressionAdd\r\n{\r\n\tOperand A=2\r\n\tOperator=nonsense\r\n\tOperand B=3\r\n}\r\n"));
+    std::unique_ptr<CObject> read(
+        ReadObject("CExpressionAdd\r\n{\r\n\tOperand A=2\r\n\tOperator=nonsense\r\n\tOperand B=3\r\n}\r\n"));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(Evaluate(static_cast<CExpression*>(read.get())).GetFloat(), 5.0f);
     EXPECT_EQ(SaveText(*read).find("Operator"), std::string::npos);
@@ -371,19 +366,18 @@ TEST(ExpressionTest, ScaleMapsRangesAndNeverTrapsOnAnEmptyRange) {
         const char* text;
     };
     const Case cases[] = {
-        {50, true, 0, 100, 0, 100, "50"},     {150, true, 0, 100, 0, 100, "100"},
-        {150, false, 0, 100, 0, 100, "150"},  {-5, true, 0, 100, 0, 100, "0"},
-        {5, true, 0, 10, 100, 200, "150"},    {150, true, 0, 100, 7, 7, "0"},
-        {5, false, 5, 5, 0, 100, "nan"},      {6, false, 5, 5, 0, 100, "inf"},
+        {50, true, 0, 100, 0, 100, "50"}, {150, true, 0, 100, 0, 100, "100"}, {150, false, 0, 100, 0, 100, "150"},
+        {-5, true, 0, 100, 0, 100, "0"},  {5, true, 0, 10, 100, 200, "150"},  {150, true, 0, 100, 7, 7, "0"},
+        {5, false, 5, 5, 0, 100, "nan"},  {6, false, 5, 5, 0, 100, "inf"},
     };
     for (const Case& c : cases) {
         CExpressionScale scale;
         scale.SetDefaults();
         delete scale.m_pInputValue;
         scale.m_pInputValue = N(c.input);
-        for (auto [slot, value] : {std::pair{&scale.m_pMinimumInput, c.inLow}, std::pair{&scale.m_pMaximumInput, c.inHigh},
-                                   std::pair{&scale.m_pMinimumOutput, c.outLow},
-                                   std::pair{&scale.m_pMaximumOutput, c.outHigh}}) {
+        for (auto [slot, value] :
+             {std::pair{&scale.m_pMinimumInput, c.inLow}, std::pair{&scale.m_pMaximumInput, c.inHigh},
+              std::pair{&scale.m_pMinimumOutput, c.outLow}, std::pair{&scale.m_pMaximumOutput, c.outHigh}}) {
             delete *slot;
             *slot = N(value);
         }
@@ -403,10 +397,20 @@ TEST(ExpressionTest, ScaleMapsRangesAndNeverTrapsOnAnEmptyRange) {
 
 TEST(ExpressionTest, RomanNumerals) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},        {3, "III"},        {4, "IV"},          {9, "IX"},
-        {14, "XIV"},     {49, "XLIX"},      {1994, "MCMXCIV"},  {4000, "M(V)"},
-        {9999, "(V)MMMMCMXCIX"}, {-14, "-XIV"}, {10000, "10000"}, {-10000, "-10000"},
-        {12345, "12345"}, {INT32_MIN, "-2147483648"},
+        {0, "0"},
+        {3, "III"},
+        {4, "IV"},
+        {9, "IX"},
+        {14, "XIV"},
+        {49, "XLIX"},
+        {1994, "MCMXCIV"},
+        {4000, "M(V)"},
+        {9999, "(V)MMMMCMXCIX"},
+        {-14, "-XIV"},
+        {10000, "10000"},
+        {-10000, "-10000"},
+        {12345, "12345"},
+        {INT32_MIN, "-2147483648"},
     };
     for (const auto& [n, text] : cases) {
         CExpressionAsRomanNumerals roman;
@@ -495,8 +499,8 @@ TEST(ExpressionTest, TextNodes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"abcde", N(1), N(3), "bcd"},  {"abcde", N(10), N(3), ""},   {"abcde", N(-2), N(2), "ab"},
-        {"abcde", N(1), N(-1), ""},    {"abcde", N(2), N(999), "cde"}, {"abcde", nullptr, nullptr, "abcde"},
+        {"abcde", N(1), N(3), "bcd"}, {"abcde", N(10), N(3), ""},     {"abcde", N(-2), N(2), "ab"},
+        {"abcde", N(1), N(-1), ""},   {"abcde", N(2), N(999), "cde"}, {"abcde", nullptr, nullptr, "abcde"},
         {"abcde", N(4), N(0), ""},
     };
     for (const Case& c : cases) {
@@ -518,7 +522,7 @@ TEST(ExpressionTest, TextNodes) {
 
     CExpressionDisplayableText shown;
     CExpressionDisplayableText::SGetClassInfo()->FindProperty("Text")->ParseValue(&shown, CJString("Well done"),
-                                                                                   nullptr);
+                                                                                  nullptr);
     EXPECT_EQ(Text(Evaluate(&shown)), "Well done");
     EXPECT_EQ(Describe(shown), "\"Well done\"");
     EXPECT_TRUE(shown.IsSimpleValue());

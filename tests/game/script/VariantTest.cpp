@@ -125,7 +125,7 @@ TEST(VariantTest, CompareChoosesFloatThenIntegerThenText) {
         int expected;
     };
     const Case cases[] = {
-        {Int(2), Text("10"), false, -1},     // integers, not texts
+        {Int(2), Text("10"), false, -1}, // integers, not texts
         {Text("abc"), Text("ABD"), false, -1},
         {Text("abc"), Text("ABC"), false, 0},
         {Text("abc"), Text("ABC"), true, 1},
