@@ -2,12 +2,15 @@
 // Objects", loaded once and kept, and the fatal report for a name that is not there.
 #include "game/play/GeneralObjectArray.h"
 
+#include "engine/editors/NewFileOptions.h"
 #include "engine/files/FileListList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/NumericProperties.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 class CGeneralTestOptions : public CObject {
 public:
@@ -74,15 +77,18 @@ TEST_F(GeneralObjectArrayTest, AMissingNameIsTheFatalDataError) {
 
 TEST_F(GeneralObjectArrayTest, ANewGeneralObjectIsWrittenAndFoundAtOnce) {
     CGeneralObjectArray& list = GetGeneralObjectArray();
-    auto* options = new CGeneralTestOptions();
-    options->SetDefaults();
-    options->m_Width = 77;
-    const int index = list.AddObject(options, CJString("Mascot Options"));
+    std::unique_ptr<CNewFileOptionsCObject> options(list.CreateNewFileOptions());
+    ASSERT_NE(options, nullptr);
+    EXPECT_STREQ(options->m_Extension.GetText(), ".Object.txt");
+    EXPECT_EQ(options->m_BaseClass, CObject::SGetClassInfo());
+    options->m_ClassToCreate = CGeneralTestOptions::SGetClassInfo();
+    options->m_Name = "Mascot Options";
+    const int index = list.Duplicate(options.get());
     ASSERT_GE(index, 0);
-    EXPECT_EQ(list.Find("Mascot Options"), index);
-    CJString path;
-    ASSERT_TRUE(list.GetItemPath(index, path));
-    EXPECT_STREQ(path.GetText(), "Resources/General Objects/Mascot Options.Object.txt");
+    EXPECT_EQ(Get("Resources/General Objects/Mascot Options.Object.txt"),
+              "CGeneralTestOptions\r\n{\r\n\tWidth=1\r\n}\r\n");
+    CGeneralObjectReference mascot("Mascot Options");
+    EXPECT_EQ(mascot.GetAs<CGeneralTestOptions>()->m_Width, 1);
 }
 
 } // namespace
