@@ -8,6 +8,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Formula.h"
 #include "engine/object/ListProperty.h"
+#include "engine/object/MathTables.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Random.h"
 
@@ -159,10 +160,12 @@ CSound* CAudioSound::Play(const CAudioPlayParameters& parameters) {
     CSound* copy = sound->GetAvailableCopy();
     if (copy == nullptr)
         return nullptr;
-    copy->SetFrequency(static_cast<int32_t>(static_cast<float>(copy->GetBaseFrequency()) * parameters.m_Pitch));
-    const float volume = std::clamp(parameters.m_Volume, 0.0f, 1.0f);
-    copy->SetLevel(static_cast<int32_t>(-3333.0f + 3333.0f * volume));
-    copy->SetPan(static_cast<int32_t>(std::clamp(parameters.m_Pan, -1.0f, 1.0f) * 10000.0f));
+    // Parameters computed by level scripts may be NaN or huge: conversions saturate, and a volume that is no
+    // number is silence.
+    copy->SetFrequency(TruncateToIntSaturated(static_cast<float>(copy->GetBaseFrequency()) * parameters.m_Pitch));
+    const float volume = parameters.m_Volume > 0.0f ? std::min(parameters.m_Volume, 1.0f) : 0.0f;
+    copy->SetLevel(TruncateToIntSaturated(-3333.0f + 3333.0f * volume));
+    copy->SetPan(TruncateToIntSaturated(std::clamp(parameters.m_Pan, -1.0f, 1.0f) * 10000.0f));
     copy->Play(0);
     return copy;
 }

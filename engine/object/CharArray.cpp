@@ -242,7 +242,9 @@ char* AllocateDString(const char* text) {
     return copy;
 }
 
-double ParseFloatText(const char* text) {
+double ParseFloatText(const char* text, const char** end) {
+    if (end != nullptr)
+        *end = text;
     if (text == nullptr)
         return 0.0;
     while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
@@ -255,12 +257,18 @@ double ParseFloatText(const char* text) {
     // from_chars takes a minus sign of its own, which atof refuses after the sign or the "0x" prefix.
     if (*digits == '+' || *digits == '-')
         return 0.0;
-    const char* end = digits + std::strlen(digits);
+    const char* last = digits + std::strlen(digits);
     double value = 0.0;
     const std::from_chars_result result =
-        hex ? std::from_chars(digits, end, value, std::chars_format::hex) : std::from_chars(digits, end, value);
-    if (result.ec == std::errc::invalid_argument)
+        hex ? std::from_chars(digits, last, value, std::chars_format::hex) : std::from_chars(digits, last, value);
+    if (result.ec == std::errc::invalid_argument) {
+        // "0x" without hexadecimal digits reads as the number 0 followed by an "x".
+        if (hex && end != nullptr)
+            *end = text + 1;
         return 0.0;
+    }
+    if (end != nullptr)
+        *end = result.ptr;
     if (result.ec == std::errc::result_out_of_range)
         value = (hex ? HexOverflowsRatherThanUnderflows(digits, result.ptr)
                      : OverflowsRatherThanUnderflows(digits, result.ptr))

@@ -33,8 +33,8 @@ char* AllocateDString(const char* text);
 
 // Number texts never depend on the process locale: files and settings are exchanged between machines.
 // The leading number of a text as atof reads it in the "C" locale ("0.5x" gives 0.5, "abc" 0, hexadecimal, "inf"
-// and "nan" included).
-double ParseFloatText(const char* text);
+// and "nan" included). When end is given it receives where the number stopped (the text itself when there is none).
+double ParseFloatText(const char* text, const char** end = nullptr);
 // The value as printf's "%.<precision>g" writes it in the "C" locale; at most size - 1 characters and a
 // terminator. Returns the length written.
 int FormatGeneralFloat(char* out, size_t size, double value, int precision = 6);

@@ -97,6 +97,9 @@ void CListPropertyABC::ParseValue(CObject* object, const CJString& text, CObject
     CLoadSourceScope referrer(CLoadSourceScope::kExtend, GetName());
     CVirtualArray* list = GetList(object);
     int32_t index = list != nullptr ? list->Find(text) : -1;
+    // Code tables answer only the character search.
+    if (index == -1 && list != nullptr && !text.IsWide())
+        index = list->Find(text.GetText());
     if (index == -1 && m_FallBackToDefault)
         index = FindDefaultIndexOrFatal(list);
     if (index == -1 && list != nullptr) {

@@ -164,6 +164,17 @@ float FastAtan2(float y, float x) {
     return -y < -x ? AtanLookup(-x, -y) - kPi : -kHalfPi - AtanLookup(-y, -x);
 }
 
+int32_t TruncateToIntSaturated(float x) {
+    if (std::isnan(x))
+        return 0;
+    // 2^31 is exact in float; every float below it truncates into range.
+    if (x >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(x);
+}
+
 int32_t FloorToInt(float x) {
     return ToInt(FloorFloat(x));
 }

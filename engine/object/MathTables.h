@@ -25,6 +25,9 @@ void FastSinCos(float angle, float &sine, float &cosine);
 // The arc tangent from a 1001-entry table; (0, 0) gives pi.
 float FastAtan2(float y, float x);
 
+// Truncation toward zero that is defined for every float: NaN gives 0, values beyond the 32-bit range saturate.
+int32_t TruncateToIntSaturated(float x);
+
 // Rounding to the nearest integer, then one step toward the requested side when it went the wrong way.
 int32_t FloorToInt(float x);
 float FloorFloat(float x);

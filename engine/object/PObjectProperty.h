@@ -108,6 +108,8 @@ public:
     void DeleteValue(CObject* object, bool editorInline) const;
 
 protected:
+    // Stores the mode as given; derived properties use this for the "inline when simple" mode.
+    void SetInlineModeExactly(int32_t mode) { m_InlineMode = mode; }
     // The object named by a file line, created with this property's container and index; null after a report.
     CObject* CreateNamedObject(const CJString& className, CObjectStream* stream) const;
     // Reports a broken class name: recorded by a silent stream, else the fatal report.

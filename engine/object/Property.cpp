@@ -177,3 +177,15 @@ bool CProperty::IsVisibleInEditor() const {
 void CProperty::RegisterOn(CClassInfo* classInfo, int32_t value) {
     classInfo->RegisterDynamicProperty(this, value);
 }
+
+namespace {
+const char* g_NumberEditorUnitText = "";
+} // namespace
+
+const char* GetNumberEditorUnitText() {
+    return g_NumberEditorUnitText;
+}
+
+void SetNumberEditorUnitText(const char* text) {
+    g_NumberEditorUnitText = text != nullptr ? text : "";
+}

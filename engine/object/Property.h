@@ -188,5 +188,10 @@ using FeatureQueryFunction = bool (*)(const char* feature);
 void SetGameFeatureQuery(FeatureQueryFunction function);
 bool QueryGameFeature(const char* feature);
 
+// The unit label that number editors show while they are created (empty: their property's own units). A property
+// whose editor is made of other editors sets it around the creation.
+const char* GetNumberEditorUnitText();
+void SetNumberEditorUnitText(const char* text);
+
 // Formats a signed 64-bit integer as decimal text.
 void FormatInt64(int64_t value, CJString& out);

@@ -1,0 +1,16 @@
+// The general-object list and the option-object lookup.
+#include "game/play/GeneralObjectArray.h"
+
+CGeneralObjectArray::CGeneralObjectArray() : CObjectArrayTemplate("General Objects", "Resources/General Objects") {}
+
+CGeneralObjectArray& GetGeneralObjectArray() {
+    static CGeneralObjectArray list;
+    return list;
+}
+
+CObject* CGeneralObjectReference::Get() {
+    CGeneralObjectArray& list = GetGeneralObjectArray();
+    if (m_Index < 0)
+        m_Index = list.FindOrFatal(m_Name);
+    return list.GetAt(m_Index);
+}
