@@ -4,6 +4,8 @@
 
 #include "engine/platform/WindowMessage.h"
 
+#include <SDL.h>
+
 #include <array>
 
 namespace {
@@ -146,7 +148,7 @@ const KeyTableEntry* FindByKeyNumber(int keyNumber) {
 }
 
 // The navigation keys that the keypad's keys stand for while Num Lock is off.
-uint32_t KeypadNavigationKey(SDL_Scancode scancode) {
+uint32_t KeypadNavigationKey(int scancode) {
     switch (scancode) {
     case SDL_SCANCODE_KP_7:
         return VK_HOME;
@@ -182,14 +184,14 @@ const KeyTableEntry* GetKeyTable(int& count) {
     return kKeys;
 }
 
-int SdlScancodeToKeyNumber(SDL_Scancode scancode) {
+int SdlScancodeToKeyNumber(int scancode) {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
         return 0;
     int index = GetIndex().byScancode[scancode];
     return index ? kKeys[index - 1].keyNumber : 0;
 }
 
-SDL_Scancode KeyNumberToSdlScancode(int keyNumber) {
+int KeyNumberToSdlScancode(int keyNumber) {
     const KeyTableEntry* entry = FindByKeyNumber(keyNumber);
     return entry ? entry->scancode : SDL_SCANCODE_UNKNOWN;
 }
@@ -214,9 +216,9 @@ int VirtualKeyToKeyNumber(uint32_t virtualKey) {
 }
 
 std::string GetKeyNumberName(int keyNumber) {
-    SDL_Scancode scancode = KeyNumberToSdlScancode(keyNumber);
+    int scancode = KeyNumberToSdlScancode(keyNumber);
     if (scancode == SDL_SCANCODE_UNKNOWN)
         return std::string();
-    const char* name = SDL_GetScancodeName(scancode);
+    const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
     return name ? name : "";
 }

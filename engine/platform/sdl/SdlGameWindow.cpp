@@ -7,6 +7,8 @@
 #include "engine/platform/TextEncoding.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,11 +152,16 @@ bool CSdlGameWindow::SetFullScreen(bool fullScreen) {
         return false;
     if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
-    if (!fullScreen) {
-        SDL_SetWindowSize(m_Window, m_ClientWidth, m_ClientHeight);
-        SDL_SetWindowPosition(m_Window, 0, 0);
-    }
+    if (!fullScreen)
+        FitToClientSize();
     return true;
+}
+
+void CSdlGameWindow::FitToClientSize() {
+    if (!m_Window || IsFullScreen())
+        return;
+    SDL_SetWindowSize(m_Window, m_ClientWidth, m_ClientHeight);
+    SDL_SetWindowPosition(m_Window, 0, 0);
 }
 
 bool CSdlGameWindow::IsFullScreen() const {

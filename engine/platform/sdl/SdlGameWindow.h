@@ -6,12 +6,15 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/WindowMessage.h"
 
-#include <SDL.h>
-
 #include <deque>
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// The shell uses this class without seeing SDL's headers.
 class CSdlGameWindow : public CPlatformDisplay {
 public:
     // The one game window (not created until Create).
@@ -33,6 +36,8 @@ public:
 
     // Full screen on the desktop, or a window of the client size at the top-left corner.
     bool SetFullScreen(bool fullScreen);
+    // A window (not full screen) gets the client size at the top-left corner of the desktop.
+    void FitToClientSize();
     bool IsFullScreen() const;
     bool IsMinimized() const;
     bool HasInputFocus() const;

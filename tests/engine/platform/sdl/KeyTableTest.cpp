@@ -4,6 +4,8 @@
 
 #include "engine/platform/WindowMessage.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,7 +19,7 @@ TEST(KeyTableTest, EveryEntryMapsBothWays) {
     std::set<int> keyNumbers;
     std::set<int> scancodes;
     for (int i = 0; i < count; ++i) {
-        SCOPED_TRACE(SDL_GetScancodeName(table[i].scancode));
+        SCOPED_TRACE(SDL_GetScancodeName(static_cast<SDL_Scancode>(table[i].scancode)));
         EXPECT_TRUE(keyNumbers.insert(table[i].keyNumber).second) << "key number used twice";
         EXPECT_TRUE(scancodes.insert(table[i].scancode).second) << "scancode used twice";
         EXPECT_GT(table[i].keyNumber, 0);

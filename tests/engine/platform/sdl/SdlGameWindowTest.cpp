@@ -5,6 +5,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/MessageBox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
