@@ -184,6 +184,10 @@ const CHostStartupInfo* GetHostStartupInfo() {
     return g_StartupInfo;
 }
 
+void SetHostStartupInfo(const CHostStartupInfo* info) {
+    g_StartupInfo = info;
+}
+
 const char* GetApplicationTitle() {
     return g_StartupInfo && g_StartupInfo->m_ApplicationTitle ? g_StartupInfo->m_ApplicationTitle : "";
 }
@@ -453,7 +457,7 @@ void RunMainLoopTurn() {
 }
 
 extern "C" int StartGame(const CHostStartupInfo* info) {
-    g_StartupInfo = info;
+    SetHostStartupInfo(info);
     KeepCommandLine(info && info->m_CommandLine ? info->m_CommandLine : "");
     CSdlGameWindow::InstallPlatformHooks();
     if (GetInstanceLock().Acquire("QimCurrentlyRunningMutex") == CInstanceLock::kHeldElsewhere) {

@@ -19,6 +19,8 @@ struct CWindowMessageResult {
 using WindowMessageHook = void (*)(uint32_t message, uintptr_t wParam, intptr_t lParam, CWindowMessageResult& result);
 
 const CHostStartupInfo* GetHostStartupInfo();
+// StartGame keeps the record here first; the record must live as long as the process.
+void SetHostStartupInfo(const CHostStartupInfo* info);
 // The application title from the start-up record ("" before StartGame).
 const char* GetApplicationTitle();
 
