@@ -17,4 +17,14 @@ struct CIntRect {
     }
     void SetFromSize(int32_t x, int32_t y, int32_t w, int32_t h) { Set(x, y, x + w, y + h); }
     void Inflate(int32_t dx, int32_t dy) { Set(left - dx, top - dy, right + dx, bottom + dy); }
+    void Offset(int32_t dx, int32_t dy) { Set(left + dx, top + dy, right + dx, bottom + dy); }
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+    // Stores the overlap of a and b (either may be this rectangle) and answers whether it is not empty.
+    bool Intersect(const CIntRect &a, const CIntRect &b) {
+        Set(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+            a.bottom < b.bottom ? a.bottom : b.bottom);
+        return left < right && top < bottom;
+    }
 };

@@ -1,0 +1,37 @@
+// The packed image: the 32-bit picture of a frame cache (and of a sequence cache's strip) stored either as four
+// delta-coded byte planes under zlib, or as a JPEG of the colours plus a zlib-compressed alpha plane, whichever
+// is smaller by a margin. These functions work on plain pictures; CFrame's packed-image operations wrap them.
+#pragma once
+
+#include "engine/frames/ImagePixels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CFile;
+
+enum : uint8_t {
+    kPackedImageJPEG = 0,
+    kPackedImageLossless = 1,
+};
+
+// Alpha values are stored in steps of this size (smooth planes compress better).
+inline constexpr int kPackedAlphaStep = 8;
+
+// The alpha plane as stored: every byte but the first rounded down to a multiple of 8, with 0 kept, values from
+// 251 up made 255 and values 1..7 made 8.
+void QuantizePackedAlpha(uint8_t* alpha, size_t n);
+// Each byte but the first replaced by its difference from the byte before it (mod 256), and back.
+void DeltaEncodePlane(uint8_t* plane, size_t n);
+void DeltaDecodePlane(uint8_t* plane, size_t n);
+// Whether the JPEG body is written instead of the loss-less one: it must be more than about 5 % smaller, with
+// 200 bytes of slack.
+bool PreferJPEGBody(size_t losslessSize, size_t jpegSize);
+
+// Writes the packed image of a 32-bit picture given as rows of blue, green, red, alpha (pitchBytes apart). The
+// JPEG body is tried only when allowJPEG is set. False when the bytes did not all reach the file.
+bool WritePackedImage(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes, int quality,
+                      bool allowJPEG);
+// Reads a packed image into the picture. False (and an empty picture) for a missing or broken block, a size
+// that does not match the data, or a JPEG that does not decode; the file is then left at an unspecified place.
+bool ReadPackedImage(CFile& file, CImagePixels& picture);

@@ -1,0 +1,100 @@
+// Lines of memory frames: clipping to the frame, Bresenham's pixels, and the weights of the 16.16 anti-aliased
+// line.
+#include "engine/frames/Frame.h"
+
+#include "engine/blit/ColorTables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels SetPixels(const CFrame& frame) {
+    Pixels pixels;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            if (frame.GetRow(y)[x])
+                pixels.insert({x, y});
+    return pixels;
+}
+
+TEST(FrameLinesTest, OnePixelLinesClippedToTheFrame) {
+    struct Case {
+        int x0, y0, x1, y1;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {5, 5, 5, 5, {{5, 5}}},
+        {1, 1, 3, 7, {{1, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}}},
+        {3, 7, 1, 1, {{3, 7}, {3, 6}, {2, 5}, {2, 4}, {2, 3}, {1, 2}, {1, 1}}},
+        {-3, -3, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {-5, -5, -1, 20, {}},
+        {2, 9, 2, 40, {}},
+        {18, 2, 30, 2, {{18, 2}, {19, 2}}},
+        {2, -4, 2, 1, {{2, 0}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(20, 9, 8);
+        frame.SetOffset(-1, 2);
+        CColor colour;
+        colour.m_PaletteIndex = 1;
+        colour.m_Flags = CColor::kPaletteIndexValid;
+        frame.DrawLine(c.x0 - 1, c.y0 + 2, c.x1 - 1, c.y1 + 2, colour);
+        EXPECT_EQ(SetPixels(frame), c.expected) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    }
+}
+
+TEST(FrameLinesTest, HorizontalLineOfLengthTenSetsElevenPixels) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(16, 4, 32);
+    frame.DrawLine(2, 1, 12, 1, CColor(1, 2, 3, 4));
+    int count = 0;
+    for (int x = 0; x < 16; ++x)
+        count += frame.GetPixelValue(x, 1) == 0x04010203u;
+    EXPECT_EQ(count, 11);
+}
+
+TEST(FrameLinesTest, AntiAliasedWeights) {
+    struct Case {
+        float y;
+        uint8_t row3, row4;
+    };
+    // 24 bits: a + (c - a) * w / 256 with weights 255 - f and f, f the fraction's top byte.
+    const Case cases[] = {{3.0f, 254, 0}, {3.5f, 126, 127}, {3.25f, 190, 63}};
+    for (const Case& c : cases) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(8, 8, 24);
+        frame.DrawLineF(1.0f, c.y, 6.0f, c.y, CColor(255, 255, 255, 255), 1.0f);
+        for (int x = 0; x < 8; ++x) {
+            bool on = x >= 1 && x <= 6;
+            EXPECT_EQ(frame.GetRow(3)[3 * x], on ? c.row3 : 0) << c.y << " x " << x;
+            EXPECT_EQ(frame.GetRow(4)[3 * x + 2], on ? c.row4 : 0) << c.y << " x " << x;
+            EXPECT_EQ(frame.GetRow(2)[3 * x + 1], 0);
+        }
+    }
+}
+
+TEST(FrameLinesTest, AntiAliasedSixteenBitAndEdges) {
+    InitColorTables();
+    CFrame frame;
+    frame.AllocateAndBuildRows(6, 6, 16);
+    // Along the last row: the neighbour below lies outside and is skipped.
+    frame.DrawLineF(-10.0f, 5.0f, 100.0f, 5.0f, CColor(255, 255, 255, 255), 1.0f);
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(frame.GetPixelValue(x, 5), 0xF7DEu) << x;
+    EXPECT_EQ(frame.GetPixelValue(0, 4), 0u);
+    // A steep line steps along y.
+    frame.DrawLineF(2.0f, 0.0f, 2.0f, 3.0f, CColor(255, 255, 255, 255), 1.0f);
+    for (int y = 0; y <= 3; ++y)
+        EXPECT_EQ(frame.GetPixelValue(2, y), 0xF7DEu) << y;
+    EXPECT_EQ(frame.GetPixelValue(3, 1), 0u);
+}
+
+} // namespace

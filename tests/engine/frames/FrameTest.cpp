@@ -1,0 +1,237 @@
+// Frames in memory: storage and row tables, fills and blends at each depth, pixel access, content bounds,
+// remapping, copies and the blit geometry.
+#include "engine/frames/Frame.h"
+
+#include "engine/frames/Palette.h"
+#include "engine/frames/RenderableObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t Pixel32(const CFrame& frame, int x, int y) {
+    uint32_t value;
+    std::memcpy(&value, frame.GetRow(y) + 4 * x, 4);
+    return value;
+}
+
+uint16_t Pixel16(const CFrame& frame, int x, int y) {
+    uint16_t value;
+    std::memcpy(&value, frame.GetRow(y) + 2 * x, 2);
+    return value;
+}
+
+TEST(FrameTest, EmptyFrameHasTwoRowEntries) {
+    CFrame frame;
+    ASSERT_NE(frame.GetRowTable(), nullptr);
+    EXPECT_EQ(frame.GetRowTable()[0], 0);
+    EXPECT_EQ(frame.GetPitch(), 0);
+    EXPECT_EQ(frame.GetBitDepth(), 0);
+    EXPECT_EQ(frame.GetPixels(), nullptr);
+}
+
+TEST(FrameTest, AllocateEachDepth) {
+    for (int depth : {8, 16, 24, 32}) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(5, 3, depth);
+        EXPECT_EQ(frame.GetBitDepth(), depth);
+        EXPECT_EQ(frame.GetBytesPerPixel(), depth / 8);
+        EXPECT_EQ(frame.GetPitch(), 5);
+        EXPECT_EQ(frame.GetRowTable()[2], 10);
+        EXPECT_EQ(frame.GetLog2Width(), 2);
+        EXPECT_EQ(frame.GetLog2Height(), 1);
+        EXPECT_EQ(frame.GetFlags() & kFrameDepthMask, GetBitDepthFlag(depth));
+    }
+    CFrame odd;
+    EXPECT_EQ(odd.Allocate(4, 4, 12), 0);
+    EXPECT_EQ(odd.GetPixels(), nullptr);
+}
+
+TEST(FrameTest, AllocateSameSizeKeepsPixels) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(4, 4, 8);
+    frame.GetPixels()[5] = 77;
+    EXPECT_EQ(frame.Allocate(4, 4, 8), 4);
+    EXPECT_EQ(frame.GetPixels()[5], 77);
+    frame.Allocate(4, 4, 16);
+    EXPECT_EQ(frame.GetPixels()[5], 0);
+}
+
+TEST(FrameTest, OnePixelFrame) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(1, 1, 32);
+    EXPECT_EQ(frame.GetLog2Width(), 0);
+    EXPECT_EQ(frame.GetRowTable()[1], 1);
+}
+
+TEST(FrameTest, UpdateSizeInfoResetsOffsets) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(4, 4, 8);
+    frame.SetOffset(-3, 7);
+    frame.UpdateSizeInfo(4, false);
+    EXPECT_EQ(frame.GetOffsetX(), 0);
+    EXPECT_EQ(frame.GetOffsetY(), 0);
+}
+
+TEST(FrameTest, FillRect32FollowsAlphaThresholds) {
+    struct Case {
+        uint8_t alpha;
+        uint32_t expected;
+    };
+    // Destination (10, 20, 30, 40), colour (blue 200, green 100, red 0) at the alpha given.
+    const Case cases[] = {
+        {5, 0x281E140Au},
+        {7, 0x281E140Au},
+        {250, 0xFA0064C8u},
+        // d + (((alpha >> 1) * (c - d)) >> 7): alpha 128 moves halfway, rounding toward minus infinity.
+        {128, 0x540F3C69u},
+    };
+    for (const Case& c : cases) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(3, 2, 32);
+        CColor fill;
+        fill.SetRGBA(0, 100, 200, c.alpha);
+        CColor start(30, 20, 10, 40);
+        frame.Fill(start);
+        CIntRect rect;
+        rect.Set(2, 1, 0, 0); // reversed corners fill the same pixels
+        frame.FillRect(rect, fill);
+        EXPECT_EQ(Pixel32(frame, 1, 0), c.expected) << int(c.alpha);
+        EXPECT_EQ(Pixel32(frame, 2, 0), 0x281E140Au) << "outside the rectangle";
+    }
+}
+
+TEST(FrameTest, FillRect16AlwaysBlends) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(4, 1, 16);
+    CColor grey(128, 128, 128, 255);
+    frame.Fill(grey);
+    uint16_t before = Pixel16(frame, 0, 0);
+    CIntRect all;
+    all.Set(0, 0, 4, 1);
+    frame.FillRect(all, CColor(255, 255, 255, 0));
+    EXPECT_EQ(Pixel16(frame, 0, 0), before);
+    frame.FillRect(all, CColor(0, 0, 0, 128));
+    EXPECT_NE(Pixel16(frame, 0, 0), before);
+    frame.FillRect(all, CColor(255, 0, 0, 255));
+    EXPECT_EQ(Pixel16(frame, 3, 0), 0xF800);
+}
+
+TEST(FrameTest, FillAndSetPixelAtEachDepth) {
+    CColor colour(0x12, 0x34, 0x56, 0x78);
+    CFrame f24;
+    f24.AllocateAndBuildRows(2, 2, 24);
+    f24.Fill(colour);
+    EXPECT_EQ(f24.GetPixelValue(1, 1), 0x123456u);
+    CFrame f32;
+    f32.AllocateAndBuildRows(2, 2, 32);
+    f32.SetOffset(10, 10);
+    f32.SetPixel(11, 10, colour);
+    EXPECT_EQ(f32.GetPixelValue(11, 10), 0x78123456u);
+    EXPECT_EQ(f32.GetPixelValue(10, 10), 0u);
+    f32.SetPixel(12, 10, colour); // outside: ignored
+    CColor read;
+    EXPECT_FALSE(f32.GetPixelColor(0, 0, read));
+    EXPECT_EQ(read, CColor(0, 0, 0, 0));
+    EXPECT_TRUE(f32.GetPixelColor(11, 10, read));
+    EXPECT_EQ(read, colour);
+}
+
+TEST(FrameTest, OpaqueAndContentBounds) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(6, 5, 32);
+    frame.SetPixel(1, 2, CColor(3, 2, 1, 0));
+    EXPECT_TRUE(frame.IsOpaqueAt(1, 2));
+    CIntRect bounds;
+    frame.GetContentBounds(bounds);
+    EXPECT_EQ(bounds.right, 0);
+    frame.SetPixel(2, 1, CColor(0, 0, 0, 8));
+    frame.SetPixel(4, 3, CColor(0, 0, 0, 255));
+    frame.GetContentBounds(bounds);
+    EXPECT_EQ(bounds.left, 2);
+    EXPECT_EQ(bounds.top, 1);
+    EXPECT_EQ(bounds.right, 5);
+    EXPECT_EQ(bounds.bottom, 4);
+}
+
+TEST(FrameTest, RemapIdentityChangesNothing) {
+    CPalette& game = GetGamePalette();
+    game.SetKind(CPalette::kColors256);
+    for (int i = 0; i < 256; ++i)
+        game.SetEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    CPalette identity;
+    identity.SetKind(CPalette::kRemapTable);
+    for (int depth : {8, 16, 24}) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(3, 3, depth);
+        for (int i = 0; i < 9 * depth / 8; ++i)
+            frame.GetPixels()[i] = uint8_t(i * 29);
+        CFrame copy;
+        copy.CopyFrom(&frame);
+        frame.RemapRectCoords(0, 0, 3, 3, identity);
+        EXPECT_EQ(std::memcmp(frame.GetPixels(), copy.GetPixels(), 9 * depth / 8), 0) << depth;
+    }
+    game.SetKind(CPalette::kEmpty);
+}
+
+TEST(FrameTest, BlitOutsideReturnsFalse) {
+    CFrame destination;
+    destination.AllocateAndBuildRows(10, 10, 32);
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 32);
+    CIntRect from;
+    source.GetBounds(from);
+    CIntRect to = from;
+    to.Set(20, 20, 24, 24);
+    EXPECT_FALSE(destination.Blit(&source, from, to, nullptr));
+    CFrame empty;
+    EXPECT_FALSE(empty.Blit(&source, from, from, nullptr));
+}
+
+TEST(FrameTest, CopyRectFromCropsAndKeepsPalette) {
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 8);
+    source.SetOffset(-2, -2);
+    for (int i = 0; i < 16; ++i)
+        source.GetPixels()[i] = uint8_t(i);
+    CPalette palette;
+    palette.SetKind(CPalette::kColors256);
+    palette.SetEntry(3, 1, 2, 3);
+    source.SetPalette(palette);
+    CFrame part;
+    CIntRect rect;
+    rect.Set(-1, -1, 1, 3); // pixels (1..2, 1..4), the last row outside the source
+    part.CopyRectFrom(&source, rect);
+    EXPECT_EQ(part.GetWidth(), 2);
+    EXPECT_EQ(part.GetHeight(), 4);
+    EXPECT_EQ(part.GetRow(0)[0], 5);
+    EXPECT_EQ(part.GetRow(2)[1], 14);
+    EXPECT_EQ(part.GetRow(3)[0], 0);
+    ASSERT_NE(part.GetPalette(), nullptr);
+    uint8_t r, g, b;
+    part.GetPalette()->GetEntry(3, r, g, b);
+    EXPECT_EQ(r + g + b, 6);
+}
+
+class KeyColorDrawer : public CRenderableObject {
+public:
+    explicit KeyColorDrawer(CColor colour) : m_Paint(colour) {}
+    bool Render(CFrameInterface* frame) override {
+        frame->Fill(m_Paint);
+        return true;
+    }
+    CColor m_Paint;
+};
+
+TEST(FrameTest, HitTestSeesOnlyChangedPixels) {
+    KeyColorDrawer key(CColor(250, 0, 250, 0));
+    EXPECT_FALSE(key.HitTest(3, 4, nullptr));
+    KeyColorDrawer red(CColor(255, 0, 0, 200));
+    CColor hit;
+    EXPECT_TRUE(red.HitTest(3, 4, &hit));
+    EXPECT_EQ(hit, CColor(255, 0, 0, 200));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The packed image: alpha quantisation and delta coding, the choice between the loss-less and the JPEG body,
+// round trips of both forms, and damaged data that must read as a failure.
+#include "engine/frames/PackedImage.h"
+
+#include "engine/files/File.h"
+#include "tests/engine/frames/ImageToolHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A 32-bit picture (blue, green, red, alpha) from the test pattern.
+std::vector<uint8_t> MakeBGRA(int width, int height) {
+    std::vector<uint8_t> rgba = image_test::MakeRGBA(width, height, true);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        std::swap(rgba[i], rgba[i + 2]);
+    }
+    return rgba;
+}
+
+CMemFileBuf* AttachMemory(CFile& file) {
+    CMemFileBuf* memory = new CMemFileBuf;
+    file.AttachBuf(memory, FILE_READ | FILE_WRITE);
+    return memory;
+}
+
+TEST(PackedImage, AlphaQuantisationKeepsTheFirstByteAndSteps) {
+    std::vector<uint8_t> alpha = {3, 0, 1, 7, 8, 15, 16, 250, 251, 255, 100};
+    QuantizePackedAlpha(alpha.data(), alpha.size());
+    EXPECT_EQ(alpha, (std::vector<uint8_t>{3, 0, 8, 8, 8, 8, 16, 248, 255, 255, 96}));
+}
+
+TEST(PackedImage, DeltaCodingWrapsAndUndoes) {
+    std::vector<uint8_t> plane = {10, 5, 250, 4, 4};
+    DeltaEncodePlane(plane.data(), plane.size());
+    EXPECT_EQ(plane, (std::vector<uint8_t>{10, 251, 245, 10, 0}));
+    DeltaDecodePlane(plane.data(), plane.size());
+    EXPECT_EQ(plane, (std::vector<uint8_t>{10, 5, 250, 4, 4}));
+}
+
+TEST(PackedImage, JPEGMustBeClearlySmaller) {
+    EXPECT_FALSE(PreferJPEGBody(1262, 1000)); // (1000 + 200) * 100 / 95 = 1263.2
+    EXPECT_TRUE(PreferJPEGBody(1264, 1000));
+}
+
+TEST(PackedImage, LosslessRoundTripQuantisesOnlyAlpha) {
+    const int width = 40, height = 13;
+    const std::vector<uint8_t> pixels = MakeBGRA(width, height);
+    CFile file;
+    CMemFileBuf* memory = AttachMemory(file);
+    ASSERT_TRUE(WritePackedImage(file, pixels.data(), width, height, width * 4, 65, false));
+    EXPECT_EQ(memory->GetData()[0], kPackedImageLossless);
+    ASSERT_TRUE(file.Seek(0));
+    CImagePixels picture;
+    ASSERT_TRUE(ReadPackedImage(file, picture));
+    ASSERT_EQ(picture.GetWidth(), width);
+    ASSERT_EQ(picture.GetHeight(), height);
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        alpha[i] = pixels[i * 4 + 3];
+    }
+    QuantizePackedAlpha(alpha.data(), alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        ASSERT_EQ(memcmp(picture.GetPixels() + i * 4, &pixels[i * 4], 3), 0) << i;
+        ASSERT_EQ(picture.GetPixels()[i * 4 + 3], alpha[i]) << i;
+    }
+    EXPECT_EQ(file.Tell(), file.GetSize());
+}
+
+TEST(PackedImage, NoisyPictureTakesTheJPEGBodyAndKeepsAlphaExactlyQuantised) {
+    const int width = 96, height = 64;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    srand(7);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const int x = static_cast<int>(i / 4) % width;
+        pixels[i] = static_cast<uint8_t>(x * 2 + rand() % 40);
+        pixels[i + 1] = static_cast<uint8_t>(rand() % 256);
+        pixels[i + 2] = static_cast<uint8_t>(255 - x + rand() % 30);
+        pixels[i + 3] = static_cast<uint8_t>(x < width / 2 ? 255 : 130);
+    }
+    CFile file;
+    CMemFileBuf* memory = AttachMemory(file);
+    ASSERT_TRUE(WritePackedImage(file, pixels.data(), width, height, width * 4, 65, true));
+    ASSERT_EQ(memory->GetData()[0], kPackedImageJPEG);
+    ASSERT_TRUE(file.Seek(0));
+    CImagePixels picture;
+    ASSERT_TRUE(ReadPackedImage(file, picture));
+    ASSERT_EQ(picture.GetWidth(), width);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        ASSERT_EQ(picture.GetPixels()[i + 3], i == 0 ? 255 : (pixels[i + 3] == 255 ? 255 : 128)) << i;
+    }
+    // The same picture with JPEG not allowed is loss-less.
+    CFile plain;
+    CMemFileBuf* plainMemory = AttachMemory(plain);
+    ASSERT_TRUE(WritePackedImage(plain, pixels.data(), width, height, width * 4, 65, false));
+    EXPECT_EQ(plainMemory->GetData()[0], kPackedImageLossless);
+    EXPECT_LT(memory->GetLength(), plainMemory->GetLength());
+}
+
+TEST(PackedImage, DamagedImagesReadAsFailures) {
+    const int width = 8, height = 8;
+    const std::vector<uint8_t> pixels = MakeBGRA(width, height);
+    CFile file;
+    CMemFileBuf* memory = AttachMemory(file);
+    ASSERT_TRUE(WritePackedImage(file, pixels.data(), width, height, width * 4, 65, false));
+    const std::vector<uint8_t> good(memory->GetData(), memory->GetData() + memory->GetLength());
+    auto readsBack = [](std::vector<uint8_t> bytes) {
+        CFile damaged;
+        uint8_t* copy = static_cast<uint8_t*>(malloc(bytes.size() + 1));
+        if (!bytes.empty()) {
+            memcpy(copy, bytes.data(), bytes.size());
+        }
+        damaged.AttachBuf(new CMemFileBuf(copy, bytes.size(), true), FILE_READ);
+        CImagePixels picture;
+        const bool ok = ReadPackedImage(damaged, picture);
+        EXPECT_EQ(ok, !picture.IsEmpty());
+        return ok;
+    };
+    EXPECT_TRUE(readsBack(good));
+    std::vector<uint8_t> wrongSize = good;
+    wrongSize[wrongSize.size() - 8] = 9; // width 9 with 64 pixels of data
+    EXPECT_FALSE(readsBack(wrongSize));
+    std::vector<uint8_t> cut(good.begin(), good.end() - 12);
+    EXPECT_FALSE(readsBack(cut));
+    std::vector<uint8_t> unknownKind = good;
+    unknownKind[0] = 2;
+    EXPECT_FALSE(readsBack(unknownKind));
+    EXPECT_FALSE(readsBack({0, 0x40, 0, 0, 0})); // a JPEG body longer than the file
+    EXPECT_FALSE(readsBack({}));
+}
+
+} // namespace
