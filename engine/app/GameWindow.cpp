@@ -335,7 +335,7 @@ intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         return 0;
     case WM_PAINT:
         if (IsScreenReady() && !IsScreenFullScreen())
-            GetScreenFrame().PresentRect(0, 0, GetScreenFrame().GetWidth(), GetScreenFrame().GetHeight());
+            GetScreenFrame().PresentRect(CIntRect{0, 0, GetScreenFrame().GetWidth(), GetScreenFrame().GetHeight()});
         return 1;
     case WM_ERASEBKGND:
         return 1;

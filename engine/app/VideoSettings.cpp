@@ -5,6 +5,7 @@
 #include "engine/app/GameWindow.h"
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
+#include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
 
 namespace {
@@ -25,13 +26,13 @@ void ApplyVideoSettings(bool keep32Bit) {
     int depth = ReadIniInt(file, section, "Screen Bit Depth", 32);
     depth = GetCommandLineInt("/ScreenBitDepth", depth);
     SetScreenReady();
-    SetFramePixelDepth(32);
+    SetGameBitDepth(32);
     if (ReadIniInt(file, section, "Full Screen", 1) != 0)
         SetFullScreenMode();
     else
         SetWindowedMode(false);
     if (!keep32Bit)
-        SetFramePixelDepth(depth);
+        SetGameBitDepth(depth);
     GetScreenFrame().SetScreenBrightness(ReadIniFloat(file, section, "Screen Brightness", 1.0f));
 }
 

@@ -1,19 +1,21 @@
 // The screen frame: the frame that is the display. While locked, its pixels are the display's surface, so
-// everything that draws into frames draws onto the screen. It chooses the display mode (800 by 600, full screen
-// or in a window, falling back from 32 to 24 to 16 bits), presents the picture, and owns the screen's brightness
-// and its brightness fades.
+// every drawing operation of the engine works on it as on a frame in memory; a drawing call that finds it
+// unlocked locks it for itself. It chooses the display mode (800 by 600, full screen or in a window, falling
+// back from 32 to 24 to 16 bits), presents the picture, and owns the screen's brightness and brightness fades.
 #pragma once
 
-#include <cstdint>
+#include "engine/frames/Frame.h"
 
-class CScreenFrame {
+#include <vector>
+
+class CScreenFrame : public CFrame {
 public:
     enum EFadeState { kFadingIn = 0, kFadingOut = 1, kSteady = 2 };
 
     CScreenFrame();
-    ~CScreenFrame();
-    CScreenFrame(const CScreenFrame&) = delete;
-    CScreenFrame& operator=(const CScreenFrame&) = delete;
+    ~CScreenFrame() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 
     bool ChooseScreenMode(bool fullScreen);
     // In: the wanted size and depth; out: the mode that was set, or width and height 0 on failure.
@@ -24,7 +26,7 @@ public:
     void Unlock();
     bool IsLocked() const { return m_Locked; }
     bool Present();
-    void PresentRect(int left, int top, int right, int bottom);
+    void PresentRect(const CIntRect& rect);
     void ClearAllBuffers();
 
     void SetScreenBrightness(float brightness);
@@ -34,6 +36,8 @@ public:
     void StartFadeOut(float seconds, float holdSeconds, bool wait);
     void StartFadeIn(float seconds, bool wait);
     void UpdateBrightnessFade(float elapsedSeconds);
+    // Blocks until the running fade ends, presenting a snapshot of the screen at each step.
+    void RunFade();
     int GetFadeState() const { return m_FadeState; }
     float GetFadeFactor() const { return m_FadeFactor; }
     float GetBlackHoldTime() const { return m_BlackHoldTime; }
@@ -44,16 +48,44 @@ public:
     bool Is565() const { return m_Is565; }
     bool HasMode() const { return m_HasMode; }
 
-    // The surface while locked (null pixels otherwise) and the mode's size and depth.
-    uint8_t* GetPixels() const { return m_Pixels; }
-    int GetPitchBytes() const { return m_PitchBytes; }
-    int GetWidth() const { return m_Width; }
-    int GetHeight() const { return m_Height; }
-    int GetBitDepth() const { return m_BitDepth; }
+    // The drawing operations, each wrapped in the lock.
+    bool Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+              CBlitType* blitType) override;
+    bool BlitTo(CRenderableObject* renderable) override;
+    void Clear() override;
+    void Fill(const CColor& colour) override;
+    void FillRect(const CIntRect& rect, const CColor& colour) override;
+    void DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) override;
+    void DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) override;
+    bool GetPixelColor(int x, int y, CColor& colour) const override;
+    uint32_t GetPixelValue(int x, int y) const override;
+    void SetPixel(int x, int y, const CColor& colour) override;
+    void RemapRect(const CIntRect& rect, const CPalette& table) override;
+    void BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+                        CBlitType* blitType) override;
+    // One-pixel outlines: one colour, or the top and left edges in the first and the others in the second.
+    virtual void FrameRect(const CIntRect& rect, const CColor& colour);
+    virtual void FrameRect2Colours(const CIntRect& rect, const CColor& topLeft, const CColor& bottomRight);
+    // Black in every format.
+    virtual void ColorFillRect(const CIntRect& rect);
+
+    // The brightness amount that a plain copy onto the screen applies: trunc((B - 1) x 128), or for darkening
+    // trunc((B - 1) x 255), with B the effective brightness.
+    static int GetBrightnessAmount(float effectiveBrightness);
 
 private:
-    // Black in every format; locks for itself when needed.
-    void ClearSurface();
+    // Locks for the lifetime of the scope unless the screen is locked already.
+    class CLockScope {
+    public:
+        explicit CLockScope(const CScreenFrame& screen);
+        ~CLockScope();
+
+    private:
+        CScreenFrame& m_Screen;
+        bool m_Locked;
+    };
+
+    void AdjustBrightness(const CIntRect& bufferRect, int amount);
 
     unsigned m_ClearCount = 0;
     unsigned m_BackBufferCount = 0;
@@ -68,18 +100,10 @@ private:
     float m_BlackHoldTime = 5.0f;
     bool m_Locked = false;
     bool m_HasMode = false;
-    uint8_t* m_Pixels = nullptr;
-    int m_PitchBytes = 0;
-    int m_Width = 0;
-    int m_Height = 0;
-    int m_BitDepth = 0;
+    std::vector<int32_t> m_Rows;
 };
 
 CScreenFrame& GetScreenFrame();
 bool IsScreenReady();
 void SetScreenReady();
 bool IsScreenFullScreen();
-
-// The depth frames are converted to after loading: 8 until the video settings set it.
-int GetFramePixelDepth();
-void SetFramePixelDepth(int bitDepth);
