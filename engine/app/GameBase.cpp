@@ -10,6 +10,7 @@
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
 #include "engine/app/VideoSettings.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
@@ -135,14 +136,17 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     GetSettingsLocation().SetFileName(MakeSettingsFileName(title.GetText(), m_Writable).GetText());
 
     ScanZipArchives("Data", false, false, false);
-    // Call point: frame caches without their JPEG form ("Artist.txt" or "/NoJPEG") and without compression
-    // ("/NoCompression") are switched here once the frame caches exist.
+    if (PlatformFileExists("Artist.txt") || HasCommandLineOption("/NoJPEG"))
+        SetNoJPEG(true);
+    if (HasCommandLineOption("/NoCompression"))
+        SetFrameCompression(false);
     ApplyVideoSettings(false);
     GetMouse().HideGameCursor();
-    // Call points: the debug text console is sized to the screen, the engine's asset lists ("Frames", "Frame
-    // Overlay Options", the TrueType fonts, "Fonts") are registered and the colour tables built once the frame
-    // lists, fonts and blitters exist.
+    // Call points: the debug text console is sized to the screen and the engine's asset lists ("Frames", "Frame
+    // Overlay Options", the TrueType fonts, "Fonts") are registered here once the console, the frame lists and
+    // the fonts exist.
     GetFileListList().ApplyFolders();
+    InitColorTables();
 
     {
         CFlashPlayer logoMovie("Movies/harvelton.swf", 640, 480);

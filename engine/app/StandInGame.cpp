@@ -4,6 +4,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/files/Localization.h"
+#include "engine/frames/RunLengthFrame.h"
 #include "engine/frames/ScreenFrame.h"
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ void CStandInGame::Present() {
 
 CGameBase* CreateGame() {
     GetLocalizationTable().SetPostProcessFunction(ReplaceTradeMark);
-    // Call point: run-length encoding of frames is switched off for the whole run here once frames exist.
+    SetRunLengthEncodingEnabled(false);
     CLogoSplash* splash = new CLogoSplash;
     CGameBase* game = new CStandInGame(splash);
     game->Initialize(splash);
