@@ -64,8 +64,9 @@ CSettingsLocation::CSettingsLocation(const char* fileName, const char* section) 
 bool CSettingsLocation::Set(const char* fileName, const char* section) {
     if (!fileName || !section || strlen(fileName) >= kNameChars || strlen(section) >= kNameChars)
         return false;
-    strcpy(m_FileName, fileName);
-    strcpy(m_Section, section);
+    // Either name may be this location's own (SetFileName passes the section back in): memmove allows that.
+    memmove(m_FileName, fileName, strlen(fileName) + 1);
+    memmove(m_Section, section, strlen(section) + 1);
     return true;
 }
 

@@ -15,3 +15,14 @@ void* PlatformGetClipboardData(const char* formatName, size_t* byteCount);
 
 // Empties the clipboard.
 void PlatformEmptyClipboard();
+
+#include <string>
+
+// The desktop's text clipboard, installed by the game window: put stores UTF-8 text (false when refused), get
+// fetches it (false when the desktop clipboard holds no text). With them, "Text" and "UnicodeText" are shared
+// with other programs; without them, they stay in the process like every other format.
+struct PlatformDesktopTextClipboard {
+    bool (*put)(const std::string& utf8) = nullptr;
+    bool (*get)(std::string& utf8) = nullptr;
+};
+void SetPlatformDesktopTextClipboard(const PlatformDesktopTextClipboard& clipboard);

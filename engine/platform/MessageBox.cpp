@@ -1,11 +1,26 @@
-// Message boxes over standard error: the text is written as one block so that lines of concurrent
-// writers do not interleave within it.
+// Message boxes over standard error, or through the hooks of the game window: the text is written as one
+// block so that lines of concurrent writers do not interleave within it.
 #include "engine/platform/MessageBox.h"
 
 #include <cstdio>
 #include <string>
 
-void PlatformShowMessageBox(const char *caption, const char *text) {
+namespace {
+
+PlatformMessageBoxHooks& GetHooks() {
+    static PlatformMessageBoxHooks s_Hooks;
+    return s_Hooks;
+}
+
+} // namespace
+
+void SetPlatformMessageBoxHooks(const PlatformMessageBoxHooks& hooks) {
+    GetHooks() = hooks;
+}
+
+void PlatformShowMessageBox(const char* caption, const char* text) {
+    if (GetHooks().showMessageBox && GetHooks().showMessageBox(caption ? caption : "", text ? text : ""))
+        return;
     std::string block;
     block += caption ? caption : "";
     block += ": ";
@@ -15,8 +30,17 @@ void PlatformShowMessageBox(const char *caption, const char *text) {
     std::fflush(stderr);
 }
 
-void PlatformShowArrowCursor() {}
+void PlatformShowArrowCursor() {
+    if (GetHooks().showArrowCursor)
+        GetHooks().showArrowCursor();
+}
 
-void PlatformHideCursor() {}
+void PlatformHideCursor() {
+    if (GetHooks().hideCursor)
+        GetHooks().hideCursor();
+}
 
-void PlatformBringDesktopToForeground() {}
+void PlatformBringDesktopToForeground() {
+    if (GetHooks().bringDesktopToForeground)
+        GetHooks().bringDesktopToForeground();
+}

@@ -155,6 +155,16 @@ TEST_F(SettingsTest, ProgramLocationStartsAtTheConfigFile) {
     EXPECT_STREQ(GetSettingsLocation().GetSection(), "Options");
 }
 
+TEST_F(SettingsTest, NewFileNameKeepsTheSection) {
+    // The section is handed back to the location it comes from; the copy must survive that.
+    CSettingsLocation location(m_File.c_str(), "Options");
+    EXPECT_TRUE(location.SetFileName(".\\\\Caromble.CFG"));
+    EXPECT_STREQ(location.GetFileName(), ".\\\\Caromble.CFG");
+    EXPECT_STREQ(location.GetSection(), "Options");
+    EXPECT_TRUE(location.Set(location.GetFileName(), location.GetSection()));
+    EXPECT_STREQ(location.GetSection(), "Options");
+}
+
 TEST_F(SettingsTest, LocationRefusesNamesThatDoNotFit) {
     CSettingsLocation location(m_File.c_str(), "Options");
     const std::string longest(CSettingsLocation::kNameChars - 1, 'a');

@@ -1,0 +1,329 @@
+// The engine start-up runs in the constructor in a fixed order, because later steps read what earlier ones
+// set up: the settings file name decides where the video settings come from, the archives must be mounted
+// before any list loads, and the localisation table is read last, once every translatable text is registered.
+#include "engine/app/GameBase.h"
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/FlashPlayer.h"
+#include "engine/app/GameWindow.h"
+#include "engine/app/Keyboard.h"
+#include "engine/app/LogoSplash.h"
+#include "engine/app/Mouse.h"
+#include "engine/app/VideoSettings.h"
+#include "engine/blit/ColorTables.h"
+#include "engine/files/File.h"
+#include "engine/files/FileListList.h"
+#include "engine/files/Localization.h"
+#include "engine/files/Settings.h"
+#include "engine/files/VirtualDirectory.h"
+#include "engine/frames/ScreenFrame.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Message.h"
+#include "engine/object/Object.h"
+#include "engine/object/PerformanceMonitor.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+CGameBase* g_GameBase = nullptr;
+bool g_Quitting = false;
+float g_LastUpdateRate = 0.0f;
+GameClockFunction g_Clock = nullptr;
+
+CFrameTimeAverager g_UpdateAverager;  // U
+CFrameTimeAverager g_DrawAverager;    // D
+CFrameTimeAverager g_PresentAverager; // P
+CFrameTimeAverager g_FrameAverager;   // A
+unsigned g_UpdateMarkedAt = 0;
+unsigned g_DrawMarkedAt = 0;
+unsigned g_PresentMarkedAt = 0;
+
+CPerformanceMonitor g_UpdateMonitor("Update");
+CPerformanceMonitor g_DrawMonitor("Draw");
+CPerformanceMonitor g_BaseUpdateMonitor("CGameBase_Update");
+CPerformanceMonitor g_FadeMonitor("JWindow_Update");
+CPerformanceMonitor g_BaseDrawMonitor("GameBase_Draw");
+CPerformanceMonitor g_FlipMonitor("Flip");
+
+const int g_IdleMessageId = GetMessageId("CDoIdleProcessingMessage");
+const int g_CharacterTypedMessageId = GetMessageId("CCharacterTypedMessage");
+const int g_PlaySoundMessageId = GetMessageId("CPlaySoundMessage");
+
+const char kTitleCharacters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+CJString KeepOnlyTitleCharacters(const char* title) {
+    std::string kept;
+    for (const char* c = title; c && *c; ++c) {
+        for (const char* allowed = kTitleCharacters; *allowed; ++allowed) {
+            if (*c == *allowed) {
+                kept += *c;
+                break;
+            }
+        }
+    }
+    return CJString(kept.c_str());
+}
+
+const char* SettingsFile() {
+    return GetSettingsLocation().GetFileName();
+}
+
+const char* SettingsSection() {
+    return GetSettingsLocation().GetSection();
+}
+
+} // namespace
+
+bool CGamePlugInObjectFunction::OnMessage(CMessage& message) {
+    if (m_MessageId == -1 || m_MessageId == message.GetId())
+        return (m_Owner->*m_Function)(message);
+    return false;
+}
+
+CGameBase* GetGameBase() {
+    return g_GameBase;
+}
+
+void SetGameBase(CGameBase* game) {
+    g_GameBase = game;
+}
+
+void SetQuitting() {
+    g_Quitting = true;
+}
+
+bool IsQuitting() {
+    return g_Quitting;
+}
+
+uint64_t GetMilliseconds() {
+    return g_Clock ? g_Clock() : PlatformGetMilliseconds();
+}
+
+int64_t GetClockFrequency() {
+    return 1000;
+}
+
+void SetGameClock(GameClockFunction clock) {
+    g_Clock = clock;
+}
+
+float GetLastUpdateRate() {
+    return g_LastUpdateRate;
+}
+
+CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumulation, CLogoSplash* splash,
+                     const char* startupTrack)
+    : m_Clock(minimumStep, maximumStep, maximumAccumulation) {
+    m_Hooks[0] = new CGamePlugInObjectFunction(this, &CGameBase::OnIdleProcessing, g_IdleMessageId);
+    m_Hooks[1] = new CGamePlugInObjectFunction(this, &CGameBase::OnCharacterTypedMessage, g_CharacterTypedMessageId);
+    m_Hooks[2] = new CGamePlugInObjectFunction(this, &CGameBase::OnPlaySoundMessage, g_PlaySoundMessageId);
+    GetClassInfoList()->Sort();
+    SetGameBase(this);
+    SuspendFileLoadCallback("Game Startup");
+    GetMouse().HideGameCursor();
+
+    if (FILE* test = std::fopen("TestSave.dat", "wb")) {
+        std::fclose(test);
+        std::remove("TestSave.dat");
+        m_Writable = true;
+    }
+    CJString title = KeepOnlyTitleCharacters(GetApplicationTitle());
+    GetSettingsLocation().SetFileName(MakeSettingsFileName(title.GetText(), m_Writable).GetText());
+
+    ScanZipArchives("Data", false, false, false);
+    if (PlatformFileExists("Artist.txt") || HasCommandLineOption("/NoJPEG"))
+        SetNoJPEG(true);
+    if (HasCommandLineOption("/NoCompression"))
+        SetFrameCompression(false);
+    ApplyVideoSettings(false);
+    GetMouse().HideGameCursor();
+    // Call points: the debug text console is sized to the screen and the engine's asset lists ("Frames", "Frame
+    // Overlay Options", the TrueType fonts, "Fonts") are registered here once the console, the frame lists and
+    // the fonts exist.
+    GetFileListList().ApplyFolders();
+    InitColorTables();
+
+    {
+        CFlashPlayer logoMovie("Movies/harvelton.swf", 640, 480);
+        GetFlashPlayerManager().PlayModal();
+    }
+    if (splash)
+        splash->ShowCompanyLogo();
+
+    // Call point: the sound device opens, the sound settings apply and the music stream starts the start-up
+    // track here once the sound classes exist.
+    (void)startupTrack;
+
+    std::srand(34695);
+    GetLocalizationTable().Load("Local.txt", PlatformFileExists("SimulateTranslation.txt"));
+    m_UpdateCount = 0;
+    m_PresentCount = 0;
+    m_DisplayFps = ReadIniInt(SettingsFile(), SettingsSection(), "Display FPS", 0) != 0;
+    m_ShowOverlaysInEditor = ReadIniInt(SettingsFile(), SettingsSection(), "Show Overlays In Editor", 1) != 0;
+    ResumeFileLoadCallback();
+}
+
+CGameBase::~CGameBase() {
+    while (!m_DeferredDeletions.empty()) {
+        delete m_DeferredDeletions.back();
+        m_DeferredDeletions.pop_back();
+    }
+    SetQuitting();
+    GetVirtualDirectory().Clear();
+    SetArchivesMounted(false);
+    GetFileListList().DisposeAll();
+    if (g_GameBase == this)
+        SetGameBase(nullptr);
+    for (CGamePlugInObjectFunction*& hook : m_Hooks) {
+        delete hook;
+        hook = nullptr;
+    }
+}
+
+bool CGameBase::OnMessage(CMessage&) {
+    return false;
+}
+
+void CGameBase::Initialize(CLogoSplash*) {
+    // Call point: the "Sounds" list (folder "Sounds", ".wav" and ".ogg") is registered here once the sound
+    // list exists.
+}
+
+float CGameBase::Step() {
+    m_Clock.AddElapsed(static_cast<double>(GetMilliseconds()), static_cast<double>(GetClockFrequency()),
+                       IsProfilingOn());
+    if (!m_Clock.IsStepDue())
+        return m_Clock.GetTimeUntilDue();
+    while (m_Clock.IsStepDue()) {
+        CPerformanceMonitorSpan span(g_UpdateMonitor);
+        float step = m_Clock.TakeStep();
+        Update(step);
+        m_TotalTime += step;
+    }
+    {
+        CPerformanceMonitorSpan span(g_DrawMonitor);
+        Present();
+    }
+    return m_Clock.GetTimeUntilDue();
+}
+
+void CGameBase::Update(float step) {
+    CPerformanceMonitorSpan span(g_BaseUpdateMonitor);
+    MarkUpdateStart();
+    ++m_UpdateCount;
+    while (!m_DeferredDeletions.empty()) {
+        CObject* object = m_DeferredDeletions.front();
+        m_DeferredDeletions.erase(m_DeferredDeletions.begin());
+        delete object;
+    }
+    // Call point: the sound device's frame counter and the music stream advance here once they exist.
+    if (GetScreenFrame().HasMode()) {
+        CPerformanceMonitorSpan fade(g_FadeMonitor);
+        GetScreenFrame().UpdateBrightnessFade(step);
+    }
+    // Call point: the root screen window of the window toolkit updates here.
+    g_LastUpdateRate = g_UpdateAverager.Sample();
+}
+
+void CGameBase::Present() {
+    CPerformanceMonitorSpan span(g_BaseDrawMonitor);
+    MarkDrawStart();
+    ++m_PresentCount;
+    // Call point: the frame-rate readout is drawn here once fonts exist; the averagers run already.
+    g_PresentAverager.Sample();
+    g_DrawAverager.Sample();
+    g_FrameAverager.Sample();
+    if (m_Active) {
+        CPerformanceMonitorSpan flip(g_FlipMonitor);
+        GetScreenFrame().Present();
+    }
+}
+
+bool CGameBase::StartMusic() {
+    // Call point: the music stream starts its chosen track here once it exists.
+    return true;
+}
+
+bool CGameBase::SetInputEnabled(bool enabled) {
+    if (enabled == m_InputEnabled)
+        return false;
+    GetKeyboard().Reset(true);
+    if (enabled) {
+        GetMouse().TakeFromWindows();
+        // Call point: the sound settings are applied again here once they exist.
+    } else {
+        GetMouse().ReleaseToWindows();
+    }
+    m_InputEnabled = enabled;
+    return true;
+}
+
+bool CGameBase::OnCharacterTyped(int) {
+    return false;
+}
+
+void CGameBase::ClearAssetUsage() {
+    GetFileListList().ClearAllWantedFlags();
+}
+
+void CGameBase::BeginBusy(bool kind) {
+    ++m_BusyCounters[kind ? 1 : 0];
+}
+
+void CGameBase::EndBusy(bool kind) {
+    --m_BusyCounters[kind ? 1 : 0];
+}
+
+bool CGameBase::IsBusy() const {
+    return m_BusyCounters[0] > 0 || (m_BusyCounters[1] > 0 && !IgnoresSecondBusyCounter());
+}
+
+void CGameBase::SetDisplayFps(bool display) {
+    if (display == m_DisplayFps)
+        return;
+    m_DisplayFps = display;
+    WriteIniInt(SettingsFile(), SettingsSection(), "Display FPS", display ? 1 : 0);
+}
+
+void CGameBase::ResetFrameRateAveragers() {
+    g_UpdateAverager.Reset();
+    g_FrameAverager.Reset();
+    g_PresentAverager.Reset();
+    g_DrawAverager.Reset();
+}
+
+void CGameBase::MarkUpdateStart() {
+    if (g_UpdateMarkedAt < m_UpdateCount) {
+        g_UpdateAverager.MarkTime();
+        g_UpdateMarkedAt = m_UpdateCount;
+    }
+    if (g_PresentMarkedAt < m_UpdateCount) {
+        g_PresentAverager.MarkTime();
+        g_PresentMarkedAt = m_UpdateCount;
+    }
+}
+
+void CGameBase::MarkDrawStart() {
+    if (g_DrawMarkedAt < m_UpdateCount) {
+        g_DrawAverager.MarkTime();
+        g_DrawMarkedAt = m_UpdateCount;
+    }
+}
+
+bool CGameBase::OnIdleProcessing(CMessage&) {
+    return StartMusic();
+}
+
+bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
+    return OnCharacterTyped(static_cast<CMessagePlus<int>&>(message).m_Value);
+}
+
+bool CGameBase::OnPlaySoundMessage(CMessage&) {
+    // Call point: the named sound of the "Sounds" list plays here once the sound list exists.
+    return true;
+}

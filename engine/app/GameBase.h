@@ -1,0 +1,118 @@
+// The engine's game object. Its constructor is the engine's start-up (settings file, archives, command-line
+// switches, video settings, asset lists, logo splash, sound and music, localisation); each turn of the main
+// loop calls Step, which runs the fixed-step clock: updates of at most the maximum step while enough time has
+// accumulated, then one presented frame. The game's top class derives from it; exactly one exists.
+#pragma once
+
+#include "engine/app/FixedStepClock.h"
+#include "engine/app/FrameTimeAverager.h"
+#include "engine/object/GamePlugIn.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGameBase;
+class CLogoSplash;
+class CMessage;
+class CObject;
+
+// A plug-in that hands the messages of one id (or every message, id -1) to a member function of its owner.
+class CGamePlugInObjectFunction : public CGamePlugIn {
+public:
+    using Function = bool (CGameBase::*)(CMessage& message);
+    CGamePlugInObjectFunction(CGameBase* owner, Function function, int messageId)
+        : m_Owner(owner), m_Function(function), m_MessageId(messageId) {}
+    bool OnMessage(CMessage& message) override;
+
+private:
+    CGameBase* m_Owner;
+    Function m_Function;
+    int m_MessageId;
+};
+
+class CGameBase : public CGamePlugIn {
+public:
+    CGameBase(float minimumStep, float maximumStep, float maximumAccumulation, CLogoSplash* splash,
+              const char* startupTrack);
+    ~CGameBase() override;
+
+    bool OnMessage(CMessage& message) override;
+    virtual void Initialize(CLogoSplash* splash);
+    virtual void Update(float step);
+    virtual void Present();
+    virtual bool StartMusic();
+    virtual void RecreateScreenFrame() {}
+    virtual bool SetInputEnabled(bool enabled);
+    virtual bool OnCharacterTyped(int code);
+    virtual void ClearAssetUsage();
+    virtual void BeginBusy(bool kind);
+    virtual void EndBusy(bool kind);
+    virtual bool IsBusy() const;
+    virtual bool IgnoresSecondBusyCounter() const { return false; }
+
+    // One turn of the fixed-step clock; the time until the next update is due.
+    float Step();
+    void SetActive(bool active) { m_Active = active; }
+    bool IsActive() const { return m_Active; }
+    bool RunsWhenInactive() const { return m_RunsWhenInactive; }
+    void SetRunsWhenInactive(bool runs) { m_RunsWhenInactive = runs; }
+    void SetDisplayFps(bool display);
+    bool GetDisplayFps() const { return m_DisplayFps; }
+    bool GetShowOverlaysInEditor() const { return m_ShowOverlaysInEditor; }
+    bool IsInputEnabled() const { return m_InputEnabled; }
+
+    void ResetFrameRateAveragers();
+    void MarkUpdateStart();
+    void MarkDrawStart();
+
+    unsigned GetUpdateCount() const { return m_UpdateCount; }
+    unsigned GetPresentCount() const { return m_PresentCount; }
+    void AddPresentedFrame() { ++m_PresentCount; }
+    double GetTotalTime() const { return m_TotalTime; }
+    float GetAccumulator() const { return m_Clock.GetAccumulator(); }
+    bool IsFolderWritable() const { return m_Writable; }
+
+    // The object is closed and deleted at the start of the next update.
+    void DeleteLater(CObject* object) { m_DeferredDeletions.push_back(object); }
+
+private:
+    bool OnIdleProcessing(CMessage& message);
+    bool OnCharacterTypedMessage(CMessage& message);
+    bool OnPlaySoundMessage(CMessage& message);
+
+    bool m_DisplayFps = false;
+    bool m_ShowOverlaysInEditor = true;
+    bool m_RunsWhenInactive = false;
+    bool m_Active = false;
+    int m_BusyCounters[2] = {0, 0};
+    unsigned m_UpdateCount = 0;
+    unsigned m_PresentCount = 0;
+    double m_TotalTime = 0.0;
+    CFixedStepClock m_Clock;
+    bool m_InputEnabled = true;
+    bool m_Writable = false;
+    std::vector<CObject*> m_DeferredDeletions;
+    CGamePlugInObjectFunction* m_Hooks[3] = {};
+};
+
+// The one game object; null before it is made and after shutdown.
+CGameBase* GetGameBase();
+void SetGameBase(CGameBase* game);
+
+void SetQuitting();
+bool IsQuitting();
+inline constexpr int GetGameWidth() {
+    return 800;
+}
+inline constexpr int GetGameHeight() {
+    return 600;
+}
+
+// The game's millisecond clock (monotonic; tests install a clock of their own) and its ticks per second.
+uint64_t GetMilliseconds();
+int64_t GetClockFrequency();
+using GameClockFunction = uint64_t (*)();
+void SetGameClock(GameClockFunction clock);
+
+// The rate of updates that the last update measured.
+float GetLastUpdateRate();

@@ -1,0 +1,102 @@
+// The mouse state that the game and the window toolkit poll (position in the 800 by 600 picture, buttons,
+// double clicks, wheel notches, motion while captured), the game's animated cursor, and the functions that
+// show, hide, clip and move the desktop's cursor over the game window. Only the message pump feeds it.
+#pragma once
+
+#include "engine/object/FPoint.h"
+
+class CSequence;
+class CFrame;
+
+class CMouse {
+public:
+    enum : int { kLeft = 1, kRight = 2, kMiddle = 4, kExtra1 = 8, kExtra2 = 16 };
+
+    CMouse();
+
+    void GetPosition(int& x, int& y) const {
+        x = m_X;
+        y = m_Y;
+    }
+    CFPoint GetPoint() const { return CFPoint(static_cast<float>(m_X), static_cast<float>(m_Y)); }
+    int GetX() const { return m_X; }
+    int GetY() const { return m_Y; }
+    void SetPosition(int x, int y);
+    void OnMove(int x, int y);
+
+    int GetButtons() const { return m_Buttons; }
+    void SetButtonBits(int bits) { m_Buttons |= bits; }
+    void ClearButtonBits(int bits) { m_Buttons &= ~bits; }
+    int GetDoubleClicks() const { return m_DoubleClicks; }
+    void SetDoubleClickBits(int bits) {
+        m_DoubleClicks |= bits;
+        m_Buttons |= bits;
+    }
+    bool TakeDoubleClick(int mask);
+
+    void AddWheel(float notches) { m_Wheel += notches; }
+    float GetWheel() const { return m_Wheel; }
+    int TakeWheelClicks();
+
+    void BeginCapture();
+    void EndCapture();
+    bool IsCapturing() const { return m_Capturing; }
+    int GetMotionX() const { return m_MotionX; }
+    int GetMotionY() const { return m_MotionY; }
+
+    void ReleaseToWindows();
+    void TakeFromWindows();
+    bool IsWindowsCursorWanted() const { return m_WindowsCursorWanted; }
+    bool HideGameCursor();
+    bool ShowGameCursor();
+    bool SetCursorVisible(bool visible);
+    bool IsGameCursorVisible() const { return m_GameCursorVisible; }
+    void UpdateWindowsCursor();
+
+    // The cursor's animation. The sequence is not owned; drawing it belongs to the frames layer.
+    CSequence* SetCursorSequence(CSequence* sequence, bool loop, bool reverse, bool stillFrame);
+    CSequence* GetCursorSequence() const { return m_CursorSequence; }
+    void SetCursorShadow(CFrame* shadow, float opacity) {
+        m_CursorShadow = shadow;
+        m_ShadowOpacity = opacity;
+    }
+    // Advances a cursor animation of frameCount frames at frameRate frames a second (what the cursor sequence
+    // reports); with at most one frame it only reports finished.
+    void AdvanceCursorAnimation(float seconds, int frameCount, float frameRate);
+    float GetAnimationPosition() const { return m_AnimationPosition; }
+    bool IsAnimationFinished() const { return m_Finished; }
+
+private:
+    CSequence* m_CursorSequence = nullptr;
+    CFrame* m_CursorShadow = nullptr;
+    float m_ShadowOpacity = 1.0f;
+    float m_AnimationPosition = 0.0f;
+    bool m_WindowsCursorWanted = false;
+    bool m_GameCursorVisible = false;
+    int m_X = 0;
+    int m_Y = 0;
+    int m_Buttons = 0;
+    int m_DoubleClicks = 0;
+    float m_Wheel = 0.0f;
+    bool m_Loop = true;
+    bool m_Finished = false;
+    bool m_Reverse = false;
+    bool m_StillFrame = false;
+    bool m_Capturing = false;
+    int m_LastX = 0;
+    int m_LastY = 0;
+    int m_MotionX = 0;
+    int m_MotionY = 0;
+};
+
+CMouse& GetMouse();
+
+// The desktop's cursor over the game window, with the show count of the desktop: each hide lowers it, each
+// show raises it, and the cursor shows while the count is 0 or more.
+void ShowWindowsCursor();
+void HideWindowsCursor();
+int GetWindowsCursorCount();
+bool IsWindowsCursorShown();
+void ClipCursorToClient();
+void ReleaseCursorClip();
+void SetCursorPosInClient(int x, int y);

@@ -1,0 +1,54 @@
+// The stand-in owns the start-up splash, as the game's top class will, and draws nothing of its own.
+#include "engine/app/StandInGame.h"
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/LogoSplash.h"
+#include "engine/files/Localization.h"
+#include "engine/frames/RunLengthFrame.h"
+#include "engine/frames/ScreenFrame.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Writes "(TM)" as the trade mark sign.
+void ReplaceTradeMark(CJString& text) {
+    static const char16_t kTradeMark[] = {0x2122, 0};
+    text.ReplaceAll(CJString("(TM)"), CJString(kTradeMark));
+}
+
+} // namespace
+
+CStandInGame::CStandInGame(CLogoSplash* splash)
+    : CGameBase(0.016666668f, 0.016666668f, 0.083333336f, splash, "Intro.wav"), m_Splash(splash) {}
+
+CStandInGame::~CStandInGame() {
+    delete m_Splash;
+}
+
+void CStandInGame::Initialize(CLogoSplash* splash) {
+    CGameBase::Initialize(splash);
+    if (splash)
+        splash->Finish();
+}
+
+void CStandInGame::Update(float step) {
+    MarkUpdateStart();
+    CGameBase::Update(step);
+}
+
+void CStandInGame::Present() {
+    MarkDrawStart();
+    CGameBase::Present();
+}
+
+CGameBase* CreateGame() {
+    GetLocalizationTable().SetPostProcessFunction(ReplaceTradeMark);
+    SetRunLengthEncodingEnabled(false);
+    CLogoSplash* splash = new CLogoSplash;
+    CGameBase* game = new CStandInGame(splash);
+    game->Initialize(splash);
+    if (HasCommandLineOption("/exit"))
+        std::exit(0);
+    return game;
+}

@@ -1,0 +1,390 @@
+// The display behind the screen frame is the platform's (the game window's streaming texture): it has no flip
+// chain, so the surface keeps its picture between presentations and the back-buffer count is 0 in both modes.
+// The surface memory and the row table belong to the screen, never to the frame part (kFrameNotOwned).
+#include "engine/frames/ScreenFrame.h"
+
+#include "engine/blit/BlitNormal.h"
+#include "engine/files/Settings.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Display.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool g_ScreenReady = false;
+
+constexpr uint32_t kGameWidth = 800;
+constexpr uint32_t kGameHeight = 600;
+
+uint8_t AddClamped(int value, int amount) {
+    int result = value + amount;
+    return static_cast<uint8_t>(result < 0 ? 0 : result > 255 ? 255 : result);
+}
+
+uint8_t Scaled(int value, int amount) {
+    return static_cast<uint8_t>(value * (255 - amount) / 255);
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CScreenFrame, CFrame::SGetClassInfo(), 1.0f, false, nullptr);
+
+CScreenFrame& GetScreenFrame() {
+    static CScreenFrame s_Screen;
+    return s_Screen;
+}
+
+bool IsScreenReady() {
+    return g_ScreenReady;
+}
+
+void SetScreenReady() {
+    g_ScreenReady = true;
+}
+
+bool IsScreenFullScreen() {
+    return GetScreenFrame().IsFullScreen();
+}
+
+CScreenFrame::CLockScope::CLockScope(const CScreenFrame& screen)
+    : m_Screen(const_cast<CScreenFrame&>(screen)), m_Locked(screen.m_Locked) {
+    if (!m_Locked)
+        m_Screen.Lock();
+}
+
+CScreenFrame::CLockScope::~CLockScope() {
+    if (!m_Locked)
+        m_Screen.Unlock();
+}
+
+CScreenFrame::CScreenFrame() = default;
+
+CScreenFrame::~CScreenFrame() {
+    ReleaseSurfaces();
+    g_ScreenReady = false;
+}
+
+bool CScreenFrame::ChooseScreenMode(bool fullScreen) {
+    ReleaseSurfaces();
+    m_FullScreen = fullScreen;
+    uint32_t depth = static_cast<uint32_t>(GetGameBitDepth());
+    uint32_t width = kGameWidth, height = kGameHeight, bits = depth;
+    bool done = SetScreenMode(width, height, bits, depth);
+    if (!done && depth == 32) {
+        for (uint32_t fallback : {24u, 16u}) {
+            width = kGameWidth, height = kGameHeight, bits = fallback;
+            if ((done = SetScreenMode(width, height, bits, fallback)))
+                break;
+        }
+    }
+    if (!done)
+        return false;
+    WriteIniInt(GetSettingsLocation().GetFileName(), GetSettingsLocation().GetSection(), "Full Screen",
+                fullScreen ? 1 : 0);
+    return true;
+}
+
+bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bitDepth, uint32_t requested) {
+    (void)requested;
+    m_VideoMemory = false;
+    g_ScreenReady = true;
+    CPlatformDisplay* display = GetPlatformDisplay();
+    if (m_HasMode && display && static_cast<uint32_t>(GetBitDepth()) == bitDepth && m_Width == width &&
+        m_Height == height)
+        return true;
+    ReleaseSurfaces();
+    if (!display || bitDepth > 32 ||
+        !display->SetMode(m_FullScreen, static_cast<int>(width), static_cast<int>(height),
+                          static_cast<int>(bitDepth))) {
+        width = height = 0;
+        return false;
+    }
+    PlatformDisplaySurface surface;
+    if (!display->Lock(surface) || surface.bitDepth != static_cast<int>(bitDepth)) {
+        display->ReleaseMode();
+        width = height = 0;
+        return false;
+    }
+    display->Unlock();
+    // The frame part's own storage (its initial row table) goes; from now on the screen's rows are used.
+    if (!(m_Flags & kFrameNotOwned))
+        FreeStorage();
+    m_HasMode = true;
+    m_BackBufferCount = 0;
+    m_Width = static_cast<uint16_t>(width);
+    m_Height = static_cast<uint16_t>(height);
+    SetBitDepthFlags(static_cast<int>(bitDepth));
+    m_Flags |= kFrameNotOwned;
+    int pitchPixels = surface.pitch / (static_cast<int>(bitDepth) / 8);
+    m_Rows.assign(static_cast<size_t>(height < 2 ? 2 : height), 0);
+    for (size_t row = 0; row < m_Rows.size(); ++row)
+        m_Rows[row] = static_cast<int32_t>(row) * pitchPixels;
+    m_RowTable = m_Rows.data();
+    UpdateSizeInfo(pitchPixels, false);
+    if (bitDepth == 16) {
+        m_Is565 = display->Is565();
+        const char* file = GetSettingsLocation().GetFileName();
+        const char* section = GetSettingsLocation().GetSection();
+        bool legacy = ReadIniBool(file, section, "Use Legacy Color Mode", false);
+        WriteIniBool(file, section, "Use Legacy Color Mode", legacy);
+        if (legacy)
+            m_Is565 = !m_Is565;
+    }
+    m_ClearCount = m_BackBufferCount + 2;
+    ClearAllBuffers();
+    return true;
+}
+
+void CScreenFrame::ReleaseSurfaces() {
+    if (!m_HasMode)
+        return;
+    for (unsigned i = 0; i <= m_BackBufferCount; ++i) {
+        Clear();
+        Present();
+    }
+    Unlock();
+    if (CPlatformDisplay* display = GetPlatformDisplay())
+        display->ReleaseMode();
+    m_HasMode = false;
+    m_Width = m_Height = 0;
+}
+
+void CScreenFrame::Lock() {
+    if (m_Pixels || !m_HasMode)
+        return;
+    CPlatformDisplay* display = GetPlatformDisplay();
+    PlatformDisplaySurface surface;
+    for (int attempt = 0; attempt < 100 && display; ++attempt) {
+        if (display->Lock(surface)) {
+            m_Pixels = static_cast<uint8_t*>(surface.pixels);
+            m_Locked = true;
+            return;
+        }
+    }
+}
+
+void CScreenFrame::Unlock() {
+    if (!m_Locked)
+        return;
+    if (CPlatformDisplay* display = GetPlatformDisplay())
+        display->Unlock();
+    m_Pixels = nullptr;
+    m_Locked = false;
+}
+
+bool CScreenFrame::Present() {
+    CPlatformDisplay* display = GetPlatformDisplay();
+    if (!m_HasMode || !display)
+        return false;
+    if (m_FullScreen && m_Locked)
+        return false;
+    return display->Present();
+}
+
+void CScreenFrame::PresentRect(const CIntRect& rect) {
+    CPlatformDisplay* display = GetPlatformDisplay();
+    if (m_HasMode && display && !m_FullScreen)
+        display->PresentRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CScreenFrame::ClearAllBuffers() {
+    for (unsigned i = 0; i < m_ClearCount; ++i) {
+        CIntRect bounds;
+        GetBounds(bounds);
+        ColorFillRect(bounds);
+        Present();
+    }
+}
+
+void CScreenFrame::SetScreenBrightness(float brightness) {
+    m_Brightness = brightness < 0.0f ? 0.0f : brightness;
+}
+
+void CScreenFrame::StartFadeOut(float seconds, float holdSeconds, bool wait) {
+    m_FadeDuration = m_FadeRemaining = seconds;
+    m_FadeState = kFadingOut;
+    m_BlackHoldTime = holdSeconds;
+    if (wait)
+        RunFade();
+}
+
+void CScreenFrame::StartFadeIn(float seconds, bool wait) {
+    m_FadeDuration = m_FadeRemaining = seconds;
+    m_FadeState = kFadingIn;
+    m_BlackHoldTime = 5.0f;
+    if (wait)
+        RunFade();
+}
+
+void CScreenFrame::UpdateBrightnessFade(float elapsed) {
+    if (m_FadeFactor <= 0.001f) {
+        m_BlackHoldTime -= elapsed;
+        if (m_BlackHoldTime < 0.0f) {
+            m_FadeState = kFadingIn;
+            m_FadeDuration = m_FadeRemaining = 1.0f;
+            m_BlackHoldTime = 5.0f;
+        }
+    }
+    if (m_FadeState == kSteady)
+        return;
+    m_FadeRemaining -= elapsed;
+    if (m_FadeRemaining < 0.0f)
+        m_FadeRemaining = 0.0f;
+    float part = m_FadeDuration > 0.0f ? m_FadeRemaining / m_FadeDuration : 0.0f;
+    m_FadeFactor = m_FadeState == kFadingIn ? 1.0f - part : part;
+    if (m_FadeRemaining == 0.0f) {
+        m_FadeFactor = m_FadeState == kFadingIn ? 1.0f : 0.0f;
+        m_FadeState = kSteady;
+    }
+}
+
+void CScreenFrame::RunFade() {
+    if (!m_HasMode)
+        return;
+    std::unique_ptr<CFrame> snapshot(new CFrame);
+    {
+        CLockScope lock(*this);
+        if (m_Pixels) {
+            snapshot->CopyFrom(this);
+        } else {
+            snapshot->AllocateAndBuildRows(m_Width, m_Height, GetBitDepth());
+            snapshot->Fill(CColor(0, 0, 0, 255));
+        }
+    }
+    uint32_t previous = PlatformGetTickCount();
+    while (m_FadeState != kSteady) {
+        uint32_t now = PlatformGetTickCount();
+        UpdateBrightnessFade(static_cast<float>(now - previous) / 1000.0f);
+        previous = now;
+        BlitAt(snapshot.get(), 0, 0, GetBlitNormal());
+        Present();
+        PlatformSleep(1);
+    }
+}
+
+int CScreenFrame::GetBrightnessAmount(float effectiveBrightness) {
+    float x = effectiveBrightness - 1.0f;
+    int amount = static_cast<int>(x * 128.0f);
+    if (amount < 0)
+        amount = static_cast<int>(x * 255.0f);
+    return amount;
+}
+
+void CScreenFrame::AdjustBrightness(const CIntRect& r, int amount) {
+    // Brightening adds the amount to every channel; darkening subtracts it from 16-bit pixels and scales 24- and
+    // 32-bit ones, as the brightness-correcting copies do.
+    if (amount > 254)
+        amount = 255;
+    if (amount < -255)
+        amount = -255;
+    int depth = GetBitDepth();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* row = GetRow(y);
+        for (int x = r.left; x < r.right; ++x) {
+            if (depth == 16) {
+                uint16_t* p = reinterpret_cast<uint16_t*>(row) + x;
+                int red = ((*p >> 11) & 31) << 3, green = ((*p >> 5) & 63) << 2, blue = (*p & 31) << 3;
+                red = AddClamped(red, amount), green = AddClamped(green, amount), blue = AddClamped(blue, amount);
+                *p = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+            } else if (depth == 24 || depth == 32) {
+                uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(depth / 8);
+                for (int channel = 0; channel < 3; ++channel)
+                    p[channel] = amount > 0 ? AddClamped(p[channel], amount) : Scaled(p[channel], -amount);
+            }
+        }
+    }
+}
+
+bool CScreenFrame::Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+                        CBlitType* blitType) {
+    CLockScope lock(*this);
+    return CFrame::Blit(source, sourceRect, destRect, blitType);
+}
+
+void CScreenFrame::BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+                                  CBlitType* blitType) {
+    CFrame::BlitWithKernel(source, sourceRect, destRect, blitType);
+    // A plain copy onto the screen carries the screen's brightness. The brightness-correcting copies of the
+    // blitters take this over once they exist; until then the copied pixels are corrected in place.
+    if (blitType == GetBlitNormal()) {
+        int amount = GetBrightnessAmount(GetEffectiveBrightness());
+        int threshold = (GetBitDepth() == 16 && !m_Is565) ? 8 : 4;
+        if (amount >= threshold || amount <= -threshold)
+            AdjustBrightness(destRect, amount);
+    }
+}
+
+bool CScreenFrame::BlitTo(CRenderableObject* renderable) {
+    CLockScope lock(*this);
+    return CFrame::BlitTo(renderable);
+}
+
+void CScreenFrame::Clear() {
+    CIntRect bounds;
+    GetBounds(bounds);
+    ColorFillRect(bounds);
+}
+
+void CScreenFrame::Fill(const CColor& colour) {
+    CIntRect bounds;
+    GetBounds(bounds);
+    FillRect(bounds, colour);
+}
+
+void CScreenFrame::FillRect(const CIntRect& rect, const CColor& colour) {
+    CLockScope lock(*this);
+    CFrame::FillRect(rect, colour);
+}
+
+void CScreenFrame::ColorFillRect(const CIntRect& rect) {
+    CLockScope lock(*this);
+    CFrame::ClearRect(rect);
+}
+
+void CScreenFrame::DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) {
+    CLockScope lock(*this);
+    CFrame::DrawLine(x0, y0, x1, y1, colour);
+}
+
+void CScreenFrame::DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) {
+    CLockScope lock(*this);
+    CFrame::DrawLineF(x0, y0, x1, y1, colour, width);
+}
+
+bool CScreenFrame::GetPixelColor(int x, int y, CColor& colour) const {
+    CLockScope lock(*this);
+    return CFrame::GetPixelColor(x, y, colour);
+}
+
+uint32_t CScreenFrame::GetPixelValue(int x, int y) const {
+    CLockScope lock(*this);
+    return CFrame::GetPixelValue(x, y);
+}
+
+void CScreenFrame::SetPixel(int x, int y, const CColor& colour) {
+    CLockScope lock(*this);
+    CFrame::SetPixel(x, y, colour);
+}
+
+void CScreenFrame::RemapRect(const CIntRect& rect, const CPalette& table) {
+    CLockScope lock(*this);
+    CFrame::RemapRect(rect, table);
+}
+
+void CScreenFrame::FrameRect(const CIntRect& rect, const CColor& colour) {
+    FrameRect2Colours(rect, colour, colour);
+}
+
+void CScreenFrame::FrameRect2Colours(const CIntRect& rect, const CColor& topLeft, const CColor& bottomRight) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return;
+    CLockScope lock(*this);
+    CFrame::DrawLine(rect.left, rect.top, rect.right - 1, rect.top, topLeft);
+    CFrame::DrawLine(rect.left, rect.top, rect.left, rect.bottom - 1, topLeft);
+    CFrame::DrawLine(rect.left, rect.bottom - 1, rect.right - 1, rect.bottom - 1, bottomRight);
+    CFrame::DrawLine(rect.right - 1, rect.top, rect.right - 1, rect.bottom - 1, bottomRight);
+}

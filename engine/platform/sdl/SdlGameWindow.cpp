@@ -1,0 +1,346 @@
+// The picture lives in memory in the screen's pixel format; presenting uploads it to a streaming texture
+// and lets the renderer scale it into the window, so the same code serves a window and the whole desktop.
+#include "engine/platform/sdl/SdlGameWindow.h"
+
+#include "engine/platform/Clipboard.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/TextEncoding.h"
+#include "engine/platform/sdl/SdlEventTranslator.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ShowSdlMessageBox(const char* caption, const char* text) {
+    if (!CSdlGameWindow::IsDisplayAvailable())
+        return false;
+    // A copy goes to standard error as well, so that logs keep what the player was told.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::string title = Windows1252ToUtf8(caption);
+    std::string message = Windows1252ToUtf8(text);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
+                                    CSdlGameWindow::Get().GetSdlWindow()) == 0;
+}
+
+void ShowArrowCursor() {
+    if (CSdlGameWindow::Get().Exists())
+        CSdlGameWindow::Get().ShowSystemCursor(true);
+}
+
+void HideCursor() {
+    if (CSdlGameWindow::Get().Exists())
+        CSdlGameWindow::Get().ShowSystemCursor(false);
+}
+
+void BringDesktopToForeground() {
+    // A full-screen game would cover the box: leave full screen first.
+    if (CSdlGameWindow::Get().Exists() && CSdlGameWindow::Get().IsFullScreen())
+        SDL_SetWindowFullscreen(CSdlGameWindow::Get().GetSdlWindow(), 0);
+}
+
+bool PutDesktopText(const std::string& utf8) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    return SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool GetDesktopText(std::string& utf8) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+uint32_t TextureFormatForDepth(int bitDepth) {
+    switch (bitDepth) {
+    case 16:
+        return SDL_PIXELFORMAT_RGB565;
+    case 24:
+        return SDL_PIXELFORMAT_BGR24;
+    default:
+        return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+} // namespace
+
+CSdlGameWindow& CSdlGameWindow::Get() {
+    static CSdlGameWindow s_Window;
+    return s_Window;
+}
+
+bool CSdlGameWindow::IsDisplayAvailable() {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+void CSdlGameWindow::InstallPlatformHooks() {
+    PlatformMessageBoxHooks hooks;
+    hooks.showMessageBox = ShowSdlMessageBox;
+    hooks.showArrowCursor = ShowArrowCursor;
+    hooks.hideCursor = HideCursor;
+    hooks.bringDesktopToForeground = BringDesktopToForeground;
+    SetPlatformMessageBoxHooks(hooks);
+    PlatformDesktopTextClipboard clipboard;
+    clipboard.put = PutDesktopText;
+    clipboard.get = GetDesktopText;
+    SetPlatformDesktopTextClipboard(clipboard);
+}
+
+bool CSdlGameWindow::Create(const char* title, int width, int height) {
+    if (m_Window)
+        return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    std::string utf8Title = Windows1252ToUtf8(title ? title : "");
+    m_Window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                SDL_WINDOW_SHOWN);
+    if (!m_Window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+    if (!m_Renderer)
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_Renderer) {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_ClientWidth = width;
+    m_ClientHeight = height;
+    SDL_RenderSetLogicalSize(m_Renderer, width, height);
+    SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_Renderer);
+    SDL_RenderPresent(m_Renderer);
+    SDL_StartTextInput();
+    SetPlatformDisplay(this);
+    return true;
+}
+
+void CSdlGameWindow::Destroy() {
+    if (!m_Window)
+        return;
+    if (GetPlatformDisplay() == this)
+        SetPlatformDisplay(nullptr);
+    ReleaseMode();
+    SDL_DestroyRenderer(m_Renderer);
+    SDL_DestroyWindow(m_Window);
+    m_Renderer = nullptr;
+    m_Window = nullptr;
+    m_Messages.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool CSdlGameWindow::SetFullScreen(bool fullScreen) {
+    if (!m_Window)
+        return false;
+    if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    if (!fullScreen)
+        FitToClientSize();
+    return true;
+}
+
+void CSdlGameWindow::FitToClientSize() {
+    if (!m_Window || IsFullScreen())
+        return;
+    SDL_SetWindowSize(m_Window, m_ClientWidth, m_ClientHeight);
+    SDL_SetWindowPosition(m_Window, 0, 0);
+}
+
+bool CSdlGameWindow::IsFullScreen() const {
+    return m_Window && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool CSdlGameWindow::IsMinimized() const {
+    return m_Window && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool CSdlGameWindow::HasInputFocus() const {
+    return m_Window && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void CSdlGameWindow::SetTitle(const char* title) {
+    if (m_Window)
+        SDL_SetWindowTitle(m_Window, Windows1252ToUtf8(title ? title : "").c_str());
+}
+
+bool CSdlGameWindow::PeekMessage(PlatformWindowMessage& message) {
+    if (m_Messages.empty() && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            m_Translated.clear();
+            CSdlEventTranslator::Translate(event, m_Translated);
+            m_Messages.insert(m_Messages.end(), m_Translated.begin(), m_Translated.end());
+        }
+    }
+    if (m_Messages.empty())
+        return false;
+    message = m_Messages.front();
+    m_Messages.pop_front();
+    return true;
+}
+
+void CSdlGameWindow::PostMessage(const PlatformWindowMessage& message) {
+    m_Messages.push_back(message);
+}
+
+void CSdlGameWindow::ShowSystemCursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void CSdlGameWindow::SetCursorPosition(int x, int y) {
+    if (!m_Window || !m_Renderer)
+        return;
+    int windowX = x;
+    int windowY = y;
+    SDL_RenderLogicalToWindow(m_Renderer, static_cast<float>(x), static_cast<float>(y), &windowX, &windowY);
+    SDL_WarpMouseInWindow(m_Window, windowX, windowY);
+}
+
+void CSdlGameWindow::ClipCursor(bool clip) {
+    if (m_Window)
+        SDL_SetWindowGrab(m_Window, clip ? SDL_TRUE : SDL_FALSE);
+}
+
+void CSdlGameWindow::RaiseWindow() {
+    if (m_Window)
+        SDL_RaiseWindow(m_Window);
+}
+
+int CSdlGameWindow::GetDesktopBitsPerPixel() {
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        int bits = SDL_BITSPERPIXEL(mode.format);
+        return bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+    }
+    return 32;
+}
+
+bool CSdlGameWindow::CreateTexture() {
+    if (m_Texture) {
+        SDL_DestroyTexture(m_Texture);
+        m_Texture = nullptr;
+    }
+    uint32_t format = TextureFormatForDepth(m_BitDepth);
+    m_Texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STREAMING, m_Width, m_Height);
+    return m_Texture != nullptr;
+}
+
+bool CSdlGameWindow::SetMode(bool fullScreen, int width, int height, int bitDepth) {
+    if (!m_Window || width <= 0 || height <= 0)
+        return false;
+    if (bitDepth != 8 && bitDepth != 16 && bitDepth != 24 && bitDepth != 32)
+        return false;
+    if (!SetFullScreen(fullScreen))
+        return false;
+    m_Width = width;
+    m_Height = height;
+    m_BitDepth = bitDepth;
+    SDL_RenderSetLogicalSize(m_Renderer, width, height);
+    if (!CreateTexture())
+        return false;
+    size_t bytesPerPixel = static_cast<size_t>(bitDepth / 8);
+    m_Surface.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel, 0);
+    return true;
+}
+
+void CSdlGameWindow::ReleaseMode() {
+    if (m_Texture)
+        SDL_DestroyTexture(m_Texture);
+    m_Texture = nullptr;
+    m_Surface.clear();
+    m_Surface.shrink_to_fit();
+    m_Width = m_Height = m_BitDepth = 0;
+}
+
+bool CSdlGameWindow::Lock(PlatformDisplaySurface& surface) {
+    if (!m_Texture || m_Surface.empty())
+        return false;
+    surface.pixels = m_Surface.data();
+    surface.width = m_Width;
+    surface.height = m_Height;
+    surface.bitDepth = m_BitDepth;
+    surface.pitch = m_Width * (m_BitDepth / 8);
+    return true;
+}
+
+bool CSdlGameWindow::Present() {
+    if (!m_Texture || m_Surface.empty())
+        return false;
+    const void* pixels = m_Surface.data();
+    int pitch = m_Width * (m_BitDepth / 8);
+    if (m_BitDepth == 8) {
+        m_Converted.resize(m_Surface.size());
+        for (size_t i = 0; i < m_Surface.size(); ++i)
+            m_Converted[i] = m_Palette[m_Surface[i]];
+        pixels = m_Converted.data();
+        pitch = m_Width * 4;
+    }
+    if (SDL_UpdateTexture(m_Texture, nullptr, pixels, pitch) != 0)
+        return false;
+    SDL_RenderClear(m_Renderer);
+    SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
+    SDL_RenderPresent(m_Renderer);
+    ++m_PresentCount;
+    return true;
+}
+
+bool CSdlGameWindow::PresentRect(int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom)
+        return false;
+    // The renderer redraws the whole window anyway; uploading the whole picture keeps the texture current.
+    return Present();
+}
+
+void CSdlGameWindow::SetPalette(const uint8_t* bgr) {
+    if (!bgr)
+        return;
+    for (int i = 0; i < 256; ++i)
+        m_Palette[i] = 0xFF000000u | (uint32_t{bgr[i * 3 + 2]} << 16) | (uint32_t{bgr[i * 3 + 1]} << 8) | bgr[i * 3];
+}
+
+bool CSdlGameWindow::ReadPresentedPixels(std::vector<uint32_t>& pixels, int& width, int& height) const {
+    if (m_Surface.empty())
+        return false;
+    width = m_Width;
+    height = m_Height;
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint8_t* p = &m_Surface[i * static_cast<size_t>(m_BitDepth / 8)];
+        switch (m_BitDepth) {
+        case 8:
+            pixels[i] = m_Palette[p[0]];
+            break;
+        case 16: {
+            uint32_t v = p[0] | (p[1] << 8);
+            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+            pixels[i] = 0xFF000000u | ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
+            break;
+        }
+        case 24:
+            pixels[i] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+            break;
+        default:
+            pixels[i] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+        }
+    }
+    return true;
+}

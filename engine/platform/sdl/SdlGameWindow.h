@@ -1,0 +1,90 @@
+// The game window over SDL: one window that shows the screen's picture through a streaming texture (in a
+// window of the picture's size, or on the whole desktop scaled with its aspect kept), hands out its events as
+// the game window's messages, and serves the cursor, the message box and the desktop's text clipboard.
+#pragma once
+
+#include "engine/platform/Display.h"
+#include "engine/platform/WindowMessage.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// The shell uses this class without seeing SDL's headers.
+class CSdlGameWindow : public CPlatformDisplay {
+public:
+    // The one game window (not created until Create).
+    static CSdlGameWindow& Get();
+
+    // Whether message boxes can be shown on a display: SDL's video driver is neither "dummy" nor "offscreen" and
+    // a display is named in the environment.
+    static bool IsDisplayAvailable();
+    // Installs the message box, cursor and clipboard hooks of the platform layer (only when a display exists for
+    // the box). Safe to call before the window exists.
+    static void InstallPlatformHooks();
+
+    // Creates the window with the Windows-1252 title, at the client size, shown. False when SDL's video cannot
+    // start or the window cannot be made.
+    bool Create(const char* title, int width, int height);
+    void Destroy();
+    bool Exists() const { return m_Window != nullptr; }
+    SDL_Window* GetSdlWindow() const { return m_Window; }
+
+    // Full screen on the desktop, or a window of the client size at the top-left corner.
+    bool SetFullScreen(bool fullScreen);
+    // A window (not full screen) gets the client size at the top-left corner of the desktop.
+    void FitToClientSize();
+    bool IsFullScreen() const;
+    bool IsMinimized() const;
+    bool HasInputFocus() const;
+    void SetTitle(const char* title);
+
+    // The next message, reading SDL's events when none is waiting; false when there is none.
+    bool PeekMessage(PlatformWindowMessage& message);
+    // Appends a message behind the waiting ones.
+    void PostMessage(const PlatformWindowMessage& message);
+
+    // The system cursor over the window, its position in picture coordinates, and keeping it inside the window.
+    void ShowSystemCursor(bool show);
+    void SetCursorPosition(int x, int y);
+    void ClipCursor(bool clip);
+    void RaiseWindow();
+
+    // CPlatformDisplay
+    int GetDesktopBitsPerPixel() override;
+    bool SetMode(bool fullScreen, int width, int height, int bitDepth) override;
+    void ReleaseMode() override;
+    bool Is565() override { return true; }
+    bool Lock(PlatformDisplaySurface& surface) override;
+    void Unlock() override {}
+    bool Present() override;
+    bool PresentRect(int left, int top, int right, int bottom) override;
+    void SetPalette(const uint8_t* blueGreenRed768) override;
+
+    // How many times the picture was handed to SDL; for tests and the frame counters.
+    unsigned GetPresentCount() const { return m_PresentCount; }
+    // The last presented picture as 32-bit pixels (blue, green, red, alpha), for tests.
+    bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int& width, int& height) const;
+
+private:
+    bool CreateTexture();
+
+    SDL_Window* m_Window = nullptr;
+    SDL_Renderer* m_Renderer = nullptr;
+    SDL_Texture* m_Texture = nullptr;
+    int m_ClientWidth = 0;
+    int m_ClientHeight = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_BitDepth = 0;
+    std::vector<uint8_t> m_Surface;
+    std::vector<uint32_t> m_Converted; // 8-bit pixels through the palette
+    uint32_t m_Palette[256] = {};
+    std::deque<PlatformWindowMessage> m_Messages;
+    std::vector<PlatformWindowMessage> m_Translated;
+    unsigned m_PresentCount = 0;
+};

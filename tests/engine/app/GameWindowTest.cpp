@@ -1,0 +1,172 @@
+// SDL events reach the keyboard and mouse state through the pump as the game window's messages; the window
+// procedure asks its hooks first and ends the process on close.
+#include "engine/app/GameWindow.h"
+
+#include "engine/app/Keyboard.h"
+#include "engine/app/Mouse.h"
+#include "engine/platform/sdl/SdlEventTranslator.h"
+#include "engine/platform/sdl/SdlGameWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        CreateMainWindow();
+    }
+    static void TearDownTestSuite() { CSdlGameWindow::Get().Destroy(); }
+
+    void SetUp() override {
+        SetWindowFocusForTesting(true, false);
+        PumpMessages();
+        GetKeyboard().Reset(true);
+        GetMouse().ClearButtonBits(0xFF);
+        GetMouse().TakeDoubleClick(0xFF);
+        GetMouse().TakeWheelClicks();
+    }
+
+    // Posts what SDL would report for the event and pumps.
+    static void Send(const SDL_Event& event) {
+        std::vector<PlatformWindowMessage> messages;
+        CSdlEventTranslator::Translate(event, messages);
+        for (const PlatformWindowMessage& message : messages)
+            CSdlGameWindow::Get().PostMessage(message);
+        PumpMessages();
+    }
+
+    static void SendKey(uint32_t type, SDL_Scancode scancode, uint16_t modifiers = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers | KMOD_NUM;
+        Send(event);
+    }
+};
+
+TEST_F(GameWindowTest, NavigationKeysTypeTheirCodes) {
+    const struct {
+        uint32_t virtualKey;
+        int code;
+    } table[] = {{VK_PRIOR, 7},  {VK_NEXT, 15}, {VK_END, 14},    {VK_HOME, 5},    {VK_LEFT, 11}, {VK_UP, 6},
+                 {VK_RIGHT, 12}, {VK_DOWN, 10}, {VK_INSERT, 16}, {VK_DELETE, 17}, {VK_F1, 31},   {VK_F2, 30},
+                 {VK_F3, 0},     {VK_F4, 20},   {VK_F5, 2},      {VK_F6, 28},     {VK_F7, 21},   {VK_F8, 23},
+                 {VK_F9, 29},    {VK_F10, 25},  {VK_F11, 26},    {VK_F12, 0},     {VK_TAB, 0},   {'A', 0}};
+    for (const auto& entry : table)
+        EXPECT_EQ(MapVirtualKeyToKeyCode(entry.virtualKey), entry.code) << entry.virtualKey;
+}
+
+TEST_F(GameWindowTest, KeysArriveAsKeyNumbersAndCodes) {
+    SendKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(GetKeyboard().IsKeyDown(0x14D));
+    EXPECT_EQ(GetKeyboard().GetTypedChar(), 12);
+    SendKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+    EXPECT_FALSE(GetKeyboard().IsKeyDown(0x14D));
+    SendKey(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
+    EXPECT_TRUE(GetKeyboard().IsKeyDown(285));
+    SendKey(SDL_KEYUP, SDL_SCANCODE_RCTRL);
+}
+
+TEST_F(GameWindowTest, CtrlTabGivesNineAndTabAloneOnlyItsCharacter) {
+    SendKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    SendKey(SDL_KEYDOWN, SDL_SCANCODE_TAB, KMOD_LCTRL);
+    EXPECT_EQ(GetKeyboard().GetTypedChar(), 9);
+    EXPECT_EQ(GetKeyboard().GetTypedChar(), 0);
+    SendKey(SDL_KEYUP, SDL_SCANCODE_TAB, KMOD_LCTRL);
+    SendKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+    SendKey(SDL_KEYDOWN, SDL_SCANCODE_TAB);
+    EXPECT_EQ(GetKeyboard().GetTypedChar(), 9);
+    EXPECT_EQ(GetKeyboard().GetTypedChar(), 0);
+}
+
+TEST_F(GameWindowTest, MouseButtonsDoubleClicksAndWheelReachTheMouse) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = -20;
+    move.motion.y = 300;
+    move.motion.state = SDL_BUTTON_RMASK;
+    Send(move);
+    EXPECT_EQ(GetMouse().GetX(), 0);
+    EXPECT_EQ(GetMouse().GetY(), 300);
+    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kRight);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 2;
+    Send(click);
+    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kRight | CMouse::kLeft);
+    EXPECT_TRUE(GetMouse().TakeDoubleClick(CMouse::kLeft));
+    click.button.button = SDL_BUTTON_X2;
+    click.button.clicks = 1;
+    Send(click);
+    EXPECT_EQ(GetMouse().GetButtons() & CMouse::kExtra2, CMouse::kExtra2);
+    click.type = SDL_MOUSEBUTTONUP;
+    Send(click);
+    EXPECT_EQ(GetMouse().GetButtons() & CMouse::kExtra2, 0);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1.0f;
+    Send(wheel);
+    wheel.wheel.preciseY = 0.5f;
+    Send(wheel);
+    EXPECT_FLOAT_EQ(GetMouse().GetWheel(), 1.5f);
+    EXPECT_EQ(GetMouse().TakeWheelClicks(), 1);
+    CSdlGameWindow::Get().PostMessage({RegisterWindowMessage("MSWHEEL_ROLLMSG"), 240, 0});
+    PumpMessages();
+    EXPECT_FLOAT_EQ(GetMouse().GetWheel(), 2.5f);
+}
+
+struct HookCalls {
+    static inline std::string log;
+};
+
+void RecordingHook(uint32_t message, uintptr_t, intptr_t, CWindowMessageResult&) {
+    HookCalls::log += "r" + std::to_string(message) + " ";
+}
+
+void HandlingHook(uint32_t message, uintptr_t, intptr_t, CWindowMessageResult& result) {
+    HookCalls::log += "h" + std::to_string(message) + " ";
+    if (message == WM_CLOSE) {
+        result.m_Handled = true;
+        result.m_Result = 42;
+    }
+}
+
+TEST_F(GameWindowTest, HooksAreAskedInOrderAndAHandledMessageStops) {
+    HookCalls::log.clear();
+    AddWindowMessageHook(HandlingHook);
+    AddWindowMessageHook(RecordingHook);
+    EXPECT_EQ(GameWindowProc(WM_CLOSE, 0, 0), 42); // the window stays: the hook took the close
+    EXPECT_EQ(GameWindowProc(WM_ERASEBKGND, 0, 0), 1);
+    RemoveWindowMessageHook(HandlingHook);
+    RemoveWindowMessageHook(HandlingHook);
+    GameWindowProc(WM_PAINT, 0, 0);
+    RemoveWindowMessageHook(RecordingHook);
+    EXPECT_EQ(HookCalls::log, "h16 h20 r20 r15 ");
+}
+
+TEST_F(GameWindowTest, LosingFocusReleasesTheCaptureAndRegainingItRestoresActivity) {
+    GetMouse().BeginCapture();
+    GameWindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(HasWindowFocus());
+    EXPECT_FALSE(GetMouse().IsCapturing());
+    GameWindowProc(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_TRUE(HasWindowFocus());
+}
+
+TEST_F(GameWindowTest, ClosingTheWindowEndsTheProcessWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            PostCloseToMainWindow();
+            PumpMessages();
+            std::exit(5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

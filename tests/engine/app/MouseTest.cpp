@@ -1,0 +1,90 @@
+// Mouse state: wheel notches, double clicks, capture motion, the desktop cursor's show count and the cursor
+// animation.
+#include "engine/app/Mouse.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MouseTest, ThreeHalfNotchesGiveOneClickAndKeepAHalf) {
+    CMouse mouse;
+    for (int i = 0; i < 3; ++i)
+        mouse.AddWheel(0.5f);
+    EXPECT_EQ(mouse.TakeWheelClicks(), 1);
+    EXPECT_FLOAT_EQ(mouse.GetWheel(), 0.5f);
+    mouse.AddWheel(-2.0f);
+    EXPECT_EQ(mouse.TakeWheelClicks(), -1); // toward zero
+    EXPECT_FLOAT_EQ(mouse.GetWheel(), -0.5f);
+}
+
+TEST(MouseTest, DoubleClickSetsBothBitsAndTakingItClearsThem) {
+    CMouse mouse;
+    mouse.SetDoubleClickBits(CMouse::kLeft);
+    EXPECT_EQ(mouse.GetButtons(), CMouse::kLeft);
+    EXPECT_FALSE(mouse.TakeDoubleClick(CMouse::kRight));
+    EXPECT_TRUE(mouse.TakeDoubleClick(CMouse::kLeft | CMouse::kRight));
+    EXPECT_EQ(mouse.GetButtons(), 0);
+    EXPECT_EQ(mouse.GetDoubleClicks(), 0);
+}
+
+TEST(MouseTest, CaptureAccumulatesMotion) {
+    CMouse mouse;
+    mouse.OnMove(100, 100);
+    mouse.BeginCapture();
+    mouse.OnMove(110, 95);
+    mouse.OnMove(130, 90);
+    EXPECT_EQ(mouse.GetMotionX(), 30);
+    EXPECT_EQ(mouse.GetMotionY(), -10);
+    mouse.EndCapture();
+    mouse.OnMove(0, 0);
+    EXPECT_EQ(mouse.GetMotionX(), 30);
+}
+
+TEST(MouseTest, DesktopCursorCount) {
+    HideWindowsCursor();
+    HideWindowsCursor();
+    HideWindowsCursor();
+    EXPECT_EQ(GetWindowsCursorCount(), -1);
+    EXPECT_FALSE(IsWindowsCursorShown());
+    ShowWindowsCursor();
+    EXPECT_TRUE(IsWindowsCursorShown());
+    HideWindowsCursor();
+    EXPECT_FALSE(IsWindowsCursorShown()); // hiding takes the cursor image away whatever the count
+}
+
+TEST(MouseTest, GameCursorDecidesTheDesktopCursor) {
+    CMouse mouse;
+    mouse.ShowGameCursor(); // no cursor sequence: the desktop's cursor stands in
+    EXPECT_TRUE(IsWindowsCursorShown());
+    mouse.HideGameCursor();
+    EXPECT_FALSE(IsWindowsCursorShown());
+    mouse.ReleaseToWindows();
+    EXPECT_TRUE(IsWindowsCursorShown());
+    EXPECT_FALSE(mouse.SetCursorVisible(true));
+    EXPECT_TRUE(mouse.SetCursorVisible(false));
+    EXPECT_TRUE(IsWindowsCursorShown());
+    mouse.TakeFromWindows();
+    EXPECT_FALSE(IsWindowsCursorShown());
+}
+
+TEST(MouseTest, CursorAnimation) {
+    CMouse mouse;
+    auto* sequence = reinterpret_cast<CSequence*>(&mouse); // only compared, never used
+    mouse.SetCursorSequence(sequence, true, false, false);
+    mouse.AdvanceCursorAnimation(0.1f, 1, 10.0f);
+    EXPECT_TRUE(mouse.IsAnimationFinished());
+    EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 0.0f);
+    mouse.SetCursorSequence(sequence, true, false, false);
+    mouse.AdvanceCursorAnimation(0.25f, 4, 10.0f);
+    EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 2.5f);
+    EXPECT_FALSE(mouse.IsAnimationFinished());
+    mouse.AdvanceCursorAnimation(0.2f, 4, 10.0f);
+    EXPECT_TRUE(mouse.IsAnimationFinished());
+    EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 0.0f);
+    mouse.SetCursorSequence(sequence, false, true, false);
+    mouse.AdvanceCursorAnimation(0.5f, 4, 10.0f);
+    EXPECT_TRUE(mouse.IsAnimationFinished());
+    EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 0.0f);
+}
+
+} // namespace

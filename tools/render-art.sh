@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the drawn artwork (tools/art/*.svg) into a game folder as the TGA images the game loads:
+# tools/art/<name>.svg becomes <game folder>/Resources/<name>.tga. Only images older than their drawing are
+# rendered again.
+set -euo pipefail
+ART="$(cd "$(dirname "$0")/art" && pwd)"
+OUT="${1:?usage: render-art.sh GAME_FOLDER}/Resources"
+mkdir -p "$OUT"
+for svg in "$ART"/*.svg; do
+    name="$(basename "$svg" .svg)"
+    tga="$OUT/$name.tga"
+    if [ ! -e "$tga" ] || [ "$svg" -nt "$tga" ]; then
+        png="$(mktemp --suffix=.png)"
+        rsvg-convert "$svg" -o "$png"
+        convert "$png" -alpha off -compress RLE "$tga"
+        rm -f "$png"
+        echo "Rendered $name"
+    fi
+done
