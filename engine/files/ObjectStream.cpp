@@ -61,20 +61,6 @@ CPerformanceMonitor& BinaryReadMonitor() {
 }
 
 // Reads the next non-blank line with its leading whitespace removed.
-// Counts the text reads in progress on this thread (objects inside objects).
-class CReadNestingGuard {
-public:
-    CReadNestingGuard() { ++s_Depth; }
-    ~CReadNestingGuard() { --s_Depth; }
-    CReadNestingGuard(const CReadNestingGuard&) = delete;
-    CReadNestingGuard& operator=(const CReadNestingGuard&) = delete;
-    bool IsTooDeep() const { return s_Depth > kMaxObjectNestingDepth; }
-
-private:
-    static thread_local int s_Depth;
-};
-thread_local int CReadNestingGuard::s_Depth = 0;
-
 bool ReadTrimmedLine(CFile& file, CJString& line) {
     if (!file.ReadNextLine(line))
         return false;
@@ -404,12 +390,6 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
     CPerformanceMonitorSpan timing(TextReadMonitor());
     CallObjectReadHook();
     CClassInfo* classInfo = GetClassInfo();
-    // Objects nest by recursion; a file from outside must not be able to exhaust the stack.
-    CReadNestingGuard nesting;
-    if (nesting.IsTooDeep()) {
-        stream.SetErrorHere(Joined("Objects are nested too deeply in ", classInfo->GetName()));
-        return false;
-    }
     CJString line;
     if (!embedded) {
         if (!ReadTrimmedLine(stream, line)) {

@@ -130,9 +130,6 @@ private:
     CJString m_ErrorMessage;
 };
 
-// How deeply objects may nest inside one another in a text object file; deeper files are refused.
-constexpr int kMaxObjectNestingDepth = 256;
-
 // The placeholder of the location line; its later value has the same width.
 constexpr uint32_t kReferenceTablePlaceholder = 0x00420042;
 constexpr uint32_t kBinaryReferenceTableMarker = 0x12345678;

@@ -1,10 +1,8 @@
 // The general-object list and the option-object lookup.
 #include "game/play/GeneralObjectArray.h"
 
-CGeneralObjectArray::CGeneralObjectArray() : CObjectArrayTemplate("General Objects", "Resources/General Objects") {}
-
 CGeneralObjectArray& GetGeneralObjectArray() {
-    static CGeneralObjectArray list;
+    static CGeneralObjectArray list("General Objects", "Resources/General Objects");
     return list;
 }
 

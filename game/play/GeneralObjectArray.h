@@ -6,11 +6,6 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/Object.h"
 
-class CGeneralObjectArray : public CObjectArrayTemplate<CObject, CObjectFileExtension> {
-public:
-    CGeneralObjectArray();
-};
-
 // The one registry, made on first use and destroyed at exit.
 CGeneralObjectArray& GetGeneralObjectArray();
 
