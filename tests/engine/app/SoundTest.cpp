@@ -206,6 +206,15 @@ TEST_F(SoundTest, InstancesAreDuplicatesOwnedByTheCaller) {
     EXPECT_FALSE(list.GetSound(0)->IsPlaying());
     list.ReleaseInstance(0);
     EXPECT_EQ(list.GetInstanceCount(0), 0);
+    // An instance of a sound not loaded yet keeps its samples when the list's sounds go before it first plays.
+    list.Unload(0);
+    ASSERT_FALSE(list.IsItemLoaded(0));
+    SoundPointer unplayed(list.CreateInstance(0));
+    list.UnloadAll();
+    unplayed->Play(0);
+    EXPECT_TRUE(unplayed->IsPlaying());
+    Advance(0.1);
+    EXPECT_TRUE(unplayed->IsPlaying());
     EXPECT_EQ(list.CreateInstance(5), nullptr);
 }
 
