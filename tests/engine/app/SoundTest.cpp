@@ -63,6 +63,9 @@ TEST_F(SoundTest, SixthSoundIsRefusedAtFiveChannelsUntilOneFinishes) {
     for (int i = 0; i < 5; ++i)
         sounds[static_cast<size_t>(i)]->Play(0);
     EXPECT_EQ(GetSoundDevice()->CountPlaying(), 5);
+    // Asking a playing sound again at the limit leaves it playing and counted.
+    sounds[1]->Play(0);
+    EXPECT_EQ(GetSoundDevice()->CountPlaying(), 5);
     sounds[5]->Play(0);
     EXPECT_FALSE(sounds[5]->IsPlaying());
     Advance(0.2);
@@ -127,6 +130,10 @@ TEST_F(SoundTest, LoopingSoundIsNotRestartedButAnotherIs) {
     EXPECT_GT(play, 0u) << "a running loop goes on";
     Advance(1.0);
     EXPECT_TRUE(sound->IsPlaying());
+    // The loop that was asked to play again is still one of the playing sounds and stops with them.
+    EXPECT_EQ(GetSoundDevice()->CountPlaying(), 1);
+    GetSoundDevice()->StopAllSounds();
+    EXPECT_FALSE(sound->IsPlaying());
 }
 
 TEST_F(SoundTest, RatesOutsideTheRangeAreAcceptedAndIgnored) {
