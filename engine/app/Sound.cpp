@@ -109,23 +109,27 @@ bool CSound::Play(uint32_t flags) {
     CPerformanceMonitorSpan span(monitor);
     CSoundDevice* device = GetSoundDevice();
     device->RemoveFromPlayingList(this);
-    if (device->CountPlaying() >= device->GetMixingChannels())
+    // A sound that is not started again but goes on playing stays counted against the channel limit and is
+    // stopped with the others.
+    const auto keepListedWhilePlaying = [&] {
+        if (IsPlaying())
+            device->AddToPlayingList(this);
         return false;
+    };
+    if (device->CountPlaying() >= device->GetMixingChannels())
+        return keepListedWhilePlaying();
     EnsureLoaded();
     if ((flags & kPlayUseCopy) && IsPlaying()) {
         static CPerformanceMonitor copyMonitor("PlaySoundCopy");
         CPerformanceMonitorSpan copySpan(copyMonitor);
         CSound* copy = GetAvailableCopy();
-        // This sound goes on playing, so it stays counted against the channel limit and is stopped with the
-        // others.
-        if (IsPlaying())
-            device->AddToPlayingList(this);
+        keepListedWhilePlaying();
         if (copy != nullptr && copy != this)
             copy->Play(flags);
         return false;
     }
     if (IsLooping() && IsPlaying())
-        return false;
+        return keepListedWhilePlaying();
     if (!HasBuffer())
         return false;
     SetLevel(m_Level);

@@ -166,8 +166,10 @@ CSound* CSoundList::CreateInstance(int index) {
     CSound* source = GetSound(index);
     if (source == nullptr)
         return nullptr;
+    // The source loads now, so that the instance shares its samples at once instead of keeping a pointer to a
+    // sound that the list may unload before the instance is first used.
+    source->EnsureLoaded();
     CSound* instance = GetSoundDevice()->CreateSound();
-    // A deferred source makes the instance deferred too; it copies on first use.
     instance->CopyFrom(source);
     ++Item(index)->m_Instances;
     return instance;

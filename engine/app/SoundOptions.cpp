@@ -3,6 +3,7 @@
 
 #include "engine/app/MusicStream.h"
 #include "engine/app/SoundDevice.h"
+#include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 
 namespace {
@@ -43,7 +44,41 @@ void ApplyRow(ESoundOptionsRow row, bool muted, int32_t slider) {
     }
 }
 
+CLocalizedString g_TitleText("Sound Options");
+CLocalizedString g_MasterVolumeText("Master Volume");
+CLocalizedString g_MuteText("Mute");
+CLocalizedString g_SfxVolumeText("Sfx Volume", "sound effects volume");
+CLocalizedString g_MusicVolumeText("Music Volume");
+CLocalizedString g_DoneText("DONE");
+// Registered with the window's texts for the translators, though the window does not show them.
+CLocalizedString g_VoiceoversText("Voiceovers", "should the voiceovers play during gameplay");
+CLocalizedString g_OnText("On");
+CLocalizedString g_OffText("Off");
+CLocalizedString g_StereoSelectionText("Stereo", "stereo/monophonic selection");
+CLocalizedString g_StereoText("Stereo", "Stereophonic");
+CLocalizedString g_MonoText("Mono", "monophonic");
+CLocalizedString g_SoundMixingText("Sound Mixing", "Sound mixing quality selection");
+CLocalizedString g_BestText("Best", "more accurate, but more sluggish");
+CLocalizedString g_FasterText("Faster", "less accurate, but less sluggish");
+
 } // namespace
+
+const CLocalizedString& GetSoundOptionsText(ESoundOptionsText text) {
+    switch (text) {
+    case ESoundOptionsText::kTitle:
+        return g_TitleText;
+    case ESoundOptionsText::kMasterVolume:
+        return g_MasterVolumeText;
+    case ESoundOptionsText::kMute:
+        return g_MuteText;
+    case ESoundOptionsText::kSfxVolume:
+        return g_SfxVolumeText;
+    case ESoundOptionsText::kMusicVolume:
+        return g_MusicVolumeText;
+    default:
+        return g_DoneText;
+    }
+}
 
 int32_t EffectsVolumeToSlider(float factor) {
     return static_cast<int32_t>((factor - 0.5f) * 6666.0f);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CMusicStream;
+class CLocalizedString;
 
 // Reads the settings, writes back values out of range, applies them; the music player (created if needed).
 CMusicStream* ApplySoundSettings();
@@ -28,3 +29,7 @@ void SetSoundOptionsSlider(ESoundOptionsRow row, int32_t slider);
 // The value conversions between settings and sliders.
 int32_t EffectsVolumeToSlider(float factor);
 float SliderToEffectsVolume(int32_t slider);
+
+// The texts the "Sound Options" window shows, registered for translation when the program loads.
+enum class ESoundOptionsText { kTitle, kMasterVolume, kMute, kSfxVolume, kMusicVolume, kDone };
+const CLocalizedString& GetSoundOptionsText(ESoundOptionsText text);

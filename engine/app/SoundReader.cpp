@@ -103,6 +103,8 @@ bool ReadExactly(CFile& file, void* data, size_t n) {
 }
 
 constexpr int32_t kMaxDecodedSize = std::numeric_limits<int32_t>::max();
+// More channels than any sound card plays; it also keeps the bytes per frame within their 16-bit field.
+constexpr uint16_t kMaxChannels = 8;
 
 } // namespace
 
@@ -284,6 +286,8 @@ bool CWaveSoundReader::Open(CFile* file) {
         return Fail("no \"data\" chunk");
     if (m_Format.m_Channels == 0 || m_Format.m_SamplesPerSec == 0)
         return Fail("the format has no channels or no sample rate");
+    if (m_Format.m_Channels > kMaxChannels)
+        return Fail("the format has too many channels");
     m_DataSize = static_cast<int32_t>(std::min<int64_t>(dataSize, kMaxDecodedSize));
     if (!file->Seek(m_DataStart))
         return Fail("the data cannot be reached");

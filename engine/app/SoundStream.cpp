@@ -252,12 +252,15 @@ void CSoundStream::Pump() {
     if (RefillsOnMainThread())
         Refill(m_State.get());
     CSoundStreamState& state = *m_State;
-    if (state.m_Stop && state.m_Reader) {
+    if (state.m_Stop && (state.m_Reader || state.m_Playing)) {
         // The refill that performs the stop, then the timer ends; only then may the readers go.
         while (state.m_Busy.load(std::memory_order_acquire))
             std::this_thread::yield();
         Refill(&state);
         state.m_Timer.Stop();
+        // A tick that was running when the stop was asked for may have left it undone; no tick runs now.
+        if (state.m_Playing)
+            Refill(&state);
         Hold();
         state.m_Reader.reset();
         state.m_SecondReader.reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -246,7 +247,13 @@ std::unique_ptr<CAudioBuffer> CAudioMixer::CreateBuffer(int channels, int bits, 
     const uint32_t blockAlign = static_cast<uint32_t>(channels * bits / 8);
     if (bytes < blockAlign)
         return nullptr;
-    auto samples = std::make_shared<std::vector<uint8_t>>(bytes, static_cast<uint8_t>(bits == 8 ? 0x80 : 0));
+    std::shared_ptr<std::vector<uint8_t>> samples;
+    try {
+        samples = std::make_shared<std::vector<uint8_t>>(bytes, static_cast<uint8_t>(bits == 8 ? 0x80 : 0));
+    } catch (const std::bad_alloc&) {
+        // A file that claims more samples than memory holds gives no buffer rather than ending the program.
+        return nullptr;
+    }
     std::unique_ptr<CAudioBuffer> buffer(new CAudioBuffer(*this, std::move(samples), channels, bits, frequency));
     Attach(buffer.get());
     return buffer;

@@ -207,6 +207,36 @@ TEST_F(MusicStreamTest, RefillsOnTheTimerThreadWithoutADataRace) {
     EXPECT_FALSE(stream.HasTimer());
 }
 
+TEST_F(MusicStreamTest, StopAndReplayWhileTheTimerRefillsAlwaysEnd) {
+    UseThreadedStream(true);
+    PutTrack("Music/A.wav", 0.3);
+    PutTrack("Music/B.wav", 2.0);
+    CSoundStream stream;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        CAudioMixer& mixer = CAudioOutput::Get().GetMixer();
+        std::vector<int16_t> block(4410);
+        while (!done) {
+            mixer.Mix(block.data(), block.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(stream.PlayFile(i % 2 ? "Music/A.wav" : "Music/B.wav", 0, i % 3 == 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(i * 9 % 70));
+        stream.Pump();
+        if (i % 4 == 1)
+            stream.StartCrossFade("Music/B.wav", 0.5f, i % 8 == 1);
+        if (i % 2 == 0)
+            stream.Stop();
+    }
+    stream.Stop();
+    EXPECT_FALSE(stream.IsPlaying());
+    EXPECT_FALSE(stream.HasTimer());
+    done = true;
+    audio.join();
+}
+
 TEST_F(MusicStreamTest, MusicListFindsTheOtherExtensionAndAliases) {
     PutTrack("Music/Theme.ogg", 0.2);
     PutTrack("Music/Alien.wav", 0.2);

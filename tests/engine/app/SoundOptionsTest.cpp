@@ -3,6 +3,7 @@
 #include "engine/app/SoundOptions.h"
 
 #include "engine/app/MusicStream.h"
+#include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "tests/engine/app/SoundTestFixture.h"
 
@@ -103,4 +104,10 @@ TEST_F(SoundOptionsTest, MusicSliderAtZeroStopsTheMusicAndUpAgainRestartsIt) {
     EXPECT_TRUE(music->GetStream().IsPlaying());
     EXPECT_EQ(music->GetStream().GetVolume(), -1112);
     EXPECT_EQ(Int("Music Mute"), 0);
+}
+
+TEST(SoundOptionsTextTest, WindowTextsAreRegisteredInEnglish) {
+    EXPECT_STREQ(GetSoundOptionsText(ESoundOptionsText::kTitle).GetEnglish(), "Sound Options");
+    EXPECT_STREQ(GetSoundOptionsText(ESoundOptionsText::kSfxVolume).GetEnglish(), "Sfx Volume");
+    EXPECT_STREQ(GetSoundOptionsText(ESoundOptionsText::kDone).GetEnglish(), "DONE");
 }

@@ -204,7 +204,11 @@ TEST(SoundReaderTest, BrokenFilesAreRefusedWithTheirNameInTheError) {
     folder.WriteFile("text.wav", "neither is this");
     std::vector<uint8_t> ulaw = ReadBytes(MakeTone(folder, "ulaw.wav", 8000, 8, 1, 0.1, "-e u-law"));
     WriteBytes(folder.Path("ulaw.wav"), ulaw);
-    for (const char* name : {"nodata.wav", "text.ogg", "text.wav", "ulaw.wav", "missing.wav"}) {
+    std::vector<uint8_t> manyChannels = ReadBytes(tone);
+    manyChannels[22] = 0x00;
+    manyChannels[23] = 0x80;
+    WriteBytes(folder.Path("channels.wav"), manyChannels);
+    for (const char* name : {"nodata.wav", "text.ogg", "text.wav", "ulaw.wav", "missing.wav", "channels.wav"}) {
         SCOPED_TRACE(name);
         CJString error;
         EXPECT_EQ(OpenSoundReader(folder.Path(name).c_str(), 0, &error), nullptr);

@@ -63,6 +63,9 @@ TEST_F(SoundTest, SixthSoundIsRefusedAtFiveChannelsUntilOneFinishes) {
     for (int i = 0; i < 5; ++i)
         sounds[static_cast<size_t>(i)]->Play(0);
     EXPECT_EQ(GetSoundDevice()->CountPlaying(), 5);
+    // Asking a playing sound again at the limit leaves it playing and counted.
+    sounds[1]->Play(0);
+    EXPECT_EQ(GetSoundDevice()->CountPlaying(), 5);
     sounds[5]->Play(0);
     EXPECT_FALSE(sounds[5]->IsPlaying());
     Advance(0.2);
@@ -127,6 +130,10 @@ TEST_F(SoundTest, LoopingSoundIsNotRestartedButAnotherIs) {
     EXPECT_GT(play, 0u) << "a running loop goes on";
     Advance(1.0);
     EXPECT_TRUE(sound->IsPlaying());
+    // The loop that was asked to play again is still one of the playing sounds and stops with them.
+    EXPECT_EQ(GetSoundDevice()->CountPlaying(), 1);
+    GetSoundDevice()->StopAllSounds();
+    EXPECT_FALSE(sound->IsPlaying());
 }
 
 TEST_F(SoundTest, RatesOutsideTheRangeAreAcceptedAndIgnored) {
@@ -206,6 +213,15 @@ TEST_F(SoundTest, InstancesAreDuplicatesOwnedByTheCaller) {
     EXPECT_FALSE(list.GetSound(0)->IsPlaying());
     list.ReleaseInstance(0);
     EXPECT_EQ(list.GetInstanceCount(0), 0);
+    // An instance of a sound not loaded yet keeps its samples when the list's sounds go before it first plays.
+    list.Unload(0);
+    ASSERT_FALSE(list.IsItemLoaded(0));
+    SoundPointer unplayed(list.CreateInstance(0));
+    list.UnloadAll();
+    unplayed->Play(0);
+    EXPECT_TRUE(unplayed->IsPlaying());
+    Advance(0.1);
+    EXPECT_TRUE(unplayed->IsPlaying());
     EXPECT_EQ(list.CreateInstance(5), nullptr);
 }
 

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -189,4 +191,43 @@ TEST(AudioOutputTest, DummyDevicePullsMixedSamples) {
     buffer.reset();
     output.Close();
     EXPECT_FALSE(output.IsOpen());
+}
+
+// Run by the test below in a process of its own, where SDL's disk driver writes the device's output to a file.
+TEST(AudioOutputDiskChild, PlaysARamp) {
+    if (std::getenv("CAROMBLE_AUDIO_DISK_CHILD") == nullptr)
+        GTEST_SKIP() << "only run by DiskDriverReceivesTheMixedSamplesUnchanged";
+    CAudioOutput& output = CAudioOutput::Get();
+    output.SetPaused(false);
+    ASSERT_TRUE(output.Open(44100, 1));
+    auto buffer = MakeBuffer(output.GetMixer(), Ramp(4000, 1000, 7), 1, 44100);
+    buffer->Play(false);
+    for (int i = 0; i < 300 && buffer->IsPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(buffer->IsPlaying());
+    buffer.reset();
+    output.Close();
+}
+
+TEST(AudioOutputTest, DiskDriverReceivesTheMixedSamplesUnchanged) {
+    char pattern[] = "/tmp/caromble-disk-audio-XXXXXX";
+    const int descriptor = mkstemp(pattern);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    const std::string file = pattern;
+    const std::string command = "CAROMBLE_AUDIO_DISK_CHILD=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + file +
+                                "' /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=AudioOutputDiskChild.PlaysARamp >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+    ASSERT_GE(samples.end() - first, 4000);
+    const std::vector<int16_t> ramp = Ramp(4000, 1000, 7);
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), first));
+    EXPECT_TRUE(std::all_of(first + 4000, samples.end(), [](int16_t s) { return s == 0; }));
 }
