@@ -1,5 +1,5 @@
 // Cost of a level script: 1,000 expressions evaluated once per frame (conditions and counts of the kinds brick
-// plug-ins hold), reported per frame and as a share of the 1/60 s frame.
+// plug-ins hold). One iteration is one frame's worth; the goal is well under 1% of the 16,667 us frame.
 #include "game/script/ExpressionBinaryOperator.h"
 #include "game/script/ExpressionOperators.h"
 #include "game/script/ExpressionText.h"
@@ -65,10 +65,6 @@ void EvaluateLevelScript(benchmark::State& state) {
             benchmark::DoNotOptimize(result.GetInt());
         }
     }
-    constexpr double kFrameSeconds = 1.0 / 60.0;
-    state.counters["frame_share_percent"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(EvaluateLevelScript)->Unit(benchmark::kMicrosecond);
 
