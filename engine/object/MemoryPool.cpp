@@ -1,8 +1,6 @@
 // Fixed-size block pools and the process-wide small-block pool built from them.
 #include "engine/object/MemoryPool.h"
 
-#include "engine/object/Diagnostics.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,11 +110,11 @@ void CSmallBlockPool::Free(void* block, size_t n) {
         // The real pool would put the block into the class of the size given here.
         const bool sameClass = allocated > m_Limit ? n > m_Limit : n <= m_Limit && ClassOf(n) == ClassOf(allocated);
         if (!sameClass) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "A pool block of %zu bytes was freed as %zu bytes.  This is a bug in the programming.",
-                          allocated, n);
-            FatalDataError("Programming BUG", text);
+            // The pool sits below the diagnostics, so the report goes straight to standard error.
+            std::fprintf(stderr,
+                         "Programming BUG: a pool block of %zu bytes was freed as %zu bytes.  This is a bug in the "
+                         "programming.\n",
+                         allocated, n);
             std::abort();
         }
         if (allocated <= m_Limit)
