@@ -21,7 +21,7 @@ namespace {
 constexpr int kObjectCount = 5000;
 
 // Each item links to the item at half its number, so loading with references walks short chains.
-void WriteItems(const std::filesystem::path &folder) {
+void WriteItems(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kObjectCount; ++i) {
         char name[32], text[96];
@@ -60,12 +60,12 @@ private:
     bool m_ArchiveMade = false;
 };
 
-CDataFolder &GetBenchFolder() {
+CDataFolder& GetBenchFolder() {
     static CDataFolder folder;
     return folder;
 }
 
-void LoadList(benchmark::State &state, const char *folder) {
+void LoadList(benchmark::State& state, const char* folder) {
     GetBenchFolder();
     CObjectArrayTemplate<CTestLink, CObjectFileExtension> list;
     CTestLink::s_List = &list;
@@ -81,11 +81,11 @@ void LoadList(benchmark::State &state, const char *folder) {
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
 
-void BM_LoadLooseObjectFiles(benchmark::State &state) {
+void BM_LoadLooseObjectFiles(benchmark::State& state) {
     LoadList(state, "Loose");
 }
 
-void BM_LoadObjectFilesFromStoredArchive(benchmark::State &state) {
+void BM_LoadObjectFilesFromStoredArchive(benchmark::State& state) {
     if (!GetBenchFolder().HasArchive()) {
         state.SkipWithError("zip is not available");
         return;
@@ -93,8 +93,23 @@ void BM_LoadObjectFilesFromStoredArchive(benchmark::State &state) {
     LoadList(state, "Packed");
 }
 
+// A name the scanned list does not hold: the sorted search misses, then the file-name lookup misses.
+void BM_FindMissingName(benchmark::State& state) {
+    GetBenchFolder();
+    CObjectArrayTemplate<CTestLink, CObjectFileExtension> list;
+    list.Declare(nullptr, "Loose", 0);
+    if (list.GetCount() != kObjectCount) {
+        state.SkipWithError("the list did not scan every item");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.Find("Sub/Item9999"));
+    state.counters["items"] = list.GetCount();
+}
+
 } // namespace
 
+BENCHMARK(BM_FindMissingName);
 BENCHMARK(BM_LoadLooseObjectFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadObjectFilesFromStoredArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

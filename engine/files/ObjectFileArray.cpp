@@ -1,8 +1,6 @@
 // Object lists: the lazy folder scan that turns object files into sorted named entries, the load-on-demand
 // fetch with its guards against failed and self-referring files, and the creation of new entries and files.
 #include "engine/files/ObjectFileArray.h"
-#include "engine/object/Diagnostics.h"
-#include "engine/object/GamePlugIn.h"
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/EnumerateFilesCallbackTemplate.h"
@@ -10,6 +8,8 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
 #include "engine/object/Object.h"
 
@@ -204,11 +204,42 @@ void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& ext
     EnumerateFiles(callback, spec, flags);
 }
 
+int CObjectArrayBase::FindByFileName(const CJString& name) {
+    // Wide names compare by their characters, which the byte index does not know.
+    if (name.IsWide())
+        return CObjectFileArray::FindByFileName(name);
+    if (!m_FileNameIndexValid || m_FileNameIndex.GetCount() > m_Entries.GetCount()) {
+        m_FileNameIndex.Clear();
+        // The first entry of a file name answers, as a scan from the front would.
+        for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
+            const CJString& entryName = m_Entries[i]->m_Name;
+            if (entryName.IsWide())
+                return CObjectFileArray::FindByFileName(name);
+            const char* text = entryName.GetText();
+            for (const char* p = text; *p; ++p)
+                if (*p == '/' || *p == '\\')
+                    text = p + 1;
+            m_FileNameIndex.Add(text, static_cast<int>(i));
+        }
+        m_FileNameIndexValid = true;
+    }
+    const char* wanted = name.GetText();
+    for (const char* p = wanted; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            wanted = p + 1;
+    return m_FileNameIndex.Find(wanted);
+}
+
+int CObjectArrayBase::FindByFileName(const char* name) {
+    return FindByFileName(CJString(name));
+}
+
 void CObjectArrayBase::SortAndRemoveDuplicates() {
     std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
         return CompareItemNames(a->m_Name, b->m_Name) < 0;
     });
     m_Sorted = true;
+    m_FileNameIndexValid = false;
     for (size_t i = m_Entries.GetCount(); i-- > 1;) {
         if (m_Entries[i]->m_Name.CompareNoCase(m_Entries[i - 1]->m_Name) == 0) {
             delete m_Entries[i];
@@ -228,6 +259,7 @@ void CObjectArrayBase::AddFile(const char* name, const CFileInformation&) {
     entry->m_Name = name;
     m_Entries.Append(entry);
     m_Sorted = false;
+    m_FileNameIndexValid = false;
 }
 
 // Names found twice (on disk and in an archive, or with two extensions) collapse once the scan has sorted them.
@@ -465,6 +497,7 @@ void CObjectArrayBase::RenameItem(int index, const CJString& name) {
     GetEntry(index)->m_Name = name;
     GetEntry(index)->m_Dashed = false;
     m_Sorted = false;
+    m_FileNameIndexValid = false;
 }
 
 bool CObjectArrayBase::GetItemPath(int index, CJString& path) {
@@ -483,6 +516,7 @@ void CObjectArrayBase::DeleteAllEntries() {
     for (size_t i = m_Entries.GetCount(); i-- > 0;)
         delete m_Entries[i];
     m_Entries.RemoveAll();
+    m_FileNameIndexValid = false;
     // A tree over the old entries would name items that no longer exist.
     if (m_Tree != nullptr)
         m_Tree->Build(this);
@@ -495,6 +529,7 @@ int CObjectArrayBase::AddObject(CObject* object, const CJString& name) {
     entry->m_Object = object;
     const int index = static_cast<int>(m_Entries.Append(entry));
     m_Sorted = false;
+    m_FileNameIndexValid = false;
     RebuildTree();
     return index;
 }

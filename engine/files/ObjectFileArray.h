@@ -5,6 +5,7 @@
 
 #include "engine/files/FileSearch.h"
 #include "engine/object/DynamicArray.h"
+#include "engine/object/FoldedNameIndex.h"
 #include "engine/object/JString.h"
 #include "engine/object/ObjectFileArrayUsage.h"
 #include "engine/object/RemapList.h"
@@ -154,6 +155,11 @@ public:
     // Appends an entry holding the object (now owned by the list); it stays at the end until the next scan.
     int AddObject(CObject* object, const CJString& name);
 
+    // A name found by its file-name part ("Boat" for "Sub/Boat") through a hash index, so that a miss costs no
+    // scan of the list.
+    int FindByFileName(const CJString& name) override;
+    int FindByFileName(const char* name) override;
+
     // The receivers of the folder scan's enumeration.
     void AddFile(const char* name, const CFileInformation& information);
     bool IsListed(const char* name);
@@ -176,6 +182,9 @@ protected:
     uint32_t m_EnumerationFlags = 0;
     CJString m_LastError;
     bool m_FatalOnLoadError = true;
+    // File-name parts of the entry names; rebuilt after the entries or their names changed.
+    CFoldedNameIndex m_FileNameIndex;
+    bool m_FileNameIndexValid = false;
 
 private:
     void EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags, bool folders = false);

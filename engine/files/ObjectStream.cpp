@@ -445,8 +445,14 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
         const int equals = line.FindChar('=');
         if (equals < 0)
             continue;
-        name = line.Left(equals);
-        value = line.Mid(equals + 1);
+        if (line.IsWide()) {
+            name = line.Left(equals);
+            value = line.Mid(equals + 1);
+        } else {
+            // Split into the strings kept across lines, whose blocks are reused when nothing else holds them.
+            name.Assign(line.GetText(), equals);
+            value.Assign(line.GetText() + equals + 1, line.GetLength() - equals - 1);
+        }
 
         const bool wasFirstBodyLine = firstBodyLine;
         firstBodyLine = false;

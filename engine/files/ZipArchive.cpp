@@ -411,6 +411,7 @@ void CZipArchive::Unmount() {
     m_Entries.clear();
     m_OffsetOrder.clear();
     m_NameIndex.clear();
+    m_NameHash.Clear();
     m_Loaded = false;
     m_DirectoryModified = false;
     m_OpenEntryCount = 0;
@@ -454,12 +455,14 @@ EZipLoadResult CZipArchive::Fail(const std::string& what) {
     m_Entries.clear();
     m_OffsetOrder.clear();
     m_NameIndex.clear();
+    m_NameHash.Clear();
     m_Loaded = false;
     CloseArchiveFile();
     return EZipLoadResult::Damaged;
 }
 
 EZipLoadResult CZipArchive::Load() {
+    m_NameHash.Clear();
     m_Entries.clear();
     m_LoadError.clear();
     if (!OpenArchiveFile(0))
@@ -624,6 +627,10 @@ void CZipArchive::SortEntries() {
     std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), [this](size_t a, size_t b) {
         return ComparePathNames(m_Entries[a].m_FullName.c_str(), m_Entries[b].m_FullName.c_str()) < 0;
     });
+    // Lookups by path go through a hash; the sorted order serves enumeration and insertion points.
+    m_NameHash.Clear();
+    for (size_t i : m_NameIndex)
+        m_NameHash.Add(m_Entries[i].m_FullName.c_str(), static_cast<int>(i));
 }
 
 size_t CZipArchive::LowerBound(const char* fullName) const {
@@ -634,6 +641,10 @@ size_t CZipArchive::LowerBound(const char* fullName) const {
 }
 
 const CZipEntry* CZipArchive::FindEntry(const char* fullName, size_t* insertionIndex) const {
+    if (!insertionIndex) {
+        const int found = fullName ? m_NameHash.Find(fullName) : -1;
+        return found >= 0 ? &m_Entries[static_cast<size_t>(found)] : nullptr;
+    }
     size_t index = LowerBound(fullName);
     if (insertionIndex)
         *insertionIndex = index;

@@ -3,6 +3,8 @@
 // and new entries can be appended to an archive file.
 #pragma once
 
+#include "engine/object/FoldedNameIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -158,6 +160,7 @@ private:
     std::vector<CZipEntry> m_Entries;
     std::vector<size_t> m_OffsetOrder; // positions in m_Entries by local-header offset
     std::vector<size_t> m_NameIndex;   // positions in m_Entries sorted by full name, case-insensitively
+    CFoldedNameIndex m_NameHash{true}; // positions in m_Entries by a hash of the folded full name
     size_t m_OpenEntryCount = 0;
     uint32_t m_OpenFlags = 0;
     uint32_t m_Signature = kZipEndSignature;

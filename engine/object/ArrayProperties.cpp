@@ -3,13 +3,13 @@
 // visiting and editing.
 #include "engine/object/ArrayProperties.h"
 
-#include "engine/object/Diagnostics.h"
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/MemoryPool.h"
 #include "engine/object/Object.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/VirtualArray.h"
 
 #include <algorithm>
@@ -680,10 +680,12 @@ void CPropertyArrayProperty::ReadFromBlockStream(CObject* object, CBlockStream& 
     if (!stream.ReadBool()) {
         int32_t count = 0;
         const bool complete = stream.ReadInt(count);
-        // Most new elements take at least a bit, but some (points, single-item list references) take none, so a
-        // count is malformed only beyond the bits left plus the largest list a reader accepts.
+        // Elements of most types take at least a bit each, so a count beyond the bits left is malformed; some
+        // (points, single-item list references) take none, and for those the largest list a reader accepts is
+        // allowed on top. Without that bound a few bytes could make the reader build tens of thousands of elements.
         const int64_t bitsLeft = 8 * static_cast<int64_t>(stream.GetLength() - stream.GetReadPosition());
-        if (!complete || count < 0 || count > oldCount + bitsLeft + CBlockStream::kMaxListCount) {
+        const int64_t emptyAllowance = m_Element->AlwaysWritesBits() ? 0 : CBlockStream::kMaxListCount;
+        if (!complete || count < 0 || count > oldCount + bitsLeft + emptyAllowance) {
             ReportMalformedBlockCount(stream, complete, count);
             return;
         }

@@ -2,9 +2,9 @@
 // registries of dynamic properties.
 #include "engine/object/ClassInfo.h"
 
-#include "engine/object/Diagnostics.h"
 #include "engine/files/Localization.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/Object.h"
 #include "engine/object/Property.h"
 
@@ -24,8 +24,8 @@ bool IsUpperCaseLetter(unsigned int c) {
     return c >= 'A' && c <= 'Z';
 }
 
-bool ContainsNameNoCase(const CDynamicArray<const char *> &names, const char *name) {
-    for (const char *entry : names)
+bool ContainsNameNoCase(const CDynamicArray<const char*>& names, const char* name) {
+    for (const char* entry : names)
         if (StrICmp(entry, name) == 0)
             return true;
     return false;
@@ -33,10 +33,10 @@ bool ContainsNameNoCase(const CDynamicArray<const char *> &names, const char *na
 
 // Replaces each "%s" of the pattern in turn by the next value. Unlike printf this is safe with any translated
 // pattern (wide or narrow, with or without other percent signs), and a value that itself holds "%s" stays as it is.
-CJString SubstituteTexts(const CJString &pattern, std::initializer_list<const CJString *> values) {
+CJString SubstituteTexts(const CJString& pattern, std::initializer_list<const CJString*> values) {
     CJString result(pattern);
     int position = 0;
-    for (const CJString *value : values) {
+    for (const CJString* value : values) {
         const int at = result.Find("%s", position);
         if (at < 0)
             break;
@@ -61,43 +61,43 @@ CDynamicPropertyRegistry::~CDynamicPropertyRegistry() {
             delete m_Entries[i].m_Property;
 }
 
-void CDynamicPropertyRegistry::Add(CProperty *property, int32_t value) {
+void CDynamicPropertyRegistry::Add(CProperty* property, int32_t value) {
     m_Entries.Append(CEntry{property, value});
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const CEntry &a, const CEntry &b) {
+    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const CEntry& a, const CEntry& b) {
         return a.m_Property->GetName().CompareNoCase(b.m_Property->GetName()) < 0;
     });
     m_Sorted = true;
     if (!m_OwnsProperties) {
-        CDynamicPropertyRegistry *global = GetGlobalDynamicPropertyRegistry();
+        CDynamicPropertyRegistry* global = GetGlobalDynamicPropertyRegistry();
         if (!global->Contains(property))
             global->Add(property, value);
     }
 }
 
-bool CDynamicPropertyRegistry::Contains(const CProperty *property) const {
-    for (const CEntry &entry : m_Entries)
+bool CDynamicPropertyRegistry::Contains(const CProperty* property) const {
+    for (const CEntry& entry : m_Entries)
         if (entry.m_Property == property)
             return true;
     return false;
 }
 
-CProperty *CDynamicPropertyRegistry::FindByName(const CJString &name) {
+CProperty* CDynamicPropertyRegistry::FindByName(const CJString& name) {
     const int index = BinarySearch(name);
     if (index >= 0)
         return m_Entries[static_cast<size_t>(index)].m_Property;
-    for (const CEntry &entry : m_Entries) {
-        const CJString &oldName = entry.m_Property->GetOldName();
+    for (const CEntry& entry : m_Entries) {
+        const CJString& oldName = entry.m_Property->GetOldName();
         if (oldName.IsNotEmpty() && oldName.CompareNoCase(name) == 0)
             return entry.m_Property;
     }
     return nullptr;
 }
 
-CProperty *CDynamicPropertyRegistry::FindByName(const char *name) {
+CProperty* CDynamicPropertyRegistry::FindByName(const char* name) {
     return FindByName(CJString(name));
 }
 
-CProperty *CDynamicPropertyRegistry::GetPropertyAt(int index) const {
+CProperty* CDynamicPropertyRegistry::GetPropertyAt(int index) const {
     return index >= 0 && static_cast<size_t>(index) < m_Entries.GetCount()
                ? m_Entries[static_cast<size_t>(index)].m_Property
                : nullptr;
@@ -109,17 +109,17 @@ int32_t CDynamicPropertyRegistry::GetValueAt(int index) const {
                : 0;
 }
 
-const char *CDynamicPropertyRegistry::GetItemName(int index) {
-    CProperty *property = GetPropertyAt(index);
+const char* CDynamicPropertyRegistry::GetItemName(int index) {
+    CProperty* property = GetPropertyAt(index);
     return property ? property->GetName().GetText() : nullptr;
 }
 
 CJString CDynamicPropertyRegistry::GetItemNameString(int index) {
-    CProperty *property = GetPropertyAt(index);
+    CProperty* property = GetPropertyAt(index);
     return property ? property->GetName() : CJString();
 }
 
-CDynamicPropertyRegistry *GetGlobalDynamicPropertyRegistry() {
+CDynamicPropertyRegistry* GetGlobalDynamicPropertyRegistry() {
     // Made first, the pool outlives the registry, whose destructor gives the properties' strings back to it.
     GetSmallBlockPool();
     static CDynamicPropertyRegistry s_Global(true);
@@ -129,7 +129,7 @@ CDynamicPropertyRegistry *GetGlobalDynamicPropertyRegistry() {
 // ---------------------------------------------------------------------------------------------------------------
 // Class records
 
-CClassInfo::CClassInfo(const char *name, float declaredVersion, size_t objectSize)
+CClassInfo::CClassInfo(const char* name, float declaredVersion, size_t objectSize)
     : m_Name(name), m_Version(declaredVersion), m_ObjectSize(objectSize) {
     // The registry exists before any record, so it is destroyed only after every object that uses a record.
     GetClassInfoList();
@@ -142,13 +142,13 @@ CClassInfo::~CClassInfo() {
     delete m_DynamicProperties;
 }
 
-const char *CClassInfo::GetItemName(int index) {
-    CProperty *property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
+const char* CClassInfo::GetItemName(int index) {
+    CProperty* property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
     return property ? property->GetName().GetText() : nullptr;
 }
 
 CJString CClassInfo::GetItemNameString(int index) {
-    CProperty *property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
+    CProperty* property = index >= 0 ? GetProperty(static_cast<size_t>(index)) : nullptr;
     return property ? property->GetName() : CJString();
 }
 
@@ -158,7 +158,7 @@ CJString CClassInfo::GetDisplayName() const {
     return CJString(m_Name);
 }
 
-void CClassInfo::GetUserName(CJString &out, const char *word) const {
+void CClassInfo::GetUserName(CJString& out, const char* word) const {
     out = m_DisplayName;
     bool generated = false;
     if (out.IsEmpty()) {
@@ -178,32 +178,32 @@ void CClassInfo::GetUserName(CJString &out, const char *word) const {
                 out.Insert(i, ' ');
 }
 
-void CClassInfo::SetCategory(const char *text) {
+void CClassInfo::SetCategory(const char* text) {
     m_Category = text;
     m_CategoryPath = text;
 }
 
-void CClassInfo::SetSubCategory(const char *text) {
+void CClassInfo::SetSubCategory(const char* text) {
     m_CategoryPath = m_Category;
     if (m_CategoryPath.IsNotEmpty() && text && *text)
         m_CategoryPath += "/";
     m_CategoryPath += text ? text : "";
 }
 
-bool CClassInfo::IsKindOf(const CClassInfo *other) const {
-    for (const CClassInfo *record = this; record; record = record->m_Parent)
+bool CClassInfo::IsKindOf(const CClassInfo* other) const {
+    for (const CClassInfo* record = this; record; record = record->m_Parent)
         if (record == other)
             return true;
     return false;
 }
 
-void CClassInfo::AddProperty(CProperty *property, CObject *container, int32_t elementIndex) {
+void CClassInfo::AddProperty(CProperty* property, CObject* container, int32_t elementIndex) {
     m_Properties.SetCapacity(m_Properties.GetCount() + 1);
     m_Properties.Append(property);
     property->SetContainer(container, elementIndex);
 }
 
-CProperty *CClassInfo::GetLastProperty() const {
+CProperty* CClassInfo::GetLastProperty() const {
     return m_Properties.IsEmpty() ? nullptr : m_Properties[m_Properties.GetCount() - 1];
 }
 
@@ -217,7 +217,7 @@ void CClassInfo::InheritProperties() {
     m_InheritedCount = count;
 }
 
-CProperty *CClassInfo::FindProperty(const CJString &name, int *index) {
+CProperty* CClassInfo::FindProperty(const CJString& name, int* index) {
     const size_t count = m_Properties.GetCount();
     if (s_FindPropertyCursor >= count)
         s_FindPropertyCursor = 0;
@@ -233,7 +233,7 @@ CProperty *CClassInfo::FindProperty(const CJString &name, int *index) {
         s_FindPropertyCursor = found + 1;
     } else {
         for (size_t i = 0; i < count && found == count; ++i) {
-            const CJString &oldName = m_Properties[i]->GetOldName();
+            const CJString& oldName = m_Properties[i]->GetOldName();
             if (oldName.IsNotEmpty() && oldName.CompareNoCase(name) == 0)
                 found = i;
         }
@@ -243,51 +243,51 @@ CProperty *CClassInfo::FindProperty(const CJString &name, int *index) {
     return found < count ? m_Properties[found] : nullptr;
 }
 
-CProperty *CClassInfo::FindProperty(const char *name, int *index) {
+CProperty* CClassInfo::FindProperty(const char* name, int* index) {
     return FindProperty(CJString(name), index);
 }
 
-CProperty *CClassInfo::FindPropertyClaimingName(const CJString &name) const {
-    for (CProperty *property : m_Properties)
+CProperty* CClassInfo::FindPropertyClaimingName(const CJString& name) const {
+    for (CProperty* property : m_Properties)
         if (property->ClaimsName(name))
             return property;
     return nullptr;
 }
 
-CProperty *CClassInfo::FindPropertyByOffset(size_t offset) const {
-    for (CProperty *property : m_Properties)
+CProperty* CClassInfo::FindPropertyByOffset(size_t offset) const {
+    for (CProperty* property : m_Properties)
         if (property->GetMemberOffset() == offset)
             return property;
     return nullptr;
 }
 
-bool CClassInfo::HasAlias(const char *name) const {
+bool CClassInfo::HasAlias(const char* name) const {
     return name && ContainsNameNoCase(m_Aliases, name);
 }
 
-bool CClassInfo::IsIgnoredProperty(const char *name) const {
+bool CClassInfo::IsIgnoredProperty(const char* name) const {
     if (!name)
         return false;
-    for (const CClassInfo *record = this; record; record = record->m_Parent)
+    for (const CClassInfo* record = this; record; record = record->m_Parent)
         if (ContainsNameNoCase(record->m_IgnoredNames, name))
             return true;
     return false;
 }
 
-void CClassInfo::AddChildClass(CClassInfo *child) {
+void CClassInfo::AddChildClass(CClassInfo* child) {
     m_Children.Append(child);
     for (int i = 0; i < m_DynamicProperties->GetCount(); ++i)
         child->RegisterDynamicProperty(m_DynamicProperties->GetPropertyAt(i), m_DynamicProperties->GetValueAt(i));
 }
 
-void CClassInfo::RegisterDynamicProperty(CProperty *property, int32_t value) {
+void CClassInfo::RegisterDynamicProperty(CProperty* property, int32_t value) {
     property->SetDynamicFlag();
     m_DynamicProperties->Add(property, value);
-    for (CClassInfo *child : m_Children)
+    for (CClassInfo* child : m_Children)
         child->RegisterDynamicProperty(property, value);
 }
 
-CNormalClassInfo::CNormalClassInfo(CNormalClassInfo **slot, const char *name, float declaredVersion,
+CNormalClassInfo::CNormalClassInfo(CNormalClassInfo** slot, const char* name, float declaredVersion,
                                    CParentClass parent, size_t objectSize, bool abstract, CreateObjectFunction create,
                                    CreateObjectArrayFunction createArray, RegisterPropertiesFunction registration)
     : CClassInfo(name, declaredVersion, objectSize), m_Create(create), m_CreateArray(createArray) {
@@ -312,27 +312,27 @@ CNormalClassInfo::CNormalClassInfo(CNormalClassInfo **slot, const char *name, fl
         m_Version += 3.0f * m_Parent->GetVersion();
 }
 
-CObject *CNormalClassInfo::CreateObject(void *argument1, intptr_t argument2) {
+CObject* CNormalClassInfo::CreateObject(void* argument1, intptr_t argument2) {
     return m_Create ? m_Create(argument1, argument2) : nullptr;
 }
 
-CObject *CNormalClassInfo::CreateObjectArray(size_t count, void *argument2, intptr_t argument3) {
+CObject* CNormalClassInfo::CreateObjectArray(size_t count, void* argument2, intptr_t argument3) {
     return m_CreateArray ? m_CreateArray(count, argument2, argument3) : nullptr;
 }
 
 namespace {
 
-CObject *CreateNothing(void *, intptr_t) {
+CObject* CreateNothing(void*, intptr_t) {
     return nullptr;
 }
-CObject *CreateNoArray(size_t, void *, intptr_t) {
+CObject* CreateNoArray(size_t, void*, intptr_t) {
     return nullptr;
 }
 
 } // namespace
 
-CClassInfo *GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
-    static CNormalClassInfo *s_Info = nullptr;
+CClassInfo* GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
+    static CNormalClassInfo* s_Info = nullptr;
     if (!s_Info)
         new CNormalClassInfo(&s_Info, "CClassThatCanNotBeConstructedOrDerivedFrom", 0.0f, CObject::SGetClassInfo(),
                              sizeof(CObject), true, &CreateNothing, &CreateNoArray, nullptr);
@@ -342,7 +342,7 @@ CClassInfo *GetClassThatCanNotBeConstructedOrDerivedFromInfo() {
 // ---------------------------------------------------------------------------------------------------------------
 // The registry of classes
 
-CClassInfoList *GetClassInfoList() {
+CClassInfoList* GetClassInfoList() {
     // Made first, the pool and the global dynamic properties outlive the registry, whose records give their
     // strings back to the pool when they are deleted.
     GetSmallBlockPool();
@@ -357,45 +357,60 @@ CClassInfoList::~CClassInfoList() {
     m_Classes.RemoveAll();
 }
 
-const char *CClassInfoList::GetItemName(int index) {
-    CClassInfo *record = GetAt(index);
+const char* CClassInfoList::GetItemName(int index) {
+    CClassInfo* record = GetAt(index);
     return record ? record->GetName() : nullptr;
 }
 
 CJString CClassInfoList::GetItemNameString(int index) {
-    CClassInfo *record = GetAt(index);
+    CClassInfo* record = GetAt(index);
     return record ? CJString(record->GetName()) : CJString();
 }
 
-CClassInfo *CClassInfoList::GetAt(int index) const {
+CClassInfo* CClassInfoList::GetAt(int index) const {
     return index >= 0 && static_cast<size_t>(index) < m_Classes.GetCount() ? m_Classes[static_cast<size_t>(index)]
                                                                            : nullptr;
 }
 
-int CClassInfoList::IndexOf(const CClassInfo *record) const {
+int CClassInfoList::IndexOf(const CClassInfo* record) const {
+    if (m_IndexValid) {
+        auto found = m_Positions.find(record);
+        return found != m_Positions.end() ? found->second : -1;
+    }
     for (size_t i = 0; i < m_Classes.GetCount(); ++i)
         if (m_Classes[i] == record)
             return static_cast<int>(i);
     return -1;
 }
 
-CClassInfo *CClassInfoList::FindClass(const char *name, int *index) {
+void CClassInfoList::EnsureIndex() {
+    if (m_IndexValid && m_IndexedAliasGeneration == CClassInfo::GetAliasGeneration())
+        return;
+    m_NameIndex.Clear();
+    m_AliasIndex.Clear();
+    m_Positions.clear();
+    // From the last class to the first: where two classes share an alias, the later one answers.
+    for (size_t i = m_Classes.GetCount(); i-- > 0;) {
+        CClassInfo* record = m_Classes[i];
+        m_NameIndex.Add(record->GetName(), static_cast<int>(i));
+        for (const char* alias : record->GetAliases())
+            m_AliasIndex.Add(alias, static_cast<int>(i));
+        m_Positions[record] = static_cast<int>(i);
+    }
+    m_IndexValid = true;
+    m_IndexedAliasGeneration = CClassInfo::GetAliasGeneration();
+}
+
+CClassInfo* CClassInfoList::FindClass(const char* name, int* index) {
     if (index)
         *index = -1;
     if (!name)
         return nullptr;
-    int found = -1;
-    if (m_Sorted) {
-        found = BinarySearch(name);
-    } else {
-        for (size_t i = 0; i < m_Classes.GetCount(); ++i)
-            if (StrICmp(m_Classes[i]->GetName(), name) == 0)
-                found = static_cast<int>(i);
-    }
+    // A hash of the folded name finds the class whatever the size of the registry, sorted or not.
+    EnsureIndex();
+    int found = m_NameIndex.Find(name);
     if (found < 0)
-        for (size_t i = 0; i < m_Classes.GetCount(); ++i)
-            if (m_Classes[i]->HasAlias(name))
-                found = static_cast<int>(i);
+        found = m_AliasIndex.Find(name);
     if (found < 0 && name[0] != 'C') {
         CJString prefixed("C");
         prefixed += name;
@@ -406,7 +421,7 @@ CClassInfo *CClassInfoList::FindClass(const char *name, int *index) {
     return GetAt(found);
 }
 
-CClassInfo *CClassInfoList::FindClass(const CJString &name, int *index) {
+CClassInfo* CClassInfoList::FindClass(const CJString& name, int* index) {
     if (name.IsWide()) {
         CJString narrow(name);
         narrow.MakeNarrow();
@@ -415,7 +430,7 @@ CClassInfo *CClassInfoList::FindClass(const CJString &name, int *index) {
     return FindClass(name.GetText(), index);
 }
 
-void CClassInfoList::AddClass(CClassInfo *record, PlugInModule module) {
+void CClassInfoList::AddClass(CClassInfo* record, PlugInModule module) {
     int existing = -1;
     for (size_t i = 0; i < m_Classes.GetCount(); ++i)
         if (StrICmp(m_Classes[i]->GetName(), record->GetName()) == 0)
@@ -428,18 +443,21 @@ void CClassInfoList::AddClass(CClassInfo *record, PlugInModule module) {
     record->SetModule(module);
     m_Classes.Append(record);
     m_Sorted = false;
+    m_IndexValid = false;
 }
 
 void CClassInfoList::Sort() {
     std::stable_sort(m_Classes.begin(), m_Classes.end(),
-                     [](const CClassInfo *a, const CClassInfo *b) { return StrICmp(a->GetName(), b->GetName()) < 0; });
+                     [](const CClassInfo* a, const CClassInfo* b) { return StrICmp(a->GetName(), b->GetName()) < 0; });
     m_Sorted = true;
+    m_IndexValid = false;
 }
 
 void CClassInfoList::RemoveAt(int index) {
     // No plug-in libraries are ever loaded, so there is no module to release with the entry.
     if (index >= 0)
         m_Classes.RemoveAt(static_cast<size_t>(index));
+    m_IndexValid = false;
 }
 
 namespace {
@@ -469,16 +487,16 @@ CLocalizedString s_NotLinked(
 
 } // namespace
 
-CObject *CClassInfoList::CreateObject(const char *className, void *argument1, intptr_t argument2, bool fatal) {
+CObject* CClassInfoList::CreateObject(const char* className, void* argument1, intptr_t argument2, bool fatal) {
     int index = -1;
-    CClassInfo *record = FindClass(className, &index);
+    CClassInfo* record = FindClass(className, &index);
     if (record && !record->IsAbstract() && index >= 0 && index < GetCount())
         return record->CreateObject(argument1, argument2);
     if (!fatal)
         return nullptr;
 
     const CJString name(className ? className : "");
-    const CJString &source = CurrentLoadSource;
+    const CJString& source = CurrentLoadSource;
     CJString report = SubstituteTexts(record ? s_Abstract : s_NotFound, {&name});
     if (source.IsNotEmpty())
         report += SubstituteTexts(s_UsedInFile, {&source});
@@ -497,7 +515,7 @@ CObject *CClassInfoList::CreateObject(const char *className, void *argument1, in
 // ---------------------------------------------------------------------------------------------------------------
 // Static registration helpers
 
-CClassRegistrar::CClassRegistrar(CClassInfo *record) {
+CClassRegistrar::CClassRegistrar(CClassInfo* record) {
     GetClassInfoList()->AddClass(record, nullptr);
 }
 
@@ -514,8 +532,8 @@ CShutdownCall::~CShutdownCall() {
     }
 }
 
-CDynamicPropertyRegistrar::CDynamicPropertyRegistrar(CClassInfo *record, CProperty *property, int32_t value,
-                                                     const char *description) {
+CDynamicPropertyRegistrar::CDynamicPropertyRegistrar(CClassInfo* record, CProperty* property, int32_t value,
+                                                     const char* description) {
     record->RegisterDynamicProperty(property, value);
     if (description)
         property->SetDescription(description);

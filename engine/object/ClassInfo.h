@@ -4,12 +4,14 @@
 #pragma once
 
 #include "engine/object/DynamicArray.h"
+#include "engine/object/FoldedNameIndex.h"
 #include "engine/object/JString.h"
 #include "engine/object/VirtualArray.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <unordered_map>
 
 class CObject;
 class CProperty;
@@ -157,7 +159,13 @@ public:
     CProperty* FindPropertyClaimingName(const CJString& name) const;
     CProperty* FindPropertyByOffset(size_t offset) const;
 
-    void AddAlias(const char* name) { m_Aliases.Append(name); }
+    void AddAlias(const char* name) {
+        m_Aliases.Append(name);
+        ++s_AliasGeneration;
+    }
+    const CDynamicArray<const char*>& GetAliases() const { return m_Aliases; }
+    // Changes whenever any class gains an alias, so that indexes of aliases know to rebuild.
+    static uint64_t GetAliasGeneration() { return s_AliasGeneration; }
     bool HasAlias(const char* name) const;
     void AddIgnoredProperty(const char* name) { m_IgnoredNames.Append(name); }
     // Looks through this class and all its ancestors.
@@ -188,6 +196,7 @@ protected:
     size_t m_ObjectSize;
     ConstructObjectAtFunction m_ConstructAt = nullptr;
     CDynamicArray<const char*> m_Aliases;
+    static inline uint64_t s_AliasGeneration = 0;
     CDynamicArray<const char*> m_IgnoredNames;
 };
 
@@ -231,7 +240,15 @@ public:
     CObject* CreateObject(const char* className, void* argument1 = nullptr, intptr_t argument2 = -1, bool fatal = true);
 
 private:
+    // The hash indexes of names, aliases and records, rebuilt after the list or any alias changed.
+    void EnsureIndex();
+
     CDynamicArray<CClassInfo*> m_Classes;
+    CFoldedNameIndex m_NameIndex;
+    CFoldedNameIndex m_AliasIndex;
+    std::unordered_map<const CClassInfo*, int> m_Positions;
+    bool m_IndexValid = false;
+    uint64_t m_IndexedAliasGeneration = 0;
 };
 
 CClassInfoList* GetClassInfoList();

@@ -717,8 +717,17 @@ bool CJString::RemoveSuffixNoCase(const CJString& suffix) {
 
 void CJString::TrimLeft() {
     int count = CountLeadingWhitespace();
-    if (count)
-        *this = Mid(count);
+    if (!count)
+        return;
+    // In place: the block becomes this string's own, then the rest moves to the front (no new block per line).
+    int length = GetLength();
+    Reserve(GetCapacity());
+    if (IsWide())
+        std::memmove(WideCharsOf(m_Block), WideCharsOf(m_Block) + count,
+                     static_cast<size_t>(length - count) * sizeof(char16_t));
+    else
+        std::memmove(CharsOf(m_Block), CharsOf(m_Block) + count, static_cast<size_t>(length - count));
+    RawSet(length - count, 0);
 }
 
 void CJString::TrimRight() {

@@ -32,6 +32,7 @@ public:
     bool ReadBinary(CObject* object, CObjectStream& stream) const override;
     void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const override;
     void ReadFromBlockStream(CObject* object, CBlockStream& stream) const override;
+    bool AlwaysWritesBits() const override { return true; }
     // Empty strings behind a count of them; freeing destroys them.
     void* AllocateValueArray(size_t count) const override;
     void FreeValueArray(void* block) const override;

@@ -1,7 +1,9 @@
 // Fixed-size block pools and the process-wide small-block pool built from them.
 #include "engine/object/MemoryPool.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -70,7 +72,7 @@ size_t CFixedSizeBlockPool::GetChunkCount() const {
 
 CSmallBlockPool::CSmallBlockPool(size_t limit, bool useHeapPerBlock)
     : m_Limit(RoundUp(limit, 4)), m_ClassCount(m_Limit / 4 + 1), m_UseHeapPerBlock(useHeapPerBlock),
-      m_Classes(new CFixedSizeBlockPool[m_ClassCount]) {
+      m_Classes(new CFixedSizeBlockPool[m_ClassCount]), m_HeapBlocksInUse(new size_t[m_ClassCount]()) {
     for (size_t i = 0; i < m_ClassCount; ++i) {
         size_t size = RoundUp(i * 4 < CFixedSizeBlockPool::kMinItemSize ? CFixedSizeBlockPool::kMinItemSize : i * 4,
                               alignof(void*));
@@ -80,25 +82,58 @@ CSmallBlockPool::CSmallBlockPool(size_t limit, bool useHeapPerBlock)
 
 CSmallBlockPool::~CSmallBlockPool() {
     Destroy();
+    delete[] m_HeapBlocksInUse;
 }
 
 void* CSmallBlockPool::Alloc(size_t n) {
+    if (m_UseHeapPerBlock) {
+        auto* raw = static_cast<unsigned char*>(std::malloc(kHeapBlockHeader + (n ? n : 1)));
+        if (!raw)
+            throw std::bad_alloc();
+        std::memcpy(raw, &n, sizeof n);
+        if (n <= m_Limit)
+            ++m_HeapBlocksInUse[ClassOf(n)];
+        return raw + kHeapBlockHeader;
+    }
     if (n > m_Limit)
         return new char[n];
-    if (m_UseHeapPerBlock)
-        return std::malloc(n ? n : 1);
     return m_Classes[ClassOf(n)].Alloc();
 }
 
 void CSmallBlockPool::Free(void* block, size_t n) {
     if (!block)
         return;
+    if (m_UseHeapPerBlock) {
+        unsigned char* raw = static_cast<unsigned char*>(block) - kHeapBlockHeader;
+        size_t allocated = 0;
+        std::memcpy(&allocated, raw, sizeof allocated);
+        // The real pool would put the block into the class of the size given here.
+        const bool sameClass = allocated > m_Limit ? n > m_Limit : n <= m_Limit && ClassOf(n) == ClassOf(allocated);
+        if (!sameClass) {
+            // The pool sits below the diagnostics, so the report goes straight to standard error.
+            std::fprintf(stderr,
+                         "Programming BUG: a pool block of %zu bytes was freed as %zu bytes.  This is a bug in the "
+                         "programming.\n",
+                         allocated, n);
+            std::abort();
+        }
+        if (allocated <= m_Limit)
+            --m_HeapBlocksInUse[ClassOf(allocated)];
+        std::free(raw);
+        return;
+    }
     if (n > m_Limit)
         delete[] static_cast<char*>(block);
-    else if (m_UseHeapPerBlock)
-        std::free(block);
     else if (m_Classes) // blocks released after the teardown find no pool and are ignored
         m_Classes[ClassOf(n)].Free(block);
+}
+
+size_t CSmallBlockPool::GetBlocksInUse(size_t classIndex) const {
+    if (classIndex >= m_ClassCount)
+        return 0;
+    if (m_UseHeapPerBlock)
+        return m_HeapBlocksInUse[classIndex];
+    return m_Classes ? m_Classes[classIndex].GetItemsInUse() : 0;
 }
 
 void CSmallBlockPool::Destroy() {

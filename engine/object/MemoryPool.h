@@ -49,6 +49,8 @@ public:
     static constexpr size_t kChunkBytes = 4000;
 
     // useHeapPerBlock: serve every request with malloc and free (sanitizer builds), keeping the class bookkeeping.
+    // Each such block remembers its size, and a free that gives another size class is reported and aborts, as
+    // the real pool would hand the block to the wrong class.
     explicit CSmallBlockPool(size_t limit = kDefaultLimit, bool useHeapPerBlock = false);
     ~CSmallBlockPool();
     CSmallBlockPool(const CSmallBlockPool&) = delete;
@@ -62,12 +64,18 @@ public:
     size_t GetClassCount() const { return m_ClassCount; }
     static size_t ClassOf(size_t n) { return (n + 3) / 4; }
     const CFixedSizeBlockPool& GetClass(size_t index) const { return m_Classes[index]; }
+    // Blocks of the size class handed out and not yet freed, in either mode.
+    size_t GetBlocksInUse(size_t classIndex) const;
+    bool UsesHeapPerBlock() const { return m_UseHeapPerBlock; }
+    // Room in front of each block in the heap mode, for its size; keeps malloc's 16-byte alignment.
+    static constexpr size_t kHeapBlockHeader = 16;
 
 private:
     size_t m_Limit;
     size_t m_ClassCount;
     bool m_UseHeapPerBlock;
     CFixedSizeBlockPool* m_Classes;
+    size_t* m_HeapBlocksInUse = nullptr; // per class, in the heap mode
 };
 
 // The singleton, made with the limit 500 on first use and kept until the process ends.

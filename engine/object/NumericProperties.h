@@ -111,6 +111,7 @@ public:
     bool ReadBinary(CObject* object, CObjectStream& stream) const override;
     void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const override;
     void ReadFromBlockStream(CObject* object, CBlockStream& stream) const override;
+    bool AlwaysWritesBits() const override { return true; }
     void SetFromEditorText(CObject* object, const CJString& text) const;
 
     // The value of this property as a dynamic property of the object: the default while the object has none.
@@ -234,6 +235,7 @@ public:
     bool ReadBinary(CObject* object, CObjectStream& stream) const override;
     void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const override;
     void ReadFromBlockStream(CObject* object, CBlockStream& stream) const override;
+    bool AlwaysWritesBits() const override { return true; }
     void* AllocateValueArray(size_t count) const override { return new uint8_t[count](); }
 
     bool GetValue(const CObject* object) const { return Member<uint8_t>(object) != 0; }
@@ -271,6 +273,7 @@ public:
     bool ReadBinary(CObject* object, CObjectStream& stream) const override;
     void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const override;
     void ReadFromBlockStream(CObject* object, CBlockStream& stream) const override;
+    bool AlwaysWritesBits() const override { return true; }
     const uint32_t* GetBitMask() const override { return &m_Mask; }
     // Bit members cannot be array elements: asking for an array is a programming error that ends the program.
     void* AllocateValueArray(size_t count) const override;

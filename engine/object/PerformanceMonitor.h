@@ -108,6 +108,7 @@ public:
     using CSimpleVirtualArray::Find;
     // The index of the first monitor of exactly that name, or -1.
     int Find(const char* name) const;
+    using CSimpleVirtualArray::Add;
     void Add(CPerformanceMonitor* monitor) { m_Monitors.push_back(monitor); }
     void Remove(CPerformanceMonitor* monitor);
     // Larger sort keys first; monitors of equal keys keep their order.

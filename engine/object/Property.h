@@ -77,6 +77,9 @@ public:
     virtual bool ReadBinary(CObject* object, CObjectStream& stream) const = 0;
     virtual void WriteToBlockStream(const CObject* object, CBlockStream& stream, const CObject* reference) const;
     virtual void ReadFromBlockStream(CObject* object, CBlockStream& stream) const;
+    // True when every value's block-stream form takes at least one bit, so that a count of such values can be
+    // checked against the bits a message has left; false (the default) for forms that may be empty.
+    virtual bool AlwaysWritesBits() const { return false; }
     // The bit a flag property stands for, or null.
     virtual const uint32_t* GetBitMask() const;
     virtual bool ClaimsName(const CJString& name) const;

@@ -3,6 +3,7 @@
 #include "engine/files/Localization.h"
 
 #include "engine/files/File.h"
+#include "engine/files/VirtualDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,36 @@ TEST_F(LocalizationTest, UnicodeTableTranslatesRegisteredStringsAndAppendsUnknow
     EXPECT_STREQ(play.GetText(), "Spiel spielen");
     EXPECT_NE(GetLocalizationTable().FindTranslation(CLocalizationTable::MakeKey("Brand New", "title")), nullptr);
     EXPECT_EQ(ReadUnicodeTableAsUtf8(), table);
+}
+
+// A table that lives in a mounted archive is read, but unknown texts are not appended to it: neither into the
+// archive nor into a new "Local.txt" beside it.
+TEST_F(LocalizationTest, NothingIsAppendedToATableReadFromAnArchive) {
+    const std::string source = m_Folder + "/src";
+    ASSERT_EQ(std::system(("mkdir -p '" + source + "'").c_str()), 0);
+    WriteFile(source + "/Local.txt", "ENGLISH: Yes[END]\r\nLOCALIZED: Ja[END]\r\n");
+    const std::string archive = m_Folder + "/Data.zip";
+    ASSERT_EQ(std::system(("cd '" + source + "' && zip -q -0 '" + archive + "' Local.txt").c_str()), 0);
+    const std::string before = ReadFile(archive);
+    const std::string dataFolder = m_Folder + "/data";
+    ASSERT_EQ(std::system(("mkdir -p '" + dataFolder + "'").c_str()), 0);
+    SetDataFolder(dataFolder.c_str());
+    ASSERT_TRUE(GetVirtualDirectory().Mount(archive.c_str(), true, true, "", false, FILE_ABSOLUTE));
+    SetArchivesMounted(true);
+
+    ASSERT_TRUE(GetLocalizationTable().Load("Local.txt", false));
+    CJString yes("Yes");
+    LocalizeString(yes);
+    EXPECT_STREQ(yes.GetText(), "Ja");
+    CJString unknown("Not In The Archive");
+    LocalizeString(unknown);
+    EXPECT_STREQ(unknown.GetText(), "Not In The Archive");
+
+    GetVirtualDirectory().Clear();
+    SetArchivesMounted(false);
+    SetDataFolder(".");
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_NE(std::system(("test -e '" + dataFolder + "/Local.txt'").c_str()), 0);
 }
 
 TEST_F(LocalizationTest, UnicodeAppendsReadBackAsTheSameEntries) {

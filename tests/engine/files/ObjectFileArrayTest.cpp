@@ -123,6 +123,25 @@ TEST_F(ObjectListTest, GeneralObjectsOfAnyClassLoadByName) {
     EXPECT_EQ(other->GetClassInfo(), CTestOther::SGetClassInfo());
 }
 
+TEST_F(ObjectListTest, FileNamePartsAreFoundThroughAnIndexThatFollowsChanges) {
+    Put("Fleet/Ship.Object.txt", Box(1));
+    Put("Fleet/Sub/Boat.Object.txt", Box(2));
+    Put("Fleet/Other/Boat.Object.txt", Box(3)); // the first of two equal file names answers
+    CBoxList list("Fleet", "Fleet");
+    GetFileListList().ApplyFolders();
+    ASSERT_EQ(Names(list), "Other/Boat,Ship,Sub/Boat");
+    EXPECT_EQ(list.Find("boat"), 0);
+    EXPECT_EQ(list.Find("Deep/SHIP"), 1);
+    EXPECT_EQ(list.Find("Raft"), -1);
+    list.RenameItem(1, "Sub/Raft");
+    EXPECT_EQ(list.Find("Raft"), 1);
+    EXPECT_EQ(list.Find("Ship"), -1);
+    for (int i = 0; i < 300; ++i)
+        list.AddObject(new CTestBox, CJString(("Added/Item" + std::to_string(i)).c_str()));
+    EXPECT_EQ(list.Find("item299"), 302);
+    EXPECT_EQ(list.Find("Item300"), -1);
+}
+
 TEST_F(ObjectListTest, EntryNamesFollowTheScanRules) {
     Put("Art/a.TGA", Box(1));
     Put("Art/a.RLA", Box(1));

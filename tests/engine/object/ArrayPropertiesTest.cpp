@@ -501,6 +501,8 @@ TEST(ArrayBlockStream, RecordsCountsTheDataCannotHoldInASilentStream) {
         {true, 0x7FFFFFFF, "declares 2147483647 elements"},
         {true, -5, "declares -5 elements"},
         {false, 0, "ends where the element count"},
+        // Texts take a byte each: a few bytes cannot hold tens of thousands of them.
+        {true, 40000, "declares 40000 elements"},
     };
     for (const Case& c : cases) {
         CArrayTestHolder holder;
@@ -516,17 +518,16 @@ TEST(ArrayBlockStream, RecordsCountsTheDataCannotHoldInASilentStream) {
         EXPECT_GE(stream.GetErrorMessage().Find("\"Powerups\""), 0) << stream.GetErrorMessage().GetText();
     }
 
-    // Elements that take no bits may still outnumber the bits left: such a count is data, not damage.
-    CArrayTestHolder holder;
+    // Every text takes at least its terminating byte: as many texts as bytes are left is data, not damage.
     CBlockStream stream;
     stream.SetSilent(true);
-    WriteCountRecord(stream, true, 1000);
-    stream.WriteBits(0, 8);
+    WriteCountRecord(stream, true, 8);
+    stream.WriteBits(0, 64);
     CArrayTestHolder target;
     CPropertyArrayProperty* property = ValueArray("Powerups");
     property->ReadFromBlockStream(&target, stream);
     EXPECT_FALSE(stream.HasError()) << stream.GetErrorMessage().GetText();
-    EXPECT_EQ(target.m_Powerups.GetCount(), 1000);
+    EXPECT_EQ(target.m_Powerups.GetCount(), 8);
 }
 
 TEST(ArrayBlockStream, NamedArraysRefuseACountOtherThanTheirNameCount) {

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class CRegistryTestThing : public CObject {
 public:
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
     static void RegisterProperties();
 
     int32_t m_Count = 0;
@@ -20,7 +23,7 @@ public:
 };
 
 void CRegistryTestThing::RegisterProperties() {
-    CClassInfo *info = SGetClassInfo();
+    CClassInfo* info = SGetClassInfo();
     info->AddProperty(
         new CIntProperty("Counts/Count", PROPERTY_MEMBER(CRegistryTestThing, m_Count), 1, 0, nullptr, 0, 0));
     info->AddProperty(new CIntProperty("Speed", PROPERTY_MEMBER(CRegistryTestThing, m_Speed), 1, 0, nullptr, 0, 0));
@@ -33,20 +36,20 @@ IMPLEMENT_CLASS_INFO(CRegistryTestThing, nullptr, 2.0f, false, &CRegistryTestThi
 
 class CRegistryTestDerived : public CRegistryTestThing {
 public:
-    static CClassInfo *SGetClassInfo();
-    CClassInfo *GetClassInfo() const override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
 };
 
 IMPLEMENT_CLASS_INFO(CRegistryTestDerived, CRegistryTestThing::SGetClassInfo(), 1.0f, false, nullptr);
 
-CIntProperty *MakeIntProperty(const char *name) {
+CIntProperty* MakeIntProperty(const char* name) {
     return new CIntProperty(name, 0, 4, 0, 1, 0, nullptr, 0, 0);
 }
 
 // Records outside the process-wide registry: no parent, so nothing else keeps pointers to them.
-CNormalClassInfo *MakeRecord(const char *name, float version, CClassInfo *parent = nullptr, bool abstract = false,
+CNormalClassInfo* MakeRecord(const char* name, float version, CClassInfo* parent = nullptr, bool abstract = false,
                              RegisterPropertiesFunction registration = nullptr) {
-    CNormalClassInfo *record = nullptr;
+    CNormalClassInfo* record = nullptr;
     const CreateObjectFunction create = abstract ? nullptr : &CreateObjectOf<CRegistryTestThing>;
     if (parent)
         new CNormalClassInfo(&record, name, version, parent, sizeof(CObject), abstract, create, nullptr, registration);
@@ -56,16 +59,16 @@ CNormalClassInfo *MakeRecord(const char *name, float version, CClassInfo *parent
     return record;
 }
 
-CNormalClassInfo *s_TwoOwn = nullptr;
+CNormalClassInfo* s_TwoOwn = nullptr;
 
 TEST(ClassInfoTest, StoredVersionCountsOwnPropertiesAndParent) {
-    CNormalClassInfo *parent = MakeRecord("CVersionParent", 3.0f);
+    CNormalClassInfo* parent = MakeRecord("CVersionParent", 3.0f);
     EXPECT_FLOAT_EQ(parent->GetVersion(), 3.0f);
-    CNormalClassInfo *child = MakeRecord("CVersionChild", 1.0f, parent);
+    CNormalClassInfo* child = MakeRecord("CVersionChild", 1.0f, parent);
     EXPECT_FLOAT_EQ(child->GetVersion(), 10.0f);
 
     // The slot is written before the registration function runs, so that it can reach the record.
-    CNormalClassInfo *twoOwn = nullptr;
+    CNormalClassInfo* twoOwn = nullptr;
     new CNormalClassInfo(&s_TwoOwn, "CVersionChild2", 1.0f, parent, sizeof(CObject), false, nullptr, nullptr, [] {
         ASSERT_NE(s_TwoOwn, nullptr);
         s_TwoOwn->AddProperty(MakeIntProperty("A"));
@@ -91,7 +94,7 @@ TEST(ClassInfoTest, FindClassByNameAliasAndCRetry) {
         list.AddClass(MakeRecord("CZebra", 1.0f));
         list.AddClass(MakeRecord("CSprite", 1.0f));
         list.AddClass(MakeRecord("CCannon", 1.0f));
-        CNormalClassInfo *ball = MakeRecord("CBall", 1.0f);
+        CNormalClassInfo* ball = MakeRecord("CBall", 1.0f);
         ball->AddAlias("OldBall");
         list.AddClass(ball);
         if (sorted)
@@ -99,13 +102,13 @@ TEST(ClassInfoTest, FindClassByNameAliasAndCRetry) {
         EXPECT_EQ(list.IsSorted(), sorted);
 
         struct Case {
-            const char *name;
-            const char *found;
+            const char* name;
+            const char* found;
         } cases[] = {{"CSprite", "CSprite"}, {"csprite", "CSprite"}, {"Sprite", "CSprite"}, {"cannon", "CCannon"},
                      {"Cannon", nullptr},    {"oldball", "CBall"},   {"Ball", "CBall"},     {"Nothing", nullptr}};
-        for (const Case &c : cases) {
+        for (const Case& c : cases) {
             int index = 99;
-            CClassInfo *record = list.FindClass(c.name, &index);
+            CClassInfo* record = list.FindClass(c.name, &index);
             if (c.found) {
                 ASSERT_NE(record, nullptr) << c.name;
                 EXPECT_STREQ(record->GetName(), c.found) << c.name;
@@ -122,16 +125,16 @@ TEST(ClassInfoTest, FindClassByNameAliasAndCRetry) {
 
 TEST(ClassInfoTest, SecondRegistrationNeedsHigherVersion) {
     CClassInfoList list;
-    CNormalClassInfo *first = MakeRecord("CTwice", 2.0f);
-    CNormalClassInfo *second = MakeRecord("CTwice", 1.0f);
+    CNormalClassInfo* first = MakeRecord("CTwice", 2.0f);
+    CNormalClassInfo* second = MakeRecord("CTwice", 1.0f);
     list.AddClass(first);
     list.AddClass(second);
     EXPECT_EQ(list.FindClass("CTwice"), first);
     EXPECT_EQ(list.GetCount(), 1);
     delete second;
 
-    CNormalClassInfo *older = MakeRecord("COnce", 1.0f);
-    CNormalClassInfo *newer = MakeRecord("COnce", 2.0f);
+    CNormalClassInfo* older = MakeRecord("COnce", 1.0f);
+    CNormalClassInfo* newer = MakeRecord("COnce", 2.0f);
     list.AddClass(older);
     list.Sort();
     list.AddClass(newer);
@@ -143,12 +146,12 @@ TEST(ClassInfoTest, SecondRegistrationNeedsHigherVersion) {
 }
 
 TEST(ClassInfoTest, CategoriesFollowTheParentPathAtCreation) {
-    CNormalClassInfo *root = MakeRecord("CCategoryRoot", 1.0f);
+    CNormalClassInfo* root = MakeRecord("CCategoryRoot", 1.0f);
     EXPECT_STREQ(root->GetCategory().GetText(), "Miscellaneous");
     EXPECT_STREQ(root->GetCategoryPath().GetText(), "Miscellaneous");
     root->SetSubCategory("Bricks");
     EXPECT_STREQ(root->GetCategoryPath().GetText(), "Miscellaneous/Bricks");
-    CNormalClassInfo *child = MakeRecord("CCategoryChild", 1.0f, root);
+    CNormalClassInfo* child = MakeRecord("CCategoryChild", 1.0f, root);
     EXPECT_STREQ(child->GetCategory().GetText(), "Miscellaneous/Bricks");
     EXPECT_STREQ(child->GetCategoryPath().GetText(), "Miscellaneous/Bricks");
     child->SetCategory("Power Ups");
@@ -160,8 +163,8 @@ TEST(ClassInfoTest, CategoriesFollowTheParentPathAtCreation) {
 }
 
 TEST(ClassInfoTest, InheritedPropertiesAreClones) {
-    CClassInfo *parent = CRegistryTestThing::SGetClassInfo();
-    CClassInfo *child = CRegistryTestDerived::SGetClassInfo();
+    CClassInfo* parent = CRegistryTestThing::SGetClassInfo();
+    CClassInfo* child = CRegistryTestDerived::SGetClassInfo();
     ASSERT_EQ(parent->GetPropertyCount(), 3u);
     ASSERT_EQ(child->GetPropertyCount(), 3u);
     EXPECT_EQ(child->GetInheritedCount(), 3u);
@@ -179,14 +182,14 @@ TEST(ClassInfoTest, InheritedPropertiesAreClones) {
 }
 
 TEST(ClassInfoTest, FindPropertyByNameOldNameAndOffset) {
-    CClassInfo *info = CRegistryTestThing::SGetClassInfo();
+    CClassInfo* info = CRegistryTestThing::SGetClassInfo();
     struct Case {
-        const char *name;
+        const char* name;
         int index;
     } cases[] = {{"Count", 1}, {"speed", 2}, {"Count", 1}, {"VELOCITY", 2}, {"Missing", -1}, {"Counts", -1}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         int index = 99;
-        CProperty *property = info->FindProperty(c.name, &index);
+        CProperty* property = info->FindProperty(c.name, &index);
         EXPECT_EQ(index, c.index) << c.name;
         EXPECT_EQ(property, c.index >= 0 ? info->GetProperty(static_cast<size_t>(c.index)) : nullptr);
     }
@@ -199,11 +202,11 @@ TEST(ClassInfoTest, FindPropertyByNameOldNameAndOffset) {
 
 TEST(ClassInfoTest, DisplayAndUserNames) {
     struct Case {
-        const char *className;
-        const char *override;
-        const char *word;
-        const char *display;
-        const char *user;
+        const char* className;
+        const char* override;
+        const char* word;
+        const char* display;
+        const char* user;
     } cases[] = {
         {"CBrick", nullptr, nullptr, "Brick", "Brick"},
         {"Cannon", nullptr, nullptr, "Cannon", "Cannon"},
@@ -214,8 +217,8 @@ TEST(ClassInfoTest, DisplayAndUserNames) {
         {"CPowerUp", nullptr, "PowerUp", "PowerUp", "Power Up"},
         {"CThing", "Fancy OrbitAction", "Action", "Thing", "Fancy Orbit"},
     };
-    for (const Case &c : cases) {
-        CNormalClassInfo *record = MakeRecord(c.className, 1.0f);
+    for (const Case& c : cases) {
+        CNormalClassInfo* record = MakeRecord(c.className, 1.0f);
         if (c.override)
             record->SetDisplayName(c.override);
         EXPECT_STREQ(record->GetDisplayName().GetText(), c.display) << c.className;
@@ -227,20 +230,20 @@ TEST(ClassInfoTest, DisplayAndUserNames) {
 }
 
 TEST(ClassInfoTest, DynamicPropertiesReachEveryDerivedClass) {
-    CNormalClassInfo *root = MakeRecord("CDynamicRoot", 1.0f);
-    CNormalClassInfo *early = MakeRecord("CDynamicEarly", 1.0f, root);
-    CProperty *glow = MakeIntProperty("Glow");
+    CNormalClassInfo* root = MakeRecord("CDynamicRoot", 1.0f);
+    CNormalClassInfo* early = MakeRecord("CDynamicEarly", 1.0f, root);
+    CProperty* glow = MakeIntProperty("Glow");
     glow->SetOldName("Shine");
     root->RegisterDynamicProperty(glow, 2);
-    CProperty *alpha = MakeIntProperty("Alpha");
+    CProperty* alpha = MakeIntProperty("Alpha");
     CDynamicPropertyRegistrar registrar(root, alpha, 1, "How opaque");
     EXPECT_STREQ(alpha->GetDescription().GetText(), "How opaque");
-    CNormalClassInfo *late = MakeRecord("CDynamicLate", 1.0f, early);
+    CNormalClassInfo* late = MakeRecord("CDynamicLate", 1.0f, early);
 
     EXPECT_TRUE(glow->IsDynamic());
-    for (CClassInfo *record :
-         {static_cast<CClassInfo *>(root), static_cast<CClassInfo *>(early), static_cast<CClassInfo *>(late)}) {
-        CDynamicPropertyRegistry *registry = record->GetDynamicPropertyRegistry();
+    for (CClassInfo* record :
+         {static_cast<CClassInfo*>(root), static_cast<CClassInfo*>(early), static_cast<CClassInfo*>(late)}) {
+        CDynamicPropertyRegistry* registry = record->GetDynamicPropertyRegistry();
         ASSERT_EQ(registry->GetCount(), 2);
         // Sorted by name.
         EXPECT_STREQ(registry->GetItemName(0), "Alpha");
@@ -249,7 +252,7 @@ TEST(ClassInfoTest, DynamicPropertiesReachEveryDerivedClass) {
         EXPECT_EQ(registry->FindByName("Shine"), glow);
         EXPECT_EQ(registry->FindByName("Nothing"), nullptr);
     }
-    CDynamicPropertyRegistry *global = GetGlobalDynamicPropertyRegistry();
+    CDynamicPropertyRegistry* global = GetGlobalDynamicPropertyRegistry();
     int occurrences = 0;
     for (int i = 0; i < global->GetCount(); ++i)
         occurrences += global->GetPropertyAt(i) == glow;
@@ -261,9 +264,9 @@ TEST(ClassInfoTest, DynamicPropertiesReachEveryDerivedClass) {
 }
 
 TEST(ClassInfoTest, CreateObjectByNameFromTheRegistry) {
-    CClassInfoList *list = GetClassInfoList();
+    CClassInfoList* list = GetClassInfoList();
     list->Sort();
-    CObject *object = list->CreateObject("RegistryTestDerived", nullptr, -1, false);
+    CObject* object = list->CreateObject("RegistryTestDerived", nullptr, -1, false);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetClassInfo(), CRegistryTestDerived::SGetClassInfo());
     EXPECT_TRUE(object->IsKindOf(CRegistryTestThing::SGetClassInfo()));
@@ -271,9 +274,9 @@ TEST(ClassInfoTest, CreateObjectByNameFromTheRegistry) {
     EXPECT_EQ(list->CreateObject("CObject", nullptr, -1, false), nullptr);
     EXPECT_EQ(list->CreateObject("NoSuchClassAnywhere", nullptr, -1, false), nullptr);
 
-    CObject *many = CRegistryTestThing::SGetClassInfo()->CreateObjectArray(3);
+    CObject* many = CRegistryTestThing::SGetClassInfo()->CreateObjectArray(3);
     ASSERT_NE(many, nullptr);
-    delete[] static_cast<CRegistryTestThing *>(many);
+    delete[] static_cast<CRegistryTestThing*>(many);
 }
 
 TEST(ClassInfoDeathTest, UnknownClassIsFatalWithTheReport) {
@@ -292,8 +295,8 @@ TEST(ClassInfoDeathTest, UnknownClassIsFatalWithTheReport) {
 
 TEST(ClassInfoTest, StartupAndShutdownCalls) {
     static int s_Runs = 0;
-    static CStartupCall *s_Self = nullptr;
-    CStartupCall call([](CStartupCall *self) {
+    static CStartupCall* s_Self = nullptr;
+    CStartupCall call([](CStartupCall* self) {
         ++s_Runs;
         s_Self = self;
     });
@@ -307,3 +310,37 @@ TEST(ClassInfoTest, StartupAndShutdownCalls) {
 }
 
 } // namespace
+
+TEST(FoldedNameIndex, FindsNamesWithoutRegardToCaseAndSeparators) {
+    CFoldedNameIndex names;
+    CFoldedNameIndex paths(true);
+    std::vector<std::string> stored;
+    for (int i = 0; i < 2000; ++i)
+        stored.push_back("CClass" + std::to_string(i) + "/Sub");
+    for (int i = 0; i < 2000; ++i) {
+        names.Add(stored[i].c_str(), i);
+        paths.Add(stored[i].c_str(), i);
+    }
+    names.Add(stored[5].c_str(), 99); // the first of equal names stays
+    EXPECT_EQ(names.GetCount(), 2000u);
+    EXPECT_EQ(names.Find("cclass5/SUB"), 5);
+    EXPECT_EQ(names.Find("CClass1999/Sub"), 1999);
+    EXPECT_EQ(names.Find("CClass1999\\Sub"), -1);
+    EXPECT_EQ(paths.Find("cclass1999\\sub"), 1999);
+    EXPECT_EQ(names.Find("CClass2000/Sub"), -1);
+    EXPECT_EQ(names.Find(""), -1);
+    EXPECT_EQ(names.Find(nullptr), -1);
+}
+
+TEST(ClassInfoList, AliasesAddedAfterALookupAreFound) {
+    CClassInfoList* list = GetClassInfoList();
+    CClassInfo* record = CObject::SGetClassInfo();
+    ASSERT_EQ(list->FindClass("CObject"), record);
+    EXPECT_EQ(list->FindClass("ClassInfoListLateAlias"), nullptr);
+    record->AddAlias("ClassInfoListLateAlias");
+    EXPECT_EQ(list->FindClass("classinfolistlatealias"), record);
+    int index = -1;
+    EXPECT_EQ(list->FindClass("object", &index), record); // "C" + name
+    EXPECT_EQ(list->GetAt(index), record);
+    EXPECT_EQ(list->IndexOf(record), index);
+}

@@ -21,11 +21,11 @@ bool Refuse() {
 // Records each run by name.
 class CRecordingCommand : public CCommand {
 public:
-    CRecordingCommand(std::string *log, char name) : m_Log(log), m_Name(name) {}
+    CRecordingCommand(std::string* log, char name) : m_Log(log), m_Name(name) {}
     void Execute() override { *m_Log += m_Name; }
 
 private:
-    std::string *m_Log;
+    std::string* m_Log;
     char m_Name;
 };
 
@@ -55,7 +55,7 @@ TEST(CommandTest, FunctionAndMemberCommands) {
     EXPECT_FALSE(queried.CanExecute());
     EXPECT_TRUE(queried.HasCanExecuteQuery());
 
-    CFunctionLParamCommand<int *> withParameter([](int *p) { *p += 5; }, &g_Runs);
+    CFunctionLParamCommand<int*> withParameter([](int* p) { *p += 5; }, &g_Runs);
     withParameter.Execute();
     EXPECT_EQ(g_Runs, 6);
 
@@ -78,6 +78,20 @@ TEST(CommandTest, FunctionAndMemberCommands) {
     CObjectFunctionCanExecuteLParamCommand<CTarget, int> big(&derived, &CTarget::Add, 12, &CTarget::IsSmall);
     EXPECT_FALSE(big.CanExecute());
     EXPECT_TRUE(big.HasCanExecuteQuery());
+
+    // Bound as a member of the class with two bases: the member pointer carries the move to the second base.
+    CDerived second;
+    second.m_Base = 40;
+    CObjectFunctionCommand<CDerived> bumpDerived(&second, &CTarget::Bump, &CTarget::Never);
+    bumpDerived.Execute();
+    EXPECT_FALSE(bumpDerived.CanExecute());
+    CObjectFunctionLParamCommand<CDerived, int> addDerived(&second, &CTarget::Add, 7, &CTarget::IsSmall);
+    addDerived.Execute();
+    CObjectFunction2ParamCommand<CDerived, int, int> twoDerived(&second, &CTarget::AddTwo, 3, 5);
+    twoDerived.Execute();
+    EXPECT_EQ(second.m_Sum, 1 + 7 + 15);
+    EXPECT_EQ(second.m_Base, 40); // the first base was not written through a wrong pointer
+    ASSERT_NE(static_cast<void*>(static_cast<CTarget*>(&second)), static_cast<void*>(&second));
 
     CNullCommand none;
     none.Execute();
@@ -112,6 +126,29 @@ TEST(TimedCommandListTest, RepeatingCommandRunsOncePerPassedInterval) {
     EXPECT_FALSE(list.IsNotEmpty());
 }
 
+// Counts its deletions.
+class CCountedCommand : public CCommand {
+public:
+    explicit CCountedCommand(int* deleted) : m_Deleted(deleted) {}
+    ~CCountedCommand() override { ++*m_Deleted; }
+    void Execute() override { ++g_Runs; }
+
+private:
+    int* m_Deleted;
+};
+
+TEST(TimedCommandListTest, EntriesWithNegativeRepeatsAreDeletedUnrun) {
+    CTimedCommandList list;
+    int deleted = 0;
+    g_Runs = 0;
+    list.Add(new CCountedCommand(&deleted), 0.5f, -3);
+    list.Add(new CCountedCommand(&deleted), 0.5f, 2);
+    list.Advance(1.0f);
+    EXPECT_EQ(g_Runs, 2); // only the second entry ran, once per passed interval
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(deleted, 2);
+}
+
 TEST(TimedCommandListTest, DelayedCommandRunsWhenItsTimeHasCome) {
     CTimedCommandList list;
     std::string log;
@@ -131,7 +168,7 @@ TEST(TimedCommandListTest, DelayedCommandRunsWhenItsTimeHasCome) {
 // A command that schedules another while it runs.
 class CSchedulingCommand : public CCommand {
 public:
-    CSchedulingCommand(CTimedCommandList *list, std::string *log) : m_List(list), m_Log(log) {}
+    CSchedulingCommand(CTimedCommandList* list, std::string* log) : m_List(list), m_Log(log) {}
     void Execute() override {
         *m_Log += 's';
         for (int i = 0; i < 20; ++i) // enough to move the entries to a larger buffer
@@ -139,8 +176,8 @@ public:
     }
 
 private:
-    CTimedCommandList *m_List;
-    std::string *m_Log;
+    CTimedCommandList* m_List;
+    std::string* m_Log;
 };
 
 TEST(TimedCommandListTest, EntriesAddedDuringAPassAreAdvancedInTheSamePass) {
@@ -153,7 +190,7 @@ TEST(TimedCommandListTest, EntriesAddedDuringAPassAreAdvancedInTheSamePass) {
 }
 
 TEST(TimedCommandListTest, RunAllRunsEveryRemainingRepeat) {
-    CTimedCommandList &list = GetTimedCommandList();
+    CTimedCommandList& list = GetTimedCommandList();
     std::string log;
     list.Add(new CRecordingCommand(&log, 'a'), 5.0f, 2);
     list.Add(new CRecordingCommand(&log, 'b'), 5.0f, 1);
@@ -172,7 +209,7 @@ TEST(FunctionCommandRegistryTest, RegistersCodesNewestFirstWithTokensReplaced) {
     registry.AddSubstitution("[ENTER]", 13);
     registry.RegisterFunctionCommand("LBAY[LEFT]XA", CountRun);
     registry.Register(CJString("[UP]go[ENTER]"), new CFunctionCommand(CountRun));
-    const CTypedCodeEntry *first = registry.GetFirstEntry();
+    const CTypedCodeEntry* first = registry.GetFirstEntry();
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->m_CodeText.GetText(), "[UP]go\r");
     ASSERT_NE(first->m_Next, nullptr);

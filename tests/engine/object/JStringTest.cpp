@@ -78,23 +78,20 @@ TEST(JStringTest, Substrings) {
 }
 
 TEST(JStringTest, BlocksUseTheSizeRuleAndAlignWideCharacters) {
-#ifdef CAROMBLE_POOL_MALLOC
-    GTEST_SKIP() << "the pool serves every block with malloc and keeps no counts";
-#endif
     const CSmallBlockPool& pool = GetSmallBlockPool();
     size_t narrowClass = CSmallBlockPool::ClassOf(SJStringBlock::kHeaderSize + 5 + 1);
     size_t wideClass = CSmallBlockPool::ClassOf(SJStringBlock::kHeaderSize + 2 * 5 + 1 + 1);
-    size_t narrowBefore = pool.GetClass(narrowClass).GetItemsInUse();
-    size_t wideBefore = pool.GetClass(wideClass).GetItemsInUse();
+    size_t narrowBefore = pool.GetBlocksInUse(narrowClass);
+    size_t wideBefore = pool.GetBlocksInUse(wideClass);
     {
         CJString narrow("hello");
-        EXPECT_EQ(pool.GetClass(narrowClass).GetItemsInUse(), narrowBefore + 1);
+        EXPECT_EQ(pool.GetBlocksInUse(narrowClass), narrowBefore + 1);
         CJString wide(u"h\u263Allo");
-        EXPECT_EQ(pool.GetClass(wideClass).GetItemsInUse(), wideBefore + 1);
+        EXPECT_EQ(pool.GetBlocksInUse(wideClass), wideBefore + 1);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.GetWideText()) % alignof(char16_t), 0u);
     }
-    EXPECT_EQ(pool.GetClass(narrowClass).GetItemsInUse(), narrowBefore);
-    EXPECT_EQ(pool.GetClass(wideClass).GetItemsInUse(), wideBefore);
+    EXPECT_EQ(pool.GetBlocksInUse(narrowClass), narrowBefore);
+    EXPECT_EQ(pool.GetBlocksInUse(wideClass), wideBefore);
 }
 
 TEST(JStringTest, ConstructionFromCountedText) {

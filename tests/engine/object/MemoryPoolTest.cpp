@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#ifdef CAROMBLE_POOL_MALLOC
+constexpr bool kPoolMallocBuild = true;
+#else
+constexpr bool kPoolMallocBuild = false;
+#endif
+
 #include <vector>
 
 TEST(SmallBlockPool, RequestSizesMapToClasses) {
@@ -102,7 +110,30 @@ TEST(PooledClassBase, ObjectsComeFromThePool) {
     struct CSmall : CPooledClassBase {
         int m_Value[5];
     };
+    const size_t sizeClass = CSmallBlockPool::ClassOf(sizeof(CSmall));
+    const size_t before = GetSmallBlockPool().GetBlocksInUse(sizeClass);
     CSmall* a = new CSmall;
     a->m_Value[0] = 1;
+    EXPECT_EQ(GetSmallBlockPool().GetBlocksInUse(sizeClass), before + 1);
     delete a;
+    EXPECT_EQ(GetSmallBlockPool().GetBlocksInUse(sizeClass), before);
+}
+
+// The heap mode of the sanitizer build catches a block freed with the size of another class, which the real
+// pool would hand out again at the wrong size.
+TEST(SmallBlockPoolDeathTest, HeapModeReportsAFreeWithTheWrongSize) {
+    CSmallBlockPool pool(CSmallBlockPool::kDefaultLimit, true);
+    void* block = pool.Alloc(40);
+    pool.Free(block, 38); // the same class: fine
+    EXPECT_EQ(pool.GetBlocksInUse(CSmallBlockPool::ClassOf(40)), 0u);
+    const std::pair<size_t, size_t> mismatches[] = {{40, 80}, {40, 1000}, {1000, 40}};
+    for (const auto& [allocated, freed] : mismatches) {
+        EXPECT_DEATH(
+            {
+                CSmallBlockPool local(CSmallBlockPool::kDefaultLimit, true);
+                local.Free(local.Alloc(allocated), freed);
+            },
+            "was freed as");
+    }
+    EXPECT_EQ(GetSmallBlockPool().UsesHeapPerBlock(), kPoolMallocBuild);
 }

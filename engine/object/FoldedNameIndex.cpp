@@ -1,0 +1,88 @@
+// Open addressing over folded-name hashes (FNV-1a of the lower-case bytes), with linear probing.
+#include "engine/object/FoldedNameIndex.h"
+
+namespace {
+
+struct CFoldTable {
+    unsigned char m_Plain[256];
+    unsigned char m_Path[256];
+    CFoldTable() {
+        for (int c = 0; c < 256; ++c) {
+            m_Plain[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            m_Path[c] = c == '\\' ? '/' : m_Plain[c];
+        }
+    }
+};
+
+const CFoldTable& Folds() {
+    static const CFoldTable table;
+    return table;
+}
+
+} // namespace
+
+void CFoldedNameIndex::Clear() {
+    m_Slots.clear();
+    m_Count = 0;
+}
+
+uint32_t CFoldedNameIndex::Hash(const char* name) const {
+    const unsigned char* fold = m_Paths ? Folds().m_Path : Folds().m_Plain;
+    uint32_t hash = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        hash = (hash ^ fold[*p]) * 16777619u;
+    return hash;
+}
+
+bool CFoldedNameIndex::Equal(const char* a, const char* b) const {
+    const unsigned char* fold = m_Paths ? Folds().m_Path : Folds().m_Plain;
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        if (fold[*x] != fold[*y])
+            return false;
+        if (*x == 0)
+            return true;
+    }
+}
+
+void CFoldedNameIndex::Grow() {
+    std::vector<CSlot> old;
+    old.swap(m_Slots);
+    m_Slots.resize(old.empty() ? 16 : old.size() * 2);
+    const size_t mask = m_Slots.size() - 1;
+    for (const CSlot& slot : old) {
+        if (slot.m_Value < 0)
+            continue;
+        size_t at = slot.m_Hash & mask;
+        while (m_Slots[at].m_Value >= 0)
+            at = (at + 1) & mask;
+        m_Slots[at] = slot;
+    }
+}
+
+void CFoldedNameIndex::Add(const char* name, int value) {
+    if (name == nullptr || value < 0)
+        return;
+    if ((m_Count + 1) * 2 > m_Slots.size())
+        Grow();
+    const uint32_t hash = Hash(name);
+    const size_t mask = m_Slots.size() - 1;
+    size_t at = hash & mask;
+    for (; m_Slots[at].m_Value >= 0; at = (at + 1) & mask)
+        if (m_Slots[at].m_Hash == hash && Equal(m_Slots[at].m_Name, name))
+            return; // the first one stays
+    m_Slots[at] = {name, hash, value};
+    ++m_Count;
+}
+
+int CFoldedNameIndex::Find(const char* name) const {
+    if (name == nullptr || m_Slots.empty())
+        return -1;
+    const uint32_t hash = Hash(name);
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t at = hash & mask; m_Slots[at].m_Value >= 0; at = (at + 1) & mask)
+        if (m_Slots[at].m_Hash == hash && Equal(m_Slots[at].m_Name, name))
+            return m_Slots[at].m_Value;
+    return -1;
+}

@@ -1,0 +1,34 @@
+// A hash index of names that ignores the case of ASCII letters (and, for paths, tells '\' from '/' no more than
+// the path lookups do), kept beside a list that keeps its own order for enumeration: a lookup folds the name once
+// to hash it and compares only the entries of that hash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CFoldedNameIndex {
+public:
+    explicit CFoldedNameIndex(bool paths = false) : m_Paths(paths) {}
+
+    void Clear();
+    // The names must stay valid while they are in the index. Of equal names the first added is found.
+    void Add(const char* name, int value);
+    // The value of the name, or -1.
+    int Find(const char* name) const;
+    size_t GetCount() const { return m_Count; }
+
+private:
+    uint32_t Hash(const char* name) const;
+    bool Equal(const char* a, const char* b) const;
+    void Grow();
+
+    struct CSlot {
+        const char* m_Name = nullptr;
+        uint32_t m_Hash = 0;
+        int m_Value = -1;
+    };
+    bool m_Paths;
+    size_t m_Count = 0;
+    std::vector<CSlot> m_Slots; // a power of two in size, at most half full
+};
