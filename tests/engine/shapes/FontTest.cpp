@@ -6,6 +6,8 @@
 #include "engine/blit/BlitType.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/FileNameArray.h"
+#include "engine/frames/FrameImageIO.h"
+#include "engine/frames/FrameList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Property.h"
 #include "engine/shapes/FontList.h"
@@ -241,6 +243,52 @@ TEST_F(FontListTest, BrowserItemsShowTheLetterA) {
     ASSERT_EQ(frame.m_Draws.size(), 1u);
     EXPECT_EQ(frame.m_Draws[0].m_Source, a);
     EXPECT_EQ(frame.m_Draws[0].m_X, 7);
+}
+
+TEST_F(FontListTest, BitmapFontCutsTheFrameNamedAfterItsFile) {
+    // The image: "Resources/Art/Tiny.TGA" in the frame list "Frames"; the font: "Resources/Fonts/Tiny.FONT.TXT".
+    std::unique_ptr<CFrame> image(MakeTestFontImage('A', 'C', [](uint32_t code) { return int(code - 'A') + 4; }));
+    std::filesystem::create_directories(Disk("Resources/Art"));
+    CTGAFileIO writer;
+    ASSERT_TRUE(writer.Write(image.get(), "Resources/Art/Tiny.TGA", 0));
+    CFrameList frames;
+    frames.Declare("Frames", "Resources|Art", 0);
+    Put("Resources/Fonts/Tiny.FONT.TXT", FontFile("CFontBitmap", nullptr, "\tFirst ASCII=65\r\n\tLast ASCII=67\r\n"));
+    m_List.Declare("Fonts", "Resources|Fonts", 0);
+
+    CFont* font = m_List.GetAt(m_List.Find("Tiny"));
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->IsKindOf(CFontBitmap::SGetClassInfo()));
+    for (uint32_t code = 'A'; code <= 'C'; ++code)
+        EXPECT_EQ(font->GetCharWidth(code), int(code - 'A') + 4) << code;
+    // Top line at row 2 and baseline at row 10 of the image, whatever the loader cropped.
+    EXPECT_EQ(font->GetAscent(), 8);
+    CRecordingFrame frame;
+    font->DrawText(&frame, 0, 20, CJString("CAB"));
+    ASSERT_EQ(frame.m_Draws.size(), 3u);
+    CColor colour;
+    frame.GetPixelColor(0, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'C');
+    frame.GetPixelColor(5, 29, colour);
+    EXPECT_EQ(colour.m_Red, 'C');
+    frame.GetPixelColor(5, 19, colour);
+    EXPECT_EQ(colour.m_Alpha, 0);
+    frame.GetPixelColor(5, 30, colour);
+    EXPECT_EQ(colour.m_Alpha, 0);
+    frame.GetPixelColor(6, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'A');
+    frame.GetPixelColor(10, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'B');
+}
+
+TEST_F(FontListTest, BitmapFontWithoutItsImageIsFatal) {
+    CFrameList frames;
+    frames.Declare("Frames", "Resources|Art", 0);
+    Put("Resources/Fonts/Lost.FONT.TXT", FontFile("CFontBitmap", nullptr));
+    m_List.Declare("Fonts", "Resources|Fonts", 0);
+    CFont* font = m_List.GetAt(m_List.Find("Lost"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EXIT(font->GetGlyph('A'), testing::ExitedWithCode(255), "Lost");
 }
 
 TEST(BundledFontsTest, EveryFontOfTheDataFolderLoadsAndDraws) {
