@@ -158,6 +158,28 @@ TEST_F(FontTest, BitmapFontRendersCodesOutsideItsRangeFromTheFace) {
     EXPECT_EQ(font->GetCharWidth('a'), 14);
 }
 
+TEST_F(FontTest, GlyphsFollowTheDisplayDepth) {
+    for (int depth : {16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        SetGameBitDepth(depth);
+        std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", nullptr, "\tPoint Size=20\r\n"));
+        CFontGlyph* glyph = font->GetGlyph('W');
+        ASSERT_NE(glyph->m_Frame, nullptr);
+        // Translucent edges keep a glyph at 32 bits where 24 bits would lose them.
+        EXPECT_EQ(glyph->m_Frame->GetBitDepth(), depth == 24 ? 32 : depth);
+        EXPECT_GT(glyph->m_Advance, 10);
+        CFrame target;
+        target.AllocateAndBuildRows(100, 40, depth);
+        font->DrawText(&target, 2, 2, CJString("Wg"));
+        int drawn = 0;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            for (int x = 0; x < target.GetWidth(); ++x)
+                drawn += target.GetPixelValue(x, y) != 0;
+        EXPECT_GT(drawn, 40);
+    }
+    SetGameBitDepth(32);
+}
+
 TEST_F(FontTest, MissingTrueTypeFileIsFatalAndNamesIt) {
     std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", "Resources/Fonts/Mono.ttf"));
     std::filesystem::remove(Disk("Resources/Fonts/Mono.ttf"));
