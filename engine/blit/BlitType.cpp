@@ -2,6 +2,8 @@
 // the list of named blit types.
 #include "engine/blit/BlitType.h"
 
+#include "engine/blit/BlitAsShadow.h"
+#include "engine/blit/BlitBlackBias.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
@@ -103,6 +105,9 @@ CBlitTypeList& GetBlitTypeList() {
     static const bool filled = [] {
         list.Add("Transparent Mask", GetBlitTrans());
         list.Add("Normal", GetBlitNormal());
+        list.Add("Blend Black Bias", GetBlitBlackBias());
+        list.Add("Blend Test Light", GetBlitTestLight());
+        list.Add("Blit As Shadow", GetBlitAsShadow());
         return true;
     }();
     (void)filled;
