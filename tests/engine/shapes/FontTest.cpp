@@ -313,6 +313,39 @@ TEST_F(FontListTest, BitmapFontWithoutItsImageIsFatal) {
     EXPECT_EXIT(font->GetGlyph('A'), testing::ExitedWithCode(255), "Lost");
 }
 
+TEST_F(FontListTest, DebugBoxUnderTheMouseShowsTheCharacterCode) {
+    // The label is drawn with the global font list's "Editor" font.
+    GetFontList().Declare("Fonts", "Resources|Fonts", 0);
+    std::unique_ptr<CFontBitmap> font = MakeTestFont();
+    SetFontMouseFunction([](int& x, int& y) {
+        x = 24;
+        y = 30;
+        return true;
+    });
+    CRecordingFrame frame(100, 60);
+    CFont::ToggleDebugBoxes();
+    font->DrawText(&frame, 20, 30, CJString("AB"));
+    CFont::ToggleDebugBoxes();
+    SetFontMouseFunction(nullptr);
+    // The A, its code (65) in the editor font centred over it, then the B.
+    CFont* editor = GetFontList().GetAt(GetFontList().Find("Editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(frame.m_Draws.size(), 4u);
+    EXPECT_EQ(frame.m_Draws[1].m_Source, editor->m_Glyphs['6'].m_Frame);
+    EXPECT_EQ(frame.m_Draws[2].m_Source, editor->m_Glyphs['5'].m_Frame);
+    EXPECT_EQ(frame.m_Draws[1].m_X, 25 - (editor->GetCharWidth('6') + editor->GetCharWidth('5')) / 2);
+    EXPECT_EQ(frame.m_Draws[1].m_Y, 28);
+    EXPECT_EQ(frame.m_Draws[3].m_X, 30);
+    // The dark box behind the label: from (centre - 15, top - 4) to (centre + 15, top + 12).
+    for (const auto& [x, inside] :
+         {std::pair{9, false}, std::pair{10, true}, std::pair{39, true}, std::pair{40, false}}) {
+        CColor colour;
+        frame.GetPixelColor(x, 25, colour);
+        EXPECT_EQ(colour.m_Alpha != 0, inside) << x;
+    }
+    GetFontList().Declare("Fonts", "Resources|Fonts", 0);
+}
+
 TEST(BundledFontsTest, EveryFontOfTheDataFolderLoadsAndDraws) {
     SetDataFolder(CAROMBLE_SOURCE_DIR "/data");
     ResetFontFileList();
