@@ -41,26 +41,9 @@ std::vector<uint8_t> RowBytes(const CFrame& frame, int plane, int row) {
     return std::vector<uint8_t>(data + rows[row], data + end);
 }
 
-// Decodes one plane back into pixels of payloadSize bytes (transparent pixels stay 0).
 std::vector<uint8_t> DecodePlane(const uint8_t* data, const int32_t* rows, int width, int height, int size) {
     std::vector<uint8_t> pixels(size_t(width) * height * size, 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* p = data + rows[y];
-        int x = 0;
-        while (x < width) {
-            uint8_t control = *p++;
-            int run = GetRunLength(control);
-            if (IsLiteralRun(control)) {
-                std::memcpy(&pixels[(size_t(y) * width + x) * size], p, size_t(run) * size);
-                p += run * size;
-            } else if (IsFillRun(control)) {
-                for (int i = 0; i < run; ++i)
-                    std::memcpy(&pixels[(size_t(y) * width + x + i) * size], p, size_t(size));
-                p += size;
-            }
-            x += run;
-        }
-    }
+    DecodeRunLengthPlane(data, rows, width, height, size, pixels.data(), size_t(width) * size);
     return pixels;
 }
 
