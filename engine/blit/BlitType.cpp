@@ -2,9 +2,11 @@
 // the list of named blit types.
 #include "engine/blit/BlitType.h"
 
+#include "engine/blit/BlitAmplifyLight.h"
 #include "engine/blit/BlitAsShadow.h"
 #include "engine/blit/BlitBlackBias.h"
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitNormalScale.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/BlockStream.h"
@@ -108,6 +110,8 @@ CBlitTypeList& GetBlitTypeList() {
         list.Add("Blend Black Bias", GetBlitBlackBias());
         list.Add("Blend Test Light", GetBlitTestLight());
         list.Add("Blit As Shadow", GetBlitAsShadow());
+        list.Add("Normal Scale", GetBlitNormalScale());
+        list.Add("Blend Amplify Light", GetBlitAmplifyLight());
         return true;
     }();
     (void)filled;

@@ -88,5 +88,5 @@ public:
 };
 
 // The list, filled on first use: 0 "Transparent Mask", 1 "Normal", 2 "Blend Black Bias", 3 "Blend Test Light",
-// 4 "Blit As Shadow".
+// 4 "Blit As Shadow", 5 "Normal Scale", 6 "Blend Amplify Light".
 CBlitTypeList& GetBlitTypeList();

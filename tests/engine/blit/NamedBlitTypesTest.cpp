@@ -1,6 +1,9 @@
 // The named special blit types: black bias (and test light) and the shadow.
+#include "engine/blit/BlitAmplifyLight.h"
 #include "engine/blit/BlitAsShadow.h"
 #include "engine/blit/BlitBlackBias.h"
+#include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitNormalScale.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Frame.h"
@@ -224,6 +227,98 @@ TEST_F(NamedBlitTypesTest, ShadowOfCompressedSprites) {
     EXPECT_EQ(Load16(dest->GetPixels()), BlendRGB565(white, 0, 128 * 100 / 255));
     EXPECT_EQ(Load16(dest->GetPixels() + 2 * 6), BlendRGB565(white, 0, (255 * 128 / 255) * 100 / 255));
     EXPECT_EQ(Load16(dest->GetPixels() + 2 * 12), BlendRGB565(white, 0, (200 * 128 / 255) * 100 / 255));
+}
+
+TEST_F(NamedBlitTypesTest, ScaleSteps) {
+    EXPECT_EQ(ScaleStep(4, 8), 32768u);
+    EXPECT_EQ(ScaleStep(3, 2), 98304u);
+    EXPECT_EQ(ScaleStep(5, 5), 65536u);
+    EXPECT_FALSE(GetBlitNormalScale()->DrawsUnscaled());
+    EXPECT_TRUE(GetBlitNormal()->DrawsUnscaled());
+}
+
+TEST_F(NamedBlitTypesTest, ScaleSamples) {
+    CBlitType* scale = GetBlitNormalScale();
+    std::vector<uint8_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    auto source = Plain(4, 4, 8, pixels);
+    auto dest = Plain(8, 8, 8, std::vector<uint8_t>(64, 0));
+    scale->GetBlitFunction(source.get(), dest.get())(source.get(), {0, 0, 4, 4}, dest.get(), {0, 0, 8, 8}, scale);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(dest->GetRow(y)[x], pixels[static_cast<size_t>((y / 2) * 4 + x / 2)]) << x << "," << y;
+
+    // Three columns into two: columns 0 and 1. Equal sizes from row 1: a plain copy.
+    auto narrow = Plain(2, 3, 8, std::vector<uint8_t>(6, 0));
+    scale->GetBlitFunction(source.get(), narrow.get())(source.get(), {0, 1, 3, 4}, narrow.get(), {0, 0, 2, 3}, scale);
+    EXPECT_EQ(narrow->GetRow(0)[0], 5);
+    EXPECT_EQ(narrow->GetRow(0)[1], 6);
+    EXPECT_EQ(narrow->GetRow(2)[1], 14);
+
+    // 32 bits: blue, green and red, the fourth byte stays.
+    auto colour = Plain(1, 1, 32, {1, 2, 3, 4});
+    auto wide = Plain(3, 1, 32, std::vector<uint8_t>(12, 9));
+    scale->GetBlitFunction(colour.get(), wide.get())(colour.get(), {0, 0, 1, 1}, wide.get(), {0, 0, 3, 1}, scale);
+    EXPECT_EQ(std::vector<uint8_t>(wide->GetPixels(), wide->GetPixels() + 12),
+              (std::vector<uint8_t>{1, 2, 3, 9, 1, 2, 3, 9, 1, 2, 3, 9}));
+}
+
+TEST_F(NamedBlitTypesTest, ScaleNeverSamplesPastTheSourceRectangle) {
+    // A one-pixel source at column 700 stretched over 1000 pixels: the rectangle's offset, read as a fraction,
+    // would carry the last samples to column 701, outside the frame.
+    std::vector<uint8_t> pixels(701, 0);
+    pixels[700] = 42;
+    auto source = Plain(701, 1, 8, pixels);
+    auto dest = Plain(1000, 1, 8, std::vector<uint8_t>(1000, 0));
+    CBlitType* scale = GetBlitNormalScale();
+    scale->GetBlitFunction(source.get(), dest.get())(source.get(), {700, 0, 701, 1}, dest.get(), {0, 0, 1000, 1},
+                                                     scale);
+    for (int x = 0; x < 1000; ++x)
+        ASSERT_EQ(dest->GetPixels()[x], 42) << x;
+}
+
+TEST_F(NamedBlitTypesTest, AmplifyTables) {
+    GetBlitAmplifyLight();
+    auto v = [](int d, int s) { return AmplifyBlueTable[d][s]; };
+    EXPECT_EQ(v(0, 20), 0);
+    EXPECT_EQ(v(13, 0), 13);
+    EXPECT_EQ(v(16, 31), 31);
+    EXPECT_EQ(v(10, 15), 15);
+    EXPECT_EQ(v(10, 31), 20);
+    EXPECT_EQ(AmplifyRedTable[10][31], 20 << 11);
+    EXPECT_EQ(AmplifyGreenTable[10][31], 20 << 6);
+}
+
+TEST_F(NamedBlitTypesTest, AmplifyCompressedSprites) {
+    CBlitType* amplify = GetBlitAmplifyLight();
+    // Opaque literal: black, full red, full green; translucent fill of 2 with alpha 1.
+    const uint16_t dr = 10 << 11 | 0x3F << 5 | 16;
+    std::vector<uint8_t> main = {0x43, 0, 0, 0x00, 0xF8, 0xE0, 0x07, 0x82};
+    std::vector<uint8_t> colours = {0x83, 0x02, 0x34, 0x12};
+    auto source = Compressed(5, 16, kFrameAlphaPlane, {main, {}, {}, {1}, colours});
+    auto dest = Plain(5, 1, 16, Bytes16({dr, dr, dr, dr, dr}));
+    Draw(amplify, *source, *dest);
+    const uint8_t* d = dest->GetPixels();
+    EXPECT_EQ(Load16(d), (10 << 11 | 0x3E << 5 | 16)); // a black source keeps the channels, green loses its low bit
+    EXPECT_EQ(Load16(d + 2), (20 << 11 | 0x3E << 5 | 16));
+    EXPECT_EQ(Load16(d + 4), (10 << 11 | 0x3E << 5 | 16));
+    EXPECT_EQ(Load16(d + 6), 0xFFFF);
+    EXPECT_EQ(Load16(d + 8), 0xFFFF);
+
+    amplify->SetOpacity(0.5f);
+    auto faded = Plain(5, 1, 16, Bytes16({dr, dr, dr, dr, dr}));
+    Draw(amplify, *source, *faded);
+    amplify->SetOpacity(1.0f);
+    EXPECT_EQ(Load16(faded->GetPixels()), BlendRGB565(dr, 0, 128));
+    EXPECT_EQ(Load16(faded->GetPixels() + 6), 0xFFFF);
+
+    CFrame source24, source16, dest32;
+    source24.AllocateAndBuildRows(1, 1, 24);
+    source16.AllocateAndBuildRows(1, 1, 16);
+    dest32.AllocateAndBuildRows(1, 1, 32);
+    EXPECT_EQ(amplify->GetBlitFunction(&source24, &dest32), nullptr);
+    EXPECT_EQ(amplify->GetBlitFunction(&source16, &dest32), nullptr);
 }
 
 } // namespace
