@@ -158,6 +158,12 @@ TEST_F(FontTest, BitmapFontRendersCodesOutsideItsRangeFromTheFace) {
     EXPECT_EQ(font->GetCharWidth('a'), 14);
 }
 
+TEST_F(FontTest, FamilyOutsideTheFileListIsReportedNotFollowed) {
+    std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", nullptr));
+    font->m_FontFamily = GetFontFileList().GetCount() + 5;
+    EXPECT_EXIT(font->GetGlyph('A'), testing::ExitedWithCode(1), " is not a font file or could not be opened");
+}
+
 TEST_F(FontTest, GlyphsFollowTheDisplayDepth) {
     for (int depth : {16, 24, 32}) {
         SCOPED_TRACE(depth);
