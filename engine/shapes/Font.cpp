@@ -326,11 +326,13 @@ void CFont::DrawText(CFrameInterface* target, int x, int y, const CJString& text
 
     // The pen runs in 64 bits: a line placed far outside any frame must not overflow on its way.
     int64_t pen = x;
-    const int lineWidth = cellWidth != 0 ? CountPrintableChars(text) * cellWidth : GetTextWidth(text, -1);
-    if (justification == kJustifyCenter)
-        pen -= static_cast<uint32_t>(lineWidth) / 2;
-    else if (justification == kJustifyRight)
-        pen -= lineWidth;
+    if (justification == kJustifyCenter || justification == kJustifyRight) {
+        const int lineWidth = cellWidth != 0 ? CountPrintableChars(text) * cellWidth : GetTextWidth(text, -1);
+        if (justification == kJustifyCenter)
+            pen -= static_cast<uint32_t>(lineWidth) / 2;
+        else
+            pen -= lineWidth;
+    }
 
     // Text that never went through the localisation blinks while it runs its pseudo-translation; translated
     // characters follow a marker below 20 and stay, and so do digits.
