@@ -326,6 +326,10 @@ bool CTGAFileIO::Write(CFrame* frame, const char* path, uint32_t fileFlags) {
         return false;
     }
     const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!written) {
+        // The whole-file write keeps the old file when it is abandoned.
+        file.GetBuf()->MarkWriteFailed();
+    }
     return file.Close() && written;
 }
 

@@ -609,8 +609,19 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameFilt
     }
     ApplyRenderOffset();
     if (m_FrameCount != 0) {
-        WriteCache(folder, name, m_JPEGQuality, (m_Flags & kSequenceLossLess) != 0, wasRLE);
-        ReadCache(folder, name);
+        // Where no cache can be written (a read-only data folder) the frames as read are converted here.
+        if (!WriteCache(folder, name, m_JPEGQuality, (m_Flags & kSequenceLossLess) != 0, wasRLE) ||
+            !ReadCache(folder, name)) {
+            for (CFrame* frame : m_Frames) {
+                if (frame && GetFrameCompression()) {
+                    const int x = frame->GetOffsetX();
+                    const int y = frame->GetOffsetY();
+                    ConvertCachedFrame(frame, wasRLE);
+                    frame->SetOffset(x, y);
+                }
+            }
+            RecalcBounds();
+        }
     }
     return true;
 }
@@ -682,6 +693,16 @@ bool CSequence::WriteCache(const char* folder, const char* name, uint32_t qualit
     return file.Close() && ok;
 }
 
+void CSequence::ConvertCachedFrame(CFrame* frame, bool wasRLE) const {
+    CFrameFilter chain;
+    chain.AddFilter((m_Flags & kSequenceDoDither) ? CFrameFilter::kChangeBitDepthDithered
+                                                  : CFrameFilter::kChangeBitDepth);
+    if (wasRLE) {
+        chain.AddFilter(CFrameFilter::kRunLength);
+    }
+    CFrameFilter::ApplyChain(&chain, frame);
+}
+
 bool CSequence::ReadCache(const char* folder, const char* name) {
     const CJString path = GetSequenceCachePath(folder, name);
     CFile file;
@@ -740,13 +761,7 @@ bool CSequence::ReadCache(const char* folder, const char* name) {
             memcpy(frame->GetRow(y), strip.GetRow(info->m_Top + y) + static_cast<size_t>(info->m_Left) * 4,
                    static_cast<size_t>(width) * 4);
         }
-        CFrameFilter chain;
-        chain.AddFilter((m_Flags & kSequenceDoDither) ? CFrameFilter::kChangeBitDepthDithered
-                                                      : CFrameFilter::kChangeBitDepth);
-        if (infos->m_WasRLE) {
-            chain.AddFilter(CFrameFilter::kRunLength);
-        }
-        CFrameFilter::ApplyChain(&chain, frame);
+        ConvertCachedFrame(frame, infos->m_WasRLE != 0);
         frame->SetOffset(info->m_UpperLeftXOffset, info->m_UpperLeftYOffset);
         AppendFrame(frame, false, false);
     }

@@ -275,3 +275,19 @@ TEST_F(SequenceTest, OptionChangeSavesAndRebuilds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SequenceTest, SequenceLoadsWhereNoCacheCanBeWritten) {
+    MakeImages("Seq/-Spin", 3);
+    Put("Cache", "not a folder");
+    CSequence sequence;
+    ASSERT_TRUE(sequence.LoadOrBuild("Seq", "Spin", nullptr));
+    ASSERT_EQ(sequence.GetFrameCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(sequence.GetFrame(i));
+        EXPECT_EQ(RedOf(sequence.GetFrame(i)), 20 * static_cast<int>(i + 1));
+    }
+}
+
+} // namespace
