@@ -226,6 +226,30 @@ TEST_F(RunLengthFrameTest, BrokenLayoutsAreRefused) {
     EXPECT_TRUE(CheckRunLengthLayout(frame, sizes, &problem));
 }
 
+// Pixel writes address plain pixels; on an encoded frame they would run past its short planes.
+TEST_F(RunLengthFrameTest, PixelWritesLeaveEncodedFramesAlone) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(40, 30, 16);
+    ASSERT_TRUE(EncodeRunLengthFrame(frame, 1, 16, false));
+    const uint32_t length = GetPlaneLength(frame.m_Pixels);
+    std::vector<uint8_t> before(frame.m_Pixels, frame.m_Pixels + length);
+    CColor colour(9, 9, 9, 128);
+    CIntRect all;
+    all.Set(0, 0, 40, 30);
+    frame.Fill(colour);
+    frame.FillRect(all, colour);
+    frame.FillBytes(7);
+    frame.Clear();
+    frame.ClearRect(all);
+    frame.SetPixel(39, 29, colour);
+    frame.DrawLine(0, 0, 39, 29, colour);
+    CPalette remap;
+    remap.SetKind(CPalette::kRemapTable);
+    frame.RemapRect(all, remap);
+    EXPECT_EQ(std::vector<uint8_t>(frame.m_Pixels, frame.m_Pixels + length), before);
+    EXPECT_FALSE(frame.HasNonZeroPixels());
+}
+
 TEST_F(RunLengthFrameTest, AlphaPlaneMustFollowItsColourPlane) {
     auto translucent = [](std::initializer_list<int> columns) {
         auto* frame = new CFrame();
