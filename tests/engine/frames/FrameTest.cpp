@@ -198,6 +198,25 @@ TEST(FrameTest, BlitOutsideReturnsFalse) {
     EXPECT_FALSE(empty.Blit(&source, from, from, nullptr));
 }
 
+TEST(FrameTest, BlitPlacesHotSpotsAndClips) {
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 32);
+    source.SetOffset(-2, -2);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t value = 0xFF000000u | uint32_t(r * 4 + c + 1);
+            std::memcpy(source.GetRow(r) + 4 * c, &value, 4);
+        }
+    CFrame destination;
+    destination.AllocateAndBuildRows(8, 8, 32);
+    destination.SetOffset(1, 1);
+    destination.BlitAt(&source, 2, 2, GetBlitNormal());
+    EXPECT_EQ(Pixel32(destination, 0, 0), 0xFF000006u) << "the source's first row and column fall outside";
+    EXPECT_EQ(Pixel32(destination, 2, 2), 0xFF000010u);
+    EXPECT_EQ(Pixel32(destination, 3, 3), 0u);
+    EXPECT_EQ(destination.GetPixelValue(3, 1), 0xFF000008u) << "frame space: (3, 1) is buffer (2, 0)";
+}
+
 TEST(FrameTest, CopyRectFromCropsAndKeepsPalette) {
     CFrame source;
     source.AllocateAndBuildRows(4, 4, 8);
