@@ -48,7 +48,7 @@ std::vector<uint8_t> DecodePlane(const uint8_t* data, const int32_t* rows, int w
     return pixels;
 }
 
-TEST_F(RunLengthFrameTest, RowEncodingsOfThePartsExamples) {
+TEST_F(RunLengthFrameTest, RowEncodingsOfSkipLiteralAndFillRuns) {
     struct Case {
         int width;
         std::vector<std::pair<int, uint8_t>> runs;
