@@ -367,7 +367,7 @@ bool CFrame::BlitTo(CRenderableObject* renderable) {
 
 void CFrame::ClearRect(const CIntRect& rect) {
     CIntRect r;
-    if (!m_Pixels || GetBytesPerPixel() == 0 || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || GetBytesPerPixel() == 0 || !ToBufferRect(*this, rect, r))
         return;
     int bpp = GetBytesPerPixel();
     for (int y = r.top; y < r.bottom; ++y)
@@ -375,17 +375,17 @@ void CFrame::ClearRect(const CIntRect& rect) {
 }
 
 void CFrame::Clear() {
-    if (m_Pixels)
+    if (m_Pixels && !IsCompressed())
         std::memset(m_Pixels, 0, size_t(GetPitch()) * m_Height * size_t(GetBytesPerPixel()));
 }
 
 void CFrame::FillBytes(uint8_t value) {
-    if (m_Pixels)
+    if (m_Pixels && !IsCompressed())
         FillMemoryAligned(m_Pixels, value * 0x01010101u, size_t(m_Width) * m_Height * size_t(GetBytesPerPixel()));
 }
 
 void CFrame::Fill(const CColor& colour) {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return;
     switch (GetBitDepth()) {
     case 8: {
@@ -423,7 +423,7 @@ void CFrame::Fill(const CColor& colour) {
 
 void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
     CIntRect r;
-    if (!m_Pixels || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || !ToBufferRect(*this, rect, r))
         return;
     int count = r.right - r.left;
     const bool mmx = GetCpuFeatures().HasMmx();
@@ -484,7 +484,7 @@ void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
 // ---- single pixels ----
 
 void CFrame::SetPixel(int x, int y, const CColor& colour) {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return;
     x -= m_OffsetX;
     y -= m_OffsetY;
@@ -671,7 +671,7 @@ bool CFrame::IsOpaqueAt(int x, int y) const {
 
 void CFrame::RemapRect(const CIntRect& rect, const CPalette& table) {
     CIntRect r;
-    if (!m_Pixels || !table.HasData() || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || !table.HasData() || !ToBufferRect(*this, rect, r))
         return;
     const uint8_t* map = table.GetData();
     int depth = GetBitDepth();
@@ -720,7 +720,7 @@ void CFrame::RemapRect(const CIntRect& rect, const CPalette& table) {
 }
 
 bool CFrame::HasNonZeroPixels() const {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return false;
     size_t count = size_t(m_Width) * m_Height;
     switch (GetBitDepth()) {

@@ -66,3 +66,7 @@ bool CFrameList::GetPathOfObject(const CObject* object, CJString& path) {
     path.Format("%s/%s.%s", folder.GetText(), GetItemName(index), GetFramePropertyExtension());
     return true;
 }
+
+CImageBrowserItemBridge* CFrameList::CreateBrowserItem(int index) {
+    return new CFrameBrowserItem(this, index);
+}

@@ -2,6 +2,8 @@
 // files) loaded through the list's filter chain by the frame cache's loader, as objects of the list's item class.
 #pragma once
 
+#include "engine/frames/ImageBrowserItem.h"
+
 #include "engine/files/ObjectFileArray.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameFilter.h"
@@ -25,6 +27,8 @@ public:
     CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
     // A frame's file is its property file "<folder>/<name>.txt", never its source image.
     bool GetPathOfObject(const CObject* object, CJString& path) override;
+    // The image browser's item for an entry (the caller deletes it).
+    CImageBrowserItemBridge* CreateBrowserItem(int index);
 
 private:
     CClassInfo* m_ItemClass;

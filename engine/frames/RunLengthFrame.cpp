@@ -80,6 +80,28 @@ CRunLookup LookUpRun(const uint8_t* plane, const int32_t* rows, int row, int x, 
     return result;
 }
 
+void DecodeRunLengthPlane(const uint8_t* plane, const int32_t* rows, int width, int height, int payloadSize,
+                          uint8_t* out, size_t outPitch) {
+    const size_t size = size_t(payloadSize);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = plane + rows[y];
+        uint8_t* to = out + size_t(y) * outPitch;
+        for (int x = 0; x < width;) {
+            const uint8_t control = *in++;
+            const int run = GetRunLength(control);
+            if (IsLiteralRun(control)) {
+                std::memcpy(to + size_t(x) * size, in, size_t(run) * size);
+                in += size_t(run) * size;
+            } else if (IsFillRun(control)) {
+                for (int i = 0; i < run; ++i)
+                    std::memcpy(to + size_t(x + i) * size, in, size);
+                in += size;
+            }
+            x += run;
+        }
+    }
+}
+
 int GetPlanePayloadSize(const CFrame& frame, int plane) {
     int bpp = frame.GetBytesPerPixel();
     if (plane == 3 && (frame.m_Flags & kFrameAlphaPlane) && frame.GetBitDepth() != 32)

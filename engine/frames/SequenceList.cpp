@@ -77,3 +77,7 @@ bool CSequenceList::GetPathOfObject(const CObject* object, CJString& path) {
     path.Format("%s/%s-%s/Properties.txt", base ? base : "", groups.GetText(), last);
     return true;
 }
+
+CImageBrowserItemBridge* CSequenceList::CreateBrowserItem(int index) {
+    return new CSequenceBrowserItem(this, index);
+}

@@ -3,6 +3,8 @@
 // then its frames from the cache or the images, through a copy of the list's filter chain.
 #pragma once
 
+#include "engine/frames/ImageBrowserItem.h"
+
 #include "engine/files/ObjectFileArray.h"
 #include "engine/frames/FrameFilter.h"
 #include "engine/frames/Sequence.h"
@@ -24,6 +26,8 @@ public:
     CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
     // "<folder>/-<name>/Properties.txt".
     bool GetPathOfObject(const CObject* object, CJString& path) override;
+    // The image browser's item for an entry (the caller deletes it).
+    CImageBrowserItemBridge* CreateBrowserItem(int index);
 
 private:
     CFrameFilter m_FilterChain;

@@ -119,6 +119,10 @@ void SetLevelEditorOpenQuery(LevelEditorOpenQuery query) {
     g_LevelEditorOpen = query;
 }
 
+bool IsLevelEditorOpen() {
+    return g_LevelEditorOpen != nullptr && g_LevelEditorOpen();
+}
+
 int CChangedGammaMessage::GetClassMessageId() {
     static const int s_Id = GetMessageId("CChangedGammaMessage");
     return s_Id;

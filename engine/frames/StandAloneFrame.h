@@ -50,6 +50,8 @@ public:
 // Whether the level editor is open: the level editor installs the query; without one it is closed.
 using LevelEditorOpenQuery = bool (*)();
 void SetLevelEditorOpenQuery(LevelEditorOpenQuery query);
+// The answer of the installed query; false without one.
+bool IsLevelEditorOpen();
 
 class CChangedGammaMessage : public CMessage {
 public:

@@ -9,6 +9,7 @@
 #include "engine/frames/ColorProperty.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameFilter.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
@@ -22,7 +23,6 @@
 namespace {
 
 FontTickFunction s_TickFunction = &PlatformGetTickCount;
-FontQueryFunction s_LevelEditorOpen = nullptr;
 FontMouseFunction s_MouseFunction = nullptr;
 FontEditorFactory s_EditorFactory = nullptr;
 bool s_DebugBoxes = false;
@@ -64,10 +64,6 @@ IMPLEMENT_CLASS_INFO(CFont, nullptr, 13.0f, false, RegisterFontProperties);
 
 void SetFontTickFunction(FontTickFunction function) {
     s_TickFunction = function != nullptr ? function : &PlatformGetTickCount;
-}
-
-void SetLevelEditorOpenQuery(FontQueryFunction function) {
-    s_LevelEditorOpen = function;
 }
 
 void SetFontMouseFunction(FontMouseFunction function) {
@@ -326,16 +322,17 @@ void CFont::DrawText(CFrameInterface* target, int x, int y, const CJString& text
 
     // The pen runs in 64 bits: a line placed far outside any frame must not overflow on its way.
     int64_t pen = x;
-    const int lineWidth = cellWidth != 0 ? CountPrintableChars(text) * cellWidth : GetTextWidth(text, -1);
-    if (justification == kJustifyCenter)
-        pen -= static_cast<uint32_t>(lineWidth) / 2;
-    else if (justification == kJustifyRight)
-        pen -= lineWidth;
+    if (justification == kJustifyCenter || justification == kJustifyRight) {
+        const int lineWidth = cellWidth != 0 ? CountPrintableChars(text) * cellWidth : GetTextWidth(text, -1);
+        if (justification == kJustifyCenter)
+            pen -= static_cast<uint32_t>(lineWidth) / 2;
+        else
+            pen -= lineWidth;
+    }
 
     // Text that never went through the localisation blinks while it runs its pseudo-translation; translated
     // characters follow a marker below 20 and stay, and so do digits.
-    const bool blinkHides = IsSimulatingTranslation() && (s_LevelEditorOpen == nullptr || !s_LevelEditorOpen()) &&
-                            (s_TickFunction() & 0x40) == 0;
+    const bool blinkHides = IsSimulatingTranslation() && !IsLevelEditorOpen() && (s_TickFunction() & 0x40) == 0;
     bool showNext = false;
     for (int i = 0, n = text.GetLength(); i < n; ++i) {
         const uint32_t c = text.GetAtUnchecked(i);

@@ -194,13 +194,11 @@ private:
     int m_MeasureCount = 0;
 };
 
-// Hooks that the layers above install at start-up.
+// Hooks that the layers above install at start-up (the level editor's open query is the one of
+// engine/frames/StandAloneFrame.h).
 // The millisecond tick count behind the blink of untranslated text (the platform's clock unless replaced).
 using FontTickFunction = uint32_t (*)();
 void SetFontTickFunction(FontTickFunction function);
-// Whether the level editor is open (the blink is off there); none means it is not.
-using FontQueryFunction = bool (*)();
-void SetLevelEditorOpenQuery(FontQueryFunction function);
 // The mouse position in game coordinates, for the debug boxes; false when unknown.
 using FontMouseFunction = bool (*)(int& x, int& y);
 void SetFontMouseFunction(FontMouseFunction function);

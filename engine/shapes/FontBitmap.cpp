@@ -171,7 +171,8 @@ void CFontBitmap::BuildGlyphs(CFrameInterface* image) {
             frame->AllocateAndBuildRows(layout.m_CellWidth, layout.m_GlyphHeight, image->GetBitDepth());
         } else {
             frame->AllocateAndBuildRows(cell.m_Right - cell.m_Left, layout.m_GlyphHeight, 32);
-            frame->BlitAt(image, -cell.m_Left, 0, GetBlitNormal());
+            // Buffer coordinates, as the markers were read: a hot spot the image's filters moved shifts nothing.
+            frame->BlitAt(image, -cell.m_Left - offsetX, -offsetY, GetBlitNormal());
             ApplyGlyphFilters(frame, true);
         }
         m_Glyphs[code].SetFrame(frame);

@@ -314,3 +314,18 @@ TEST_F(FrameCacheTest, DefaultChainGivesTheGameDepth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameCacheTest, FrameLoadsWhereNoCacheCanBeWritten) {
+    MakeSource("Art/Ship.TGA", 0);
+    // A file where the cache folder should be: nothing can be written below it.
+    Put("Cache", "not a folder");
+    CFrame frame;
+    ASSERT_TRUE(frame.LoadFromAsset("Art", "Ship", &m_PlainChain, 0, 0));
+    EXPECT_EQ(frame.GetWidth(), kWidth);
+    EXPECT_EQ(frame.GetBitDepth(), 32);
+    EXPECT_EQ(Get("Cache"), "not a folder");
+}
+
+} // namespace

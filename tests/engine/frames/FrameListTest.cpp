@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -132,6 +133,36 @@ TEST_F(FrameListTest, SequenceItemsAreDashedFolders) {
     EXPECT_EQ(nested->GetFrameCount(), 3u);
     ASSERT_TRUE(list.GetPathOfObject(nested, path));
     EXPECT_STREQ(path.GetText(), "Seq/Group/-Blink/Properties.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameListTest, SaveAsAVIExportsNumberedTGAs) {
+    for (int i = 1; i <= 3; ++i) {
+        MakeImage("Seq/-Spin/s" + std::to_string(i) + ".TGA", 3 + i);
+    }
+    CSequenceList list;
+    list.Declare("Test Sequences", "Seq", 0);
+    CSequence* sequence = list.GetAt(0);
+    ASSERT_TRUE(sequence);
+    ASSERT_EQ(sequence->GetFrameCount(), 3u);
+    sequence->SaveAsAVI();
+    // Without an encoder the numbered frames are the export; with one they became "Seq/-Spin.avi".
+    if (!FileExists("AVIs/Seq/-Spin.avi")) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "AVIs/Seq/-Spin/000" + std::to_string(i) + ".TGA";
+            ASSERT_TRUE(FileExists(name.c_str())) << name;
+            CFrame frame;
+            std::unique_ptr<CFrameImageIO> io(FindSourceImage(nullptr, name.substr(0, name.size() - 4).c_str(), 0));
+            ASSERT_TRUE(io);
+            CFrameFilter chain;
+            ASSERT_TRUE(io->ReadInto(&frame, &chain, 0));
+            const CIntRect bounds = sequence->GetBounds();
+            EXPECT_EQ(frame.GetWidth(), bounds.right - bounds.left);
+        }
+    }
 }
 
 } // namespace

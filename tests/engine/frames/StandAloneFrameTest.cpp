@@ -108,3 +108,24 @@ TEST_F(StandAloneFrameTest, OptionChangesRebuildOnlyInTheLevelEditor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StandAloneFrameTest, BlackBiasOptionAndBlitTypeFollowEachOther) {
+    const int blackBias = GetBlitTypeList().Find("Blend Black Bias");
+    const int mask = GetBlitTypeList().Find("Transparent Mask");
+    ASSERT_GE(blackBias, 0);
+    CStandAloneFrame frame;
+    frame.SetDefaults();
+    CClassInfo* info = CStandAloneFrame::SGetClassInfo();
+    info->FindProperty("Load Black Biased")->SetFromText(&frame, nullptr, "1", nullptr, 0);
+    EXPECT_EQ(frame.m_BlitTypeIndex, blackBias);
+    info->FindProperty("Load Black Biased")->SetFromText(&frame, nullptr, "0", nullptr, 0);
+    EXPECT_EQ(frame.m_BlitTypeIndex, mask);
+    info->FindProperty("Blit Type")->SetFromText(&frame, nullptr, "Blend Black Bias", nullptr, 0);
+    EXPECT_EQ(frame.m_BlitTypeIndex, blackBias);
+    EXPECT_TRUE(frame.m_Options & kStandAloneLoadBlackBiased);
+    EXPECT_EQ(frame.GetBlitType(), GetBlitTypeList().GetBlitType(blackBias));
+}
+
+} // namespace

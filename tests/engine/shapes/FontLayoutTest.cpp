@@ -4,6 +4,7 @@
 #include "engine/shapes/Font.h"
 
 #include "engine/files/Localization.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "tests/engine/shapes/FontTestHelpers.h"
 
 #include <gtest/gtest.h>

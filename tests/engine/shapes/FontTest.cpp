@@ -6,6 +6,8 @@
 #include "engine/blit/BlitType.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/FileNameArray.h"
+#include "engine/frames/FrameImageIO.h"
+#include "engine/frames/FrameList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Property.h"
 #include "engine/shapes/FontList.h"
@@ -156,6 +158,34 @@ TEST_F(FontTest, BitmapFontRendersCodesOutsideItsRangeFromTheFace) {
     EXPECT_EQ(font->GetCharWidth('a'), 14);
 }
 
+TEST_F(FontTest, FamilyOutsideTheFileListIsReportedNotFollowed) {
+    std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", nullptr));
+    font->m_FontFamily = GetFontFileList().GetCount() + 5;
+    EXPECT_EXIT(font->GetGlyph('A'), testing::ExitedWithCode(1), " is not a font file or could not be opened");
+}
+
+TEST_F(FontTest, GlyphsFollowTheDisplayDepth) {
+    for (int depth : {16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        SetGameBitDepth(depth);
+        std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", nullptr, "\tPoint Size=20\r\n"));
+        CFontGlyph* glyph = font->GetGlyph('W');
+        ASSERT_NE(glyph->m_Frame, nullptr);
+        // Translucent edges keep a glyph at 32 bits where 24 bits would lose them.
+        EXPECT_EQ(glyph->m_Frame->GetBitDepth(), depth == 24 ? 32 : depth);
+        EXPECT_GT(glyph->m_Advance, 10);
+        CFrame target;
+        target.AllocateAndBuildRows(100, 40, depth);
+        font->DrawText(&target, 2, 2, CJString("Wg"));
+        int drawn = 0;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            for (int x = 0; x < target.GetWidth(); ++x)
+                drawn += target.GetPixelValue(x, y) != 0;
+        EXPECT_GT(drawn, 40);
+    }
+    SetGameBitDepth(32);
+}
+
 TEST_F(FontTest, MissingTrueTypeFileIsFatalAndNamesIt) {
     std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", "Resources/Fonts/Mono.ttf"));
     std::filesystem::remove(Disk("Resources/Fonts/Mono.ttf"));
@@ -241,6 +271,85 @@ TEST_F(FontListTest, BrowserItemsShowTheLetterA) {
     ASSERT_EQ(frame.m_Draws.size(), 1u);
     EXPECT_EQ(frame.m_Draws[0].m_Source, a);
     EXPECT_EQ(frame.m_Draws[0].m_X, 7);
+}
+
+TEST_F(FontListTest, BitmapFontCutsTheFrameNamedAfterItsFile) {
+    // The image: "Resources/Art/Tiny.TGA" in the frame list "Frames"; the font: "Resources/Fonts/Tiny.FONT.TXT".
+    std::unique_ptr<CFrame> image(MakeTestFontImage('A', 'C', [](uint32_t code) { return int(code - 'A') + 4; }));
+    std::filesystem::create_directories(Disk("Resources/Art"));
+    CTGAFileIO writer;
+    ASSERT_TRUE(writer.Write(image.get(), "Resources/Art/Tiny.TGA", 0));
+    CFrameList frames;
+    frames.Declare("Frames", "Resources|Art", 0);
+    Put("Resources/Fonts/Tiny.FONT.TXT", FontFile("CFontBitmap", nullptr, "\tFirst ASCII=65\r\n\tLast ASCII=67\r\n"));
+    m_List.Declare("Fonts", "Resources|Fonts", 0);
+
+    CFont* font = m_List.GetAt(m_List.Find("Tiny"));
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->IsKindOf(CFontBitmap::SGetClassInfo()));
+    for (uint32_t code = 'A'; code <= 'C'; ++code)
+        EXPECT_EQ(font->GetCharWidth(code), int(code - 'A') + 4) << code;
+    // Top line at row 2 and baseline at row 10 of the image, whatever the loader cropped.
+    EXPECT_EQ(font->GetAscent(), 8);
+    CRecordingFrame frame;
+    font->DrawText(&frame, 0, 20, CJString("CAB"));
+    ASSERT_EQ(frame.m_Draws.size(), 3u);
+    CColor colour;
+    frame.GetPixelColor(0, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'C');
+    frame.GetPixelColor(5, 29, colour);
+    EXPECT_EQ(colour.m_Red, 'C');
+    frame.GetPixelColor(5, 19, colour);
+    EXPECT_EQ(colour.m_Alpha, 0);
+    frame.GetPixelColor(5, 30, colour);
+    EXPECT_EQ(colour.m_Alpha, 0);
+    frame.GetPixelColor(6, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'A');
+    frame.GetPixelColor(10, 20, colour);
+    EXPECT_EQ(colour.m_Red, 'B');
+}
+
+TEST_F(FontListTest, BitmapFontWithoutItsImageIsFatal) {
+    CFrameList frames;
+    frames.Declare("Frames", "Resources|Art", 0);
+    Put("Resources/Fonts/Lost.FONT.TXT", FontFile("CFontBitmap", nullptr));
+    m_List.Declare("Fonts", "Resources|Fonts", 0);
+    CFont* font = m_List.GetAt(m_List.Find("Lost"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EXIT(font->GetGlyph('A'), testing::ExitedWithCode(255), "Lost");
+}
+
+TEST_F(FontListTest, DebugBoxUnderTheMouseShowsTheCharacterCode) {
+    // The label is drawn with the global font list's "Editor" font.
+    GetFontList().Declare("Fonts", "Resources|Fonts", 0);
+    std::unique_ptr<CFontBitmap> font = MakeTestFont();
+    SetFontMouseFunction([](int& x, int& y) {
+        x = 24;
+        y = 30;
+        return true;
+    });
+    CRecordingFrame frame(100, 60);
+    CFont::ToggleDebugBoxes();
+    font->DrawText(&frame, 20, 30, CJString("AB"));
+    CFont::ToggleDebugBoxes();
+    SetFontMouseFunction(nullptr);
+    // The A, its code (65) in the editor font centred over it, then the B.
+    CFont* editor = GetFontList().GetAt(GetFontList().Find("Editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(frame.m_Draws.size(), 4u);
+    EXPECT_EQ(frame.m_Draws[1].m_Source, editor->m_Glyphs['6'].m_Frame);
+    EXPECT_EQ(frame.m_Draws[2].m_Source, editor->m_Glyphs['5'].m_Frame);
+    EXPECT_EQ(frame.m_Draws[1].m_X, 25 - (editor->GetCharWidth('6') + editor->GetCharWidth('5')) / 2);
+    EXPECT_EQ(frame.m_Draws[1].m_Y, 28);
+    EXPECT_EQ(frame.m_Draws[3].m_X, 30);
+    // The dark box behind the label: from (centre - 15, top - 4) to (centre + 15, top + 12).
+    for (const auto& [x, inside] :
+         {std::pair{9, false}, std::pair{10, true}, std::pair{39, true}, std::pair{40, false}}) {
+        CColor colour;
+        frame.GetPixelColor(x, 25, colour);
+        EXPECT_EQ(colour.m_Alpha != 0, inside) << x;
+    }
+    GetFontList().Declare("Fonts", "Resources|Fonts", 0);
 }
 
 TEST(BundledFontsTest, EveryFontOfTheDataFolderLoadsAndDraws) {
