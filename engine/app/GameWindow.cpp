@@ -36,6 +36,7 @@ bool g_WindowedFailed = false;
 uint32_t g_JoystickMessage = 0;
 uint32_t g_WheelMessage = 0;
 ProcessExitFunction g_ExitFunction = nullptr;
+RawInputPoller g_RawInputPoller = nullptr;
 CPerformanceMonitor g_PumpMonitor("PumpMessages");
 
 std::vector<WindowMessageHook>& GetHooks() {
@@ -265,6 +266,10 @@ void SetWindowedMode(bool noFallback) {
     }
 }
 
+void SetRawInputPoller(RawInputPoller poller) {
+    g_RawInputPoller = poller;
+}
+
 void PumpMessages() {
     if (g_PumpBusy)
         return;
@@ -273,6 +278,8 @@ void PumpMessages() {
     if (profiling)
         g_PumpMonitor.Begin();
     CSdlGameWindow& window = CSdlGameWindow::Get();
+    if (g_RawInputPoller)
+        g_RawInputPoller();
     for (;;) {
         if (!(g_HasFocus && !g_Minimised)) {
             CGameBase* game = GetGameBase();
