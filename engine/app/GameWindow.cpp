@@ -37,6 +37,8 @@ uint32_t g_JoystickMessage = 0;
 uint32_t g_WheelMessage = 0;
 ProcessExitFunction g_ExitFunction = nullptr;
 RawInputPoller g_RawInputPoller = nullptr;
+// The game object is being made: a close during the start-up (its splash pumps messages) must not delete it.
+bool g_CreatingGame = false;
 CPerformanceMonitor g_PumpMonitor("PumpMessages");
 
 std::vector<WindowMessageHook>& GetHooks() {
@@ -58,10 +60,11 @@ CInstanceLock& GetInstanceLock() {
 void Shutdown() {
     // Call point: the sound device stops every sound here once it exists.
     SetQuitting();
-    if (CGameBase* game = GetGameBase()) {
+    if (CGameBase* game = GetGameBase(); game && !g_CreatingGame) {
         delete game;
         SetGameBase(nullptr);
     }
+    CSdlGameWindow::Get().ShutDown();
     ExitProcess(0);
 }
 
@@ -483,7 +486,9 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     std::fclose(test);
     std::remove("TestDestinationReadibility.txt");
     SuspendFileLoadCallback("Setup Game");
+    g_CreatingGame = true;
     CreateGame();
+    g_CreatingGame = false;
     ResumeFileLoadCallback();
     if (IsScreenReady() && !IsScreenFullScreen())
         SetWindowedMode(false);
