@@ -4,8 +4,10 @@
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
+#include "engine/blit/CompressedRows.h"
 #include "engine/blit/KernelRows.h"
 #include "engine/blit/PixelArithmetic.h"
+#include "engine/object/CpuFeatures.h"
 
 #include <cstring>
 
@@ -191,6 +193,11 @@ CBlitNormal::CBlitNormal() {
     RegisterBlitFunction(32, 0, 16, 0, BlitNormal32To16);
     RegisterBlitFunction(32, 0, 24, 0, BlitNormal32To24);
     RegisterBlitFunction(32, 0, 32, 0, BlitNormal32To32);
+    RegisterBlitFunction(8, 2, 8, 0, BlitTransRle8To8);
+    RegisterBlitFunction(8, 2, 16, 0, BlitTransRle8To16);
+    RegisterBlitFunction(16, 4, 16, 0, GetCpuFeatures().HasMmx() ? BlitTransRle16To16Mmx : BlitTransRle16To16);
+    RegisterBlitFunction(16, 4, 24, 0, BlitNormalRle16To24);
+    RegisterBlitFunction(16, 4, 32, 0, BlitTransRle16To32);
 }
 
 CBlitNormal::~CBlitNormal() = default;

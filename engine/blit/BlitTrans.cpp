@@ -3,14 +3,20 @@
 #include "engine/blit/BlitTrans.h"
 
 #include "engine/blit/ColorTables.h"
+#include "engine/blit/CompressedRows.h"
 #include "engine/blit/KernelRows.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Palette.h"
+#include "engine/object/CpuFeatures.h"
 
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CAROMBLE_BLIT_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -70,95 +76,349 @@ inline __m128i Pack6(__m128i x) {
     return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(257)), 1);
 }
 
-// d + trunc(((s - d) x w + 255) / 256) per 16-bit lane, with |s - d| x w computed unsigned so it never
-// overflows: for s >= d that is (p + 255) >> 8, for s < d it is -((p - 255) >> 8) with p - 255 floored at 0.
+// d + trunc(((s - d) x w + 255) / 256) per 16-bit lane. With p = d (256 - w) + s w (below 65536): where s >= d
+// that is (p + 255) >> 8, which is at least d; where s < d it is min(d, (p + 510) >> 8), which is at most d and
+// never below the first form; so the larger of the two is the answer either way.
 inline __m128i BlendRounded(__m128i d, __m128i s, __m128i w) {
-    const __m128i negative = _mm_cmpgt_epi16(d, s);
-    const __m128i diff = _mm_sub_epi16(s, d);
-    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, negative), negative);
-    const __m128i p = _mm_mullo_epi16(magnitude, w);
+    const __m128i p = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(s, w));
     const __m128i up = _mm_srli_epi16(_mm_add_epi16(p, _mm_set1_epi16(255)), 8);
-    const __m128i down = _mm_srli_epi16(_mm_subs_epu16(p, _mm_set1_epi16(255)), 8);
-    const __m128i step =
-        _mm_or_si128(_mm_andnot_si128(negative, up), _mm_and_si128(negative, _mm_sub_epi16(_mm_setzero_si128(), down)));
-    return _mm_add_epi16(d, step);
+    const __m128i down = _mm_min_epi16(d, _mm_srli_epi16(_mm_adds_epu16(p, _mm_set1_epi16(510)), 8));
+    return _mm_max_epi16(up, down);
+}
+
+// Four 32-bit pixels over four: the weight a >> 1 becomes 0 below alpha 4 (the pixel stays) and 128 from 251
+// (the pixel becomes the source exactly), so one multiply serves all three cases without a branch.
+inline __m128i Trans32x4(__m128i sv, __m128i dv, __m128i a) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_cmplt_epi32(a, _mm_set1_epi32(4));
+    const __m128i copy = _mm_cmpgt_epi32(a, _mm_set1_epi32(250));
+    __m128i w = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(keep, copy), _mm_srli_epi32(a, 1)),
+                             _mm_and_si128(copy, _mm_set1_epi32(128)));
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
+    const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
+    const __m128i lo = _mm_add_epi16(
+        dlo,
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(sv, zero), dlo), _mm_unpacklo_epi32(w, w)), 7));
+    const __m128i hi = _mm_add_epi16(
+        dhi,
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(sv, zero), dhi), _mm_unpackhi_epi32(w, w)), 7));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Alpha32(__m128i sv, int opacity) {
+    const __m128i a = _mm_srli_epi32(sv, 24);
+    return opacity >= 0 ? _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(opacity)), 8) : a;
+}
+
+// Zero to four pixels of Size bytes, with copies of constant size.
+template <int Size> inline void CopyFewPixels(uint8_t* to, const uint8_t* from, int count) {
+    switch (count) {
+    case 0:
+        break;
+    case 1:
+        std::memcpy(to, from, Size);
+        break;
+    case 2:
+        std::memcpy(to, from, 2 * Size);
+        break;
+    case 3:
+        std::memcpy(to, from, 3 * Size);
+        break;
+    default:
+        std::memcpy(to, from, 4 * Size);
+        break;
+    }
+}
+
+// Eight 32-bit pixels over eight 565 pixels. Three rounds of byte interleaving sort the channels into blue,
+// green, red and alpha rows of eight.
+inline __m128i Trans32To16x8(__m128i s0, __m128i s1, __m128i dv) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i u0 = _mm_unpacklo_epi8(s0, s1);
+    const __m128i u1 = _mm_unpackhi_epi8(s0, s1);
+    const __m128i v0 = _mm_unpacklo_epi8(u0, u1);
+    const __m128i v1 = _mm_unpackhi_epi8(u0, u1);
+    const __m128i bg = _mm_unpacklo_epi8(v0, v1);
+    const __m128i ra = _mm_unpackhi_epi8(v0, v1);
+    const __m128i sb = _mm_unpacklo_epi8(bg, zero);
+    const __m128i sg = _mm_unpackhi_epi8(bg, zero);
+    const __m128i sr = _mm_unpacklo_epi8(ra, zero);
+    const __m128i a = _mm_unpackhi_epi8(ra, zero);
+    const __m128i db = Expand5(_mm_and_si128(dv, _mm_set1_epi16(0x1F)));
+    const __m128i dg = Expand6(_mm_and_si128(_mm_srli_epi16(dv, 5), _mm_set1_epi16(0x3F)));
+    const __m128i dr = Expand5(_mm_srli_epi16(dv, 11));
+    const __m128i b = Pack5(BlendRounded(db, sb, a));
+    const __m128i g = Pack6(BlendRounded(dg, sg, a));
+    const __m128i r = Pack5(BlendRounded(dr, sr, a));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
 #endif
 
 } // namespace
 
-void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
-    int x = 0;
+namespace {
+
+template <bool Translucent> void Trans32To32Pixels(uint8_t* d, const uint8_t* s, int width, int opacity) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i o = _mm_set1_epi32(opacity);
-    const __m128i four = _mm_set1_epi32(4);
-    const __m128i high = _mm_set1_epi32(250);
-    for (; x + 4 <= width; x += 4, d += 16, s += 16) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        __m128i a = _mm_srli_epi32(sv, 24);
-        if (opacity >= 0)
-            a = _mm_srli_epi32(_mm_mullo_epi16(a, o), 8);
-        const __m128i keep = _mm_cmplt_epi32(a, four);
-        const int keepBits = _mm_movemask_epi8(keep);
-        if (keepBits == 0xFFFF)
-            continue;
-        const __m128i copy = _mm_cmpgt_epi32(a, high);
-        if (_mm_movemask_epi8(copy) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sv);
-            continue;
+    const int o = Translucent ? opacity : -1;
+    if (width < 4) {
+        // Fewer than four pixels go through the same arithmetic in scratch space.
+        alignas(16) uint8_t source[16] = {};
+        alignas(16) uint8_t dest[16] = {};
+        CopyFewPixels<4>(source, s, width);
+        CopyFewPixels<4>(dest, d, width);
+        const __m128i sv = _mm_load_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(dest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest), Trans32x4(sv, dv, Alpha32(sv, o)));
+        CopyFewPixels<4>(d, dest, width);
+        return;
+    }
+    // The last four pixels are computed first, from the destination as it was, and stored last: where they
+    // overlap the groups before them they give the same bytes again, so no pixel is left for a narrower step.
+    uint8_t* const lastDest = d + 4 * (width - 4);
+    const __m128i lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));
+    const __m128i last =
+        Trans32x4(lastSource, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastDest)), Alpha32(lastSource, o));
+    int x = 0;
+    for (; x + 8 <= width; x += 8, d += 32, s += 32) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        if (!Translucent) {
+            // Wholly transparent and wholly opaque groups of eight are common in sprites and cost no arithmetic.
+            const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+            if (_mm_movemask_epi8(_mm_cmplt_epi16(alphas, _mm_set1_epi16(4))) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(alphas, _mm_set1_epi16(250))) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s0);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), s1);
+                continue;
+            }
         }
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32x4(s0, d0, Alpha32(s0, o)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), Trans32x4(s1, d1, Alpha32(s1, o)));
+    }
+    if (x + 4 <= width) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        __m128i w = _mm_srli_epi32(a, 1);
-        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-        const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
-        const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
-        const __m128i lo = _mm_add_epi16(
-            dlo, _mm_srai_epi16(
-                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(sv, zero), dlo), _mm_unpacklo_epi32(w, w)), 7));
-        const __m128i hi = _mm_add_epi16(
-            dhi, _mm_srai_epi16(
-                     _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(sv, zero), dhi), _mm_unpackhi_epi32(w, w)), 7));
-        __m128i result = _mm_packus_epi16(lo, hi);
-        result = _mm_or_si128(_mm_and_si128(copy, sv), _mm_andnot_si128(copy, result));
-        result = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, result));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), result);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32x4(sv, dv, Alpha32(sv, o)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lastDest), last);
+#else
+    for (int x = 0; x < width; ++x, d += 4, s += 4)
+        Trans32Pixel(d, s, Translucent ? (s[3] * opacity) >> 8 : s[3]);
+#endif
+}
+
+void Trans32To16RowSse2(uint8_t* d, const uint8_t* s, int width) {
+#if defined(__SSE2__)
+    if (width < 8) {
+        alignas(16) uint8_t source[32] = {};
+        alignas(16) uint8_t dest[16] = {};
+        const int head = width < 4 ? width : 4;
+        CopyFewPixels<4>(source, s, head);
+        CopyFewPixels<4>(source + 16, s + 16, width - head);
+        CopyFewPixels<2>(dest, d, head);
+        CopyFewPixels<2>(dest + 8, d + 8, width - head);
+        const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(source + 16));
+        const __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(dest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(dest), Trans32To16x8(s0, s1, dv));
+        CopyFewPixels<2>(d, dest, head);
+        CopyFewPixels<2>(d + 8, dest + 8, width - head);
+        return;
+    }
+    // As in the 32-bit row: the last eight pixels are computed from the destination as it was and stored last.
+    uint8_t* const lastDest = d + 2 * (width - 8);
+    const uint8_t* const lastSource = s + 4 * (width - 8);
+    const __m128i last = Trans32To16x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lastSource)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastSource + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastDest)));
+    for (int x = 0; x + 8 <= width; x += 8, d += 16, s += 32) {
+        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        // Alpha 0 writes the destination back unchanged, so wholly transparent groups are skipped.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(s0, s1), 24), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Trans32To16x8(s0, s1, dv));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lastDest), last);
+#else
+    for (int x = 0; x < width; ++x, d += 2, s += 4)
+        Trans32To16Pixel(d, s);
+#endif
+}
+
+#if defined(CAROMBLE_BLIT_AVX2)
+
+// The same arithmetic sixteen bytes wider. Byte unpacks and packs work within each 128-bit half, so the 32-bit
+// source halves are regrouped first to keep the pixels in order.
+#define AVX2_TARGET __attribute__((target("avx2")))
+
+AVX2_TARGET inline __m256i Trans32x8(__m256i sv, __m256i dv, __m256i a) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(4), a);
+    const __m256i copy = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(250));
+    __m256i w = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(keep, copy), _mm256_srli_epi32(a, 1)),
+                                _mm256_and_si256(copy, _mm256_set1_epi32(128)));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i dlo = _mm256_unpacklo_epi8(dv, zero);
+    const __m256i dhi = _mm256_unpackhi_epi8(dv, zero);
+    const __m256i lo = _mm256_add_epi16(
+        dlo,
+        _mm256_srai_epi16(
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(sv, zero), dlo), _mm256_unpacklo_epi32(w, w)), 7));
+    const __m256i hi = _mm256_add_epi16(
+        dhi,
+        _mm256_srai_epi16(
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(sv, zero), dhi), _mm256_unpackhi_epi32(w, w)), 7));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+AVX2_TARGET inline __m256i Alpha32x8(__m256i sv, int opacity) {
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    return opacity >= 0 ? _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(opacity)), 8) : a;
+}
+
+template <bool Translucent>
+AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, int opacity) {
+    if (width < 8) {
+        Trans32To32Pixels<Translucent>(d, s, width, opacity);
+        return;
+    }
+    const int o = Translucent ? opacity : -1;
+    uint8_t* const lastDest = d + 4 * (width - 8);
+    const __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * (width - 8)));
+    const __m256i last =
+        Trans32x8(lastSource, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)), Alpha32x8(lastSource, o));
+    for (int x = 0; x + 8 <= width; x += 8, d += 32, s += 32) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        if (!Translucent) {
+            const __m256i a = _mm256_srli_epi32(sv, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(4), a)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(250))) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
+                continue;
+            }
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, o)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest), last);
+}
+
+AVX2_TARGET inline __m256i Expand5x16(__m256i x) {
+    const __m256i e =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(527)), _mm256_set1_epi16(23)), 6);
+    return _mm256_sub_epi16(e, _mm256_cmpeq_epi16(x, _mm256_set1_epi16(11)));
+}
+AVX2_TARGET inline __m256i Expand6x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(259)), _mm256_set1_epi16(33)), 6);
+}
+AVX2_TARGET inline __m256i Pack5x16(__m256i x) {
+    const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(62)), _mm256_set1_epi16(255));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(257)), 1);
+}
+AVX2_TARGET inline __m256i Pack6x16(__m256i x) {
+    const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(126)), _mm256_set1_epi16(255));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(257)), 1);
+}
+AVX2_TARGET inline __m256i BlendRoundedx16(__m256i d, __m256i s, __m256i w) {
+    const __m256i p =
+        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(s, w));
+    const __m256i up = _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(255)), 8);
+    const __m256i down = _mm256_min_epi16(d, _mm256_srli_epi16(_mm256_adds_epu16(p, _mm256_set1_epi16(510)), 8));
+    return _mm256_max_epi16(up, down);
+}
+
+AVX2_TARGET inline __m256i Trans32To16x16(__m256i first, __m256i second, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s0 = _mm256_permute2x128_si256(first, second, 0x20);
+    const __m256i s1 = _mm256_permute2x128_si256(first, second, 0x31);
+    const __m256i u0 = _mm256_unpacklo_epi8(s0, s1);
+    const __m256i u1 = _mm256_unpackhi_epi8(s0, s1);
+    const __m256i v0 = _mm256_unpacklo_epi8(u0, u1);
+    const __m256i v1 = _mm256_unpackhi_epi8(u0, u1);
+    const __m256i bg = _mm256_unpacklo_epi8(v0, v1);
+    const __m256i ra = _mm256_unpackhi_epi8(v0, v1);
+    const __m256i sb = _mm256_unpacklo_epi8(bg, zero);
+    const __m256i sg = _mm256_unpackhi_epi8(bg, zero);
+    const __m256i sr = _mm256_unpacklo_epi8(ra, zero);
+    const __m256i a = _mm256_unpackhi_epi8(ra, zero);
+    const __m256i db = Expand5x16(_mm256_and_si256(dv, _mm256_set1_epi16(0x1F)));
+    const __m256i dg = Expand6x16(_mm256_and_si256(_mm256_srli_epi16(dv, 5), _mm256_set1_epi16(0x3F)));
+    const __m256i dr = Expand5x16(_mm256_srli_epi16(dv, 11));
+    const __m256i b = Pack5x16(BlendRoundedx16(db, sb, a));
+    const __m256i g = Pack6x16(BlendRoundedx16(dg, sg, a));
+    const __m256i r = Pack5x16(BlendRoundedx16(dr, sr, a));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+}
+
+AVX2_TARGET void Trans32To16RowAvx2(uint8_t* d, const uint8_t* s, int width) {
+    if (width < 16) {
+        Trans32To16RowSse2(d, s, width);
+        return;
+    }
+    uint8_t* const lastDest = d + 2 * (width - 16);
+    const uint8_t* const lastSource = s + 4 * (width - 16);
+    const __m256i last = Trans32To16x16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastSource)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastSource + 32)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)));
+    for (int x = 0; x + 16 <= width; x += 16, d += 32, s += 64) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+        if (_mm256_movemask_epi8(
+                _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_or_si256(s0, s1), 24), _mm256_setzero_si256())) == -1)
+            continue;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32To16x16(s0, s1, dv));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest), last);
+}
+
+#endif
+
+} // namespace
+
+bool g_BlitUseAvx2 = [] {
+#if defined(CAROMBLE_BLIT_AVX2)
+    // Static initialisers may run before the compiler's own processor probe.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}();
+
+void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
+#if defined(CAROMBLE_BLIT_AVX2)
+    if (g_BlitUseAvx2) {
+        if (opacity >= 0)
+            Trans32To32PixelsAvx2<true>(d, s, width, opacity);
+        else
+            Trans32To32PixelsAvx2<false>(d, s, width, opacity);
+        return;
     }
 #endif
-    for (; x < width; ++x, d += 4, s += 4)
-        Trans32Pixel(d, s, opacity >= 0 ? (s[3] * opacity) >> 8 : s[3]);
+    if (opacity >= 0)
+        Trans32To32Pixels<true>(d, s, width, opacity);
+    else
+        Trans32To32Pixels<false>(d, s, width, opacity);
 }
 
 void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i byte = _mm_set1_epi32(0xFF);
-    for (; x + 8 <= width; x += 8, d += 16, s += 32) {
-        const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-        const __m128i a = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
-        // Alpha 0 writes every pixel back unchanged.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, _mm_setzero_si128())) == 0xFFFF)
-            continue;
-        const __m128i sb = _mm_packs_epi32(_mm_and_si128(s0, byte), _mm_and_si128(s1, byte));
-        const __m128i sg =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 8), byte), _mm_and_si128(_mm_srli_epi32(s1, 8), byte));
-        const __m128i sr =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(s0, 16), byte), _mm_and_si128(_mm_srli_epi32(s1, 16), byte));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i db = Expand5(_mm_and_si128(dv, _mm_set1_epi16(0x1F)));
-        const __m128i dg = Expand6(_mm_and_si128(_mm_srli_epi16(dv, 5), _mm_set1_epi16(0x3F)));
-        const __m128i dr = Expand5(_mm_srli_epi16(dv, 11));
-        const __m128i b = Pack5(BlendRounded(db, sb, a));
-        const __m128i g = Pack6(BlendRounded(dg, sg, a));
-        const __m128i r = Pack5(BlendRounded(dr, sr, a));
-        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+#if defined(CAROMBLE_BLIT_AVX2)
+    if (g_BlitUseAvx2) {
+        Trans32To16RowAvx2(d, s, width);
+        return;
     }
 #endif
-    for (; x < width; ++x, d += 2, s += 4)
-        Trans32To16Pixel(d, s);
+    Trans32To16RowSse2(d, s, width);
 }
 
 const uint8_t* ChoosePaletteFor8BitSource(CFrameInterface* source, CBlitType* blitType) {
@@ -319,6 +579,12 @@ CBlitTrans::CBlitTrans() {
     RegisterBlitFunction(32, 0, 24, 0, BlitTrans32To24);
     RegisterBlitFunction(32, 0, 32, 0, BlitTrans32To32);
     RegisterBlitFunction(32, 0, 16, 0, BlitTrans32To16);
+    RegisterBlitFunction(8, 2, 8, 0, BlitTransRle8To8);
+    RegisterBlitFunction(8, 2, 16, 0, BlitTransRle8To16);
+    RegisterBlitFunction(16, 4, 16, 0, GetCpuFeatures().HasMmx() ? BlitTransRle16To16Mmx : BlitTransRle16To16);
+    RegisterBlitFunction(16, 4, 32, 0, BlitTransRle16To32);
+    RegisterBlitFunction(24, 4, 24, 0, BlitTransRle24To24);
+    RegisterBlitFunction(24, 4, 32, 0, BlitTransRle24To32);
 }
 
 CBlitTrans::~CBlitTrans() = default;

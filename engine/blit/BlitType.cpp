@@ -2,7 +2,11 @@
 // the list of named blit types.
 #include "engine/blit/BlitType.h"
 
+#include "engine/blit/BlitAmplifyLight.h"
+#include "engine/blit/BlitAsShadow.h"
+#include "engine/blit/BlitBlackBias.h"
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitNormalScale.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/BlockStream.h"
@@ -103,6 +107,11 @@ CBlitTypeList& GetBlitTypeList() {
     static const bool filled = [] {
         list.Add("Transparent Mask", GetBlitTrans());
         list.Add("Normal", GetBlitNormal());
+        list.Add("Blend Black Bias", GetBlitBlackBias());
+        list.Add("Blend Test Light", GetBlitTestLight());
+        list.Add("Blit As Shadow", GetBlitAsShadow());
+        list.Add("Normal Scale", GetBlitNormalScale());
+        list.Add("Blend Amplify Light", GetBlitAmplifyLight());
         return true;
     }();
     (void)filled;

@@ -87,5 +87,6 @@ public:
     int FindByBlitType(CBlitType* blitType) { return FindIndexByValue(blitType); }
 };
 
-// The list, filled on first use: 0 "Transparent Mask", 1 "Normal".
+// The list, filled on first use: 0 "Transparent Mask", 1 "Normal", 2 "Blend Black Bias", 3 "Blend Test Light",
+// 4 "Blit As Shadow", 5 "Normal Scale", 6 "Blend Amplify Light".
 CBlitTypeList& GetBlitTypeList();

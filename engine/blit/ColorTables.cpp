@@ -138,6 +138,15 @@ uint16_t PackRGB565(int red, int green, int blue) {
 }
 
 void Build16BitPaletteTables(const uint8_t* palette) {
+    SPaletteState& state = PaletteState();
+    if (!palette) {
+        state.m_Loaded = false;
+        state.m_Index565.clear();
+        state.m_MixA.clear();
+        state.m_MixB.clear();
+        return;
+    }
+
     g_PaletteTo555[0] = 0;
     g_PaletteTo565[0] = 0;
     for (int i = 1; i < 256; ++i) {
@@ -150,7 +159,6 @@ void Build16BitPaletteTables(const uint8_t* palette) {
         g_PaletteTo565[i] = PackRGB565(red, green, blue);
     }
 
-    SPaletteState& state = PaletteState();
     std::memcpy(state.m_Palette.data(), palette, state.m_Palette.size());
     state.m_Loaded = true;
     const uint8_t* own = state.m_Palette.data();

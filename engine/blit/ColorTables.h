@@ -54,7 +54,7 @@ inline uint16_t TableRGB555(int red, int green, int blue) {
 // Rebuilds everything derived from the game palette (768 bytes, blue, green, red per entry): the two
 // palette-to-16-bit tables, the 565-to-index table and the two 8-bit mixing tables. The palette loader calls
 // it whenever the game palette is (re)loaded; the blitters also keep the palette for 8-bit sources that carry
-// none.
+// none. Null forgets the palette and empties the tables built from it (the 16-bit tables keep their values).
 void Build16BitPaletteTables(const uint8_t* palette);
 // The game palette as last given to Build16BitPaletteTables (768 bytes), or null when none was given.
 const uint8_t* GetBlitGamePalette();

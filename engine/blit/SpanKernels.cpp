@@ -168,7 +168,8 @@ SPAN_INLINE void AlphaOpacityFillMmx16(uint8_t* d, uint32_t v, uint8_t a, int n)
     AlphaFillMmx16(d, v, g_CurrentOpacityRow[a], n);
 }
 
-// 24-bit.
+// 24-bit sources; the destination pixels are DS bytes apart (3, or 4 for a 32-bit destination whose fourth
+// byte is left alone).
 SPAN_INLINE void Blend24(uint8_t* d, const uint8_t* s, int w) {
     d[0] = static_cast<uint8_t>(BlendChannel888(d[0], s[0], w));
     d[1] = static_cast<uint8_t>(BlendChannel888(d[1], s[1], w));
@@ -179,40 +180,45 @@ SPAN_INLINE void ValueBytes24(uint32_t v, uint8_t* bytes) {
     bytes[1] = static_cast<uint8_t>(v >> 8);
     bytes[2] = static_cast<uint8_t>(v >> 16);
 }
-SPAN_INLINE void Copy24(uint8_t* d, const uint8_t* s, int n) {
-    std::memcpy(d, s, 3 * static_cast<size_t>(n));
+template <int DS> SPAN_INLINE void Copy24(uint8_t* d, const uint8_t* s, int n) {
+    if constexpr (DS == 3) {
+        std::memcpy(d, s, 3 * static_cast<size_t>(n));
+    } else {
+        for (int i = 0; i < n; ++i)
+            std::memcpy(d + DS * i, s + 3 * i, 3);
+    }
 }
-SPAN_INLINE void Fill24(uint8_t* d, uint32_t v, int n) {
+template <int DS> SPAN_INLINE void Fill24(uint8_t* d, uint32_t v, int n) {
     uint8_t bytes[3];
     ValueBytes24(v, bytes);
     for (int i = 0; i < n; ++i)
-        std::memcpy(d + 3 * i, bytes, 3);
+        std::memcpy(d + DS * i, bytes, 3);
 }
-SPAN_INLINE void Alpha24(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+template <int DS> SPAN_INLINE void Alpha24(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     for (int i = 0; i < n; ++i)
-        Blend24(d + 3 * i, s + 3 * i, a[i]);
+        Blend24(d + DS * i, s + 3 * i, a[i]);
 }
-SPAN_INLINE void AlphaFillBlend24(uint8_t* d, uint32_t v, uint8_t a, int n) {
+template <int DS> SPAN_INLINE void AlphaFillBlend24(uint8_t* d, uint32_t v, uint8_t a, int n) {
     uint8_t bytes[3];
     ValueBytes24(v, bytes);
     for (int i = 0; i < n; ++i)
-        Blend24(d + 3 * i, bytes, a);
+        Blend24(d + DS * i, bytes, a);
 }
-SPAN_INLINE void Opacity24(uint8_t* d, const uint8_t* s, int n) {
+template <int DS> SPAN_INLINE void Opacity24(uint8_t* d, const uint8_t* s, int n) {
     const int w = g_CurrentOpacityRow[255];
     for (int i = 0; i < n; ++i)
-        Blend24(d + 3 * i, s + 3 * i, w);
+        Blend24(d + DS * i, s + 3 * i, w);
 }
-SPAN_INLINE void OpacityFillBlend24(uint8_t* d, uint32_t v, int n) {
-    AlphaFillBlend24(d, v, g_CurrentOpacityRow[255], n);
+template <int DS> SPAN_INLINE void OpacityFillBlend24(uint8_t* d, uint32_t v, int n) {
+    AlphaFillBlend24<DS>(d, v, g_CurrentOpacityRow[255], n);
 }
-SPAN_INLINE void AlphaOpacity24(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
+template <int DS> SPAN_INLINE void AlphaOpacity24(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     const uint8_t* row = g_CurrentOpacityRow;
     for (int i = 0; i < n; ++i)
-        Blend24(d + 3 * i, s + 3 * i, row[a[i]]);
+        Blend24(d + DS * i, s + 3 * i, row[a[i]]);
 }
-SPAN_INLINE void AlphaOpacityFillBlend24(uint8_t* d, uint32_t v, uint8_t a, int n) {
-    AlphaFillBlend24(d, v, g_CurrentOpacityRow[a], n);
+template <int DS> SPAN_INLINE void AlphaOpacityFillBlend24(uint8_t* d, uint32_t v, uint8_t a, int n) {
+    AlphaFillBlend24<DS>(d, v, g_CurrentOpacityRow[a], n);
 }
 
 // Conversions.
@@ -299,14 +305,23 @@ const SpanFillTable OpacityFill16Mmx = FillTable<OpacityFillMmx16>();
 const SpanAlphaRunTable AlphaOpacityRun16Mmx = AlphaRunTable<AlphaOpacityMmx16>();
 const SpanAlphaFillTable AlphaOpacityFill16Mmx = AlphaFillTable<AlphaOpacityFillMmx16>();
 
-const SpanRunTable CopyRun24 = RunTable<Copy24>();
-const SpanFillTable FillRun24 = FillTable<Fill24>();
-const SpanAlphaRunTable AlphaRun24 = AlphaRunTable<Alpha24>();
-const SpanAlphaFillTable AlphaFill24 = AlphaFillTable<AlphaFillBlend24>();
-const SpanRunTable OpacityRun24 = RunTable<Opacity24>();
-const SpanFillTable OpacityFill24 = FillTable<OpacityFillBlend24>();
-const SpanAlphaRunTable AlphaOpacityRun24 = AlphaRunTable<AlphaOpacity24>();
-const SpanAlphaFillTable AlphaOpacityFill24 = AlphaFillTable<AlphaOpacityFillBlend24>();
+const SpanRunTable CopyRun24 = RunTable<Copy24<3>>();
+const SpanFillTable FillRun24 = FillTable<Fill24<3>>();
+const SpanAlphaRunTable AlphaRun24 = AlphaRunTable<Alpha24<3>>();
+const SpanAlphaFillTable AlphaFill24 = AlphaFillTable<AlphaFillBlend24<3>>();
+const SpanRunTable OpacityRun24 = RunTable<Opacity24<3>>();
+const SpanFillTable OpacityFill24 = FillTable<OpacityFillBlend24<3>>();
+const SpanAlphaRunTable AlphaOpacityRun24 = AlphaRunTable<AlphaOpacity24<3>>();
+const SpanAlphaFillTable AlphaOpacityFill24 = AlphaFillTable<AlphaOpacityFillBlend24<3>>();
+
+const SpanRunTable CopyRun24To32 = RunTable<Copy24<4>>();
+const SpanFillTable FillRun24To32 = FillTable<Fill24<4>>();
+const SpanAlphaRunTable AlphaRun24To32 = AlphaRunTable<Alpha24<4>>();
+const SpanAlphaFillTable AlphaFill24To32 = AlphaFillTable<AlphaFillBlend24<4>>();
+const SpanRunTable OpacityRun24To32 = RunTable<Opacity24<4>>();
+const SpanFillTable OpacityFill24To32 = FillTable<OpacityFillBlend24<4>>();
+const SpanAlphaRunTable AlphaOpacityRun24To32 = AlphaRunTable<AlphaOpacity24<4>>();
+const SpanAlphaFillTable AlphaOpacityFill24To32 = AlphaFillTable<AlphaOpacityFillBlend24<4>>();
 
 const SpanRunTable PaletteRun8To16 = SingleTable<SpanRun>(PaletteRun);
 const SpanFillTable PaletteFill8To16 = SingleTable<SpanFill>(PaletteFill);

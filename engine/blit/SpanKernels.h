@@ -58,6 +58,16 @@ extern const SpanFillTable OpacityFill24;
 extern const SpanAlphaRunTable AlphaOpacityRun24;
 extern const SpanAlphaFillTable AlphaOpacityFill24;
 
+// The same eight operations writing the first three bytes of 32-bit destination pixels (the fourth stays).
+extern const SpanRunTable CopyRun24To32;
+extern const SpanFillTable FillRun24To32;
+extern const SpanAlphaRunTable AlphaRun24To32;
+extern const SpanAlphaFillTable AlphaFill24To32;
+extern const SpanRunTable OpacityRun24To32;
+extern const SpanFillTable OpacityFill24To32;
+extern const SpanAlphaRunTable AlphaOpacityRun24To32;
+extern const SpanAlphaFillTable AlphaOpacityFill24To32;
+
 // Conversions that ignore the destination: palette index to 565, 565 to 32-bit (alpha 255 or the run's
 // alpha) and 565 to 24-bit (the alpha bytes are not used).
 extern const SpanRunTable PaletteRun8To16;

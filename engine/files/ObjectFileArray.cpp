@@ -139,8 +139,11 @@ void CObjectArrayBase::ScanFolder(const CJString& folderPattern, uint32_t flags)
     }
 
     std::vector<CJString> extensions = SplitExtensions(GetFileExtensions());
-    for (const CJString& extension : extensions)
-        EnumerateInto(m_ScanFolder, extension, flags);
+    if (ListsFolders())
+        EnumerateInto(m_ScanFolder, CJString(), flags, true);
+    else
+        for (const CJString& extension : extensions)
+            EnumerateInto(m_ScanFolder, extension, flags);
 
     if (m_Entries.IsEmpty()) {
         const CJString cache(GetCacheFolderName());
@@ -184,7 +187,7 @@ void CObjectArrayBase::ScanFolder(const CJString& folderPattern, uint32_t flags)
     RebuildTree();
 }
 
-void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags) {
+void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags, bool folders) {
     CFileSearchSpec spec;
     // The enumeration takes the folder part of the spec up to its last separator.
     CJString searched(folder);
@@ -192,6 +195,11 @@ void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& ext
         searched += '/';
     spec.SetFolder(searched.GetText());
     spec.AddExtension(extension.GetText());
+    if (folders) {
+        // Item folders are the dashed ones; plain subfolders only group them.
+        spec.m_FoldersOnly = 1;
+        spec.SetNamePrefix("-");
+    }
     CEnumerateFilesCallbackTemplate<CObjectArrayBase> callback(*this);
     EnumerateFiles(callback, spec, flags);
 }

@@ -94,6 +94,8 @@ public:
     virtual const char *GetCacheExtension() { return "property"; }
     // A second folder to scan, used as given (not under the data folder); its entries keep their path.
     virtual const char *GetExtraFolder() { return nullptr; }
+    // Lists whose items are folders (a sequence is a folder "-<name>" of images) scan for folders, not files.
+    virtual bool ListsFolders() { return false; }
 
     const char *GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
@@ -176,7 +178,7 @@ protected:
     bool m_FatalOnLoadError = true;
 
 private:
-    void EnumerateInto(const CJString &folder, const CJString &extension, uint32_t flags);
+    void EnumerateInto(const CJString &folder, const CJString &extension, uint32_t flags, bool folders = false);
     void SortAndRemoveDuplicates();
     void RebuildTree();
     // Reports a failed entry as the fetch must: fatal, or null with the list's last error set.

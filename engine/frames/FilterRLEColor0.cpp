@@ -43,11 +43,14 @@ void EncodePlane(CFrame& frame, int payloadSize, ERunTest test) {
     const int height = frame.GetHeight();
     const uint32_t threshold = GetMinimumFillRun();
     const size_t perPixel = payloadSize == 4 ? 8 : payloadSize == 2 ? 4 : 2;
-    std::vector<uint8_t> output(std::max<size_t>(size_t(width) * size_t(height) * perPixel, 1024) + 4);
+    // Sized for the worst case of the format, left uninitialised: every byte up to the end is written.
+    auto* output =
+        static_cast<uint8_t*>(std::malloc(std::max<size_t>(size_t(width) * size_t(height) * perPixel, 1024) + 4));
     int32_t* rows = BuildRowOffsetTable(0, height);
     size_t at = 4;
     std::vector<uint32_t> keys(static_cast<size_t>(width));
     std::vector<uint8_t> clear(static_cast<size_t>(width));
+    std::vector<int> equal(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
         rows[y] = int32_t(at);
         const uint8_t* row = frame.GetRow(y);
@@ -62,13 +65,11 @@ void EncodePlane(CFrame& frame, int payloadSize, ERunTest test) {
                 keys[size_t(x)] = value;
             }
         }
+        // equal[x]: how many pixels from x on share x's key.
+        for (int x = width - 1; x >= 0; --x)
+            equal[size_t(x)] = x + 1 < width && keys[size_t(x + 1)] == keys[size_t(x)] ? equal[size_t(x + 1)] + 1 : 1;
         // The number of equal pixels from `from`, looking at most `limit` pixels ahead.
-        auto equalRun = [&](int from, int limit) {
-            int count = 1;
-            while (count < limit && keys[size_t(from + count)] == keys[size_t(from)])
-                ++count;
-            return count;
-        };
+        auto equalRun = [&](int from, int limit) { return std::min(equal[size_t(from)], limit); };
         int x = 0;
         while (x < width) {
             int skip = 0;
@@ -106,8 +107,9 @@ void EncodePlane(CFrame& frame, int payloadSize, ERunTest test) {
             }
         }
     }
-    auto* plane = static_cast<uint8_t*>(std::malloc(at));
-    std::memcpy(plane, output.data(), at);
+    auto* plane = static_cast<uint8_t*>(std::realloc(output, at));
+    if (!plane)
+        plane = output;
     SetPlaneLength(plane, uint32_t(at));
     g_RunLengthSavedBytes += int64_t(size_t(width) * height * payloadSize) - int64_t(at);
     std::free(frame.m_Pixels);
@@ -247,6 +249,8 @@ bool EncodeRunLengthFrame(CFrame& frame, int32_t variant, int outputDepth, bool 
         return false;
     const int offsetX = frame.GetOffsetX(), offsetY = frame.GetOffsetY();
     TakeOwnership(frame);
+    // The encoded frame carries exactly one depth bit, whatever stray bits the plain one had.
+    frame.SetBitDepthFlags(frame.GetBitDepth());
     bool result = true;
     switch (frame.GetBitDepth()) {
     case 8:

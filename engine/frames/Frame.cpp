@@ -16,6 +16,7 @@
 #include "engine/object/PerformanceMonitor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -185,14 +186,19 @@ int CFrame::Allocate(int width, int height, int bitDepth) {
         return GetPitch();
     FreeStorage();
     uint32_t depthFlag = GetBitDepthFlag(bitDepth);
-    if (depthFlag == 0 || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF)
+    // Row tables hold 32-bit pixel offsets, so a frame never has 2^31 pixels or more.
+    if (depthFlag == 0 || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF ||
+        uint64_t(width) * uint64_t(height) > uint64_t(INT32_MAX))
         return 0;
+    size_t bytes = size_t(width) * size_t(height) * size_t(bitDepth / 8);
+    if (bytes > 0) {
+        m_Pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+        if (!m_Pixels)
+            return 0;
+    }
     m_Width = static_cast<uint16_t>(width);
     m_Height = static_cast<uint16_t>(height);
     SetBitDepthFlags(bitDepth);
-    size_t bytes = size_t(width) * size_t(height) * size_t(bitDepth / 8);
-    if (bytes > 0)
-        m_Pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
     return width;
 }
 
@@ -361,7 +367,7 @@ bool CFrame::BlitTo(CRenderableObject* renderable) {
 
 void CFrame::ClearRect(const CIntRect& rect) {
     CIntRect r;
-    if (!m_Pixels || GetBytesPerPixel() == 0 || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || GetBytesPerPixel() == 0 || !ToBufferRect(*this, rect, r))
         return;
     int bpp = GetBytesPerPixel();
     for (int y = r.top; y < r.bottom; ++y)
@@ -369,17 +375,17 @@ void CFrame::ClearRect(const CIntRect& rect) {
 }
 
 void CFrame::Clear() {
-    if (m_Pixels)
+    if (m_Pixels && !IsCompressed())
         std::memset(m_Pixels, 0, size_t(GetPitch()) * m_Height * size_t(GetBytesPerPixel()));
 }
 
 void CFrame::FillBytes(uint8_t value) {
-    if (m_Pixels)
+    if (m_Pixels && !IsCompressed())
         FillMemoryAligned(m_Pixels, value * 0x01010101u, size_t(m_Width) * m_Height * size_t(GetBytesPerPixel()));
 }
 
 void CFrame::Fill(const CColor& colour) {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return;
     switch (GetBitDepth()) {
     case 8: {
@@ -417,7 +423,7 @@ void CFrame::Fill(const CColor& colour) {
 
 void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
     CIntRect r;
-    if (!m_Pixels || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || !ToBufferRect(*this, rect, r))
         return;
     int count = r.right - r.left;
     const bool mmx = GetCpuFeatures().HasMmx();
@@ -478,7 +484,7 @@ void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
 // ---- single pixels ----
 
 void CFrame::SetPixel(int x, int y, const CColor& colour) {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return;
     x -= m_OffsetX;
     y -= m_OffsetY;
@@ -665,7 +671,7 @@ bool CFrame::IsOpaqueAt(int x, int y) const {
 
 void CFrame::RemapRect(const CIntRect& rect, const CPalette& table) {
     CIntRect r;
-    if (!m_Pixels || !table.HasData() || !ToBufferRect(*this, rect, r))
+    if (!m_Pixels || IsCompressed() || !table.HasData() || !ToBufferRect(*this, rect, r))
         return;
     const uint8_t* map = table.GetData();
     int depth = GetBitDepth();
@@ -714,7 +720,7 @@ void CFrame::RemapRect(const CIntRect& rect, const CPalette& table) {
 }
 
 bool CFrame::HasNonZeroPixels() const {
-    if (!m_Pixels)
+    if (!m_Pixels || IsCompressed())
         return false;
     size_t count = size_t(m_Width) * m_Height;
     switch (GetBitDepth()) {

@@ -127,8 +127,18 @@ bool CFrame::ReadPackedImage(CFile& file) {
         AllocateAndBuildRows(0, 0, 32);
         return true;
     }
-    StorePictureInFrame(picture, *this, 32);
-    return m_Pixels != nullptr;
+    // The frame takes the decoded block as its pixels (both come from malloc).
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    if (width > 0xFFFF || height > 0xFFFF) {
+        return false;
+    }
+    m_Pixels = picture.DetachPixels();
+    m_Width = static_cast<uint16_t>(width);
+    m_Height = static_cast<uint16_t>(height);
+    SetBitDepthFlags(32);
+    UpdateSizeInfo(width, true);
+    return true;
 }
 
 bool CFrame::WriteCacheFile(const char* folder, const char* name, int quality, bool lossless) {

@@ -242,6 +242,7 @@ bool CFrameImageIO::ReadInto(CFrame* frame, CFrameFilter* chain, uint32_t fileFl
         }
     }
     frame->RemovePaletteHolder();
+    m_FileFlags = fileFlags;
     const int depth = GetSourceBitDepth(buffer.data(), size);
     // Uncompressed sources are replaced by their run-length form once, where the file can be written; a source
     // that cannot be (a read-only folder, an archive) is simply read as it is.
@@ -264,7 +265,7 @@ bool CFrameImageIO::ReadInto(CFrame* frame, CFrameFilter* chain, uint32_t fileFl
 bool CTGAFileIO::NeedsRewrite(const char* path) {
     CFile file;
     uint8_t header[20] = {};
-    if (!file.Open(path, FILE_READ) || file.Read(header, sizeof header) < CTGAHeader::kSize) {
+    if (!file.Open(path, m_FileFlags | FILE_READ) || file.Read(header, sizeof header) < CTGAHeader::kSize) {
         return true;
     }
     CTGAHeader parsed;
@@ -326,6 +327,10 @@ bool CTGAFileIO::Write(CFrame* frame, const char* path, uint32_t fileFlags) {
         return false;
     }
     const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!written) {
+        // The whole-file write keeps the old file when it is abandoned.
+        file.GetBuf()->MarkWriteFailed();
+    }
     return file.Close() && written;
 }
 

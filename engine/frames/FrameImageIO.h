@@ -38,6 +38,8 @@ public:
     bool SaveFrame(CFrame* frame, uint32_t fileFlags) { return Write(frame, m_Path.GetText(), fileFlags); }
 
     CJString m_Path;
+    // The open flags of the read in progress (absolute path, archives only...), used by NeedsRewrite.
+    uint32_t m_FileFlags = 0;
 };
 
 class CTGAFileIO : public CFrameImageIO {

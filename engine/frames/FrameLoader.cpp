@@ -118,10 +118,9 @@ bool CFrame::LoadFromAsset(const char* folder, const char* name, CFrameFilter* f
         return false;
     }
     const int targetDepth = chain ? chain->GetTargetBitDepth() : -1;
-    WriteCacheFile(folder, name, GetJPEGQuality(), GetLosslessRequest());
     // The frame in memory is what the cache gives back (JPEG loss included), so that a rebuilt frame and a
-    // cached one look the same.
-    if (!ReadCacheFile(folder, name)) {
+    // cached one look the same. Where no cache can be written (a read-only data folder) the frame as read is used.
+    if (WriteCacheFile(folder, name, GetJPEGQuality(), GetLosslessRequest()) && !ReadCacheFile(folder, name)) {
         return false;
     }
     ConvertLoadedFrame(targetDepth, this, dither, addRunLength);

@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CImagePixels {
 public:
+    CImagePixels() = default;
+    ~CImagePixels() { Clear(); }
+    CImagePixels(const CImagePixels&) = delete;
+    CImagePixels& operator=(const CImagePixels&) = delete;
+
     // Pictures larger than this many pixels are refused by the decoders (a damaged header must not make the
     // program reserve gigabytes).
     static constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
@@ -19,13 +23,13 @@ public:
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     bool IsEmpty() const { return m_Width == 0 || m_Height == 0; }
-    uint8_t* GetRow(int y) { return m_Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_Width) * 4; }
-    const uint8_t* GetRow(int y) const {
-        return m_Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_Width) * 4;
-    }
-    uint8_t* GetPixels() { return m_Pixels.data(); }
-    const uint8_t* GetPixels() const { return m_Pixels.data(); }
-    size_t GetByteSize() const { return m_Pixels.size(); }
+    uint8_t* GetRow(int y) { return m_Pixels + static_cast<size_t>(y) * static_cast<size_t>(m_Width) * 4; }
+    const uint8_t* GetRow(int y) const { return m_Pixels + static_cast<size_t>(y) * static_cast<size_t>(m_Width) * 4; }
+    uint8_t* GetPixels() { return m_Pixels; }
+    const uint8_t* GetPixels() const { return m_Pixels; }
+    size_t GetByteSize() const { return static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4; }
+    // Hands the pixel block (from malloc, to be released with free) to the caller; the picture becomes empty.
+    uint8_t* DetachPixels();
 
     // Bits per pixel of the file the picture came from (24 or 32; 24 for JPEG).
     int m_SourceBits = 32;
@@ -33,5 +37,5 @@ public:
 private:
     int m_Width = 0;
     int m_Height = 0;
-    std::vector<uint8_t> m_Pixels;
+    uint8_t* m_Pixels = nullptr;
 };

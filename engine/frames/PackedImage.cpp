@@ -86,15 +86,23 @@ bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
     if (!picture.Allocate(width, height)) {
         return false;
     }
+    // The running sums of the four delta-coded planes, interleaved into pixels in one pass.
     const size_t n = size / 4;
-    for (int p = 0; p < 4; ++p) {
-        DeltaDecodePlane(planes.get() + p * n, n);
-    }
+    const uint8_t* red = planes.get();
+    const uint8_t* green = red + n;
+    const uint8_t* blue = green + n;
+    const uint8_t* alpha = blue + n;
+    uint8_t r = 0, g = 0, b = 0, a = 0;
     uint8_t* out = picture.GetPixels();
     for (size_t i = 0; i < n; ++i, out += 4) {
-        for (int p = 0; p < 4; ++p) {
-            out[kPlaneByte[p]] = planes.get()[p * n + i];
-        }
+        r = static_cast<uint8_t>(r + red[i]);
+        g = static_cast<uint8_t>(g + green[i]);
+        b = static_cast<uint8_t>(b + blue[i]);
+        a = static_cast<uint8_t>(a + alpha[i]);
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+        out[3] = a;
     }
     return true;
 }
@@ -116,10 +124,11 @@ bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
     if (!alpha || size != n) {
         return false;
     }
-    DeltaDecodePlane(alpha.get(), n);
     uint8_t* out = picture.GetPixels();
+    uint8_t a = 0;
     for (size_t i = 0; i < n; ++i) {
-        out[i * 4 + 3] = alpha.get()[i];
+        a = static_cast<uint8_t>(a + alpha.get()[i]);
+        out[i * 4 + 3] = a;
     }
     picture.m_SourceBits = 32;
     return true;

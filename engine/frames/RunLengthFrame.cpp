@@ -80,6 +80,28 @@ CRunLookup LookUpRun(const uint8_t* plane, const int32_t* rows, int row, int x, 
     return result;
 }
 
+void DecodeRunLengthPlane(const uint8_t* plane, const int32_t* rows, int width, int height, int payloadSize,
+                          uint8_t* out, size_t outPitch) {
+    const size_t size = size_t(payloadSize);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = plane + rows[y];
+        uint8_t* to = out + size_t(y) * outPitch;
+        for (int x = 0; x < width;) {
+            const uint8_t control = *in++;
+            const int run = GetRunLength(control);
+            if (IsLiteralRun(control)) {
+                std::memcpy(to + size_t(x) * size, in, size_t(run) * size);
+                in += size_t(run) * size;
+            } else if (IsFillRun(control)) {
+                for (int i = 0; i < run; ++i)
+                    std::memcpy(to + size_t(x + i) * size, in, size);
+                in += size;
+            }
+            x += run;
+        }
+    }
+}
+
 int GetPlanePayloadSize(const CFrame& frame, int plane) {
     int bpp = frame.GetBytesPerPixel();
     if (plane == 3 && (frame.m_Flags & kFrameAlphaPlane) && frame.GetBitDepth() != 32)
@@ -144,6 +166,8 @@ bool CheckRunLengthLayout(const CFrame& frame, const size_t* planeSizes, CJStrin
         return Fail(problem, "the bit depth is missing or ambiguous", 0, -1);
     int width = frame.m_Width;
     int height = frame.m_Height;
+    if (width == 0 && height > 0)
+        return Fail(problem, "compressed rows without pixels", 0, -1);
     std::vector<uint32_t> translucentCounts;
     const bool alphaBytes = GetPlanePayloadSize(frame, 3) == 0;
     // Plane 4 is checked before plane 3, whose bare alpha bytes follow plane 4's runs.
@@ -175,10 +199,18 @@ bool CheckRunLengthLayout(const CFrame& frame, const size_t* planeSizes, CJStrin
             }
             continue;
         }
-        bool collect = plane == 4 && alphaBytes;
+        // Plane 3 of an alpha-plane frame carries plane 4's alphas: when it still holds runs, they must give
+        // the same number of values per row, so that reducing it to bare alpha bytes keeps them in step.
+        const bool pairedAlphas = (flags & kFrameAlphaPlane) && !alphaBytes && frame.m_PlaneData[2];
+        std::vector<uint32_t> counts;
+        bool collect = (plane == 4 && (alphaBytes || pairedAlphas)) || (plane == 3 && pairedAlphas);
         if (!CheckPlane(data, rows, length, width, height, GetPlanePayloadSize(frame, plane), plane, problem,
-                        collect ? &translucentCounts : nullptr))
+                        collect ? &counts : nullptr))
             return false;
+        if (plane == 4 && collect)
+            translucentCounts = counts;
+        if (plane == 3 && collect && (!frame.m_PlaneData[3] || counts != translucentCounts))
+            return Fail(problem, "alpha plane does not match the colour plane", plane, -1);
     }
     return true;
 }

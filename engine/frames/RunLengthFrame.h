@@ -63,6 +63,11 @@ struct CRunLookup {
 // Walks row `row` of a plane from its start to column x. The plane must have passed the layout check.
 CRunLookup LookUpRun(const uint8_t* plane, const int32_t* rows, int row, int x, int payloadSize);
 
+// Expands the runs of a plane into plain pixels of payloadSize bytes, rows outPitch bytes apart; skipped pixels
+// are left as they are. The plane must have passed the layout check.
+void DecodeRunLengthPlane(const uint8_t* plane, const int32_t* rows, int width, int height, int payloadSize,
+                          uint8_t* out, size_t outPitch);
+
 // Payload bytes of plane 0 (main) to 4 of a compressed frame; 0 for plane 3 of an alpha-plane frame below 32
 // bits, which holds bare alpha bytes.
 int GetPlanePayloadSize(const CFrame& frame, int plane);

@@ -23,12 +23,14 @@
 #include "engine/object/LoadSourceScope.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/platform/Process.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -607,8 +609,19 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameFilt
     }
     ApplyRenderOffset();
     if (m_FrameCount != 0) {
-        WriteCache(folder, name, m_JPEGQuality, (m_Flags & kSequenceLossLess) != 0, wasRLE);
-        ReadCache(folder, name);
+        // Where no cache can be written (a read-only data folder) the frames as read are converted here.
+        if (!WriteCache(folder, name, m_JPEGQuality, (m_Flags & kSequenceLossLess) != 0, wasRLE) ||
+            !ReadCache(folder, name)) {
+            for (CFrame* frame : m_Frames) {
+                if (frame && GetFrameCompression()) {
+                    const int x = frame->GetOffsetX();
+                    const int y = frame->GetOffsetY();
+                    ConvertCachedFrame(frame, wasRLE);
+                    frame->SetOffset(x, y);
+                }
+            }
+            RecalcBounds();
+        }
     }
     return true;
 }
@@ -680,6 +693,16 @@ bool CSequence::WriteCache(const char* folder, const char* name, uint32_t qualit
     return file.Close() && ok;
 }
 
+void CSequence::ConvertCachedFrame(CFrame* frame, bool wasRLE) const {
+    CFrameFilter chain;
+    chain.AddFilter((m_Flags & kSequenceDoDither) ? CFrameFilter::kChangeBitDepthDithered
+                                                  : CFrameFilter::kChangeBitDepth);
+    if (wasRLE) {
+        chain.AddFilter(CFrameFilter::kRunLength);
+    }
+    CFrameFilter::ApplyChain(&chain, frame);
+}
+
 bool CSequence::ReadCache(const char* folder, const char* name) {
     const CJString path = GetSequenceCachePath(folder, name);
     CFile file;
@@ -738,13 +761,7 @@ bool CSequence::ReadCache(const char* folder, const char* name) {
             memcpy(frame->GetRow(y), strip.GetRow(info->m_Top + y) + static_cast<size_t>(info->m_Left) * 4,
                    static_cast<size_t>(width) * 4);
         }
-        CFrameFilter chain;
-        chain.AddFilter((m_Flags & kSequenceDoDither) ? CFrameFilter::kChangeBitDepthDithered
-                                                      : CFrameFilter::kChangeBitDepth);
-        if (infos->m_WasRLE) {
-            chain.AddFilter(CFrameFilter::kRunLength);
-        }
-        CFrameFilter::ApplyChain(&chain, frame);
+        ConvertCachedFrame(frame, infos->m_WasRLE != 0);
         frame->SetOffset(info->m_UpperLeftXOffset, info->m_UpperLeftYOffset);
         AppendFrame(frame, false, false);
     }
@@ -787,16 +804,46 @@ void CSequence::SaveAsAVI() {
     if (width <= 0 || height <= 0) {
         return;
     }
+    // The frames, on opaque black, as numbered TGA files.
     CTGAFileIO writer;
+    std::vector<CJString> written;
     for (uint32_t i = 0; i < m_FrameCount; ++i) {
         CFrame image;
         image.AllocateAndBuildRows(width, height, 24);
         image.SetOffset(m_Bounds.left, m_Bounds.top);
         if (CFrame* frame = GetFrame(i)) {
-            image.BlitAt(frame, 0, 0, GetBlitTypeList().GetBlitType(1));
+            image.BlitAt(frame, 0, 0, GetBlitTypeList().GetBlitType(GetBlitTypeList().Find("Normal")));
         }
         CJString file;
         file.Format("%s/%04u.TGA", exportFolder.GetText(), i);
-        writer.Write(&image, file.GetText(), FILE_CREATE_FOLDERS);
+        if (writer.Write(&image, file.GetText(), FILE_CREATE_FOLDERS)) {
+            written.push_back(file);
+        }
+    }
+    if (written.size() != m_FrameCount) {
+        return;
+    }
+    // Where an encoder is installed it makes "<list folder>/-<name>.avi" beside the export folder, started with an
+    // argument vector (no shell); the frames it was made from are then removed. Without one the frames stay.
+    const int fps = std::max(1, static_cast<int>(GetEffectiveFramesPerSecond()));
+    const std::vector<std::string> arguments = {"ffmpeg",
+                                                "-y",
+                                                "-loglevel",
+                                                "error",
+                                                "-framerate",
+                                                std::to_string(fps),
+                                                "-i",
+                                                "%04d.TGA",
+                                                "-pix_fmt",
+                                                "yuv420p",
+                                                std::string("../-") + name.GetText() + ".avi"};
+    const std::string diskFolder = MakeDataPath(exportFolder.GetText(), 0);
+    PlatformProcess process;
+    if (diskFolder.empty() || !PlatformStartProcess(arguments, diskFolder.c_str(), process) ||
+        PlatformWaitForProcess(process) != 0) {
+        return;
+    }
+    for (const CJString& file : written) {
+        DeleteFileInDataFolder(file.GetText(), 0);
     }
 }

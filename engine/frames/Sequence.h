@@ -68,6 +68,9 @@ public:
     // Edits the chain (the shared default sequence chain when null) by the sequence's options and returns it.
     CFrameFilter* BuildFilterChain(CFrameFilter* chain);
     CBlitType* GetBlitType() const;
+    // Converts a frame as the cache reader does: to the game depth (dithered by the option) and, when the build
+    // wanted it, run-length encoded.
+    void ConvertCachedFrame(CFrame* frame, bool wasRLE) const;
     void CopyTimingFrom(const CSequence& other);
 
     // Saves the properties and rebuilds the frames after an option changed (not while properties are read).

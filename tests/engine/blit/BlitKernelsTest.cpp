@@ -401,3 +401,85 @@ TEST_F(BlitKernelsTest, EightBitSourcesFallBackToTheGamePaletteAndOtherwiseDrawN
 }
 
 } // namespace
+
+namespace {
+
+// Every row width from 1 to 70, with and without the wider registers, so that each way of splitting a row into groups
+// of eight, four and the rest meets the reference.
+TEST_F(BlitKernelsTest, AlphaRowsOfEveryShortWidth) {
+    std::mt19937 random(23);
+    const bool wide = g_BlitUseAvx2;
+    for (bool useAvx2 : {false, wide})
+        for (int width = 1; width <= 70; ++width)
+            for (int opacity : {-1, 100}) {
+                std::vector<uint8_t> source(4 * static_cast<size_t>(width));
+                for (size_t i = 0; i < source.size(); ++i)
+                    source[i] = static_cast<uint8_t>(i % 4 == 3 && random() % 3 == 0 ? 255 * (random() % 2) : random());
+                std::vector<uint8_t> dest32(4 * static_cast<size_t>(width) + 4),
+                    dest16(2 * static_cast<size_t>(width) + 2);
+                for (uint8_t& b : dest32)
+                    b = static_cast<uint8_t>(random());
+                for (uint8_t& b : dest16)
+                    b = static_cast<uint8_t>(random());
+                std::vector<uint8_t> expected32 = dest32, expected16 = dest16;
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* s = source.data() + 4 * x;
+                    const int a = opacity < 0 ? s[3] : (s[3] * opacity) >> 8;
+                    uint8_t* d = expected32.data() + 4 * x;
+                    if (a >= 4)
+                        for (int k = 0; k < 4; ++k)
+                            d[k] =
+                                static_cast<uint8_t>(a >= 251 ? s[k] : d[k] + FloorDiv((s[k] - d[k]) * (a >> 1), 128));
+                    uint8_t* d16 = expected16.data() + 2 * x;
+                    uint8_t dc[3];
+                    Widen(Get16(d16), dc);
+                    Put16(d16, PackRGB565(Rounded(dc[2], s[2], s[3]), Rounded(dc[1], s[1], s[3]),
+                                          Rounded(dc[0], s[0], s[3])));
+                }
+                g_BlitUseAvx2 = useAvx2;
+                Trans32To32Row(dest32.data(), source.data(), width, opacity);
+                ASSERT_EQ(dest32, expected32) << "width " << width << " opacity " << opacity << " avx2 " << useAvx2;
+                Trans32To16Row(dest16.data(), source.data(), width);
+                g_BlitUseAvx2 = wide;
+                ASSERT_EQ(dest16, expected16) << "width " << width << " avx2 " << useAvx2;
+            }
+}
+
+} // namespace
+
+namespace {
+
+// Kernels whose table or palette is missing leave the destination as it was.
+TEST_F(BlitKernelsTest, MissingTablesDrawNothing) {
+    struct Case {
+        const char* name;
+        CBlitType* type;
+        float opacity;
+        int sourceDepth, destDepth;
+    };
+    const Case cases[] = {
+        {"Normal 16>8", GetBlitNormal(), 1.0f, 16, 8},     {"Normal 24>8", GetBlitNormal(), 1.0f, 24, 8},
+        {"Normal 8>8 faded", GetBlitNormal(), 0.5f, 8, 8}, {"Normal 8>24", GetBlitNormal(), 1.0f, 8, 24},
+        {"Normal 8>32", GetBlitNormal(), 1.0f, 8, 32},     {"Trans 8>24", GetBlitTrans(), 1.0f, 8, 24},
+        {"Trans 8>32", GetBlitTrans(), 1.0f, 8, 32},
+    };
+    Build16BitPaletteTables(nullptr);
+    std::vector<uint8_t> nearest;
+    nearest.swap(GetNearestIndexTable());
+    std::mt19937 random(29);
+    for (const Case& c : cases) {
+        auto source = MakeFrame(8, 4, c.sourceDepth, random);
+        auto dest = MakeFrame(8, 4, c.destDepth, random);
+        const std::vector<uint8_t> before(dest->GetPixels(),
+                                          dest->GetPixels() + dest->GetPitch() * dest->GetBytesPerPixel() * 4);
+        const CIntRect rect{0, 0, 8, 4};
+        c.type->SetOpacity(c.opacity);
+        c.type->GetBlitFunction(source.get(), dest.get())(source.get(), rect, dest.get(), rect, c.type);
+        c.type->SetOpacity(1.0f);
+        EXPECT_EQ(std::memcmp(dest->GetPixels(), before.data(), before.size()), 0) << c.name;
+    }
+    nearest.swap(GetNearestIndexTable());
+    Build16BitPaletteTables(g_Palette.data());
+}
+
+} // namespace

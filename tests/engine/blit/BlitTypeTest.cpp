@@ -114,6 +114,12 @@ TEST(BlitTypeListTest, FixedOrder) {
     EXPECT_STREQ(list.GetItemName(1), "Normal");
     EXPECT_EQ(list.GetBlitType(0), GetBlitTrans());
     EXPECT_EQ(list.GetBlitType(1), GetBlitNormal());
+    EXPECT_STREQ(list.GetItemName(2), "Blend Black Bias");
+    EXPECT_STREQ(list.GetItemName(3), "Blend Test Light");
+    EXPECT_STREQ(list.GetItemName(4), "Blit As Shadow");
+    EXPECT_STREQ(list.GetItemName(5), "Normal Scale");
+    EXPECT_STREQ(list.GetItemName(6), "Blend Amplify Light");
+    EXPECT_EQ(list.GetCount(), 7);
     EXPECT_EQ(list.FindByName("Normal"), 1);
     EXPECT_EQ(list.FindByName("transparent mask"), 0);
     EXPECT_EQ(list.FindByBlitType(GetBlitNormal()), 1);
@@ -133,8 +139,8 @@ TEST(BlitTypeTest, RegisteredPairs) {
     EXPECT_NE(GetBlitTrans()->GetBlitFunctionForFlags(k32, k16), nullptr);
     EXPECT_EQ(GetBlitNormal()->GetBlitFunctionForFlags(k32, k8), nullptr);
     EXPECT_NE(GetBlitNormal()->GetBlitFunctionForFlags(0x80, k8), nullptr);
-    EXPECT_EQ(GetBlitTrans()->GetKernelList().GetCount(), 12u);
-    EXPECT_EQ(GetBlitNormal()->GetKernelList().GetCount(), 15u);
+    EXPECT_EQ(GetBlitTrans()->GetKernelList().GetCount(), 18u);
+    EXPECT_EQ(GetBlitNormal()->GetKernelList().GetCount(), 20u);
 }
 
 } // namespace

@@ -68,10 +68,12 @@ TEST(PixelArithmeticTest, FourPixelBlendsEqualThePlainFormulaExhaustively) {
         for (size_t i = 0; i < pairs.dest.size(); i += 2) {
             const uint16_t d = Load16(pairs.dest.data() + i);
             const uint16_t s = Load16(pairs.source.data() + i);
-            if (w == 0)
+            if (w == 0) {
                 ASSERT_EQ(BlendRGB565Rounded(d, s, w), d);
-            if (w == 255)
+            }
+            if (w == 255) {
                 ASSERT_EQ(BlendRGB565Rounded(d, s, w), s);
+            }
         }
     }
 }

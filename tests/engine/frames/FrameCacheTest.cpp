@@ -156,7 +156,7 @@ TEST_F(FrameCacheTest, RunLengthRecordRoundTripsAndDamageIsRefused) {
         {"tag", 0, 52},
         {"depth disagreeing with the flags", 1, 24},
         {"primary size beyond the limit", 19, 0x7F},
-        {"first row offset outside the plane", 36 + (good[16] | (good[17] << 8) | (good[18] << 16)) + 1, 0x40},
+        {"first row offset outside the plane", size_t(36 + (good[16] | (good[17] << 8) | (good[18] << 16)) + 1), 0x40},
     };
     for (const Damage& d : damages) {
         std::vector<uint8_t> bad = good;
@@ -311,6 +311,21 @@ TEST_F(FrameCacheTest, DefaultChainGivesTheGameDepth) {
         EXPECT_EQ(f->GetKind(), kinds[i]);
     }
     EXPECT_EQ(i, 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameCacheTest, FrameLoadsWhereNoCacheCanBeWritten) {
+    MakeSource("Art/Ship.TGA", 0);
+    // A file where the cache folder should be: nothing can be written below it.
+    Put("Cache", "not a folder");
+    CFrame frame;
+    ASSERT_TRUE(frame.LoadFromAsset("Art", "Ship", &m_PlainChain, 0, 0));
+    EXPECT_EQ(frame.GetWidth(), kWidth);
+    EXPECT_EQ(frame.GetBitDepth(), 32);
+    EXPECT_EQ(Get("Cache"), "not a folder");
 }
 
 } // namespace

@@ -105,6 +105,25 @@ TEST_F(FrameFilterTest, CopyChainKeepsTheDestinationsKinds) {
     EXPECT_EQ(static_cast<CFilterRemoveDeadAlpha*>(destination.FindFilter(3))->m_Threshold, 3u);
 }
 
+TEST_F(FrameFilterTest, ChainRunsInKindOrderAndReportsFailures) {
+    CFrameFilter head;
+    ASSERT_TRUE(head.AddFilter(7));
+    ASSERT_TRUE(head.AddFilter(4)); // its black blending filter is there already
+    EXPECT_EQ(Kinds(head), (std::vector<int32_t>{4, 7}));
+    // Black bias sets alpha 100 (the brightest channel), then black blending divides by 100 / 255.
+    std::unique_ptr<CFrame> frame(NewFrame32(1, 1, {0xC80A3264}));
+    EXPECT_TRUE(CFrameFilter::ApplyChain(&head, frame.get()));
+    EXPECT_EQ(Pixel32(*frame, 0, 0), 0x641A80FFu);
+
+    CFrameFilter failing;
+    failing.AddFilter(3);
+    failing.AddFilter(2);
+    CFrame eight;
+    eight.AllocateAndBuildRows(4, 2, 8);
+    EXPECT_FALSE(CFrameFilter::ApplyChain(&failing, &eight)) << "remove dead alpha refuses 8-bit frames";
+    EXPECT_EQ(eight.GetOffsetX(), -2) << "the other filters still run";
+}
+
 TEST_F(FrameFilterTest, PixelRulesOfTheCleanUpFilters) {
     CIntRect rect;
     std::unique_ptr<CFrame> frame(NewFrame32(3, 1, {0x05FFFFFF, 0x04FFFFFF, 0x40281E14}));

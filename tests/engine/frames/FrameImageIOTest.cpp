@@ -200,3 +200,18 @@ TEST_F(FrameImageIOTest, JPEGThroughFramesKeepsChannelsInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameImageIOTest, AbsolutePathsAreReadWithoutARewriteOfRunLengthSources) {
+    MakeSource("Art/Ship.TGA", true, true);
+    const auto stamp = std::filesystem::last_write_time(Disk("Art/Ship.TGA"));
+    std::unique_ptr<CFrameImageIO> io(FindSourceImage(Disk("Art").c_str(), "Ship", FILE_ABSOLUTE));
+    ASSERT_TRUE(io);
+    CFrameFilter chain;
+    CFrame frame;
+    ASSERT_TRUE(io->ReadInto(&frame, &chain, FILE_ABSOLUTE));
+    EXPECT_EQ(std::filesystem::last_write_time(Disk("Art/Ship.TGA")), stamp);
+}
+
+} // namespace

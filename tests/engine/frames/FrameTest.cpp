@@ -2,8 +2,10 @@
 // remapping, copies and the blit geometry.
 #include "engine/frames/Frame.h"
 
+#include "engine/blit/BlitNormal.h"
 #include "engine/frames/Palette.h"
 #include "engine/frames/RenderableObject.h"
+#include "engine/object/ClassInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,12 @@ TEST(FrameTest, AllocateEachDepth) {
     CFrame odd;
     EXPECT_EQ(odd.Allocate(4, 4, 12), 0);
     EXPECT_EQ(odd.GetPixels(), nullptr);
+    // 32-bit row offsets cannot address 2^31 pixels: such a frame is refused, not half made.
+    CFrame huge;
+    huge.AllocateAndBuildRows(65535, 65535, 8);
+    EXPECT_EQ(huge.GetPixels(), nullptr);
+    EXPECT_EQ(huge.GetWidth(), 0);
+    EXPECT_EQ(huge.GetPitch(), 0);
 }
 
 TEST(FrameTest, AllocateSameSizeKeepsPixels) {
@@ -190,6 +198,25 @@ TEST(FrameTest, BlitOutsideReturnsFalse) {
     EXPECT_FALSE(empty.Blit(&source, from, from, nullptr));
 }
 
+TEST(FrameTest, BlitPlacesHotSpotsAndClips) {
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 32);
+    source.SetOffset(-2, -2);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t value = 0xFF000000u | uint32_t(r * 4 + c + 1);
+            std::memcpy(source.GetRow(r) + 4 * c, &value, 4);
+        }
+    CFrame destination;
+    destination.AllocateAndBuildRows(8, 8, 32);
+    destination.SetOffset(1, 1);
+    destination.BlitAt(&source, 2, 2, GetBlitNormal());
+    EXPECT_EQ(Pixel32(destination, 0, 0), 0xFF000006u) << "the source's first row and column fall outside";
+    EXPECT_EQ(Pixel32(destination, 2, 2), 0xFF000010u);
+    EXPECT_EQ(Pixel32(destination, 3, 3), 0u);
+    EXPECT_EQ(destination.GetPixelValue(3, 1), 0xFF000008u) << "frame space: (3, 1) is buffer (2, 0)";
+}
+
 TEST(FrameTest, CopyRectFromCropsAndKeepsPalette) {
     CFrame source;
     source.AllocateAndBuildRows(4, 4, 8);
@@ -213,6 +240,45 @@ TEST(FrameTest, CopyRectFromCropsAndKeepsPalette) {
     uint8_t r, g, b;
     part.GetPalette()->GetEntry(3, r, g, b);
     EXPECT_EQ(r + g + b, 6);
+}
+
+TEST(FrameTest, RemapScalesByTheTablesEffectOnGrey) {
+    CPalette& game = GetGamePalette();
+    game.SetKind(CPalette::kColors256);
+    for (int i = 0; i < 256; ++i)
+        game.SetEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    CPalette darker;
+    darker.SetKind(CPalette::kRemapTable);
+    darker.GetData()[128] = 64; // grey 128 becomes 64: a ratio of 0.5
+    CFrame frame;
+    frame.AllocateAndBuildRows(2, 1, 24);
+    std::memcpy(frame.GetPixels(), "\xC8\x64\x01\xFF\x00\x10", 6);
+    frame.RemapRectCoords(1, 0, 2, 1, darker);
+    EXPECT_EQ(std::memcmp(frame.GetPixels(), "\xC8\x64\x01\x80\x00\x08", 6), 0);
+    frame.RemapRectCoords(1, 1, 0, 0, darker); // reversed corners do nothing
+    EXPECT_EQ(frame.GetPixels()[3], 0x80);
+    game.SetKind(CPalette::kEmpty);
+}
+
+TEST(FrameTest, MemorySizeAndCompaction) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(10, 4, 16);
+    EXPECT_EQ(frame.GetMemorySize(), CFrame::SGetClassInfo()->GetObjectSize() + 80);
+    frame.SetPixel(3, 2, CColor(255, 255, 255, 255));
+    frame.CompactStorage();
+    EXPECT_EQ(frame.GetPixelValue(3, 2), 0xFFFFu);
+}
+
+TEST(FrameDeathTest, BlittingIntoAnEncodedFrameIsFatal) {
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 16);
+    CFrame encoded;
+    encoded.AllocateAndBuildRows(4, 4, 16);
+    encoded.m_Flags |= kFrameAlphaPlane;
+    CIntRect rect;
+    rect.Set(0, 0, 4, 4);
+    EXPECT_EXIT(encoded.BlitWithKernel(&source, rect, rect, GetBlitNormal()), ::testing::ExitedWithCode(255),
+                "Blit to a compressed frame");
 }
 
 class KeyColorDrawer : public CRenderableObject {

@@ -6,11 +6,13 @@
 #include "engine/frames/Palette.h"
 
 #include "engine/blit/ColorTables.h"
+#include "engine/blit/PixelArithmetic.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -40,30 +42,13 @@ std::vector<uint8_t> RowBytes(const CFrame& frame, int plane, int row) {
     return std::vector<uint8_t>(data + rows[row], data + end);
 }
 
-// Decodes one plane back into pixels of payloadSize bytes (transparent pixels stay 0).
 std::vector<uint8_t> DecodePlane(const uint8_t* data, const int32_t* rows, int width, int height, int size) {
     std::vector<uint8_t> pixels(size_t(width) * height * size, 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* p = data + rows[y];
-        int x = 0;
-        while (x < width) {
-            uint8_t control = *p++;
-            int run = GetRunLength(control);
-            if (IsLiteralRun(control)) {
-                std::memcpy(&pixels[(size_t(y) * width + x) * size], p, size_t(run) * size);
-                p += run * size;
-            } else if (IsFillRun(control)) {
-                for (int i = 0; i < run; ++i)
-                    std::memcpy(&pixels[(size_t(y) * width + x + i) * size], p, size_t(size));
-                p += size;
-            }
-            x += run;
-        }
-    }
+    DecodeRunLengthPlane(data, rows, width, height, size, pixels.data(), size_t(width) * size);
     return pixels;
 }
 
-TEST_F(RunLengthFrameTest, RowEncodingsOfThePartsExamples) {
+TEST_F(RunLengthFrameTest, RowEncodingsOfSkipLiteralAndFillRuns) {
     struct Case {
         int width;
         std::vector<std::pair<int, uint8_t>> runs;
@@ -240,6 +225,67 @@ TEST_F(RunLengthFrameTest, BrokenLayoutsAreRefused) {
     EXPECT_FALSE(CheckRunLengthLayout(frame, sizes, &problem)) << "two compressed kinds";
     frame.m_Flags &= ~kFrameAlphaPlane;
     EXPECT_TRUE(CheckRunLengthLayout(frame, sizes, &problem));
+}
+
+// Pixel writes address plain pixels; on an encoded frame they would run past its short planes.
+TEST_F(RunLengthFrameTest, PixelWritesLeaveEncodedFramesAlone) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(40, 30, 16);
+    ASSERT_TRUE(EncodeRunLengthFrame(frame, 1, 16, false));
+    const uint32_t length = GetPlaneLength(frame.m_Pixels);
+    std::vector<uint8_t> before(frame.m_Pixels, frame.m_Pixels + length);
+    CColor colour(9, 9, 9, 128);
+    CIntRect all;
+    all.Set(0, 0, 40, 30);
+    frame.Fill(colour);
+    frame.FillRect(all, colour);
+    frame.FillBytes(7);
+    frame.Clear();
+    frame.ClearRect(all);
+    frame.SetPixel(39, 29, colour);
+    frame.DrawLine(0, 0, 39, 29, colour);
+    CPalette remap;
+    remap.SetKind(CPalette::kRemapTable);
+    frame.RemapRect(all, remap);
+    EXPECT_EQ(std::vector<uint8_t>(frame.m_Pixels, frame.m_Pixels + length), before);
+    EXPECT_FALSE(frame.HasNonZeroPixels());
+}
+
+// A frame over memory it does not own (a record read in place) is encoded into buffers of its own.
+TEST_F(RunLengthFrameTest, EncodingBorrowedPixelsLeavesThemAlone) {
+    std::vector<uint8_t> pixels(6 * 2, 0);
+    pixels[3] = 42;
+    std::vector<int32_t> rows = {0, 6};
+    CFrame frame;
+    FreeRowOffsetTable(frame.m_RowTable);
+    frame.m_Pixels = pixels.data();
+    frame.m_RowTable = rows.data();
+    frame.m_Width = 6;
+    frame.m_Height = 2;
+    frame.m_Flags = kFrame8Bit | kFrameNotOwned;
+    ASSERT_TRUE(EncodeRunLengthFrame(frame, 0, 8, false));
+    EXPECT_EQ(frame.GetFlags() & kFrameNotOwned, 0u);
+    EXPECT_EQ(RowBytes(frame, 0, 0), (std::vector<uint8_t>{0x83, 0x41, 42, 0x82}));
+    EXPECT_EQ(pixels[3], 42);
+    EXPECT_EQ(rows[1], 6);
+}
+
+TEST_F(RunLengthFrameTest, AlphaPlaneMustFollowItsColourPlane) {
+    auto translucent = [](std::initializer_list<int> columns) {
+        auto* frame = new CFrame();
+        frame->AllocateAndBuildRows(4, 1, 32);
+        for (int x : columns)
+            frame->SetPixel(x, 0, CColor(1, 2, 3, 100));
+        EXPECT_TRUE(EncodeRunLengthFrame(*frame, 1, 16, false));
+        return frame;
+    };
+    std::unique_ptr<CFrame> two(translucent({1, 2})), one(translucent({1}));
+    ASSERT_TRUE(CheckRunLengthLayout(*two, nullptr, nullptr));
+    std::swap(two->m_PlaneData[2], one->m_PlaneData[2]);
+    std::swap(two->m_PlaneRows[2], one->m_PlaneRows[2]);
+    CJString problem;
+    EXPECT_FALSE(CheckRunLengthLayout(*two, nullptr, &problem));
+    EXPECT_FALSE(CheckRunLengthLayout(*one, nullptr, &problem));
 }
 
 } // namespace

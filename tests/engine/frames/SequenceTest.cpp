@@ -3,12 +3,15 @@
 // frame lookup by fraction and time, and the render offsets that move frames without a rebuild.
 #include "engine/frames/Sequence.h"
 
+#include "engine/blit/BlitType.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/FrameFilter.h"
 #include "engine/frames/FrameImageIO.h"
 #include "engine/frames/RunLengthFrame.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Property.h"
 #include "tests/engine/files/DataFolderFixture.h"
@@ -226,6 +229,88 @@ TEST_F(SequenceTest, BinaryBodyRoundTrips) {
     ASSERT_TRUE(back.GetFrame(0));
     EXPECT_EQ(back.GetFrame(0)->GetPixels()[5], 9);
     EXPECT_EQ(back.GetFrame(1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SequenceTest, OldLoadBlackBiasSelectsTheBlackBiasBlitType) {
+    const int blackBias = GetBlitTypeList().Find("Blend Black Bias");
+    ASSERT_GE(blackBias, 0);
+    Put("On.txt", "CSequence\r\n{\r\n\tLoad Black Bias=1\r\n}\r\n");
+    Put("Off.txt", "CSequence\r\n{\r\n\tLoad Black Bias=0\r\n}\r\n");
+    CSequence on, off;
+    ASSERT_TRUE(on.LoadFromFile("On.txt", 0));
+    ASSERT_TRUE(off.LoadFromFile("Off.txt", 0));
+    EXPECT_EQ(on.m_BlitTypeIndex, blackBias);
+    EXPECT_EQ(off.m_BlitTypeIndex, GetBlitTypeList().Find("Transparent Mask"));
+    // The black-bias blit type loads its images black biased.
+    CFrameFilter chain;
+    on.BuildFilterChain(&chain);
+    EXPECT_TRUE(chain.HasFilter(CFrameFilter::kBlackBias));
+    CFrameFilter plain;
+    off.BuildFilterChain(&plain);
+    EXPECT_FALSE(plain.HasFilter(CFrameFilter::kBlackBias));
+}
+
+TEST_F(SequenceTest, OptionChangeSavesAndRebuilds) {
+    MakeImages("Seq/-Spin", 3);
+    CSequenceList list;
+    list.Declare("Test Sequences", "Seq", 0);
+    CSequence* sequence = list.GetAt(0);
+    ASSERT_TRUE(sequence);
+    ASSERT_TRUE(sequence->GetFrame(0));
+    EXPECT_NE(sequence->GetFrame(0)->GetOffsetX(), 0);
+    CProperty* center = CSequence::SGetClassInfo()->FindProperty("Center Hot Spot");
+    ASSERT_TRUE(center);
+    center->SetFromText(sequence, nullptr, "0", nullptr, 0);
+    ASSERT_TRUE(sequence->GetFrame(0));
+    EXPECT_EQ(sequence->GetFrame(0)->GetOffsetX(), 0);
+    EXPECT_NE(Get("Seq/-Spin/Properties.txt").find("Center Hot Spot"), std::string::npos);
+    // The cache was rebuilt with the new option: a fresh load agrees.
+    CSequence again;
+    ASSERT_TRUE(again.LoadOrBuild("Seq", "Spin", nullptr));
+    EXPECT_TRUE(SameFrames(*sequence, again));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SequenceTest, SequenceLoadsWhereNoCacheCanBeWritten) {
+    MakeImages("Seq/-Spin", 3);
+    Put("Cache", "not a folder");
+    CSequence sequence;
+    ASSERT_TRUE(sequence.LoadOrBuild("Seq", "Spin", nullptr));
+    ASSERT_EQ(sequence.GetFrameCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(sequence.GetFrame(i));
+        EXPECT_EQ(RedOf(sequence.GetFrame(i)), 20 * static_cast<int>(i + 1));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SequenceTest, NewerImageOrPropertiesRebuildTheCache) {
+    MakeImages("Seq/-Spin", 3);
+    WriteProperties("Seq/-Spin", 1);
+    for (const char* name :
+         {"Seq/-Spin/img01.TGA", "Seq/-Spin/img02.TGA", "Seq/-Spin/img03.TGA", "Seq/-Spin/Properties.txt"}) {
+        RunTool("touch -d '2020-01-01 00:00:00 UTC' " + ShellQuote(Disk(name)));
+    }
+    CSequence first;
+    ASSERT_TRUE(first.LoadOrBuild("Seq", "Spin", nullptr));
+    EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/img02.TGA")));
+    EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
+    CSequence second;
+    ASSERT_TRUE(second.LoadOrBuild("Seq", "Spin", nullptr));
+    EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/Properties.txt")));
+    EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
 }
 
 } // namespace
