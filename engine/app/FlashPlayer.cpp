@@ -3,6 +3,11 @@
 
 #include "engine/app/GameBase.h"
 #include "engine/app/Keyboard.h"
+#include "engine/object/ClassInfo.h"
+
+IMPLEMENT_CLASS_INFO(CFlashPlayer, CFrame::SGetClassInfo(), 1.0f, false, nullptr);
+
+CFlashPlayer::CFlashPlayer() : CFlashPlayer("", 0, 0) {}
 
 CFlashPlayer::CFlashPlayer(const char* fileName, int width, int height)
     : m_FileName(fileName ? fileName : ""), m_Width(width), m_Height(height) {

@@ -3,15 +3,19 @@
 // and the start-up goes on at once, as when movies are skipped.
 #pragma once
 
+#include "engine/frames/Frame.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/JString.h"
 
 #include <cstdint>
 
-class CFlashPlayer {
+class CFlashPlayer : public CFrame {
 public:
+    CFlashPlayer();
     CFlashPlayer(const char* fileName, int width, int height);
-    ~CFlashPlayer();
+    ~CFlashPlayer() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
     CFlashPlayer(const CFlashPlayer&) = delete;
     CFlashPlayer& operator=(const CFlashPlayer&) = delete;
 

@@ -36,6 +36,9 @@ bool g_WindowedFailed = false;
 uint32_t g_JoystickMessage = 0;
 uint32_t g_WheelMessage = 0;
 ProcessExitFunction g_ExitFunction = nullptr;
+RawInputPoller g_RawInputPoller = nullptr;
+// The game object is being made: a close during the start-up (its splash pumps messages) must not delete it.
+bool g_CreatingGame = false;
 CPerformanceMonitor g_PumpMonitor("PumpMessages");
 
 std::vector<WindowMessageHook>& GetHooks() {
@@ -57,10 +60,11 @@ CInstanceLock& GetInstanceLock() {
 void Shutdown() {
     // Call point: the sound device stops every sound here once it exists.
     SetQuitting();
-    if (CGameBase* game = GetGameBase()) {
+    if (CGameBase* game = GetGameBase(); game && !g_CreatingGame) {
         delete game;
         SetGameBase(nullptr);
     }
+    CSdlGameWindow::Get().ShutDown();
     ExitProcess(0);
 }
 
@@ -265,6 +269,10 @@ void SetWindowedMode(bool noFallback) {
     }
 }
 
+void SetRawInputPoller(RawInputPoller poller) {
+    g_RawInputPoller = poller;
+}
+
 void PumpMessages() {
     if (g_PumpBusy)
         return;
@@ -273,6 +281,8 @@ void PumpMessages() {
     if (profiling)
         g_PumpMonitor.Begin();
     CSdlGameWindow& window = CSdlGameWindow::Get();
+    if (g_RawInputPoller)
+        g_RawInputPoller();
     for (;;) {
         if (!(g_HasFocus && !g_Minimised)) {
             CGameBase* game = GetGameBase();
@@ -476,7 +486,9 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     std::fclose(test);
     std::remove("TestDestinationReadibility.txt");
     SuspendFileLoadCallback("Setup Game");
+    g_CreatingGame = true;
     CreateGame();
+    g_CreatingGame = false;
     ResumeFileLoadCallback();
     if (IsScreenReady() && !IsScreenFullScreen())
         SetWindowedMode(false);

@@ -30,6 +30,10 @@ void FitWindowToClientSize();
 void SetFullScreenMode();
 void SetWindowedMode(bool noFallback = false);
 void PumpMessages();
+// A function the pump calls first each time, to post the messages of input read outside the window (the
+// separately read mice); null for none.
+using RawInputPoller = void (*)();
+void SetRawInputPoller(RawInputPoller poller);
 intptr_t GameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 void AddWindowMessageHook(WindowMessageHook hook);
 void RemoveWindowMessageHook(WindowMessageHook hook);

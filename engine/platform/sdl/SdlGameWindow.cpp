@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
@@ -22,6 +23,16 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::string title = Windows1252ToUtf8(caption);
     std::string message = Windows1252ToUtf8(text);
+    // A box may be needed before the game window exists (a second copy refused at start): SDL's video starts
+    // for it and stops again afterwards.
+    bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    struct CStopVideo {
+        bool stop;
+        ~CStopVideo() {
+            if (stop)
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } stopVideo{started};
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
                                     CSdlGameWindow::Get().GetSdlWindow()) == 0;
 }
@@ -145,6 +156,19 @@ void CSdlGameWindow::Destroy() {
     m_Window = nullptr;
     m_Messages.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void CSdlGameWindow::ShutDown() {
+    // SDL leaves the message-bus library's global state to the program. The library is held here while SDL
+    // closes its connections, and its state is released after that, since the program is ending.
+    void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_NOLOAD);
+    Destroy();
+    SDL_Quit();
+    if (dbus) {
+        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(dbus, "dbus_shutdown")))
+            shutdown();
+        dlclose(dbus);
+    }
 }
 
 bool CSdlGameWindow::SetFullScreen(bool fullScreen) {

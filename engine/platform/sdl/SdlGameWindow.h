@@ -31,6 +31,8 @@ public:
     // start or the window cannot be made.
     bool Create(const char* title, int width, int height);
     void Destroy();
+    // Destroys the window and shuts SDL down, so that nothing SDL started outlives the process's end.
+    void ShutDown();
     bool Exists() const { return m_Window != nullptr; }
     SDL_Window* GetSdlWindow() const { return m_Window; }
 

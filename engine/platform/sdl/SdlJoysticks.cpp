@@ -10,7 +10,8 @@ CSdlJoysticks& CSdlJoysticks::Get() {
 }
 
 CSdlJoysticks::~CSdlJoysticks() {
-    if (!m_Started)
+    // After SDL was shut down its joysticks are gone already.
+    if (!m_Started || !SDL_WasInit(SDL_INIT_JOYSTICK))
         return;
     for (auto& entry : m_Open)
         SDL_JoystickClose(entry.second);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -82,6 +83,15 @@ void RunGameAndClose(const std::string& folder) {
         Fail("inactive game stepped", 0);
     if (!std::filesystem::exists("Loop Test.CFG") || std::filesystem::exists("TestSave.dat"))
         Fail("settings file", 0);
+    // The start-up wrote the video keys back, and the screen the mode it set.
+    std::FILE* written = std::fopen("Loop Test.CFG", "rb");
+    char text[512] = {};
+    std::fread(text, 1, sizeof text - 1, written);
+    std::fclose(written);
+    for (const char* line : {"Screen Width=800", "Screen Height=600", "Full Screen=0", "Screen Brightness=1.5"}) {
+        if (!std::strstr(text, line))
+            Fail(line, 0);
+    }
     PostCloseToMainWindow();
     RunMainLoopTurn();
     Fail("still running after close", 0);

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The game window on a real X display (Xvfb), driven with xdotool: the title and the logo splash (screenshots
+# at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, a read-only folder
+# refused with 0, closing the window ending the process cleanly, and keys, buttons, double clicks, the wheel and
+# Alt+Enter arriving in the probe window. Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
+# Usage: GameWindowXvfb.sh BUILD_FOLDER
+set -u
+BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+for tool in Xvfb xdotool import convert c++; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -e /usr/include/X11/Xlib.h ] || { echo "skipped: Xlib headers are missing"; exit 77; }
+[ -x "$BUILD/game/caromble" ] && [ -x "$BUILD/probe/window_probe" ] || { echo "skipped: not built"; exit 77; }
+
+SHOTS="$BUILD/screenshots"
+mkdir -p "$SHOTS"
+WORK="$(mktemp -d /tmp/caromble-xvfb-XXXXXX)"
+XVFB_PID=""
+STARTED=()
+cleanup() {
+    for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null; done
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    chmod -R u+w "$WORK" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILURES=0
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+pass() { echo "ok: $*"; }
+
+c++ -O1 -o "$WORK/close-request" "$HERE/SendCloseRequest.cpp" -lX11 || { echo "skipped: cannot build the helper"; exit 77; }
+
+for number in $(seq 91 140); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# Each copy gets its own lock folder, so that runs of this test never meet a player's game.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+# Waits for a window named exactly $1; prints its id.
+wait_window() {
+    local id=""
+    for _ in $(seq 150); do
+        id="$(xdotool search --name "^$1\$" 2>/dev/null | head -1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# Waits up to $2 seconds for process $1 to end; its exit status goes to $status ("running" when it did not end).
+wait_exit() {
+    local pid=$1 limit=$2
+    for _ in $(seq $((limit * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then status=running; return 1; fi
+    wait "$pid"
+    status=$?
+}
+# Dismisses a message box titled $1 with its default button. SDL cannot draw its box on an X server without the
+# core fonts; the text then goes to standard error only, which the callers check.
+dismiss_box() {
+    local box
+    if box="$(wait_window "$1")"; then
+        xdotool windowfocus --sync "$box" 2>/dev/null
+        xdotool key --window "$box" Return
+        pass "message box '$1' shown"
+    else
+        echo "note: no message box '$1' on this X server (no core fonts?); its text is checked on standard error"
+    fi
+}
+# True when the process ended cleanly: status 0, or a sanitizer build whose only leaks are the block that
+# libdbus keeps for the life of the process once SDL's X11 driver has used it (SDL 2.26 never releases it;
+# the blocks reported as indirect hang from it).
+clean_exit() {
+    local code=$1 errors=$2
+    grep -q "ERROR: AddressSanitizer\|runtime error" "$errors" && return 1
+    if ! grep -q "LeakSanitizer" "$errors"; then
+        [ "$code" = 0 ]
+        return
+    fi
+    local others
+    others="$(grep -A2 "^Direct leak" "$errors" | grep "#1 " | grep -vc "libdbus-1.so")"
+    [ "$others" = 0 ] || return 1
+    echo "note: only libdbus's process-long block is reported at exit"
+}
+mean_brightness() {
+    convert "$1" -crop 800x600+0+0 -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# Runs the game in a copy of its folder with the brightness; screenshot of the splash in $SHOTS/splash-$1.png.
+run_splash() {
+    local brightness=$1 folder="$WORK/game-$1"
+    cp -r "$BUILD/game" "$folder"
+    printf '[Options]\r\nFull Screen=0\r\nScreen Brightness=%s\r\n' "$brightness" >"$folder/Caromble.CFG"
+    (cd "$folder" && exec ./caromble >"$WORK/out-$brightness.txt" 2>"$WORK/err-$brightness.txt") &
+    local pid=$!
+    STARTED+=("$pid")
+    local window
+    window="$(wait_window Caromble)" || { fail "no window titled Caromble (brightness $brightness)"; return; }
+    pass "window titled Caromble"
+    # The splash shows once start-up has built the logo's cache; it is taken after its quarter-second fade in.
+    for _ in $(seq 100); do
+        import -window root "$WORK/probe-shot.png"
+        awk -v a="$(mean_brightness "$WORK/probe-shot.png")" 'BEGIN { exit !(a > 0.01) }' && break
+        sleep 0.1
+    done
+    sleep 0.5
+    import -window root "$SHOTS/splash-$brightness.png"
+    if [ "$brightness" = 1.0 ]; then
+        # A second copy while the first runs: the message, then -1.
+        # Its return value is what is checked here, so the leak check at exit stays out of its exit status.
+        (cd "$folder" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            exec ./caromble >"$WORK/second-out.txt" 2>"$WORK/second-err.txt") &
+        local second=$!
+        STARTED+=("$second")
+        dismiss_box "Program Already Running"
+        wait_exit "$second" 20
+        [ "$status" = 255 ] && pass "second copy returns -1" || fail "second copy ended with $status"
+        grep -q "This program is already running.  Click on the button on the Windows task bar to activate it." \
+            "$WORK/second-err.txt" && pass "second copy's message" || fail "second copy's message missing"
+    fi
+    sleep 3 # the splash waits its three seconds and fades out
+    "$WORK/close-request" "$window"
+    wait_exit "$pid" 30
+    if clean_exit "$status" "$WORK/err-$brightness.txt"; then
+        pass "closing the window ends the process cleanly"
+    else
+        fail "closing ended with $status"
+        cat "$WORK/err-$brightness.txt"
+    fi
+}
+
+run_splash 1.0
+run_splash 1.5
+if [ -e "$SHOTS/splash-1.0.png" ] && [ -e "$SHOTS/splash-1.5.png" ]; then
+    normal="$(mean_brightness "$SHOTS/splash-1.0.png")"
+    bright="$(mean_brightness "$SHOTS/splash-1.5.png")"
+    echo "mean grey: $normal at 1.0, $bright at 1.5"
+    awk -v a="$normal" 'BEGIN { exit !(a > 0.008) }' && pass "the splash shows" || fail "the splash is black"
+    awk -v a="$normal" -v b="$bright" 'BEGIN { exit !(b > a * 1.2) }' && pass "brightness 1.5 is brighter" ||
+        fail "brightness 1.5 is not brighter"
+fi
+
+# A folder that cannot be written: the message, then 0. Root writes anywhere, so for root a folder in place of
+# the test file makes the write fail instead.
+cp -r "$BUILD/game" "$WORK/readonly"
+if [ "$(id -u)" = 0 ]; then
+    mkdir "$WORK/readonly/TestDestinationReadibility.txt"
+else
+    chmod a-w "$WORK/readonly"
+fi
+(cd "$WORK/readonly" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    exec ./caromble >/dev/null 2>"$WORK/readonly-err.txt") &
+pid=$!
+STARTED+=("$pid")
+dismiss_box "Error"
+wait_exit "$pid" 20
+[ "$status" = 0 ] && pass "unwritable folder returns 0" || fail "unwritable folder ended with $status"
+grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
+    "$WORK/readonly-err.txt" && pass "unwritable folder's message" || fail "unwritable folder's message missing"
+
+# Input through the probe window.
+cp -r "$BUILD/probe" "$WORK/probe"
+printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/probe/Window Probe.CFG"
+(cd "$WORK/probe" && exec ./window_probe >"$WORK/probe.txt" 2>"$WORK/probe-err.txt") &
+pid=$!
+STARTED+=("$pid")
+window="$(wait_window "Window Probe")" || fail "no probe window"
+if [ -n "${window:-}" ]; then
+    for _ in $(seq 50); do grep -q ready "$WORK/probe.txt" && break; sleep 0.1; done
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 200 150
+    sleep 0.3
+    expect() {
+        for _ in $(seq 40); do grep -qx "$1" "$WORK/probe.txt" && { pass "$2"; return; }; sleep 0.1; done
+        fail "$2 (no '$1')"
+    }
+    xdotool key Right && expect "key 333" "Right arrow is key 333"
+    expect "typed 12" "Right arrow types 12"
+    xdotool key ctrl+Tab && expect "typed 9" "Ctrl+Tab types 9"
+    xdotool key F1 && expect "typed 31" "F1 types 31"
+    xdotool key a && expect "key 30" "A is key 30"
+    expect "typed 97" "A types its character"
+    xdotool key KP_Enter && expect "key 284" "keypad Enter is key 284"
+    xdotool mousedown 3 && expect "buttons 2 at 200 150" "right button down at the pointer"
+    xdotool mouseup 3 && expect "buttons 0 at 200 150" "right button up"
+    xdotool click --repeat 2 --delay 80 1 && expect "double 1" "double click of the left button"
+    xdotool click 4 && expect "wheel 1" "wheel forward"
+    xdotool click 5 && expect "wheel -1" "wheel back"
+    # Return is released while Alt is still held, as a player does.
+    xdotool keydown alt key Return keyup alt && expect "fullscreen 1" "Alt+Enter goes full screen"
+    sleep 0.5
+    import -window root "$SHOTS/probe-full-screen.png"
+    xdotool keydown alt key Return keyup alt && expect "fullscreen 0" "Alt+Enter comes back to the window"
+    "$WORK/close-request" "$window"
+    wait_exit "$pid" 30
+    clean_exit "$status" "$WORK/probe-err.txt" && pass "closing the probe ends it cleanly" ||
+        fail "closing the probe ended with $status"
+fi
+
+echo "$FAILURES failure(s); screenshots in $SHOTS"
+[ "$FAILURES" = 0 ]
