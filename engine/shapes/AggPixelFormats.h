@@ -282,6 +282,7 @@ struct Premultiplied {
                 return Copy(d, s.c[0], s.c[1], s.c[2], 255);
             for (int i = 0; i < 3; ++i)
                 d[i] = uint8_t(std::min(255, (s.c[i] * 255 + d[i] * (255 - s.a)) >> 8));
+            d[3] = 255;
             return;
         }
         const int w = s.a * (k + 1) >> 8;
@@ -289,6 +290,7 @@ struct Premultiplied {
             return;
         for (int i = 0; i < 3; ++i)
             d[i] = uint8_t(std::min(255, (d[i] * (255 - w) + k * s.c[i]) >> 8));
+        d[3] = 255;
     }
     static void Span(uint8_t* d, const Src& s, const Src& n, int c) {
         if (c == 255)
@@ -302,6 +304,7 @@ struct Premultiplied {
             return;
         for (int i = 0; i < 3; ++i)
             d[i] = uint8_t(std::min(255, (c * s.c[i] + (255 - w) * d[i]) >> 8));
+        d[3] = 255;
     }
     static void Full(uint8_t* d, const Src& s, const Src& n) { Cover(d, s, n, 255); }
 };
