@@ -125,3 +125,18 @@ bool CShape2DOutlineRenderer::Render(CFrameInterface* frame) {
     s_OutlineMonitor.End();
     return true;
 }
+
+bool DrawAntiAliasedLine(CFrameInterface* frame, float x0, float y0, float x1, float y1, const CColor& colour,
+                         float width) {
+    if (!frame || !IsAggRenderTarget(frame))
+        return false;
+    static Harvelton::CShape2D* s_Line = new Harvelton::CShape2D(1, 2);
+    s_Line->Clear();
+    s_Line->MoveTo(x0, y0);
+    s_Line->LineTo(x1, y1);
+    CShape2DOutlineRenderer outline;
+    outline.m_Shape = s_Line;
+    outline.m_Width = width;
+    outline.m_Color = colour;
+    return frame->BlitTo(&outline);
+}

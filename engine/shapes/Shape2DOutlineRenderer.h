@@ -24,3 +24,8 @@ public:
     float m_Width = 1.0f;
     float m_Scale = 1.0f;
 };
+
+// The anti-aliased float line of a 32-bit frame: one stroke of the given width, the colour's alpha as its
+// opacity. Frames of other depths are left alone (false).
+bool DrawAntiAliasedLine(CFrameInterface* frame, float x0, float y0, float x1, float y1, const CColor& colour,
+                         float width);

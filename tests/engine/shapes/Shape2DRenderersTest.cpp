@@ -333,4 +333,25 @@ TEST(Shape2DOutlineRenderer, BoundsAndProfileReuse) {
     EXPECT_TRUE(outline.Render(&frame));
 }
 
+TEST(Shape2DOutlineRenderer, AntiAliasedLineOfFrames) {
+    CFrame frame, expected;
+    frame.AllocateAndBuildRows(20, 20, 32);
+    expected.AllocateAndBuildRows(20, 20, 32);
+    const CColor colour(255, 128, 0, 200);
+    EXPECT_TRUE(DrawAntiAliasedLine(&frame, 2.5f, 3, 17, 15.5f, colour, 2));
+    CShape2D line;
+    line.MoveTo(2.5f, 3);
+    line.LineTo(17, 15.5f);
+    CShape2DOutlineRenderer outline;
+    outline.m_Shape = &line;
+    outline.m_Width = 2;
+    outline.m_Color = colour;
+    outline.Render(&expected);
+    EXPECT_EQ(Pixels(frame), Pixels(expected));
+    EXPECT_NE(Pixels(frame), std::vector<uint8_t>(20 * 20 * 4, 0));
+    CFrame shallow;
+    shallow.AllocateAndBuildRows(4, 4, 16);
+    EXPECT_FALSE(DrawAntiAliasedLine(&shallow, 0, 0, 3, 3, colour, 1));
+}
+
 } // namespace
