@@ -174,9 +174,11 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
         m_CoveredRect.Set(0, 0, 0, 0);
         return false;
     }
-    if (source->GetBitDepth() != 32 || source->IsCompressed())
+    if (source->GetBitDepth() != 32)
         RedrawAs32Bit(*source);
-    if (!source->GetPixels() || source->GetBitDepth() != 32 || source->GetWidth() == 0 || source->GetHeight() == 0) {
+    // A run-length encoded 32-bit frame has no plain pixels to sample and no kernel to convert it with.
+    if (!source->GetPixels() || source->GetBitDepth() != 32 || source->IsCompressed() || source->GetWidth() == 0 ||
+        source->GetHeight() == 0) {
         m_CoveredRect.Set(0, 0, 0, 0);
         return false;
     }

@@ -73,9 +73,11 @@ void FillWithTexture(agg::rendering_buffer& buffer, const CRenderableObject& obj
 } // namespace
 
 bool PrepareTexture(CFrame* texture) {
-    if (texture->GetBitDepth() != 32 || texture->IsCompressed())
+    if (texture->GetBitDepth() != 32)
         RedrawAs32Bit(*texture);
-    return texture->GetPixels() && texture->GetBitDepth() == 32 && texture->GetWidth() > 0 && texture->GetHeight() > 0;
+    // A run-length encoded 32-bit frame has no plain pixels to sample and no kernel to convert it with.
+    return texture->GetPixels() && texture->GetBitDepth() == 32 && !texture->IsCompressed() &&
+           texture->GetWidth() > 0 && texture->GetHeight() > 0;
 }
 
 CShape2DTexturedShapeRenderer::CShape2DTexturedShapeRenderer() {

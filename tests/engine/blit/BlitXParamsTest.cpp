@@ -71,6 +71,20 @@ TEST_F(BlitXParamsTest, InvisibleAndBadScales) {
     EXPECT_FALSE(self.Render(&source));
 }
 
+TEST_F(BlitXParamsTest, RunLengthEncoded32BitSourcesAreNotDestroyed) {
+    CFrame source, dest;
+    RandomImage(source, 8, 8, 9, true);
+    source.m_Flags |= kFrameAlphaPlane; // stands for an encoded 32-bit frame: no plain pixels to sample
+    const std::vector<uint8_t> before = Pixels(source);
+    dest.AllocateAndBuildRows(16, 16, 32);
+    CBlitXParams request(&source, 3.5f, 3, 10, 1, 1, kWhite, 0, 0, 0, true);
+    EXPECT_FALSE(request.Render(&dest));
+    EXPECT_EQ(source.GetBitDepth(), 32);
+    EXPECT_EQ(Pixels(source), before);
+    EXPECT_EQ(Pixels(dest), std::vector<uint8_t>(16 * 16 * 4, 0));
+    source.m_Flags &= ~uint32_t(kFrameAlphaPlane);
+}
+
 TEST_F(BlitXParamsTest, WholePixelPathIsTheBlitTypes) {
     CFrame source;
     RandomImage(source, 16, 12, 2, false);
