@@ -118,6 +118,23 @@ void BM_FrameFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFromCache)->Unit(benchmark::kMillisecond);
 
+// The same frame cached in the loss-less form (four delta-coded planes under zlib).
+void BM_FrameFromLosslessCache(benchmark::State& state) {
+    GetData();
+    static const bool s_Written = [] {
+        CFrame frame;
+        frame.ReadCacheFile("Art", "Big");
+        return frame.WriteCacheFile("Art", "BigLossless", 65, true);
+    }();
+    (void)s_Written;
+    for (auto _ : state) {
+        CFrame frame;
+        frame.ReadCacheFile("Art", "BigLossless");
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_FrameFromLosslessCache)->Unit(benchmark::kMillisecond);
+
 void BM_SequenceFromTGAs(benchmark::State& state) {
     GetData();
     CSequence options;

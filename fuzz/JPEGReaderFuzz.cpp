@@ -1,9 +1,33 @@
 // Feeds arbitrary bytes to the JPEG decoder, as a damaged or hostile JPEG (a screenshot, a cache's strip) would.
 #include "engine/frames/JPEGCodec.h"
 
+#include <cstdint>
 #include <vector>
 
+namespace {
+
+// Whether a frame header declares more than a million pixels. The decoder accepts pictures up to its own limit,
+// but decoding tens of millions of pixels of filler from a few damaged bytes only slows the search down.
+bool DeclaresHugePicture(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 8 < size; ++i) {
+        if (data[i] == 0xFF && data[i + 1] >= 0xC0 && data[i + 1] <= 0xCF && data[i + 1] != 0xC4 &&
+            data[i + 1] != 0xC8 && data[i + 1] != 0xCC) {
+            const uint32_t height = (data[i + 5] << 8) | data[i + 6];
+            const uint32_t width = (data[i + 7] << 8) | data[i + 8];
+            if (static_cast<uint64_t>(width) * height > 1000000) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (DeclaresHugePicture(data, size)) {
+        return 0;
+    }
     std::vector<uint8_t> file(data, data + size);
     CImagePixels picture;
     if (DecodeJPEG(file.data(), file.size(), picture)) {

@@ -291,3 +291,26 @@ TEST_F(SequenceTest, SequenceLoadsWhereNoCacheCanBeWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SequenceTest, NewerImageOrPropertiesRebuildTheCache) {
+    MakeImages("Seq/-Spin", 3);
+    WriteProperties("Seq/-Spin", 1);
+    for (const char* name :
+         {"Seq/-Spin/img01.TGA", "Seq/-Spin/img02.TGA", "Seq/-Spin/img03.TGA", "Seq/-Spin/Properties.txt"}) {
+        RunTool("touch -d '2020-01-01 00:00:00 UTC' " + ShellQuote(Disk(name)));
+    }
+    CSequence first;
+    ASSERT_TRUE(first.LoadOrBuild("Seq", "Spin", nullptr));
+    EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/img02.TGA")));
+    EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
+    CSequence second;
+    ASSERT_TRUE(second.LoadOrBuild("Seq", "Spin", nullptr));
+    EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/Properties.txt")));
+    EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
+}
+
+} // namespace
