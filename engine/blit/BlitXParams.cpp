@@ -1,0 +1,374 @@
+// The transformed blit: visibility and cull tests, the mip level for strong reductions, the whole-pixel path
+// through the blit types and the AGG path with nearest, bilinear or Blackman-filtered sampling.
+#include "engine/blit/BlitXParams.h"
+
+#include "engine/blit/BlitTrans.h"
+#include "engine/blit/BlitTransBlendColor.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/FrameFilter.h"
+#include "engine/frames/MipMapFrameProperty.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/PerformanceMonitor.h"
+#include "engine/shapes/AggPixelFormats.h"
+
+#include <agg_conv_clip_polygon.h>
+#include <agg_conv_transform.h>
+#include <agg_image_accessors.h>
+#include <agg_image_filters.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_span_image_filter_rgba.h>
+#include <agg_span_interpolator_linear.h>
+
+#include <algorithm>
+#include <cmath>
+
+bool ImageFiltering[2] = {true, true};
+bool TransformedBlitsOff = false;
+int64_t TransformedBlitPixelCount = 0;
+
+IMPLEMENT_CLASS_INFO(CBlitXParams, CRenderableObject::SGetClassInfo(), 1.0f, false, nullptr);
+
+namespace {
+
+constexpr double kDegreesToRadians = 0.017453292;
+
+CPerformanceMonitor s_BlitXMonitor("CFrame_BlitX");
+CPerformanceMonitor s_FastMonitor("CFrame_BlitX_Fast");
+CPerformanceMonitor s_AggMonitor("CFrame_BlitX_AGG");
+CPerformanceMonitor s_SetupMonitor("CFrame_BlitX_AGG_Setup");
+
+using SourceFormat = agg::pixfmt_bgra32;
+using Accessor = agg::image_accessor_clip<SourceFormat>;
+using Interpolator = agg::span_interpolator_linear<>;
+
+agg::image_filter_lut& GetBlackmanFilter() {
+    static agg::image_filter_lut s_Filter(agg::image_filter_blackman(4.0), true);
+    return s_Filter;
+}
+
+struct CShared {
+    agg::path_storage path;
+    agg::rasterizer_scanline_aa<> rasteriser;
+    agg::scanline_u8 scanline;
+    agg::span_allocator<agg::rgba8> allocator;
+};
+
+CShared& GetShared() {
+    static CShared s_Shared;
+    return s_Shared;
+}
+
+bool IsWhole(float v) {
+    return std::isfinite(v) && v == std::floor(v);
+}
+
+int RoundEven(double v) {
+    return static_cast<int>(std::clamp(std::nearbyint(v), -1073741824.0, 1073741824.0));
+}
+
+// The copy the Blackman filter reads: colours multiplied by their (tinted) alpha.
+void MakePremultipliedCopy(CFrame& copy, const CFrame& source, const CColor& tint, bool tinted) {
+    copy.AllocateAndBuildRows(source.GetWidth(), source.GetHeight(), 32);
+    for (int y = 0; y < source.GetHeight(); ++y) {
+        const uint8_t* s = source.GetRow(y);
+        uint8_t* d = copy.GetRow(y);
+        for (int x = 0; x < source.GetWidth(); ++x, s += 4, d += 4) {
+            if (!tinted) {
+                const int a = s[3];
+                for (int i = 0; i < 3; ++i)
+                    d[i] = uint8_t((s[i] * a + 255) >> 8);
+                d[3] = uint8_t(a);
+            } else {
+                const int a = (s[3] * tint.m_Alpha + 255) >> 8;
+                const int n[3] = {tint.m_Blue, tint.m_Green, tint.m_Red};
+                for (int i = 0; i < 3; ++i)
+                    d[i] = uint8_t((s[i] * n[i] * a + 65535) >> 16);
+                d[3] = uint8_t(a);
+            }
+        }
+    }
+}
+
+template <class Format, class Generator>
+void RenderSpans(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1, int y1, int x2, int y2,
+                 Generator& generator) {
+    CShared& shared = GetShared();
+    Format format(buffer, tint);
+    agg::renderer_base<Format> base(format);
+    base.clip_box(x1, y1, x2, y2);
+    agg::render_scanlines_aa(shared.rasteriser, shared.scanline, base, shared.allocator, generator);
+}
+
+} // namespace
+
+CBlitXParams::CBlitXParams() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CBlitXParams::CBlitXParams(CFrame* frame, float x, float y, float angle, float scaleX, float scaleY,
+                           const CColor& colour, uint32_t flags, float hotSpotX, float hotSpotY, bool draw)
+    : CBlitXParams() {
+    m_Frame = frame;
+    m_X = x;
+    m_Y = y;
+    m_Angle = angle;
+    m_ScaleX = scaleX;
+    m_ScaleY = scaleY;
+    m_Color = colour;
+    m_Flags = flags;
+    m_HotSpotX = hotSpotX;
+    m_HotSpotY = hotSpotY;
+    m_Draw = draw;
+    m_Clip = false;
+}
+
+CBlitXParams::~CBlitXParams() {
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+CFPoint CBlitXParams::MapToSource(const CFPoint& point) const {
+    const double dx = point.x - m_X, dy = point.y - m_Y;
+    const double angle = -m_Angle * kDegreesToRadians;
+    double x = dx * std::cos(angle) - dy * std::sin(angle);
+    double y = dx * std::sin(angle) + dy * std::cos(angle);
+    if (m_Flags & kRenderMirrorX)
+        x = -x;
+    if (m_Flags & kRenderMirrorY)
+        y = -y;
+    return CFPoint(float(x / m_ScaleX + m_HotSpotX), float(y / m_ScaleY + m_HotSpotY));
+}
+
+bool CBlitXParams::HitTest(int x, int y, CColor* colour) {
+    if (!m_Frame)
+        return false;
+    const CFPoint at = MapToSource(CFPoint(float(x), float(y)));
+    CColor pixel(0, 0, 0, 0);
+    if (std::isfinite(at.x) && std::isfinite(at.y))
+        m_Frame->GetPixelColor(RoundEven(at.x), RoundEven(at.y), pixel);
+    if (colour)
+        *colour = pixel;
+    return pixel.m_Alpha > 0;
+}
+
+bool CBlitXParams::Render(CFrameInterface* dest) {
+    s_BlitXMonitor.Begin();
+    struct CEnd {
+        ~CEnd() { s_BlitXMonitor.End(); }
+    } end;
+    CFrame* source = m_Frame;
+    if (!source || !dest) {
+        m_CoveredRect.Set(0, 0, 0, 0);
+        return false;
+    }
+    const uint32_t maxAlpha = GetMaxAlphaProperty(source)->m_MaxAlpha;
+    if (uint32_t(m_Color.m_Alpha) * maxAlpha < 2304) {
+        m_CoveredRect.Set(0, 0, 0, 0);
+        return true;
+    }
+    if (source == dest->GetFrame() || !(m_ScaleX > 0.0f) || !(m_ScaleY > 0.0f)) {
+        m_CoveredRect.Set(0, 0, 0, 0);
+        return false;
+    }
+    if (source->GetBitDepth() != 32)
+        RedrawAs32Bit(*source);
+    // A run-length encoded 32-bit frame has no plain pixels to sample and no kernel to convert it with.
+    if (!source->GetPixels() || source->GetBitDepth() != 32 || source->IsCompressed() || source->GetWidth() == 0 ||
+        source->GetHeight() == 0) {
+        m_CoveredRect.Set(0, 0, 0, 0);
+        return false;
+    }
+    BlendColor = m_Color.Get32BitValue();
+
+    const bool scaled = m_ScaleX != 1.0f || m_ScaleY != 1.0f;
+    const bool rotated = std::fabs(m_Angle) > 0.5f;
+    float sx = m_ScaleX, sy = m_ScaleY;
+    float ox = source->GetOffsetX(), oy = source->GetOffsetY();
+    float hotX = m_HotSpotX, hotY = m_HotSpotY;
+    if (scaled && sx <= 0.5f && sy <= 0.5f) {
+        float levelX = sx, levelY = sy;
+        CMipMapFrameProperty* levels = GetMipMaps(source);
+        CFrame* level = levels ? levels->SelectLevel(levelX, levelY) : source;
+        if (level && level != source && level->GetPixels() && level->GetBitDepth() == 32) {
+            const float fx = sx / levelX, fy = sy / levelY;
+            ox *= fx;
+            oy *= fy;
+            hotX *= fx;
+            hotY *= fy;
+            sx = levelX;
+            sy = levelY;
+            source = level;
+        }
+    }
+
+    if (!scaled && !rotated && !(m_Flags & (kRenderDestinationAlpha | kRenderMirrorX | kRenderMirrorY)) &&
+        IsWhole(m_X) && IsWhole(m_Y)) {
+        s_FastMonitor.Begin();
+        CIntRect sourceRect;
+        source->GetBounds(sourceRect);
+        CIntRect destRect = sourceRect;
+        destRect.Offset(RoundEven(double(m_X) - m_HotSpotX), RoundEven(double(m_Y) - m_HotSpotY));
+        TransformedBlitPixelCount += int64_t(sourceRect.Width()) * sourceRect.Height();
+        bool drawn = false;
+        bool visible = m_Draw && (!m_Clip || ClipBlitRects(m_ClipRect, destRect, sourceRect));
+        if (visible) {
+            const bool tinted = m_Color.m_Blue != 255 || m_Color.m_Green != 255 || m_Color.m_Red != 255;
+            if (m_Flags & kRenderAdditive) {
+                drawn = dest->Blit(source, sourceRect, destRect, GetBlitTransBlendAddColor());
+            } else if (tinted) {
+                drawn = dest->Blit(source, sourceRect, destRect, GetBlitTransBlendMultColor());
+            } else {
+                CBlitType* trans = GetBlitTrans();
+                trans->SetOpacity(m_Color.m_Alpha / 255.0f);
+                drawn = dest->Blit(source, sourceRect, destRect, trans);
+                trans->SetOpacity(1.0f);
+            }
+        }
+        m_CoveredRect = visible ? destRect : CIntRect();
+        s_FastMonitor.End();
+        return drawn;
+    }
+    return RenderFiltered(dest, source, sx, sy, ox, oy, hotX, hotY);
+}
+
+bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float sx, float sy, float ox, float oy,
+                                  float hotX, float hotY) {
+    const double width = source->GetWidth(), height = source->GetHeight();
+    const double d2 = (width * sx) * (width * sx) + (height * sy) * (height * sy);
+    const double ex = double(m_X) - dest->GetOffsetX(), ey = double(m_Y) - dest->GetOffsetY();
+    const double exFar = ex - dest->GetWidth(), eyFar = ey - dest->GetHeight();
+    if ((ex < 0 && ex * ex > d2) || (exFar > 0 && exFar * exFar > d2) || (ey < 0 && ey * ey > d2) ||
+        (eyFar > 0 && eyFar * eyFar > d2)) {
+        m_CoveredRect.Set(0, 0, 0, 0);
+        return true;
+    }
+    s_AggMonitor.Begin();
+    struct CEnd {
+        ~CEnd() { s_AggMonitor.End(); }
+    } end;
+    TransformedBlitPixelCount += int64_t(std::min(width * std::fabs(sx) * height * std::fabs(sy), 9.0e18));
+    if (m_Flags & kRenderMirrorX)
+        sx = -sx;
+    if (m_Flags & kRenderMirrorY)
+        sy = -sy;
+    if (TransformedBlitsOff)
+        return true;
+
+    s_SetupMonitor.Begin();
+    agg::trans_affine transform;
+    if (hotX - ox != 0.0f || hotY - oy != 0.0f)
+        transform *= agg::trans_affine_translation(-(hotX - ox), -(hotY - oy));
+    if (sx != 1.0f || sy != 1.0f)
+        transform *= agg::trans_affine_scaling(sx, sy);
+    if (m_Angle != 0.0f)
+        transform *= agg::trans_affine_rotation(m_Angle * kDegreesToRadians);
+    if (m_X != 0.0f || m_Y != 0.0f)
+        transform *= agg::trans_affine_translation(m_X, m_Y);
+    CShared& shared = GetShared();
+    shared.path.remove_all();
+    shared.path.move_to(0, 0);
+    shared.path.line_to(width, 0);
+    shared.path.line_to(width, height);
+    shared.path.line_to(0, height);
+    shared.path.close_polygon();
+    CIntRect bounds;
+    const bool finite = GetTransformedPathBounds(shared.path, transform, bounds);
+    m_CoveredRect = finite ? bounds : CIntRect();
+    if (!m_Draw || !finite) {
+        s_SetupMonitor.End();
+        return true;
+    }
+
+    CFrameInterface* target = dest;
+    CFrame temporary;
+    CIntRect region;
+    if (!IsAggRenderTarget(dest)) {
+        // Other depths get the image drawn into a 32-bit frame over the touched area, laid on with
+        // "Transparent Mask".
+        CIntRect destBounds;
+        dest->GetBounds(destBounds);
+        bool any = dest->GetPixels() && (dest->GetFlags() & kFrameCompressedMask) == 0 &&
+                   region.Intersect(bounds, destBounds) && (!m_Clip || region.Intersect(region, m_ClipRect));
+        if (!any) {
+            s_SetupMonitor.End();
+            return true;
+        }
+        temporary.AllocateAndBuildRows(region.Width(), region.Height(), 32);
+        temporary.SetOffset(region.left, region.top);
+        target = &temporary;
+    }
+
+    if (target->GetOffsetX() != 0 || target->GetOffsetY() != 0)
+        transform *= agg::trans_affine_translation(-target->GetOffsetX(), -target->GetOffsetY());
+    agg::trans_affine inverse = transform;
+    inverse.invert();
+    Interpolator interpolator(inverse);
+    CIntRect local = bounds;
+    local.Offset(-target->GetOffsetX(), -target->GetOffsetY());
+    int x1, y1, x2, y2;
+    GetRendererClipBox(*this, target, x1, y1, x2, y2);
+    shared.rasteriser.reset();
+    agg::conv_transform<agg::path_storage> transformed(shared.path, transform);
+    if (local.left < -kAggSafeCoordinate || local.top < -kAggSafeCoordinate || local.right > kAggSafeCoordinate ||
+        local.bottom > kAggSafeCoordinate) {
+        agg::conv_clip_polygon<agg::conv_transform<agg::path_storage>> clipped(transformed);
+        clipped.clip_box(std::max(x1, 0) - 2, std::max(y1, 0) - 2, std::min(x2, target->GetWidth()) + 3,
+                         std::min(y2, target->GetHeight()) + 3);
+        shared.rasteriser.add_path(clipped);
+    } else {
+        shared.rasteriser.add_path(transformed);
+    }
+    s_SetupMonitor.End();
+
+    agg::rendering_buffer& buffer = *GetAggRenderingBuffer(target);
+    const agg::rgba8 tint = GetAggColour(m_Color);
+    const bool tinted =
+        m_Color.m_Blue != 255 || m_Color.m_Green != 255 || m_Color.m_Red != 255 || m_Color.m_Alpha != 255;
+    const bool additive = (m_Flags & kRenderAdditive) != 0;
+    const bool destAlpha = (m_Flags & kRenderDestinationAlpha) != 0;
+
+    if ((m_Flags & kRenderBestQuality) && !additive) {
+        CFrame premultiplied;
+        MakePremultipliedCopy(premultiplied, *source, m_Color, tinted);
+        SourceFormat sourceFormat(*GetAggRenderingBuffer(&premultiplied));
+        Accessor accessor(sourceFormat, agg::rgba8(0, 0, 0, 0));
+        agg::span_image_filter_rgba<Accessor, Interpolator> generator(accessor, interpolator, GetBlackmanFilter());
+        if (destAlpha)
+            RenderSpans<CAggPremultipliedPixelFormatDestAlpha>(buffer, tint, x1, y1, x2, y2, generator);
+        else
+            RenderSpans<CAggPremultipliedPixelFormat>(buffer, tint, x1, y1, x2, y2, generator);
+    } else {
+        SourceFormat sourceFormat(*GetAggRenderingBuffer(source));
+        Accessor accessor(sourceFormat, agg::rgba8(0, 0, 0, 0));
+        if (ImageFiltering[0] || ImageFiltering[1]) {
+            agg::span_image_filter_rgba_bilinear<Accessor, Interpolator> generator(accessor, interpolator);
+            if (destAlpha && additive)
+                RenderSpans<CAggTintedPixelFormatAddDestAlpha>(buffer, tint, x1, y1, x2, y2, generator);
+            else if (destAlpha)
+                RenderSpans<CAggTintedPixelFormatDestAlpha>(buffer, tint, x1, y1, x2, y2, generator);
+            else if (additive)
+                RenderSpans<CAggTintedPixelFormatAdd>(buffer, tint, x1, y1, x2, y2, generator);
+            else if (tinted)
+                RenderSpans<CAggTintedPixelFormatBlend>(buffer, tint, x1, y1, x2, y2, generator);
+            else
+                RenderSpans<CAggTintedPixelFormatPlain>(buffer, tint, x1, y1, x2, y2, generator);
+        } else {
+            agg::span_image_filter_rgba_nn<Accessor, Interpolator> generator(accessor, interpolator);
+            if (additive)
+                RenderSpans<CAggTintedPixelFormatAdd>(buffer, tint, x1, y1, x2, y2, generator);
+            else if (tinted)
+                RenderSpans<CAggTintedPixelFormatBlend>(buffer, tint, x1, y1, x2, y2, generator);
+            else
+                RenderSpans<CAggTintedPixelFormatPlain>(buffer, tint, x1, y1, x2, y2, generator);
+        }
+    }
+    if (target == &temporary)
+        dest->Blit(&temporary, region, region, GetBlitTrans());
+    if (m_Clip && !m_CoveredRect.Intersect(m_CoveredRect, m_ClipRect))
+        m_CoveredRect.Set(0, 0, 0, 0);
+    return true;
+}

@@ -1,0 +1,260 @@
+// The transformed blit: visibility and scale checks, the whole-pixel path against the blit types, the filtered path
+// against stock AGG's image filters, exact quarter turns, the source mapping and other destination depths.
+#include "engine/blit/BlitXParams.h"
+
+#include "engine/blit/BlitTrans.h"
+#include "engine/blit/BlitTransBlendColor.h"
+#include "engine/blit/ColorTables.h"
+#include "engine/frames/Frame.h"
+
+#include <agg_image_accessors.h>
+#include <agg_image_filters.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_span_image_filter_rgba.h>
+#include <agg_span_interpolator_linear.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+void RandomImage(CFrame& frame, int w, int h, unsigned seed, bool opaque) {
+    frame.AllocateAndBuildRows(w, h, 32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = frame.GetRow(y) + 4 * x;
+            for (int i = 0; i < 4; ++i)
+                p[i] = uint8_t(random());
+            if (opaque)
+                p[3] = 255;
+        }
+}
+
+std::vector<uint8_t> Pixels(const CFrame& frame) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        bytes.insert(bytes.end(), frame.GetRow(y), frame.GetRow(y) + frame.GetBytesPerPixel() * frame.GetWidth());
+    return bytes;
+}
+
+const CColor kWhite(255, 255, 255, 255);
+
+class BlitXParamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitColorTables();
+        ImageFiltering[0] = ImageFiltering[1] = true;
+    }
+};
+
+TEST_F(BlitXParamsTest, InvisibleAndBadScales) {
+    CFrame source, dest;
+    RandomImage(source, 8, 8, 1, true);
+    dest.AllocateAndBuildRows(32, 32, 32);
+    CBlitXParams faint(&source, 10, 10, 0, 1, 1, CColor(255, 255, 255, 9), 0, 0, 0, true);
+    EXPECT_TRUE(faint.Render(&dest));
+    EXPECT_TRUE(faint.m_CoveredRect.IsEmpty());
+    EXPECT_EQ(Pixels(dest), std::vector<uint8_t>(32 * 32 * 4, 0));
+    CBlitXParams visible(&source, 10, 10, 0, 1, 1, CColor(255, 255, 255, 10), 0, 0, 0, true);
+    EXPECT_TRUE(visible.Render(&dest));
+    EXPECT_FALSE(visible.m_CoveredRect.IsEmpty());
+    for (float scale : {0.0f, -1.0f, NAN}) {
+        CBlitXParams bad(&source, 10, 10, 0, scale, 1, kWhite, 0, 0, 0, true);
+        EXPECT_FALSE(bad.Render(&dest));
+        EXPECT_TRUE(bad.m_CoveredRect.IsEmpty());
+    }
+    CBlitXParams self(&source, 10, 10, 0, 1, 1, kWhite, 0, 0, 0, true);
+    EXPECT_FALSE(self.Render(&source));
+}
+
+TEST_F(BlitXParamsTest, RunLengthEncoded32BitSourcesAreNotDestroyed) {
+    CFrame source, dest;
+    RandomImage(source, 8, 8, 9, true);
+    source.m_Flags |= kFrameAlphaPlane; // stands for an encoded 32-bit frame: no plain pixels to sample
+    const std::vector<uint8_t> before = Pixels(source);
+    dest.AllocateAndBuildRows(16, 16, 32);
+    CBlitXParams request(&source, 3.5f, 3, 10, 1, 1, kWhite, 0, 0, 0, true);
+    EXPECT_FALSE(request.Render(&dest));
+    EXPECT_EQ(source.GetBitDepth(), 32);
+    EXPECT_EQ(Pixels(source), before);
+    EXPECT_EQ(Pixels(dest), std::vector<uint8_t>(16 * 16 * 4, 0));
+    source.m_Flags &= ~uint32_t(kFrameAlphaPlane);
+}
+
+TEST_F(BlitXParamsTest, WholePixelPathIsTheBlitTypes) {
+    CFrame source;
+    RandomImage(source, 16, 12, 2, false);
+    source.SetOffset(-3, -2);
+    struct Case {
+        CColor colour;
+        uint32_t flags;
+        CBlitType* type;
+    };
+    const Case cases[] = {{kWhite, 0, GetBlitTrans()},
+                          {CColor(200, 100, 50, 255), 0, GetBlitTransBlendMultColor()},
+                          {CColor(200, 100, 50, 255), 1, GetBlitTransBlendAddColor()}};
+    for (const Case& c : cases) {
+        CFrame a, b;
+        RandomImage(a, 40, 30, 3, true);
+        RandomImage(b, 40, 30, 3, true);
+        CBlitXParams request(&source, 10.0f, 20.0f, 0.3f, 1, 1, c.colour, c.flags, 1.0f, 2.0f, true);
+        EXPECT_TRUE(request.Render(&a));
+        BlendColor = c.colour.Get32BitValue();
+        CIntRect sourceRect, destRect;
+        source.GetBounds(sourceRect);
+        destRect = sourceRect;
+        destRect.Offset(9, 18);
+        b.Blit(&source, sourceRect, destRect, c.type);
+        EXPECT_EQ(Pixels(a), Pixels(b));
+        EXPECT_EQ(request.m_CoveredRect.left, destRect.left);
+        EXPECT_EQ(request.m_CoveredRect.bottom, destRect.bottom);
+    }
+    CFrame dest;
+    dest.AllocateAndBuildRows(40, 30, 32);
+    CBlitXParams half(&source, 10.5f, 20.0f, 0, 1, 1, kWhite, 0, 0, 0, true);
+    half.Render(&dest);
+    EXPECT_EQ(half.m_CoveredRect.Width(), 17); // the AGG path covers the half pixels on both sides
+    for (uint32_t flags : {2u, 4u, 8u}) {
+        CBlitXParams flagged(&source, 10.0f, 20.0f, 0, 1, 1, kWhite, flags, 0, 0, true);
+        flagged.m_Draw = false;
+        flagged.Render(&dest);
+        EXPECT_EQ(flagged.m_CoveredRect.left, flags == 4 ? 10 - 13 : 10 - 3) << flags;
+    }
+}
+
+// The generator runs over the whole scanline span (spanStart to spanEnd), as the renderer runs it: its linear
+// interpolation depends on where a span starts.
+template <class Generator>
+void ExpectInteriorEqualsGenerator(const CFrame& dest, Generator& generator, int spanStart, int spanEnd, int x1, int y1,
+                                   int x2, int y2) {
+    std::vector<agg::rgba8> span(size_t(spanEnd - spanStart));
+    for (int y = y1; y < y2; ++y) {
+        generator.generate(span.data(), spanStart, y, unsigned(spanEnd - spanStart));
+        for (int x = x1; x < x2; ++x) {
+            const uint8_t* p = dest.GetRow(y) + 4 * x;
+            agg::rgba8 s = span[size_t(x - spanStart)];
+            if (s.a != 255) {
+                // Premultiplied texels laid over opaque black.
+                s = agg::rgba8((s.r * 255) >> 8, (s.g * 255) >> 8, (s.b * 255) >> 8, 255);
+            }
+            ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{s.b, s.g, s.r, s.a}))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(BlitXParamsTest, FilteredPathEqualsStockImageFilters) {
+    CFrame source;
+    RandomImage(source, 20, 16, 4, true);
+    for (bool best : {false, true}) {
+        CFrame dest;
+        dest.AllocateAndBuildRows(64, 64, 32);
+        dest.Fill(CColor(0, 0, 0, 255));
+        CBlitXParams request(&source, 10.25f, 20.5f, 0, 1.5f, 1.25f, kWhite, best ? 16 : 0, 0, 0, true);
+        ASSERT_TRUE(request.Render(&dest));
+        agg::trans_affine transform = agg::trans_affine_scaling(1.5, 1.25) * agg::trans_affine_translation(10.25, 20.5);
+        transform.invert();
+        agg::span_interpolator_linear<> interpolator(transform);
+        agg::rendering_buffer buffer(source.GetPixels(), 20, 16, 80);
+        agg::pixfmt_bgra32 format(buffer);
+        agg::image_accessor_clip<agg::pixfmt_bgra32> accessor(format, agg::rgba8(0, 0, 0, 0));
+        // Pixels wholly inside the image: x 11..39, y 21..39.
+        if (best) {
+            agg::image_filter_lut filter(agg::image_filter_blackman(4.0), true);
+            agg::span_image_filter_rgba<decltype(accessor), agg::span_interpolator_linear<>> generator(
+                accessor, interpolator, filter);
+            ExpectInteriorEqualsGenerator(dest, generator, 10, 41, 11, 21, 40, 40);
+        } else {
+            agg::span_image_filter_rgba_bilinear<decltype(accessor), agg::span_interpolator_linear<>> generator(
+                accessor, interpolator);
+            ExpectInteriorEqualsGenerator(dest, generator, 10, 41, 11, 21, 40, 40);
+        }
+    }
+}
+
+TEST_F(BlitXParamsTest, QuarterTurnNearestIsAPermutation) {
+    ImageFiltering[0] = ImageFiltering[1] = false;
+    CFrame source, dest;
+    RandomImage(source, 8, 6, 5, true);
+    dest.AllocateAndBuildRows(20, 20, 32);
+    CBlitXParams request(&source, 10, 2, 90, 1, 1, kWhite, 0, 0, 0, true);
+    ASSERT_TRUE(request.Render(&dest));
+    // Source (x, y) lands on destination (10 - 1 - y, 2 + x).
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* s = source.GetRow(y) + 4 * x;
+            const uint8_t* d = dest.GetRow(2 + x) + 4 * (9 - y);
+            EXPECT_TRUE(std::equal(s, s + 4, d)) << x << "," << y;
+        }
+    int touched = 0;
+    for (uint8_t byte : Pixels(dest))
+        touched += byte != 0;
+    EXPECT_LE(touched, 8 * 6 * 4);
+}
+
+TEST_F(BlitXParamsTest, MappingBackIsTheIdentity) {
+    std::mt19937 random(6);
+    std::uniform_real_distribution<float> any(-50, 50), scale(0.1f, 4), angle(-360, 360);
+    CFrame source;
+    RandomImage(source, 8, 8, 7, true);
+    for (int i = 0; i < 200; ++i) {
+        CBlitXParams request(&source, any(random), any(random), angle(random), scale(random), scale(random), kWhite,
+                             uint32_t(random() & 12), any(random), any(random), true);
+        const CFPoint p(any(random), any(random));
+        // Forward: from the hot spot, scaled, mirrored, turned and moved to (m_X, m_Y).
+        double x = (p.x - request.m_HotSpotX) * request.m_ScaleX, y = (p.y - request.m_HotSpotY) * request.m_ScaleY;
+        if (request.m_Flags & 4)
+            x = -x;
+        if (request.m_Flags & 8)
+            y = -y;
+        const double a = request.m_Angle * 0.017453292;
+        const CFPoint dest(float(x * std::cos(a) - y * std::sin(a) + request.m_X),
+                           float(x * std::sin(a) + y * std::cos(a) + request.m_Y));
+        const CFPoint back = request.MapToSource(dest);
+        EXPECT_NEAR(back.x, p.x, 2e-3f * (1 + 1 / request.m_ScaleX));
+        EXPECT_NEAR(back.y, p.y, 2e-3f * (1 + 1 / request.m_ScaleY));
+    }
+    CBlitXParams request(&source, 30, 40, 33, 2, 3, kWhite, 0, 5, 6, true);
+    CColor hit;
+    EXPECT_TRUE(request.HitTest(30, 40, &hit));
+    CColor expected;
+    source.GetPixelColor(5, 6, expected);
+    EXPECT_EQ(hit.Get32BitValue(), expected.Get32BitValue());
+}
+
+TEST_F(BlitXParamsTest, MirroringKeepsTheHotSpot) {
+    CFrame source;
+    RandomImage(source, 64, 32, 8, true);
+    for (float scale : {0.25f, 0.75f}) {
+        CFrame dest;
+        dest.AllocateAndBuildRows(200, 200, 32);
+        CBlitXParams request(&source, 100, 100, 0, scale, scale, kWhite, 4, 32, 16, true);
+        ASSERT_TRUE(request.Render(&dest));
+        EXPECT_EQ(request.m_CoveredRect.left + request.m_CoveredRect.right, 200) << scale;
+        EXPECT_EQ(request.m_CoveredRect.top + request.m_CoveredRect.bottom, 200) << scale;
+    }
+}
+
+TEST_F(BlitXParamsTest, OtherDestinationDepthsGoThroughATemporaryFrame) {
+    CFrame source;
+    source.AllocateAndBuildRows(16, 16, 32);
+    CColor red(255, 0, 0, 255);
+    source.Fill(red);
+    for (int depth : {16, 24}) {
+        CFrame dest;
+        dest.AllocateAndBuildRows(24, 24, depth);
+        dest.SetOffset(2, 2);
+        CBlitXParams request(&source, 10.5f, 10.5f, 30, 1, 1, kWhite, 0, 8, 8, true);
+        ASSERT_TRUE(request.Render(&dest));
+        CColor centre;
+        dest.GetPixelColor(10, 10, centre);
+        EXPECT_EQ(centre.m_Red, 255) << depth;
+        EXPECT_EQ(centre.m_Blue, 0) << depth;
+    }
+}
+
+} // namespace
