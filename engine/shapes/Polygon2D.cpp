@@ -21,8 +21,10 @@ namespace {
 
 constexpr char kBinaryTag[7] = {'P', 'O', 'L', 'Y', '2', 'D', 0};
 
+// Halves away from zero, as lround does, without its cost in the swept bounds test of every sprite pair.
 int32_t RoundNearest(float value) {
-    return static_cast<int32_t>(std::lround(value));
+    double v = value;
+    return v >= 0.0 ? static_cast<int32_t>(v + 0.5) : -static_cast<int32_t>(-v + 0.5);
 }
 
 float Dot(const CFPoint& a, const CFPoint& b) {
@@ -643,6 +645,21 @@ int CPolygon2D::NearestPoint(const CFPoint& point, float* squaredDistance, int e
 bool CPolygon2D::SweptBoundsOverlap(const CFPoint& a, const CPolygon2D& other, const CFPoint& b,
                                     const CMovementSegment& motion, int margin) const {
     const CFPoint& d = motion.m_Delta;
+    const CIntRect& o = other.m_Bounds;
+    // A float test with room for the rounding below rejects far pairs cheaply; it never rejects a pair that the
+    // integer test would keep while the offsets stay well inside the float precision.
+    float dx0 = a.x - b.x;
+    float dx1 = dx0 + d.x;
+    float dy0 = a.y - b.y;
+    float dy1 = dy0 + d.y;
+    if (std::fabs(dx0) < 1e6f && std::fabs(dx1) < 1e6f && std::fabs(dy0) < 1e6f && std::fabs(dy1) < 1e6f) {
+        float slack = static_cast<float>(margin) + 2.0f;
+        if (m_Bounds.left + std::fmin(dx0, dx1) - slack >= o.right ||
+            o.left >= m_Bounds.right + std::fmax(dx0, dx1) + slack ||
+            m_Bounds.top + std::fmin(dy0, dy1) - slack >= o.bottom ||
+            o.top >= m_Bounds.bottom + std::fmax(dy0, dy1) + slack)
+            return false;
+    }
     int32_t left = std::min(m_Bounds.left + RoundNearest(std::floor(a.x) - b.x),
                             m_Bounds.left + RoundNearest(std::floor(a.x + d.x - b.x))) -
                    margin;
@@ -655,7 +672,6 @@ bool CPolygon2D::SweptBoundsOverlap(const CFPoint& a, const CPolygon2D& other, c
     int32_t bottom = std::max(m_Bounds.bottom + RoundNearest(std::ceil(a.y - b.y)),
                               m_Bounds.bottom + RoundNearest(std::ceil(a.y + d.y - b.y))) +
                      margin;
-    const CIntRect& o = other.m_Bounds;
     return left < o.right && o.left < right && o.top < bottom && top < o.bottom;
 }
 

@@ -388,8 +388,13 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         if (ownMove.x * ownMove.x + ownMove.y * ownMove.y >= 160000.0f)
             continue;
         CMovementSegment relative = movement;
-        if (!relative.SetFromVector(CFPoint(movement.m_Delta.x - ownMove.x, movement.m_Delta.y - ownMove.y)))
+        relative.m_Delta = CFPoint(movement.m_Delta.x - ownMove.x, movement.m_Delta.y - ownMove.y);
+        if (relative.m_Delta.x == 0.0f && relative.m_Delta.y == 0.0f)
             continue;
+        // Far pairs are rejected on the motion alone, before the direction is worked out.
+        if (!polygon->SweptBoundsOverlap(start, *obstacle, previous, relative, 1))
+            continue;
+        relative.Normalize();
         CSpriteContact candidate = best;
         if (!polygon->Collide(start, *obstacle, previous, relative, candidate))
             continue;

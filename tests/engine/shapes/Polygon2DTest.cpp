@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -244,6 +245,35 @@ TEST(Polygon2D, SweptBoundsGrowAlongTheMotion) {
     EXPECT_EQ(rect.left, -1);
     EXPECT_EQ(rect.top, -6);
     EXPECT_EQ(rect.bottom, 11);
+}
+
+TEST(Polygon2D, SweptBoundsOverlapMatchesTheIntegerRule) {
+    // The rule written out plainly; the quick float rejection in front of it must never change the answer.
+    auto reference = [](const CPolygon2D& p, CFPoint a, const CPolygon2D& q, CFPoint b, CFPoint d, int margin) {
+        auto r = [](float v) { return static_cast<int>(std::lround(v)); };
+        const CIntRect& m = p.GetBounds();
+        const CIntRect& o = q.GetBounds();
+        int left = std::min(m.left + r(std::floor(a.x) - b.x), m.left + r(std::floor(a.x + d.x - b.x))) - margin;
+        int top = std::min(m.top + r(std::floor(a.y) - b.y), m.top + r(std::floor(a.y + d.y - b.y))) - margin;
+        int right = std::max(m.right + r(std::ceil(a.x - b.x)), m.right + r(std::ceil(a.x + d.x - b.x))) + margin;
+        int bottom = std::max(m.bottom + r(std::ceil(a.y - b.y)), m.bottom + r(std::ceil(a.y + d.y - b.y))) + margin;
+        return left < o.right && o.left < right && o.top < bottom && top < o.bottom;
+    };
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
+    std::uniform_int_distribution<int> halves(-120, 120);
+    for (int round = 0; round < 20000; ++round) {
+        CPolygon2D a = RandomConvex(random);
+        CPolygon2D b = RandomConvex(random);
+        // Half-pixel positions hit the rounding edges often.
+        CFPoint pa(halves(random) * 0.5f, halves(random) * 0.5f);
+        CFPoint pb(coordinate(random), coordinate(random));
+        CMovementSegment motion;
+        motion.SetFromVector(CFPoint(halves(random) * 0.25f, halves(random) * 0.25f));
+        int margin = round % 3;
+        ASSERT_EQ(a.SweptBoundsOverlap(pa, b, pb, motion, margin), reference(a, pa, b, pb, motion.m_Delta, margin))
+            << "round " << round;
+    }
 }
 
 TEST(Polygon2D, CollideBoxIntoWall) {
