@@ -194,3 +194,35 @@ TEST(Sprite, PixelOverlap) {
     rect.Set(10, 10, 20, 20);
     EXPECT_FALSE(one.LayerRectsIntersect(rect));
 }
+
+namespace {
+int g_TintedDraws = 0;
+void CountTintedDraw(CFrameInterface*, CFrame*, int, int, const CColor&, CBlitType*) {
+    ++g_TintedDraws;
+}
+} // namespace
+
+TEST(Sprite, OnlyOpaqueWhiteSkipsTheTintedDraw) {
+    CFrame picture;
+    MakeSquareFrame(picture, 4, 4);
+    CFrame target;
+    target.AllocateAndBuildRows(20, 20, 32);
+    CFrameSprite sprite;
+    sprite.m_Frame = &picture;
+    auto* ai = new CTestAI;
+    sprite.AddAI(ai);
+    sprite.SetPosition(5, 5);
+    SetSpriteTintedBlitFunction(CountTintedDraw);
+    g_TintedDraws = 0;
+    sprite.Draw(&target);
+    EXPECT_EQ(g_TintedDraws, 0);
+    EXPECT_NE(target.GetRow(6)[6 * 4 + 3], 0); // drawn with the sprite's own blit type
+    sprite.SetAlpha(254.0f / 255.0f);
+    sprite.Draw(&target);
+    EXPECT_EQ(g_TintedDraws, 1);
+    EXPECT_EQ(ai->m_Draws, 2); // behaviours draw either way
+    sprite.SetVisible(false);
+    sprite.Draw(&target);
+    EXPECT_EQ(ai->m_Draws, 2);
+    SetSpriteTintedBlitFunction(nullptr);
+}
