@@ -1,0 +1,125 @@
+// CSprite, the playfield object that every ball, ship, brick, shot, power-up and effect is: a position that its
+// update integrates once per fixed step, an animated picture, flags, an optional lifetime and a chain of
+// behaviours (CSpriteAI) that give it meaning. Sprites live in sprite lists, which update, draw, collide and
+// delete them. A sprite is an object of the object model only so that self-nulling pointers can point at it.
+#pragma once
+
+#include "engine/frames/Color.h"
+#include "engine/object/FPoint.h"
+#include "engine/object/IntPoint.h"
+#include "engine/object/IntRect.h"
+#include "engine/object/MemoryPool.h"
+#include "engine/object/Object.h"
+#include "engine/object/PointerToBeNulledArray.h"
+
+#include <cstdint>
+
+class CBlitType;
+class CClassInfo;
+class CFrame;
+class CFrameInterface;
+class CPolygon2D;
+class CSequence;
+class CSpriteAI;
+class CSpriteList;
+struct CMovementSegment;
+struct CSpriteContact;
+
+enum : uint32_t {
+    kSpriteVisible = 0x1,
+    kSpriteCollidable = 0x2,
+    kSpriteDead = 0x4,
+    kSpriteFrozen = 0x8,
+    kSpriteNoShadow = 0x20,
+};
+
+// Draws a frame with a tint that is not opaque white (a transformed blit with rotation 0 and scale 1). The
+// blitters install it; until then such frames are drawn untinted with the sprite's blit type.
+using SpriteTintedBlitFunction = void (*)(CFrameInterface* target, CFrame* frame, int x, int y, const CColor& tint,
+                                          CBlitType* blitType);
+void SetSpriteTintedBlitFunction(SpriteTintedBlitFunction function);
+
+class CSprite : public CObject {
+public:
+    CSprite();
+    ~CSprite() override;
+    static void* operator new(size_t size) { return PoolAlloc(size); }
+    static void operator delete(void* pointer, size_t size) { PoolFree(pointer, size); }
+
+    virtual void Draw(CFrameInterface* target);
+    virtual void DrawShadow(CFrameInterface* target);
+    virtual void DrawOverlay(CFrameInterface* target);
+    virtual CFrame* GetVisibleFrame() const;
+    virtual void Update();
+    virtual void GetMovementSegment(CMovementSegment& segment) const;
+    virtual void SetVelocityFromContact(const CSpriteContact& contact);
+    virtual bool IgnoresContactWith(CSprite* other, const CMovementSegment& segment);
+    virtual void GetBounds(CIntRect& out) const;
+    virtual CFPoint GetPreviousPosition() const { return m_Position; }
+    virtual void SetPreviousPosition(const CFPoint&) {}
+    virtual void SyncState() {}
+    virtual bool CircleOverlapsBox(const CSprite* other) const;
+    virtual bool Overlaps(const CSprite* other) const;
+    virtual const CPolygon2D* GetCollisionPolygon();
+    virtual CFrame* GetLayerFrame(int layer) const;
+    virtual CFrame* GetCurrentFrame() const;
+    virtual int GetLayerCount() const { return 1; }
+    virtual CIntPoint GetLayerOffset(int) const { return CIntPoint(); }
+    virtual bool HasFlags(int layer, uint32_t bits) const;
+    virtual void PrecacheTransformedFrames() {}
+    virtual void SetVisible(bool visible);
+    virtual void SetNoShadow(bool noShadow);
+
+    void Kill() { m_Flags |= kSpriteDead; }
+    bool IsDead() const { return (m_Flags & kSpriteDead) != 0; }
+    bool IsVisible() const { return (m_Flags & kSpriteVisible) != 0; }
+    // Visible, collidable and not dead.
+    bool IsSolid() const { return (m_Flags & (kSpriteVisible | kSpriteCollidable | kSpriteDead)) == 3; }
+    void SetPosition(float x, float y);
+    void AddAI(CSpriteAI* ai);
+    CSpriteAI* FindAI(const CClassInfo* classInfo) const;
+    // Unlinks the first behaviour of the class without deleting it; the caller owns it then.
+    CSpriteAI* RemoveAI(const CClassInfo* classInfo);
+    void SetSequence(CSequence* sequence) { m_Sequence = sequence; }
+    void SetAlpha(float alpha);
+    float GetAlpha() const { return static_cast<float>(m_Tint.m_Alpha) / 255.0f; }
+    void SetAccelerationFromAngle(float angle, float amount);
+    void SetDirection(float angle);
+    void AddToList(CSpriteList* list, int lifetime);
+    bool ContainsPoint(int x, int y) const;
+    bool LayerRectsIntersect(const CIntRect& rect) const;
+    bool OverlapsFrameAt(CFrame* frame, int x, int y) const;
+    float GetDistanceSquared(const CSprite& other) const;
+
+    static void SetShadowOffset(const int offset[2]);
+    static CSprite* GetCurrentSprite();
+    static void SetCircleRadius(float radius);
+    static float GetCircleRadius();
+
+    CSpriteAI* m_AI = nullptr;
+    CBlitType* m_BlitType;
+    CFPoint m_Velocity;
+    CFPoint m_Acceleration;
+    float m_FramePosition = 0.0f;
+    int32_t m_FrameIndex = 0;
+    CFPoint m_Position;
+    CColor m_Tint;
+    int32_t m_X = 0;
+    int32_t m_Y = 0;
+    CSequence* m_Sequence = nullptr;
+    float m_Friction = 0.95f;
+    uint32_t m_Flags = kSpriteVisible | kSpriteCollidable;
+    int32_t m_Lifetime = 0;
+    int32_t m_Age = 0;
+
+private:
+    friend class CSpriteList;
+    // The list that owns the sprite; it forgets the sprite when the sprite is deleted by anyone else.
+    CSpriteList* m_OwnerList = nullptr;
+};
+
+// A sprite pointer that becomes null when the sprite is deleted: hold sprites across steps or handlers with it.
+using CSpritePointer = CSmartPointerToBeNulledTemplate<CSprite>;
+
+// Pixel test of two regions of equal size; compressed frames are drawn into scratch frames first.
+bool FramesOverlap(CFrame* frameA, const CIntRect& regionA, CFrame* frameB, const CIntRect& regionB);

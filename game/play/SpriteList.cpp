@@ -1,0 +1,423 @@
+// The sprite list's passes: update with deferred deletion, drawing, overlap, polygon and swept collision.
+#include "game/play/SpriteList.h"
+
+#include "engine/object/PerformanceMonitor.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kNoPosition = -9999.0f;
+
+CPerformanceMonitor& GetSweepMonitor() {
+    static CPerformanceMonitor monitor("PolygonCheckCollide");
+    return monitor;
+}
+
+CPerformanceMonitor& GetMoveMonitor() {
+    static CPerformanceMonitor monitor("AutoCollidePolygons");
+    return monitor;
+}
+
+bool IsNoPosition(const CFPoint& p) {
+    return p.x == kNoPosition && p.y == kNoPosition;
+}
+
+} // namespace
+
+// Marks a list as being walked: sprites deleted meanwhile leave holes that are closed when the last pass ends.
+class CSpriteListPass {
+public:
+    explicit CSpriteListPass(CSpriteList* list) : m_List(list) { ++m_List->m_PassDepth; }
+    ~CSpriteListPass() {
+        if (--m_List->m_PassDepth == 0 && m_List->m_HasHoles)
+            m_List->Compact();
+    }
+    CSpriteListPass(const CSpriteListPass&) = delete;
+    CSpriteListPass& operator=(const CSpriteListPass&) = delete;
+
+private:
+    CSpriteList* m_List;
+};
+
+void ApplyCollisionResponse(CFPoint& v, const CFPoint& n, float restitution, float threshold, float friction,
+                            float minimum) {
+    float d = v.x * n.x + v.y * n.y;
+    if (!(d < 0.0f))
+        return;
+    CFPoint vn(d * n.x, d * n.y);
+    CFPoint vt(v.x - vn.x, v.y - vn.y);
+    vt.x *= 1.0f - friction;
+    vt.y *= 1.0f - friction;
+    if (std::sqrt(vt.x * vt.x + vt.y * vt.y) < minimum)
+        vt = CFPoint();
+    CFPoint r(vn.x * restitution, vn.y * restitution);
+    if (std::sqrt(r.x * r.x + r.y * r.y) > threshold)
+        v = CFPoint(vt.x - r.x, vt.y - r.y);
+    else
+        v = vt;
+}
+
+CSpriteList::~CSpriteList() {
+    if (m_Owns)
+        DeleteAllAndFree();
+    else
+        m_Sprites.FreeStorage();
+}
+
+void CSpriteList::Append(CSprite* sprite) {
+    if (m_Owns)
+        sprite->m_OwnerList = this;
+    m_Sprites.Append(sprite);
+}
+
+void CSpriteList::InsertAtFront(CSprite* sprite) {
+    if (m_Owns)
+        sprite->m_OwnerList = this;
+    m_Sprites.InsertAt(0, sprite);
+}
+
+CSprite* CSpriteList::GetFirst() const {
+    for (CSprite* sprite : m_Sprites)
+        if (sprite)
+            return sprite;
+    return nullptr;
+}
+
+int CSpriteList::IndexOf(const CSprite* sprite) const {
+    if (!sprite)
+        return -1;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+        if (m_Sprites[i] == sprite)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CSpriteList::Replace(CSprite* oldSprite, CSprite* newSprite) {
+    int index = IndexOf(oldSprite);
+    if (index < 0)
+        return false;
+    oldSprite->m_OwnerList = nullptr;
+    m_Sprites[static_cast<size_t>(index)] = newSprite;
+    if (m_Owns)
+        newSprite->m_OwnerList = this;
+    return true;
+}
+
+bool CSpriteList::Detach(CSprite* sprite) {
+    int index = IndexOf(sprite);
+    if (index < 0)
+        return false;
+    sprite->m_OwnerList = nullptr;
+    if (m_PassDepth > 0) {
+        m_Sprites[static_cast<size_t>(index)] = nullptr;
+        m_HasHoles = true;
+    } else {
+        m_Sprites.RemoveAt(static_cast<size_t>(index));
+    }
+    return true;
+}
+
+void CSpriteList::ForgetSprite(CSprite* sprite) {
+    int index = IndexOf(sprite);
+    if (index < 0)
+        return;
+    if (m_PassDepth > 0) {
+        m_Sprites[static_cast<size_t>(index)] = nullptr;
+        m_HasHoles = true;
+    } else {
+        m_Sprites.RemoveAt(static_cast<size_t>(index));
+    }
+}
+
+void CSpriteList::Compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+        if (m_Sprites[i])
+            m_Sprites[kept++] = m_Sprites[i];
+    while (m_Sprites.GetCount() > kept)
+        m_Sprites.RemoveAt(m_Sprites.GetCount() - 1);
+    m_HasHoles = false;
+}
+
+void CSpriteList::DeleteAll() {
+    CSpriteListPass pass(this);
+    for (size_t i = m_Sprites.GetCount(); i-- > 0;) {
+        if (i >= m_Sprites.GetCount())
+            continue;
+        CSprite* sprite = m_Sprites[i];
+        if (!sprite)
+            continue;
+        m_Sprites[i] = nullptr;
+        m_HasHoles = true;
+        sprite->m_OwnerList = nullptr;
+        delete sprite;
+    }
+}
+
+void CSpriteList::DeleteAllAndFree() {
+    DeleteAll();
+    m_Sprites.FreeStorage();
+}
+
+void CSpriteList::UpdateAll() {
+    CSpriteListPass pass(this);
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* sprite = m_Sprites[i];
+        if (!sprite)
+            continue;
+        sprite->Update();
+        if (m_Sprites[i] == sprite)
+            continue;
+        // The update added sprites before this one: go on after its new place. A deleted sprite left a hole,
+        // and its address is never looked for.
+        if (i + 1 < m_Sprites.GetCount() && m_Sprites[i + 1] == sprite) {
+            ++i;
+        } else if (m_Sprites[i] != nullptr || i >= m_Sprites.GetCount()) {
+            int index = IndexOf(sprite);
+            if (index >= 0)
+                i = static_cast<size_t>(index);
+        }
+    }
+    for (size_t i = m_Sprites.GetCount(); i-- > 0;) {
+        if (i >= m_Sprites.GetCount())
+            continue;
+        CSprite* sprite = m_Sprites[i];
+        if (!sprite || !sprite->IsDead())
+            continue;
+        m_Sprites[i] = nullptr;
+        m_HasHoles = true;
+        sprite->m_OwnerList = nullptr;
+        delete sprite;
+    }
+}
+
+void CSpriteList::DrawAll(CFrameInterface* target) {
+    CSpriteListPass pass(this);
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+        if (CSprite* sprite = m_Sprites[i])
+            sprite->Draw(target);
+}
+
+void CSpriteList::DrawShadows(CFrameInterface* target) {
+    CSpriteListPass pass(this);
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+        if (CSprite* sprite = m_Sprites[i])
+            sprite->DrawShadow(target);
+}
+
+void CSpriteList::DrawOverlays(CFrameInterface* target) {
+    CSpriteListPass pass(this);
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+        if (CSprite* sprite = m_Sprites[i])
+            sprite->DrawOverlay(target);
+}
+
+bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* other, SpritePairHandler handler2,
+                              int data2) {
+    CSpriteListPass pass(this);
+    CSpriteListPass otherPass(other);
+    bool any = false;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* a = m_Sprites[i];
+        if (!a || !a->IsVisible())
+            continue;
+        CSpritePointer alive(a);
+        for (size_t j = other == this ? i + 1 : 0; alive && j < other->m_Sprites.GetCount(); ++j) {
+            CSprite* b = other->m_Sprites[j];
+            if (!b || a == b || !a->Overlaps(b))
+                continue;
+            any = true;
+            CSpritePointer bAlive(b);
+            if (handler)
+                handler(a, b, data);
+            if (handler2 && alive && bAlive)
+                handler2(b, a, data2);
+        }
+    }
+    return any;
+}
+
+bool CSpriteList::CollideGrouped(SpriteGroupHandler handler, int data, CSpriteList* other) {
+    CSpriteListPass pass(this);
+    CSpriteListPass otherPass(other);
+    bool any = false;
+    CSpriteList group;
+    group.m_Owns = false;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* a = m_Sprites[i];
+        if (!a || !a->IsVisible())
+            continue;
+        group.m_Sprites.RemoveAll();
+        for (size_t j = other == this ? i + 1 : 0; j < other->m_Sprites.GetCount(); ++j) {
+            CSprite* b = other->m_Sprites[j];
+            if (b && a != b && a->Overlaps(b))
+                group.AppendUnowned(b);
+        }
+        if (group.GetCount() > 0) {
+            any = true;
+            if (handler)
+                handler(a, &group, data);
+        }
+    }
+    return any;
+}
+
+void CSpriteList::CollidePolygonsWith(SpritePairHandler handler, CSprite* sprite) {
+    CSpriteListPass pass(this);
+    CSpritePointer alive(sprite);
+    for (size_t i = 0; alive && i < m_Sprites.GetCount(); ++i) {
+        CSprite* q = m_Sprites[i];
+        if (!q || !q->IsVisible() || q->IsDead() || q == sprite)
+            continue;
+        const CPolygon2D* own = q->GetCollisionPolygon();
+        const CPolygon2D* theirs = sprite->GetCollisionPolygon();
+        if (own && theirs && own->Intersect(q->m_Position, theirs, sprite->m_Position) && handler)
+            handler(q, sprite, 0);
+    }
+}
+
+void CSpriteList::CollidePolygonsWithList(SpritePairHandler handler, CSpriteList* other) {
+    CSpriteListPass pass(other);
+    for (size_t i = 0; i < other->m_Sprites.GetCount(); ++i) {
+        CSprite* sprite = other->m_Sprites[i];
+        if (sprite && sprite->IsVisible() && !sprite->IsDead())
+            CollidePolygonsWith(handler, sprite);
+    }
+}
+
+void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* movers) {
+    CSpriteListPass pass(this);
+    CSpriteListPass moversPass(movers);
+    for (size_t i = 0; i < movers->m_Sprites.GetCount(); ++i) {
+        CSprite* mover = movers->m_Sprites[i];
+        if (!mover || !mover->IsVisible() || mover->IsDead())
+            continue;
+        CSpriteContact contact;
+        MoveSprite(handler, mover, &contact);
+    }
+}
+
+bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out) {
+    CPerformanceMonitorSpan span(GetMoveMonitor());
+    CSpriteListPass pass(this);
+    CSpritePointer alive(mover);
+    CMovementSegment movement;
+    mover->GetMovementSegment(movement);
+    CFPoint position = mover->GetPreviousPosition();
+    CSpritePointer hit;
+    CSpriteContact contact;
+    bool found = MoveWithCollisions(handler, position, movement, contact, hit, mover);
+    if (!alive || !found)
+        return false;
+    mover->SetVelocityFromContact(contact);
+    mover->SetPosition(position.x, position.y);
+    if (out)
+        *out = contact;
+    // The sprite hit may have been deleted by a handler of a pass-through contact meanwhile.
+    if (handler && hit)
+        handler(mover, hit.Get(), 0, &contact);
+    return true;
+}
+
+bool CSpriteList::MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
+                                     CSpriteContact& contact, CSpritePointer& hit, CSprite* mover) {
+    CSpritePointer alive(mover);
+    CFPoint velocity = movement.m_Velocity;
+    const CFPoint start = position;
+    bool any = false;
+    int contacts = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        CSpriteContact found;
+        bool solid = SweepAgainst(handler, position, movement, &found, &hit, mover);
+        if (!alive)
+            return false;
+        if (!solid) {
+            position.x += movement.m_Delta.x;
+            position.y += movement.m_Delta.y;
+            break;
+        }
+        any = true;
+        ++contacts;
+        if (found.m_Time < 0.0f)
+            found.m_Time = 0.0f;
+        position.x += found.m_Push.x;
+        position.y += found.m_Push.y;
+        CFPoint remaining(movement.m_Delta.x - found.m_Push.x, movement.m_Delta.y - found.m_Push.y);
+        ApplyCollisionResponse(remaining, found.m_Normal, movement.m_Restitution, movement.m_Threshold,
+                               movement.m_Friction, movement.m_MinimumSpeed);
+        ApplyCollisionResponse(velocity, found.m_Normal, movement.m_Restitution, movement.m_Threshold,
+                               movement.m_Friction, movement.m_MinimumSpeed);
+        bool moving = movement.SetFromVector(remaining);
+        contact = found;
+        if (!moving)
+            break;
+    }
+    contact.m_Velocity = velocity;
+    if (contacts == 5) {
+        contact.m_Time = 0.0f;
+        contact.m_Push = CFPoint();
+        contact.m_Point = start;
+        position = start;
+    }
+    return any;
+}
+
+bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
+                               CSpriteContact* contact, CSpritePointer* hit, CSprite* mover) {
+    CPerformanceMonitorSpan span(GetSweepMonitor());
+    const CPolygon2D* polygon = mover->GetCollisionPolygon();
+    if (!polygon)
+        return false;
+    CSpriteListPass pass(this);
+    CSpriteContact best;
+    if (contact)
+        best = *contact;
+    bool found = false;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* o = m_Sprites[i];
+        if (!o || o == mover || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
+            continue;
+        const CPolygon2D* obstacle = o->GetCollisionPolygon();
+        if (!obstacle || obstacle == polygon)
+            continue;
+        CFPoint previous = o->GetPreviousPosition();
+        if ((previous.x == start.x && previous.y == start.y) || IsNoPosition(previous) || IsNoPosition(start))
+            continue;
+        CFPoint ownMove(o->m_Position.x - previous.x, o->m_Position.y - previous.y);
+        if (ownMove.x * ownMove.x + ownMove.y * ownMove.y >= 160000.0f)
+            continue;
+        CMovementSegment relative = movement;
+        relative.m_Delta = CFPoint(movement.m_Delta.x - ownMove.x, movement.m_Delta.y - ownMove.y);
+        if (relative.m_Delta.x == 0.0f && relative.m_Delta.y == 0.0f)
+            continue;
+        // Far pairs are rejected on the motion alone, before the direction is worked out.
+        if (!polygon->SweptBoundsOverlap(start, *obstacle, previous, relative, 1))
+            continue;
+        relative.Normalize();
+        CSpriteContact candidate = best;
+        if (!polygon->Collide(start, *obstacle, previous, relative, candidate))
+            continue;
+        candidate.m_Time = std::fmax(0.0f, std::fmin(1.0f, candidate.m_Time));
+        candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
+        candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
+        if (mover->IgnoresContactWith(o, movement)) {
+            if (contact && handler) {
+                CSpritePointer alive(mover);
+                handler(mover, o, 1, &candidate);
+                if (!alive)
+                    return false;
+            }
+            continue;
+        }
+        best = candidate;
+        found = true;
+        if (hit)
+            *hit = o;
+        if (!hit && !contact)
+            break;
+    }
+    if (found && contact)
+        *contact = best;
+    return found;
+}

@@ -1,0 +1,81 @@
+// CSpriteList, the owning list of sprites that the playfield keeps per kind (balls, ships, bricks, shots,
+// power-ups, effect layers), with the passes it runs every step: the update pass that deletes dead sprites
+// afterwards, the draw passes, the overlap and polygon passes that call a handler per pair, and the swept pass
+// that moves each mover through the obstacles, stopping at the earliest contact and going on reflected.
+//
+// Sprites deleted while a pass runs over their list (by a handler, a behaviour or a neighbour's destructor) leave
+// an empty entry behind until the pass ends, so no pass touches them again; GetAt can then answer null.
+#pragma once
+
+#include "engine/object/DynamicArray.h"
+#include "engine/shapes/Polygon2D.h"
+#include "game/play/Sprite.h"
+
+// A swept contact with the mover's velocity after the collision response.
+struct CSpriteContact : CPolygonContact {
+    CFPoint m_Velocity;
+};
+
+class CSpriteList;
+using SpritePairHandler = void (*)(CSprite* a, CSprite* b, int data);
+using SpriteGroupHandler = void (*)(CSprite* a, CSpriteList* group, int data);
+// passThrough is 1 for an obstacle that lets the mover pass (the mover does not stop there).
+using SpriteContactHandler = void (*)(CSprite* mover, CSprite* other, int passThrough, CSpriteContact* contact);
+
+class CSpriteList {
+public:
+    CSpriteList() = default;
+    ~CSpriteList();
+    CSpriteList(const CSpriteList&) = delete;
+    CSpriteList& operator=(const CSpriteList&) = delete;
+
+    size_t GetCount() const { return m_Sprites.GetCount(); }
+    CSprite* GetAt(size_t index) const { return m_Sprites[index]; }
+    // The list takes ownership.
+    void Append(CSprite* sprite);
+    void InsertAtFront(CSprite* sprite);
+    CSprite* GetFirst() const;
+    int IndexOf(const CSprite* sprite) const;
+    // The new sprite takes the old one's place and the list owns it; the old one is handed back to the caller.
+    bool Replace(CSprite* oldSprite, CSprite* newSprite);
+    // Takes the sprite out without deleting it; the caller owns it then.
+    bool Detach(CSprite* sprite);
+    // Deletes every sprite, the last first.
+    void DeleteAll();
+    void DeleteAllAndFree();
+
+    void UpdateAll();
+    void DrawAll(CFrameInterface* target);
+    void DrawShadows(CFrameInterface* target);
+    void DrawOverlays(CFrameInterface* target);
+
+    bool CollideWith(SpritePairHandler handler, int data, CSpriteList* other, SpritePairHandler handler2, int data2);
+    bool CollideGrouped(SpriteGroupHandler handler, int data, CSpriteList* other);
+    void CollidePolygonsWith(SpritePairHandler handler, CSprite* sprite);
+    void CollidePolygonsWithList(SpritePairHandler handler, CSpriteList* other);
+    // This list holds the obstacles.
+    void SweepEachAgainst(SpriteContactHandler handler, CSpriteList* movers);
+    bool MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out);
+    bool MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
+                            CSpriteContact& contact, CSpritePointer& hit, CSprite* mover);
+    // hit and contact may be null; without both the search stops at the first solid contact.
+    bool SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
+                      CSpriteContact* contact, CSpritePointer* hit, CSprite* mover);
+
+private:
+    friend class CSprite;
+    friend class CSpriteListPass;
+    // Called by a sprite's destructor.
+    void ForgetSprite(CSprite* sprite);
+    void Compact();
+    void AppendUnowned(CSprite* sprite) { m_Sprites.Append(sprite); }
+
+    CDynamicArray<CSprite*> m_Sprites;
+    int m_PassDepth = 0;
+    bool m_HasHoles = false;
+    bool m_Owns = true;
+};
+
+// Reflects or drops the part of v that goes into the surface with normal n and damps the part along it.
+void ApplyCollisionResponse(CFPoint& v, const CFPoint& normal, float restitution, float threshold, float friction,
+                            float minimum);

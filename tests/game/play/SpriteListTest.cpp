@@ -1,0 +1,291 @@
+// Tests of the sprite list passes: the update pass with insertions and deferred deletion, the collision response,
+// the swept pass (earliest contact, list order on ties, skipped jumps, abandoned moves, which sprite gets the
+// handler) and sprites deleted by contact handlers, which must never be touched again (run under AddressSanitizer).
+#include "game/play/SpriteList.h"
+
+#include "tests/game/play/SpriteTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct HandlerCall {
+    CSprite* mover;
+    CSprite* other;
+    int passThrough;
+};
+std::vector<HandlerCall> g_Calls;
+std::function<void(CSprite*, CSprite*, int)> g_OnContact;
+
+void RecordContact(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*) {
+    g_Calls.push_back({mover, other, passThrough});
+    if (g_OnContact)
+        g_OnContact(mover, other, passThrough);
+}
+
+class SpriteListSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Calls.clear();
+        g_OnContact = nullptr;
+    }
+    void TearDown() override { g_OnContact = nullptr; }
+
+    // A 4 x 4 ball moving from `from` to `to` this step with the velocity of that move.
+    CTestMovingSprite* AddBall(CFPoint from, CFPoint to) {
+        auto* ball = MakeBoxSprite<CTestMovingSprite>(0, 0, 2, 2);
+        ball->MoveFromTo(from, to);
+        ball->m_Velocity = CFPoint(to.x - from.x, to.y - from.y);
+        m_Balls.Append(ball);
+        return ball;
+    }
+    CSprite* AddBrick(float x, float y, float halfWidth = 5, float halfHeight = 5) {
+        CSprite* brick = MakeBoxSprite(x, y, halfWidth, halfHeight);
+        m_Bricks.Append(brick);
+        return brick;
+    }
+
+    CSpriteList m_Bricks;
+    CSpriteList m_Balls;
+};
+
+} // namespace
+
+TEST(SpriteList, InsertingBeforeTheCurrentSpriteUpdatesNobodyTwice) {
+    CSpriteList list;
+    std::vector<CSprite*> sprites;
+    for (int i = 0; i < 3; ++i) {
+        sprites.push_back(MakeBoxSprite(float(i), 0, 1, 1));
+        list.Append(sprites.back());
+    }
+    CSprite* inserted = nullptr;
+    TestAIOf(sprites[1])->m_OnUpdate = [&](CSprite*) {
+        if (!inserted) {
+            inserted = MakeBoxSprite(-1, 0, 1, 1);
+            list.InsertAtFront(inserted);
+            list.Append(MakeBoxSprite(9, 0, 1, 1)); // added behind: updated in this pass
+        }
+    };
+    list.UpdateAll();
+    ASSERT_EQ(list.GetCount(), 5u);
+    for (CSprite* sprite : sprites)
+        EXPECT_EQ(TestAIOf(sprite)->m_Updates, 1);
+    EXPECT_EQ(TestAIOf(inserted)->m_Updates, 0);
+    EXPECT_EQ(TestAIOf(list.GetAt(4))->m_Updates, 1);
+}
+
+TEST(SpriteList, DeadSpritesAreUpdatedAndDeletedAfterThePass) {
+    CSpriteList list;
+    CSprite* killer = MakeBoxSprite(0, 0, 1, 1);
+    CSprite* victim = MakeBoxSprite(1, 0, 1, 1);
+    CSprite* survivor = MakeBoxSprite(2, 0, 1, 1);
+    list.Append(killer);
+    list.Append(victim);
+    list.Append(survivor);
+    CSpritePointer watch(victim);
+    int victimUpdates = 0;
+    TestAIOf(killer)->m_OnUpdate = [&](CSprite*) { victim->Kill(); };
+    TestAIOf(victim)->m_OnUpdate = [&](CSprite*) { ++victimUpdates; };
+    list.UpdateAll();
+    EXPECT_EQ(victimUpdates, 1);
+    EXPECT_EQ(watch.Get(), nullptr); // deleted, and the self-nulling pointer knows
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetAt(0), killer);
+    EXPECT_EQ(list.GetAt(1), survivor);
+}
+
+TEST(SpriteList, ApplyCollisionResponseTable) {
+    struct Case {
+        const char* what;
+        CFPoint v, n;
+        float restitution, threshold, friction, minimum;
+        CFPoint expected;
+    } cases[] = {
+        {"reflected", {3, 4}, {0, -1}, 1, 0.1f, 0, 0.1f, {3, -4}},
+        {"moving away: unchanged", {3, -4}, {0, -1}, 1, 0.1f, 0, 0.1f, {3, -4}},
+        {"graze below the threshold slides", {3, 0.05f}, {0, -1}, 1, 0.1f, 0, 0.1f, {3, 0}},
+        {"graze at the threshold slides", {3, 0.1f}, {0, -1}, 1, 0.1f, 0, 0.1f, {3, 0}},
+        {"half restitution", {0, 4}, {0, -1}, 0.5f, 0.1f, 0, 0.1f, {0, -2}},
+        {"friction on the tangent", {4, 2}, {0, -1}, 1, 0.1f, 0.25f, 0.1f, {3, -2}},
+        {"slow tangent stops", {0.05f, 2}, {0, -1}, 1, 0.1f, 0, 0.1f, {0, -2}},
+        {"diagonal wall", {2, 0}, {-0.70710678f, 0.70710678f}, 1, 0.1f, 0, 0.1f, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        CFPoint v = c.v;
+        ApplyCollisionResponse(v, c.n, c.restitution, c.threshold, c.friction, c.minimum);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5) << c.what;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-5) << c.what;
+    }
+}
+
+TEST_F(SpriteListSweep, BallBouncesOffABrickAndKeepsTheRestOfItsMotion) {
+    CSprite* brick = AddBrick(30, 0);
+    CTestMovingSprite* ball = AddBall(CFPoint(0, 0), CFPoint(40, 0));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, brick);
+    EXPECT_EQ(g_Calls[0].passThrough, 0);
+    // Contact at x 22 (the outlines one pixel apart), then the remaining 18 pixels go back.
+    EXPECT_NEAR(ball->m_Position.x, 22.0f - 18.0f, 1e-3);
+    EXPECT_NEAR(ball->m_Velocity.x, -40.0f, 1e-4);
+    EXPECT_EQ(ball->m_X, 4);
+}
+
+TEST_F(SpriteListSweep, EarliestContactWinsAndListOrderBreaksTies) {
+    // Two bricks stacked, both met at the same time: the one earlier in the list is hit.
+    CSprite* lower = AddBrick(30, 5);
+    CSprite* upper = AddBrick(30, -5);
+    AddBall(CFPoint(0, 0), CFPoint(40, 0));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, lower);
+    (void)upper;
+
+    // A nearer brick later in the list wins over a farther one earlier in it.
+    CSpriteList bricks;
+    CSprite* far = MakeBoxSprite(60, 0, 5, 5);
+    CSprite* near = MakeBoxSprite(30, 0, 5, 5);
+    bricks.Append(far);
+    bricks.Append(near);
+    CSpriteList balls;
+    auto* ball = MakeBoxSprite<CTestMovingSprite>(0, 0, 2, 2);
+    ball->MoveFromTo(CFPoint(0, 0), CFPoint(80, 0));
+    balls.Append(ball);
+    g_Calls.clear();
+    bricks.SweepEachAgainst(RecordContact, &balls);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, near);
+}
+
+TEST_F(SpriteListSweep, ObstacleThatJumpedFourHundredPixelsIsSkipped) {
+    // The obstacle moves almost as fast as the ball, so their relative motion meets unless the jump is skipped.
+    auto* runner = MakeBoxSprite<CTestMovingSprite>(0, 0, 5, 5);
+    runner->MoveFromTo(CFPoint(30, 0), CFPoint(430, 0));
+    m_Bricks.Append(runner);
+    CTestMovingSprite* ball = AddBall(CFPoint(0, 0), CFPoint(440, 0));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_FLOAT_EQ(ball->m_Position.x, 440.0f);
+
+    runner->MoveFromTo(CFPoint(30, 0), CFPoint(429, 0));
+    ball->MoveFromTo(CFPoint(0, 0), CFPoint(440, 0));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, runner);
+}
+
+TEST_F(SpriteListSweep, FiveContactsLeaveTheBallWhereItStartedWithItsVelocityReflected) {
+    // A corridor barely wider than the ball: a long diagonal move bounces more than five times.
+    AddBrick(-20, 0, 10, 200);
+    AddBrick(16, 0, 10, 200);
+    CTestMovingSprite* ball = AddBall(CFPoint(-2, 0), CFPoint(298, 20));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    EXPECT_FLOAT_EQ(ball->m_Position.x, -2.0f);
+    EXPECT_FLOAT_EQ(ball->m_Position.y, 0.0f);
+    EXPECT_NEAR(ball->m_Velocity.x, -300.0f, 1e-3); // reflected five times
+    EXPECT_NEAR(ball->m_Velocity.y, 20.0f, 1e-3);
+    EXPECT_EQ(g_Calls.size(), 1u);
+}
+
+TEST_F(SpriteListSweep, OnlyTheLastSpriteHitGetsTheHandler) {
+    CSprite* right = AddBrick(30, 0);
+    CSprite* left = AddBrick(-10, 0);
+    CTestMovingSprite* ball = AddBall(CFPoint(10, 0), CFPoint(60, 0));
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    // The ball meets the right brick, comes back and meets the left one within the same move.
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, left);
+    EXPECT_GT(ball->m_Velocity.x, 0.0f);
+    (void)right;
+}
+
+TEST_F(SpriteListSweep, PassThroughBrickIsReportedAndDoesNotStopTheBall) {
+    CSprite* ghost = AddBrick(30, 0);
+    TestAIOf(ghost)->m_PassThrough = false;
+    CTestMovingSprite* ball = AddBall(CFPoint(0, 0), CFPoint(60, 0));
+    TestAIOf(ball)->m_PassThrough = true;
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(g_Calls[0].other, ghost);
+    EXPECT_EQ(g_Calls[0].passThrough, 1);
+    EXPECT_FLOAT_EQ(ball->m_Position.x, 60.0f);
+}
+
+TEST_F(SpriteListSweep, SpritesDeletedByContactHandlersAreNeverTouchedAgain) {
+    // The ball destroys the brick it hits, which destroys its neighbour; a second ball follows in the same pass.
+    CSprite* brick = AddBrick(30, 0);
+    CSprite* neighbour = AddBrick(30, 40);
+    CSprite* third = AddBrick(30, 80);
+    CSpritePointer brickAlive(brick);
+    CSpritePointer neighbourAlive(neighbour);
+    AddBall(CFPoint(0, 0), CFPoint(40, 0));
+    CTestMovingSprite* second = AddBall(CFPoint(0, 40), CFPoint(40, 40));
+    g_OnContact = [&](CSprite*, CSprite* other, int) {
+        if (other == brick) {
+            delete neighbour;
+            delete brick;
+        }
+    };
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    EXPECT_EQ(brickAlive.Get(), nullptr);
+    EXPECT_EQ(neighbourAlive.Get(), nullptr);
+    ASSERT_EQ(g_Calls.size(), 1u);
+    EXPECT_FLOAT_EQ(second->m_Position.x, 40.0f); // the neighbour was gone before the second ball moved
+    ASSERT_EQ(m_Bricks.GetCount(), 1u);
+    EXPECT_EQ(m_Bricks.GetAt(0), third);
+
+    // A pass-through handler that deletes the ball itself and the brick it would stop at.
+    CSprite* ghost = AddBrick(100, 200);
+    CSprite* wall = AddBrick(120, 200);
+    TestAIOf(ghost)->m_Outline = MakeTestBox(-5, -5, 5, 5);
+    CTestMovingSprite* ball = AddBall(CFPoint(60, 200), CFPoint(160, 200));
+    TestAIOf(ball)->m_PassThrough = true;
+    CSpritePointer ballAlive(ball);
+    g_Calls.clear();
+    g_OnContact = [&](CSprite* mover, CSprite*, int passThrough) {
+        if (passThrough) {
+            delete wall;
+            delete mover;
+        }
+    };
+    m_Bricks.SweepEachAgainst(RecordContact, &m_Balls);
+    EXPECT_EQ(ballAlive.Get(), nullptr);
+    EXPECT_EQ(g_Calls.size(), 1u);
+    EXPECT_EQ(m_Balls.IndexOf(second), 1);
+    EXPECT_EQ(m_Bricks.IndexOf(wall), -1);
+}
+
+namespace {
+int g_Pairs = 0;
+void CountPair(CSprite*, CSprite*, int) {
+    ++g_Pairs;
+}
+void DeleteBoth(CSprite* a, CSprite* b, int) {
+    ++g_Pairs;
+    delete a;
+    delete b;
+}
+} // namespace
+
+TEST(SpriteList, PolygonPassAndDeletingHandlers) {
+    CSpriteList bricks;
+    CSpriteList ships;
+    bricks.Append(MakeBoxSprite(0, 0, 5, 5));
+    bricks.Append(MakeBoxSprite(8, 0, 5, 5));
+    bricks.Append(MakeBoxSprite(100, 0, 5, 5));
+    CSprite* dead = MakeBoxSprite(0, 0, 5, 5);
+    dead->Kill();
+    bricks.Append(dead);
+    ships.Append(MakeBoxSprite(4, 0, 2, 2));
+    g_Pairs = 0;
+    bricks.CollidePolygonsWithList(CountPair, &ships);
+    EXPECT_EQ(g_Pairs, 2);
+    g_Pairs = 0;
+    bricks.CollidePolygonsWithList(DeleteBoth, &ships);
+    EXPECT_EQ(g_Pairs, 1); // the ship went with the first brick it met
+    EXPECT_EQ(ships.GetCount(), 0u);
+    EXPECT_EQ(bricks.GetCount(), 3u);
+}

@@ -1,0 +1,81 @@
+// Small sprites and behaviours for the sprite tests: a behaviour that counts its calls and may carry an outline,
+// and a sprite that keeps a previous position the way layered sprites do, so that it sweeps through a step.
+#pragma once
+
+#include "engine/object/ClassInfo.h"
+#include "engine/shapes/Polygon2D.h"
+#include "game/play/Sprite.h"
+#include "game/play/SpriteAI.h"
+#include "game/play/SpriteList.h"
+
+#include <functional>
+#include <vector>
+
+class CTestAI : public CSpriteAI {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Update(CSprite* sprite, int argument) override {
+        ++m_Updates;
+        if (m_OnUpdate) {
+            m_OnUpdate(sprite);
+            if (CSprite::GetCurrentSprite() != sprite)
+                return; // this behaviour went with its sprite
+        }
+        UpdateNext(sprite, argument);
+    }
+    void DrawOnFrame(CSprite*, CFrameInterface*) override { ++m_Draws; }
+    const CPolygon2D* GetCollisionPolygon(CSprite* sprite) override {
+        return m_Outline.GetPointCount() > 0 ? &m_Outline : CSpriteAI::GetCollisionPolygon(sprite);
+    }
+    bool IgnoresContact(CSprite* sprite, CSprite* other, const CMovementSegment& segment) override {
+        return m_PassThrough || CSpriteAI::IgnoresContact(sprite, other, segment);
+    }
+
+    int m_Updates = 0;
+    int m_Draws = 0;
+    bool m_PassThrough = false;
+    CPolygon2D m_Outline;
+    std::function<void(CSprite*)> m_OnUpdate;
+};
+
+class CTestOtherAI : public CTestAI {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+};
+
+// Keeps the position before the last move, as a layered sprite does.
+class CTestMovingSprite : public CSprite {
+public:
+    CFPoint GetPreviousPosition() const override { return m_Previous; }
+    void SetPreviousPosition(const CFPoint& p) override { m_Previous = p; }
+    // Places the sprite at from, about to arrive at to this step.
+    void MoveFromTo(CFPoint from, CFPoint to) {
+        m_Previous = from;
+        SetPosition(to.x, to.y);
+    }
+    CFPoint m_Previous;
+};
+
+inline CPolygon2D MakeTestBox(float left, float top, float right, float bottom) {
+    const CFPoint points[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    CPolygon2D polygon;
+    polygon.SetPoints(points, 5);
+    return polygon;
+}
+
+// A sprite at (x, y) with a box outline of the given half sizes.
+template <class TSprite = CSprite> TSprite* MakeBoxSprite(float x, float y, float halfWidth, float halfHeight) {
+    auto* sprite = new TSprite;
+    sprite->SetPosition(x, y);
+    auto* ai = new CTestAI;
+    ai->m_Outline = MakeTestBox(-halfWidth, -halfHeight, halfWidth, halfHeight);
+    sprite->AddAI(ai);
+    return sprite;
+}
+
+inline CTestAI* TestAIOf(CSprite* sprite) {
+    return static_cast<CTestAI*>(sprite->FindAI(CTestAI::SGetClassInfo()));
+}
