@@ -41,6 +41,10 @@ void SetFrameSelectorLists(CFrameSelectorLists* lists) {
     g_Lists = lists;
 }
 
+CFrameSelectorLists* GetFrameSelectorLists() {
+    return g_Lists;
+}
+
 uint32_t GetFrameIndexAtTime(float rate, uint32_t count, const void* phaseSource) {
     if (count == 0)
         return 0;

@@ -41,6 +41,7 @@ public:
     virtual int32_t FindFrame(const CJString& name) = 0;
 };
 void SetFrameSelectorLists(CFrameSelectorLists* lists);
+CFrameSelectorLists* GetFrameSelectorLists();
 
 // The frame index of an animation running at rate frames per second over count frames, shifted by a phase
 // taken from the identity of phaseSource so that selectors showing one sequence run out of step.
