@@ -9,7 +9,6 @@
 #include "engine/object/ClassInfo.h"
 
 #include <cmath>
-#include <vector>
 
 IMPLEMENT_CLASS_INFO(CProxyFrame, CFrameInterface::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CClippedProxyFrame, CProxyFrame::SGetClassInfo(), 0.0f, false, nullptr);
@@ -531,26 +530,32 @@ bool CRespectDestAlphaProxyFrame::Blit(CFrameInterface* source, const CIntRect& 
     if (!ClipBlitRects(bounds, to, from))
         return false;
     CFrame* frame = m_Target->GetFrame();
-    CIntRect frameBounds;
-    std::vector<uint8_t> alphas;
-    CIntRect kept;
+    CIntRect frameBounds, kept;
     const bool keep = frame && static_cast<CFrameInterface*>(frame) == m_Target && frame->GetBitDepth() == 32 &&
                       !(frame->GetFlags() & kFrameCompressedMask) && frame->GetPixels() &&
                       (frame->GetBounds(frameBounds), kept.Intersect(to, frameBounds));
-    if (keep) {
-        alphas.reserve(size_t(kept.Width()) * size_t(kept.Height()));
-        for (int y = kept.top; y < kept.bottom; ++y)
-            for (int x = kept.left; x < kept.right; ++x)
-                alphas.push_back(uint8_t(frame->GetPixelValue(x, y) >> 24));
-    }
-    const bool result = m_Target->Blit(source, from, to, blitType);
-    if (keep) {
-        size_t i = 0;
-        for (int y = kept.top; y < kept.bottom; ++y) {
-            uint8_t* row = frame->GetRow(y - frame->GetOffsetY());
-            for (int x = kept.left; x < kept.right; ++x)
-                row[size_t(x - frame->GetOffsetX()) * 4 + 3] = alphas[i++];
+    if (!keep)
+        return m_Target->Blit(source, from, to, blitType);
+    // Row pieces of at most kPiece pixels: their alpha bytes are saved on the stack, the piece is drawn and the
+    // alphas are put back, so nothing is allocated while drawing.
+    constexpr int kPiece = 512;
+    uint8_t alphas[kPiece];
+    bool drawn = false;
+    for (int y = kept.top; y < kept.bottom; ++y) {
+        uint8_t* row = frame->GetRow(y - frame->GetOffsetY());
+        for (int x0 = kept.left; x0 < kept.right; x0 += kPiece) {
+            const int x1 = x0 + kPiece < kept.right ? x0 + kPiece : kept.right;
+            uint8_t* first = row + size_t(x0 - frame->GetOffsetX()) * 4 + 3;
+            for (int i = 0; i < x1 - x0; ++i)
+                alphas[i] = first[size_t(i) * 4];
+            CIntRect pieceTo, pieceFrom;
+            pieceTo.Set(x0, y, x1, y + 1);
+            pieceFrom.Set(from.left + (x0 - to.left), from.top + (y - to.top), from.left + (x1 - to.left),
+                          from.top + (y - to.top) + 1);
+            drawn = m_Target->Blit(source, pieceFrom, pieceTo, blitType) || drawn;
+            for (int i = 0; i < x1 - x0; ++i)
+                first[size_t(i) * 4] = alphas[i];
         }
     }
-    return result;
+    return drawn;
 }
