@@ -3,7 +3,9 @@
 #include "engine/frames/TransformedFrame.h"
 
 #include "engine/blit/BlitTrans.h"
+#include "engine/blit/BlitType.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/MathTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,4 +289,89 @@ bool CTransformedFrameCacheProxyFrame::BlitTo(CRenderableObject* renderable) {
     q.m_X = std::round(x);
     q.m_Y = std::round(y);
     return m_Target->BlitTo(&q);
+}
+
+// ---- the rotating, scaling proxy ----
+
+IMPLEMENT_CLASS_INFO(COffsetRotateScaleProxyFrame, CProxyFrame::SGetClassInfo(), 1.0f, false, nullptr);
+
+CFPoint COffsetRotateScaleProxyFrame::TransformPoint(const CFPoint& point) const {
+    float sine = 0.0f, cosine = 1.0f;
+    if (m_Angle != 0.0f)
+        FastSinCos(m_Angle, sine, cosine);
+    const float x = point.x * cosine - point.y * sine;
+    const float y = point.x * sine + point.y * cosine;
+    return CFPoint(x * m_ScaleX + m_Offset.x, y * m_ScaleY + m_Offset.y);
+}
+
+void COffsetRotateScaleProxyFrame::SetPixel(int x, int y, const CColor& colour) {
+    const CFPoint p = TransformPoint(CFPoint(float(x), float(y)));
+    CProxyFrame::SetPixel(int(std::lround(p.x)), int(std::lround(p.y)), colour);
+}
+
+void COffsetRotateScaleProxyFrame::DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) {
+    const CFPoint a = TransformPoint(CFPoint(float(x0), float(y0)));
+    const CFPoint b = TransformPoint(CFPoint(float(x1), float(y1)));
+    CProxyFrame::DrawLineF(a.x, a.y, b.x, b.y, colour, 1.0f);
+}
+
+void COffsetRotateScaleProxyFrame::DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour,
+                                             float width) {
+    const CFPoint a = TransformPoint(CFPoint(x0, y0));
+    const CFPoint b = TransformPoint(CFPoint(x1, y1));
+    CProxyFrame::DrawLineF(a.x, a.y, b.x, b.y, colour, width);
+}
+
+void COffsetRotateScaleProxyFrame::FillRect(const CIntRect& rect, const CColor& colour) {
+    const CFPoint a = TransformPoint(CFPoint(float(rect.left), float(rect.top)));
+    const CFPoint b = TransformPoint(CFPoint(float(rect.right), float(rect.bottom)));
+    CIntRect moved;
+    moved.Set(int(a.x), int(a.y), int(b.x), int(b.y));
+    CProxyFrame::FillRect(moved, colour);
+}
+
+bool COffsetRotateScaleProxyFrame::Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+                                        CBlitType* blitType) {
+    CFrame* frame = source ? source->GetFrame() : nullptr;
+    if (!frame)
+        return false;
+    CTransformRequest request;
+    request.m_Frame = frame;
+    request.m_X = float(destRect.left - sourceRect.left);
+    request.m_Y = float(destRect.top - sourceRect.top);
+    if (blitType && blitType == GetBlitTrans())
+        request.m_Color.SetRGBA(255, 255, 255, uint8_t(blitType->GetOpacityByte()));
+    GetBounds(request.m_ClipRect);
+    request.m_Clip = true;
+    return BlitTo(&request);
+}
+
+bool COffsetRotateScaleProxyFrame::BlitTo(CRenderableObject* renderable) {
+    if (!renderable || !m_Target)
+        return false;
+    if (auto* request = dynamic_cast<CTransformRequest*>(renderable)) {
+        CTransformRequest q;
+        q.CopyRequest(*request);
+        const CFPoint p = TransformPoint(CFPoint(q.m_X, q.m_Y));
+        q.m_X = p.x;
+        q.m_Y = p.y;
+        constexpr float kTurn = 6.2831855f;
+        float angle = q.m_Angle * 0.017453292f + m_Angle;
+        if (angle >= kTurn)
+            angle -= kTurn;
+        else if (angle < 0.0f)
+            angle += kTurn;
+        q.m_Angle = angle * 57.295776f;
+        q.m_ScaleX *= m_ScaleX;
+        q.m_ScaleY *= m_ScaleY;
+        return m_Target->BlitTo(&q);
+    }
+    const float x = renderable->m_X, y = renderable->m_Y;
+    const CFPoint p = TransformPoint(CFPoint(x, y));
+    renderable->m_X = p.x;
+    renderable->m_Y = p.y;
+    const bool result = m_Target->BlitTo(renderable);
+    renderable->m_X = x;
+    renderable->m_Y = y;
+    return result;
 }

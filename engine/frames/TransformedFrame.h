@@ -7,6 +7,7 @@
 
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/RenderableObject.h"
+#include "engine/object/FPoint.h"
 
 #include <cstdint>
 #include <vector>
@@ -94,4 +95,36 @@ public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
     bool BlitTo(CRenderableObject* renderable) override;
+};
+
+// Rotates, scales and moves everything drawn through it (drawing onto rotated, scaled layered sprites): points
+// are rotated by the angle, multiplied by the scales and moved by the offset. Blits become transform requests.
+class COffsetRotateScaleProxyFrame : public CProxyFrame {
+public:
+    COffsetRotateScaleProxyFrame() = default;
+    explicit COffsetRotateScaleProxyFrame(CFrameInterface* target) : CProxyFrame(target) {}
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    bool Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
+              CBlitType* blitType) override;
+    bool BlitTo(CRenderableObject* renderable) override;
+    void FillRect(const CIntRect& rect, const CColor& colour) override;
+    void DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) override;
+    void DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) override;
+    void SetPixel(int x, int y, const CColor& colour) override;
+
+    void SetRotationDegrees(float degrees) { m_Angle = degrees * 0.017453292f; }
+    void SetOffset(const CFPoint& offset) { m_Offset = offset; }
+    void SetScale(const CFPoint& scale) {
+        m_ScaleX = scale.x;
+        m_ScaleY = scale.y;
+    }
+    CFPoint TransformPoint(const CFPoint& point) const;
+
+private:
+    float m_Angle = 0.0f; // radians
+    CFPoint m_Offset;
+    float m_ScaleX = 1.0f;
+    float m_ScaleY = 1.0f;
 };

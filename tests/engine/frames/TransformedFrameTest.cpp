@@ -2,6 +2,8 @@
 // the proxy that routes transformed requests through the cache.
 #include "engine/frames/TransformedFrame.h"
 
+#include "engine/blit/BlitTrans.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,73 @@ TEST_F(TransformedFrameTest, ProxyDrawsRotatedRequestsFromTheCache) {
     EXPECT_EQ(c.m_Red, 255);
     target.GetPixelColor(6, 6, c);
     EXPECT_EQ(c.m_Blue, 255);
+}
+
+} // namespace
+
+namespace {
+
+// Receives what the rotating proxy passes on.
+class CRequestCatcher : public CProxyFrame {
+public:
+    bool BlitTo(CRenderableObject* renderable) override {
+        if (auto* r = dynamic_cast<CTransformRequest*>(renderable)) {
+            m_Seen.CopyRequest(*r);
+            ++m_Count;
+        }
+        return true;
+    }
+    void SetPixel(int x, int y, const CColor&) override {
+        m_PixelX = x;
+        m_PixelY = y;
+    }
+    CTransformRequest m_Seen;
+    int m_Count = 0;
+    int m_PixelX = 0, m_PixelY = 0;
+};
+
+TEST(OffsetRotateScaleProxyFrameTest, AnglesAddAndWrap) {
+    CRequestCatcher catcher;
+    COffsetRotateScaleProxyFrame proxy(&catcher);
+    proxy.SetRotationDegrees(350.0f);
+    CTransformRequest request;
+    request.m_Angle = 20.0f;
+    request.m_ScaleX = 2.0f;
+    proxy.SetScale(CFPoint(1.5f, 3.0f));
+    proxy.BlitTo(&request);
+    ASSERT_EQ(catcher.m_Count, 1);
+    EXPECT_NEAR(catcher.m_Seen.m_Angle, 10.0f, 1e-3f);
+    EXPECT_EQ(catcher.m_Seen.m_ScaleX, 3.0f);
+    EXPECT_EQ(catcher.m_Seen.m_ScaleY, 3.0f);
+    EXPECT_EQ(request.m_Angle, 20.0f);
+}
+
+TEST(OffsetRotateScaleProxyFrameTest, ScalesThenOffsetsPoints) {
+    CRequestCatcher catcher;
+    COffsetRotateScaleProxyFrame proxy(&catcher);
+    proxy.SetScale(CFPoint(2.0f, 1.0f));
+    proxy.SetOffset(CFPoint(10.0f, 20.0f));
+    const CFPoint p = proxy.TransformPoint(CFPoint(3.0f, 4.0f));
+    EXPECT_EQ(p.x, 16.0f);
+    EXPECT_EQ(p.y, 24.0f);
+    proxy.SetPixel(3, 4, CColor(1, 1, 1, 255));
+    EXPECT_EQ(catcher.m_PixelX, 16);
+    EXPECT_EQ(catcher.m_PixelY, 24);
+}
+
+TEST(OffsetRotateScaleProxyFrameTest, BlitsBecomeRequestsAtTheHotSpot) {
+    CFrame target, sprite;
+    target.AllocateAndBuildRows(20, 20, 32);
+    sprite.AllocateAndBuildRows(2, 2, 32);
+    sprite.Fill(CColor(0, 200, 0, 255));
+    COffsetRotateScaleProxyFrame proxy(&target);
+    proxy.SetOffset(CFPoint(5.0f, 6.0f));
+    proxy.BlitAt(&sprite, 1, 1, GetBlitTrans());
+    CColor c;
+    target.GetPixelColor(6, 7, c);
+    EXPECT_EQ(c.m_Green, 200);
+    target.GetPixelColor(5, 6, c);
+    EXPECT_EQ(c.m_Alpha, 0);
 }
 
 } // namespace
