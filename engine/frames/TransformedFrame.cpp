@@ -207,6 +207,18 @@ CFrame* CTransformedFrameCache::Add(const CTransformRequest& request, CFrame* fr
     return frame;
 }
 
+void CTransformedFrameCache::CheckSource(const CFrame* source) {
+    if (m_SourcePixels == source->GetPixels() && m_SourceWidth == source->GetWidth() &&
+        m_SourceHeight == source->GetHeight() && m_SourceFlags == source->GetFlags())
+        return;
+    while (!m_Cache.empty())
+        RemoveAt(m_Cache.size() - 1);
+    m_SourcePixels = source->GetPixels();
+    m_SourceWidth = source->GetWidth();
+    m_SourceHeight = source->GetHeight();
+    m_SourceFlags = source->GetFlags();
+}
+
 const STransformedFrameCounters& GetTransformedFrameCounters() {
     return g_Counters;
 }
@@ -254,6 +266,7 @@ CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request) {
         cache = new CTransformedFrameCache;
         cache->m_Source = source;
     }
+    cache->CheckSource(source);
     if (CFrame* hit = cache->Find(request))
         return hit;
     return cache->Add(request, MakeTransformedFrame(source, request));

@@ -63,8 +63,16 @@ public:
     CFrame* Add(const CTransformRequest& request, CFrame* frame);
     size_t GetCount() const { return m_Cache.size(); }
 
+    // Drops every entry when the source's pixels, size or format are no longer those the entries were made
+    // from (the frame was rebuilt, or a new frame took the address of a destroyed one).
+    void CheckSource(const CFrame* source);
+
     std::vector<CTransformedFrame*> m_Cache;
     const CFrameInterface* m_Source = nullptr;
+    const uint8_t* m_SourcePixels = nullptr;
+    int m_SourceWidth = 0;
+    int m_SourceHeight = 0;
+    uint32_t m_SourceFlags = 0;
 
 private:
     void RemoveAt(size_t index);

@@ -151,6 +151,9 @@ TEST(TextSubstitutionListTest, ReplacesLiterallyIgnoringCase) {
     list.Add("%s[Data]", "x", 7);
     EXPECT_STREQ(list.Apply("Hi %S[PLAYERNAME], %s[playername]! %d[played]").GetText(),
                  "Hi 100%d %s %n, 100%d %s %n! -42");
+    CTextSubstitutionList selfReferring;
+    selfReferring.AddString("%s[a]", "x%s[A]y");
+    EXPECT_STREQ(selfReferring.Apply("%s[a]-%s[A]").GetText(), "x%s[A]y-x%s[A]y");
     uint32_t data = 0;
     EXPECT_TRUE(list.FindData("%S[DATA]", data));
     EXPECT_EQ(data, 7u);

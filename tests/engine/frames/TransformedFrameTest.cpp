@@ -63,6 +63,15 @@ TEST_F(TransformedFrameTest, PositionIsNotPartOfTheKeyButRotationIs) {
     EXPECT_NE(GetTransformedFrame(&m_Source, tinted), a);
 }
 
+TEST_F(TransformedFrameTest, RebuiltSourceDropsItsOldTransforms) {
+    GetTransformedFrame(&m_Source, Request(90.0f));
+    m_Source.AllocateAndBuildRows(3, 1, 32);
+    m_Source.Fill(CColor(0, 255, 0, 255));
+    CFrame* turned = GetTransformedFrame(&m_Source, Request(90.0f));
+    EXPECT_EQ(turned->GetHeight(), 3);
+    EXPECT_EQ(FindTransformedFrameCache(&m_Source)->GetCount(), 1u);
+}
+
 TEST_F(TransformedFrameTest, TransformCoveringNothingGivesOnePixel) {
     CTransformRequest& flat = Request(0.0f);
     flat.m_ScaleY = 0.0f;
