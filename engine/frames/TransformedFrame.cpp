@@ -6,6 +6,7 @@
 #include "engine/blit/BlitType.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
+#include "engine/object/PerformanceMonitor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,15 @@ STransformedFrameCounters g_Counters;
 uint64_t g_UseOrder = 0;
 std::vector<CTransformedFrameCache*> g_Caches;
 std::unordered_map<const CFrameInterface*, CTransformedFrameCache*> g_CacheOfFrame;
+
+// The cache's monitors, made on first use so that they never depend on the order of global construction.
+enum EMonitor { kMonitorGet, kMonitorHit, kMonitorMiss, kMonitorAdd, kMonitorPurge };
+CPerformanceMonitor& Monitor(EMonitor which) {
+    static CPerformanceMonitor get("TransformedFrameCache_Get"), hit("TransformedFrameCache_HIT"),
+        miss("TransformedFrameCache_MISS"), add("TransformedFrameCache_Add"), purge("TransformedFrameCache_Purge");
+    CPerformanceMonitor* monitors[] = {&get, &hit, &miss, &add, &purge};
+    return *monitors[which];
+}
 
 bool IsOpaqueWhite(const CColor& c) {
     return c.m_Red == 255 && c.m_Green == 255 && c.m_Blue == 255 && c.m_Alpha == 255;
@@ -171,8 +181,10 @@ void CTransformedFrameCache::Purge(uint32_t maxAge) {
         return;
     const uint32_t limit = g_Counters.stamp - maxAge;
     for (size_t i = m_Cache.size(); i-- > 0;)
-        if (m_Cache[i]->m_LastUsed < limit)
+        if (m_Cache[i]->m_LastUsed < limit) {
+            CPerformanceMonitorSpan span(Monitor(kMonitorPurge));
             RemoveAt(i);
+        }
 }
 
 CFrame* CTransformedFrameCache::Find(const CTransformRequest& request) {
@@ -180,6 +192,7 @@ CFrame* CTransformedFrameCache::Find(const CTransformRequest& request) {
         const CTransformRequest& key = entry->m_Key;
         if (key.m_Angle == request.m_Angle && key.m_ScaleX == request.m_ScaleX && key.m_ScaleY == request.m_ScaleY &&
             key.m_Color.Get32BitValue() == request.m_Color.Get32BitValue() && key.m_Flags == request.m_Flags) {
+            CPerformanceMonitorSpan span(Monitor(kMonitorHit));
             entry->m_LastUsed = g_Counters.stamp;
             entry->m_UseOrder = ++g_UseOrder;
             return entry->m_Frame;
@@ -189,6 +202,7 @@ CFrame* CTransformedFrameCache::Find(const CTransformRequest& request) {
 }
 
 CFrame* CTransformedFrameCache::Add(const CTransformRequest& request, CFrame* frame) {
+    CPerformanceMonitorSpan span(Monitor(kMonitorAdd));
     if (m_Cache.size() >= kMaxEntries) {
         size_t oldest = 0;
         for (size_t i = 1; i < m_Cache.size(); ++i)
@@ -261,6 +275,7 @@ static CFrame* MakeTransformedFrame(CFrame* source, const CTransformRequest& req
 CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request) {
     if (!source)
         return nullptr;
+    CPerformanceMonitorSpan span(Monitor(kMonitorGet));
     CTransformedFrameCache*& cache = g_CacheOfFrame[source];
     if (!cache) {
         cache = new CTransformedFrameCache;
@@ -269,7 +284,12 @@ CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request) {
     cache->CheckSource(source);
     if (CFrame* hit = cache->Find(request))
         return hit;
-    return cache->Add(request, MakeTransformedFrame(source, request));
+    CFrame* made;
+    {
+        CPerformanceMonitorSpan miss(Monitor(kMonitorMiss));
+        made = MakeTransformedFrame(source, request);
+    }
+    return cache->Add(request, made);
 }
 
 void TickTransformedFrameCaches() {
