@@ -286,3 +286,53 @@ void CArrayOfImagesFrameOverlayOverlay::Draw(CFrameOverlayDrawParams& params) {
     if (CSequence* sequence = SequenceAt(m_SequenceIndexArray[size_t(index - 1)]))
         sequence->DrawAtTime(params.target, m_Position.x, m_Position.y);
 }
+
+// ---- descriptions ----
+
+namespace {
+
+CJString AfterLastSlash(const CJString& name) {
+    const int slash = name.FindChar('/', name.GetLength() - 1, false);
+    return slash < 0 ? name : name.Mid(slash + 1);
+}
+
+} // namespace
+
+void CFrameOverlay::Describe(CJString& out, const char*) const {
+    out = GetClassInfo()->GetDisplayName();
+    out += " ";
+    out += GetDescription();
+}
+
+CJString CFrameOverlayTextOverlay::GetDescription() const {
+    return m_Text;
+}
+CJString CFrameOverlayTextMadeOfImagesOverlay::GetDescription() const {
+    return m_Text;
+}
+
+CJString CFrameOverlayFrameOverlay::GetDescription() const {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && m_Image >= 0) ? AfterLastSlash(lists->GetFrameName(m_Image)) : CJString();
+}
+
+CJString CFrameOverlaySequenceOverlay::GetDescription() const {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && m_Sequence >= 0) ? AfterLastSlash(lists->GetSequenceName(m_Sequence)) : CJString();
+}
+
+CJString CFrameOverlayPositionMarker::GetDescription() const {
+    CJString text = m_ID;
+    if (!m_Title.IsEmpty()) {
+        text += ": ";
+        text += m_Title.Left(10);
+    }
+    return text;
+}
+
+CJString CConditionalFrameOverlay::GetDescription() const {
+    return m_StringToCheck;
+}
+CJString CArrayOfImagesFrameOverlayOverlay::GetDescription() const {
+    return CJString();
+}

@@ -73,6 +73,9 @@ public:
     CClassInfo* GetClassInfo() const override;
     virtual void Draw(CFrameOverlayDrawParams& params) = 0;
     virtual void Move(int dx, int dy) = 0;
+    // For the editor's lists: the class's display name, a blank and what the kind shows of itself.
+    void Describe(CJString& out, const char* word) const override;
+    virtual CJString GetDescription() const = 0;
 
     CJString m_ID;
     float m_Opacity = 1.0f;
@@ -85,6 +88,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     int32_t m_Font = -1;
     CIntPoint m_BoundsLeft{0, 0};
@@ -103,6 +107,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     int32_t m_PictureOfA = -1; // letter L uses the frame L - 'A' places after it
     int32_t m_Spacing = 2;
@@ -118,6 +123,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     int32_t m_Image = -1;
     CIntPoint m_Position{0, 0};
@@ -129,6 +135,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     int32_t m_Sequence = -1;
     CIntPoint m_Position{0, 0};
@@ -145,6 +152,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     CJString m_Title;
     CIntPoint m_Position{300, 300};
@@ -169,6 +177,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     CFrameOverlay* m_WhenEmpty = nullptr;    // owned
     CFrameOverlay* m_WhenNotEmpty = nullptr; // owned
@@ -182,6 +191,7 @@ public:
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
     void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
 
     std::vector<int32_t> m_SequenceIndexArray;
     CJString m_Index;

@@ -66,7 +66,10 @@ public:
     CFrame* GetFrame(int32_t index) override {
         return index >= 0 && size_t(index) < m_Frames.size() ? m_Frames[size_t(index)].get() : nullptr;
     }
-    CJString GetFrameName(int32_t) override { return CJString(); }
+    CJString GetFrameName(int32_t index) override {
+        const char name[] = {'L', 'e', 't', 't', 'e', 'r', 's', '/', char('A' + index), 0};
+        return CJString(name);
+    }
     int32_t FindFrame(const CJString&) override { return -1; }
 
     std::vector<std::unique_ptr<CFrame>> m_Frames;
@@ -317,6 +320,28 @@ TEST_F(FrameOverlayTest, PageFindsOverlaysAndFadesThem) {
     EXPECT_LT(c.m_Alpha, 255); // drawn at half opacity
     m_Target.GetPixelColor(41, 41, c);
     EXPECT_EQ(c.m_Alpha, 0); // opacity 0 draws nothing
+}
+
+TEST_F(FrameOverlayTest, DescriptionsForTheEditor) {
+    CFrameOverlayPositionMarker marker;
+    marker.m_ID = "Start";
+    marker.m_Title = "Begin the game now";
+    CFrameOverlayFrameOverlay frame;
+    frame.m_Image = 2;
+    CConditionalFrameOverlay conditional;
+    CArrayOfImagesFrameOverlayOverlay array;
+    struct {
+        const CFrameOverlay* overlay;
+        const char* expected;
+    } cases[] = {{&marker, "FrameOverlayPositionMarker Start: Begin the "},
+                 {&frame, "FrameOverlayFrameOverlay C"},
+                 {&conditional, "ConditionalFrameOverlay %s[Something]"},
+                 {&array, "ArrayOfImagesFrameOverlayOverlay "}};
+    for (const auto& c : cases) {
+        CJString text;
+        c.overlay->Describe(text, nullptr);
+        EXPECT_STREQ(text.GetText(), c.expected);
+    }
 }
 
 // ---- the demo page and its golden image ----
