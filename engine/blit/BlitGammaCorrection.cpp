@@ -36,9 +36,31 @@ uint16_t Blend555(uint32_t d, uint32_t s, int w) {
 void Gamma16To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType* blitType) {
     const CBlitGammaCorrectionBase& g = Correction(blitType);
-    ForEachRow(source, sourceRect, dest, destRect, [&g](uint8_t* d, const uint8_t* s, int width) {
-        for (int x = 0; x < width; ++x)
-            Store16(d + 2 * x, g.Correct565(Load16(s + 2 * x)));
+    // Faded the way "Normal" fades 16-bit copies: the corrected colour blended by the opacity byte.
+    const int w = SelectOpacityRow(blitType) ? blitType->GetOpacityByte() : -1;
+    ForEachRow(source, sourceRect, dest, destRect, [&g, w](uint8_t* d, const uint8_t* s, int width) {
+        for (int x = 0; x < width; ++x) {
+            const uint16_t pixel = g.Correct565(Load16(s + 2 * x));
+            Store16(d + 2 * x, w < 0 ? pixel : BlendRGB565(Load16(d + 2 * x), pixel, w));
+        }
+    });
+}
+
+// 32 into 24 bits: when faded, as "Normal" does it (alpha 0 to 5 left alone, row[alpha] below 251 blended).
+void Gamma32To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
+                 CBlitType* blitType) {
+    const CBlitGammaCorrectionBase& g = Correction(blitType);
+    const uint8_t* row = SelectOpacityRow(blitType) ? g_CurrentOpacityRow : nullptr;
+    ForEachRow(source, sourceRect, dest, destRect, [&g, row](uint8_t* d, const uint8_t* s, int width) {
+        for (int x = 0; x < width; ++x, d += 3, s += 4) {
+            const int w = row ? (s[3] <= 5 ? -1 : row[s[3]]) : 256;
+            if (w < 0)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const int c = g.Correct8(s[k]);
+                d[k] = static_cast<uint8_t>(w >= 251 ? c : BlendChannel888Rounded(d[k], c, w));
+            }
+        }
     });
 }
 
@@ -105,9 +127,12 @@ void Palette8To555(CFrameInterface* source, const CIntRect& sourceRect, CFrameIn
 void Gamma16To555(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                   CBlitType* blitType) {
     const CBlitGammaCorrectionBase& g = Correction(blitType);
-    ForEachRow(source, sourceRect, dest, destRect, [&g](uint8_t* d, const uint8_t* s, int width) {
-        for (int x = 0; x < width; ++x)
-            Store16(d + 2 * x, g.Correct565To555(Load16(s + 2 * x)));
+    const int w = SelectOpacityRow(blitType) ? blitType->GetOpacityByte() : -1;
+    ForEachRow(source, sourceRect, dest, destRect, [&g, w](uint8_t* d, const uint8_t* s, int width) {
+        for (int x = 0; x < width; ++x) {
+            const uint16_t pixel = g.Correct565To555(Load16(s + 2 * x));
+            Store16(d + 2 * x, w < 0 ? pixel : Blend555(Load16(d + 2 * x), pixel, w));
+        }
     });
 }
 
@@ -125,26 +150,37 @@ const CBlitGammaCorrectionBase* g_RunCorrection = nullptr;
 template <bool To555Layout> uint16_t CorrectRun(uint32_t pixel) {
     return To555Layout ? g_RunCorrection->Correct565To555(pixel) : g_RunCorrection->Correct565(pixel);
 }
+// g_RunOpacity is -1 for an opaque blit, else the opacity byte: opaque runs then blend by it and translucent
+// runs by row[alpha], as "Normal" fades compressed sprites.
+int g_RunOpacity = -1;
+
+template <bool To555Layout> uint16_t BlendRun(uint32_t d, uint32_t s, int a) {
+    return To555Layout ? Blend555(d, s, a) : BlendRGB565(d, s, a);
+}
+
 template <bool To555Layout> void OpaqueRun(uint8_t* d, const uint8_t* s, int n) {
-    for (int i = 0; i < n; ++i)
-        Store16(d + 2 * i, CorrectRun<To555Layout>(Load16(s + 2 * i)));
+    for (int i = 0; i < n; ++i) {
+        const uint16_t pixel = CorrectRun<To555Layout>(Load16(s + 2 * i));
+        Store16(d + 2 * i, g_RunOpacity < 0 ? pixel : BlendRun<To555Layout>(Load16(d + 2 * i), pixel, g_RunOpacity));
+    }
 }
 template <bool To555Layout> void OpaqueFill(uint8_t* d, uint32_t v, int n) {
     const uint16_t pixel = CorrectRun<To555Layout>(v & 0xFFFF);
     for (int i = 0; i < n; ++i)
-        Store16(d + 2 * i, pixel);
+        Store16(d + 2 * i, g_RunOpacity < 0 ? pixel : BlendRun<To555Layout>(Load16(d + 2 * i), pixel, g_RunOpacity));
 }
-template <bool To555Layout> uint16_t BlendRun(uint32_t d, uint32_t s, int a) {
-    return To555Layout ? Blend555(d, s, a) : BlendRGB565(d, s, a);
+template <bool To555Layout> int RunWeight(int alpha) {
+    return g_RunOpacity < 0 ? alpha : g_CurrentOpacityRow[alpha];
 }
 template <bool To555Layout> void AlphaRun(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) {
     for (int i = 0; i < n; ++i)
-        Store16(d + 2 * i, BlendRun<To555Layout>(Load16(d + 2 * i), CorrectRun<To555Layout>(Load16(s + 2 * i)), a[i]));
+        Store16(d + 2 * i, BlendRun<To555Layout>(Load16(d + 2 * i), CorrectRun<To555Layout>(Load16(s + 2 * i)),
+                                                 RunWeight<To555Layout>(a[i])));
 }
 template <bool To555Layout> void AlphaFill(uint8_t* d, uint32_t v, uint8_t a, int n) {
     const uint16_t pixel = CorrectRun<To555Layout>(v & 0xFFFF);
     for (int i = 0; i < n; ++i)
-        Store16(d + 2 * i, BlendRun<To555Layout>(Load16(d + 2 * i), pixel, a));
+        Store16(d + 2 * i, BlendRun<To555Layout>(Load16(d + 2 * i), pixel, RunWeight<To555Layout>(a)));
 }
 
 template <typename Fn> constexpr std::array<Fn, 64> Whole(Fn kernel) {
@@ -165,6 +201,7 @@ template <bool To555Layout>
 void GammaRle16To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                     const CIntRect& destRect, CBlitType* blitType) {
     g_RunCorrection = &Correction(blitType);
+    g_RunOpacity = SelectOpacityRow(blitType) ? blitType->GetOpacityByte() : -1;
     using Tables = SRunTables<To555Layout>;
     DrawRleAlphaFrame(source, sourceRect, dest, destRect, {&Tables::kRuns, &Tables::kFills},
                       {&Tables::kAlphaRuns, &Tables::kAlphaFills}, 2, 2);
@@ -180,7 +217,7 @@ void RegisterNative(CBlitType& type, bool increase) {
     type.RegisterBlitFunction(24, 0, 24, 0, Gamma8Bit<3, 3>);
     type.RegisterBlitFunction(24, 0, 32, 0, Gamma8Bit<3, 4>);
     type.RegisterBlitFunction(32, 0, 16, 0, GammaTo16<4, false>);
-    type.RegisterBlitFunction(32, 0, 24, 0, Gamma8Bit<4, 3>);
+    type.RegisterBlitFunction(32, 0, 24, 0, Gamma32To24);
     type.RegisterBlitFunction(32, 0, 32, 0, Gamma32To32);
     type.RegisterBlitFunction(16, 4, 16, 0, GammaRle16To16<false>);
 }
@@ -296,9 +333,11 @@ CBlitType* SelectScreenBlitType(CBlitType* requested, float brightness, bool dis
         chosen = display555 ? GetBlitDecreasedGammaTo555() : GetBlitDecreasedGamma();
         chosen->SetAmount(-a);
     } else if (display555) {
-        return GetBlitNormalTo555();
+        chosen = GetBlitNormalTo555();
     } else {
         return requested;
     }
+    // The substitute draws with the opacity "Normal" was given.
+    chosen->SetOpacity(requested->GetOpacity());
     return chosen;
 }

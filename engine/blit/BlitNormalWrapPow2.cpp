@@ -61,6 +61,30 @@ void Tile(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* 
     }
 }
 
+// The plain copies of a both-ways or horizontal wrap move whole stretches of a texture row at a time.
+template <int Size, bool WrapY>
+void TileCopy(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect) {
+    const STexture texture(source);
+    const int width = destRect.right - destRect.left;
+    const int period = texture.m_MaskX + 1;
+    for (int j = 0; j < destRect.bottom - destRect.top; ++j) {
+        int y = sourceRect.top + j;
+        if (WrapY)
+            y &= texture.m_MaskY;
+        else if (y >= texture.m_Height)
+            return;
+        const uint8_t* s = texture.Row(y, Size);
+        uint8_t* d = DestRow(dest, destRect, j, Size);
+        int column = sourceRect.left & texture.m_MaskX;
+        for (int x = 0; x < width;) {
+            const int n = std::min(width - x, period - column);
+            std::memcpy(d + x * Size, s + column * Size, static_cast<size_t>(n) * Size);
+            x += n;
+            column = 0;
+        }
+    }
+}
+
 template <int Size> void CopyTexel(uint8_t* d, const uint8_t* s) {
     std::memcpy(d, s, Size);
 }
@@ -71,15 +95,24 @@ void Texel24To32(uint8_t* d, const uint8_t* s) {
 
 template <bool WrapX, bool WrapY>
 void Wrap8(CFrameInterface* s, const CIntRect& sr, CFrameInterface* d, const CIntRect& dr, CBlitType*) {
-    Tile<1, 1, WrapX, WrapY>(s, sr, d, dr, CopyTexel<1>);
+    if constexpr (WrapX)
+        TileCopy<1, WrapY>(s, sr, d, dr);
+    else
+        Tile<1, 1, WrapX, WrapY>(s, sr, d, dr, CopyTexel<1>);
 }
 template <bool WrapX, bool WrapY>
 void Wrap16(CFrameInterface* s, const CIntRect& sr, CFrameInterface* d, const CIntRect& dr, CBlitType*) {
-    Tile<2, 2, WrapX, WrapY>(s, sr, d, dr, CopyTexel<2>);
+    if constexpr (WrapX)
+        TileCopy<2, WrapY>(s, sr, d, dr);
+    else
+        Tile<2, 2, WrapX, WrapY>(s, sr, d, dr, CopyTexel<2>);
 }
 template <bool WrapX, bool WrapY>
 void Wrap24(CFrameInterface* s, const CIntRect& sr, CFrameInterface* d, const CIntRect& dr, CBlitType*) {
-    Tile<3, 3, WrapX, WrapY>(s, sr, d, dr, CopyTexel<3>);
+    if constexpr (WrapX)
+        TileCopy<3, WrapY>(s, sr, d, dr);
+    else
+        Tile<3, 3, WrapX, WrapY>(s, sr, d, dr, CopyTexel<3>);
 }
 template <bool WrapX, bool WrapY>
 void Wrap24To32(CFrameInterface* s, const CIntRect& sr, CFrameInterface* d, const CIntRect& dr, CBlitType*) {
@@ -92,7 +125,7 @@ void WrapY32(CFrameInterface* s, const CIntRect& sr, CFrameInterface* d, const C
 void Wrap32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
             CBlitType* blitType) {
     if (blitType->GetOpacity() == 1.0f) {
-        Tile<4, 4, true, true>(source, sourceRect, dest, destRect, CopyTexel<4>);
+        TileCopy<4, true>(source, sourceRect, dest, destRect);
         return;
     }
     const int o = blitType->GetOpacityByte();

@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CAROMBLE_BLIT_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -209,16 +213,7 @@ template <bool Translucent> void Trans32To32Pixels(uint8_t* d, const uint8_t* s,
 #endif
 }
 
-} // namespace
-
-void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
-    if (opacity >= 0)
-        Trans32To32Pixels<true>(d, s, width, opacity);
-    else
-        Trans32To32Pixels<false>(d, s, width, opacity);
-}
-
-void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
+void Trans32To16RowSse2(uint8_t* d, const uint8_t* s, int width) {
 #if defined(__SSE2__)
     if (width < 8) {
         alignas(16) uint8_t source[32] = {};
@@ -256,6 +251,174 @@ void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
     for (int x = 0; x < width; ++x, d += 2, s += 4)
         Trans32To16Pixel(d, s);
 #endif
+}
+
+#if defined(CAROMBLE_BLIT_AVX2)
+
+// The same arithmetic sixteen bytes wider. Byte unpacks and packs work within each 128-bit half, so the 32-bit
+// source halves are regrouped first to keep the pixels in order.
+#define AVX2_TARGET __attribute__((target("avx2")))
+
+AVX2_TARGET inline __m256i Trans32x8(__m256i sv, __m256i dv, __m256i a) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(4), a);
+    const __m256i copy = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(250));
+    __m256i w = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(keep, copy), _mm256_srli_epi32(a, 1)),
+                                _mm256_and_si256(copy, _mm256_set1_epi32(128)));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i dlo = _mm256_unpacklo_epi8(dv, zero);
+    const __m256i dhi = _mm256_unpackhi_epi8(dv, zero);
+    const __m256i lo = _mm256_add_epi16(
+        dlo,
+        _mm256_srai_epi16(
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(sv, zero), dlo), _mm256_unpacklo_epi32(w, w)), 7));
+    const __m256i hi = _mm256_add_epi16(
+        dhi,
+        _mm256_srai_epi16(
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(sv, zero), dhi), _mm256_unpackhi_epi32(w, w)), 7));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+AVX2_TARGET inline __m256i Alpha32x8(__m256i sv, int opacity) {
+    const __m256i a = _mm256_srli_epi32(sv, 24);
+    return opacity >= 0 ? _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(opacity)), 8) : a;
+}
+
+template <bool Translucent>
+AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, int opacity) {
+    if (width < 8) {
+        Trans32To32Pixels<Translucent>(d, s, width, opacity);
+        return;
+    }
+    const int o = Translucent ? opacity : -1;
+    uint8_t* const lastDest = d + 4 * (width - 8);
+    const __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * (width - 8)));
+    const __m256i last =
+        Trans32x8(lastSource, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)), Alpha32x8(lastSource, o));
+    for (int x = 0; x + 8 <= width; x += 8, d += 32, s += 32) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        if (!Translucent) {
+            const __m256i a = _mm256_srli_epi32(sv, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(4), a)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(250))) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
+                continue;
+            }
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, o)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest), last);
+}
+
+AVX2_TARGET inline __m256i Expand5x16(__m256i x) {
+    const __m256i e =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(527)), _mm256_set1_epi16(23)), 6);
+    return _mm256_sub_epi16(e, _mm256_cmpeq_epi16(x, _mm256_set1_epi16(11)));
+}
+AVX2_TARGET inline __m256i Expand6x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(259)), _mm256_set1_epi16(33)), 6);
+}
+AVX2_TARGET inline __m256i Pack5x16(__m256i x) {
+    const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(62)), _mm256_set1_epi16(255));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(257)), 1);
+}
+AVX2_TARGET inline __m256i Pack6x16(__m256i x) {
+    const __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(126)), _mm256_set1_epi16(255));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(257)), 1);
+}
+AVX2_TARGET inline __m256i BlendRoundedx16(__m256i d, __m256i s, __m256i w) {
+    const __m256i p =
+        _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(s, w));
+    const __m256i up = _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(255)), 8);
+    const __m256i down = _mm256_min_epi16(d, _mm256_srli_epi16(_mm256_adds_epu16(p, _mm256_set1_epi16(510)), 8));
+    return _mm256_max_epi16(up, down);
+}
+
+AVX2_TARGET inline __m256i Trans32To16x16(__m256i first, __m256i second, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s0 = _mm256_permute2x128_si256(first, second, 0x20);
+    const __m256i s1 = _mm256_permute2x128_si256(first, second, 0x31);
+    const __m256i u0 = _mm256_unpacklo_epi8(s0, s1);
+    const __m256i u1 = _mm256_unpackhi_epi8(s0, s1);
+    const __m256i v0 = _mm256_unpacklo_epi8(u0, u1);
+    const __m256i v1 = _mm256_unpackhi_epi8(u0, u1);
+    const __m256i bg = _mm256_unpacklo_epi8(v0, v1);
+    const __m256i ra = _mm256_unpackhi_epi8(v0, v1);
+    const __m256i sb = _mm256_unpacklo_epi8(bg, zero);
+    const __m256i sg = _mm256_unpackhi_epi8(bg, zero);
+    const __m256i sr = _mm256_unpacklo_epi8(ra, zero);
+    const __m256i a = _mm256_unpackhi_epi8(ra, zero);
+    const __m256i db = Expand5x16(_mm256_and_si256(dv, _mm256_set1_epi16(0x1F)));
+    const __m256i dg = Expand6x16(_mm256_and_si256(_mm256_srli_epi16(dv, 5), _mm256_set1_epi16(0x3F)));
+    const __m256i dr = Expand5x16(_mm256_srli_epi16(dv, 11));
+    const __m256i b = Pack5x16(BlendRoundedx16(db, sb, a));
+    const __m256i g = Pack6x16(BlendRoundedx16(dg, sg, a));
+    const __m256i r = Pack5x16(BlendRoundedx16(dr, sr, a));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+}
+
+AVX2_TARGET void Trans32To16RowAvx2(uint8_t* d, const uint8_t* s, int width) {
+    if (width < 16) {
+        Trans32To16RowSse2(d, s, width);
+        return;
+    }
+    uint8_t* const lastDest = d + 2 * (width - 16);
+    const uint8_t* const lastSource = s + 4 * (width - 16);
+    const __m256i last = Trans32To16x16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastSource)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastSource + 32)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)));
+    for (int x = 0; x + 16 <= width; x += 16, d += 32, s += 64) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+        if (_mm256_movemask_epi8(
+                _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_or_si256(s0, s1), 24), _mm256_setzero_si256())) == -1)
+            continue;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32To16x16(s0, s1, dv));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest), last);
+}
+
+#endif
+
+} // namespace
+
+bool g_BlitUseAvx2 = [] {
+#if defined(CAROMBLE_BLIT_AVX2)
+    // Static initialisers may run before the compiler's own processor probe.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}();
+
+void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
+#if defined(CAROMBLE_BLIT_AVX2)
+    if (g_BlitUseAvx2) {
+        if (opacity >= 0)
+            Trans32To32PixelsAvx2<true>(d, s, width, opacity);
+        else
+            Trans32To32PixelsAvx2<false>(d, s, width, opacity);
+        return;
+    }
+#endif
+    if (opacity >= 0)
+        Trans32To32Pixels<true>(d, s, width, opacity);
+    else
+        Trans32To32Pixels<false>(d, s, width, opacity);
+}
+
+void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
+#if defined(CAROMBLE_BLIT_AVX2)
+    if (g_BlitUseAvx2) {
+        Trans32To16RowAvx2(d, s, width);
+        return;
+    }
+#endif
+    Trans32To16RowSse2(d, s, width);
 }
 
 const uint8_t* ChoosePaletteFor8BitSource(CFrameInterface* source, CBlitType* blitType) {

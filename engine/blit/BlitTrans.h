@@ -47,3 +47,7 @@ const uint8_t* ChoosePaletteFor8BitSource(CFrameInterface* source, CBlitType* bl
 // opacity byte, or -1 for an opaque blit.
 void Trans32To32Row(uint8_t* dest, const uint8_t* source, int width, int opacity);
 void Trans32To16Row(uint8_t* dest, const uint8_t* source, int width);
+
+// True when the two alpha rows run sixteen bytes wider (the processor has AVX2); tests clear it to check the
+// SSE2 forms, which give the same bytes.
+extern bool g_BlitUseAvx2;

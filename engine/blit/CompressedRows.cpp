@@ -37,47 +37,39 @@ struct SDestRows {
     uint8_t* Row(int index) const { return m_First + index * m_Stride; }
 };
 
-bool DrawsWholeWidth(CFrameInterface* source, const CIntRect& sourceRect) {
-    return sourceRect.left == 0 && sourceRect.right == source->GetWidth();
-}
-
-void DrawPlane(const SRlePlane& plane, CFrameInterface* source, const CIntRect& sourceRect, const SDestRows& rows,
-               const CIntRect& destRect, const SRleTables& tables, int sourceSize, int destSize) {
-    if (!plane.IsPresent())
-        return;
-    const bool whole = DrawsWholeWidth(source, sourceRect);
-    for (int y = sourceRect.top; y < sourceRect.bottom; ++y) {
-        const uint8_t* record = plane.Row(y);
-        if (!record)
-            continue;
-        uint8_t* destRow = rows.Row(y - sourceRect.top);
-        if (whole)
-            WalkRleRowUnclipped(record, plane.m_End, destRow, destRect.left, destRect.right, tables, sourceSize,
-                                destSize);
-        else
-            WalkRleRow(record, plane.m_End, sourceRect.left, destRow, destRect.left, destRect.right, tables, sourceSize,
-                       destSize);
+// Calls f.operator()<source size, destination size>() for the pixel sizes the kernels use, so that the walkers
+// are compiled for each pair with constant sizes.
+template <typename F> void WithSizes(int sourceSize, int destSize, F&& f) {
+    switch (sourceSize * 8 + destSize) {
+    case 1 * 8 + 1:
+        f.template operator()<1, 1>();
+        break;
+    case 1 * 8 + 2:
+        f.template operator()<1, 2>();
+        break;
+    case 2 * 8 + 2:
+        f.template operator()<2, 2>();
+        break;
+    case 2 * 8 + 3:
+        f.template operator()<2, 3>();
+        break;
+    case 2 * 8 + 4:
+        f.template operator()<2, 4>();
+        break;
+    case 3 * 8 + 3:
+        f.template operator()<3, 3>();
+        break;
+    case 3 * 8 + 4:
+        f.template operator()<3, 4>();
+        break;
+    default:
+        break;
     }
 }
 
-} // namespace
-
-SRlePlane::SRlePlane(const uint8_t* data, const int32_t* rows)
-    : m_Data(data), m_Rows(reinterpret_cast<const uint8_t*>(rows)) {
-    if (m_Data)
-        m_End = m_Data + GetPlaneLength(m_Data);
-}
-
-const uint8_t* SRlePlane::Row(int y) const {
-    int32_t offset;
-    std::memcpy(&offset, m_Rows + 4 * static_cast<ptrdiff_t>(y), 4);
-    if (offset < 4 || offset >= m_End - m_Data)
-        return nullptr;
-    return m_Data + offset;
-}
-
-void WalkRleRow(const uint8_t* p, const uint8_t* end, int sourceLeft, uint8_t* destRow, int left, int right,
-                const SRleTables& tables, int sourceSize, int destSize) {
+template <int sourceSize, int destSize>
+inline void WalkRleRowImpl(const uint8_t* p, const uint8_t* end, int sourceLeft, uint8_t* destRow, int left, int right,
+                           const SRleTables& tables) {
     int x = left - sourceLeft;
     while (x < right && p < end) {
         const uint8_t control = *p++;
@@ -123,8 +115,9 @@ void WalkRleRow(const uint8_t* p, const uint8_t* end, int sourceLeft, uint8_t* d
     }
 }
 
-void WalkRleRowUnclipped(const uint8_t* p, const uint8_t* end, uint8_t* destRow, int left, int right,
-                         const SRleTables& tables, int sourceSize, int destSize) {
+template <int sourceSize, int destSize>
+inline void WalkRleRowUnclippedImpl(const uint8_t* p, const uint8_t* end, uint8_t* destRow, int left, int right,
+                                    const SRleTables& tables) {
     int x = left;
     while (x < right && p < end) {
         const uint8_t control = *p++;
@@ -149,9 +142,9 @@ void WalkRleRowUnclipped(const uint8_t* p, const uint8_t* end, uint8_t* destRow,
     }
 }
 
-void WalkRleAlphaRow(const uint8_t* p, const uint8_t* end, const uint8_t* alpha, const uint8_t* alphaEnd,
-                     int sourceLeft, uint8_t* destRow, int left, int right, const SRleAlphaTables& tables,
-                     int sourceSize, int destSize) {
+template <int sourceSize, int destSize>
+inline void WalkRleAlphaRowImpl(const uint8_t* p, const uint8_t* end, const uint8_t* alpha, const uint8_t* alphaEnd,
+                                int sourceLeft, uint8_t* destRow, int left, int right, const SRleAlphaTables& tables) {
     int x = left - sourceLeft;
     while (x < right && p < end) {
         const uint8_t control = *p++;
@@ -201,9 +194,10 @@ void WalkRleAlphaRow(const uint8_t* p, const uint8_t* end, const uint8_t* alpha,
     }
 }
 
-void WalkRleAlphaRowUnclipped(const uint8_t* p, const uint8_t* end, const uint8_t* alpha, const uint8_t* alphaEnd,
-                              uint8_t* destRow, int left, int right, const SRleAlphaTables& tables, int sourceSize,
-                              int destSize) {
+template <int sourceSize, int destSize>
+inline void WalkRleAlphaRowUnclippedImpl(const uint8_t* p, const uint8_t* end, const uint8_t* alpha,
+                                         const uint8_t* alphaEnd, uint8_t* destRow, int left, int right,
+                                         const SRleAlphaTables& tables) {
     int x = left;
     while (x < right && p < end) {
         const uint8_t control = *p++;
@@ -230,6 +224,66 @@ void WalkRleAlphaRowUnclipped(const uint8_t* p, const uint8_t* end, const uint8_
     }
 }
 
+bool DrawsWholeWidth(CFrameInterface* source, const CIntRect& sourceRect) {
+    return sourceRect.left == 0 && sourceRect.right == source->GetWidth();
+}
+
+void DrawPlane(const SRlePlane& plane, CFrameInterface* source, const CIntRect& sourceRect, const SDestRows& rows,
+               const CIntRect& destRect, const SRleTables& tables, int sourceSize, int destSize) {
+    if (!plane.IsPresent())
+        return;
+    const bool whole = DrawsWholeWidth(source, sourceRect);
+    WithSizes(sourceSize, destSize, [&]<int PS, int PD>() {
+        for (int y = sourceRect.top; y < sourceRect.bottom; ++y) {
+            const uint8_t* record = plane.Row(y);
+            if (!record)
+                continue;
+            uint8_t* destRow = rows.Row(y - sourceRect.top);
+            if (whole)
+                WalkRleRowUnclippedImpl<PS, PD>(record, plane.m_End, destRow, destRect.left, destRect.right, tables);
+            else
+                WalkRleRowImpl<PS, PD>(record, plane.m_End, sourceRect.left, destRow, destRect.left, destRect.right,
+                                       tables);
+        }
+    });
+}
+
+} // namespace
+
+SRlePlane::SRlePlane(const uint8_t* data, const int32_t* rows)
+    : m_Data(data), m_Rows(reinterpret_cast<const uint8_t*>(rows)) {
+    if (m_Data)
+        m_End = m_Data + GetPlaneLength(m_Data);
+}
+
+void WalkRleRow(const uint8_t* p, const uint8_t* end, int sourceLeft, uint8_t* destRow, int left, int right,
+                const SRleTables& tables, int sourceSize, int destSize) {
+    WithSizes(sourceSize, destSize,
+              [&]<int PS, int PD>() { WalkRleRowImpl<PS, PD>(p, end, sourceLeft, destRow, left, right, tables); });
+}
+
+void WalkRleRowUnclipped(const uint8_t* p, const uint8_t* end, uint8_t* destRow, int left, int right,
+                         const SRleTables& tables, int sourceSize, int destSize) {
+    WithSizes(sourceSize, destSize,
+              [&]<int PS, int PD>() { WalkRleRowUnclippedImpl<PS, PD>(p, end, destRow, left, right, tables); });
+}
+
+void WalkRleAlphaRow(const uint8_t* p, const uint8_t* end, const uint8_t* alpha, const uint8_t* alphaEnd,
+                     int sourceLeft, uint8_t* destRow, int left, int right, const SRleAlphaTables& tables,
+                     int sourceSize, int destSize) {
+    WithSizes(sourceSize, destSize, [&]<int PS, int PD>() {
+        WalkRleAlphaRowImpl<PS, PD>(p, end, alpha, alphaEnd, sourceLeft, destRow, left, right, tables);
+    });
+}
+
+void WalkRleAlphaRowUnclipped(const uint8_t* p, const uint8_t* end, const uint8_t* alpha, const uint8_t* alphaEnd,
+                              uint8_t* destRow, int left, int right, const SRleAlphaTables& tables, int sourceSize,
+                              int destSize) {
+    WithSizes(sourceSize, destSize, [&]<int PS, int PD>() {
+        WalkRleAlphaRowUnclippedImpl<PS, PD>(p, end, alpha, alphaEnd, destRow, left, right, tables);
+    });
+}
+
 void DrawRleAlphaFrame(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                        const CIntRect& destRect, const SRleTables& main, const SRleAlphaTables& alpha, int sourceSize,
                        int destSize) {
@@ -242,19 +296,21 @@ void DrawRleAlphaFrame(CFrameInterface* source, const CIntRect& sourceRect, CFra
     if (!colours.IsPresent() || !alphas.IsPresent())
         return;
     const bool whole = DrawsWholeWidth(source, sourceRect);
-    for (int y = sourceRect.top; y < sourceRect.bottom; ++y) {
-        const uint8_t* record = colours.Row(y);
-        const uint8_t* alphaRow = alphas.Row(y);
-        if (!record || !alphaRow)
-            continue;
-        uint8_t* destRow = rows.Row(y - sourceRect.top);
-        if (whole)
-            WalkRleAlphaRowUnclipped(record, colours.m_End, alphaRow, alphas.m_End, destRow, destRect.left,
-                                     destRect.right, alpha, sourceSize, destSize);
-        else
-            WalkRleAlphaRow(record, colours.m_End, alphaRow, alphas.m_End, sourceRect.left, destRow, destRect.left,
-                            destRect.right, alpha, sourceSize, destSize);
-    }
+    WithSizes(sourceSize, destSize, [&]<int PS, int PD>() {
+        for (int y = sourceRect.top; y < sourceRect.bottom; ++y) {
+            const uint8_t* record = colours.Row(y);
+            const uint8_t* alphaRow = alphas.Row(y);
+            if (!record || !alphaRow)
+                continue;
+            uint8_t* destRow = rows.Row(y - sourceRect.top);
+            if (whole)
+                WalkRleAlphaRowUnclippedImpl<PS, PD>(record, colours.m_End, alphaRow, alphas.m_End, destRow,
+                                                     destRect.left, destRect.right, alpha);
+            else
+                WalkRleAlphaRowImpl<PS, PD>(record, colours.m_End, alphaRow, alphas.m_End, sourceRect.left, destRow,
+                                            destRect.left, destRect.right, alpha);
+        }
+    });
 }
 
 void DrawRleOpacityPlanes(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,

@@ -7,7 +7,9 @@
 #include "engine/blit/BlitType.h"
 #include "engine/blit/SpanKernels.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One plane of a compressed source: its block (which starts with its length), its row table and its end.
 struct SRlePlane {
@@ -19,7 +21,13 @@ struct SRlePlane {
     SRlePlane(const uint8_t* data, const int32_t* rows);
     bool IsPresent() const { return m_Data != nullptr && m_Rows != nullptr; }
     // The first record of row y, or null when the row table points outside the plane.
-    const uint8_t* Row(int y) const;
+    const uint8_t* Row(int y) const {
+        int32_t offset;
+        std::memcpy(&offset, m_Rows + 4 * static_cast<ptrdiff_t>(y), 4);
+        if (offset < 4 || offset >= m_End - m_Data)
+            return nullptr;
+        return m_Data + offset;
+    }
 };
 
 // The span tables one plane is drawn with.

@@ -150,4 +150,28 @@ TEST_F(BlitGammaCorrectionTest, CompressedSpritesDrawOnEveryCorrectedScreen) {
     }
 }
 
+TEST_F(BlitGammaCorrectionTest, AFadedNormalBlitStaysFadedOnACorrectedScreen) {
+    CBlitType* normal = GetBlitNormal();
+    normal->SetOpacity(0.5f);
+    CBlitType* chosen = SelectScreenBlitType(normal, 1.2f, false);
+    normal->SetOpacity(1.0f);
+    ASSERT_EQ(chosen, GetBlitIncreasedGamma());
+    EXPECT_EQ(chosen->GetOpacityByte(), 128);
+    auto source = Frame(1, 16, {0x00, 0xF8});
+    auto dest = Frame(1, 16, {0x1F, 0x00});
+    Draw(chosen, *source, *dest);
+    EXPECT_EQ(Load16(dest->GetPixels()), BlendRGB565(0x001F, GetBlitIncreasedGamma()->Correct565(0xF800), 128));
+
+    // An opaque "Normal" gives an opaque substitute again.
+    EXPECT_EQ(SelectScreenBlitType(normal, 1.2f, false)->GetOpacity(), 1.0f);
+    normal->SetOpacity(0.5f);
+    CBlitType* to555 = SelectScreenBlitType(normal, 1.0f, true);
+    normal->SetOpacity(1.0f);
+    auto dest555 = Frame(1, 16, {0x1F, 0x00});
+    Draw(to555, *source, *dest555);
+    // In 555, red moves from 0 half way to 31 (15) and blue from 31 half way to 0 (floor gives 15).
+    EXPECT_EQ(Load16(dest555->GetPixels()), (15 << 10) | 15);
+    to555->SetOpacity(1.0f);
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 // Lines of memory frames: clipping to the frame, Bresenham's pixels, and the weights of the 16.16 anti-aliased
 // line.
 #include "engine/frames/Frame.h"
+#include "engine/frames/Palette.h"
 
 #include "engine/blit/ColorTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -95,6 +97,29 @@ TEST(FrameLinesTest, AntiAliasedSixteenBitAndEdges) {
     for (int y = 0; y <= 3; ++y)
         EXPECT_EQ(frame.GetPixelValue(2, y), 0xF7DEu) << y;
     EXPECT_EQ(frame.GetPixelValue(3, 1), 0u);
+}
+
+TEST(FrameLinesTest, AntiAliasedEightBitDropsFractions) {
+    CPalette& game = GetGamePalette();
+    CPalette& screen = GetScreenPalette();
+    for (CPalette* palette : {&game, &screen}) {
+        palette->SetKind(CPalette::kColors256);
+        std::fill(palette->GetData(), palette->GetData() + 768, 0);
+        palette->SetEntry(0, 255, 0, 0);
+        palette->SetEntry(2, 255, 255, 255);
+        palette->SetEntry(3, 127, 127, 127);
+    }
+    CFrame frame;
+    frame.AllocateAndBuildRows(8, 8, 8);
+    frame.FillBytes(1);
+    // Every pixel of both rows is blended and looked up again: weight 0 keeps black (entry 1), 255 gives white.
+    frame.DrawLineF(1.0f, 3.5f, 6.0f, 3.5f, CColor(255, 255, 255, 255), 1.0f);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(frame.GetRow(3)[x], x >= 1 && x <= 6 ? 2 : 1) << x;
+        EXPECT_EQ(frame.GetRow(4)[x], 1) << x;
+    }
+    game.SetKind(CPalette::kEmpty);
+    screen.SetKind(CPalette::kEmpty);
 }
 
 } // namespace

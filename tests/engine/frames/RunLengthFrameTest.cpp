@@ -6,6 +6,7 @@
 #include "engine/frames/Palette.h"
 
 #include "engine/blit/ColorTables.h"
+#include "engine/blit/PixelArithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ std::vector<uint8_t> DecodePlane(const uint8_t* data, const int32_t* rows, int w
     return pixels;
 }
 
-TEST_F(RunLengthFrameTest, RowEncodingsOfThePartsExamples) {
+TEST_F(RunLengthFrameTest, RowEncodingsOfSkipLiteralAndFillRuns) {
     struct Case {
         int width;
         std::vector<std::pair<int, uint8_t>> runs;
@@ -248,6 +249,25 @@ TEST_F(RunLengthFrameTest, PixelWritesLeaveEncodedFramesAlone) {
     frame.RemapRect(all, remap);
     EXPECT_EQ(std::vector<uint8_t>(frame.m_Pixels, frame.m_Pixels + length), before);
     EXPECT_FALSE(frame.HasNonZeroPixels());
+}
+
+// A frame over memory it does not own (a record read in place) is encoded into buffers of its own.
+TEST_F(RunLengthFrameTest, EncodingBorrowedPixelsLeavesThemAlone) {
+    std::vector<uint8_t> pixels(6 * 2, 0);
+    pixels[3] = 42;
+    std::vector<int32_t> rows = {0, 6};
+    CFrame frame;
+    FreeRowOffsetTable(frame.m_RowTable);
+    frame.m_Pixels = pixels.data();
+    frame.m_RowTable = rows.data();
+    frame.m_Width = 6;
+    frame.m_Height = 2;
+    frame.m_Flags = kFrame8Bit | kFrameNotOwned;
+    ASSERT_TRUE(EncodeRunLengthFrame(frame, 0, 8, false));
+    EXPECT_EQ(frame.GetFlags() & kFrameNotOwned, 0u);
+    EXPECT_EQ(RowBytes(frame, 0, 0), (std::vector<uint8_t>{0x83, 0x41, 42, 0x82}));
+    EXPECT_EQ(pixels[3], 42);
+    EXPECT_EQ(rows[1], 6);
 }
 
 TEST_F(RunLengthFrameTest, AlphaPlaneMustFollowItsColourPlane) {

@@ -1,0 +1,222 @@
+// The compressed-sprite, scaling and tiling blits side by side with their peers on the same pixels: compressed
+// 16-bit sprites against SDL2's run-length accelerated surfaces (colour-keyed and per-pixel alpha), "Normal
+// Scale" against SDL_BlitScaled, and the power-of-two wrap against pixman's repeating source.
+#include "engine/blit/BlitNormalScale.h"
+#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitTrans.h"
+#include "engine/blit/ColorTables.h"
+#include "engine/frames/FilterChangeBitDepth.h"
+#include "engine/frames/FilterRLEColor0.h"
+#include "engine/frames/Frame.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(CAROMBLE_HAVE_PIXMAN)
+#include <pixman.h>
+#endif
+#if defined(CAROMBLE_HAVE_SDL2)
+#include <SDL.h>
+#endif
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr int kSprite = 64;
+
+// A round sprite: opaque inside, a translucent rim, transparent corners.
+void DrawSprite(CFrame& frame) {
+    std::mt19937 random(3);
+    for (int y = 0; y < kSprite; ++y)
+        for (int x = 0; x < kSprite; ++x) {
+            uint8_t* p = frame.GetRow(y) + 4 * x;
+            const int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1;
+            const int r2 = dx * dx + dy * dy;
+            p[0] = static_cast<uint8_t>(random());
+            p[1] = static_cast<uint8_t>(x * 4);
+            p[2] = static_cast<uint8_t>(y * 4);
+            p[3] = r2 < 50 * 50 ? 255 : r2 < 64 * 64 ? static_cast<uint8_t>(255 - (r2 - 2500) * 255 / 1596) : 0;
+        }
+}
+
+struct SBuffers {
+    CFrame sprite32;
+    CFrame compressed;
+    CFrame screen16;
+    CFrame texture32;
+    CFrame screen32;
+    CFrame plain16;
+    CFrame keyed; // plain16 run-length encoded: opaque runs only
+    std::vector<CIntRect> positions;
+
+    SBuffers() {
+        InitColorTables();
+        sprite32.AllocateAndBuildRows(kSprite, kSprite, 32);
+        DrawSprite(sprite32);
+        compressed.AllocateAndBuildRows(kSprite, kSprite, 32);
+        std::memcpy(compressed.GetPixels(), sprite32.GetPixels(), kSprite * kSprite * 4);
+        EncodeRunLengthFrame(compressed, 1, 16, false);
+        ChangeFrameBitDepth(compressed, 16, false);
+        plain16.AllocateAndBuildRows(kSprite, kSprite, 16);
+        for (int y = 0; y < kSprite; ++y)
+            for (int x = 0; x < kSprite; ++x) {
+                const uint8_t* p = sprite32.GetRow(y) + 4 * x;
+                const uint16_t v = p[3] >= 128 ? PackRGB565(p[2], p[1], p[0]) | 1 : 0;
+                std::memcpy(plain16.GetRow(y) + 2 * x, &v, 2);
+            }
+        keyed.AllocateAndBuildRows(kSprite, kSprite, 16);
+        std::memcpy(keyed.GetPixels(), plain16.GetPixels(), kSprite * kSprite * 2);
+        EncodeRunLengthFrame(keyed, 1, 16, false);
+        screen16.AllocateAndBuildRows(kScreenWidth, kScreenHeight, 16);
+        screen32.AllocateAndBuildRows(kScreenWidth, kScreenHeight, 32);
+        texture32.AllocateAndBuildRows(64, 64, 32);
+        std::mt19937 random(9);
+        for (int i = 0; i < 64 * 64 * 4; ++i)
+            texture32.GetPixels()[i] = static_cast<uint8_t>(random());
+        for (int i = 0; i < 512; ++i) {
+            CIntRect rect;
+            rect.SetFromSize(static_cast<int>(random() % (kScreenWidth - kSprite)),
+                             static_cast<int>(random() % (kScreenHeight - kSprite)), kSprite, kSprite);
+            positions.push_back(rect);
+        }
+    }
+};
+
+SBuffers& Buffers() {
+    static SBuffers buffers;
+    return buffers;
+}
+
+// Items are sprites of 64 x 64 pixels.
+void CompressedSprites(benchmark::State& state, CFrame& sprite) {
+    SBuffers& b = Buffers();
+    const CIntRect whole{0, 0, kSprite, kSprite};
+    CBlitType* trans = GetBlitTrans();
+    for (auto _ : state) {
+        for (const CIntRect& at : b.positions)
+            trans->GetBlitFunction(&sprite, &b.screen16)(&sprite, whole, &b.screen16, at, trans);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(b.positions.size()));
+}
+void BM_CompressedAlphaSpriteTo565(benchmark::State& state) {
+    CompressedSprites(state, Buffers().compressed);
+}
+void BM_CompressedKeyedSpriteTo565(benchmark::State& state) {
+    CompressedSprites(state, Buffers().keyed);
+}
+BENCHMARK(BM_CompressedAlphaSpriteTo565);
+BENCHMARK(BM_CompressedKeyedSpriteTo565);
+
+void BM_NormalScale565(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    CBlitType* scale = GetBlitNormalScale();
+    const CIntRect from{0, 0, kSprite, kSprite};
+    const CIntRect to{10, 10, 10 + 3 * kSprite, 10 + 3 * kSprite};
+    for (auto _ : state) {
+        scale->GetBlitFunction(&b.plain16, &b.screen16)(&b.plain16, from, &b.screen16, to, scale);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (3 * kSprite));
+}
+BENCHMARK(BM_NormalScale565);
+
+void BM_WrapPow2Tile32(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    CBlitType* wrap = GetBlitNormalWrapPow2();
+    const CIntRect from{70, 5, 70 + kScreenWidth, 5 + kScreenHeight};
+    const CIntRect to{0, 0, kScreenWidth, kScreenHeight};
+    for (auto _ : state) {
+        wrap->GetBlitFunction(&b.texture32, &b.screen32)(&b.texture32, from, &b.screen32, to, wrap);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_WrapPow2Tile32);
+
+#if defined(CAROMBLE_HAVE_SDL2)
+
+SDL_Surface* Wrap(CFrame& frame, Uint32 format) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(frame.GetPixels(), frame.GetWidth(), frame.GetHeight(),
+                                              frame.GetBitDepth(), frame.GetPitch() * frame.GetBytesPerPixel(), format);
+}
+
+void SdlSprites(benchmark::State& state, SDL_Surface* sprite) {
+    SBuffers& b = Buffers();
+    SDL_Surface* screen = Wrap(b.screen16, SDL_PIXELFORMAT_RGB565);
+    for (auto _ : state) {
+        for (const CIntRect& at : b.positions) {
+            SDL_Rect to{at.left, at.top, kSprite, kSprite};
+            SDL_BlitSurface(sprite, nullptr, screen, &to);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(b.positions.size()));
+    SDL_FreeSurface(screen);
+}
+
+void BM_SdlRleColourKeyTo565(benchmark::State& state) {
+    SDL_Surface* sprite = Wrap(Buffers().plain16, SDL_PIXELFORMAT_RGB565);
+    SDL_SetColorKey(sprite, SDL_TRUE, 0);
+    SDL_SetSurfaceRLE(sprite, 1);
+    SdlSprites(state, sprite);
+    SDL_FreeSurface(sprite);
+}
+BENCHMARK(BM_SdlRleColourKeyTo565);
+
+void BM_SdlRleAlphaTo565(benchmark::State& state) {
+    SDL_Surface* sprite = Wrap(Buffers().sprite32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(sprite, 1);
+    SdlSprites(state, sprite);
+    SDL_FreeSurface(sprite);
+}
+BENCHMARK(BM_SdlRleAlphaTo565);
+
+void BM_SdlBlitScaled565(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    SDL_Surface* sprite = Wrap(b.plain16, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* screen = Wrap(b.screen16, SDL_PIXELFORMAT_RGB565);
+    SDL_Rect to{10, 10, 3 * kSprite, 3 * kSprite};
+    for (auto _ : state) {
+        SDL_BlitScaled(sprite, nullptr, screen, &to);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (3 * kSprite));
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(sprite);
+}
+BENCHMARK(BM_SdlBlitScaled565);
+
+#endif
+
+#if defined(CAROMBLE_HAVE_PIXMAN)
+
+void BM_PixmanRepeatTile32(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    pixman_image_t* texture =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, reinterpret_cast<uint32_t*>(b.texture32.GetPixels()), 256);
+    pixman_image_set_repeat(texture, PIXMAN_REPEAT_NORMAL);
+    pixman_image_t* screen =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenWidth, kScreenHeight,
+                                 reinterpret_cast<uint32_t*>(b.screen32.GetPixels()), kScreenWidth * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, texture, nullptr, screen, 70, 5, 0, 0, 0, 0, kScreenWidth,
+                                 kScreenHeight);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+    pixman_image_unref(screen);
+    pixman_image_unref(texture);
+}
+BENCHMARK(BM_PixmanRepeatTile32);
+
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();
