@@ -1,0 +1,338 @@
+// Drawing of each kind of frame overlay, and the literal text substitutions.
+#include "engine/frames/FrameOverlay.h"
+
+#include "engine/blit/BlitTrans.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/FrameSelector.h"
+#include "engine/frames/ProxyFrame.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/TransformedFrame.h"
+#include "engine/object/ClassInfo.h"
+
+#include <cctype>
+
+IMPLEMENT_CLASS_INFO(CFrameOverlay, CObject::SGetClassInfo(), 0.0f, true, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayTextOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayTextMadeOfImagesOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlaySequenceOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayPositionMarker, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayButton, CFrameOverlayPositionMarker::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CConditionalFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CArrayOfImagesFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+
+namespace {
+
+const char kDefaultText[] = "* Some cool message to put in the slideshow!";
+CFrameOverlayTextDrawer* g_TextDrawer = nullptr;
+
+CFrame* FrameAt(int32_t index) {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && index >= 0) ? lists->GetFrame(index) : nullptr;
+}
+
+CSequence* SequenceAt(int32_t index) {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && index >= 0) ? lists->GetSequence(index) : nullptr;
+}
+
+const CColor kOpaqueWhite(255, 255, 255, 255);
+
+} // namespace
+
+// ---- substitutions ----
+
+void CTextSubstitutionList::Add(const CJString& key, const CJString& value, uint32_t data) {
+    m_Entries.push_back({key, value, data});
+}
+
+void CTextSubstitutionList::AddInt(const CJString& key, int value) {
+    CJString text;
+    text.FromInt(value);
+    Add(key, text, 0);
+}
+
+CJString CTextSubstitutionList::Apply(const CJString& text) const {
+    CJString result = text;
+    for (const CTextSubstitution& entry : m_Entries)
+        if (!entry.key.IsEmpty())
+            result.ReplaceAllNoCase(entry.key, entry.value);
+    return result;
+}
+
+bool CTextSubstitutionList::FindData(const CJString& key, uint32_t& data) const {
+    for (const CTextSubstitution& entry : m_Entries)
+        if (entry.key.CompareNoCase(key) == 0) {
+            data = entry.data;
+            return true;
+        }
+    return false;
+}
+
+void SetFrameOverlayTextDrawer(CFrameOverlayTextDrawer* drawer) {
+    g_TextDrawer = drawer;
+}
+CFrameOverlayTextDrawer* GetFrameOverlayTextDrawer() {
+    return g_TextDrawer;
+}
+
+// ---- text ----
+
+CFrameOverlayTextOverlay::CFrameOverlayTextOverlay() : m_Text(kDefaultText) {}
+
+void CFrameOverlayTextOverlay::Move(int dx, int dy) {
+    m_BoundsLeft.x += dx;
+    m_BoundsLeft.y += dy;
+}
+
+void CFrameOverlayTextOverlay::Draw(CFrameOverlayDrawParams& params) {
+    const int32_t font = m_Font >= 0 ? m_Font : (params.page ? params.page->m_TextFont : -1);
+    if (!g_TextDrawer || font < 0 || !params.target)
+        return;
+    const int left = m_BoundsLeft.x, top = m_BoundsLeft.y, width = int(m_Width), height = int(m_Height);
+    if (params.guides) {
+        params.target->SetPixel(left, top, kOpaqueWhite);
+        params.target->DrawLine(left + width, top, left + width, top + g_TextDrawer->GetAscent(font), kOpaqueWhite);
+    }
+    const CJString text = params.Substitute(m_Text);
+    CClippedProxyFrame clipped(params.target);
+    CIntRect clip;
+    CFrameInterface* target = params.target;
+    int y = top;
+    if (!m_CenterVertically) {
+        if (height != 0) {
+            clip.Set(-999, -999, 9999, top + height);
+            clipped.SetClipRect(clip);
+            target = &clipped;
+        }
+    } else {
+        clip.Set(-999, -999, 9999, top + height / 2);
+        clipped.SetClipRect(clip);
+        target = &clipped;
+        int measured = g_TextDrawer->MeasureWrapped(font, text, width, int(m_LineGap));
+        if (height != 0 && measured > height)
+            measured = height;
+        y = top - measured / 2;
+    }
+    g_TextDrawer->DrawWrapped(target, font, left, y, text, width, int(m_LineGap), m_Justification);
+}
+
+// ---- text made of letter pictures ----
+
+CFrameOverlayTextMadeOfImagesOverlay::CFrameOverlayTextMadeOfImagesOverlay() : m_Text(kDefaultText) {}
+
+void CFrameOverlayTextMadeOfImagesOverlay::Move(int dx, int dy) {
+    m_BoundsLeft.x += dx;
+    m_BoundsLeft.y += dy;
+}
+
+void CFrameOverlayTextMadeOfImagesOverlay::Draw(CFrameOverlayDrawParams& params) {
+    CFrame* pictureOfA = FrameAt(m_PictureOfA);
+    if (!pictureOfA || !params.target)
+        return;
+    const CJString text = params.Substitute(m_Text);
+    const int n = text.GetLength();
+    const int w = pictureOfA->GetWidth();
+    const int left = m_BoundsLeft.x, top = m_BoundsLeft.y, width = int(m_Width);
+    int s = m_Spacing;
+    int total = s * (n - 1) + n * w;
+    for (int tries = s + w; total > width && tries > 0 && n > 1; --tries) {
+        --s;
+        total -= n - 1;
+    }
+    int x = left;
+    if (m_Justification == kOverlayJustifyCenter)
+        x += (width - total) / 2;
+    else if (m_Justification == kOverlayJustifyRight)
+        x += width - total;
+    if (params.guides) {
+        params.target->DrawLine(left, top, left, top + pictureOfA->GetHeight(), kOpaqueWhite);
+        params.target->DrawLine(left + width, top, left + width, top + pictureOfA->GetHeight(), kOpaqueWhite);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int c = std::toupper(text.GetByteAt(i));
+        if (c >= 'A' && c <= 'Z') {
+            if (CFrame* letter = FrameAt(m_PictureOfA + (c - 'A')))
+                params.target->BlitAt(letter, x, top, GetBlitTrans());
+            if (c == 'Q')
+                ++i; // the Q picture stands for "QU"
+        }
+        x += s + w;
+    }
+}
+
+// ---- frame ----
+
+void CFrameOverlayFrameOverlay::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+void CFrameOverlayFrameOverlay::Draw(CFrameOverlayDrawParams& params) {
+    if (CFrame* frame = FrameAt(m_Image); frame && params.target)
+        params.target->BlitAt(frame, m_Position.x, m_Position.y, GetBlitTrans());
+}
+
+// ---- sequence ----
+
+void CFrameOverlaySequenceOverlay::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+void CFrameOverlaySequenceOverlay::Draw(CFrameOverlayDrawParams& params) {
+    m_DrewTransformed = false;
+    CSequence* sequence = SequenceAt(m_Sequence);
+    CFrame* frame = sequence ? sequence->GetFrameAtTime() : nullptr;
+    if (!frame || !params.target)
+        return;
+    const bool plain = m_Scale >= 0.99f && m_Scale <= 1.01f && m_Rotate >= -0.01f && m_Rotate <= 0.01f;
+    if (!plain) {
+        CTransformRequest request;
+        request.m_Frame = frame;
+        request.m_Angle = m_Rotate;
+        request.m_ScaleX = m_Scale;
+        request.m_ScaleY = m_Scale;
+        frame = GetTransformedFrame(frame, request);
+        m_DrewTransformed = true;
+        if (!frame)
+            return;
+    }
+    params.target->BlitAt(frame, m_Position.x, m_Position.y, sequence->GetBlitType());
+    if (!m_ToolTip.IsEmpty() && params.HasPointer()) {
+        CColor under;
+        frame->GetPixelColor(params.pointer.x - m_Position.x, params.pointer.y - m_Position.y, under);
+        if (under.m_Alpha >= 6)
+            params.toolTip = params.Substitute(m_ToolTip);
+    }
+}
+
+// ---- position markers and buttons ----
+
+void CFrameOverlayPositionMarker::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
+    const CIntPoint p = params.pointer;
+    if (!m_ToolTip.IsEmpty() && params.HasPointer() && p.x >= m_Position.x && p.x < m_Position.x + m_Size.x &&
+        p.y >= m_Position.y && p.y < m_Position.y + m_Size.y)
+        params.toolTip = params.Substitute(m_ToolTip);
+    if (!params.guides || !params.target)
+        return;
+    CIntRect rect;
+    rect.SetFromSize(m_Position.x, m_Position.y, m_Size.x, m_Size.y);
+    params.target->FillRect(rect, CColor(127, 127, 127, 255));
+    const int32_t font = params.page ? params.page->m_TextFont : -1;
+    if (font < 0 || !g_TextDrawer)
+        return;
+    CJString label = m_ID;
+    if (m_Title.CompareText(m_ID.GetText()) != 0) {
+        label += ": ";
+        label += m_Title.Left(10);
+    }
+    const int textWidth = g_TextDrawer->GetTextWidth(font, label);
+    const int x = m_Position.x + m_Size.x / 2 - textWidth / 2;
+    const int y = m_Position.y + m_Size.y / 2 - g_TextDrawer->GetLineHeight(font) / 2;
+    g_TextDrawer->DrawWrapped(params.target, font, x, y, label, textWidth + 1, 0, kOverlayJustifyLeft);
+}
+
+void CFrameOverlayButton::Draw(CFrameOverlayDrawParams& params) {
+    // The real button belongs to the window toolkit; without it the button shows as its marker in the editor.
+    if (params.guides)
+        CFrameOverlayPositionMarker::Draw(params);
+}
+
+// ---- conditional ----
+
+CConditionalFrameOverlay::CConditionalFrameOverlay() : m_StringToCheck("%s[Something]") {}
+
+CConditionalFrameOverlay::~CConditionalFrameOverlay() {
+    delete m_WhenEmpty;
+    delete m_WhenNotEmpty;
+}
+
+void CConditionalFrameOverlay::Move(int dx, int dy) {
+    if (m_WhenEmpty)
+        m_WhenEmpty->Move(dx, dy);
+    if (m_WhenNotEmpty)
+        m_WhenNotEmpty->Move(dx, dy);
+}
+
+void CConditionalFrameOverlay::Draw(CFrameOverlayDrawParams& params) {
+    const CJString value = params.Substitute(m_StringToCheck);
+    const bool empty = value.IsEmpty() || value.CompareText("0") == 0;
+    if (CFrameOverlay* overlay = empty ? m_WhenEmpty : m_WhenNotEmpty)
+        overlay->Draw(params);
+}
+
+// ---- one picture out of an array ----
+
+CArrayOfImagesFrameOverlayOverlay::CArrayOfImagesFrameOverlayOverlay() : m_Index("%s[Something]") {}
+
+void CArrayOfImagesFrameOverlayOverlay::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+void CArrayOfImagesFrameOverlayOverlay::Draw(CFrameOverlayDrawParams& params) {
+    int index = params.Substitute(m_Index).ToInt();
+    if (index == 0)
+        index = 1;
+    if (index < 1 || size_t(index) > m_SequenceIndexArray.size() || !params.target)
+        return;
+    if (CSequence* sequence = SequenceAt(m_SequenceIndexArray[size_t(index - 1)]))
+        sequence->DrawAtTime(params.target, m_Position.x, m_Position.y);
+}
+
+// ---- descriptions ----
+
+namespace {
+
+CJString AfterLastSlash(const CJString& name) {
+    const int slash = name.FindChar('/', name.GetLength() - 1, false);
+    return slash < 0 ? name : name.Mid(slash + 1);
+}
+
+} // namespace
+
+void CFrameOverlay::Describe(CJString& out, const char*) const {
+    out = GetClassInfo()->GetDisplayName();
+    out += " ";
+    out += GetDescription();
+}
+
+CJString CFrameOverlayTextOverlay::GetDescription() const {
+    return m_Text;
+}
+CJString CFrameOverlayTextMadeOfImagesOverlay::GetDescription() const {
+    return m_Text;
+}
+
+CJString CFrameOverlayFrameOverlay::GetDescription() const {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && m_Image >= 0) ? AfterLastSlash(lists->GetFrameName(m_Image)) : CJString();
+}
+
+CJString CFrameOverlaySequenceOverlay::GetDescription() const {
+    CFrameSelectorLists* lists = GetFrameSelectorLists();
+    return (lists && m_Sequence >= 0) ? AfterLastSlash(lists->GetSequenceName(m_Sequence)) : CJString();
+}
+
+CJString CFrameOverlayPositionMarker::GetDescription() const {
+    CJString text = m_ID;
+    if (!m_Title.IsEmpty()) {
+        text += ": ";
+        text += m_Title.Left(10);
+    }
+    return text;
+}
+
+CJString CConditionalFrameOverlay::GetDescription() const {
+    return m_StringToCheck;
+}
+CJString CArrayOfImagesFrameOverlayOverlay::GetDescription() const {
+    return CJString();
+}

@@ -1,0 +1,31 @@
+// CFrameOverlayOptions is a page of frame overlays: an ordered list of owned overlays, a default font for their
+// texts and a frame to preview the page on. Menus, HUD panels, splashes and slides are such pages; the page
+// draws its overlays in order, fading those that are not fully opaque through an opacity proxy.
+#pragma once
+
+#include "engine/frames/FrameOverlay.h"
+
+#include <vector>
+
+class CFrameOverlayOptions : public CObject {
+public:
+    CFrameOverlayOptions() = default;
+    ~CFrameOverlayOptions() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    // The first overlay whose ID equals the name ignoring case, or null.
+    CFrameOverlay* FindOverlay(const CJString& name) const;
+    // That overlay when it is a position marker (or a button), else null.
+    CFrameOverlayPositionMarker* FindPositionMarker(const CJString& name) const;
+    void Draw(CFrameOverlayDrawParams& params);
+    // The usual entry: opacity 1, the pointer only when given; the tool tip found is dropped.
+    void DrawInto(CFrameInterface* target, const CTextSubstitutionList* substitutions, bool guides,
+                  CIntPoint pointer = CIntPoint{-1, -1});
+    // Takes ownership of the overlay and appends it.
+    void AddOverlay(CFrameOverlay* overlay) { m_ListOfOverlays.push_back(overlay); }
+
+    int32_t m_TextFont = -1;
+    int32_t m_FrameToPreviewOn = -1;
+    std::vector<CFrameOverlay*> m_ListOfOverlays; // owned; empty slots are null
+};
