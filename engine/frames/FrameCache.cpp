@@ -236,10 +236,16 @@ bool CFrame::ReadRecord(CFile& file) {
     for (uint32_t size : sizes) {
         needed += size ? size + static_cast<int64_t>(height) * 4 : 0;
     }
-    if (GetBitDepthFlag(depth) == 0 || GetBitDepthOfFlags(flags) != depth || needed > left) {
+    // Exactly the depth's own bit, and no bit that no frame carries.
+    if (GetBitDepthFlag(depth) == 0 || (flags & kFrameDepthMask) != GetBitDepthFlag(depth) ||
+        (flags & ~uint32_t(kFrameDepthMask | kFrameCompressedMask)) != 0 || needed > left) {
         return false;
     }
     const bool compressed = (flags & kFrameCompressedMask) != 0;
+    // Every compressed kind keeps its rows in a main plane.
+    if (compressed && sizes[0] == 0) {
+        return false;
+    }
     if (!compressed) {
         const uint64_t rowBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(depth / 8);
         if (sizes[1] | sizes[2] | sizes[3] | sizes[4]) {
