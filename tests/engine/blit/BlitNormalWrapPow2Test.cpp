@@ -133,4 +133,29 @@ TEST(BlitNormalWrapPow2Test, RepaintsACompressedDestination) {
     EXPECT_EQ(dest.GetPlaneData3()[4], 99);
 }
 
+TEST(BlitNormalWrapPow2Test, CallersAskingForMoreThanTheSourceHoldsStayInsideIt) {
+    auto texture = Texture8(8, 4);
+    // Vertical wrap into a rectangle wider than the source: only the source's width is copied.
+    CFrame wide;
+    wide.AllocateAndBuildRows(20, 2, 8);
+    std::memset(wide.GetPixels(), 0xEE, static_cast<size_t>(wide.GetPitch()) * 2);
+    Draw(GetBlitNormalWrapYPow2(), *texture, {0, 0, 20, 2}, wide, {0, 0, 20, 2});
+    EXPECT_EQ(wide.GetRow(0)[7], 7);
+    EXPECT_EQ(wide.GetRow(0)[8], 0xEE);
+    // Horizontal wrap below the source's last row: the rows past it are left alone.
+    CFrame tall;
+    tall.AllocateAndBuildRows(4, 6, 8);
+    std::memset(tall.GetPixels(), 0xEE, static_cast<size_t>(tall.GetPitch()) * 6);
+    Draw(GetBlitNormalWrapXPow2(), *texture, {0, 2, 4, 8}, tall, {0, 0, 4, 6});
+    EXPECT_EQ(tall.GetRow(1)[1], static_cast<uint8_t>(1 + 64 * 3));
+    EXPECT_EQ(tall.GetRow(2)[1], 0xEE);
+    // A texture whose sides are not powers of two wraps within its largest power-of-two part.
+    auto odd = Texture8(6, 3);
+    CFrame target;
+    target.AllocateAndBuildRows(6, 3, 8);
+    Draw(GetBlitNormalWrapPow2(), *odd, {0, 0, 6, 3}, target, {0, 0, 6, 3});
+    EXPECT_EQ(target.GetRow(0)[5], 1);
+    EXPECT_EQ(target.GetRow(2)[0], 0);
+}
+
 } // namespace
