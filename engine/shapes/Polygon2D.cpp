@@ -898,6 +898,24 @@ bool PolygonsEqual(const CPolygon2D& a, const CPolygon2D& b) {
     return true;
 }
 
+bool IntersectRect(const CIntRect& bounds, CIntRect& rect) {
+    if (rect.top < bounds.top)
+        rect.top = bounds.top;
+    if (rect.top >= rect.bottom)
+        return false;
+    if (rect.bottom > bounds.bottom)
+        rect.bottom = bounds.bottom;
+    if (rect.top >= rect.bottom)
+        return false;
+    if (rect.left < bounds.left)
+        rect.left = bounds.left;
+    if (rect.left >= rect.right)
+        return false;
+    if (rect.right > bounds.right)
+        rect.right = bounds.right;
+    return rect.left < rect.right;
+}
+
 // ---- the property ----
 
 CPolygon2DProperty::CPolygon2DProperty(const char* name, size_t offset, size_t size, size_t ignored, int32_t kind,

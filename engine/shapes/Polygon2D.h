@@ -164,6 +164,9 @@ bool SweepCircleAgainstSegment(const CFPoint& start, const CFPoint& direction, c
                                const CFPoint& centre, float radius, const CFPoint& end, const CFPoint& segmentNormal,
                                float length, float& time, CFPoint& push, CFPoint& contactNormal);
 
+// Clips rect to bounds edge by edge (top, bottom, left, right); false as soon as it becomes empty.
+bool IntersectRect(const CIntRect& bounds, CIntRect& rect);
+
 // A polygon member of an object: one text line of "x, y" pairs, or a "POLY2D" block in binary streams.
 class CPolygon2DProperty : public CProperty {
 public:

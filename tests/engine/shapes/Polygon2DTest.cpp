@@ -520,3 +520,27 @@ TEST(Polygon2DProperty, ArraysAndCopies) {
     b.m_Outline.MovePoint(1, 6, 0);
     EXPECT_FALSE(property.IsEqual(&a, &b, &property));
 }
+
+TEST(Polygon2D, IntersectRectClipsEdgeByEdge) {
+    CIntRect bounds;
+    bounds.Set(0, 0, 100, 50);
+    struct Case {
+        CIntRect rect;
+        bool kept;
+        CIntRect expected;
+    } cases[] = {
+        {{-10, -10, 20, 20}, true, {0, 0, 20, 20}},  {{90, 40, 120, 60}, true, {90, 40, 100, 50}},
+        {{10, 60, 20, 70}, false, {10, 60, 20, 70}}, // below: stops at the bottom edge
+        {{-30, 10, -5, 20}, false, {0, 10, -5, 20}}, {{10, 10, 10, 20}, false, {10, 10, 10, 20}},
+    };
+    for (const Case& c : cases) {
+        CIntRect rect = c.rect;
+        EXPECT_EQ(IntersectRect(bounds, rect), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(rect.left, c.expected.left);
+            EXPECT_EQ(rect.top, c.expected.top);
+            EXPECT_EQ(rect.right, c.expected.right);
+            EXPECT_EQ(rect.bottom, c.expected.bottom);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 // handler) and sprites deleted by contact handlers, which must never be touched again (run under AddressSanitizer).
 #include "game/play/SpriteList.h"
 
+#include "engine/frames/Frame.h"
 #include "tests/game/play/SpriteTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +289,60 @@ TEST(SpriteList, PolygonPassAndDeletingHandlers) {
     EXPECT_EQ(g_Pairs, 1); // the ship went with the first brick it met
     EXPECT_EQ(ships.GetCount(), 0u);
     EXPECT_EQ(bricks.GetCount(), 3u);
+}
+
+namespace {
+class CPictureSprite : public CSprite {
+public:
+    CFrame* GetCurrentFrame() const override { return m_Frame; }
+    CFrame* m_Frame = nullptr;
+};
+
+std::vector<std::pair<CSprite*, CSprite*>> g_Pairs2;
+void RecordPair(CSprite* a, CSprite* b, int) {
+    g_Pairs2.emplace_back(a, b);
+}
+int g_GroupSizes = 0;
+void RecordGroup(CSprite*, CSpriteList* group, int) {
+    g_GroupSizes = g_GroupSizes * 10 + static_cast<int>(group->GetCount());
+}
+} // namespace
+
+TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
+    CFrame picture;
+    picture.AllocateAndBuildRows(10, 10, 32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.GetRow(y)[x * 4 + 3] = 255;
+    CSpriteList list;
+    CPictureSprite* sprites[3];
+    for (int i = 0; i < 3; ++i) {
+        sprites[i] = new CPictureSprite;
+        sprites[i]->m_Frame = &picture;
+        sprites[i]->SetPosition(i * 6.0f, 0); // 0 meets 1, 1 meets 2, 0 and 2 are apart
+        list.Append(sprites[i]);
+    }
+    g_Pairs2.clear();
+    EXPECT_TRUE(list.CollideWith(RecordPair, 0, &list, RecordPair, 0));
+    ASSERT_EQ(g_Pairs2.size(), 4u); // each overlapping pair once, both ways round
+    EXPECT_TRUE(g_Pairs2[0].first == sprites[0] && g_Pairs2[0].second == sprites[1]);
+    EXPECT_TRUE(g_Pairs2[1].first == sprites[1] && g_Pairs2[1].second == sprites[0]);
+    EXPECT_TRUE(g_Pairs2[2].first == sprites[1] && g_Pairs2[2].second == sprites[2]);
+
+    CSpriteList others;
+    auto* wide = new CPictureSprite;
+    CFrame wideFrame;
+    wideFrame.AllocateAndBuildRows(30, 10, 32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+            wideFrame.GetRow(y)[x * 4 + 3] = 255;
+    wide->m_Frame = &wideFrame;
+    others.Append(wide);
+    g_GroupSizes = 0;
+    EXPECT_TRUE(others.CollideGrouped(RecordGroup, 0, &list));
+    EXPECT_EQ(g_GroupSizes, 3);     // one call with all three
+    ASSERT_EQ(list.GetCount(), 3u); // the group did not take the sprites
+    sprites[1]->SetVisible(false);
+    g_Pairs2.clear();
+    EXPECT_FALSE(list.CollideWith(RecordPair, 0, &list, nullptr, 0));
 }
