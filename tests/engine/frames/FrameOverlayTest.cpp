@@ -163,10 +163,10 @@ TEST(TextSubstitutionListTest, ReplacesLiterallyIgnoringCase) {
     EXPECT_FALSE(list.FindData("%s[None]", data));
 }
 
-TEST_F(FrameOverlayTest, QuitDrawsThreeLetterCells) {
+TEST_F(FrameOverlayTest, QuitDrawsThreeLetterCellsInEitherCase) {
     CFrameOverlayTextMadeOfImagesOverlay letters;
     letters.m_PictureOfA = 0;
-    letters.m_Text = "QUIT";
+    letters.m_Text = "qUiT";
     letters.m_Spacing = 2;
     CBlitRecorder recorder(&m_Target);
     CFrameOverlayDrawParams params;
