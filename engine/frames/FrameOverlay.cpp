@@ -220,7 +220,12 @@ void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
     if (!m_ToolTip.IsEmpty() && params.HasPointer() && p.x >= m_Position.x && p.x < m_Position.x + m_Size.x &&
         p.y >= m_Position.y && p.y < m_Position.y + m_Size.y)
         params.toolTip = params.Substitute(m_ToolTip);
-    if (!params.guides || !params.target)
+    if (params.guides)
+        DrawGuides(params);
+}
+
+void CFrameOverlayPositionMarker::DrawGuides(CFrameOverlayDrawParams& params) {
+    if (!params.target)
         return;
     CIntRect rect;
     rect.SetFromSize(m_Position.x, m_Position.y, m_Size.x, m_Size.y);
@@ -241,8 +246,9 @@ void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
 
 void CFrameOverlayButton::Draw(CFrameOverlayDrawParams& params) {
     // The real button belongs to the window toolkit; without it the button shows as its marker in the editor.
+    // Its tool tip belongs to the created button, never to the page.
     if (params.guides)
-        CFrameOverlayPositionMarker::Draw(params);
+        DrawGuides(params);
 }
 
 // ---- conditional ----

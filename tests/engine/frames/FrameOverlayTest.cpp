@@ -277,6 +277,14 @@ TEST_F(FrameOverlayTest, ToolTipsOfMarkersAndSequences) {
     marker.Draw(params);
     EXPECT_TRUE(params.toolTip.IsEmpty());
 
+    CFrameOverlayButton button;
+    button.m_ToolTip = "Press";
+    params.pointer = {305, 305};
+    params.guides = true;
+    button.Draw(params);
+    EXPECT_TRUE(params.toolTip.IsEmpty()); // a button's tool tip is its own
+    params.guides = false;
+
     CFrameOverlaySequenceOverlay sequence;
     sequence.m_Sequence = 0;
     sequence.m_Position = {10, 10};
