@@ -10,8 +10,6 @@
 #include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
 
-#include <cctype>
-
 IMPLEMENT_CLASS_INFO(CFrameOverlay, CObject::SGetClassInfo(), 0.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CFrameOverlayTextOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CFrameOverlayTextMadeOfImagesOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
@@ -151,9 +149,11 @@ void CFrameOverlayTextMadeOfImagesOverlay::Draw(CFrameOverlayDrawParams& params)
         params.target->DrawLine(left + width, top, left + width, top + pictureOfA->GetHeight(), kOpaqueWhite);
     }
     for (int i = 0; i < n; ++i) {
-        const int c = std::toupper(text.GetByteAt(i));
+        unsigned int c = text.GetAt(i);
+        if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
         if (c >= 'A' && c <= 'Z') {
-            if (CFrame* letter = FrameAt(m_PictureOfA + (c - 'A')))
+            if (CFrame* letter = FrameAt(m_PictureOfA + int(c - 'A')))
                 params.target->BlitAt(letter, x, top, GetBlitTrans());
             if (c == 'Q')
                 ++i; // the Q picture stands for "QU"
@@ -220,7 +220,12 @@ void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
     if (!m_ToolTip.IsEmpty() && params.HasPointer() && p.x >= m_Position.x && p.x < m_Position.x + m_Size.x &&
         p.y >= m_Position.y && p.y < m_Position.y + m_Size.y)
         params.toolTip = params.Substitute(m_ToolTip);
-    if (!params.guides || !params.target)
+    if (params.guides)
+        DrawGuides(params);
+}
+
+void CFrameOverlayPositionMarker::DrawGuides(CFrameOverlayDrawParams& params) {
+    if (!params.target)
         return;
     CIntRect rect;
     rect.SetFromSize(m_Position.x, m_Position.y, m_Size.x, m_Size.y);
@@ -229,7 +234,7 @@ void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
     if (font < 0 || !g_TextDrawer)
         return;
     CJString label = m_ID;
-    if (m_Title.CompareText(m_ID.GetText()) != 0) {
+    if (m_Title.Compare(m_ID) != 0) {
         label += ": ";
         label += m_Title.Left(10);
     }
@@ -241,8 +246,9 @@ void CFrameOverlayPositionMarker::Draw(CFrameOverlayDrawParams& params) {
 
 void CFrameOverlayButton::Draw(CFrameOverlayDrawParams& params) {
     // The real button belongs to the window toolkit; without it the button shows as its marker in the editor.
+    // Its tool tip belongs to the created button, never to the page.
     if (params.guides)
-        CFrameOverlayPositionMarker::Draw(params);
+        DrawGuides(params);
 }
 
 // ---- conditional ----

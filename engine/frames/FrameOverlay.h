@@ -154,6 +154,9 @@ public:
     void Move(int dx, int dy) override;
     CJString GetDescription() const override;
 
+    // The grey rectangle and the label shown while editing.
+    void DrawGuides(CFrameOverlayDrawParams& params);
+
     CJString m_Title;
     CIntPoint m_Position{300, 300};
     CIntPoint m_Size{10, 10};

@@ -2,6 +2,7 @@
 // on the way. Temporary changes to blit types and renderables are undone in place after the call.
 #include "engine/frames/ProxyFrame.h"
 
+#include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitType.h"
 #include "engine/blit/PixelArithmetic.h"
@@ -462,7 +463,7 @@ bool COpacityProxyFrame::Blit(CFrameInterface* source, const CIntRect& sourceRec
     if (m_Opacity <= 0.0f || !m_Target)
         return false;
     if (!blitType)
-        return m_Target->Blit(source, sourceRect, destRect, blitType);
+        blitType = GetBlitNormal(); // what a frame draws with when no blit type is given
     const float saved = blitType->GetOpacity();
     blitType->SetOpacity(saved * m_Opacity);
     const bool result = m_Target->Blit(source, sourceRect, destRect, blitType);

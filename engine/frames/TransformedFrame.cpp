@@ -261,7 +261,10 @@ static CFrame* MakeTransformedFrame(CFrame* source, const CTransformRequest& req
     const bool covers = RenderTransformRequest(frame, r);
     r.m_Draw = true;
     const CIntRect covered = r.m_CoveredRect;
-    if (covers && covered.Width() > 0 && covered.Height() > 0) {
+    // A transform larger than any screen would only exhaust memory; it is kept as the 1 x 1 frame.
+    constexpr int kMaxSide = 8192;
+    if (covers && covered.Width() > 0 && covered.Height() > 0 && covered.Width() <= kMaxSide &&
+        covered.Height() <= kMaxSide) {
         frame->AllocateAndBuildRows(covered.Width(), covered.Height(), GetGameBitDepth());
         frame->SetOffset(covered.left, covered.top);
         r.m_Flags |= kRenderIntoOwnBuffer | CRenderableObject::kKeepDestinationAlpha;

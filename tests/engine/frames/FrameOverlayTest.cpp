@@ -163,10 +163,10 @@ TEST(TextSubstitutionListTest, ReplacesLiterallyIgnoringCase) {
     EXPECT_FALSE(list.FindData("%s[None]", data));
 }
 
-TEST_F(FrameOverlayTest, QuitDrawsThreeLetterCells) {
+TEST_F(FrameOverlayTest, QuitDrawsThreeLetterCellsInEitherCase) {
     CFrameOverlayTextMadeOfImagesOverlay letters;
     letters.m_PictureOfA = 0;
-    letters.m_Text = "QUIT";
+    letters.m_Text = "qUiT";
     letters.m_Spacing = 2;
     CBlitRecorder recorder(&m_Target);
     CFrameOverlayDrawParams params;
@@ -276,6 +276,14 @@ TEST_F(FrameOverlayTest, ToolTipsOfMarkersAndSequences) {
     params.pointer = {310, 305};
     marker.Draw(params);
     EXPECT_TRUE(params.toolTip.IsEmpty());
+
+    CFrameOverlayButton button;
+    button.m_ToolTip = "Press";
+    params.pointer = {305, 305};
+    params.guides = true;
+    button.Draw(params);
+    EXPECT_TRUE(params.toolTip.IsEmpty()); // a button's tool tip is its own
+    params.guides = false;
 
     CFrameOverlaySequenceOverlay sequence;
     sequence.m_Sequence = 0;

@@ -3,6 +3,7 @@
 #include "engine/frames/ProxyFrame.h"
 
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitTrans.h"
 #include "engine/frames/RenderableObject.h"
 
 #include <gtest/gtest.h>
@@ -186,12 +187,17 @@ TEST(ProxyFrameTest, OpacityZeroDrawsNothing) {
     EXPECT_EQ(GetBlitNormal()->GetOpacity(), 1.0f);
 }
 
-TEST(ProxyFrameTest, OpacityBlitRestoresTheBlitTypesOpacity) {
+TEST(ProxyFrameTest, OpacityBlitFadesAndRestoresTheBlitTypesOpacity) {
     CFrame target, source;
     target.AllocateAndBuildRows(30, 30, 32);
+    target.Fill(CColor(0, 0, 0, 255));
     MakeGradient(source);
     COpacityProxyFrame proxy(&target, 0.5f);
-    proxy.BlitAt(&source, 0, 0, GetBlitNormal());
+    proxy.BlitAt(&source, 0, 0, GetBlitTrans());
+    EXPECT_EQ(GetBlitTrans()->GetOpacity(), 1.0f);
+    EXPECT_NEAR(At(target, 0, 0).m_Blue, 100, 2);
+    // Without a blit type the frame's default one is faded for the call and set back.
+    proxy.BlitAt(&source, 0, 0, nullptr);
     EXPECT_EQ(GetBlitNormal()->GetOpacity(), 1.0f);
 }
 

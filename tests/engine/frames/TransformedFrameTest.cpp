@@ -72,7 +72,7 @@ TEST_F(TransformedFrameTest, RebuiltSourceDropsItsOldTransforms) {
     EXPECT_EQ(FindTransformedFrameCache(&m_Source)->GetCount(), 1u);
 }
 
-TEST_F(TransformedFrameTest, TransformCoveringNothingGivesOnePixel) {
+TEST_F(TransformedFrameTest, TransformCoveringNothingOrTooMuchGivesOnePixel) {
     CTransformRequest& flat = Request(0.0f);
     flat.m_ScaleY = 0.0f;
     CFrame* frame = GetTransformedFrame(&m_Source, flat);
@@ -80,6 +80,13 @@ TEST_F(TransformedFrameTest, TransformCoveringNothingGivesOnePixel) {
     EXPECT_EQ(frame->GetWidth(), 1);
     EXPECT_EQ(frame->GetHeight(), 1);
     EXPECT_EQ(GetTransformedFrame(&m_Source, flat), frame);
+    // A scale far beyond any screen is refused instead of allocating a frame of that size.
+    CTransformRequest& huge = Request(0.0f);
+    for (float scale : {1e20f, 5000.0f}) {
+        huge.m_ScaleX = scale;
+        CFrame* refused = GetTransformedFrame(&m_Source, huge);
+        EXPECT_EQ(refused->GetWidth(), 1) << scale;
+    }
 }
 
 TEST_F(TransformedFrameTest, EntryIsPurgedAfterItsAge) {
