@@ -4,8 +4,11 @@
 #include "engine/frames/ScreenFrame.h"
 
 #include "engine/blit/BlitNormal.h"
+#include "engine/files/Settings.h"
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/platform/Display.h"
+
+#include "tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +58,19 @@ protected:
     void SetUp() override {
         SetPlatformDisplay(&m_Display);
         SetGameBitDepth(32);
+        // The screen writes the mode it set to the settings file: a file of the test's own.
+        m_PreviousSettings = GetSettingsLocation().GetFileName();
+        GetSettingsLocation().SetFileName(m_Folder.Path("Settings.INI").c_str());
     }
     void TearDown() override {
         GetScreenFrame().ReleaseSurfaces();
         GetScreenFrame().SetScreenBrightness(1.0f);
         SetPlatformDisplay(nullptr);
+        GetSettingsLocation().SetFileName(m_PreviousSettings.c_str());
     }
     CMemoryDisplay m_Display;
+    CTestFolder m_Folder;
+    std::string m_PreviousSettings;
 };
 
 TEST_F(ScreenFrameTest, ModeFallsBackFrom32To24To16Bits) {
@@ -71,6 +80,7 @@ TEST_F(ScreenFrameTest, ModeFallsBackFrom32To24To16Bits) {
     EXPECT_EQ(GetScreenFrame().GetWidth(), 800);
     EXPECT_FALSE(IsScreenFullScreen());
     EXPECT_TRUE(IsScreenReady());
+    EXPECT_NE(m_Folder.ReadFile("Settings.INI").find("Full Screen=0"), std::string::npos);
     // The display was cleared to black when the mode was set.
     EXPECT_EQ(m_Display.m_Pixels[0], 0);
     m_Display.m_RefusedDepths = {32, 24, 16};
