@@ -419,6 +419,21 @@ void CShape2D::DeletePoint(int n) {
     }
 }
 
+namespace {
+
+// Curves are flattened by subdividing until each piece is within a fraction of a pixel of straight; a curve whose
+// points lie millions of pixels apart (or are not numbers) would be split into billions of pieces, so its control
+// polygon stands in for it.
+bool IsFlattenable(double x, double y, const CFPoint* p, int count) {
+    constexpr double kLimit = 1.0e7;
+    bool ok = std::fabs(x) < kLimit && std::fabs(y) < kLimit;
+    for (int i = 0; i < count; ++i)
+        ok = ok && std::fabs(p[i].x) < kLimit && std::fabs(p[i].y) < kLimit;
+    return ok;
+}
+
+} // namespace
+
 void CShape2D::AppendToPath(agg::path_storage& path) const {
     double cx = 0, cy = 0;
     size_t point = 0;
@@ -435,16 +450,24 @@ void CShape2D::AppendToPath(agg::path_storage& path) const {
         case kShape2DLine:
             path.line_to(p[0].x, p[0].y);
             break;
-        case kShape2DCubic: {
-            agg::curve4 curve(cx, cy, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-            path.join_path(curve);
+        case kShape2DCubic:
+            if (IsFlattenable(cx, cy, p, 3)) {
+                agg::curve4 curve(cx, cy, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                path.join_path(curve);
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    path.line_to(p[i].x, p[i].y);
+            }
             break;
-        }
-        case kShape2DQuadratic: {
-            agg::curve3 curve(cx, cy, p[0].x, p[0].y, p[1].x, p[1].y);
-            path.join_path(curve);
+        case kShape2DQuadratic:
+            if (IsFlattenable(cx, cy, p, 2)) {
+                agg::curve3 curve(cx, cy, p[0].x, p[0].y, p[1].x, p[1].y);
+                path.join_path(curve);
+            } else {
+                for (int i = 0; i < 2; ++i)
+                    path.line_to(p[i].x, p[i].y);
+            }
             break;
-        }
         default:
             break;
         }

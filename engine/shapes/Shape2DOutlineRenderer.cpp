@@ -104,9 +104,11 @@ bool CShape2DOutlineRenderer::Render(CFrameInterface* frame) {
             transform *= agg::trans_affine_translation(-ox, -oy);
         CIntRect local = bounds;
         local.Offset(-ox, -oy);
-        const bool far = local.left < -kAggSafeCoordinate || local.top < -kAggSafeCoordinate ||
-                         local.right > kAggSafeCoordinate || local.bottom > kAggSafeCoordinate;
+        // AGG's outline renderer overflows its integer distances on lines some thousands of pixels long, so a path
+        // reaching beyond the frame (and the line's width) is first cut to that area in floating point.
         const int margin = grow + 4;
+        const bool far = local.left < -margin || local.top < -margin || local.right > frame->GetWidth() + margin ||
+                         local.bottom > frame->GetHeight() + margin;
         switch (m_Flags & (kRenderAdditive | kRenderDestinationAlpha)) {
         case 0:
             StrokePath<CAggPixelFormatBlend>(buffer, *this, frame, path, transform, far, margin);

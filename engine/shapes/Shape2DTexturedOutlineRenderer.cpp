@@ -120,9 +120,11 @@ bool CShape2DTexturedOutlineRenderer::Render(CFrameInterface* frame) {
         transform *= agg::trans_affine_translation(-ox, -oy);
     CIntRect local = bounds;
     local.Offset(-ox, -oy);
-    const bool far = local.left < -kAggSafeCoordinate || local.top < -kAggSafeCoordinate ||
-                     local.right > kAggSafeCoordinate || local.bottom > kAggSafeCoordinate;
+    // AGG's outline renderer overflows its integer distances on lines some thousands of pixels long, so a path
+    // reaching beyond the frame (and the line's width) is first cut to that area in floating point.
     const int margin = grow + 4;
+    const bool far = local.left < -margin || local.top < -margin || local.right > frame->GetWidth() + margin ||
+                     local.bottom > frame->GetHeight() + margin;
     const CColor& c = m_Color;
     const bool white = c.m_Red == 255 && c.m_Green == 255 && c.m_Blue == 255 && c.m_Alpha == 255;
     switch (m_Flags & (kRenderAdditive | kRenderDestinationAlpha)) {

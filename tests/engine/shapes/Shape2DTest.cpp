@@ -234,6 +234,16 @@ TEST(Shape2D, AppendsCurvesAsStockAgg) {
     }
 }
 
+TEST(Shape2D, HugeCurvesAppendTheirControlPolygon) {
+    CShape2D shape;
+    shape.MoveTo(0, 0);
+    shape.AddCubicXY(1e30f, -1e30f, -1e30f, 1e30f, 5, 5);
+    shape.AddQuadraticXY(NAN, 1, 2, 2);
+    agg::path_storage path;
+    shape.AppendToPath(path);
+    EXPECT_EQ(path.total_vertices(), 6u);
+}
+
 TEST(Shape2D, ArcSegmentCounts) {
     EXPECT_EQ(GetArcSegmentCount(20, 1), 10);
     EXPECT_EQ(GetArcSegmentCount(100, 1), 25);
