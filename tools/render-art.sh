@@ -12,7 +12,9 @@ for svg in "$ART"/*.svg; do
     if [ ! -e "$tga" ] || [ "$svg" -nt "$tga" ]; then
         png="$(mktemp --suffix=.png)"
         rsvg-convert "$svg" -o "$png"
-        convert "$png" -alpha off -compress RLE "$tga"
+        # ImageMagick tags TGAs as bottom-left without turning their rows, which other readers (and ours) show
+        # upside down: a top-left origin stores the rows as they are.
+        convert "$png" -alpha off -orient TopLeft -compress RLE "$tga"
         rm -f "$png"
         echo "Rendered $name"
     fi
