@@ -46,6 +46,9 @@ struct CImaChannel {
     }
 };
 
+// Far above any step a real encoder reaches (a 16-bit sample range needs less than 2^16).
+constexpr int64_t kMaxMicrosoftDelta = 1 << 24;
+
 struct CMicrosoftChannel {
     int32_t m_Coefficient1;
     int32_t m_Coefficient2;
@@ -53,11 +56,16 @@ struct CMicrosoftChannel {
     int32_t m_Sample1;
     int32_t m_Sample2;
 
+    // Works in 64 bits and keeps the step size bounded, so that a broken stream whose step keeps growing
+    // clamps its samples instead of overflowing.
     int16_t Decode(int code) {
-        const int32_t prediction = (m_Sample1 * m_Coefficient1 + m_Sample2 * m_Coefficient2) >> 8;
+        const int64_t prediction =
+            (int64_t(m_Sample1) * m_Coefficient1 + int64_t(m_Sample2) * m_Coefficient2) >> 8;
         const int32_t signedCode = code - ((code & 8) << 1);
-        const int16_t sample = Clamp16(prediction + signedCode * m_Delta);
-        m_Delta = std::max((kMicrosoftAdaptation[code] * m_Delta) >> 8, 16);
+        const int64_t value = prediction + int64_t(signedCode) * m_Delta;
+        const int16_t sample = Clamp16(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+        const int64_t delta = (int64_t(kMicrosoftAdaptation[code]) * m_Delta) >> 8;
+        m_Delta = static_cast<int32_t>(std::clamp<int64_t>(delta, 16, kMaxMicrosoftDelta));
         m_Sample2 = m_Sample1;
         m_Sample1 = sample;
         return sample;

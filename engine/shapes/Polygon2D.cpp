@@ -22,8 +22,14 @@ namespace {
 constexpr char kBinaryTag[7] = {'P', 'O', 'L', 'Y', '2', 'D', 0};
 
 // Halves away from zero, as lround does, without its cost in the swept bounds test of every sprite pair.
+// Coordinates from a broken file saturate at 2^30, far inside the 32-bit range so that bounds arithmetic on
+// them cannot overflow; a coordinate that is no number gives 0.
 int32_t RoundNearest(float value) {
+    constexpr double kLimit = 1073741824.0;
     double v = value;
+    if (!(v > -kLimit && v < kLimit)) {
+        return std::isnan(v) ? 0 : static_cast<int32_t>(v > 0 ? kLimit : -kLimit);
+    }
     return v >= 0.0 ? static_cast<int32_t>(v + 0.5) : -static_cast<int32_t>(-v + 0.5);
 }
 

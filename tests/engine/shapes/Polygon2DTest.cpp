@@ -117,6 +117,14 @@ TEST(Polygon2D, BoundsAndCentreFollowEveryEdit) {
     EXPECT_EQ(at.right, 111);
 }
 
+// Points from a broken file may lie far outside any playfield: the bounds saturate.
+TEST(Polygon2D, BoundsOfHugeOrUndefinedPointsSaturate) {
+    CPolygon2D huge;
+    huge.AppendFromText("111111E11,0, 5,5, -1e30,2");
+    EXPECT_EQ(huge.GetBounds().right, 1 << 30);
+    EXPECT_EQ(huge.GetBounds().left, -(1 << 30));
+}
+
 TEST(Polygon2D, EditingKeepsClosedOutlinesClosed) {
     CPolygon2D polygon;
     polygon.SetPoint(0, 0, -1);
