@@ -59,8 +59,7 @@ struct CMicrosoftChannel {
     // Works in 64 bits and keeps the step size bounded, so that a broken stream whose step keeps growing
     // clamps its samples instead of overflowing.
     int16_t Decode(int code) {
-        const int64_t prediction =
-            (int64_t(m_Sample1) * m_Coefficient1 + int64_t(m_Sample2) * m_Coefficient2) >> 8;
+        const int64_t prediction = (int64_t(m_Sample1) * m_Coefficient1 + int64_t(m_Sample2) * m_Coefficient2) >> 8;
         const int32_t signedCode = code - ((code & 8) << 1);
         const int64_t value = prediction + int64_t(signedCode) * m_Delta;
         const int16_t sample = Clamp16(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
