@@ -179,7 +179,7 @@ void MixVoice(CVoiceRun& run, int32_t* left, int32_t* right, size_t frames) {
         uint32_t next = frame + 1;
         if (next >= run.m_FrameCount)
             next = run.m_Looping ? 0 : frame;
-        int32_t samples[Channels];
+        int32_t samples[Channels] = {};
         for (int c = 0; c < Channels; ++c) {
             const int32_t a = SampleOf<Bits, Channels>(run.m_Data, frame, c);
             const int32_t b = SampleOf<Bits, Channels>(run.m_Data, next, c);
