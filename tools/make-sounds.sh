@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Synthesises the bundled sounds into a game folder: short effects as WAVs below <game folder>/Sounds/ and the
-# music tracks the start-up and the music pickers ask for below <game folder>/Music/ (quiet looping chords, the
-# ".ogg" ones encoded with oggenc). Files that exist already are kept, so a build only makes what is missing.
+# Synthesises the bundled sounds into the game's data folder (the folder "Data" beside the executable, where the
+# start-up looks for everything): short effects as WAVs below <data folder>/Sounds/ and the music tracks the
+# start-up and the music pickers ask for below <data folder>/Music/ (quiet looping chords, the ".ogg" ones
+# encoded with oggenc). Files that exist already are kept, so a build only makes what is missing.
 set -euo pipefail
-GAME="${1:?usage: make-sounds.sh GAME_FOLDER}"
-SOUNDS="$GAME/Sounds"
-MUSIC="$GAME/Music"
+DATA="${1:?usage: make-sounds.sh DATA_FOLDER}"
+SOUNDS="$DATA/Sounds"
+MUSIC="$DATA/Music"
 mkdir -p "$SOUNDS/UI" "$MUSIC"
 
 # make_effect NAME SOX_SYNTH_ARGUMENTS...: a mono 22050 Hz 16-bit effect.
