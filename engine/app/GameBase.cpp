@@ -9,6 +9,11 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/MusicStream.h"
+#include "engine/app/SoundDevice.h"
+#include "engine/app/SoundFileList.h"
+#include "engine/app/SoundList.h"
+#include "engine/app/SoundOptions.h"
 #include "engine/app/VideoSettings.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
@@ -16,13 +21,16 @@
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/frames/FrameList.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/object/Object.h"
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/shapes/FontList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,9 +150,10 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
         SetFrameCompression(false);
     ApplyVideoSettings(false);
     GetMouse().HideGameCursor();
-    // Call points: the debug text console is sized to the screen and the engine's asset lists ("Frames", "Frame
-    // Overlay Options", the TrueType fonts, "Fonts") are registered here once the console, the frame lists and
-    // the fonts exist.
+    // Call points: the debug text console is sized to the screen and the "Frame Overlay Options" list is
+    // registered here once they exist.
+    GetFrameList().DeclareNamed("Frames", "Resources");
+    RegisterFontList(0);
     GetFileListList().ApplyFolders();
     InitColorTables();
 
@@ -155,9 +164,17 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     if (splash)
         splash->ShowCompanyLogo();
 
-    // Call point: the sound device opens, the sound settings apply and the music stream starts the start-up
-    // track here once the sound classes exist.
-    (void)startupTrack;
+    // Without an output the game runs silent: sounds and music simply do not load.
+    GetSoundDevice()->Open();
+    ApplySoundSettings();
+    CMusicStream* music = GetMusicStream();
+    if (startupTrack && *startupTrack && GetMusicList().Find(startupTrack) >= 0) {
+        music->SetTrack(startupTrack);
+        if (m_Writable) {
+            music->Start();
+            PumpMessages();
+        }
+    }
 
     std::srand(34695);
     GetLocalizationTable().Load("Local.txt", PlatformFileExists("SimulateTranslation.txt"));
@@ -174,6 +191,10 @@ CGameBase::~CGameBase() {
         m_DeferredDeletions.pop_back();
     }
     SetQuitting();
+    // The music stream goes with the device's shutdown callbacks, before the archives it may read from are
+    // unmounted; the listed sounds only drop their buffers afterwards.
+    GetSoundDevice()->StopAllSounds();
+    GetSoundDevice()->Close();
     GetVirtualDirectory().Clear();
     SetArchivesMounted(false);
     GetFileListList().DisposeAll();
@@ -190,8 +211,7 @@ bool CGameBase::OnMessage(CMessage&) {
 }
 
 void CGameBase::Initialize(CLogoSplash*) {
-    // Call point: the "Sounds" list (folder "Sounds", ".wav" and ".ogg") is registered here once the sound
-    // list exists.
+    GetSoundList().Load("Sounds", "Sounds", ".wav", ".ogg");
 }
 
 float CGameBase::Step() {
@@ -221,7 +241,8 @@ void CGameBase::Update(float step) {
         m_DeferredDeletions.erase(m_DeferredDeletions.begin());
         delete object;
     }
-    // Call point: the sound device's frame counter and the music stream advance here once they exist.
+    GetSoundDevice()->NextFrame();
+    GetMusicStream()->Advance(step);
     if (GetScreenFrame().HasMode()) {
         CPerformanceMonitorSpan fade(g_FadeMonitor);
         GetScreenFrame().UpdateBrightnessFade(step);
@@ -234,6 +255,7 @@ void CGameBase::Present() {
     CPerformanceMonitorSpan span(g_BaseDrawMonitor);
     MarkDrawStart();
     ++m_PresentCount;
+    TickTransformedFrameCaches();
     // Call point: the frame-rate readout is drawn here once fonts exist; the averagers run already.
     g_PresentAverager.Sample();
     g_DrawAverager.Sample();
@@ -245,7 +267,7 @@ void CGameBase::Present() {
 }
 
 bool CGameBase::StartMusic() {
-    // Call point: the music stream starts its chosen track here once it exists.
+    GetMusicStream()->Start();
     return true;
 }
 
@@ -255,7 +277,7 @@ bool CGameBase::SetInputEnabled(bool enabled) {
     GetKeyboard().Reset(true);
     if (enabled) {
         GetMouse().TakeFromWindows();
-        // Call point: the sound settings are applied again here once they exist.
+        ApplySoundSettings();
     } else {
         GetMouse().ReleaseToWindows();
     }
@@ -323,7 +345,7 @@ bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
     return OnCharacterTyped(static_cast<CMessagePlus<int>&>(message).m_Value);
 }
 
-bool CGameBase::OnPlaySoundMessage(CMessage&) {
-    // Call point: the named sound of the "Sounds" list plays here once the sound list exists.
+bool CGameBase::OnPlaySoundMessage(CMessage& message) {
+    GetSoundList().PlayByName(static_cast<CPlaySoundMessage&>(message).m_SoundName.GetText());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/app/GameBase.h"
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/SoundDevice.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/File.h"
 #include "engine/frames/ScreenFrame.h"
@@ -58,7 +59,7 @@ CInstanceLock& GetInstanceLock() {
 }
 
 void Shutdown() {
-    // Call point: the sound device stops every sound here once it exists.
+    GetSoundDevice()->StopAllSounds();
     SetQuitting();
     if (CGameBase* game = GetGameBase(); game && !g_CreatingGame) {
         delete game;

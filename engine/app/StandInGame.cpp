@@ -1,6 +1,7 @@
 // The stand-in owns the start-up splash, as the game's top class will, and draws nothing of its own.
 #include "engine/app/StandInGame.h"
 
+#include "engine/app/Audio.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/files/Localization.h"
@@ -28,6 +29,10 @@ CStandInGame::~CStandInGame() {
 
 void CStandInGame::Initialize(CLogoSplash* splash) {
     CGameBase::Initialize(splash);
+    // The audio definitions follow the sound list (every sound gets one), so the list is declared after the
+    // sounds are listed, and scanned at once because the registry has handed out its folders already.
+    GetAudioArray().DeclareNamed("Audio", "Resources");
+    GetAudioArray().Declare(nullptr, "Resources", 0);
     if (splash)
         splash->Finish();
 }

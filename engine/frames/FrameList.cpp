@@ -8,6 +8,11 @@ const char* CFrameListExtensions::GetFileExtensions() {
     return GetFrameSourceExtensions();
 }
 
+CFrameList& GetFrameList() {
+    static CFrameList s_List;
+    return s_List;
+}
+
 CFrameList::CFrameList(CClassInfo* itemClass) : m_ItemClass(itemClass) {}
 
 CFrameList::CFrameList(const char* listName, const char* folder, CClassInfo* itemClass)

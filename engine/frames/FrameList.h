@@ -36,3 +36,6 @@ private:
     bool m_FilterChainSet = false;
     CJString m_CacheExtension;
 };
+
+// The engine's own frame list, registered by the start-up as "Frames" over the folder "Resources".
+CFrameList& GetFrameList();
