@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Renders the drawn artwork (tools/art/*.svg) into a game folder as the TGA images the game loads:
-# tools/art/<name>.svg becomes <game folder>/Resources/<name>.tga. Only images older than their drawing are
+# Renders the drawn artwork (tools/art/*.svg) into the data folder as the TGA images the game loads:
+# tools/art/<name>.svg becomes <data folder>/Resources/<name>.tga. Only images older than their drawing are
 # rendered again.
 set -euo pipefail
 ART="$(cd "$(dirname "$0")/art" && pwd)"
-OUT="${1:?usage: render-art.sh GAME_FOLDER}/Resources"
+OUT="${1:?usage: render-art.sh DATA_FOLDER}/Resources"
 mkdir -p "$OUT"
 for svg in "$ART"/*.svg; do
     name="$(basename "$svg" .svg)"
