@@ -3,6 +3,7 @@
 
 #include "engine/object/PerformanceMonitor.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -549,4 +550,61 @@ int CJStringArray::Add(const CJString& text) {
         return -1;
     m_Strings[m_Count] = text;
     return m_Count++;
+}
+
+namespace {
+
+// Skips the blanks a scanf conversion skips.
+const char* SkipScanfBlanks(const char* text) {
+    while (*text && std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    return text;
+}
+
+// A "%f"-style number at the start of text: its length, 0 when none.
+size_t ScanfFloatLength(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* digits = p;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '.') {
+        ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+    }
+    if (p == digits || (p == digits + 1 && *digits == '.'))
+        return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
+            p = exponent;
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+    }
+    return size_t(p - text);
+}
+
+} // namespace
+
+int ScanFloatPairText(const char* text, float values[2]) {
+    values[0] = values[1] = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) {
+            if (*text != ',')
+                return i;
+            ++text;
+        }
+        text = SkipScanfBlanks(text);
+        size_t length = ScanfFloatLength(text);
+        if (length == 0)
+            return i;
+        values[i] = static_cast<float>(ParseFloatText(text));
+        text += length;
+    }
+    return 2;
 }

@@ -35,6 +35,9 @@ char* AllocateDString(const char* text);
 // The leading number of a text as atof reads it in the "C" locale ("0.5x" gives 0.5, "abc" 0, hexadecimal, "inf"
 // and "nan" included). When end is given it receives where the number stopped (the text itself when there is none).
 double ParseFloatText(const char* text, const char** end = nullptr);
+// Scans up to two comma-separated floats as sscanf's "%f,%f" does (blanks before each number, no blank before the
+// comma). Returns how many were read; values not read are 0.
+int ScanFloatPairText(const char* text, float values[2]);
 // The value as printf's "%.<precision>g" writes it in the "C" locale; at most size - 1 characters and a
 // terminator. Returns the length written.
 int FormatGeneralFloat(char* out, size_t size, double value, int precision = 6);

@@ -11,59 +11,6 @@
 
 namespace {
 
-// Skips the blanks a scanf conversion skips.
-const char* SkipBlanks(const char* text) {
-    while (*text && std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    return text;
-}
-
-// A "%f"-style number at the start of text: its length, 0 when none.
-size_t FloatLength(const char* text) {
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            ++p;
-    }
-    if (p == digits || (p == digits + 1 && *digits == '.'))
-        return 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
-            p = exponent;
-            while (std::isdigit(static_cast<unsigned char>(*p)))
-                ++p;
-        }
-    }
-    return size_t(p - text);
-}
-
-// Scans up to two comma-separated floats as "%f,%f" does; numbers not read stay 0.
-void ScanFloatPair(const char* text, float values[2]) {
-    values[0] = values[1] = 0.0f;
-    for (int i = 0; i < 2; ++i) {
-        if (i > 0) {
-            if (*text != ',')
-                return;
-            ++text;
-        }
-        text = SkipBlanks(text);
-        size_t length = FloatLength(text);
-        if (length == 0)
-            return;
-        values[i] = static_cast<float>(ParseFloatText(text));
-        text += length;
-    }
-}
-
 void WriteFloatBytes(CObjectStream& stream, float value) {
     int32_t bits;
     std::memcpy(&bits, &value, 4);
@@ -86,7 +33,8 @@ int ScanIntList(const char* text, int32_t* values, int count) {
                 return i;
             ++text;
         }
-        text = SkipBlanks(text);
+        while (*text && std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
         const char* p = text;
         if (*p == '+' || *p == '-')
             ++p;
@@ -193,7 +141,7 @@ void CFPointProperty::ParseValue(CObject* object, const CJString& text, CObjectS
     float values[2];
     CJString narrow(text);
     narrow.MakeNarrow();
-    ScanFloatPair(narrow.GetText(), values);
+    ScanFloatPairText(narrow.GetText(), values);
     Member<CFPoint>(object) = CFPoint(values[0], values[1]);
 }
 

@@ -75,55 +75,13 @@ CPerformanceMonitor& GetCollideLineMonitor() {
     return monitor;
 }
 
-const char* SkipBlanks(const char* text) {
-    while (*text && std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    return text;
-}
-
-// The length of a "%f" number at the start of the text, 0 when there is none.
-size_t FloatLength(const char* text) {
-    const char* p = text;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            ++p;
-    }
-    if (p == digits || (p == digits + 1 && *digits == '.'))
-        return 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            ++exponent;
-        if (std::isdigit(static_cast<unsigned char>(*exponent))) {
-            p = exponent;
-            while (std::isdigit(static_cast<unsigned char>(*p)))
-                ++p;
-        }
-    }
-    return size_t(p - text);
-}
-
 // Reads "x, y" as "%f, %f" does; false when fewer than two numbers are there.
 bool ScanPair(const char* text, float& x, float& y) {
-    text = SkipBlanks(text);
-    size_t length = FloatLength(text);
-    if (length == 0)
+    float values[2];
+    if (ScanFloatPairText(text, values) < 2)
         return false;
-    x = static_cast<float>(ParseFloatText(text));
-    text += length;
-    if (*text != ',')
-        return false;
-    text = SkipBlanks(text + 1);
-    length = FloatLength(text);
-    if (length == 0)
-        return false;
-    y = static_cast<float>(ParseFloatText(text));
+    x = values[0];
+    y = values[1];
     return true;
 }
 
