@@ -31,6 +31,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/shapes/FontList.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,7 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     // registered here once they exist.
     GetFrameList().DeclareNamed("Frames", "Resources");
     RegisterFontList(0);
+    InstallFontOverlayTextDrawer();
     GetFileListList().ApplyFolders();
     InitColorTables();
 
