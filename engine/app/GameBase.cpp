@@ -10,6 +10,7 @@
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
 #include "engine/app/MusicStream.h"
+#include "engine/app/ScreenConsoleSurface.h"
 #include "engine/app/SoundDevice.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
@@ -151,8 +152,8 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
         SetFrameCompression(false);
     ApplyVideoSettings(false);
     GetMouse().HideGameCursor();
-    // Call points: the debug text console is sized to the screen and the "Frame Overlay Options" list is
-    // registered here once they exist.
+    InstallScreenConsole();
+    // Call point: the "Frame Overlay Options" list is registered here once it exists.
     GetFrameList().DeclareNamed("Frames", "Resources");
     RegisterFontList(0);
     InstallFontOverlayTextDrawer();
