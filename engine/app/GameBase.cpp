@@ -23,6 +23,7 @@
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
@@ -153,8 +154,8 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     ApplyVideoSettings(false);
     GetMouse().HideGameCursor();
     InstallScreenConsole();
-    // Call point: the "Frame Overlay Options" list is registered here once it exists.
     GetFrameList().DeclareNamed("Frames", "Resources");
+    GetFrameOverlayOptionsList().DeclareNamed("Frame Overlay Options", "Resources");
     RegisterFontList(0);
     InstallFontOverlayTextDrawer();
     GetFileListList().ApplyFolders();

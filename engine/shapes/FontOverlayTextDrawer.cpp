@@ -1,6 +1,7 @@
 // The overlays' text drawer over the font list.
 #include "engine/shapes/FontOverlayTextDrawer.h"
 
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 
@@ -57,4 +58,5 @@ void CFontOverlayTextDrawer::DrawWrapped(CFrameInterface* target, int32_t font, 
 void InstallFontOverlayTextDrawer() {
     static CFontOverlayTextDrawer drawer;
     SetFrameOverlayTextDrawer(&drawer);
+    SetFrameOverlayFontList(&GetFontList());
 }

@@ -20,5 +20,6 @@ private:
     static CFont* Find(int32_t font);
 };
 
-// Installs one drawer over the font list as the overlays' text drawer.
+// Installs one drawer over the font list as the overlays' text drawer, and the font list as the one their font
+// properties name.
 void InstallFontOverlayTextDrawer();
