@@ -4,6 +4,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/Sprite.h"
 
 #include <cmath>
 
