@@ -16,10 +16,6 @@ CCaromble* GetCaromble() {
     return g_Caromble;
 }
 
-CPlayfield* GetPlayfield() {
-    return g_Caromble ? g_Caromble->GetPlayfield() : nullptr;
-}
-
 CCaromble::CCaromble(CLogoSplash* splash) : CGameBase(0.016666668f, 0.016666668f, 0.083333336f, splash, "Intro.wav") {
     g_Caromble = this;
 }

@@ -141,8 +141,6 @@ private:
 
 // The game object, or null before it exists and after it is gone.
 CCaromble* GetCaromble();
-// The playfield of the game object (null only while there is no game object).
-CPlayfield* GetPlayfield();
 
 // The distribution channel of the start-up record; "UNKNOWN" when the record carries none.
 CJString GetDistributionChannelName();
