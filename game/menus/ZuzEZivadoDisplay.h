@@ -52,7 +52,9 @@ public:
     bool IsBlinking() const { return m_Blink; }
     float GetBlinkPhase() const { return m_BlinkPhase; }
     CFont* GetStyleFont(int style) const;
-    // The opacity the next Draw gives the box, the picture and the first line; advances the blink phase.
+    // The fade-out opacity: 2 x the display time during its last half second, else 1.
+    float GetFadeAlpha() const;
+    // The opacity Draw gives the box, the picture and the first line; advances the blink phase by one frame.
     float AdvanceBlinkAlpha();
 
 private:
