@@ -145,3 +145,7 @@ private:
     CControlBinding m_CaptureSaved;
     uint32_t m_CaptureKeyboardDone = 0;
 };
+
+// The game's controller of player 0 to 2: "Shoot" (press), "Recall To Ship" (hold) and "Timeout" (press) in
+// the group "General", the default bindings (keys for the first player only), then the saved bindings.
+CPlayerController* CreatePlayerController(int index);
