@@ -226,9 +226,8 @@ public:
     void ShowGameOverBox();
     void OpenLevelSelection();
     void RestartGameAtSameRound();
-    // The score display factor (1 unless a debug code changed it): points lines show points times this.
-    static int32_t GetScoreDisplayFactor();
-    static void SetScoreDisplayFactor(int32_t factor);
+    // The last round of the set was scored: records the set, shows the completion and ends the game.
+    void FinishRoundSet();
 
     // Drops a falling power-up at the source sprite: index 0 picks one at random by the level's weights
     // (rejecting level breakers when asked and the excluded indices); the new sprite is in the power-up list.
@@ -240,13 +239,15 @@ public:
     static float ClampDropX(float x, int width);
 
     // Script names: a brick's "Name", "this", "PlayerShipN", "NearestBall", "NearestPlayerShip", "BallN".
-    bool ResolveScriptObjectName(CObject* target, CFPoint& outPosition, CBrickBase* thisBrick, int* outPlayer);
-    CObject* LookUpScriptTarget(CObject* target);
-    void FindBricksMatching(CObject* target, CDynamicArray<CBrickBase*>& outList, uint32_t flags);
+    // Brick names are looked up through the script-target cache, which the brick code empties when it places
+    // bricks. "Early" (the first 0.05 s of a round) answers fixed positions for ships and balls.
+    bool ResolveScriptObjectName(class CScriptReferenceToTarget* target, CFPoint& outPosition, CBrickBase* thisBrick,
+                                 int* outPlayer);
+    CObject* LookUpScriptTarget(class CScriptReferenceToTarget* target);
+    void FindBricksMatching(class CScriptReferenceToTarget* target, CDynamicArray<CBrickBase*>& outList,
+                            uint32_t flags);
     void FindBricksWithName(const CJString& name, CDynamicArray<CBrickBase*>& outList, bool stripReserved);
     int CountBricksWithName(const CJString& name, bool stripReserved);
-    // Bricks were placed: names may now resolve otherwise.
-    static void ClearScriptTargetCache();
 
     // Backgrounds, music and preload.
     void SetBackground(const CColor& color, CBackgroundDefinition* background, class CMusicMixerData* musicData,
