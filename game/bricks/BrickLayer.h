@@ -8,6 +8,7 @@
 #include "engine/object/FPoint.h"
 #include "engine/object/JString.h"
 #include "engine/object/Object.h"
+#include "game/play/Sprite.h"
 
 #include <cstdint>
 
@@ -113,13 +114,33 @@ public:
     float m_Elapsed = 0.0f;
     uint32_t m_Placed = 0;
     CBrickLayout* m_Level = nullptr;
-    CSprite* m_TargetSprite = nullptr;
+    // The brick sprite the carriage is going to; forgotten if a plug-in deletes it meanwhile.
+    CSpritePointer m_Target;
     float m_TargetX = 0.0f;
     float m_TargetY = 0.0f;
+    // Set once the four sequences were looked up (tests set it to run without them).
+    bool m_SequencesFound = false;
+
+    // The fraction of the gear sequences: one turn per (frame rate) pixels of vertical travel; 0 when the rate is
+    // not positive.
+    float GetGearFraction() const;
 
 private:
     void FindSequences();
 };
+
+// Where effect levels come from besides the current round: the round sets belong to the progress side, which
+// installs these hooks.
+enum EBrickLayerEffectSource : int {
+    kEffectsOfSelectedRoundSet = 2, // the selected round set's "Brick Layer Effects"
+    kEffectsRoundSet = 3,           // the round set named "Brick Layer Effects"
+    kEffectsOfGeneralObject = 4,    // the general object "Brick Layers"
+};
+struct CBrickLayerServices {
+    int (*m_GetEffectCount)(int source) = nullptr;
+    CBrickLayout* (*m_GetEffect)(int source, int index) = nullptr;
+};
+CBrickLayerServices& GetBrickLayerServices();
 
 // The playfield's brick layer: the general object "Brick Layer" (null when it is not a brick layer).
 CBrickLayer* GetBrickLayer();

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <vector>
 
+class CBlockStream;
 class CBrickBase;
 class CFrame;
 class CFrameInterface;
+class CPropertyArrayProperty;
 class CPlayLogStats;
 class CUndoList;
 
@@ -27,6 +29,8 @@ public:
     static constexpr int kThumbnailHeight = 80;
     // Level files come from other players: larger pre-run counts are cut to this (one minute of steps).
     static constexpr uint32_t kMaxFramesBeforeBrickLayer = 3600;
+    static constexpr uint32_t kMinCaptureWidth = 105;
+    static constexpr uint32_t kMaxCaptureWidth = 615;
 
     CBrickLayout();
     ~CBrickLayout() override;
@@ -35,7 +39,6 @@ public:
 
     // Level files leave every property at its default out.
     bool OmitDefaultValues() const override { return true; }
-    bool ReadProperty(const CJString& name, const CJString& value, CObjectStream& stream) override;
     void AfterLoad(CUntypedCObjectPointer* owner) override;
     void BeforeSave() override;
     void SetDefaults() override;
@@ -82,6 +85,10 @@ public:
     static void ApplyBackground(CBrickLayout* level, const CColor& colour, int backgroundIndex, bool editing,
                                 bool startMusic);
     const CColor& GetBackgroundColorForCanvas() const;
+    // Records a background theme as a block whose reader applies it again (ApplyBackground without a level
+    // when the reading side has no current round).
+    static void WriteBackgroundThemeToStream(CBlockStream& stream, const CColor& colour, int backgroundIndex,
+                                             bool editing, bool startMusic);
     CPlayLogStats* GetPlayLogStats();
     void DeletePlayLogStats();
 
@@ -151,6 +158,14 @@ public:
     CObject* m_PlayLogStats = nullptr;
 
 private:
+    // Drops bricks without a style sheet and converts bricks whose class does not fit their style sheet.
+    void ValidateBrickStyles();
+    static const CPropertyArrayProperty* GetBricksProperty();
+    // "CRC When Saved", or the bricks' checksum as they are now while the level editor is open.
+    uint32_t GetReferenceChecksum() const;
+    // The tests completion and ring records share: the current round was edited in this edition, no cheat.
+    bool PassesRecordTests() const;
+
     std::vector<uint32_t> m_PowerUpWeights;
     CFrame* m_ThumbnailFrame = nullptr;
     CUndoList* m_UndoList = nullptr;
@@ -179,6 +194,16 @@ public:
     int32_t m_BrickToLookLike = 0;
 };
 
+// One power-up type as the drop weights see it.
+struct CPowerUpWeightInput {
+    uint32_t m_Weight = 0;
+    int32_t m_Karma = 0;
+    bool m_Allowed = false;
+};
+// Shares each karma type's part of the total weight out among its allowed types in proportion to their own
+// weights; disallowed types get 0. weights grows with zeros to the number of types.
+void ComputeKarmaShares(const std::vector<CPowerUpWeightInput>& types, std::vector<uint32_t>& weights);
+
 // Hooks the level uses for services of layers above it; the game installs them, tests may replace them.
 struct CBrickLayoutServices {
     // The round at the playfield's current index in the current player's selected round set, or null.
@@ -191,5 +216,15 @@ struct CBrickLayoutServices {
     bool (*m_IsLevelEditorOpen)() = nullptr;
     // The application title and version text written as "Name Of Editor Used".
     CJString (*m_GetTitleAndVersion)() = nullptr;
+    // Saves the file holding the object; false when it could not be written.
+    bool (*m_SaveObject)(CObject* object) = nullptr;
+    bool (*m_CanSaveObject)(CObject* object) = nullptr;
+    // Continues a CRC-32 over a decoration set's layout.
+    uint32_t (*m_AddDecorationChecksum)(CObject* decorationSet, uint32_t crc) = nullptr;
+    // The game's screen frame, captured into thumbnails.
+    CFrame* (*m_GetScreenFrame)() = nullptr;
 };
 CBrickLayoutServices& GetBrickLayoutServices();
+
+// The size a JPEG stream declares in its frame header, read without decoding; false when none is found.
+bool ReadJPEGDimensions(const uint8_t* data, size_t size, int& width, int& height);

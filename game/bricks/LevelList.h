@@ -7,6 +7,7 @@
 #include "game/bricks/BrickLayout.h"
 
 #include <cstdint>
+#include <vector>
 
 // Per level: the lives that ended and the steps spent recalling balls, for one attempt.
 class CPlayLogStats : public CObject {
@@ -29,21 +30,17 @@ public:
     using CObjectArrayTemplate<CBrickLayout, CRoundListExtension>::CObjectArrayTemplate;
 
     // The extensions with their dots (".Caromble").
-    void GetExtensionList(CDynamicArray<CJString>& list);
-    // Refuses a file holding another class with "File contains invalid class type of " and its class name,
-    // unless class checking is off.
-    CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
+    void GetExtensionList(std::vector<CJString>& list);
     // A new default level saved at once as name + ".Caromble"; its index, -1 when the name is refused (a name
     // must stay inside the list's folder) or the file cannot be written.
     int CreateNewItem(const CJString& name);
     int CreateNewItemFromOptions(CNewFileOptionsCObject* options);
+    // The new-file dialog's duplicate goes through the same checks.
+    int Duplicate(CNewFileOptionsCObject* options) override;
     CNewFileOptionsCObject* GetNewFileOptions();
-    void SetChecksClass(bool checks) { m_ChecksClass = checks; }
 
 private:
     int AddAndSave(CBrickLayout* level, const CJString& name);
-
-    bool m_ChecksClass = true;
 };
 
 // The one list, made on first use; the game object names it "Rounds" in "Resources".
