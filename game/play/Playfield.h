@@ -14,6 +14,7 @@
 #include "game/play/SpriteList.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBackgroundDefinition;
 class CBallAI;
@@ -30,6 +31,7 @@ class CParticleTypesList;
 class CPowerUpBase;
 class CSequence;
 class CSprite;
+class CViewOffset;
 
 // The six gameplay sprite lists, in the order the step updates most of them.
 class CPlayfieldSimulationData : public CObject {
@@ -195,7 +197,12 @@ public:
                       CParticleGeneratorInfo* generator, CSpriteList* list);
     void StartNuclearFlash();
     int GetNuclearFlashAlpha() const;
-    CObject* GetViewOffset();
+    // The "Seconds To Flash Beam" of the "Nuclear Beam" power-up; -1 without that definition.
+    static float GetNuclearFlashSeconds();
+    // The "Flash Color" of the "Nuclear Beam" power-up; false without that definition.
+    static bool GetNuclearFlashColor(CColor& colour);
+    // Made on first use.
+    CViewOffset* GetViewOffset();
 
     // Scoring, lives, drops, script names, backgrounds
     // Points: player -1 (or 42) means no particular player. Every 100 points or more, and every loss, shows a
@@ -235,6 +242,11 @@ public:
                                 const CDynamicArray<int32_t>& excluded);
     // One random pick of the drop: the first definition from 1 whose cumulative weight exceeds r; 0 when none.
     static int PickWeightedPowerUp(const uint32_t* weights, size_t count, uint32_t r);
+    // The random pick of a drop by the weights of definitions 0 .. count - 1, with up to 20 tries that reject
+    // level breakers (when asked), the excluded indices and, with limitExtraBalls, an "Extra Ball" while one
+    // falls or 3 balls are spare; the last try is taken anyway. tries, when given, receives the tries made.
+    int PickRandomPowerUp(const uint32_t* weights, size_t count, bool noLevelBreakers,
+                          const CDynamicArray<int32_t>& excluded, bool limitExtraBalls, int* tries = nullptr);
     // The drop's x for a source at x with a power-up image w pixels wide.
     static float ClampDropX(float x, int width);
 
@@ -296,7 +308,7 @@ public:
     bool m_ShowRespawnMessage = false;
     CObject* m_pXPCounter = nullptr;
     CObject* m_pShownXPCounter = nullptr;
-    CObject* m_pViewOffset = nullptr;
+    CViewOffset* m_pViewOffset = nullptr;
     float m_NuclearFlashTime = 0.0f;
     CDynamicArray<CObject*> m_EarnedAchievements;
     CObject* m_pTrophyWindow = nullptr;
@@ -314,8 +326,27 @@ public:
     CCurrentGameRecord m_Game;
     CCurrentGameRecord m_RoundStartGame;
     uint32_t m_RoundStartBallsLeft = 0;
+    // A game the player left in the middle, kept until it is resumed.
+    CCurrentGameRecord m_SuspendedGame;
+    uint32_t m_SuspendedBallsLeft = 0;
+    bool m_HasSuspendedGame = false;
     CPlayfieldCollisionHandlers m_CollisionHandlers;
+
+private:
+    void NotifyBrickOfRoundStart(CSprite* brick);
+    static void PlayMascotEvent(const char* name);
+    void DrawDecorationSet(CObject* decorations, CFrameInterface* frame);
 };
+
+// How many sparks a burst of the given size emits while that many effects are alive: all of them up to 1000,
+// then fewer and fewer, none from 2000 on.
+int ComputeSparkCount(uint32_t particles, int liveEffects);
+// The type of each of count particles, by weight and in list order, so that every type gets its share.
+void PickStratifiedTypes(const CParticleTypesList& types, int count, std::vector<int>& out);
+// The nuclear flash's alpha (0..255) with that much of the flash time left.
+int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 
 // The playfield of the running game; null while there is none.
 CPlayfield* GetPlayfield();
+// The millisecond tick count of the latest step (0 before the first); a pause is measured from it.
+uint32_t GetPlayfieldLastStepTick();
