@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/files/ObjectFileArray.h"
+#include "engine/object/ArrayProperties.h"
 #include "engine/object/Object.h"
 #include "engine/shapes/Polygon2D.h"
 
@@ -28,6 +29,7 @@ public:
     int32_t m_DamagedSound = 0;
     int32_t m_ScoreValue = 3;
     int32_t m_BreakParticleGen = 0;
+    CPropertyArray<CObject*> m_BreakParticleTypes;
     CPolygon2D m_CollisionPolygon;
 };
 
@@ -41,9 +43,7 @@ struct CBrickInfoExtension {
 class CBrickInfoList : public CObjectArrayTemplate<CBrickInfo, CBrickInfoExtension> {
 public:
     using CObjectArrayTemplate<CBrickInfo, CBrickInfoExtension>::CObjectArrayTemplate;
-    // Refuses a file holding another class with "File contains invalid class type of " and its class name.
-    CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
-    // A new record is saved at once and announced.
+    // A new record is saved at once and announced; names that would leave the list's folder are refused.
     int Duplicate(CNewFileOptionsCObject* options) override;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/app/MusicMixer.h"
 #include "engine/app/VideoSettings.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/Settings.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/frames/ColorProperty.h"
 #include "engine/frames/Frame.h"
@@ -231,6 +232,10 @@ int DefaultDifficulty() {
     return playfield != nullptr ? playfield->GetDifficulty() : 0;
 }
 
+int DefaultBackgroundDetailLevel() {
+    return ReadIniInt(GetConfigIniName(), "Options", "Background Detail Level", 2);
+}
+
 bool DefaultSaveObject(CObject* object) {
     return SaveObject(object);
 }
@@ -256,8 +261,17 @@ IMPLEMENT_CLASS_INFO(CBrickLayout, CObject::SGetClassInfo(), 1.0f, false, Regist
 IMPLEMENT_CLASS_INFO(CFloatingBrick, CObject::SGetClassInfo(), 1.0f, false, RegisterFloatingBrick);
 
 CBrickLayoutServices& GetBrickLayoutServices() {
-    static CBrickLayoutServices services{&DefaultCurrentRound,      &DefaultHasUsedCheat, &DefaultDifficulty,   nullptr,
-                                         &GetTitleAndVersionString, &DefaultSaveObject,   &DefaultCanSaveObject};
+    static CBrickLayoutServices services = [] {
+        CBrickLayoutServices defaults;
+        defaults.m_GetCurrentRound = &DefaultCurrentRound;
+        defaults.m_HasUsedCheat = &DefaultHasUsedCheat;
+        defaults.m_GetDifficulty = &DefaultDifficulty;
+        defaults.m_GetTitleAndVersion = &GetTitleAndVersionString;
+        defaults.m_SaveObject = &DefaultSaveObject;
+        defaults.m_CanSaveObject = &DefaultCanSaveObject;
+        defaults.m_GetBackgroundDetailLevel = &DefaultBackgroundDetailLevel;
+        return defaults;
+    }();
     return services;
 }
 

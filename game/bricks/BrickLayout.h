@@ -221,6 +221,8 @@ struct CBrickLayoutServices {
     bool (*m_CanSaveObject)(CObject* object) = nullptr;
     // Continues a CRC-32 over a decoration set's layout.
     uint32_t (*m_AddDecorationChecksum)(CObject* decorationSet, uint32_t crc) = nullptr;
+    // The game's "Background Detail Level" setting (2 makes background creatures).
+    int (*m_GetBackgroundDetailLevel)() = nullptr;
     // The game's screen frame, captured into thumbnails.
     CFrame* (*m_GetScreenFrame)() = nullptr;
 };

@@ -3,13 +3,25 @@
 // replays the same background elsewhere.
 #include "game/bricks/BrickLayout.h"
 
+#include "engine/app/MusicMixer.h"
 #include "engine/files/BlockStream.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
+#include "engine/object/Property.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/NamedListProperty.h"
+#include "game/play/LayeredSprite.h"
+#include "game/scenery/BackgroundDefinition.h"
+
 #include "game/play/Playfield.h"
+#include <algorithm>
 
 namespace {
+
+// The sprite flag the playfield also sets on its effect sprites.
+constexpr uint32_t kSpriteEffect = 0x10;
+// More creatures than this per generator are not made.
+constexpr uint32_t kMaxGeneratedSprites = 1000;
 
 CObjectFileArray* FindBackgroundList() {
     CVirtualArray* list = FindRegisteredList("Background Definition");
@@ -80,9 +92,55 @@ const CColor& CBrickLayout::GetBackgroundColorForCanvas() const {
 
 void CBrickLayout::ApplyBackground(CBrickLayout* level, const CColor& colour, int backgroundIndex, bool editing,
                                    bool startMusic) {
-    (void)level;
-    (void)colour;
-    (void)backgroundIndex;
-    (void)editing;
-    (void)startMusic;
+    CBackgroundDefinitionList& definitions = GetBackgroundDefinitionList();
+    CBackgroundDefinition* definition =
+        definitions.GetCount() > 0 && backgroundIndex >= 0 ? definitions.GetAt(backgroundIndex) : nullptr;
+    CMusicMixerData* music = nullptr;
+    if (level != nullptr && definition != nullptr && level->m_MusicToPlay != nullptr &&
+        level->m_MusicToPlay->IsKindOf(CMusicPicker::SGetClassInfo()))
+        music = static_cast<CMusicPicker*>(level->m_MusicToPlay)->GetMixerData(definition);
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    playfield->SetBackground(colour, definition, music, startMusic);
+    if (definition == nullptr)
+        return;
+    if (editing && !QueryGameFeature("See Background Accessories While Editing"))
+        return;
+    if (!editing) {
+        CSpriteList& bricks = playfield->GetBricks();
+        for (CBrickBase* prototype : definition->m_EveryLevelBricks) {
+            if (prototype == nullptr)
+                continue;
+            CObject* copy = prototype->Duplicate();
+            if (copy == nullptr)
+                continue;
+            auto* brick = static_cast<CBrickBase*>(copy);
+            auto* sprite = new CLayeredSprite;
+            brick->AttachSprite(sprite);
+            if (!brick->IsShownBeforeBrickLayer())
+                sprite->SetVisible(false);
+            bricks.Append(sprite);
+        }
+    }
+    CBrickLayoutServices& services = GetBrickLayoutServices();
+    const int detail = services.m_GetBackgroundDetailLevel != nullptr ? services.m_GetBackgroundDetailLevel() : 2;
+    if (detail != 2)
+        return;
+    for (CBackgroundSpriteGenerator& generator : definition->m_SpriteGenerators) {
+        if (generator.m_Type == nullptr || generator.m_Layer < 0 || generator.m_Layer > 3)
+            continue;
+        CSpriteList& list = playfield->GetLayerList(3 - generator.m_Layer);
+        // A definition from a downloaded level set must not make the start run away.
+        const uint32_t count = std::min(generator.m_Count, kMaxGeneratedSprites);
+        for (uint32_t i = 0; i < count; ++i) {
+            CObject* copy = generator.m_Type->Duplicate();
+            if (copy == nullptr)
+                continue;
+            auto* sprite = new CLayeredSprite;
+            sprite->m_Flags |= kSpriteEffect;
+            sprite->AddAI(static_cast<CSpriteAI*>(copy));
+            list.Append(sprite);
+        }
+    }
 }
