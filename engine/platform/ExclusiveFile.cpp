@@ -2,6 +2,7 @@
 #include "engine/platform/ExclusiveFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,4 +32,12 @@ EExclusiveCreateResult CreateExclusiveFile(const char* path, const void* data, s
         return EExclusiveCreateResult::kFailed;
     }
     return EExclusiveCreateResult::kCreated;
+}
+
+EExclusiveCreateResult RenameExclusive(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr)
+        return EExclusiveCreateResult::kFailed;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return EExclusiveCreateResult::kCreated;
+    return errno == EEXIST ? EExclusiveCreateResult::kExists : EExclusiveCreateResult::kFailed;
 }
