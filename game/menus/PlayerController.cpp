@@ -288,6 +288,10 @@ void CPlayerController::SetMouseDevice(int index) {
     m_MouseEnabled = true;
 }
 
+float CPlayerController::GetJoystickX() const {
+    return m_Joystick ? m_Joystick->GetX() : 0.0f;
+}
+
 int CPlayerController::GetJoystickId() const {
     return m_Joystick ? m_JoystickId : -1;
 }

@@ -102,6 +102,11 @@ public:
     // Whether the action fired this step.
     bool IsActionActive(int index) const { return m_ActionBits.IsSet(index); }
     const CBitSet& GetActionBits() const { return m_ActionBits; }
+    // The inputs matched this step before the press and repeat rules: an action's bit stays set while held.
+    const CBitSet& GetRawBits() const { return m_RawBits; }
+    bool HasJoystick() const { return m_Joystick != nullptr; }
+    // The stick's x after its dead zone, -1 to 1; 0 without a joystick.
+    float GetJoystickX() const;
     int GetActionCount() const { return static_cast<int>(m_Bindings.size()); }
     const CControlBinding& GetBinding(int index) const { return m_Bindings[static_cast<size_t>(index)]; }
     int GetPlayerIndex() const { return m_PlayerIndex; }
