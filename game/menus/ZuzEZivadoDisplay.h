@@ -70,8 +70,8 @@ private:
     uint32_t m_TextHeight = 0;
     bool m_Blink = false;
     float m_BlinkPhase = 0.0f;
-    CIntPoint m_Position{654, 318};
-    CIntPoint m_Size{136, 130};
+    CIntPoint m_Position{648, 418};
+    CIntPoint m_Size{143, 166};
 };
 
 // The game object's display, or null before the game object made it.
