@@ -224,8 +224,9 @@ void DestroyBricksInEllipse(CSprite* centre, float radiusX, float radiusY, float
                             CObject* hitter);
 void DestroyBricksInRect(CSprite* sprite, const CIntRect& rect);
 
-// Adds one to the current game's "Bricks Destroyed".
+// Adds one to the current game's "Bricks Destroyed" count, and that count.
 void CountDestroyedBrick();
+uint32_t GetBricksDestroyedCount();
 
 // The brick behaviour of a sprite (its first behaviour when that is a brick), or null.
 CBrickBase* GetBrickOfSprite(CSprite* sprite);
