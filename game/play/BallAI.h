@@ -33,11 +33,6 @@ CBrickBase* CastToBrickBase(CObject* object);
 // Starting speed in pixels per step and the increase per bounce of a difficulty (0 to 4); false above 4.
 bool GetBallSpeedsForDifficulty(int difficulty, float& startingSpeed, float& increasePerBounce);
 
-// The clock the near-horizontal escape measures in milliseconds; play code and tests may replace it.
-using BallTickFunction = uint32_t (*)();
-void SetBallTickFunction(BallTickFunction function);
-uint32_t GetBallTick();
-
 class CBallAI : public CHitterOfBricks {
 public:
     // Ball sequence 0 means the "Ball Art" of player 0.
@@ -124,7 +119,10 @@ public:
     bool m_BouncedSinceRelease = false;
     float m_ReleaseProtection = 0.0f;
     bool m_Captive = false;
+    // The update step (of this ball's own count) at which its path became near-horizontal, 0 when it is not.
     uint32_t m_NearHorizontalSince = 0;
+    // Updates this ball has run.
+    uint32_t m_StepCount = 0;
     int32_t m_GraceFrames = 0;
     int32_t m_SpeedChangeFramesLeft = 0;
     int32_t m_SpeedChangeLength = 0;

@@ -9,6 +9,7 @@
 
 class CBallAI;
 class CBrickBase;
+class CSequence;
 class CFrameInterface;
 class CMessage;
 struct CSpriteContact;
@@ -70,3 +71,8 @@ public:
     int32_t m_AdditionalParticleGenerator = 0;
     int32_t m_SmallParticleGenerator = 0;
 };
+
+// The sequence at an index of the sequence list; null for none (0 or below) and past the end.
+CSequence* GetBallSequenceAt(int32_t index);
+// Draws the current frame of a sequence at the ball's integer position with the sequence's blit type.
+void DrawBallOverlay(CBallAI* ball, int32_t sequenceIndex, CFrameInterface* target);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class CBallAI;
 class CFrameInterface;
 class CLayeredSprite;
 class CPlayerController;
@@ -114,6 +115,8 @@ public:
     void MoveHeldBall(CSprite* ship);
     void UpdateParts(CSprite* ship);
     void FireThruster(CSprite* ship, int layer);
+    // Thruster particles of one side (0 left, 1 right) at a point, in a direction, for a speed.
+    void EmitThrusterParticles(const CFPoint& point, float speed, float direction, int side);
     void Shoot(CSprite* ship);
     void RecallBalls(const CFPoint& shipPosition);
     void EmitShipRecallSparks(const CFPoint& shipPosition);
@@ -132,6 +135,8 @@ public:
     bool DischargeOrLaunchProbes(CSprite* ship);
     void LaunchProbes();
     void PlaceHelperBricks(CSprite* ship);
+    void ChargeDischargeableBall(CBallAI* ball);
+    void ActivateProbeForBall(CSprite* ship, CBallAI* ball);
     void DrawCatchField(CSprite* ship, CFrameInterface* target);
     void DrawShieldLinks(CSprite* ship, CFrameInterface* target);
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class CFrameOverlayOptions;
-class CGameType;
 class CTextSubstitutionList;
 
 class CPlayerShipStyleSheet : public CObject {
@@ -23,7 +22,8 @@ public:
 
     // Power-up indices, awarded in this order; equal neighbours are awarded and shown together.
     CPropertyArray<int32_t> m_ShipSpecialtyPowerUpIndex;
-    CJString m_ShipSpecialtyDescription;
+    // The text as written and its translation.
+    CJString m_ShipSpecialtyDescription[2];
     int32_t m_ShipSequence = 0;
     bool m_ShipHasLargerEngines = false;
 };
@@ -56,6 +56,7 @@ struct CSpecialtySlot {
 // C x3, D); slots beyond the list stay empty (power-up -1, count 0).
 void MergeSpecialtySlots(const int32_t* powerUps, int32_t count, CSpecialtySlot slots[4]);
 
-// Fills a menu or HUD page and its text substitutions for one player (number 1 to 3); the game type may be null.
+// Fills a menu or HUD page and its text substitutions for one player (number 1 to 3). The game type (an object
+// with the bool property "Each Player Has Own Ball") may be null.
 void SetUpPlayerHudItems(int32_t styleIndex, int32_t ballSequence, CFrameOverlayOptions* page,
-                         CTextSubstitutionList* substitutions, int playerNumber, CGameType* gameType);
+                         CTextSubstitutionList* substitutions, int playerNumber, CObject* gameType);
