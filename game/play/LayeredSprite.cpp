@@ -316,7 +316,9 @@ void CLayeredSprite::Draw(CFrameInterface* target) {
 }
 
 void CLayeredSprite::DrawShadow(CFrameInterface* target) {
-    if (!IsVisible() || (m_Flags & kSpriteNoShadow))
+    // A sprite that was never placed stands at the most negative integer position: its shadow would be far off
+    // any frame, and the arithmetic of placing it would overflow.
+    if (!IsVisible() || (m_Flags & kSpriteNoShadow) || !IsPlaced())
         return;
     CPerformanceMonitorSpan scope(g_DrawShadowMonitor);
     CBlitType* shadow = GetBlitAsShadow();

@@ -87,7 +87,7 @@ CPlayfield* GetPlayfield() {
 
 CPlayfield::CPlayfield()
     : m_pSimulationData(new CPlayfieldSimulationData), m_BackgroundColor(0, 0, 0, 255),
-      m_CollisionHandlers(GetDefaultCollisionHandlers()) {
+      m_CollisionHandlers(GetDefaultCollisionHandlers()), m_Makers(GetDefaultMakers()) {
     g_Playfield = this;
 }
 
@@ -179,8 +179,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
             if (CMouseMeleePlayer* player = mice.GetAt(i))
                 shipArt = player->m_Value;
         CPlayerController* controller = game ? game->GetPlayerController(i) : nullptr;
-        auto* ai = new CPlayerAI(sprite, static_cast<uint32_t>(ResolveShipStyleIndex(shipArt)), i, controller);
-        sprite->AddAI(ai);
+        m_ShipArt = shipArt;
+        sprite->AddAI(m_Makers.m_MakeShipAI(sprite, i, controller));
         GetShips().Append(sprite);
     }
     StartNewRound(round, special);
@@ -255,7 +255,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
         game->SetLevelTitle();
     RememberRoundStartStats();
     if (!special) {
-        PreloadAssets();
+        m_Makers.m_Preload(*this);
         if (game)
             game->EndBusy();
     }
@@ -322,10 +322,25 @@ void CPlayfield::RestartAfterLostBall(bool lostLife) {
     }
 }
 
+CPlayfieldMakers CPlayfield::GetDefaultMakers() {
+    CPlayfieldMakers makers;
+    makers.m_MakeShipAI = [](CLayeredSprite* sprite, int player, CPlayerController* controller) -> CSpriteAI* {
+        const CPlayfield* playfield = GetPlayfield();
+        const int32_t art = playfield ? playfield->m_ShipArt : 0;
+        return new CPlayerAI(sprite, static_cast<uint32_t>(ResolveShipStyleIndex(art)), player, controller);
+    };
+    makers.m_MakeBallAI = [](CLayeredSprite* sprite) {
+        auto* ai = new CBallAI;
+        ai->AttachToSprite(sprite, nullptr, false);
+        return ai;
+    };
+    makers.m_Preload = [](CPlayfield& playfield) { playfield.PreloadAssets(); };
+    return makers;
+}
+
 CBallAI* CPlayfield::AddNewBall() {
     auto* sprite = new CLayeredSprite;
-    auto* ai = new CBallAI;
-    ai->AttachToSprite(sprite, nullptr, false);
+    CBallAI* ai = m_Makers.m_MakeBallAI(sprite);
     if (m_Game.m_Difficulty == 4)
         ai->MakeSmall();
     GetBalls().Append(sprite);

@@ -30,6 +30,7 @@ class CParticleGeneratorInfo;
 class CParticleTypesList;
 class CPowerUpBase;
 class CSequence;
+class CSpriteAI;
 class CSprite;
 class CViewOffset;
 
@@ -82,6 +83,17 @@ struct CPlayfieldCollisionHandlers {
     SpritePairHandler m_PowerUpTouchesBall;
     SpritePairHandler m_ShotHitBrick;
     SpritePairHandler m_ShotHitBall;
+};
+
+// How the playfield makes the behaviours of new ships and balls. A test may put makers of fakes in their place.
+class CPlayfield;
+struct CPlayfieldMakers {
+    // The ship's behaviour for the sprite, player and controller (which may be null); the playfield adds it.
+    CSpriteAI* (*m_MakeShipAI)(CLayeredSprite* sprite, int player, class CPlayerController* controller);
+    // A ball behaviour attached to the sprite.
+    CBallAI* (*m_MakeBallAI)(CLayeredSprite* sprite);
+    // The asset preload at the start of a round that is not special.
+    void (*m_Preload)(CPlayfield& playfield);
 };
 
 class CPlayfield {
@@ -176,6 +188,8 @@ public:
     void DrawBrickList(CFrameInterface* frame);
     void DrawRespawnMessage(CFrameInterface* frame);
     void DrawUntestedNotice(CFrameInterface* frame);
+    // The number shown over the balls with that much of the resume count-down left.
+    static int GetCountDownNumber(float seconds);
 
     // Effects. A null list means layer list 3; velocity, acceleration and tint may be null; speed 0 plays no
     // animation.
@@ -330,7 +344,11 @@ public:
     CCurrentGameRecord m_SuspendedGame;
     uint32_t m_SuspendedBallsLeft = 0;
     bool m_HasSuspendedGame = false;
+    // The ship art of the ship being made (the several-mice player's choice; 0 is the player's own ship).
+    int32_t m_ShipArt = 0;
     CPlayfieldCollisionHandlers m_CollisionHandlers;
+    CPlayfieldMakers m_Makers;
+    static CPlayfieldMakers GetDefaultMakers();
 
 private:
     void NotifyBrickOfRoundStart(CSprite* brick);

@@ -163,7 +163,7 @@ void CPlayfield::DrawOverlays(CFrameInterface* frame) {
         m_UpdateThumbnail = false;
     }
     if (m_ResumeCountDown > 0.0f) {
-        const int shown = std::max(1, static_cast<int>(m_ResumeCountDown + 0.999f));
+        const int shown = GetCountDownNumber(m_ResumeCountDown);
         CBallCountDownDisplayOptions* options = GetBallCountDownDisplayOptions();
         if (!options)
             return;
@@ -184,6 +184,10 @@ void CPlayfield::DrawOverlays(CFrameInterface* frame) {
                 font->DrawText(frame, x + options->m_FontX, y + options->m_FontY, number, kJustifyCenter);
         }
     }
+}
+
+int CPlayfield::GetCountDownNumber(float seconds) {
+    return std::max(1, static_cast<int>(seconds + 0.999f));
 }
 
 void CPlayfield::DrawRespawnMessage(CFrameInterface*) {
