@@ -50,6 +50,8 @@ void SetBallGameHooks(const CBallGameHooks& hooks) {
         mine.m_DissolveWithAcid = hooks.m_DissolveWithAcid;
     if (hooks.m_ExplodeBrick)
         mine.m_ExplodeBrick = hooks.m_ExplodeBrick;
+    if (hooks.m_AttachStarfishToBall)
+        mine.m_AttachStarfishToBall = hooks.m_AttachStarfishToBall;
     if (hooks.m_SparkGeneratorList)
         mine.m_SparkGeneratorList = hooks.m_SparkGeneratorList;
 }
@@ -104,6 +106,10 @@ bool ExplodeBrick(CBrickBase* brick, float factor, CSprite* hitter) {
 
 int32_t GetCurrentShipArt() {
     return GetProgressLink().GetShipArt();
+}
+
+bool AttachStarfishToBall(const CFPoint* point, int kind) {
+    return Hooks().m_AttachStarfishToBall ? Hooks().m_AttachStarfishToBall(point, kind) : false;
 }
 
 float GetKidsBumperThickness() {

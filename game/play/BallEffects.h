@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CBallAI;
+struct CFPoint;
 class CBallPlugIn;
 class CBrickBase;
 class CParticleGeneratorInfo;
@@ -26,6 +27,9 @@ struct CBallGameHooks {
     void (*m_DissolveWithAcid)(CBallPlugIn* acid, CBrickBase* brick) = nullptr;
     // Destroys the brick and its neighbours in an ellipse of 40 x factor by 24 x factor px.
     bool (*m_ExplodeBrick)(CBrickBase* brick, float factor, CSprite* hitter) = nullptr;
+    // Gives a new starfish of the kind (0 or 1) to a ball without one (the last ball when point is null); true when
+    // a ball took it.
+    bool (*m_AttachStarfishToBall)(const CFPoint* point, int kind) = nullptr;
     // The list that spark-generator properties of ball powers index.
     CVirtualArray* m_SparkGeneratorList = nullptr;
 };
@@ -45,6 +49,7 @@ bool IsAimLineVisible(CBallAI* ball);
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick);
 bool ExplodeBrick(CBrickBase* brick, float factor, CSprite* hitter);
 int32_t GetCurrentShipArt();
+bool AttachStarfishToBall(const CFPoint* point, int kind);
 
 // "Kids/Kids Bumper Thickness" (pixels) and "Kids/Kids Bumper Bounce Audio" of the general object "UI Layout".
 float GetKidsBumperThickness();

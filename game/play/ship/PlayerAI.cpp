@@ -15,7 +15,9 @@
 #include "engine/object/MathTables.h"
 #include "engine/object/Message.h"
 #include "engine/object/Random.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelList.h"
 #include "game/menus/PlayerController.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallEffects.h"
@@ -140,6 +142,16 @@ CRandom& BoltRandom() {
     return s_Random;
 }
 
+// One step of recall counts in the round's play log.
+void CountRecallStep() {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || playfield->m_RoundIndex == -1)
+        return;
+    if (CBrickLayout* round = playfield->GetCurrentRound())
+        if (CPlayLogStats* stats = round->GetPlayLogStats())
+            ++stats->m_RecallUpdates;
+}
+
 bool IsOwnedByOrFree(CSprite* ball, int32_t player) {
     CBallAI* ai = GetBallAI(ball);
     return ai != nullptr && (ai->GetOwner() == player || ai->GetOwner() == -1);
@@ -222,6 +234,7 @@ void CPlayerAI::Update(CSprite* sprite, int argument) {
         if (recall) {
             RecallBalls(sprite->m_Position);
             EmitShipRecallSparks(sprite->m_Position);
+            CountRecallStep();
             StartSound(m_RecallSound);
         } else {
             StopSound(m_RecallSound);
@@ -257,6 +270,9 @@ void CPlayerAI::Update(CSprite* sprite, int argument) {
             Shoot(sprite);
     }
     UpdateParts(sprite);
+    for (int kind = 0; kind < 2; ++kind)
+        if (m_PendingStarfish[kind] != 0 && AttachStarfishToBall(nullptr, kind))
+            --m_PendingStarfish[kind];
     if (m_Accessory != nullptr)
         m_Accessory->Update(1.0f - m_EngineBalance);
     UpdateNext(sprite, argument);

@@ -3,6 +3,7 @@
 #include "game/play/ship/PlayerAI.h"
 
 #include "engine/app/Mouse.h"
+#include "game/play/BallEffects.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,37 @@ TEST_F(PlayerAITest, FullResetForgetsTheBallAndPowers) {
     ai->ResetForRound(ship, false);
     EXPECT_EQ(ai->GetHeldBall(), nullptr);
     EXPECT_FLOAT_EQ(Shield(ship)->m_Offset.y, 0.0f);
+}
+
+int g_StarfishTaken = 0;
+int g_StarfishRoom = 0;
+bool TakeStarfish(const CFPoint*, int) {
+    if (g_StarfishRoom == 0)
+        return false;
+    --g_StarfishRoom;
+    ++g_StarfishTaken;
+    return true;
+}
+
+TEST_F(PlayerAITest, PendingStarfishGoOneOfEachKindPerStepWhileBallsTakeThem) {
+    CBallGameHooks hooks;
+    hooks.m_AttachStarfishToBall = &TakeStarfish;
+    SetBallGameHooks(hooks);
+    CLayeredSprite* ship = Ship(300.0f);
+    CPlayerAI* ai = AI(ship);
+    ai->AddPendingStarfish(false);
+    ai->AddPendingStarfish(false);
+    ai->AddPendingStarfish(true);
+    g_StarfishRoom = 10;
+    ship->Update();
+    EXPECT_EQ(ai->m_PendingStarfish[0], 1);
+    EXPECT_EQ(ai->m_PendingStarfish[1], 0);
+    g_StarfishRoom = 0;
+    ship->Update();
+    EXPECT_EQ(ai->m_PendingStarfish[0], 1) << "kept while no ball takes one";
+    ai->ClearPendingStarfish();
+    EXPECT_EQ(ai->m_PendingStarfish[0], 0);
+    EXPECT_EQ(g_StarfishTaken, 2);
 }
 
 TEST_F(PlayerAITest, ElectricityBoltIsDrawnFromEndToEnd) {
