@@ -35,6 +35,40 @@ namespace {
 // The level's own build number, written as "Version Of Editor Used".
 constexpr const char* kEditorBuildNumber = "62";
 
+// A level file leaves out every value at its default; these property types of the engine do not tell on their
+// own, so the level's properties answer for them.
+class CLevelColorProperty : public CColorProperty {
+public:
+    using CColorProperty::CColorProperty;
+    CProperty* Clone() const override { return new CLevelColorProperty(*this); }
+    bool IsDefault(const CObject* object) const override {
+        const CColor& value = Member<CColor>(object);
+        const CColor& fallback = GetDefault();
+        return value.m_Red == fallback.m_Red && value.m_Green == fallback.m_Green && value.m_Blue == fallback.m_Blue &&
+               value.m_Alpha == fallback.m_Alpha;
+    }
+};
+
+class CLevelBlobProperty : public CBlobProperty {
+public:
+    using CBlobProperty::CBlobProperty;
+    CProperty* Clone() const override { return new CLevelBlobProperty(*this); }
+    bool IsDefault(const CObject* object) const override { return GetByteCount(object) == 0; }
+};
+
+// An owned object is at its default while it is of the default class with every property at its default.
+class CLevelObjectProperty : public CPObjectProperty {
+public:
+    using CPObjectProperty::CPObjectProperty;
+    CProperty* Clone() const override { return new CLevelObjectProperty(*this); }
+    bool IsDefault(const CObject* object) const override {
+        CObject* value = GetValue(object);
+        if (GetDefaultClass() == nullptr)
+            return value == nullptr;
+        return value != nullptr && value->GetClassInfo() == GetDefaultClass() && value->AreAllDefaults();
+    }
+};
+
 CClassInfo* FindClassOrObject(const char* name) {
     CClassInfo* info = GetClassInfoList()->FindClass(name);
     return info != nullptr ? info : CObject::SGetClassInfo();
@@ -53,13 +87,14 @@ void RegisterBrickLayout() {
     info->AddProperty(new CJStringProperty("Source", PROPERTY_MEMBER(CBrickLayout, m_Source)));
     info->AddProperty(new CNamedListProperty("Background Type", PROPERTY_MEMBER(CBrickLayout, m_BackgroundType),
                                              "Background Definition"));
-    auto* blank = new CColorProperty("Blank Background Color", PROPERTY_MEMBER(CBrickLayout, m_BlankBackgroundColor),
-                                     kPropertyNormal, 0, 0, 0, 255, nullptr);
+    auto* blank =
+        new CLevelColorProperty("Blank Background Color", PROPERTY_MEMBER(CBrickLayout, m_BlankBackgroundColor),
+                                kPropertyNormal, 0, 0, 0, 255, nullptr);
     blank->SetUseAlpha(1);
     blank->SetOldName("Background Color");
     info->AddProperty(blank);
-    auto* canvas = new CColorProperty("Canvas Color", PROPERTY_MEMBER(CBrickLayout, m_CanvasColor), kPropertyNormal, 0,
-                                      179, 234, 255, nullptr);
+    auto* canvas = new CLevelColorProperty("Canvas Color", PROPERTY_MEMBER(CBrickLayout, m_CanvasColor),
+                                           kPropertyNormal, 0, 179, 234, 255, nullptr);
     canvas->SetUseAlpha(1);
     canvas->SetDescription("Only used then background is set to none");
     info->AddProperty(canvas);
@@ -135,17 +170,17 @@ void RegisterBrickLayout() {
                                         nullptr));
     info->AddProperty(new CUintProperty("Best Number Of Rings", PROPERTY_MEMBER(CBrickLayout, m_BestNumberOfRings),
                                         kPropertyHidden, 0, nullptr, 0, 0));
-    info->AddProperty(new CBlobProperty("Thumbnail/Compressed Thumbnail",
-                                        PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnail),
-                                        PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnailSize), kPropertyHidden));
+    info->AddProperty(
+        new CLevelBlobProperty("Thumbnail/Compressed Thumbnail", PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnail),
+                               PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnailSize), kPropertyHidden));
     CClassInfo* decorationClass = FindClassOrObject("CDecorationSet");
     CClassInfo* decorationDefault = decorationClass == CObject::SGetClassInfo() ? nullptr : decorationClass;
-    info->AddProperty(new CPObjectProperty("Harvelton Only/DecorationSet",
-                                           PROPERTY_MEMBER(CBrickLayout, m_DecorationSet), decorationClass,
-                                           kPropertyHarveltonOnly, decorationDefault));
-    auto* projected =
-        new CPObjectProperty("ProjectedToCanvasDecorationSet", PROPERTY_MEMBER(CBrickLayout, m_ProjectedDecorationSet),
-                             decorationClass, kPropertyNormal, decorationDefault);
+    info->AddProperty(new CLevelObjectProperty("Harvelton Only/DecorationSet",
+                                               PROPERTY_MEMBER(CBrickLayout, m_DecorationSet), decorationClass,
+                                               kPropertyHarveltonOnly, decorationDefault));
+    auto* projected = new CLevelObjectProperty("ProjectedToCanvasDecorationSet",
+                                               PROPERTY_MEMBER(CBrickLayout, m_ProjectedDecorationSet), decorationClass,
+                                               kPropertyNormal, decorationDefault);
     projected->SetOldName("ProjectedToCanvesDecorationSet");
     info->AddProperty(projected);
     auto* frames =
@@ -163,8 +198,8 @@ void RegisterBrickLayout() {
         "past the first 2 seconds of your levels movements.");
     info->AddProperty(frames);
     auto* music =
-        new CPObjectProperty("Music To Play", PROPERTY_MEMBER(CBrickLayout, m_MusicToPlay),
-                             CMusicPicker::SGetClassInfo(), kPropertyNormal, CMusicPickerDefault::SGetClassInfo());
+        new CLevelObjectProperty("Music To Play", PROPERTY_MEMBER(CBrickLayout, m_MusicToPlay),
+                                 CMusicPicker::SGetClassInfo(), kPropertyNormal, CMusicPickerDefault::SGetClassInfo());
     music->SetDescription("Default plays the music associated with the background. Choose Music will play the music "
                           "that you pick from a list. No Music will turn music off for the round.");
     info->AddProperty(music);
@@ -639,7 +674,7 @@ void CBrickLayout::DeleteAllBricks() {
 
 void CBrickLayout::AddBrickLayerEffect(CBrickLayout* effect) {
     static const CPropertyArrayProperty* s_Effects =
-        static_cast<const CPropertyArrayProperty*>(SGetClassInfo()->FindProperty("Brick Layer/Brick Layer Effects"));
+        static_cast<const CPropertyArrayProperty*>(SGetClassInfo()->FindProperty("Brick Layer Effects"));
     *static_cast<CBrickLayout**>(s_Effects->AppendElement(this)) = effect;
 }
 

@@ -25,8 +25,8 @@ namespace {
 constexpr int kMaxStoredThumbnailSide = 1024;
 
 const CBlobProperty* GetThumbnailProperty() {
-    static const CBlobProperty* s_Property = static_cast<const CBlobProperty*>(
-        CBrickLayout::SGetClassInfo()->FindProperty("Thumbnail/Compressed Thumbnail"));
+    static const CBlobProperty* s_Property =
+        static_cast<const CBlobProperty*>(CBrickLayout::SGetClassInfo()->FindProperty("Compressed Thumbnail"));
     return s_Property;
 }
 
@@ -35,9 +35,15 @@ int RoundToMultipleOf4(int size) {
     return static_cast<int>(std::nearbyint(static_cast<double>(size) / 4.0)) * 4;
 }
 
+// The game's pixel format; 32 bits before the screen has chosen one.
+int ThumbnailBitDepth() {
+    const int depth = GetGameBitDepth();
+    return depth == 8 || depth == 16 || depth == 24 || depth == 32 ? depth : 32;
+}
+
 CFrame* MakeThumbnailFrame() {
     auto* frame = new CFrame;
-    frame->Allocate(CBrickLayout::kThumbnailWidth, CBrickLayout::kThumbnailHeight, GetGameBitDepth());
+    frame->Allocate(CBrickLayout::kThumbnailWidth, CBrickLayout::kThumbnailHeight, ThumbnailBitDepth());
     return frame;
 }
 
@@ -110,7 +116,7 @@ void CBrickLayout::DecompressThumbnail() {
     if (!DecodeJPEG(m_CompressedThumbnail, size, picture) || picture.IsEmpty())
         return;
     auto* frame = new CFrame;
-    StorePictureInFrame(picture, *frame, GetGameBitDepth());
+    StorePictureInFrame(picture, *frame, ThumbnailBitDepth());
     if (frame->GetPixels() == nullptr) {
         delete frame;
         return;
