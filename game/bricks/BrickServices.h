@@ -1,6 +1,6 @@
 // What bricks ask of subsystems that are not part of this program yet or live above them: the level editor's
-// overlay options and refresh, the background definitions that style sheets are filed under, and the list of
-// particle generators. Their owners install the hooks; without them nothing is shown, refreshed or found.
+// overlay options and refresh, and the list of particle generators. Their owners install the hooks; without them
+// nothing is shown, refreshed or found.
 #pragma once
 
 #include "engine/object/JString.h"
@@ -15,8 +15,6 @@ struct CBrickServices {
     // "Show Movement Option" is "Only Movement of Selected Bricks".
     bool (*m_OnlySelectedMovement)() = nullptr;
     void (*m_RefreshLevelEditor)() = nullptr;
-    // The index of the first background definition either of whose names is the text; 0 when none.
-    int32_t (*m_FindBackgroundByName)(const CJString& name) = nullptr;
     // The particle-generator list ("Particle Generators"), or null.
     CVirtualArray* (*m_GetParticleGeneratorList)() = nullptr;
 };

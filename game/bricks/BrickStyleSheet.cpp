@@ -16,6 +16,7 @@
 #include "game/bricks/BrickServices.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/scenery/BackgroundDefinition.h"
 
 #include <cstdlib>
 
@@ -122,9 +123,15 @@ void CBrickStyleSheet::AfterLoad(CUntypedCObjectPointer* owner) {
     const CJString folder = itemName.Mid(start, end - start);
     if (folder.IsEmpty())
         return;
-    const CBrickServices& services = GetBrickServices();
-    if (services.m_FindBackgroundByName != nullptr)
-        m_BackgroundThemeIndex = services.m_FindBackgroundByName(folder);
+    CBackgroundDefinitionList& backgrounds = GetBackgroundDefinitionList();
+    for (int i = 0; i < backgrounds.GetCount(); ++i) {
+        const CBackgroundDefinition* background = backgrounds.GetAt(i);
+        if (background != nullptr &&
+            (background->GetThemeName().Compare(folder) == 0 || background->GetFileName().Compare(folder) == 0)) {
+            m_BackgroundThemeIndex = i;
+            return;
+        }
+    }
 }
 
 CJString CBrickStyleSheet::GetBrickClassName() const {
@@ -203,6 +210,10 @@ CBrickStyleSheet* CBrickStyleSheetArray::GetAtOrFatal(int index) {
         std::exit(-1);
     }
     return GetAt(index);
+}
+
+CImageBrowserItemBridge* CBrickStyleSheetArray::CreateBrowserItem(int index) {
+    return new CBrickStyleSheetBrowserItem(this, index);
 }
 
 CBrickStyleSheetArray& GetBrickStyleSheetArray() {

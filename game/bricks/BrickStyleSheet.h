@@ -102,6 +102,8 @@ public:
     // The style sheet at the index (an index beyond the list gives the first). An empty list is a data error
     // that names the list and the folder, and ends the program.
     CBrickStyleSheet* GetAtOrFatal(int index);
+    // The browser's preview of an item (the caller owns it).
+    CImageBrowserItemBridge* CreateBrowserItem(int index);
 };
 
 // The list "BrickStyleSheet" over "Resources/Brick Style Sheets", with its old names.

@@ -3,7 +3,7 @@
 // old brick kept or deleted, never while a sprite runs it), and texts from data kept literally.
 #include "game/bricks/BrickStyleSheet.h"
 
-#include "game/bricks/BrickServices.h"
+#include "game/scenery/BackgroundDefinition.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,6 @@ IMPLEMENT_CLASS_INFO(CNamedTestStylePlugIn, CBrickStyleSheetPlugIn::SGetClassInf
 
 namespace {
 
-int32_t g_ForestIndex = 0;
-
 class BrickStyleSheetTest : public BrickTest {
 protected:
     void PutExtraStyleSheets() override {
@@ -42,13 +40,9 @@ protected:
         Put("Resources/Brick Style Sheets/Forest/Leaves/Leaf.BrickStyleSheet", "CBrickStyleSheetNormal\r\n{\r\n}\r\n");
         Put("Resources/Brick Style Sheets/Broken.BrickStyleSheet", "CUnbuildableTestStyleSheet\r\n{\r\n}\r\n");
         Put("Resources/Brick Style Sheets/Wrong.BrickStyleSheet", "CBrickTestHitter\r\n{\r\n}\r\n");
-        GetBrickServices().m_FindBackgroundByName = [](const CJString& name) -> int32_t {
-            return name.CompareNoCase("Leaves") == 0 ? g_ForestIndex : 0;
-        };
-    }
-    void TearDown() override {
-        GetBrickServices().m_FindBackgroundByName = nullptr;
-        BrickTest::TearDown();
+        Put("Resources/Backgrounds/Desert.Background", "CBackgroundDefinition\r\n{\r\n}\r\n");
+        Put("Resources/Backgrounds/Leaves.Background", "CBackgroundDefinition\r\n{\r\n}\r\n");
+        GetBackgroundDefinitionList().Declare("Background Definition", "Resources", 0);
     }
 };
 
@@ -90,9 +84,10 @@ TEST_F(BrickStyleSheetTest, OldNamesAndDisplayNames) {
 }
 
 TEST_F(BrickStyleSheetTest, AStyleFiledUnderABackgroundsFolderBelongsToIt) {
-    g_ForestIndex = 6;
+    const int leaves = GetBackgroundDefinitionList().Find("Backgrounds/Leaves");
+    ASSERT_GT(leaves, 0);
     CBrickStyleSheetArray& list = GetBrickStyleSheetArray();
-    EXPECT_EQ(list.GetAt(list.Find("Forest/Leaves/Leaf"))->m_BackgroundThemeIndex, 6);
+    EXPECT_EQ(list.GetAt(list.Find("Forest/Leaves/Leaf"))->m_BackgroundThemeIndex, leaves);
     EXPECT_EQ(list.GetAt(list.Find("Normal"))->m_BackgroundThemeIndex, 0);
 }
 
@@ -168,6 +163,21 @@ TEST_F(BrickStyleSheetTest, StylePlugInNamesAreAppendedToTheDescriptionAsTheyAre
     CBrickBase* brick = MakeBrick("Nameless", 200.0f, 150.0f);
     EXPECT_EQ(plugIn->m_Attached, 1);
     EXPECT_STREQ(brick->GetDescription().GetText(), "Normal 100% %s %d[Score] %n");
+}
+
+TEST_F(BrickStyleSheetTest, TheBrowserPreviewsAStyleWithoutChangingThePlayfieldsFlags) {
+    m_Playfield->m_ShowEditorBricks = false;
+    m_Playfield->m_CanvasEnabled = true;
+    std::unique_ptr<CImageBrowserItemBridge> item(GetBrickStyleSheetArray().CreateBrowserItem(StyleIndex("Steel")));
+    auto* preview = static_cast<CBrickStyleSheetBrowserItem*>(item.get());
+    ASSERT_NE(preview->GetSprite(), nullptr);
+    EXPECT_TRUE(GetBrickOfSprite(preview->GetSprite())->IsKindOf(CBrickNearlyIndestructible::SGetClassInfo()));
+    EXPECT_FALSE(m_Playfield->m_ShowEditorBricks);
+    EXPECT_TRUE(m_Playfield->m_CanvasEnabled);
+    item->Update(1.0f / 60.0f);
+    CIntRect bounds;
+    item->GetBounds(bounds);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 0u) << "the preview is not on the playfield";
 }
 
 using BrickStyleSheetDeathTest = BrickStyleSheetTest;
