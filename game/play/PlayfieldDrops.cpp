@@ -10,6 +10,8 @@
 #include "game/play/PowerUpBase.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -49,6 +51,32 @@ int CPlayfield::PickWeightedPowerUp(const uint32_t* weights, size_t count, uint3
     return 0;
 }
 
+int CPlayfield::PickRandomPowerUp(const uint32_t* weights, size_t count, bool noLevelBreakers,
+                                  const CDynamicArray<int32_t>& excluded, bool limitExtraBalls, int* tries) {
+    CPowerUpTypeArray& definitions = GetPowerUpTypeArray();
+    uint64_t sum = 0;
+    for (size_t i = 1; i < count; ++i)
+        sum += weights[i];
+    uint32_t total = static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
+    int extraBall = GetExtraBallIndex();
+    int index = 0;
+    int made = 0;
+    while (made < kMaxPickTries) {
+        ++made;
+        uint32_t r = total > 0 ? g_GameRandom.GetInt(total) : 0;
+        index = PickWeightedPowerUp(weights, count, r);
+        CPowerUpBase* pick = index > 0 ? definitions.GetAt(index) : nullptr;
+        bool rejected = (noLevelBreakers && pick != nullptr && pick->IsLevelBreaker()) || excluded.Contains(index);
+        if (!rejected && index == extraBall && limitExtraBalls && pick != nullptr)
+            rejected = HasPowerUpOfClass(pick->GetClassInfo()) || m_SpareBalls >= 3;
+        if (!rejected)
+            break;
+    }
+    if (tries != nullptr)
+        *tries = made;
+    return index;
+}
+
 float CPlayfield::ClampDropX(float x, int width) {
     float quarter = static_cast<float>(width) / 4.0f;
     x = std::max(x, 11.0f + quarter);
@@ -63,23 +91,10 @@ CLayeredSprite* CPlayfield::DropPowerUp(CSprite* sourceSprite, int index, bool n
         CBrickLayout* level = GetCurrentRound();
         const std::vector<uint32_t>* levelWeights = level != nullptr ? &level->GetPowerUpWeights() : nullptr;
         std::vector<uint32_t> weights(static_cast<size_t>(std::max(count, 0)));
-        uint32_t total = 0;
-        for (int i = 1; i < count; ++i) {
+        for (int i = 1; i < count; ++i)
             weights[static_cast<size_t>(i)] = WeightOf(levelWeights, i);
-            total += weights[static_cast<size_t>(i)];
-        }
         bool limitExtraBalls = level != nullptr && level->m_AdditionalExtraLifeChance > 0;
-        int extraBall = GetExtraBallIndex();
-        for (int tries = 0; tries < kMaxPickTries; ++tries) {
-            uint32_t r = total > 0 ? g_GameRandom.GetInt(total) : 0;
-            index = PickWeightedPowerUp(weights.data(), weights.size(), r);
-            CPowerUpBase* pick = index > 0 ? definitions.GetAt(index) : nullptr;
-            bool rejected = (noLevelBreakers && pick != nullptr && pick->IsLevelBreaker()) || excluded.Contains(index);
-            if (!rejected && index == extraBall && limitExtraBalls && pick != nullptr)
-                rejected = HasPowerUpOfClass(pick->GetClassInfo()) || m_SpareBalls >= 3;
-            if (!rejected)
-                break;
-        }
+        index = PickRandomPowerUp(weights.data(), weights.size(), noLevelBreakers, excluded, limitExtraBalls);
     }
     // Definition 0 stands for no power-up (as does an index the list does not hold): nothing falls.
     if (index <= 0 || index >= count)

@@ -24,6 +24,7 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -440,4 +441,93 @@ CJString CPlayfield::FormatCurrentDate() {
     char text[200];
     size_t length = std::strftime(text, sizeof text, "%B %d, %Y", &local);
     return CJString(length > 0 ? text : "");
+}
+
+namespace {
+
+CLocalizedString g_NowPlayDelta("Now play the unlocked Delta Quadrant or the Other Galactic Adventures section!");
+CLocalizedString g_NeedMoreRings(" However, a true Caromble master leaves no ring uncollected. Only when you have "
+                                 "collected them all will you claim the title of RING MASTER!");
+
+CJString IntText(int32_t value) {
+    CJString text;
+    text.AppendInt(value);
+    return text;
+}
+
+CJString TimeText(float seconds) {
+    CJString text;
+    text.FormatHoursMinutesSeconds(seconds);
+    return text;
+}
+
+// Found / total in percent, rounded; 1 instead of 0 when some were found, 99 instead of 100 when not all were.
+int32_t RingPercent(int32_t found, int32_t total) {
+    if (total <= 0)
+        return 0;
+    auto percent = static_cast<int32_t>(std::lround(static_cast<double>(found) / total * 100.0));
+    if (percent == 0 && found > 0)
+        percent = 1;
+    if (percent == 100 && found < total)
+        percent = 99;
+    return percent;
+}
+
+} // namespace
+
+void CPlayfield::AddCommonTextSubstitutions(CTextSubstitutionList& list) {
+    CProgressLink& progress = GetProgressLink();
+    // Names go in as they stand: the list replaces keys in one pass, so a name holding a key or a format
+    // directive is shown literally.
+    list.AddString("%s[playerName]", progress.GetPlayerName());
+    if (IsVorpellEdition())
+        list.AddString("Caromble", "Vorpell");
+    list.AddString("%s[NeedMoreRings]", progress.HasFoundAllRings() ? CJString() : CJString(g_NeedMoreRings));
+}
+
+void CPlayfield::AddPlanetCompletedSubstitutions(CTextSubstitutionList& list) {
+    CProgressLink& progress = GetProgressLink();
+    CPlanetCompletedValues values;
+    progress.GetPlanetCompletedValues(values);
+    if (IsVorpellEdition())
+        list.AddString("Caromble", "Vorpell");
+    list.Add("planetID", IntText(values.m_PlanetIndex), static_cast<uint32_t>(values.m_PlanetIndex));
+    list.AddString("%s[playerName]", progress.GetPlayerName());
+    list.AddString("%s[planetName]", values.m_PlanetName);
+    list.AddString("%s[questName]", values.m_QuestName);
+    list.AddString("%s[difficulty]", values.m_DifficultyName);
+    list.AddString("%s[score]", IntText(values.m_Score));
+    list.AddString("%s[bestScore]", IntText(std::max(values.m_Score, values.m_CareerBestScore)));
+    list.AddString("%s[showCompletingQuestMessage]", IntText(values.m_QuestCompleted ? 0 : 1));
+    list.AddString("%s[NumLivesLeft]", IntText(values.m_NumLivesLeft));
+    list.AddString("%s[Rings]", IntText(values.m_RingsFound));
+    list.AddString("%s[TotalRings]", IntText(values.m_TotalRings));
+    list.AddString("%s[PercentGoldRingsFound]", IntText(RingPercent(values.m_RingsFound, values.m_TotalRings)));
+    list.AddString("%s[careerScore]", IntText(values.m_CareerScore));
+    list.AddString("%s[bricksDestroyed]", IntText(values.m_BricksDestroyed));
+    list.AddString("%s[ballsLost]", IntText(values.m_BallsLost));
+    list.AddString("%s[longestGame]", TimeText(values.m_LongestGameSeconds));
+    list.AddString("%s[totalGames]", IntText(values.m_TotalGames));
+    list.AddString("%s[timePlayed]", TimeText(values.m_TimePlayedSeconds));
+    list.AddString("%s[currentDate]", FormatCurrentDate());
+}
+
+void CPlayfield::ShowPlanetCompleted(bool playSound) {
+    if (playSound)
+        PlayGameSoundByName("Completed Planet");
+    CTextSubstitutionList list;
+    AddPlanetCompletedSubstitutions(list);
+    GetProgressLink().ShowCompletionSplash("Completed Planet", "Completed Planet", list);
+}
+
+void CPlayfield::ShowGameCompleted(bool showNextQuest, CObject* quest, bool recordWin) {
+    CTextSubstitutionList list;
+    if (showNextQuest) {
+        list.AddString("%s[NowPlayDelta]", g_NowPlayDelta);
+        PlayGameSoundByName("Completed Game.wav");
+    } else {
+        list.AddString("%s[NowPlayDelta]", CJString());
+    }
+    AddCommonTextSubstitutions(list);
+    GetProgressLink().ShowGameCompleted(quest, recordWin, list);
 }

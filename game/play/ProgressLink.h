@@ -12,6 +12,28 @@
 class CObject;
 class CVirtualArray;
 
+class CTextSubstitutionList;
+
+// What the planet-completed page shows of the finished round set and the player's records.
+struct CPlanetCompletedValues {
+    CJString m_PlanetName;     // display name of the selected round set
+    CJString m_QuestName;      // display name of the selected quest
+    CJString m_DifficultyName; // name of the game's "Level Of Difficulty"
+    int32_t m_PlanetIndex = 0; // the round set's planet in the quest
+    int32_t m_Score = 0;       // "Last Game Played" "Points Scored"
+    int32_t m_CareerBestScore = 0;
+    bool m_QuestCompleted = false;
+    int32_t m_NumLivesLeft = 0;
+    int32_t m_RingsFound = 0;
+    int32_t m_TotalRings = 0;
+    int32_t m_CareerScore = 0; // "Career Totals" plus the current game's
+    int32_t m_BricksDestroyed = 0;
+    int32_t m_BallsLost = 0;
+    float m_LongestGameSeconds = 0.0f;
+    int32_t m_TotalGames = 0; // "Career Totals" "Games Finished" plus one
+    float m_TimePlayedSeconds = 0.0f;
+};
+
 class CProgressLink {
 public:
     virtual ~CProgressLink() = default;
@@ -64,6 +86,18 @@ public:
     // The tutorial index; a missing name is a fatal data error.
     virtual int FindTutorialOrFatal(const char* name);
 
+    // The page values of a completed planet; the stand-in gives the player name and what the tests put in.
+    virtual void GetPlanetCompletedValues(CPlanetCompletedValues& values) { values = m_PlanetValues; }
+    // True when every ring of both quests has been found by the player.
+    virtual bool HasFoundAllRings() { return false; }
+    // Shows the frame and overlay page of that name with the substitutions for at least 3 seconds and waits.
+    virtual void ShowCompletionSplash(const char* frameName, const char*, const CTextSubstitutionList&) {
+        m_LastSplash = frameName;
+    }
+    // The completed quest (null: the selected one): earns its cup, records the win when asked, adds the win
+    // statistics to the substitutions and shows its "Completed Game" page.
+    virtual void ShowGameCompleted(CObject*, bool, CTextSubstitutionList&) { m_LastSplash = "Completed Game"; }
+
     // The windows and screens of the end of a level and of a game. Each answers the window it opened (the
     // playfield waits while it is open and is told when it closes), or null when none opened.
     virtual CObject* OpenTrophyWindow(CDynamicArray<CObject*>&) { return nullptr; }
@@ -83,6 +117,8 @@ public:
     uint32_t m_QuestLivesLeft = 0;
     int32_t m_LastSelectedStartingRound = 0;
     int32_t m_GameOverBoxes = 0;
+    CPlanetCompletedValues m_PlanetValues;
+    CJString m_LastSplash;
     int32_t m_FinishedGames = 0;
     CJString m_PlayerName;
     bool m_AllowedToUnlockLevels = true;
