@@ -3,6 +3,7 @@
 #include "game/play/Playfield.h"
 
 #include "engine/app/Audio.h"
+#include "engine/frames/ColorProperty.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/CharArray.h"
@@ -46,9 +47,10 @@ private:
 CSequenceIndexCache g_UnderwaterBlueSmall("UnderwaterBlueSmall");
 CSequenceIndexCache g_UnderwaterBlueParticle("UnderwaterBlueParticle");
 
+// Found once and kept; while the list has no such definition the name is looked for again at the next use.
 CPowerUpBase* GetNuclearBeamDefinition() {
-    static int s_Index = -2;
-    if (s_Index == -2)
+    static int s_Index = -1;
+    if (s_Index < 0)
         s_Index = GetPowerUpTypeArray().Find("Nuclear Beam");
     if (s_Index < 0)
         return nullptr;
@@ -232,21 +234,9 @@ bool CPlayfield::GetNuclearFlashColor(CColor& colour) {
     CPowerUpBase* definition = GetNuclearBeamDefinition();
     if (!definition)
         return false;
-    const CJString text = GetPropertyText(definition, "Flash Color");
-    int red = 255;
-    int green = 255;
-    int blue = 255;
-    const char* cursor = text.GetText();
-    const char* end = nullptr;
-    if (!text.IsEmpty()) {
-        red = static_cast<int>(ParseFloatText(cursor, &end));
-        if (end && *end == ',')
-            green = static_cast<int>(ParseFloatText(end + 1, &end));
-        if (end && *end == ',')
-            blue = static_cast<int>(ParseFloatText(end + 1, &end));
-    }
-    colour.SetRGBA(static_cast<uint8_t>(std::clamp(red, 0, 255)), static_cast<uint8_t>(std::clamp(green, 0, 255)),
-                   static_cast<uint8_t>(std::clamp(blue, 0, 255)), 255);
+    const auto* property = dynamic_cast<const CColorProperty*>(definition->GetClassInfo()->FindProperty("Flash Color"));
+    const CColor flash = property ? property->Member<CColor>(definition) : GetDefaultWhiteColor();
+    colour.SetRGBA(flash.m_Red, flash.m_Green, flash.m_Blue, 255);
     return true;
 }
 
