@@ -21,6 +21,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
+#include "game/play/PlayScreenTexts.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -33,16 +34,6 @@ namespace {
 constexpr int32_t kFirstExtraBallScore = 30000;
 constexpr int32_t kExtraBallScoreStep = 50000;
 constexpr int kNoParticularPlayer = 42;
-
-CLocalizedString g_LevelComplete("Level Complete");
-CLocalizedString g_NoShipBonus("No Ship Bonus");
-CLocalizedString g_BonusPoints("Bonus Points");
-CLocalizedString g_GameOver("Game Over");
-CLocalizedString g_OutOfBounds("Out of bounds penalty");
-CLocalizedString g_Points("Points", "means score");
-CLocalizedString g_MediumBonus("10% Medium Difficulty Bonus");
-CLocalizedString g_HardBonus("20% Hard Difficulty Bonus");
-CLocalizedString g_InsaneBonus("30% Insane Difficulty Bonus");
 
 void QueueMascotAnimation(const char* name) {
     CMascot* mascot = GetMascot();
@@ -95,7 +86,7 @@ void CPlayfield::AddScore(int player, int32_t points) {
     amount.FormatThousands(points * GetPointsDisplayMultiplier());
     CJString line = amount;
     line += " ";
-    line += g_Points;
+    line += g_PointsText;
     display->AddText(line, 0);
     display->ExtendDisplayTime(4.0f);
 }
@@ -143,7 +134,7 @@ void CPlayfield::CheckLostBall() {
         GetProgressLink().OnGameLost();
         PlayGameSoundByName("Game Over.WAV");
         if (display != nullptr)
-            display->ShowText(g_GameOver, 1, 0.0f, true);
+            display->ShowText(g_GameOverText, 1, 0.0f, true);
         m_LostAllBalls = true;
         SetGameOver(true);
         if (CBrickLayout* level = GetLevel(*this))
@@ -155,7 +146,7 @@ void CPlayfield::CheckLostBall() {
         PlayGameSoundByName("Lost Ball.WAV");
         RestartAfterLostBall(true);
         if (display != nullptr)
-            display->ShowText(g_OutOfBounds, 1, 4.0f);
+            display->ShowText(g_OutOfBoundsPenaltyText, 1, 4.0f);
     }
     GetProgressLink().OnBallLost();
 }
@@ -172,7 +163,7 @@ void CPlayfield::EndLevel() {
     }
     CZuzEZivadoDisplay* display = GetZuzEZivado();
     if (display != nullptr)
-        display->ShowText(g_LevelComplete, 1, 4.0f);
+        display->ShowText(g_LevelCompleteText, 1, 4.0f);
     int difficulty = GetProgressLink().GetPlayerDifficulty();
     if (!m_Game.m_EachPlayerHasOwnScore && difficulty != 0)
         AddScore(-1, 1000);
@@ -190,7 +181,7 @@ void CPlayfield::EndLevel() {
         }
         if (hasBall && difficulty != 0) {
             if (display != nullptr)
-                display->AddText(g_NoShipBonus, 1);
+                display->AddText(g_NoShipBonusText, 1);
             AddScore(player, 3000);
         }
     }
@@ -235,7 +226,7 @@ void CPlayfield::ScoreLevelEnd() {
     CZuzEZivadoDisplay* display = GetZuzEZivado();
     if (m_ShowBonusLine) {
         if (display != nullptr)
-            display->AddText(g_BonusPoints, 1);
+            display->AddText(g_BonusPointsText, 1);
         m_ShowBonusLine = false;
     }
     if (CashInOptionalBrick()) {
@@ -264,13 +255,13 @@ void CPlayfield::ScoreLevelEnd() {
     if (difficulty >= 2 && !m_Game.m_EachPlayerHasOwnScore && !m_DifficultyBonusGiven &&
         m_Game.m_PointsScored >= m_ScoreAtRoundStart) {
         int32_t gain = m_Game.m_PointsScored - m_ScoreAtRoundStart;
-        const CJString* line = &g_MediumBonus;
+        const CJString* line = &g_MediumDifficultyBonusText;
         float factor = 0.1f;
         if (difficulty == 3) {
-            line = &g_HardBonus;
+            line = &g_HardDifficultyBonusText;
             factor = 0.2f;
         } else if (difficulty >= 4) {
-            line = &g_InsaneBonus;
+            line = &g_InsaneDifficultyBonusText;
             factor = 0.3f;
         }
         if (display != nullptr)
@@ -445,10 +436,6 @@ CJString CPlayfield::FormatCurrentDate() {
 
 namespace {
 
-CLocalizedString g_NowPlayDelta("Now play the unlocked Delta Quadrant or the Other Galactic Adventures section!");
-CLocalizedString g_NeedMoreRings(" However, a true Caromble master leaves no ring uncollected. Only when you have "
-                                 "collected them all will you claim the title of RING MASTER!");
-
 CJString IntText(int32_t value) {
     CJString text;
     text.AppendInt(value);
@@ -482,7 +469,7 @@ void CPlayfield::AddCommonTextSubstitutions(CTextSubstitutionList& list) {
     list.AddString("%s[playerName]", progress.GetPlayerName());
     if (IsVorpellEdition())
         list.AddString("Caromble", "Vorpell");
-    list.AddString("%s[NeedMoreRings]", progress.HasFoundAllRings() ? CJString() : CJString(g_NeedMoreRings));
+    list.AddString("%s[NeedMoreRings]", progress.HasFoundAllRings() ? CJString() : CJString(g_NeedMoreRingsText));
 }
 
 void CPlayfield::AddPlanetCompletedSubstitutions(CTextSubstitutionList& list) {
@@ -523,7 +510,7 @@ void CPlayfield::ShowPlanetCompleted(bool playSound) {
 void CPlayfield::ShowGameCompleted(bool showNextQuest, CObject* quest, bool recordWin) {
     CTextSubstitutionList list;
     if (showNextQuest) {
-        list.AddString("%s[NowPlayDelta]", g_NowPlayDelta);
+        list.AddString("%s[NowPlayDelta]", g_NowPlayDeltaText);
         PlayGameSoundByName("Completed Game.wav");
     } else {
         list.AddString("%s[NowPlayDelta]", CJString());

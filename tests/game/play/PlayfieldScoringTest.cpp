@@ -212,8 +212,9 @@ TEST_F(PlayfieldScoringTest, TwentyFiveBallsAreCashedNineteenOneByOneThenTheRest
     for (int i = 0; i < 20; ++i) {
         m_Playfield.ScoreLevelEnd();
         timers.push_back(m_Playfield.m_ScoringTimer);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_TRUE(DisplayHas("Bonus Points"));
+        }
     }
     std::vector<int> expected;
     for (int t = 19; t >= 1; --t)

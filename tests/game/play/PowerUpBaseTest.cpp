@@ -203,8 +203,9 @@ TEST_P(PowerUpCheatTest, TypedLettersGiveThePowerUp) {
     for (const char* c = GetParam().typed; *c; ++c)
         GetPowerUpTypeArray().OnKeyTyped(*c);
     EXPECT_EQ(s_Definition->m_Applied.size(), GetParam().given);
-    if (GetParam().given > 0)
+    if (GetParam().given > 0) {
         EXPECT_EQ(s_Definition->m_Applied[0], m_Ship1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PowerUpCheatTest,
