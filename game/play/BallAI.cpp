@@ -12,6 +12,7 @@
 #include "engine/object/Random.h"
 #include "engine/shapes/Polygon2D.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickBasicDestructible.h"
 #include "game/play/BallEffects.h"
 #include "game/play/BallPlugIn.h"
 #include "game/play/GeneralObjectArray.h"
@@ -674,8 +675,9 @@ void CBallAI::HitBrick(CSprite* ball, CSprite* brickSprite, bool passedThrough, 
             record.m_pHitterSprite = ball;
             brick->Destroy(record);
         }
-        if (fire && !IsOfRegisteredClass(brick, "CBrickRail"))
-            ExplodeBrick(brick, m_Small ? 0.75f : 1.25f, ball);
+        if (fire && !IsOfRegisteredClass(brick, "CBrickRail") &&
+            brick->IsKindOf(CBrickBasicDestructible::SGetClassInfo()))
+            static_cast<CBrickBasicDestructible*>(brick)->Explode(m_Small ? 0.75f : 1.25f, 0.0f, ball);
         brick->OnHit(this, normal);
     }
 

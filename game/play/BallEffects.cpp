@@ -48,8 +48,6 @@ void SetBallGameHooks(const CBallGameHooks& hooks) {
         mine.m_AimLineVisible = hooks.m_AimLineVisible;
     if (hooks.m_DissolveWithAcid)
         mine.m_DissolveWithAcid = hooks.m_DissolveWithAcid;
-    if (hooks.m_ExplodeBrick)
-        mine.m_ExplodeBrick = hooks.m_ExplodeBrick;
     if (hooks.m_AttachStarfishToBall)
         mine.m_AttachStarfishToBall = hooks.m_AttachStarfishToBall;
     if (hooks.m_SparkGeneratorList)
@@ -98,10 +96,6 @@ bool IsAimLineVisible(CBallAI* ball) {
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick) {
     if (Hooks().m_DissolveWithAcid)
         Hooks().m_DissolveWithAcid(acid, brick);
-}
-
-bool ExplodeBrick(CBrickBase* brick, float factor, CSprite* hitter) {
-    return Hooks().m_ExplodeBrick ? Hooks().m_ExplodeBrick(brick, factor, hitter) : false;
 }
 
 int32_t GetCurrentShipArt() {

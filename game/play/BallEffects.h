@@ -1,6 +1,6 @@
 // What the ball and ship use of game parts that answer through hooks or the link to the player statistics: the
 // spark-generator list, each player's ball picture and ship, the game type's ball-art flag, the kids' bumper of the
-// UI layout, and the acid, fire and aim-line powers. Each hook has a default that leaves play working when the part
+// UI layout, and the acid and aim-line powers. Each hook has a default that leaves play working when the part
 // is absent: missing generators skip their sparks, a player without ball art shows the sequence "Ball", and a
 // power that is not installed does nothing.
 #pragma once
@@ -25,8 +25,6 @@ struct CBallGameHooks {
     bool (*m_AimLineVisible)(CBallAI* ball) = nullptr;
     // The acid plug-in dissolves the brick.
     void (*m_DissolveWithAcid)(CBallPlugIn* acid, CBrickBase* brick) = nullptr;
-    // Destroys the brick and its neighbours in an ellipse of 40 x factor by 24 x factor px.
-    bool (*m_ExplodeBrick)(CBrickBase* brick, float factor, CSprite* hitter) = nullptr;
     // Gives a new starfish of the kind (0 or 1) to a ball without one (the last ball when point is null); true when
     // a ball took it.
     bool (*m_AttachStarfishToBall)(const CFPoint* point, int kind) = nullptr;
@@ -47,7 +45,6 @@ bool BallsShowOwnerArt();
 void RunPerBallUpdate(CBallAI* ball);
 bool IsAimLineVisible(CBallAI* ball);
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick);
-bool ExplodeBrick(CBrickBase* brick, float factor, CSprite* hitter);
 int32_t GetCurrentShipArt();
 bool AttachStarfishToBall(const CFPoint* point, int kind);
 

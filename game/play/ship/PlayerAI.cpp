@@ -45,10 +45,10 @@ class CPlayerControllerInput : public CShipInput {
 public:
     explicit CPlayerControllerInput(CPlayerController* controller) : m_Controller(controller) {}
     bool IsActionSet(int action) override { return m_Controller->GetActionBits().IsSet(action); }
-    bool IsActionHeld(int action) override { return m_Controller->GetActionBits().IsSet(action); }
+    bool IsActionHeld(int action) override { return m_Controller->GetRawBits().IsSet(action); }
     int GetMouseId() override { return m_Controller->GetMouseDevice(); }
-    bool HasJoystick() override { return false; }
-    float GetJoystickX() override { return 0.0f; }
+    bool HasJoystick() override { return m_Controller->HasJoystick(); }
+    float GetJoystickX() override { return m_Controller->GetJoystickX(); }
 
 private:
     CPlayerController* m_Controller;
