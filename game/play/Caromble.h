@@ -87,7 +87,7 @@ public:
     using CGameBase::EndBusy;
     void BeginBusy();
     void EndBusy();
-    int GetBusyDepth() const { return m_BusyDepth; }
+    int GetBusyDepth() const;
 
     // Builds the scrolling title of the playfield's current round; called at every round start.
     void SetLevelTitle();
@@ -112,6 +112,11 @@ public:
 
 private:
     void BringBackFrameUpToDate();
+    // The engine's own busy count, which the start-up holds while it runs.
+    void BeginBusyCount();
+    void EndBusyCount();
+    // The planet's name in the level title: the selected round set's display name.
+    CJString GetRoundSetDisplayName() const;
     void StartAttractRound(int round);
     void CreatePlayerControllers();
 
@@ -131,11 +136,11 @@ private:
     int m_LevelTitlePosition = 0;
     std::vector<int32_t> m_AttractRounds;
     int m_NextAttractRound = 0;
-    int m_BusyDepth = 0;
     int m_PointsDisplayMultiplier = 1;
     unsigned m_LastBufferCount = 0;
     int m_FeatureState = -1; // -1 not yet worked out, else 0 or 1
     bool m_ScreenFrameReady = false;
+    CLogoSplash* m_Splash = nullptr; // owned: the start-up splash
     float m_LastBrightness = 1.0f;
 };
 
@@ -146,13 +151,7 @@ CCaromble* GetCaromble();
 CJString GetDistributionChannelName();
 // True when the application name of the start-up record begins with "Vorpell" (any case).
 bool IsVorpellEdition();
-// Sets the alpha of every pixel of a 32-bit frame to 255; other formats are left alone.
-void MakeFrameOpaque(CFrame* frame);
-// Replaces every "(TM)" by the trade mark sign; the hook the localisation table runs on each translated text.
-void ApplyTrademarkSign(CJString& text);
+// The detail level after the given one when cycling: 2, 1, 0, then 2 again.
+int NextBackgroundDetailLevel(int level);
 // The confirmation sound ("Score.wav").
 void PlayConfirmSound();
-
-// The loading animation: one tick (at most one drawn frame in 51 ms), the file-load callback of a busy period.
-void TickLoadingAnimation();
-void OnBusyFileLoad();
