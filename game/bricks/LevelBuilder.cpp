@@ -83,6 +83,12 @@ CLevelBuilder::~CLevelBuilder() {
 }
 
 void CLevelBuilder::AttachToBrick(CBrickBase* brick) {
+    // The plug-in list attaches every plug-in it is given: for a builder already carrying this brick that only
+    // attaches the borrowed plug-ins, and must not record the brick's state again.
+    if (brick != nullptr && brick == m_pOwnerBrick && brick->m_pLevelBuilder == this) {
+        m_MotionPlugIns->AttachToBrick(brick);
+        return;
+    }
     m_pOwnerBrick = brick;
     if (brick == nullptr)
         return;
