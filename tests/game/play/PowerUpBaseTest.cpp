@@ -2,6 +2,7 @@
 // catch for every catcher, the call-out and the collection score, and the cheat codes of the definition list.
 #include "game/play/PowerUpBase.h"
 
+#include "engine/files/File.h"
 #include "engine/object/NumericProperties.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
@@ -9,6 +10,9 @@
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -223,4 +227,24 @@ TEST_F(PowerUpBaseTest, NoShipsNoCheats) {
     GetPowerUpTypeArray().OnKeyTyped('z');
     EXPECT_TRUE(definition->m_Applied.empty());
     EXPECT_EQ(definition->m_CheatProgress, 0);
+}
+
+TEST(PowerUpDefinitionTest, ADefinitionFileReadsEverySetting) {
+    const std::string text = "CPowerUpBase\r\n{\r\n\tName=Grow\r\n\tCollection Score=250\r\n\tDrop Speed=120\r\n"
+                             "\tCheat Code=grow\r\n\tOccurrence Frequency Weighting=7\r\n\tIs A Level Breaker=1\r\n"
+                             "\tKarma Type=Bad Effect\r\n\tCall a Power-up in HUD=0\r\n}\r\n";
+    CMemFileBuf memory(const_cast<char*>(text.data()), text.size(), false);
+    std::unique_ptr<CObject> object(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsKindOf(CPowerUpBase::SGetClassInfo()));
+    auto* definition = static_cast<CPowerUpBase*>(object.get());
+    EXPECT_STREQ(definition->GetName().GetText(), "Grow");
+    EXPECT_STREQ(definition->GetTranslatedName().GetText(), "Grow");
+    EXPECT_EQ(definition->m_CollectionScore, 250);
+    EXPECT_FLOAT_EQ(definition->m_DropSpeed, 120.0f);
+    EXPECT_STREQ(definition->m_CheatCode.GetText(), "grow");
+    EXPECT_EQ(definition->GetWeighting(), 7u);
+    EXPECT_TRUE(definition->IsLevelBreaker());
+    EXPECT_EQ(definition->GetKarmaType(), kKarmaBad);
+    EXPECT_FALSE(definition->m_CallAPowerUpInHUD);
 }

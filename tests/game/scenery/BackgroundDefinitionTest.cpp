@@ -2,6 +2,7 @@
 // the still-midground test, the generators' layer lists and the background creatures they make.
 #include "game/scenery/BackgroundDefinition.h"
 
+#include "engine/files/File.h"
 #include "engine/object/ClassInfo.h"
 #include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/Sprite.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 TEST(BackgroundDefinitionTest, DefaultsShowTheScoreboardWithShadowsOff) {
     CBackgroundDefinition definition;
@@ -94,4 +97,19 @@ TEST(BackgroundDefinitionTest, GeneratorsMakeOneOwnCopyPerSpriteAndNoneWithoutAT
     ASSERT_EQ(lists[2].GetCount(), 3u);
     EXPECT_NE(lists[2].GetAt(0)->m_AI, definition.m_SpriteGenerators[1].m_Type);
     EXPECT_NE(lists[2].GetAt(0)->m_AI, lists[2].GetAt(1)->m_AI);
+}
+
+TEST(BackgroundDefinitionTest, AFileReadsItsSettingsByDisplayName) {
+    const std::string text = "CBackgroundDefinition\r\n{\r\n\tShow Scoreboard=0\r\n\tShadow Offset=3,4\r\n"
+                             "\tDraw Shadows=1\r\n\tPlayfield=1\r\n}\r\n";
+    CMemFileBuf memory(const_cast<char*>(text.data()), text.size(), false);
+    std::unique_ptr<CObject> object(CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsKindOf(CBackgroundDefinition::SGetClassInfo()));
+    auto* definition = static_cast<CBackgroundDefinition*>(object.get());
+    EXPECT_FALSE(definition->GetShowScoreboard());
+    EXPECT_EQ(definition->m_ShadowOffset.x, 3);
+    EXPECT_EQ(definition->m_ShadowOffset.y, 4);
+    EXPECT_TRUE(definition->m_DrawShadows);
+    EXPECT_TRUE(definition->m_Playfield);
 }
