@@ -92,10 +92,12 @@ void PlaySound(const char* name) {
     GetSoundList().PlayByName(name);
 }
 
-// Declares a list on its folder, registering it under its name unless it registered itself when it was made.
+// Registers a list under its name and declares it on its folder. A list that registered itself when it was
+// first made moves to this place, so that the registry loads and disposes the game's lists in start-up order.
 void DeclareList(CObjectFileArray& list, const char* name, const char* folder) {
-    const bool registered = GetFileListList().IndexOfArray(&list) >= 0;
-    list.Declare(registered ? nullptr : name, folder, 0);
+    if (GetFileListList().IndexOfArray(&list) >= 0)
+        CFileListList::Unregister(&list);
+    list.Declare(name, folder, 0);
 }
 
 // Old item names stand for current ones; a current item that the data lack is reported where it is used, so
