@@ -2,6 +2,7 @@
 // the ship bounce, splitting, the speed ramp, captive balls and plug-in stacking.
 #include "game/play/BallAI.h"
 
+#include "engine/object/Message.h"
 #include "game/play/BallConverterBall.h"
 #include "game/play/BallPlugIn.h"
 #include "tests/game/play/BallTestWorld.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 static void RegisterTestUILayout() {
     CTestUILayout::SGetClassInfo()->AddProperty(new CIntProperty("Kids/Kids Bumper Thickness",
@@ -379,4 +382,79 @@ TEST_F(BallAITest, ShotKnocksChangeOnlyTheDirection) {
     EXPECT_GT(sprite->m_Velocity.x, 0.0f);
 }
 
+// Records the messages and brick hits it is told of.
+class CRecordingPlugIn : public CBallPlugIn {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void Start(int) override { ++m_Starts; }
+    void OnMessage(CMessage& message) override { m_Messages.push_back(message.GetName().GetText()); }
+    bool KeepsFullStrength() override { return m_FullStrength; }
+
+    int m_Starts = 0;
+    bool m_FullStrength = false;
+    std::vector<std::string> m_Messages;
+};
+
+TEST_F(BallAITest, BallFallingOutOfPlayTellsItsPlugIns) {
+    CSprite* sprite = m_World.AddBall(300.0f, 619.0f, 0.0f, 3.0f);
+    auto* plugIn = new CRecordingPlugIn;
+    Ball(sprite)->AddPlugIn(plugIn, true, true);
+    EXPECT_EQ(plugIn->m_Starts, 1);
+    EXPECT_EQ(plugIn->GetBall(), Ball(sprite));
+    CBallTestWorld::Step(sprite);
+    EXPECT_FALSE(sprite->IsDead());
+    CBallTestWorld::Step(sprite);
+    EXPECT_TRUE(sprite->IsDead());
+    ASSERT_EQ(plugIn->m_Messages.size(), 1u);
+    EXPECT_EQ(plugIn->m_Messages[0], "BallOutOfPlay");
+}
+
+TEST_F(BallAITest, FullStrengthPlugInLetsASmallBallHitFully) {
+    CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -3.0f, true);
+    auto* plugIn = new CRecordingPlugIn;
+    plugIn->m_FullStrength = true;
+    Ball(sprite)->AddPlugIn(plugIn, true, true);
+    EXPECT_FLOAT_EQ(Ball(sprite)->GetHitStrength(), 1.0f);
+    Ball(sprite)->RemovePlugIn(plugIn);
+    EXPECT_FLOAT_EQ(Ball(sprite)->GetHitStrength(), 0.5f);
+    delete plugIn;
+}
+
+TEST_F(BallAITest, ScaleSpeedStopsAtTwentyFivePixelsPerStep) {
+    CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -20.0f);
+    Ball(sprite)->m_Speed = 20.0f;
+    Ball(sprite)->ScaleSpeed(1.5f);
+    EXPECT_FLOAT_EQ(Ball(sprite)->m_Speed, 30.0f);
+    EXPECT_FLOAT_EQ(sprite->m_Velocity.y, -30.0f);
+    Ball(sprite)->ScaleSpeed(1.5f);
+    EXPECT_FLOAT_EQ(Ball(sprite)->m_Speed, 30.0f);
+}
+
+TEST_F(BallAITest, AimSweepFindsTheShipOnlyFromAbove) {
+    // The test shield is 12 px high, so the ship stands a little higher than in play to be met above y 546.
+    CTestShipInput input;
+    m_World.AddShip(300.0f, 550.0f, &input);
+    CLayeredSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, 4.0f);
+    // Unturned, so that the pixel test reads the test picture itself.
+    sprite->GetLayer(0)->m_Angle = 0.0f;
+    CFPoint hit;
+    float distance = 0.0f;
+    EXPECT_TRUE(Ball(sprite)->SweepAgainstShip(0, CFPoint(0.0f, 1.0f), CFPoint(300.0f, 300.0f), CFPoint(300.0f, 600.0f),
+                                               hit, distance));
+    EXPECT_GT(hit.y, 500.0f);
+    EXPECT_LT(hit.y, 560.0f);
+    EXPECT_LT(distance, 1.0f);
+    EXPECT_FALSE(Ball(sprite)->SweepAgainstShip(0, CFPoint(0.0f, -1.0f), CFPoint(300.0f, 300.0f), CFPoint(300.0f, 0.0f),
+                                                hit, distance));
+    EXPECT_FALSE(Ball(sprite)->SweepAgainstShip(3, CFPoint(0.0f, 1.0f), CFPoint(300.0f, 300.0f),
+                                                CFPoint(300.0f, 600.0f), hit, distance));
+    m_World.m_Playfield.GetShips().GetAt(0)->SetVisible(false);
+    EXPECT_FALSE(Ball(sprite)->SweepAgainstShip(0, CFPoint(0.0f, 1.0f), CFPoint(300.0f, 300.0f),
+                                                CFPoint(300.0f, 600.0f), hit, distance));
+    EXPECT_FLOAT_EQ(distance, 9999.0f);
+}
+
 } // namespace
+
+IMPLEMENT_CLASS_INFO(CRecordingPlugIn, CBallPlugIn::SGetClassInfo(), 1.0f, false, nullptr);

@@ -3,6 +3,8 @@
 #include "game/play/BallPlugIn.h"
 
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallConverterBall.h"
 #include "game/play/BallEffects.h"
 #include "game/scenery/ParticleGeneratorInfo.h"
@@ -130,6 +132,33 @@ TEST_F(BallPlugInTest, ConverterReleasesOneSmallCaptiveBallFallingWithinItsAngle
         EXPECT_FLOAT_EQ(released->m_Position.x, 200.0f + static_cast<float>(i));
         EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 1u);
     }
+}
+
+CSprite* AddTestBrick(CPlayfield& playfield, float x, float y) {
+    // A brick taking a hit looks at its style sheet.
+    static const int s_Style = GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Ball Test"));
+    auto* sprite = new CLayeredSprite;
+    sprite->SetPosition(x, y);
+    auto* brick = new CBallTestBrick;
+    sprite->AddAI(brick);
+    brick->m_pSprite = sprite;
+    brick->m_StyleSheetIndex = s_Style;
+    playfield.GetBricks().Append(sprite);
+    return sprite;
+}
+
+TEST_F(BallPlugInTest, BallThatDestroysABrickTellsItsPlugInsAndCaptiveBallsHitNothing) {
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -3.0f);
+    GetBallAI(ball)->AddPlugIn(new CBallConverterBall, true, true);
+    CSprite* brick = AddTestBrick(m_World.m_Playfield, 300.0f, 280.0f);
+    GetBallAI(ball)->HitBrick(ball, brick, false, CFPoint(0.0f, 1.0f));
+    EXPECT_TRUE(brick->IsDead());
+    EXPECT_EQ(m_World.m_Playfield.GetSecondBalls().GetCount(), 1u);
+
+    CSprite* captive = m_World.m_Playfield.GetSecondBalls().GetAt(0);
+    CSprite* other = AddTestBrick(m_World.m_Playfield, 100.0f, 100.0f);
+    GetBallAI(captive)->HitBrick(captive, other, false, CFPoint(0.0f, 1.0f));
+    EXPECT_FALSE(other->IsDead());
 }
 
 } // namespace
