@@ -1,9 +1,12 @@
 // The playfield's background, level music and preload: the play area a background gives, the music track that
 // rotates with the round, the background's own music when there is nothing to rotate, and the preload's report
 // of a missing asset.
+#include "engine/app/MusicMixer.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelList.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "tests/game/play/BallTestWorld.h"
 
@@ -94,4 +97,29 @@ TEST(PlayfieldPreloadDeathTest, AMissingAssetIsTheFatalReportNamingIt) {
             playfield.PreloadAssets();
         },
         ::testing::ExitedWithCode(255), "Score Board Frame");
+}
+
+TEST_F(PlayfieldBackgroundsTest, WithNothingToRotateTheBackgroundsOwnMusicPlays) {
+    ScanMusic({"!None.ogg", "Ambient.ogg", "Theme.ogg"});
+    static int s_Level = -1;
+    if (s_Level < 0)
+        s_Level = GetRoundList().AddObject(new CBrickLayout, CJString("Background Music Test Level"));
+    CBrickLayout* level = GetRoundList().GetAt(s_Level);
+    delete level->m_MusicToPlay;
+    level->m_MusicToPlay = new CMusicPickerDefault;
+    level->m_BackgroundType = 0;
+    m_Playfield.SetRound(s_Level, false);
+    CBackgroundDefinition background;
+    background.m_MusicTracks.m_Songs[0] = 2;
+    background.m_MusicTracks.m_Songs[1] = 2;
+    background.m_MusicTracks.m_Songs[2] = 1;
+    m_Playfield.SetBackground(CColor(0, 0, 0, 255), &background, nullptr, true);
+    EXPECT_EQ(GetMusicMixer()->GetSongIndex(0), 2);
+    EXPECT_EQ(GetMusicMixer()->GetSongIndex(2), 1);
+
+    // With tracks to rotate the level plays the one of its round instead.
+    ScanMusic({"!None.ogg", "Ambient.ogg", "Theme.ogg", "A.ogg"});
+    m_Playfield.SetBackground(CColor(0, 0, 0, 255), &background, nullptr, true);
+    EXPECT_EQ(GetMusicMixer()->GetSongIndex(0), GetMusicList().Find("A.ogg"));
+    EXPECT_EQ(GetMusicMixer()->GetSongIndex(2), GetMusicList().Find("Ambient.ogg"));
 }
