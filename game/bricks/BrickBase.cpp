@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kMinRotated = 0.034906585f;
 constexpr float kMaxRotated = 6.2482786f;
 const CMultipleFormula<float> kDegreesFormula(57.295776f);
@@ -146,6 +145,24 @@ void CBrickBase::OnPropertyEdited(const CPropertyChange& change) {
     CSpriteAI::OnPropertyEdited(change);
     if (GetBrickServices().m_RefreshLevelEditor != nullptr)
         GetBrickServices().m_RefreshLevelEditor();
+}
+
+void CBrickBase::AfterLoad(CUntypedCObjectPointer* owner) {
+    CSpriteAI::AfterLoad(owner);
+    if (!std::isfinite(m_Position.x) || !std::isfinite(m_Position.y))
+        m_Position = CFPoint();
+    if (!std::isfinite(m_Rotation))
+        m_Rotation = 0.0f;
+    else if (m_Rotation < 0.0f || m_Rotation >= kTwoPi)
+        m_Rotation = NormalizeAngle(m_Rotation) >= kTwoPi ? 0.0f : NormalizeAngle(m_Rotation);
+    for (float* scale : {&m_ScaleX, &m_ScaleY}) {
+        if (!std::isfinite(*scale))
+            *scale = 1.0f;
+        else if (*scale < 0.0f)
+            *scale = 0.0f;
+        else if (*scale > 3.0f)
+            *scale = 3.0f;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -65,6 +65,9 @@ public:
 
     // Asks an open level editor to refresh after an edit.
     void OnPropertyEdited(const CPropertyChange& change) override;
+    // Placement numbers that no editor could have made (not finite, rotations beyond a turn, scales beyond the
+    // editor's range) are brought back into range, so that level files from elsewhere place bricks sanely.
+    void AfterLoad(CUntypedCObjectPointer* owner) override;
 
     // Sprite behaviour.
     void Draw(const CSpriteDrawContext& context) override;

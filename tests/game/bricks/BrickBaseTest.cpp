@@ -199,4 +199,27 @@ TEST_F(BrickBaseTest, ABrickReadFromTextKeepsItsFieldsAndPlugIns) {
     EXPECT_NE(written.find("Gate"), std::string::npos);
 }
 
+TEST_F(BrickBaseTest, PlacementNumbersFromAFileAreBroughtIntoRange) {
+    struct Case {
+        const char* lines;
+        float rotation, scaleX, x;
+    };
+    const Case cases[] = {
+        {"\tRotate=nan\r\n\tScale X=inf\r\n\tBrick Position=nan,5\r\n", 0.0f, 3.0f, 0.0f},
+        {"\tRotate=-1\r\n\tScale X=-2\r\n", 0.0f, 0.0f, 0.0f},
+        {"\tRotate=7\r\n\tScale X=9\r\n\tBrick Position=40,5\r\n", 0.0f, 3.0f, 40.0f},
+        {"\tRotate=1.5\r\n\tScale X=0.5\r\n", 1.5f, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string text = std::string("CBrickNormal\r\n{\r\n") + c.lines + "}\r\n";
+        std::unique_ptr<CObject> object(CreateObjectFromMemory(text.data(), text.size()));
+        auto* brick = dynamic_cast<CBrickNormal*>(object.get());
+        ASSERT_NE(brick, nullptr);
+        EXPECT_NEAR(brick->m_Rotation, c.rotation, 1e-4f);
+        EXPECT_FLOAT_EQ(brick->m_ScaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(brick->m_Position.x, c.x);
+    }
+}
+
 } // namespace
