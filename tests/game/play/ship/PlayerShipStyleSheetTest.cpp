@@ -2,11 +2,18 @@
 // names no style sheet any more, the ship's style lookups, and the gun layers an accessory binds.
 #include "game/play/ship/PlayerShipStyleSheet.h"
 
+#include "engine/files/File.h"
 #include "engine/frames/FrameOverlay.h"
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/NumericProperties.h"
+#include "game/play/PowerUpBase.h"
 #include "game/play/ShipAccessory.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -91,6 +98,95 @@ TEST(PlayerShipStyleSheetTest, StyleIndexZeroShowsNoShipAndNoSpecialty) {
     EXPECT_STREQ(substitutions.Apply(CJString("[%s[P1Item1]|%s[P1X1]|%s[P1Item4]]")).GetText(), "[||]");
 }
 
+CPlayerShipStyleSheet* ReadStyleSheet(const std::string& text) {
+    CMemFileBuf memory(const_cast<char*>(text.data()), text.size(), false);
+    CObject* object = CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr);
+    if (object != nullptr && !object->IsKindOf(CPlayerShipStyleSheet::SGetClassInfo())) {
+        delete object;
+        return nullptr;
+    }
+    return static_cast<CPlayerShipStyleSheet*>(object);
+}
+
+void EnsurePowerUps() {
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    const char* const names[] = {"Grow", "Laser", "Slow", "Split"};
+    for (const char* name : names) {
+        auto* definition = new CPowerUpBase;
+        definition->m_Name[0] = name;
+        definition->m_Name[1] = name;
+        GetPowerUpTypeArray().AddObject(definition, CJString(name));
+    }
+}
+
+TEST(PlayerShipStyleSheetTest, StyleSheetFileFillsTheSpecialtySlots) {
+    CBallTestWorld world;
+    EnsurePowerUps();
+    std::unique_ptr<CPlayerShipStyleSheet> style(
+        ReadStyleSheet("CPlayerShipStyleSheet\r\n{\r\n\tShip Sequence=RS Small Guns\r\n\tShip Has Larger Engines=1\r\n"
+                       "\tShip Specialty Power-Ups=Array\r\n\t{\r\n\tItem Count=6\r\n"
+                       "\tShip Specialty Power-Up=Grow\r\n\tShip Specialty Power-Up=Grow\r\n"
+                       "\tShip Specialty Power-Up=Laser\r\n\tShip Specialty Power-Up=Slow\r\n"
+                       "\tShip Specialty Power-Up=Slow\r\n\tShip Specialty Power-Up=Slow\r\n\t}\r\n"
+                       "\tShip Specialty Description=Quick hands\r\n}\r\n"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->m_ShipSequence, GetSequenceList().Find("RS Small Guns"));
+    EXPECT_TRUE(style->m_ShipHasLargerEngines);
+    ASSERT_EQ(style->m_ShipSpecialtyPowerUpIndex.GetCount(), 6);
+    EXPECT_STREQ(style->m_ShipSpecialtyDescription[1].GetText(), "Quick hands");
+
+    const int index = GetPlayerShipStyleSheetArray().AddObject(style.release(), CJString("Quick"));
+    CTextSubstitutionList substitutions;
+    SetUpPlayerHudItems(index, 3, nullptr, &substitutions, 1, nullptr);
+    EXPECT_STREQ(substitutions
+                     .Apply(CJString("%s[P1Item1] %s[P1X1]|%s[P1Item2] %s[P1X2]|%s[P1Item3] %s[P1X3]|"
+                                     "%s[P1Item4]%s[P1X4]"))
+                     .GetText(),
+                 "Grow x2|Laser |Slow x3|");
+}
+
+// A game type as far as the HUD items read it.
+class CHudTestGameType : public CObject {
+public:
+    CHudTestGameType() {
+        ConstructPropertyMembers(SGetClassInfo());
+        SetDefaults();
+    }
+    ~CHudTestGameType() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    bool m_EachPlayerHasOwnBall = true;
+};
+
+TEST(PlayerShipStyleSheetTest, SecondPlayerWithoutOwnBallShowsNoSpecialty) {
+    CBallTestWorld world;
+    EnsurePowerUps();
+    EnsureStyleSheets();
+    CPlayerShipStyleSheetArray& list = GetPlayerShipStyleSheetArray();
+    const int index = list.Find("Zulu");
+    ASSERT_GT(index, 0);
+    CPlayerShipStyleSheet* style = list.GetAt(index);
+    CProperty* array = CPlayerShipStyleSheet::SGetClassInfo()->FindProperty("Ship Specialty Power-Ups");
+    ASSERT_NE(array, nullptr);
+    static_cast<CPropertyArrayProperty*>(array)->SetCount(style, 1);
+    style->m_ShipSpecialtyPowerUpIndex[0] = GetPowerUpTypeArray().Find("Split");
+
+    CHudTestGameType shared;
+    shared.m_EachPlayerHasOwnBall = false;
+    CTextSubstitutionList hidden;
+    SetUpPlayerHudItems(index, 3, nullptr, &hidden, 2, &shared);
+    EXPECT_STREQ(hidden.Apply(CJString("[%s[P2Item1]|%s[P2x1]]")).GetText(), "[|]");
+
+    CHudTestGameType own;
+    CTextSubstitutionList shown;
+    SetUpPlayerHudItems(index, 3, nullptr, &shown, 2, &own);
+    EXPECT_STREQ(shown.Apply(CJString("[%s[P2Item1]]")).GetText(), "[Split]");
+}
+
 class CTestAccessory : public CShipAccessory {
 public:
     void AttachToShip(CSprite*) override {}
@@ -115,3 +211,10 @@ TEST(PlayerShipStyleSheetTest, AccessoryBindsTheThreeGunLayers) {
 }
 
 } // namespace
+
+static void RegisterHudTestGameType() {
+    CHudTestGameType::SGetClassInfo()->AddProperty(
+        new CBoolProperty("Each Player Has Own Ball", PROPERTY_MEMBER(CHudTestGameType, m_EachPlayerHasOwnBall),
+                          kPropertyNormal, true, nullptr));
+}
+IMPLEMENT_CLASS_INFO(CHudTestGameType, CObject::SGetClassInfo(), 1.0f, false, RegisterHudTestGameType);
