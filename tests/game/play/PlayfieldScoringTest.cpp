@@ -23,6 +23,9 @@ protected:
         m_Link.m_PlayerDifficulty = -1;
         SetProgressLink(&m_Link);
         m_Playfield.m_SpareBalls = 2;
+        // The last round of the set: a level that may go on ends the set instead of loading another level.
+        m_Playfield.m_RoundIndex = 100000;
+        m_Playfield.m_Makers.m_Preload = [](CPlayfield&) {};
     }
     void TearDown() override {
         SetZuzEZivado(nullptr);
