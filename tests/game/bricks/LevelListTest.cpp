@@ -3,6 +3,7 @@
 #include "tests/game/bricks/LevelFixture.h"
 
 #include "engine/editors/NewFileOptions.h"
+#include "engine/files/BlockStream.h"
 
 #include <filesystem>
 
@@ -119,4 +120,32 @@ TEST_F(LevelListTest, PlayLogIsMadeOnDemandAndDeletedPerAttempt) {
     EXPECT_EQ(back->GetPlayLogStats()->m_RecallUpdates, 30u);
     level.DeletePlayLogStats();
     EXPECT_EQ(level.m_PlayLogStats, nullptr);
+}
+
+TEST_F(LevelListTest, BackgroundThemeRecordedInABlockStreamIsAppliedAgain) {
+    CBlockStream stream;
+    stream.RegisterReaders(3);
+    stream.ResetListIndexes();
+    CBrickLayout::WriteBackgroundThemeToStream(stream, CColor(12, 34, 56, 255), 0, false, false);
+    int result = 0;
+    ASSERT_TRUE(stream.ReadBlock(&result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Red, 12);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Green, 34);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Blue, 56);
+}
+
+TEST_F(LevelListTest, TruncatedBackgroundThemeIsRefusedBySilentStreams) {
+    CBlockStream writer;
+    writer.RegisterReaders(3);
+    writer.ResetListIndexes();
+    CBrickLayout::WriteBackgroundThemeToStream(writer, CColor(1, 2, 3, 255), 0, false, false);
+    CBlockStream reader;
+    reader.RegisterReaders(3);
+    reader.ResetListIndexes();
+    reader.SetSilent(true);
+    // Everything but the colour's last bytes.
+    reader.AppendBytes(writer.GetData(), writer.GetLength() - 3);
+    reader.ReadBlock();
+    EXPECT_TRUE(reader.HasError());
 }
