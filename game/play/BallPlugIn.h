@@ -29,7 +29,8 @@ public:
     virtual bool KeepsFullStrength();
     // The same kind was given again with stacking on.
     virtual void Stack(bool argument);
-    // True lets the ball pass through the sprite it touched.
+    // True lets the ball pass through the sprite it touched. The contact is null where the asking pass has none
+    // yet (the swept pass asks before it computes the contact).
     virtual bool ClaimCollision(const CSpriteContact* contact);
     virtual void Update();
     // After the ball's layers, on the untransformed target, in playfield coordinates.

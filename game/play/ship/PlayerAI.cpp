@@ -230,7 +230,8 @@ void CPlayerAI::Update(CSprite* sprite, int argument) {
         SetStyle(static_cast<uint32_t>(ResolveShipStyleIndex(GetCurrentShipArt())));
 
     if (m_Controller != nullptr) {
-        const bool recall = sprite->IsVisible() ? IsActionDown(1) : IsActionDown(0);
+        // The actions as the controller delivers them (after its repeat rules), not the plain held state.
+        const bool recall = m_Controller->IsActionSet(sprite->IsVisible() ? 1 : 0);
         if (recall) {
             RecallBalls(sprite->m_Position);
             EmitShipRecallSparks(sprite->m_Position);
@@ -266,7 +267,7 @@ void CPlayerAI::Update(CSprite* sprite, int argument) {
         Steer(sprite);
         ApplyMotionFeedback(sprite);
         MoveHeldBall(sprite);
-        if (IsActionDown(0))
+        if (m_Controller->IsActionSet(0))
             Shoot(sprite);
     }
     UpdateParts(sprite);

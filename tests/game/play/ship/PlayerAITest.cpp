@@ -216,6 +216,19 @@ TEST_F(PlayerAITest, RivalsHeldBallLaunchesItselfSixSecondsAfterTheFirstLaunch) 
     EXPECT_TRUE(AI(two)->m_HasLaunched);
 }
 
+TEST_F(PlayerAITest, ShootLaunchesOnTheDeliveredActionNotTheHeldButton) {
+    CLayeredSprite* ship = Ship(300.0f);
+    CSprite* ball = m_World.AddBall(0.0f, 0.0f, 0.0f, 0.0f);
+    AI(ship)->GiveBall(ship, ball, true);
+    GetMouse().OnMove(400, 300);
+    m_Input.m_Held[0] = true;
+    ship->Update();
+    EXPECT_EQ(AI(ship)->GetHeldBall(), ball) << "a button still held from before does not launch";
+    m_Input.m_Set[0] = true;
+    ship->Update();
+    EXPECT_EQ(AI(ship)->GetHeldBall(), nullptr);
+}
+
 TEST_F(PlayerAITest, HeldBallDeletedUnderTheShipIsForgotten) {
     CLayeredSprite* ship = Ship(300.0f);
     CSprite* ball = m_World.AddBall(0.0f, 0.0f, 0.0f, 0.0f);
