@@ -209,7 +209,7 @@ CCaromble::~CCaromble() {
 }
 
 void CCaromble::Initialize(CLogoSplash* splash) {
-    BeginBusyCount();
+    GetBusyBrackets().HoldForStartup();
     CGameBase::Initialize(splash);
     CheckStartupInfo();
 
@@ -289,7 +289,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         screen.StartFadeIn(0.25f, false);
     }
     GetKeyboard().Reset(true);
-    EndBusyCount();
+    GetBusyBrackets().ReleaseAfterStartup();
 }
 
 void CCaromble::CheckStartupInfo() {
@@ -324,13 +324,13 @@ void CCaromble::RecreateScreenFrame() {
     InvalidateScreen();
 }
 
-bool CCaromble::OnActivate(bool active) {
-    if (active && m_Playfield)
+bool CCaromble::SetInputEnabled(bool enabled) {
+    if (enabled && m_Playfield)
         m_Playfield->PrepareResumeAfterPause();
-    SetActive(active);
-    if (m_ScreenFrameReady && m_ScreenFrame)
+    const bool changed = CGameBase::SetInputEnabled(enabled);
+    if (changed && m_ScreenFrameReady && m_ScreenFrame)
         m_ScreenFrame->InvalidateAll();
-    return true;
+    return changed;
 }
 
 bool CCaromble::IsFeatureEnabled(const char*) {
@@ -657,14 +657,6 @@ void CCaromble::EndBusy() {
 
 int CCaromble::GetBusyDepth() const {
     return GetBusyBrackets().GetDepth();
-}
-
-void CCaromble::BeginBusyCount() {
-    CGameBase::BeginBusy(false);
-}
-
-void CCaromble::EndBusyCount() {
-    CGameBase::EndBusy(false);
 }
 
 void CCaromble::SetLevelTitle() {

@@ -38,8 +38,9 @@ public:
     void Present() override;
     void RecreateScreenFrame() override;
     bool OnCharacterTyped(int code) override;
-    // Called by the window when it gains or loses the focus; false when the base refused.
-    bool OnActivate(bool active);
+    // The window gained or lost the focus: a playfield coming back prepares its resume, and the whole screen is
+    // drawn again. False when nothing changed.
+    bool SetInputEnabled(bool enabled) override;
     // True unless "Credits.txt" exists in the data folder (a shipped installation); the name is not looked at.
     bool IsFeatureEnabled(const char* name);
 
@@ -112,9 +113,6 @@ public:
 
 private:
     void BringBackFrameUpToDate();
-    // The engine's own busy count, which the start-up holds while it runs.
-    void BeginBusyCount();
-    void EndBusyCount();
     // The planet's name in the level title: the selected round set's display name.
     CJString GetRoundSetDisplayName() const;
     void StartAttractRound(int round);

@@ -60,6 +60,13 @@ public:
     void Begin();
     // An End without a Begin changes nothing.
     void End();
+    // The start-up counts as one bracket without the busy callback: it ticks the animation over its own splash,
+    // and brackets opened meanwhile leave the callback alone.
+    void HoldForStartup() { ++m_Depth; }
+    void ReleaseAfterStartup() {
+        if (m_Depth > 0)
+            --m_Depth;
+    }
     // What the busy file-load callback does for each file loaded.
     void OnFileLoad();
     int GetDepth() const { return m_Depth; }
