@@ -20,6 +20,7 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PrintPowerUpTextAI.h"
+#include "game/play/ProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
 
 #include <memory>
@@ -165,6 +166,7 @@ void CPlayfield::PreloadAssets() {
     if (game != nullptr && game->GetMascotViewOption() == 0)
         VisitAll(GetMascotAnimationArray(), false);
     VisitAll(GetPowerUpTypeArray(), false);
+    GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);
     SetFileLoadCallback(&CPlayfield::ShowAssetLoadMessage);
@@ -176,6 +178,11 @@ void CPlayfield::PreloadAssets() {
     s_Audio.Load(GetAudioArray());
     s_Frames.Load(GetFrameList());
     s_Sequences.Load(GetSequenceList());
+    // A starfish plug-in with its defaults loads what every starfish refers to.
+    if (CObject* starfish = GetClassInfoList()->CreateObject("CBallPlugInStarFish", nullptr, -1, false)) {
+        starfish->NotifyProperties();
+        delete starfish;
+    }
     for (const char* name : {"Poisonous Spaceship", "Bombing Spaceship"}) {
         int index = styles.Find(name);
         if (index >= 0)

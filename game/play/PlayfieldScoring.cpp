@@ -393,10 +393,14 @@ void CPlayfield::LeaveFinishedGame() {
         }
         return;
     }
-    if (m_GameOverReason)
+    if (m_GameOverReason) {
+        // The box stands in front of a game that no longer steps, as after a scored game.
+        if (game != nullptr)
+            game->EnterOtherMenu();
         ShowGameOverBox();
-    else if (game != nullptr)
+    } else if (game != nullptr) {
         game->ShowMainMenu();
+    }
 }
 
 void CPlayfield::ShowGameOverBox() {

@@ -55,6 +55,9 @@ public:
     // Whether the selected round set belongs to the selected quest.
     virtual bool IsRoundSetInQuest() { return false; }
 
+    // Loads every achievement and tutorial before a round, so that play reads no file.
+    virtual void PreloadAssets() {}
+
     // Tutorials: the list ("Tutorial" properties index it) and showing one page once per player.
     virtual CVirtualArray* GetTutorialList() { return nullptr; }
     // -1 when the list has no such tutorial.
