@@ -18,6 +18,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/LayeredSprite.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
@@ -174,7 +175,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     for (int i = 0; i < ships; ++i) {
         auto* sprite = new CLayeredSprite;
         sprite->SetPosition(320.0f, 560.0f);
-        int32_t shipArt = 0;
+        // One player flies the ship of the profile; several players each fly the ship they chose.
+        int32_t shipArt = GetProgressLink().GetShipArt();
         if (players > 1)
             if (CMouseMeleePlayer* player = mice.GetAt(i))
                 shipArt = player->m_Value;
