@@ -156,6 +156,21 @@ CGameBase* CreateCarombleGame() {
     return game;
 }
 
+// What levels ask of the game object.
+void InstallLevelServices(bool install) {
+    CBrickLayoutServices& services = GetBrickLayoutServices();
+    if (!install) {
+        services.m_IsLevelEditorOpen = nullptr;
+        services.m_GetScreenFrame = nullptr;
+        services.m_GetBackgroundDetailLevel = nullptr;
+        return;
+    }
+    // The level editor is not part of the program yet.
+    services.m_IsLevelEditorOpen = [] { return false; };
+    services.m_GetScreenFrame = []() -> CFrame* { return g_Caromble ? g_Caromble->GetScreenFrame() : nullptr; };
+    services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
+}
+
 // The program builds the game object through this factory from the moment the library is loaded.
 const bool g_FactoryInstalled = (SetGameFactory(CreateCarombleGame), true);
 
@@ -179,6 +194,7 @@ CCaromble::CCaromble(CLogoSplash* splash)
     m_BackFrame = std::make_unique<CFrame>();
     m_ScreenFrame = std::make_unique<CDirtyRectFrame>();
     m_Playfield = new CPlayfield();
+    InstallLevelServices(true);
     if (CMusicMixer* mixer = GetMusicMixer()) {
         const int theme = GetMusicList().Find("Theme.ogg");
         if (theme >= 0) {
@@ -196,6 +212,7 @@ CCaromble::~CCaromble() {
     m_Mascot.reset();
     m_ScreenFrame.reset();
     m_BackFrame.reset();
+    InstallLevelServices(false);
     delete m_Playfield;
     m_Playfield = nullptr;
     for (std::unique_ptr<CPlayerController>& controller : m_PlayerControllers)

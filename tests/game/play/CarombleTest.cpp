@@ -36,7 +36,7 @@ void Check(bool condition, const char* what, long value = 0) {
         Fail(what, value);
 }
 
-CCaromble* StartGameIn(const std::string& folder, bool withCredits) {
+CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* title = "Caromble Test") {
     if (chdir(folder.c_str()) != 0)
         Fail("chdir", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -47,10 +47,11 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits) {
         std::fputs("Thanks\r\n", credits);
         std::fclose(credits);
     }
-    std::FILE* settings = std::fopen("Caromble Test.CFG", "wb");
+    std::FILE* settings = std::fopen((std::string(title) + ".CFG").c_str(), "wb");
     std::fputs("[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\n", settings);
     std::fclose(settings);
-    static const CHostStartupInfo info{"Caromble Test", kHostStartupInfoTag, ""};
+    static CHostStartupInfo info{nullptr, kHostStartupInfoTag, ""};
+    info.m_ApplicationTitle = title;
     SetHostStartupInfo(&info);
     SetGameClock(FakeClock);
     CreateMainWindow();
@@ -83,6 +84,7 @@ void RunStartupChecks(const std::string& folder) {
     }
 
     Check(game->IsFeatureEnabled("Browsers"), "features on without the credits file");
+    Check(!IsVorpellEdition(), "this edition");
     Check(game->GetMenuState() == CCaromble::kOtherMenu, "menu state after a start without rounds");
 
     // Menu state 2 leaves the playfield alone; playing steps it.
@@ -135,9 +137,15 @@ void RunStartupChecks(const std::string& folder) {
 }
 
 void RunShippedChecks(const std::string& folder) {
-    CCaromble* game = StartGameIn(folder, true);
+    CCaromble* game = StartGameIn(folder, true, "Vorpell Test");
     Check(!game->IsFeatureEnabled("Browsers"), "features off with the credits file");
     Check(!game->IsFeatureEnabled("Edit Asset"), "every feature off with the credits file");
+    // The other edition names its screenshots after itself.
+    Check(IsVorpellEdition(), "edition from the application name");
+    Check(GetDistributionChannelName().Compare(CJString("UNKNOWN")) == 0, "no distribution channel");
+    game->Present();
+    game->OnCharacterTyped(25);
+    Check(std::filesystem::exists("Vorpell Screen Shot 00.TGA"), "edition's screenshot name");
     std::_Exit(0);
 }
 
@@ -148,7 +156,7 @@ TEST(CarombleTest, StartUpKeysAndMenuStates) {
     EXPECT_EXIT(RunStartupChecks(folder.GetPath()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(CarombleTest, AShippedInstallationTurnsTheFeaturesOff) {
+TEST(CarombleTest, AShippedInstallationTurnsTheFeaturesOffAndTheOtherEditionNamesItsShots) {
     CTestFolder folder;
     EXPECT_EXIT(RunShippedChecks(folder.GetPath()), ::testing::ExitedWithCode(0), "");
 }
