@@ -2,6 +2,7 @@
 #include "game/play/ProgressLink.h"
 
 #include "engine/object/VirtualArray.h"
+#include "game/bricks/LevelList.h"
 #include "game/play/Playfield.h"
 
 namespace {
@@ -9,6 +10,15 @@ namespace {
 CProgressLink* g_Link = nullptr;
 
 } // namespace
+
+int CProgressLink::GetRoundCount() {
+    return GetRoundList().GetCount();
+}
+
+CBrickLayout* CProgressLink::GetRound(int index) {
+    CRoundList& rounds = GetRoundList();
+    return index >= 0 && index < rounds.GetCount() ? rounds.GetAt(index) : nullptr;
+}
 
 bool CProgressLink::IsRoundCompleted(int round) {
     return round >= 0 && round < 64 && (m_CompletedRounds & (uint64_t{1} << round)) != 0;

@@ -8,7 +8,9 @@
 #include "engine/object/JString.h"
 
 #include <cstdint>
+#include <utility>
 
+class CBrickLayout;
 class CObject;
 class CVirtualArray;
 
@@ -48,6 +50,12 @@ public:
     // The current game type's "Allowed To Unlock Levels".
     virtual bool AllowedToUnlockLevels() { return m_AllowedToUnlockLevels; }
 
+    // The selected round set: its rounds in order. The stand-in plays the "Rounds" list itself.
+    virtual int GetRoundCount();
+    virtual CBrickLayout* GetRound(int index);
+    // The quest's "Num Lives Left" carried from the previous planet; it becomes 0.
+    virtual uint32_t TakeQuestLivesLeft() { return std::exchange(m_QuestLivesLeft, 0u); }
+
     // The selected round set's completion bits, by round index.
     virtual bool IsRoundCompleted(int round);
     virtual void MarkRoundCompleted(int round);
@@ -70,6 +78,11 @@ public:
     virtual void OnPowerUpCaught() { ++m_PowerUpsCaughtNotices; }
     virtual void OnRoundSetFinished() {}
     virtual void OnRoundSetCompletedFirstTime() {}
+    virtual void OnNewRound() {}
+    virtual void OnTimePlayed(float) {}
+    virtual void OnLevelCompleted() {}
+    virtual void OnBallMeetsShip() {}
+    virtual void OnBrickDestroyedByShot() {}
 
     // The ship and ball art ("Ship Art" of the player, the game type's owner-art flag, a player's ball sequence).
     virtual int32_t GetShipArt() { return 0; }
