@@ -3,6 +3,8 @@
 // halted-round rules of the update and the script-target cache.
 #include "game/bricks/BrickBase.h"
 
+#include "engine/frames/Frame.h"
+#include "game/bricks/BrickServices.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +13,77 @@
 #include <cstring>
 #include <vector>
 
+// A plug-in that counts its editor drawings.
+class COverlayTestPlugIn : public CBrickPlugIn {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void DrawEditorOverlay(CBrickEditorDrawInfo** info) override {
+        ++m_Drawn;
+        m_Selected = (*info)->m_Selected;
+    }
+    int m_Drawn = 0;
+    bool m_Selected = false;
+};
+
+IMPLEMENT_CLASS_INFO(COverlayTestPlugIn, CBrickPlugIn::SGetClassInfo(), 1.0f, false, nullptr);
+
 namespace {
 
-class BrickBaseTest : public BrickTest {};
+class BrickBaseTest : public BrickTest {
+protected:
+    void TearDown() override {
+        GetBrickServices() = CBrickServices();
+        BrickTest::TearDown();
+    }
+};
+
+// Pixels near the colour (lines are drawn smoothed, so their pixels are blends).
+int CountPixels(const CFrame& frame, uint8_t red, uint8_t green, uint8_t blue) {
+    int count = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            CColor colour;
+            if (!frame.GetPixelColor(x, y, colour))
+                continue;
+            const bool bright = colour.m_Red + colour.m_Green + colour.m_Blue > 40;
+            const auto near = [](int a, int b) { return a == 0 ? b < 20 : b * 255 > a * 100; };
+            if (bright && near(red, colour.m_Red) && near(green, colour.m_Green) && near(blue, colour.m_Blue))
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(BrickBaseTest, TheEditorOverlayDrawsPolygonsHighlightAndPlugInsAsTheOptionsSay) {
+    CBrickBase* brick = MakeBrick("Normal", 100.0f, 100.0f);
+    auto* plugIn = new COverlayTestPlugIn;
+    brick->GetPlugIns().AddPlugIn(plugIn);
+    CFrame frame;
+    frame.AllocateAndBuildRows(200, 200, 32);
+    frame.Clear();
+    CBrickEditorDrawInfo info;
+    info.m_pTarget = &frame;
+    info.m_pBrickSprite = brick->GetSprite();
+
+    brick->DrawEditorOverlay(&info);
+    EXPECT_EQ(plugIn->m_Drawn, 1);
+    EXPECT_EQ(CountPixels(frame, 0, 128, 0) + CountPixels(frame, 155, 0, 0) + CountPixels(frame, 255, 255, 255), 0)
+        << "no polygons and no highlight without options or selection";
+
+    GetBrickServices().m_ShowGridPolygons = [] { return true; };
+    GetBrickServices().m_OnlySelectedMovement = [] { return true; };
+    brick->DrawEditorOverlay(&info);
+    EXPECT_EQ(plugIn->m_Drawn, 1) << "only the selected bricks show their movement";
+    EXPECT_GT(CountPixels(frame, 0, 128, 0), 60);
+
+    info.m_Selected = true;
+    info.m_HighlightFraction = 1.0f;
+    brick->DrawEditorOverlay(&info);
+    EXPECT_EQ(plugIn->m_Drawn, 2);
+    EXPECT_TRUE(plugIn->m_Selected);
+    EXPECT_GT(CountPixels(frame, 255, 255, 255), 60);
+}
 
 TEST_F(BrickBaseTest, AttachingPlacesTheSpriteAtTheCellCentre) {
     CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
