@@ -99,6 +99,21 @@ void RunStartupChecks(const std::string& folder) {
     Check(playfield->m_LevelTime > clock || playfield->m_GameOver, "playing did not step the playfield");
     game->SetMenuStateForTesting(CCaromble::kOtherMenu);
 
+    // The level title: two copies of the text, entering 99 pixels right of its print position, one pixel a step
+    // while playing.
+    game->SetLevelTitle();
+    const CJString once(" Level 1 of 0: Round with no name - ");
+    CJString twice = once;
+    twice.Append(once);
+    Check(game->GetLevelTitle().Compare(twice) == 0, "level title text");
+    Check(game->GetLevelTitlePosition() == -99, "level title start", game->GetLevelTitlePosition());
+    game->SetMenuStateForTesting(CCaromble::kPlaying);
+    game->Update(1.0f / 60.0f);
+    Check(game->GetLevelTitlePosition() == -98, "level title scroll", game->GetLevelTitlePosition());
+    game->SetMenuStateForTesting(CCaromble::kOtherMenu);
+    game->Update(1.0f / 60.0f);
+    Check(game->GetLevelTitlePosition() == -98, "the title stands still outside play");
+
     // F5 alone does nothing; with Shift the detail level runs 2, 1, 0, 2 and is written to the settings.
     Check(game->GetBackgroundDetailLevel() == 2, "detail level from the settings", game->GetBackgroundDetailLevel());
     game->OnCharacterTyped(2);
