@@ -328,3 +328,39 @@ TEST_F(PlayfieldScoringTest, FormattedDateHasMonthDayAndYear) {
     EXPECT_GE(date.GetLength(), 10);
     EXPECT_NE(date.Find(", 20"), -1);
 }
+
+namespace {
+
+// Knows one tutorial and counts how often it is shown.
+class CTutorialLink : public CProgressLink {
+public:
+    int FindTutorial(const char* name) override {
+        return CJString(name).Compare(CJString("Suggest Harder Setting")) == 0 ? 7 : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayfieldScoringTest, AHarderSettingIsSuggestedAfterManyRoundsAtEasyDifficulties) {
+    CTutorialLink link;
+    SetProgressLink(&link);
+    struct Case {
+        int difficulty;
+        int round;
+        uint32_t spare;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 31, 0, true}, Case{1, 30, 5, true}, Case{2, 30, 2, false}, Case{2, 22, 3, true},
+                          Case{0, 21, 9, false}, Case{3, 40, 9, false}}) {
+        link.m_TutorialsShown = 0;
+        link.m_PlayerDifficulty = c.difficulty;
+        m_Playfield.m_RoundIndex = c.round;
+        m_Playfield.m_SpareBalls = c.spare;
+        m_Playfield.SuggestHarderSetting();
+        EXPECT_EQ(link.m_TutorialsShown, c.shown ? 1 : 0) << c.difficulty << " " << c.round << " " << c.spare;
+        if (c.shown) {
+            EXPECT_EQ(link.m_LastTutorial, 7);
+        }
+    }
+    SetProgressLink(&m_Link);
+}

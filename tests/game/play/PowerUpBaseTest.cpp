@@ -8,6 +8,7 @@
 #include "game/play/ProgressLink.h"
 #include "tests/game/menus/FixedFont.h"
 #include "tests/game/play/BallTestWorld.h"
+#include "tests/game/play/PlayfieldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,20 @@ TEST(PowerUpDefinitionTest, ADefinitionFileReadsEverySetting) {
     EXPECT_TRUE(definition->IsLevelBreaker());
     EXPECT_EQ(definition->GetKarmaType(), kKarmaBad);
     EXPECT_FALSE(definition->m_CallAPowerUpInHUD);
+}
+
+TEST_F(PowerUpBaseTest, TheIconIsTheLastFrameOfThePrimarySequenceOrNothing) {
+    CCountingPowerUp definition;
+    CRecordingFrame target;
+    CPowerUpIconDraw icon;
+    icon.m_X = 40;
+    icon.m_Y = 50;
+    icon.m_Frame = &target;
+    definition.DrawIcon(icon);
+    EXPECT_TRUE(target.m_Blits.empty());
+    definition.m_PrimarySequence = AddTestSequence("Power Up Icon Test", 3, 10, 6);
+    definition.DrawIcon(icon);
+    ASSERT_EQ(target.m_Blits.size(), 1u);
+    CSequence* sequence = GetSequenceList().GetAt(definition.m_PrimarySequence);
+    EXPECT_EQ(target.m_Blits[0], sequence->GetFrame(2));
 }
