@@ -22,6 +22,7 @@
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/scenery/BackgroundDefinition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,6 +369,8 @@ void CPlayfield::ClearForMainMenu() {
     data.m_PowerUps.DeleteAll();
     for (CSpriteList& list : m_LayerLists)
         list.DeleteAll();
+    const int background = GetBackgroundDefinitionList().FindOrFatal("Main Menu");
+    CBrickLayout::ApplyBackground(nullptr, CColor(0, 0, 0, 255), background, false, false);
 }
 
 void CPlayfield::SaveSuspendedGame(bool advance) {

@@ -8,6 +8,10 @@
 #include "engine/frames/FrameList.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
+#include "engine/object/CharArray.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Property.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickLayer.h"
@@ -16,6 +20,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
 #include "game/play/Caromble.h"
+#include "game/play/GeneralObjectArray.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 
@@ -54,6 +59,38 @@ void BlitAtOrigin(CFrameInterface* target, CFrame* frame) {
 
 CFrame* GetFrameByIndex(int32_t index) {
     return index > 0 ? GetFrameList().GetAt(index) : nullptr;
+}
+
+// A property of the general object "UI Layout" as text; empty when the object or the property is missing.
+CJString GetUILayoutText(const char* name) {
+    CJString text;
+    CGeneralObjectArray& list = GetGeneralObjectArray();
+    const int index = list.Find("UI Layout");
+    CObject* layout = index >= 0 ? list.GetAt(index) : nullptr;
+    if (layout)
+        if (CProperty* property = layout->GetClassInfo()->FindProperty(name))
+            property->FormatValue(layout, text);
+    return text;
+}
+
+CIntPoint GetUILayoutPoint(const char* name) {
+    float values[2] = {0.0f, 0.0f};
+    const CJString text = GetUILayoutText(name);
+    if (!text.IsEmpty())
+        ScanFloatPairText(text.GetText(), values);
+    return CIntPoint{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1])};
+}
+
+// The kids' bumper along the bottom of the play area at the easiest difficulty.
+void DrawKidsBumper(CFrameInterface* target) {
+    const CJString name = GetUILayoutText("Kids Bumper Sequence");
+    const int index = name.IsEmpty() ? -1 : GetSequenceList().Find(name);
+    CSequence* sequence = index >= 0 ? GetSequenceList().GetAt(index) : nullptr;
+    CFrame* frame = sequence ? sequence->GetFrameAtTime() : nullptr;
+    if (!frame)
+        return;
+    const CIntPoint at = GetUILayoutPoint("Kids Bumper Position");
+    target->BlitAt(frame, at.x, at.y, GetBlitTrans());
 }
 
 } // namespace
@@ -122,6 +159,8 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     data.m_Ships.DrawAll(target);
     DrawRespawnMessage(target);
     DrawBrickList(target);
+    if (m_Game.m_Difficulty == 0)
+        DrawKidsBumper(target);
     data.m_Balls.DrawAll(target);
     data.m_SecondBalls.DrawAll(target);
     data.m_PowerUps.DrawAll(target);

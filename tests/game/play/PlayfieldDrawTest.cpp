@@ -13,7 +13,10 @@ namespace {
 
 class PlayfieldDrawTest : public ::testing::Test {
 protected:
-    PlayfieldDrawTest() { m_Playfield.m_pBrickLayer = &m_Layer; }
+    PlayfieldDrawTest() {
+        m_Playfield.m_pBrickLayer = &m_Layer;
+        m_Playfield.m_Game.m_Difficulty = 1; // no kids' bumper from the general objects
+    }
     ~PlayfieldDrawTest() override { m_Playfield.ClearAllLists(); }
 
     // A sprite of its own picture in the list; the picture names it in what the frame recorded.

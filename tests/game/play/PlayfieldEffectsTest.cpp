@@ -201,6 +201,7 @@ TEST(NuclearFlash, AlphaFallsWithTheTimeAndNeedsAFlashTime) {
 
 TEST(NuclearFlash, StartsFromTheDefinitionAndFillsTheScreen) {
     CPlayfield playfield;
+    playfield.m_Game.m_Difficulty = 1;
     playfield.StartNuclearFlash(); // without the definition nothing happens
     EXPECT_FLOAT_EQ(playfield.m_NuclearFlashTime, 0.0f);
     EXPECT_EQ(playfield.GetNuclearFlashAlpha(), 0);
