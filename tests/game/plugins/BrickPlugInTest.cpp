@@ -7,6 +7,7 @@
 #include "engine/object/NumericProperties.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/Sprite.h"
+#include "game/script/Expression.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,21 @@ void RegisterProbe() {
 }
 } // namespace
 
+// An expression that notes what it is evaluated for and answers 7.
+class CContextTestExpression : public CExpression {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void Evaluate(const CExpressionContext* context, CVariant* result) override {
+        m_Owner = context->m_pOwner;
+        m_Enclosing = context->FindEnclosing(CBrickPlugIn::SGetClassInfo());
+        result->SetInt(7);
+    }
+    CObject* m_Owner = nullptr;
+    CObject* m_Enclosing = nullptr;
+};
+
+IMPLEMENT_CLASS_INFO(CContextTestExpression, CExpression::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CPlugInTestProbe, CBrickPlugIn::SGetClassInfo(), 1.0f, false, RegisterProbe);
 IMPLEMENT_CLASS_INFO(CPlugInTestBrick, CBrickBase::SGetClassInfo(), 0.0f, false, nullptr);
 
@@ -387,6 +403,33 @@ TEST(BrickPlugInTest, APlugInTreeReadsFromObjectTextAndWritesBackTheSame) {
 
     std::unique_ptr<CObject> copy(root->Duplicate());
     EXPECT_TRUE(copy->IsEqual(*root));
+}
+
+TEST(BrickPlugInTest, ExpressionsAreEvaluatedForTheBrickWithThePlugInEnclosing) {
+    CPlugInTestBrick brick;
+    CBrickPlugInSimultaneous& root = brick.m_PlugIns;
+    root.AttachToBrick(&brick);
+    CPlugInTestProbe* probe = Probe();
+    root.AddPlugIn(probe);
+
+    CContextTestExpression context;
+    EXPECT_FLOAT_EQ(probe->EvaluateFloat(&context), 7.0f);
+    EXPECT_EQ(context.m_Owner, &brick);
+    EXPECT_EQ(context.m_Enclosing, probe);
+    EXPECT_TRUE(probe->EvaluateCondition(&context));
+    EXPECT_STREQ(probe->EvaluateText(&context).GetText(), "7");
+    EXPECT_FLOAT_EQ(brick.EvaluateExpression(&context), 7.0f);
+    EXPECT_EQ(context.m_Owner, &brick);
+
+    CExpressionNumber zero(0.0f);
+    EXPECT_FALSE(probe->EvaluateCondition(&zero));
+    CExpressionScriptingText text(CJString("Hello"));
+    EXPECT_STREQ(probe->EvaluateText(&text).GetText(), "Hello");
+
+    EXPECT_FLOAT_EQ(probe->EvaluateFloat(nullptr), 0.0f);
+    EXPECT_FALSE(probe->EvaluateCondition(nullptr));
+    EXPECT_TRUE(probe->EvaluateText(nullptr).IsEmpty());
+    EXPECT_FLOAT_EQ(brick.EvaluateExpression(nullptr), 0.0f);
 }
 
 } // namespace
