@@ -39,12 +39,14 @@
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/ScoreBoardLayout.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/play/BallEffects.h"
 #include "game/play/CarombleStartup.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/LoadingFeedback.h"
@@ -55,6 +57,7 @@
 #include "game/play/ScoreBoardText.h"
 #include "game/play/ScreenShot.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +174,20 @@ void InstallLevelServices(bool install) {
     services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
 }
 
+// Bricks, balls and ships find the particle generators through their hooks once the list is registered.
+void InstallParticleGeneratorHooks() {
+    GetBrickServices().m_GetParticleGeneratorList = []() -> CVirtualArray* { return &GetParticleGeneratorInfoList(); };
+    CBallGameHooks hooks = GetBallGameHooks();
+    hooks.m_FindSparkGenerator = [](const char* name) -> int32_t { return GetParticleGeneratorInfoList().Find(name); };
+    hooks.m_GetSparkGenerator = [](int32_t index) -> CParticleGeneratorInfo* {
+        CParticleGeneratorInfoList& list = GetParticleGeneratorInfoList();
+        // Index 0 means none.
+        return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+    };
+    hooks.m_SparkGeneratorList = &GetParticleGeneratorInfoList();
+    SetBallGameHooks(hooks);
+}
+
 // The program builds the game object through this factory from the moment the library is loaded.
 const bool g_FactoryInstalled = (SetGameFactory(CreateCarombleGame), true);
 
@@ -273,6 +290,9 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         GetAudioArray().DeclareNamed("Audio", "Resources");
         GetAudioArray().Declare(nullptr, "Resources", 0);
     }
+
+    DeclareList(GetParticleGeneratorInfoList(), "Particle Generators", "Resources");
+    InstallParticleGeneratorHooks();
 
     if (CSequence* cursor = FindSequence("MouseCursor"))
         GetMouse().SetCursorSequence(cursor, true, false, false);

@@ -64,8 +64,8 @@ void RunStartupChecks(const std::string& folder) {
     CCaromble* game = StartGameIn(folder, false);
 
     // The lists in their registration order.
-    const char* order[] = {"General Objects",       "PowerUp", "BrickStyleSheet", "Sequences", "Brick Info",
-                           "Background Definition", "Rounds"};
+    const char* order[] = {"General Objects",       "PowerUp", "BrickStyleSheet",    "Sequences", "Brick Info",
+                           "Background Definition", "Rounds",  "Particle Generators"};
     CFileListList& lists = GetFileListList();
     int last = -1;
     for (const char* name : order) {
