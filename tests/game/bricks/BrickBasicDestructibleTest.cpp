@@ -2,6 +2,7 @@
 // contact, explosions and their blast, quiet destruction, and the kinds' answers.
 #include "game/bricks/BrickBasicDestructible.h"
 
+#include "game/play/ship/PlayerAI.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,19 @@ TEST_F(BrickBasicDestructibleTest, ShipContactBreaksTheBrickOnTheNextFrameUnless
     sturdy->m_BreaksOnShipContact = false;
     sturdy->OnTouchedByShip(&ship);
     EXPECT_EQ(sturdy->GetDelayCountdown(), 0u);
+}
+
+TEST_F(BrickBasicDestructibleTest, TheTouchingShipsPlayerIsCredited) {
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    CPlayerAI ship(nullptr, 0, 1, static_cast<CShipInput*>(nullptr));
+    CLayeredSprite shipSprite;
+    shipSprite.m_AI = &ship;
+    brick->OnTouchedByShip(&shipSprite);
+    shipSprite.m_AI = nullptr;
+    EXPECT_EQ(brick->m_PlayerIndex, 1);
+    brick->Update(brick->GetSprite(), 0);
+    EXPECT_TRUE(brick->IsDead());
+    EXPECT_EQ(m_Playfield->GetScore(), 50);
 }
 
 TEST_F(BrickBasicDestructibleTest, AnExplosionBlastsTheEllipseOfItsFactor) {
