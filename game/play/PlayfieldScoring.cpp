@@ -26,6 +26,7 @@
 #include "game/play/ship/PlayerAI.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -66,7 +67,9 @@ int32_t CPlayfield::GetNextExtraBallThreshold(int32_t current) {
     if (current < kFirstExtraBallScore)
         return kFirstExtraBallScore;
     double steps = std::ceil((static_cast<double>(current) - kFirstExtraBallScore + 1.0) / kExtraBallScoreStep);
-    return kFirstExtraBallScore + static_cast<int32_t>(steps) * kExtraBallScoreStep;
+    double threshold = kFirstExtraBallScore + steps * kExtraBallScoreStep;
+    // Beyond the largest score there is no further extra ball.
+    return threshold > INT32_MAX ? INT32_MAX : static_cast<int32_t>(threshold);
 }
 
 void CPlayfield::AddScore(int player, int32_t points) {
@@ -76,7 +79,7 @@ void CPlayfield::AddScore(int player, int32_t points) {
     int64_t reached = static_cast<int64_t>(score) + points;
     if (reached >= GetNextExtraBallThreshold(score))
         AwardExtraBall();
-    score = static_cast<int32_t>(reached);
+    score = static_cast<int32_t>(std::clamp<int64_t>(reached, INT32_MIN, INT32_MAX));
     if (points < 100 && points >= 0)
         return;
     CZuzEZivadoDisplay* display = GetZuzEZivado();

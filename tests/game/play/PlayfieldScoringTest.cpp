@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -87,6 +88,13 @@ TEST_F(PlayfieldScoringTest, NextThresholdTable) {
     EXPECT_EQ(CPlayfield::GetNextExtraBallThreshold(30000), 80000);
     EXPECT_EQ(CPlayfield::GetNextExtraBallThreshold(79999), 80000);
     EXPECT_EQ(CPlayfield::GetNextExtraBallThreshold(80000), 130000);
+    EXPECT_EQ(CPlayfield::GetNextExtraBallThreshold(INT32_MAX), INT32_MAX);
+}
+
+TEST_F(PlayfieldScoringTest, TheScoreStopsAtTheLargestNumberInsteadOfWrapping) {
+    m_Playfield.m_Game.m_PointsScored = INT32_MAX - 10;
+    m_Playfield.AddScore(-1, 1000);
+    EXPECT_EQ(m_Playfield.GetScore(), INT32_MAX);
 }
 
 TEST_F(PlayfieldScoringTest, PointsLinesForHundredsAndForLosses) {
