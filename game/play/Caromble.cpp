@@ -34,6 +34,7 @@
 #include "engine/object/Message.h"
 #include "engine/object/ModulePath.h"
 #include "engine/object/Random.h"
+#include "engine/object/TimedCommandList.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontList.h"
@@ -422,6 +423,7 @@ void CCaromble::Update(float step) {
     MarkUpdateStart();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
+    GetTimedCommandList().Advance(step);
     if (CSequence* cursor = GetMouse().GetCursorSequence())
         GetMouse().AdvanceCursorAnimation(step, static_cast<int>(cursor->GetFrameCount()),
                                           cursor->GetEffectiveFramesPerSecond());
