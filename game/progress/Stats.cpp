@@ -248,14 +248,19 @@ void CStats::Serialize(bool compressed, std::vector<uint8_t>& out) {
 }
 
 bool CStats::Save() {
+    std::vector<uint8_t> bytes;
+    if (!m_SavesBlocked)
+        Serialize(IsCompressionOn(), bytes);
+    return SaveBytes(bytes);
+}
+
+bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
     const CJString path = MakePath(kFileName);
     std::string error;
     bool written = false;
     if (m_SavesBlocked) {
         error = "the unreadable profile could not be moved aside";
     } else {
-        std::vector<uint8_t> bytes;
-        Serialize(IsCompressionOn(), bytes);
         const CJString backup = Joined("", path, kBackupSuffix);
         written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error);
     }

@@ -40,6 +40,8 @@ public:
     bool Load();
     // Writes "Stats.dat" now; false (logged, the player told once, the profile kept) when it could not.
     bool Save();
+    // The writing half of Save: the bytes Serialize made, written durably with the backup kept.
+    bool SaveBytes(const std::vector<uint8_t>& bytes);
     // The file's bytes as Save writes them: compressed, or plain text when compressed is false.
     void Serialize(bool compressed, std::vector<uint8_t>& out);
     // Whether saves are compressed (false when the command line has "/NoCompression").

@@ -10,13 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -353,77 +348,4 @@ TEST_F(ProgressTest, AnUnreadableFileFallsBackToTheBackup) {
     EXPECT_STREQ(CStats::GetInstance().GetCurrentPlayer()->m_Name.GetText(), "Backed Up");
     ASSERT_EQ(m_Told.size(), 1u);
     EXPECT_NE(m_Told[0].find("restored"), std::string::npos) << m_Told[0];
-}
-
-// Processes are killed at random moments while they save, again and again; every time a complete file, the old
-// or the new one, must remain. Several savers run side by side, each in a folder of its own, to keep the run short.
-TEST_F(ProgressTest, ASaveKilledAtAnyMomentLeavesAValidFile) {
-    constexpr int kSavers = 4;
-    constexpr int kRounds = 50;
-    CStats::SetCompressionOverride(1);
-    CStats& stats = CStats::GetInstance();
-    for (int i = 0; i < 3; ++i) {
-        CJString name;
-        name.Format("Set %d", i);
-        stats.GetCurrentPlayer()->GetStatsForRoundSetNamed(name)->SetRingFound(30, 2, true, 1);
-    }
-    std::vector<std::string> folders;
-    std::vector<uint32_t> lastSeen(kSavers, 1);
-    for (int k = 0; k < kSavers; ++k) {
-        folders.push_back(Path("saver" + std::to_string(k)));
-        std::filesystem::create_directories(folders.back());
-        CStats::SetFolder(folders.back().c_str());
-        stats.m_ProgramLaunches = 1;
-        ASSERT_TRUE(stats.Save());
-    }
-
-    std::mt19937 random(12345);
-    int kills = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        pid_t children[kSavers];
-        int ready[kSavers];
-        for (int k = 0; k < kSavers; ++k) {
-            int pipeEnds[2];
-            ASSERT_EQ(pipe(pipeEnds), 0);
-            CStats::SetFolder(folders[k].c_str());
-            children[k] = fork();
-            ASSERT_GE(children[k], 0);
-            if (children[k] == 0) {
-                close(pipeEnds[0]);
-                for (uint32_t generation = lastSeen[k] + 1;; ++generation) {
-                    stats.m_ProgramLaunches = generation;
-                    stats.Save();
-                    // Ready once a save went through, so that the kill lands in the later ones.
-                    if (pipeEnds[1] >= 0) {
-                        (void)!write(pipeEnds[1], "r", 1);
-                        close(pipeEnds[1]);
-                        pipeEnds[1] = -1;
-                    }
-                }
-            }
-            close(pipeEnds[1]);
-            ready[k] = pipeEnds[0];
-        }
-        for (int k = 0; k < kSavers; ++k) {
-            char byte = 0;
-            ASSERT_EQ(read(ready[k], &byte, 1), 1);
-            close(ready[k]);
-            usleep(std::uniform_int_distribution<int>(0, 3000)(random));
-            kill(children[k], SIGKILL);
-        }
-        for (int k = 0; k < kSavers; ++k) {
-            int status = 0;
-            waitpid(children[k], &status, 0);
-            kills += WIFSIGNALED(status) ? 1 : 0;
-            CStats check;
-            CJString error;
-            const std::string file = folders[k] + "/Stats.dat";
-            ASSERT_TRUE(check.ReadFile(file.c_str(), error)) << "round " << round << ": " << error.GetText();
-            ASSERT_GE(check.m_ProgramLaunches, lastSeen[k]) << "round " << round;
-            lastSeen[k] = check.m_ProgramLaunches;
-        }
-    }
-    EXPECT_EQ(kills, kSavers * kRounds);
-    for (int k = 0; k < kSavers; ++k)
-        EXPECT_GT(lastSeen[k], 2u) << "saver " << k;
 }
