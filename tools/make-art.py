@@ -311,6 +311,17 @@ def draw_spark(svg, colour, t):
     svg.add('<circle cx="6" cy="6" r="%.2f" fill="%s"/>' % (r, glow))
 
 
+def draw_starfish(svg, t):
+    points = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5 + t * 2 * math.pi / 5
+        r = 11 if i % 2 == 0 else 4.5
+        points.append("%.2f,%.2f" % (12 + r * math.cos(a), 12 + r * math.sin(a)))
+    body = svg.radial([(0, (255, 240, 190), 1), (0.6, (255, 150, 70), 1), (1, (200, 60, 40), 1)])
+    svg.add('<polygon points="%s" fill="%s" stroke="#802010" stroke-width="0.8" stroke-linejoin="round"/>'
+            % (" ".join(points), body))
+
+
 POWER_UPS = [
     # name, capsule colour, letters
     ("Extra Ball", (60, 200, 90), "+1"),
@@ -688,6 +699,7 @@ def catalogue():
                          ("Green Spark", (120, 255, 140))):
         items.append(Sequence("Sparks/" + name, 12, 12, frames_of(6, lambda svg, t, c=colour: draw_spark(svg, c, t)),
                               fps=20))
+    items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence.
     items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
@@ -711,7 +723,8 @@ def out_paths(data, item):
 def render(data, item, stamps):
     svg = item.svg if isinstance(item, Frame) else item.svg()
     digest = hashlib.sha1(svg.encode("utf-8")).hexdigest()
-    stamp = os.path.join(stamps, hashlib.sha1(item.name.encode("utf-8")).hexdigest())
+    kind = "frame:" if isinstance(item, Frame) else "sequence:"
+    stamp = os.path.join(stamps, hashlib.sha1((kind + item.name).encode("utf-8")).hexdigest())
     target = out_paths(data, item)
     if os.path.exists(target) and os.path.exists(stamp):
         with open(stamp, encoding="ascii") as f:

@@ -304,15 +304,15 @@ def backgrounds(data):
 COLUMNS, ROWS = 14, 13
 
 
-def cell_position(column, row):
+def cell_position(column, row, left=39):
     """The stored top-left of a brick's 68 x 46 cell, whose centre is the brick's centre."""
-    cx = 39 + 20 + 40 * column
+    cx = left + 20 + 40 * column
     cy = 60 + 12 + 24 * row
     return cx - 34, cy - 23
 
 
-def brick(kind, column, row, forced=None):
-    x, y = cell_position(column, row)
+def brick(kind, column, row, forced=None, left=39):
+    x, y = cell_position(column, row, left)
     props = [("Debug/Brick Position", "%s,%s" % (fmt(float(x)), fmt(float(y))))]
     if kind == "#":
         cls, style = "CBrickNearlyIndestructible", "Indestructible"
@@ -462,6 +462,18 @@ LEVELS = [
 ]
 
 
+MAIN_MENU_PATTERN = [
+    "....................",
+    "rr..oo..yy..gg..cc..",
+    ".rr..oo..yy..gg..cc.",
+    "..rr..oo..yy..gg..cc",
+    "....................",
+    "..bb..pp..kk..ss..rr",
+    ".bb..pp..kk..ss..rr.",
+    "bb..pp..kk..ss..rr..",
+]
+
+
 def levels(data):
     names = []
     for number, (title, background, note, rows) in enumerate(LEVELS, 1):
@@ -480,6 +492,15 @@ def levels(data):
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
             ("Source", "%s/%s/%d" % (AUTHOR, ROUND_SET, number)), ("Background Type", background),
             ("Bricks", ObjArray("Brick", bricks))))
+    # The round behind the main menu, on the full 800 pixel wide screen of the "Main Menu" background.
+    attract = []
+    for row, text in enumerate(MAIN_MENU_PATTERN):
+        for column, kind in enumerate(text):
+            if kind != ".":
+                attract.append(brick(kind, column, row, left=0))
+    write(data, "Rounds/Main Menu Start.Caromble", Obj(
+        "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
+        ("Bricks", ObjArray("Brick", attract))))
     write(data, ROUND_SET + ".CarombleZ", Obj(
         "CRoundSetSeparateFiles", ("Author", AUTHOR),
         ("Description", "Twelve rounds from a gentle start to a crowded finale."),
@@ -532,6 +553,13 @@ def general_objects(data, level_count):
         write(data, folder % name, Obj(cls))
 
 
+def interface(data):
+    # The window toolkit's theme of the game, and the overlay page shown over the splash picture (the picture
+    # carries its own texts, so the page is empty).
+    write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
+    write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -544,6 +572,7 @@ def main(argv):
     backgrounds(data)
     names = levels(data)
     general_objects(data, len(names))
+    interface(data)
     return 0
 
 
