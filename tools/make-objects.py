@@ -541,8 +541,11 @@ def general_objects(data, level_count):
         ("Display/Point Counted Sound", "Score.WAV"),
         ("PreUnlocked Ships", NameArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
         ("PreUnlocked Balls", NameArray("PreUnlocked Ball", ["Balls/Ball"]))))
-    for name, cls in (("Power Up Text Display Options", "CPowerUpTextDisplayOptions"),
-                      ("Ball Count Down Display Options", "CBallCountDownDisplayOptions"),
+    write(data, folder % "Power Up Text Display Options", Obj(
+        "CPowerUpTextDisplayOptions", ("Font To Print With", "Fonts/Big White"), ("Display Time", 2.0),
+        ("Remain Opaque", 75.0), ("Speed", 10.0), ("Speed Increase Per Multiple Items", 1.0),
+        ("Max Height To Draw At", 600)))
+    for name, cls in (("Ball Count Down Display Options", "CBallCountDownDisplayOptions"),
                       ("Tutorial Display Options", "CTutorialDisplayOptions"),
                       ("Achievement Display Options", "CAchievementDisplayOptions"),
                       ("Loading Feedback Display Options", "CLoadingFeedbackDisplayOptions"),

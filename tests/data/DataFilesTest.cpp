@@ -11,8 +11,10 @@
 #include "engine/files/FileSearch.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
+#include "engine/object/VirtualArray.h"
 #include "engine/shapes/FontList.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +109,172 @@ protected:
         GetMusicList().Scan(music, CFileList::kOrderShuffled);
     }
     static void TearDownTestSuite() { SetDataFolder("."); }
+
+    // The game's sequence list, declared over the data folder as the start-up declares it.
+    static CSequenceList& Sequences() {
+        static CSequenceList* s_List = [] {
+            auto* list = new CSequenceList("Test Sequences", "Resources");
+            list->Declare(nullptr, "Resources", 0);
+            return list;
+        }();
+        return *s_List;
+    }
 };
+
+bool Exists(const fs::path& relative) {
+    return fs::is_regular_file(kSourceData / relative);
+}
 
 TEST_F(DataFiles, TheRenderedDataFolderExists) {
     EXPECT_TRUE(fs::is_directory(kRenderedData / "Resources")) << kRenderedData << " is made by the build";
+}
+
+TEST_F(DataFiles, TheSoundsAndMusicThatTheGameAsksForByNameExist) {
+    const char* const audio[] = {"Start Round.wav",
+                                 "Ball In Play.wav",
+                                 "Brick Placed.WAV",
+                                 "Level Ending Tune.WAV",
+                                 "Difficulty Bonus.ogg",
+                                 "Score.WAV",
+                                 "Game Over.WAV",
+                                 "Lost Ball.WAV",
+                                 "Rings Earn Ball.ogg",
+                                 "Button Switch.wav",
+                                 "Timeout.wav",
+                                 "Thrust.wav",
+                                 "Multiply 8.wav",
+                                 "Bounce.wav",
+                                 "Ball Change Possession.ogg",
+                                 "Can Catch.wav",
+                                 "Catch.wav",
+                                 "Electric/Hold.wav",
+                                 "Electric/Can Catch.wav",
+                                 "Electric/Catch.wav",
+                                 "Recall.wav",
+                                 "Default Spark.wav",
+                                 "Pop Brick.wav",
+                                 "Completed Game.wav",
+                                 "Multiplayer/Ball Change Possession.ogg"};
+    for (const char* name : audio) {
+        EXPECT_GE(GetAudioArray().Find(CJString(name), -1), 0) << name;
+    }
+    for (const char* name : {"!None.ogg", "Ambient.ogg", "Theme.ogg", "Alien.ogg"}) {
+        EXPECT_GE(GetMusicList().Find(name), 0) << name;
+    }
+    EXPECT_TRUE(fs::is_regular_file(kRenderedData / "Music" / "Canvas" / "Canvas.ogg"));
+}
+
+TEST_F(DataFiles, TheFramesFontsAndSequencesThatTheGameAsksForByNameExist) {
+    for (const char* name : {"Splash", "Score Board Frame", "Game Over", "Large Folder", "Parent Folder",
+                             "Main Menu Background", "CompanyLogo"}) {
+        EXPECT_GE(GetFrameList().Find(name), 0) << name;
+    }
+    for (const char* name : {"Small Blue", "Zuzezivado", "OCR Monospaced Numbers", "Big White"}) {
+        EXPECT_GE(GetFontList().Find(name), 0) << name;
+    }
+    const char* const sequences[] = {"Ball",
+                                     "Small Ball",
+                                     "RS Small Shield",
+                                     "RS Small Shield 2",
+                                     "RS Normal Shield",
+                                     "RS Long Shield",
+                                     "RS Biggest Shield",
+                                     "Small Gore",
+                                     "Player Parts/Thrust Left",
+                                     "Player Parts/Thrust Right",
+                                     "RS Small Guns Recoil Left",
+                                     "RS Small Guns",
+                                     "Starfish1",
+                                     "Falcon",
+                                     "Big Falcon",
+                                     "Icon Falcon",
+                                     "Viper",
+                                     "Big Viper",
+                                     "Icon Viper",
+                                     "MouseCursor",
+                                     "Text Cursor",
+                                     "Set X Cursor",
+                                     "Set Y Cursor",
+                                     "Set XY Cursor",
+                                     "Can Move Cursor",
+                                     "Moving Cursor",
+                                     "Can Move X Cursor",
+                                     "Moving X Cursor",
+                                     "Can Move Y Cursor",
+                                     "Moving Y Cursor",
+                                     "Can Resize Cursor",
+                                     "Resizing Cursor",
+                                     "Can Resize Other Cursor",
+                                     "Resizing Other Cursor",
+                                     "Page Up Cursor",
+                                     "Page Down Cursor",
+                                     "Page Left Cursor",
+                                     "Page Right Cursor"};
+    for (const char* name : sequences) {
+        EXPECT_GE(Sequences().Find(name), 0) << name;
+    }
+    // Item 0 of a list stands for none.
+    EXPECT_STREQ(Sequences().GetItemName(0), "!None");
+    EXPECT_STREQ(GetFrameList().GetItemName(0), "!None");
+}
+
+TEST_F(DataFiles, RenderedPicturesLoadAtTheirDrawnSizes) {
+    const int ball = Sequences().Find("Ball");
+    ASSERT_GE(ball, 0);
+    CSequence* sequence = Sequences().GetAt(ball);
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->GetFrameCount(), 8u);
+    const int splash = GetFrameList().Find("Splash");
+    ASSERT_GE(splash, 0);
+    CFrame* frame = GetFrameList().GetAt(splash);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidth(), 800);
+    EXPECT_EQ(frame->GetHeight(), 600);
+}
+
+TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
+    const char* const files[] = {"Resources/Power Ups/!None.PowerUp",
+                                 "Resources/Power Ups/Extra Ball.PowerUp",
+                                 "Resources/Power Ups/Freeze.PowerUp",
+                                 "Resources/Power Ups/Nuclear Beam.PowerUp",
+                                 "Resources/Power Ups/Ship Specialty.PowerUp",
+                                 "Resources/Power Ups/Ship Helper.PowerUp",
+                                 "Resources/Brick Style Sheets/Normal.BrickStyleSheet",
+                                 "Resources/Brick Style Sheets/Indestructible.BrickStyleSheet",
+                                 "Resources/Default Player Ship.PlayerShipStyleSheet.txt",
+                                 "Resources/Canvas.Background",
+                                 "Resources/Main Menu.Background",
+                                 "Resources/Common.Background",
+                                 "Resources/Alien.Background",
+                                 "Resources/Rounds/Main Menu Start.Caromble",
+                                 "Resources/Caromble.JWindowSkin",
+                                 "Resources/Splash.FOO",
+                                 "Resources/Caromble Emberwastes Standard.CarombleZ"};
+    for (const char* file : files) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    for (const char* name : {"Achievement Display Options", "Ball Count Down Display Options", "Brick Layer",
+                             "Brick Layers", "Help Menu Options", "Loading Feedback Display Options",
+                             "Main Menu Options", "Mascot Options", "Power Up Text Display Options", "Product Info",
+                             "Ranks", "Rotate And Scale Tool Options", "Tutorial Display Options", "UI Layout"}) {
+        EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
+    }
+    for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
+                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall"}) {
+        EXPECT_TRUE(Exists(fs::path("Resources/Particle Generators") / (std::string(name) + ".PGen"))) << name;
+    }
+    // The ship's five collision outlines follow one another in the style-sheet list.
+    std::vector<std::string> styles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSourceData / "Resources/Brick Style Sheets"))
+        styles.push_back(entry.path().stem().string());
+    std::sort(styles.begin(), styles.end(), [](const std::string& a, const std::string& b) {
+        return CVirtualArray::CompareItemNames(CJString(a.c_str()), CJString(b.c_str())) < 0;
+    });
+    const auto first = std::find(styles.begin(), styles.end(), "ShipPolygon1");
+    ASSERT_NE(first, styles.end());
+    ASSERT_LE(first + 5, styles.end());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(first[i], "ShipPolygon" + std::to_string(i + 1));
 }
 
 TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
