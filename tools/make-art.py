@@ -414,15 +414,18 @@ def stars(svg, width, height, count, seed, region=None):
 
 
 def nebula(svg, blobs, seed, width=800, height=600):
+    """Soft clouds: rotated ellipses filled with radial gradients that fade to nothing at their rims."""
     rnd = random.Random(seed)
-    soft = svg.blur(40)
     for colour, count, size in blobs:
         for _ in range(count):
             x, y = rnd.uniform(0, width), rnd.uniform(0, height)
-            rx, ry = rnd.uniform(size * 0.6, size * 1.3), rnd.uniform(size * 0.4, size)
-            svg.add('<ellipse cx="%.0f" cy="%.0f" rx="%.0f" ry="%.0f" fill="%s" fill-opacity="%.2f" filter="%s" '
-                    'transform="rotate(%d %.0f %.0f)"/>'
-                    % (x, y, rx, ry, rgb(colour), rnd.uniform(0.25, 0.55), soft, rnd.randint(0, 180), x, y))
+            rx, ry = rnd.uniform(size * 0.9, size * 1.8), rnd.uniform(size * 0.6, size * 1.3)
+            opacity = rnd.uniform(0.3, 0.6)
+            cloud = svg.radial([(0, lighten(colour, 0.15), opacity), (0.25, colour, opacity * 0.8),
+                                (0.5, colour, opacity * 0.42), (0.7, colour, opacity * 0.16), (0.85, colour, opacity * 0.05),
+                                (1, colour, 0)], 0, 0, 100, units="userSpaceOnUse")
+            svg.add('<circle r="100" fill="%s" transform="translate(%.0f %.0f) rotate(%d) scale(%.3f %.3f)"/>'
+                    % (cloud, x, y, rnd.randint(0, 180), rx / 100.0, ry / 100.0))
 
 
 def background(name):
