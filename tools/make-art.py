@@ -311,6 +311,26 @@ def draw_spark(svg, colour, t):
     svg.add('<circle cx="6" cy="6" r="%.2f" fill="%s"/>' % (r, glow))
 
 
+def draw_beam(svg, side):
+    # One half of the beam, 30 x 560: the bright core at the inner edge, glow fading outwards.
+    inner, outer = (30, 0) if side < 0 else (0, 30)
+    glow = svg.linear([(0, (255, 255, 255), 1), (0.25, (140, 240, 255), 0.9), (1, (40, 120, 255), 0)],
+                      inner, 0, outer, 0, "userSpaceOnUse")
+    svg.add('<rect x="0" y="0" width="30" height="560" fill="%s"/>' % glow)
+
+
+def draw_frost(svg, t):
+    ice = svg.linear([(0, (230, 250, 255), 0.75), (1, (120, 190, 240), 0.45)])
+    svg.add('<path d="M6,30 L14,10 L24,22 L36,4 L48,22 L58,10 L66,30 Z" fill="%s" stroke="#e8fbff" '
+            'stroke-width="1"/>' % ice)
+    rnd = random.Random(3)
+    for _ in range(6):
+        x, y = rnd.uniform(10, 62), rnd.uniform(8, 28)
+        a = 0.3 + 0.7 * abs(math.sin((t + rnd.random()) * math.pi))
+        svg.add('<path d="M%.1f,%.1f h6 M%.1f,%.1f v6" stroke="#ffffff" stroke-opacity="%.2f" stroke-width="1"/>'
+                % (x - 3, y, x, y - 3, a))
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -702,6 +722,9 @@ def catalogue():
                          ("Green Spark", (120, 255, 140))):
         items.append(Sequence("Sparks/" + name, 12, 12, frames_of(6, lambda svg, t, c=colour: draw_spark(svg, c, t)),
                               fps=20))
+    items.append(Sequence("Effects/Nuclear Beam Left", 30, 560, [lambda svg: draw_beam(svg, -1)], crop=False))
+    items.append(Sequence("Effects/Nuclear Beam Right", 30, 560, [lambda svg: draw_beam(svg, 1)], crop=False))
+    items.append(Sequence("Effects/Frozen Ship", 72, 36, frames_of(8, lambda svg, t: draw_frost(svg, t)), fps=8))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence.
     items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))

@@ -197,10 +197,13 @@ def power_ups(data):
         "Small Ball": power_up("CPowerUpSmallBall", "Small Ball", 2, 5, "Power Down.wav",
                                description="The balls shrink."),
         "Freeze": power_up("CPowerUpFreeze", "Freeze", 2, 4, "Freeze.wav", extra=[
-            ("Seconds To Freeze", 2.5), ("Break Freeze Sequence", "Effects/Ball Sparkle"),
+            ("Seconds To Freeze", 2.5), ("Ship Overlay Sequence", "Effects/Frozen Ship"),
+            ("Ship Overlay Offset", "0,-4"), ("Break Freeze Sequence", "Effects/Ball Sparkle"),
             ("Break Freeze Sound Index", "Score.WAV"), ("Freeze Bonus Points", 1000),
             ("Freeze Bonus Awarded Sound Index", "Score.WAV")], description="The ship freezes for a moment."),
         "Nuclear Beam": power_up("CPowerUpNuclearBeam", "Nuclear Beam", 1, 2, "Power Up.wav", extra=[
+            ("Left Nuclear Beam Sequence", "Effects/Nuclear Beam Left"),
+            ("Right Nuclear Beam Sequence", "Effects/Nuclear Beam Right"),
             ("Launch Sound Index", "Nuclear Beam.wav")], description="Fire a beam that clears a strip of bricks."),
         "Ship Specialty": power_up("CPowerUpShipSpecialty", "Ship Specialty", 1, 3, "Power Up.wav", extra=[
             ("Award Powerups Delay", 1.0), ("Delay Between Each Powerup Awarded", 0.2),
