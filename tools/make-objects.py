@@ -89,8 +89,14 @@ def write(data, relative, obj):
 
 
 def rect_polygon(half_w, top, bottom):
-    return "%s, %s, %s, %s, %s, %s, %s, %s" % (fmt(-half_w), fmt(top), fmt(half_w), fmt(top), fmt(half_w),
-                                                 fmt(bottom), fmt(-half_w), fmt(bottom))
+    """A closed rectangle: the first point is repeated at the end."""
+    points = [(-half_w, top), (half_w, top), (half_w, bottom), (-half_w, bottom), (-half_w, top)]
+    return ", ".join("%s, %s" % (fmt(x), fmt(y)) for x, y in points)
+
+
+def audio(name):
+    """An audio definition by its item name: the sound file's name without its extension."""
+    return name.rsplit(".", 1)[0]
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -114,7 +120,7 @@ def brick_styles(data):
             ("Score", SCORES.get(colour, 10)),
             ("Primary Sequence", "Bricks/%s Brick" % colour),
             ("Destroyed Seq", "Effects/Brick Burst"),
-            ("Destroyed Sound", "Pop Brick.wav"),
+            ("Destroyed Sound", audio("Pop Brick.wav")),
             ("Particles/Break Particle Gen", "Brick Break %s" % BREAK_SPARKS[colour].split()[0])))
     write(data, "Brick Style Sheets/Indestructible.BrickStyleSheet", Obj(
         "CBrickStyleSheetNearlyIndestructible",
@@ -124,9 +130,9 @@ def brick_styles(data):
         ("Score", 50),
         ("Primary Sequence", "Bricks/Steel Brick"),
         ("Destroyed Seq", "Effects/Brick Burst"),
-        ("Destroyed Sound", "Explosion.wav"),
+        ("Destroyed Sound", audio("Explosion.wav")),
         ("Particles/Break Particle Gen", "Brick Break White"),
-        ("Indestructible Sound", "Clank.wav")))
+        ("Indestructible Sound", audio("Clank.wav"))))
     write(data, "Brick Style Sheets/Helper Block.BrickStyleSheet", Obj(
         "CBrickStyleSheetNearlyIndestructible",
         ("Name", "Helper Block"),
@@ -135,8 +141,8 @@ def brick_styles(data):
         ("Score", 0),
         ("Primary Sequence", "Bricks/Silver Brick"),
         ("Destroyed Seq", "Effects/Brick Burst"),
-        ("Destroyed Sound", "Pop Brick.wav"),
-        ("Indestructible Sound", "Clank.wav")))
+        ("Destroyed Sound", audio("Pop Brick.wav")),
+        ("Indestructible Sound", audio("Clank.wav"))))
     write(data, "Brick Style Sheets/Power Up.BrickStyleSheet", Obj(
         "CBrickStyleSheetPowerup",
         ("Name", "Power-Up Brick"),
@@ -145,7 +151,7 @@ def brick_styles(data):
         ("Score", SCORES["Power Up"]),
         ("Primary Sequence", "Bricks/Power Up Brick"),
         ("Destroyed Seq", "Effects/Brick Burst"),
-        ("Destroyed Sound", "Pop Brick.wav"),
+        ("Destroyed Sound", audio("Pop Brick.wav")),
         ("Particles/Break Particle Gen", "Brick Break Orange")))
     # The ship's collision outlines for its five shield sizes, in list order (the shield bar hangs 12 to 20 pixels
     # above the ship's centre).
@@ -165,9 +171,10 @@ def brick_styles(data):
 
 def power_up(cls, name, karma, weight, sound, letters_name=None, extra=(), score=100, call_out=True, tutorial=None,
              description=""):
+    karma = ("Neutral Effect", "Good Effect", "Bad Effect")[karma]
     props = [("Name", name), ("Description", description), ("Primary Sequence",
                                                           "Power Up Capsules/" + (letters_name or name)),
-             ("Activation Sound", sound), ("Call a Power-up in HUD", call_out), ("Karma Type", karma),
+             ("Activation Sound", audio(sound)), ("Call a Power-up in HUD", call_out), ("Karma Type", karma),
              ("Collection Score", score), ("Drop Speed", 110.0), ("Occurrence Frequency Weighting", weight)]
     return Obj(cls, *(props + list(extra)))
 
@@ -199,12 +206,12 @@ def power_ups(data):
         "Freeze": power_up("CPowerUpFreeze", "Freeze", 2, 4, "Freeze.wav", extra=[
             ("Seconds To Freeze", 2.5), ("Ship Overlay Sequence", "Effects/Frozen Ship"),
             ("Ship Overlay Offset", "0,-4"), ("Break Freeze Sequence", "Effects/Ball Sparkle"),
-            ("Break Freeze Sound Index", "Score.WAV"), ("Freeze Bonus Points", 1000),
-            ("Freeze Bonus Awarded Sound Index", "Score.WAV")], description="The ship freezes for a moment."),
+            ("Break Freeze Sound Index", audio("Score.WAV")), ("Freeze Bonus Points", 1000),
+            ("Freeze Bonus Awarded Sound Index", audio("Score.WAV"))], description="The ship freezes for a moment."),
         "Nuclear Beam": power_up("CPowerUpNuclearBeam", "Nuclear Beam", 1, 2, "Power Up.wav", extra=[
             ("Left Nuclear Beam Sequence", "Effects/Nuclear Beam Left"),
             ("Right Nuclear Beam Sequence", "Effects/Nuclear Beam Right"),
-            ("Launch Sound Index", "Nuclear Beam.wav")], description="Fire a beam that clears a strip of bricks."),
+            ("Launch Sound Index", audio("Nuclear Beam.wav"))], description="Fire a beam that clears a strip of bricks."),
         "Ship Specialty": power_up("CPowerUpShipSpecialty", "Ship Specialty", 1, 3, "Power Up.wav", extra=[
             ("Award Powerups Delay", 1.0), ("Delay Between Each Powerup Awarded", 0.2),
             ("Powerup Image Y Offset", -30), ("Powerup Image Velocity", -40.0)],
@@ -532,7 +539,7 @@ def general_objects(data, level_count):
         ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"))),
         ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Big White"))),
         ("Kids/Kids Bumper Thickness", 10),
-        ("Kids/Kids Bumper Bounce Audio", "Bounce.wav"),
+        ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
         ("Respawn/Respawn Ship Message", "Press Shoot to fly again"),
         ("Respawn/Respawn Ship Font", "Big White"),
         ("Respawn/Respawn Ship Message Position", "318,400")))
@@ -541,7 +548,7 @@ def general_objects(data, level_count):
         ("Ranks", ObjArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points))
                                     for name, points in (("Cadet", 0), ("Pilot", 25), ("Ace", 75),
                                                          ("Commander", 150), ("Star Captain", 300))])),
-        ("Display/Point Counted Sound", "Score.WAV"),
+        ("Display/Point Counted Sound", audio("Score.WAV")),
         ("PreUnlocked Ships", NameArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
         ("PreUnlocked Balls", NameArray("PreUnlocked Ball", ["Balls/Ball"]))))
     write(data, folder % "Power Up Text Display Options", Obj(

@@ -9,6 +9,7 @@
 #include "engine/files/FileList.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/FileSearch.h"
+#include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/SequenceList.h"
@@ -26,6 +27,21 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The game's lists, present once the game's libraries define them; the test declares each over its folder as the
+// game's start-up does. Only their object-list part is used here, so the others are declared by that part.
+CSequenceList& GetSequenceList() __attribute__((weak));
+CObjectFileArray& GetGeneralObjectArray() __attribute__((weak));
+CObjectFileArray& GetPowerUpTypeArray() __attribute__((weak));
+CObjectFileArray& GetBrickStyleSheetArray() __attribute__((weak));
+CObjectFileArray& GetBrickInfoList() __attribute__((weak));
+CObjectFileArray& GetBackgroundDefinitionList() __attribute__((weak));
+CObjectFileArray& GetRoundList() __attribute__((weak));
+CObjectFileArray& GetRoundSetList() __attribute__((weak));
+CObjectFileArray& GetSkinThemeList() __attribute__((weak));
+CObjectFileArray& GetPlayerShipStyleSheetArray() __attribute__((weak));
+CObjectFileArray& GetParticleGeneratorInfoList() __attribute__((weak));
+CObjectFileArray& GetTutorialArray() __attribute__((weak));
 
 namespace {
 
@@ -107,13 +123,37 @@ protected:
         music.AddExtension("wav");
         music.AddExtension("ogg");
         GetMusicList().Scan(music, CFileList::kOrderShuffled);
+        Sequences();
+        struct GameList {
+            CObjectFileArray& (*m_Getter)();
+            const char* m_Name;
+            const char* m_Folder;
+        };
+        const GameList lists[] = {{GetGeneralObjectArray, "General Objects", "Resources/General Objects"},
+                                  {GetPowerUpTypeArray, "PowerUp", "Resources/Power Ups"},
+                                  {GetBrickStyleSheetArray, "BrickStyleSheet", "Resources/Brick Style Sheets"},
+                                  {GetBrickInfoList, "Brick Info", "Resources"},
+                                  {GetBackgroundDefinitionList, "Background Definition", "Resources"},
+                                  {GetRoundList, "Rounds", "Resources"},
+                                  {GetRoundSetList, "Round Sets", "Resources"},
+                                  {GetSkinThemeList, "Skin Themes", "Resources"},
+                                  {GetPlayerShipStyleSheetArray, "PlayerShipStyleSheet", "Resources"},
+                                  {GetParticleGeneratorInfoList, "Particle Generators", "Resources"},
+                                  {GetTutorialArray, "Tutorial", "Resources"}};
+        for (const GameList& entry : lists) {
+            if (entry.m_Getter == nullptr)
+                continue;
+            CObjectFileArray& list = entry.m_Getter();
+            list.Declare(GetFileListList().IndexOfArray(&list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
+        }
     }
     static void TearDownTestSuite() { SetDataFolder("."); }
 
-    // The game's sequence list, declared over the data folder as the start-up declares it.
+    // The game's sequence list, declared over the data folder as the start-up declares it: the game's own list
+    // when the game's libraries provide one, else a list of the test's own.
     static CSequenceList& Sequences() {
         static CSequenceList* s_List = [] {
-            auto* list = new CSequenceList("Test Sequences", "Resources");
+            CSequenceList* list = GetSequenceList != nullptr ? &GetSequenceList() : new CSequenceList;
             list->Declare(nullptr, "Resources", 0);
             return list;
         }();
