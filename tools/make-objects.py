@@ -473,14 +473,14 @@ LEVELS = [
 
 
 MAIN_MENU_PATTERN = [
-    "....................",
-    "rr..oo..yy..gg..cc..",
-    ".rr..oo..yy..gg..cc.",
-    "..rr..oo..yy..gg..cc",
-    "....................",
-    "..bb..pp..kk..ss..rr",
-    ".bb..pp..kk..ss..rr.",
-    "bb..pp..kk..ss..rr..",
+    "...............",
+    "rr..oo..yy..gg.",
+    ".rr..oo..yy..gg",
+    "..rr..oo..yy..g",
+    "...............",
+    "b..pp..kk..ss..",
+    "bb..pp..kk..ss.",
+    ".bb..pp..kk..ss",
 ]
 
 
@@ -502,12 +502,12 @@ def levels(data):
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
             ("Source", "%s/%s/%d" % (AUTHOR, ROUND_SET, number)), ("Background Type", background),
             ("Bricks", ObjArray("Brick", bricks))))
-    # The round behind the main menu, on the full 800 pixel wide screen of the "Main Menu" background.
+    # The round behind the main menu ("Main Menu" background), its bricks inside the usual play area.
     attract = []
     for row, text in enumerate(MAIN_MENU_PATTERN):
         for column, kind in enumerate(text):
             if kind != ".":
-                attract.append(brick(kind, column, row, left=0))
+                attract.append(brick(kind, column, row, left=18))
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
         ("Bricks", ObjArray("Brick", attract))))
