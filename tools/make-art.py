@@ -612,6 +612,15 @@ def score_board_frame():
     return svg.text()
 
 
+def message_plate(width, height, title, line):
+    svg = Svg(width, height)
+    panel(svg, 4, 4, width - 8, height - 8, 16)
+    title_text(svg, width / 2.0, height * 0.5, height * 0.25, title)
+    svg.add('<text x="%g" y="%g" font-family="%s" font-size="%g" text-anchor="middle" fill="#b8d4ff">%s</text>'
+            % (width / 2.0, height * 0.8, FONT, height * 0.12, line))
+    return svg.text()
+
+
 def game_over():
     svg = Svg(420, 110)
     panel(svg, 4, 4, 412, 102, 16)
@@ -672,6 +681,8 @@ def catalogue():
     items.append(Frame("Splash", splash(), alpha=False))
     items.append(Frame("Score Board Frame", score_board_frame()))
     items.append(Frame("Game Over", game_over()))
+    items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
+    items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
     items.append(Frame("Large Folder", folder_icon(True)))
     items.append(Frame("Parent Folder", folder_icon(False)))
     items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))

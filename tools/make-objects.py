@@ -511,6 +511,9 @@ def levels(data):
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
         ("Bricks", ObjArray("Brick", attract))))
+    # The empty round that new rounds of a player's own round set start from.
+    write(data, "Rounds/Template.Caromble", Obj(
+        "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))
     write(data, ROUND_SET + ".CarombleZ", Obj(
         "CRoundSetSeparateFiles", ("Author", AUTHOR),
         ("Description", "Twelve rounds from a gentle start to a crowded finale."),
@@ -571,6 +574,11 @@ def interface(data):
     # carries its own texts, so the page is empty).
     write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
     write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
+    # Pages of the play screen that the game opens by name; their pictures carry the texts for now.
+    for page in ("End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
+                 "Starfish", "ShipSpecialtyOverlay", "ShipSpecialtyBackgroundOverlay", "New Trophy Earned",
+                 "Untested Level"):
+        write(data, "Overlays/%s.FOO" % page, Obj("CFrameOverlayOptions"))
 
 
 def main(argv):
