@@ -707,9 +707,10 @@ def catalogue():
     items.append(Sequence("Balls/Ball", 20, 20, frames_of(8, lambda svg, t: draw_ball(svg, 20, t)), fps=12))
     items.append(Sequence("Balls/Small Ball", 8, 8, [lambda svg: draw_ball(svg, 8, 0)]))
 
-    # Ships: the body banks over nine frames; big and icon pictures for the menus and the HUD.
+    # Ships: the body banks over nine frames, from leaning right (moving right) through level to leaning left; big
+    # and icon pictures for the menus and the HUD.
     for ship, colours in SHIPS.items():
-        items.append(Sequence(ship, 64, 32, frames_of(9, lambda svg, t, c=colours: draw_ship(svg, c, t * 9 / 8.0)),
+        items.append(Sequence(ship, 64, 32, frames_of(9, lambda svg, t, c=colours: draw_ship(svg, c, 1 - t * 9 / 8.0)),
                               crop=False))
         items.append(Sequence("Big " + ship, 128, 64, [lambda svg, c=colours: draw_ship(svg, c, 0.5, 2.0, 64, 32)]))
         items.append(Sequence("Icon " + ship, 32, 16, [lambda svg, c=colours: draw_ship(svg, c, 0.5, 0.5, 16, 8)]))

@@ -44,7 +44,7 @@ def chord(names, seconds, kind="pluck", *effects):
 EFFECTS = {
     # The empty entry of the sound list: item 0 of a list stands for none.
     "!None.wav": ([[tone(0.01, "sine", 0)]], []),
-    "Bounce.wav": ([[tone(0.12, "pluck", 520, "fade", "q", "0", "-0", "0.1")],
+    "Bounce.wav": ([[tone(0.12, "pluck", 523, "fade", "q", "0", "-0", "0.1")],
                     [tone(0.05, "sine", "900-500", "fade", "q", "0", "-0", "0.04", "gain", "-8")]], ["gain", "-3"]),
     "Pop Brick.wav": ([[tone(0.11, "sine", "700-1700", "fade", "q", "0.002", "-0", "0.08")],
                        [tone(0.07, "pinknoise", "", "highpass", "1800", "fade", "q", "0", "-0", "0.06", "gain", "-6")],
