@@ -331,6 +331,19 @@ def draw_frost(svg, t):
                 % (x - 3, y, x, y - 3, a))
 
 
+def draw_planet(svg, size):
+    c = size / 2.0
+    r = size * 0.36
+    body = svg.radial([(0, (255, 214, 150), 1), (0.55, (220, 96, 40), 1), (1, (70, 14, 10), 1)], 0.5, 0.5, 0.5,
+                      0.32, 0.3)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, r, body))
+    for k, (dy, w) in enumerate(((-0.35, 0.06), (0.05, 0.09), (0.4, 0.05))):
+        svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#5a1408" fill-opacity="0.35"/>'
+                % (c, c + dy * r, r * (0.93 - abs(dy) * 0.5), r * w))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="#ffd9a0" stroke-opacity="0.7" '
+            'stroke-width="%g" transform="rotate(-16 %g %g)"/>' % (c, c, r * 1.35, r * 0.25, size / 40.0, c, c))
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -737,6 +750,8 @@ def catalogue():
     items.append(Sequence("Effects/Nuclear Beam Left", 30, 560, [lambda svg: draw_beam(svg, -1)], crop=False))
     items.append(Sequence("Effects/Nuclear Beam Right", 30, 560, [lambda svg: draw_beam(svg, 1)], crop=False))
     items.append(Sequence("Effects/Frozen Ship", 72, 36, frames_of(8, lambda svg, t: draw_frost(svg, t)), fps=8))
+    for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
+        items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence.
     items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))

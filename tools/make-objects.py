@@ -569,6 +569,28 @@ def general_objects(data, level_count):
         write(data, folder % name, Obj(cls))
 
 
+def progression(data):
+    # The quest that holds the round set as its planet, and the ways to play.
+    planet = Obj("CPlanetInfo", ("Display Name", "Emberwastes"),
+                 ("Description", "A belt of burning worlds at the edge of the map: twelve rounds to clear."),
+                 ("Round Set", ROUND_SET), ("Small Planet Image", "Planets/Ember Planet Small"),
+                 ("Medium Planet Image", "Planets/Ember Planet Medium"),
+                 ("Large Planet Image", "Planets/Ember Planet Large"),
+                 ("Environments/Environments", NameArray("Environments/Environment", ["Nebula", "Ember", "Deep Sea",
+                                                                                       "Grid"])),
+                 ("Difficulty", 3))
+    write(data, "Quests/Caromble Zenthari.Quest.txt", Obj(
+        "CQuest", ("Display Name", "Caromble Zenthari"), ("Planets", ObjArray("Planet", [planet])),
+        ("Quest Image", "Planets/Ember Planet Large"),
+        ("Description", "Fly out to the Emberwastes and break every brick.")))
+    write(data, "Game Types/Quest.GameType.txt", Obj(
+        "CGameType", ("Display Name", "Quest"), ("Description", "One player flies the quest, planet by planet."),
+        ("Maximum Players", 1), ("Each Player Has Own Score", True), ("Allowed To Unlock Levels", True)))
+    write(data, "Game Types/Cooperative.GameType.txt", Obj(
+        "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
+        ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
+
+
 def interface(data):
     # The window toolkit's theme of the game, and the overlay page shown over the splash picture (the picture
     # carries its own texts, so the page is empty).
@@ -594,6 +616,7 @@ def main(argv):
     names = levels(data)
     general_objects(data, len(names))
     interface(data)
+    progression(data)
     return 0
 
 

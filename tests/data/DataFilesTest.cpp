@@ -42,6 +42,8 @@ CObjectFileArray& GetSkinThemeList() __attribute__((weak));
 CObjectFileArray& GetPlayerShipStyleSheetArray() __attribute__((weak));
 CObjectFileArray& GetParticleGeneratorInfoList() __attribute__((weak));
 CObjectFileArray& GetTutorialArray() __attribute__((weak));
+CObjectFileArray& GetQuestArray() __attribute__((weak));
+CObjectFileArray& GetGameTypeArray() __attribute__((weak));
 
 namespace {
 
@@ -139,7 +141,9 @@ protected:
                                   {GetSkinThemeList, "Skin Themes", "Resources"},
                                   {GetPlayerShipStyleSheetArray, "PlayerShipStyleSheet", "Resources"},
                                   {GetParticleGeneratorInfoList, "Particle Generators", "Resources"},
-                                  {GetTutorialArray, "Tutorial", "Resources"}};
+                                  {GetTutorialArray, "Tutorial", "Resources"},
+                                  {GetQuestArray, "Quests", "Resources"},
+                                  {GetGameTypeArray, "Game Type", "Resources"}};
         for (const GameList& entry : lists) {
             if (entry.m_Getter == nullptr)
                 continue;
@@ -289,7 +293,10 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
                                  "Resources/Rounds/Main Menu Start.Caromble",
                                  "Resources/Caromble.JWindowSkin",
                                  "Resources/Splash.FOO",
-                                 "Resources/Caromble Emberwastes Standard.CarombleZ"};
+                                 "Resources/Caromble Emberwastes Standard.CarombleZ",
+                                 "Resources/Game Types/Quest.GameType.txt",
+                                 "Resources/Quests/Caromble Zenthari.Quest.txt",
+                                 "Resources/Rounds/Template.Caromble"};
     for (const char* file : files) {
         EXPECT_TRUE(Exists(file)) << file;
     }
