@@ -344,6 +344,61 @@ def draw_planet(svg, size):
             'stroke-width="%g" transform="rotate(-16 %g %g)"/>' % (c, c, r * 1.35, r * 0.25, size / 40.0, c, c))
 
 
+def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=0.0, tint=(60, 200, 190)):
+    """The scoreboard's mascot: a floating droid with one big eye, 96 x 96, centre (48, 50)."""
+    cx, cy = 48, 50 + bob
+    hover = svg.radial([(0, (120, 240, 255), 0.6), (1, (120, 240, 255), 0)])
+    svg.add('<ellipse cx="48" cy="90" rx="%g" ry="5" fill="%s"/>' % (18 - bob, hover))
+    svg.add('<path d="M%g,%g L%g,%g" stroke="#9aa6b8" stroke-width="2"/>' % (cx + 6, cy - 26, cx + 12, cy - 40))
+    tip = svg.radial([(0, (255, 255, 255), 1), (0.4, (255, 90, 90), 0.6 + 0.4 * glow), (1, (255, 60, 60), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx + 12, cy - 41, 4 + 2 * glow, tip))
+    for side in (-1, 1):
+        fin = svg.linear([(0, lighten(tint, 0.3), 1), (1, darken(tint, 0.5), 1)])
+        svg.add('<path d="M%g,%g l%g,-8 l%g,18 Z" fill="%s" stroke="%s" stroke-width="1"/>'
+                % (cx + side * 26, cy - 4, side * 14, -side * 6, fin, rgb(darken(tint, 0.7))))
+    body = svg.radial([(0, lighten(tint, 0.75), 1), (0.5, tint, 1), (1, darken(tint, 0.65), 1)], 0.5, 0.5, 0.55,
+                      0.35, 0.3)
+    svg.add('<circle cx="%g" cy="%g" r="28" fill="%s" stroke="%s" stroke-width="1.5"/>'
+            % (cx, cy, body, rgb(darken(tint, 0.75))))
+    svg.add('<path d="M%g,%g a28,28 0 0 0 56,0" fill="none" stroke="%s" stroke-opacity="0.6" stroke-width="2"/>'
+            % (cx - 28, cy + 4, rgb(darken(tint, 0.5))))
+    # The eye.
+    svg.add('<circle cx="%g" cy="%g" r="14" fill="#f4fbff" stroke="#203040" stroke-width="1.5"/>' % (cx, cy - 4))
+    if mood == "happy":
+        svg.add('<path d="M%g,%g q10,-12 20,0" fill="none" stroke="#203040" stroke-width="3.5" '
+                'stroke-linecap="round"/>' % (cx - 10, cy - 1))
+    else:
+        dx, dy = (0.0, 0.0) if look is None else (6 * math.cos(look), 6 * math.sin(look))
+        iris = svg.radial([(0, (120, 220, 255), 1), (0.7, (20, 90, 170), 1), (1, (10, 30, 60), 1)])
+        svg.add('<circle cx="%.2f" cy="%.2f" r="7" fill="%s"/>' % (cx + dx, cy - 4 + dy, iris))
+        svg.add('<circle cx="%.2f" cy="%.2f" r="3" fill="#081018"/>' % (cx + dx, cy - 4 + dy))
+        svg.add('<circle cx="%.2f" cy="%.2f" r="1.6" fill="#ffffff"/>' % (cx + dx - 2, cy - 7 + dy))
+        if mood == "sad":
+            lid = max(lid, 0.45)
+        if lid > 0:
+            svg.add('<clipPath id="%s"><circle cx="%g" cy="%g" r="14"/></clipPath>' % (svg.uid("eye"), cx, cy - 4))
+            clip = "eye%d" % svg.next_id
+            svg.add('<rect clip-path="url(#%s)" x="%g" y="%g" width="30" height="%g" fill="%s"/>'
+                    % (clip, cx - 15, cy - 19, 30 * lid, rgb(darken(tint, 0.2))))
+        if mood == "sad":
+            svg.add('<path d="M%g,%g q3,6 0,8 q-3,-2 0,-8 Z" fill="#7fd0ff"/>' % (cx + 9, cy + 9))
+    rnd = random.Random(5)
+    for _ in range(int(sparkle * 6)):
+        x, y = rnd.uniform(8, 88), rnd.uniform(6, 60)
+        svg.add('<path d="M%.1f,%.1f l1.5,4 l4,1.5 l-4,1.5 l-1.5,4 l-1.5,-4 l-4,-1.5 l4,-1.5 Z" fill="#fff3a0"/>'
+                % (x, y - 5))
+
+
+def draw_static(svg, t):
+    rnd = random.Random(int(t * 100) + 9)
+    svg.add('<rect x="4" y="4" width="88" height="88" rx="10" fill="#10161e"/>')
+    for _ in range(160):
+        x, y = rnd.uniform(6, 88), rnd.uniform(6, 88)
+        g = rnd.randint(60, 230)
+        svg.add('<rect x="%.0f" y="%.0f" width="%d" height="2" fill="#%02x%02x%02x"/>'
+                % (x, y, rnd.randint(2, 8), g, g, g))
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -611,13 +666,10 @@ def score_board_frame():
             svg.add('<circle cx="%d" cy="%d" r="2.2" fill="#d8e0f0" stroke="#303848" stroke-width="0.8"/>' % (x, y))
     # Logo box, readouts, title strip and message window of the layout.
     panel(svg, 645, 12, 152, 154)
-    title_text(svg, 721, 80, 21, "CAROMBLE")
-    part = Svg(20, 20)
-    part.next_id = svg.next_id + 1
-    draw_ball(part, 20, 0.1)
-    svg.next_id = part.next_id + 1
-    svg.defs.extend(part.defs)
-    svg.add('<g transform="translate(707,104) scale(1.4)">%s</g>' % "".join(part.body))
+    # The title over the mascot, who stands at (721, 104).
+    title_text(svg, 721, 38, 20, "CAROMBLE")
+    stage = svg.radial([(0, (90, 160, 255), 0.35), (1, (90, 160, 255), 0)])
+    svg.add('<ellipse cx="721" cy="150" rx="48" ry="9" fill="%s"/>' % stage)
     panel(svg, 640, 176, 154, 236)
     for y in (211, 250, 290, 329, 368):
         svg.add('<path d="M650,%d H786" stroke="#8fb4ff" stroke-opacity="0.25" stroke-width="1"/>' % y)
@@ -750,6 +802,22 @@ def catalogue():
     items.append(Sequence("Effects/Nuclear Beam Left", 30, 560, [lambda svg: draw_beam(svg, -1)], crop=False))
     items.append(Sequence("Effects/Nuclear Beam Right", 30, 560, [lambda svg: draw_beam(svg, 1)], crop=False))
     items.append(Sequence("Effects/Frozen Ship", 72, 36, frames_of(8, lambda svg, t: draw_frost(svg, t)), fps=8))
+    items.append(Sequence("Mascot/Droid Track", 96, 96,
+                          frames_of(16, lambda svg, t: draw_droid(svg, look=t * 2 * math.pi)), crop=False))
+    items.append(Sequence("Mascot/Droid Idle", 96, 96, frames_of(16, lambda svg, t: draw_droid(
+        svg, bob=2 * math.sin(t * 2 * math.pi), lid=1.0 if 0.55 < t < 0.65 else 0.0,
+        glow=0.5 + 0.5 * math.sin(t * 4 * math.pi))), fps=8, crop=False))
+    items.append(Sequence("Mascot/Droid Fidget", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, look=math.pi if t < 0.5 else 0.0, bob=-3 * math.sin(t * math.pi), glow=t)), fps=10, crop=False))
+    items.append(Sequence("Mascot/Droid Happy", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="happy", bob=-8 * abs(math.sin(t * 2 * math.pi)), glow=1.0, sparkle=t)), fps=12, crop=False))
+    items.append(Sequence("Mascot/Droid Rings", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="happy", bob=-6 * abs(math.sin(t * 2 * math.pi)), glow=1.0, sparkle=1.0,
+        tint=(220, 180, 60))), fps=12, crop=False))
+    items.append(Sequence("Mascot/Droid Sad", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="sad", look=math.pi / 2, bob=6 * t, glow=0.1, tint=mix((60, 200, 190), (90, 110, 150), t))),
+                          fps=8, crop=False))
+    items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))

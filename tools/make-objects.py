@@ -564,7 +564,6 @@ def general_objects(data, level_count):
                       ("Loading Feedback Display Options", "CLoadingFeedbackDisplayOptions"),
                       ("Main Menu Options", "CMainMenuOptions"),
                       ("Help Menu Options", "CHelpMenuOptions"),
-                      ("Mascot Options", "CMascotOptions"),
                       ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
         write(data, folder % name, Obj(cls))
 
@@ -589,6 +588,33 @@ def progression(data):
     write(data, "Game Types/Cooperative.GameType.txt", Obj(
         "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
         ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
+
+
+def mascot(data):
+    # The droid on the score board and its animations, under the names the game plays them by.
+    simple = {
+        "Turn To Track Ball": ("Mascot/Droid Fidget", None),
+        "Lost Ball": ("Mascot/Droid Sad", "Power Down.wav"),
+        "Lost Last Life": ("Mascot/Droid Sad", "Game Over.WAV"),
+        "Finished Level": ("Mascot/Droid Happy", None),
+        "Got All Rings On Level": ("Mascot/Droid Rings", "Rings Earn Ball.ogg"),
+        "Camera Change Static": ("Mascot/Static", "Default Spark.wav"),
+        "Fidget 01": ("Mascot/Droid Fidget", None),
+    }
+    for name, (sequence, sound) in simple.items():
+        props = [("Main Sequence", sequence)]
+        if sound:
+            props.append(("Sound", audio(sound)))
+        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *props))
+    write(data, "Mascot/Idle.Animation.txt", Obj(
+        "CMascotAnimationIdle", ("Main Sequence", "Mascot/Droid Idle"), ("Fidget Delay", 4.0),
+        ("Fidget Delay Plus Or Minus", 2.0)))
+    write(data, "Mascot/Track Ball.Animation.txt", Obj(
+        "CMascotAnimationTrackBall", ("Main Sequence", "Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
+        ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
+    write(data, "General Objects/Mascot Options.Object.txt", Obj(
+        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
+        ("Idle Animation", "Idle")))
 
 
 def interface(data):
@@ -617,6 +643,7 @@ def main(argv):
     general_objects(data, len(names))
     interface(data)
     progression(data)
+    mascot(data)
     return 0
 
 

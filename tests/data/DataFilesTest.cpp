@@ -44,6 +44,7 @@ CObjectFileArray& GetParticleGeneratorInfoList() __attribute__((weak));
 CObjectFileArray& GetTutorialArray() __attribute__((weak));
 CObjectFileArray& GetQuestArray() __attribute__((weak));
 CObjectFileArray& GetGameTypeArray() __attribute__((weak));
+CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
 
 namespace {
 
@@ -143,7 +144,8 @@ protected:
                                   {GetParticleGeneratorInfoList, "Particle Generators", "Resources"},
                                   {GetTutorialArray, "Tutorial", "Resources"},
                                   {GetQuestArray, "Quests", "Resources"},
-                                  {GetGameTypeArray, "Game Type", "Resources"}};
+                                  {GetGameTypeArray, "Game Type", "Resources"},
+                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"}};
         for (const GameList& entry : lists) {
             if (entry.m_Getter == nullptr)
                 continue;
