@@ -399,6 +399,21 @@ def draw_static(svg, t):
                 % (x, y, rnd.randint(2, 8), g, g, g))
 
 
+def draw_spinner(svg, t):
+    for k in range(8):
+        a = 2 * math.pi * (k / 8.0 + t)
+        fade = (k + 1) / 8.0
+        svg.add('<circle cx="%.2f" cy="%.2f" r="%.1f" fill="#9fd8ff" fill-opacity="%.2f"/>'
+                % (24 + 16 * math.cos(a), 24 + 16 * math.sin(a), 2 + 2.5 * fade, fade))
+
+
+def count_down_ring():
+    svg = Svg(40, 40)
+    ring = svg.radial([(0.6, (120, 220, 255), 0), (0.8, (180, 240, 255), 0.9), (1, (120, 220, 255), 0)])
+    svg.add('<circle cx="20" cy="20" r="20" fill="%s"/>' % ring)
+    return svg.text()
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -748,6 +763,7 @@ def catalogue():
     items.append(Frame("Game Over", game_over()))
     items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
     items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
+    items.append(Frame("Count Down Ring", count_down_ring()))
     items.append(Frame("Large Folder", folder_icon(True)))
     items.append(Frame("Parent Folder", folder_icon(False)))
     items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))
@@ -820,6 +836,7 @@ def catalogue():
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
+    items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence.
     items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))

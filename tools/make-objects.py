@@ -558,10 +558,15 @@ def general_objects(data, level_count):
         "CPowerUpTextDisplayOptions", ("Font To Print With", "Fonts/Big White"), ("Display Time", 2.0),
         ("Remain Opaque", 75.0), ("Speed", 10.0), ("Speed Increase Per Multiple Items", 1.0),
         ("Max Height To Draw At", 600)))
-    for name, cls in (("Ball Count Down Display Options", "CBallCountDownDisplayOptions"),
-                      ("Tutorial Display Options", "CTutorialDisplayOptions"),
+    # The count-down over each ball when play resumes: a ring around the ball and the number above it.
+    write(data, folder % "Ball Count Down Display Options", Obj(
+        "CBallCountDownDisplayOptions", ("Font To Use", "Fonts/Big White"), ("Font X", 0), ("Font Y", -46),
+        ("Frame To Use", "Count Down Ring"), ("Frame X", -20), ("Frame Y", -20)))
+    write(data, folder % "Loading Feedback Display Options", Obj(
+        "CLoadingFeedbackDisplayOptions", ("Sequence To Use", "Effects/Loading Spinner"), ("X Positon", 400),
+        ("Y Positon", 548)))
+    for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
                       ("Achievement Display Options", "CAchievementDisplayOptions"),
-                      ("Loading Feedback Display Options", "CLoadingFeedbackDisplayOptions"),
                       ("Main Menu Options", "CMainMenuOptions"),
                       ("Help Menu Options", "CHelpMenuOptions"),
                       ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
