@@ -536,15 +536,15 @@ def general_objects(data, level_count):
     write(data, folder % "UI Layout", Obj(
         "CUILayout",
         ("ScoreBoard Layout", Obj("CScoreBoardLayout", ("Coins On Level Label", "Rings"),
-                                  ("Numbers Font", "OCR Monospaced Numbers"), ("Label Font", "Small Blue"),
-                                  ("Highlighted Numbers Font", "Med Gold"), ("Level Name Font", "Small Gold"),
+                                  ("Numbers Font", "Fonts/OCR Monospaced Numbers"), ("Label Font", "Fonts/Small Blue"),
+                                  ("Highlighted Numbers Font", "Fonts/Med Gold"), ("Level Name Font", "Fonts/Small Gold"),
                                   ("Number Changed Effect", "Effects/Ball Sparkle"))),
         ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"))),
-        ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Big White"))),
+        ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"))),
         ("Kids/Kids Bumper Thickness", 10),
         ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
         ("Respawn/Respawn Ship Message", "Press Shoot to fly again"),
-        ("Respawn/Respawn Ship Font", "Big White"),
+        ("Respawn/Respawn Ship Font", "Fonts/Big White"),
         ("Respawn/Respawn Ship Message Position", "318,400")))
     write(data, folder % "Ranks", Obj(
         "CRanks",
