@@ -23,6 +23,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT = "DejaVu Sans"
+# Part of every picture's hash: changing how pictures are rendered renders them again.
+RENDERING = "rsvg-convert, convert -orient TopLeft -compress RLE"
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -860,7 +862,7 @@ def out_paths(data, item):
 
 def render(data, item, stamps):
     svg = item.svg if isinstance(item, Frame) else item.svg()
-    digest = hashlib.sha1(svg.encode("utf-8")).hexdigest()
+    digest = hashlib.sha1((RENDERING + svg).encode("utf-8")).hexdigest()
     kind = "frame:" if isinstance(item, Frame) else "sequence:"
     stamp = os.path.join(stamps, hashlib.sha1((kind + item.name).encode("utf-8")).hexdigest())
     target = out_paths(data, item)

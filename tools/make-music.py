@@ -23,6 +23,8 @@ import tempfile
 SOUND_FONTS = ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
                "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3"]
 TICKS = 480  # per quarter note
+# Part of every track's hash: changing how tracks are rendered renders them again.
+RENDERING = "fluidsynth -g 0.7 -r 44100, whole bars, norm -3, oggenc -q 4"
 
 
 def vlq(value):
@@ -182,7 +184,7 @@ def sound_font():
 def render(data, name, recipe, font, stamps):
     tempo, bars, style, seed, instruments = recipe
     midi, seconds = compose(name, tempo, bars, style, seed, instruments)
-    digest = hashlib.sha1(midi + font.encode("utf-8") + str(os.path.getsize(font)).encode("ascii")).hexdigest()
+    digest = hashlib.sha1(midi + (RENDERING + font + str(os.path.getsize(font))).encode("utf-8")).hexdigest()
     target = os.path.join(data, "Music", name)
     stamp = os.path.join(stamps, hashlib.sha1(name.encode("utf-8")).hexdigest())
     if os.path.exists(target) and os.path.exists(stamp):
@@ -196,7 +198,9 @@ def render(data, name, recipe, font, stamps):
         cut = os.path.join(work, "cut.wav")
         with open(mid, "wb") as f:
             f.write(midi)
-        subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-r", "44100", "-F", raw, font, mid], check=True,
+        # Loading only the samples the song plays saves most of the time of reading the large sound font.
+        subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-r", "44100", "-o", "synth.dynamic-sample-loading=1",
+                        "-F", raw, font, mid], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Cut to whole bars so that the track loops in time; the tiny fades keep the joint free of clicks.
         subprocess.run(["sox", raw, "-b", "16", cut, "trim", "0", "%.4f" % seconds, "fade", "q", "0.01", "-0",
@@ -252,7 +256,7 @@ def main(argv):
     os.makedirs(stamps, exist_ok=True)
     if silence(data):
         print("Made !None.ogg")
-    jobs = max(1, min(4, os.cpu_count() or 2))
+    jobs = max(1, min(8, os.cpu_count() or 2))
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         for name in pool.map(lambda item: render(data, item[0], item[1], font, stamps), sorted(TRACKS.items())):
             if name:
