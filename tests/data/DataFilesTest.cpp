@@ -29,7 +29,8 @@
 #include <vector>
 
 // The game's lists, present once the game's libraries define them; the test declares each over its folder as the
-// game's start-up does. Only their object-list part is used here, so the others are declared by that part.
+// game's start-up does. Each getter returns the game's own list class, which derives from CObjectFileArray alone;
+// the test uses nothing but that base, so it names the getters by it and needs none of the game's headers.
 CSequenceList& GetSequenceList() __attribute__((weak));
 CObjectFileArray& GetGeneralObjectArray() __attribute__((weak));
 CObjectFileArray& GetPowerUpTypeArray() __attribute__((weak));
