@@ -9,6 +9,7 @@ CAROMBLE_PACKAGES=(
     libjpeg62-turbo-dev libfreetype-dev libagg-dev libsdl2-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libevdev-dev
     libpixman-1-dev libcairo2-dev
     imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps fonts-dejavu-core librsvg2-bin
+    fluidsynth fluid-soundfont-gm
 )
 
 ensure_packages() {

@@ -1,0 +1,370 @@
+// Reads every object file of the bundled data with the registered classes and writes it back: each must parse
+// without an error, name only items that exist, and come back byte for byte as it is stored. Files of classes that
+// are not registered in this build are listed, not failed. With CAROMBLE_RESAVE_DATA=1 in the environment the
+// re-saved text replaces a file that differs, which is how hand-written files are brought into the saved form.
+#include "engine/app/Audio.h"
+#include "engine/app/SoundFileList.h"
+#include "engine/app/SoundList.h"
+#include "engine/files/File.h"
+#include "engine/files/FileList.h"
+#include "engine/files/FileListList.h"
+#include "engine/files/FileSearch.h"
+#include "engine/files/ObjectFileArray.h"
+#include "engine/files/ObjectStream.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/SequenceList.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Object.h"
+#include "engine/object/VirtualArray.h"
+#include "engine/shapes/FontList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The game's lists, present once the game's libraries define them; the test declares each over its folder as the
+// game's start-up does. Each getter returns the game's own list class, which derives from CObjectFileArray alone;
+// the test uses nothing but that base, so it names the getters by it and needs none of the game's headers.
+CSequenceList& GetSequenceList() __attribute__((weak));
+CObjectFileArray& GetGeneralObjectArray() __attribute__((weak));
+CObjectFileArray& GetPowerUpTypeArray() __attribute__((weak));
+CObjectFileArray& GetBrickStyleSheetArray() __attribute__((weak));
+CObjectFileArray& GetBrickInfoList() __attribute__((weak));
+CObjectFileArray& GetBackgroundDefinitionList() __attribute__((weak));
+CObjectFileArray& GetRoundList() __attribute__((weak));
+CObjectFileArray& GetRoundSetList() __attribute__((weak));
+CObjectFileArray& GetSkinThemeList() __attribute__((weak));
+CObjectFileArray& GetPlayerShipStyleSheetArray() __attribute__((weak));
+CObjectFileArray& GetParticleGeneratorInfoList() __attribute__((weak));
+CObjectFileArray& GetTutorialArray() __attribute__((weak));
+CObjectFileArray& GetQuestArray() __attribute__((weak));
+CObjectFileArray& GetGameTypeArray() __attribute__((weak));
+CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceData = fs::path(CAROMBLE_SOURCE_DIR) / "data";
+const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An object file opens with its class name on the first line and "{" on the second.
+std::string ObjectFileClass(const std::string& text) {
+    const size_t end = text.find('\n');
+    if (end == std::string::npos || end < 2 || text[0] != 'C')
+        return {};
+    std::string name = text.substr(0, end);
+    if (!name.empty() && name.back() == '\r')
+        name.pop_back();
+    if (!std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+        return {};
+    const size_t open = end + 1;
+    if (text.compare(open, 1, "{") != 0)
+        return {};
+    return name;
+}
+
+struct DataFile {
+    fs::path m_Path;
+    std::string m_Relative;
+    std::string m_Text;
+    std::string m_Class;
+};
+
+std::vector<DataFile> FindObjectFiles() {
+    std::vector<DataFile> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kSourceData)) {
+        if (!entry.is_regular_file())
+            continue;
+        DataFile file;
+        file.m_Path = entry.path();
+        file.m_Text = ReadBytes(entry.path());
+        file.m_Class = ObjectFileClass(file.m_Text);
+        if (file.m_Class.empty())
+            continue;
+        file.m_Relative = fs::relative(entry.path(), kSourceData).generic_string();
+        files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(),
+              [](const DataFile& a, const DataFile& b) { return a.m_Relative < b.m_Relative; });
+    return files;
+}
+
+std::string WriteToText(CObject& object) {
+    CObjectStream stream;
+    stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
+    object.WriteText(stream, true);
+    stream.FinishReferences();
+    auto* memory = static_cast<CMemFileBuf*>(stream.GetBuf());
+    return std::string(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
+}
+
+class DataFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The lists that object files refer to by name, as the start-up declares them, over the data folder the
+        // build renders (images, sounds and music are not in the sources).
+        SetDataFolder(kRenderedData.c_str());
+        GetFrameList().DeclareNamed("Frames", "Resources");
+        RegisterFontList(0);
+        GetSoundList().Load("Sounds", "Sounds", ".wav", ".ogg");
+        GetAudioArray().DeclareNamed("Audio", "Resources");
+        GetFileListList().ApplyFolders();
+        CFileSearchSpec music;
+        music.SetFolder("Music/");
+        music.AddExtension("wav");
+        music.AddExtension("ogg");
+        GetMusicList().Scan(music, CFileList::kOrderShuffled);
+        Sequences();
+        struct GameList {
+            CObjectFileArray& (*m_Getter)();
+            const char* m_Name;
+            const char* m_Folder;
+        };
+        const GameList lists[] = {{GetGeneralObjectArray, "General Objects", "Resources/General Objects"},
+                                  {GetPowerUpTypeArray, "PowerUp", "Resources/Power Ups"},
+                                  {GetBrickStyleSheetArray, "BrickStyleSheet", "Resources/Brick Style Sheets"},
+                                  {GetBrickInfoList, "Brick Info", "Resources"},
+                                  {GetBackgroundDefinitionList, "Background Definition", "Resources"},
+                                  {GetRoundList, "Rounds", "Resources"},
+                                  {GetRoundSetList, "Round Sets", "Resources"},
+                                  {GetSkinThemeList, "Skin Themes", "Resources"},
+                                  {GetPlayerShipStyleSheetArray, "PlayerShipStyleSheet", "Resources"},
+                                  {GetParticleGeneratorInfoList, "Particle Generators", "Resources"},
+                                  {GetTutorialArray, "Tutorial", "Resources"},
+                                  {GetQuestArray, "Quests", "Resources"},
+                                  {GetGameTypeArray, "Game Type", "Resources"},
+                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"}};
+        for (const GameList& entry : lists) {
+            if (entry.m_Getter == nullptr)
+                continue;
+            CObjectFileArray& list = entry.m_Getter();
+            list.Declare(GetFileListList().IndexOfArray(&list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
+        }
+    }
+    static void TearDownTestSuite() { SetDataFolder("."); }
+
+    // The game's sequence list, declared over the data folder as the start-up declares it: the game's own list
+    // when the game's libraries provide one, else a list of the test's own.
+    static CSequenceList& Sequences() {
+        static CSequenceList* s_List = [] {
+            CSequenceList* list = GetSequenceList != nullptr ? &GetSequenceList() : new CSequenceList;
+            list->Declare(nullptr, "Resources", 0);
+            return list;
+        }();
+        return *s_List;
+    }
+};
+
+bool Exists(const fs::path& relative) {
+    return fs::is_regular_file(kSourceData / relative);
+}
+
+TEST_F(DataFiles, TheRenderedDataFolderExists) {
+    EXPECT_TRUE(fs::is_directory(kRenderedData / "Resources")) << kRenderedData << " is made by the build";
+}
+
+TEST_F(DataFiles, TheSoundsAndMusicThatTheGameAsksForByNameExist) {
+    const char* const audio[] = {"Start Round.wav",
+                                 "Ball In Play.wav",
+                                 "Brick Placed.WAV",
+                                 "Level Ending Tune.WAV",
+                                 "Difficulty Bonus.ogg",
+                                 "Score.WAV",
+                                 "Game Over.WAV",
+                                 "Lost Ball.WAV",
+                                 "Rings Earn Ball.ogg",
+                                 "Button Switch.wav",
+                                 "Timeout.wav",
+                                 "Thrust.wav",
+                                 "Multiply 8.wav",
+                                 "Bounce.wav",
+                                 "Ball Change Possession.ogg",
+                                 "Can Catch.wav",
+                                 "Catch.wav",
+                                 "Electric/Hold.wav",
+                                 "Electric/Can Catch.wav",
+                                 "Electric/Catch.wav",
+                                 "Recall.wav",
+                                 "Default Spark.wav",
+                                 "Pop Brick.wav",
+                                 "Completed Game.wav",
+                                 "Multiplayer/Ball Change Possession.ogg"};
+    for (const char* name : audio) {
+        EXPECT_GE(GetAudioArray().Find(CJString(name), -1), 0) << name;
+    }
+    for (const char* name : {"!None.ogg", "Ambient.ogg", "Theme.ogg", "Alien.ogg"}) {
+        EXPECT_GE(GetMusicList().Find(name), 0) << name;
+    }
+    EXPECT_TRUE(fs::is_regular_file(kRenderedData / "Music" / "Canvas" / "Canvas.ogg"));
+}
+
+TEST_F(DataFiles, TheFramesFontsAndSequencesThatTheGameAsksForByNameExist) {
+    for (const char* name : {"Splash", "Score Board Frame", "Game Over", "Large Folder", "Parent Folder",
+                             "Main Menu Background", "CompanyLogo"}) {
+        EXPECT_GE(GetFrameList().Find(name), 0) << name;
+    }
+    for (const char* name : {"Small Blue", "Zuzezivado", "OCR Monospaced Numbers", "Big White"}) {
+        EXPECT_GE(GetFontList().Find(name), 0) << name;
+    }
+    const char* const sequences[] = {"Ball",
+                                     "Small Ball",
+                                     "RS Small Shield",
+                                     "RS Small Shield 2",
+                                     "RS Normal Shield",
+                                     "RS Long Shield",
+                                     "RS Biggest Shield",
+                                     "Small Gore",
+                                     "Player Parts/Thrust Left",
+                                     "Player Parts/Thrust Right",
+                                     "RS Small Guns Recoil Left",
+                                     "RS Small Guns",
+                                     "Starfish1",
+                                     "Falcon",
+                                     "Big Falcon",
+                                     "Icon Falcon",
+                                     "Viper",
+                                     "Big Viper",
+                                     "Icon Viper",
+                                     "MouseCursor",
+                                     "Text Cursor",
+                                     "Set X Cursor",
+                                     "Set Y Cursor",
+                                     "Set XY Cursor",
+                                     "Can Move Cursor",
+                                     "Moving Cursor",
+                                     "Can Move X Cursor",
+                                     "Moving X Cursor",
+                                     "Can Move Y Cursor",
+                                     "Moving Y Cursor",
+                                     "Can Resize Cursor",
+                                     "Resizing Cursor",
+                                     "Can Resize Other Cursor",
+                                     "Resizing Other Cursor",
+                                     "Page Up Cursor",
+                                     "Page Down Cursor",
+                                     "Page Left Cursor",
+                                     "Page Right Cursor"};
+    for (const char* name : sequences) {
+        EXPECT_GE(Sequences().Find(name), 0) << name;
+    }
+    // Item 0 of a list stands for none.
+    EXPECT_STREQ(Sequences().GetItemName(0), "!None");
+    EXPECT_STREQ(GetFrameList().GetItemName(0), "!None");
+}
+
+TEST_F(DataFiles, RenderedPicturesLoadAtTheirDrawnSizes) {
+    const int ball = Sequences().Find("Ball");
+    ASSERT_GE(ball, 0);
+    CSequence* sequence = Sequences().GetAt(ball);
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->GetFrameCount(), 8u);
+    const int splash = GetFrameList().Find("Splash");
+    ASSERT_GE(splash, 0);
+    CFrame* frame = GetFrameList().GetAt(splash);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidth(), 800);
+    EXPECT_EQ(frame->GetHeight(), 600);
+}
+
+TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
+    const char* const files[] = {"Resources/Power Ups/!None.PowerUp",
+                                 "Resources/Power Ups/Extra Ball.PowerUp",
+                                 "Resources/Power Ups/Freeze.PowerUp",
+                                 "Resources/Power Ups/Nuclear Beam.PowerUp",
+                                 "Resources/Power Ups/Ship Specialty.PowerUp",
+                                 "Resources/Power Ups/Ship Helper.PowerUp",
+                                 "Resources/Brick Style Sheets/Normal.BrickStyleSheet",
+                                 "Resources/Brick Style Sheets/Indestructible.BrickStyleSheet",
+                                 "Resources/Default Player Ship.PlayerShipStyleSheet.txt",
+                                 "Resources/Canvas.Background",
+                                 "Resources/Main Menu.Background",
+                                 "Resources/Common.Background",
+                                 "Resources/Alien.Background",
+                                 "Resources/Rounds/Main Menu Start.Caromble",
+                                 "Resources/Caromble.JWindowSkin",
+                                 "Resources/Splash.FOO",
+                                 "Resources/Caromble Emberwastes Standard.CarombleZ",
+                                 "Resources/Game Types/Quest.GameType.txt",
+                                 "Resources/Quests/Caromble Zenthari.Quest.txt",
+                                 "Resources/Rounds/Template.Caromble"};
+    for (const char* file : files) {
+        EXPECT_TRUE(Exists(file)) << file;
+    }
+    for (const char* name : {"Achievement Display Options", "Ball Count Down Display Options", "Brick Layer",
+                             "Brick Layers", "Help Menu Options", "Loading Feedback Display Options",
+                             "Main Menu Options", "Mascot Options", "Power Up Text Display Options", "Product Info",
+                             "Ranks", "Rotate And Scale Tool Options", "Tutorial Display Options", "UI Layout"}) {
+        EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
+    }
+    for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
+                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall"}) {
+        EXPECT_TRUE(Exists(fs::path("Resources/Particle Generators") / (std::string(name) + ".PGen"))) << name;
+    }
+    // The ship's five collision outlines follow one another in the style-sheet list.
+    std::vector<std::string> styles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSourceData / "Resources/Brick Style Sheets"))
+        styles.push_back(entry.path().stem().string());
+    std::sort(styles.begin(), styles.end(), [](const std::string& a, const std::string& b) {
+        return CVirtualArray::CompareItemNames(CJString(a.c_str()), CJString(b.c_str())) < 0;
+    });
+    const auto first = std::find(styles.begin(), styles.end(), "ShipPolygon1");
+    ASSERT_NE(first, styles.end());
+    ASSERT_LE(first + 5, styles.end());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(first[i], "ShipPolygon" + std::to_string(i + 1));
+}
+
+TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
+    const std::vector<DataFile> files = FindObjectFiles();
+    ASSERT_FALSE(files.empty());
+    const bool resave = std::getenv("CAROMBLE_RESAVE_DATA") != nullptr;
+    std::vector<std::string> pending;
+    for (const DataFile& file : files) {
+        SCOPED_TRACE(file.m_Relative);
+        CClassInfo* info = GetClassInfoList()->FindClass(file.m_Class.c_str());
+        std::unique_ptr<CObject> object(info != nullptr ? info->CreateObject() : nullptr);
+        if (object == nullptr) {
+            pending.push_back(file.m_Class + "  " + file.m_Relative);
+            continue;
+        }
+        object->SetDefaults();
+        CObjectStream stream;
+        stream.OpenMemory(new CMemFileBuf(const_cast<char*>(file.m_Text.data()), file.m_Text.size(), false), FILE_READ,
+                          true);
+        stream.SetSilent(true);
+        const bool read = object->LoadFromStream(stream);
+        EXPECT_TRUE(read && !stream.HasError()) << stream.GetErrorMessage().GetText();
+        if (!read || stream.HasError())
+            continue;
+        const std::string saved = WriteToText(*object);
+        if (saved == file.m_Text)
+            continue;
+        if (resave) {
+            std::ofstream(file.m_Path, std::ios::binary) << saved;
+            continue;
+        }
+        ADD_FAILURE() << "re-saved differently; expected:\n" << saved;
+    }
+    if (!pending.empty()) {
+        std::string list;
+        for (const std::string& line : pending)
+            list += "  " + line + "\n";
+        std::printf("Object files whose class is not registered in this build (%zu):\n%s", pending.size(),
+                    list.c_str());
+    }
+}
+
+} // namespace

@@ -1,0 +1,937 @@
+#!/usr/bin/env python3
+"""Draws the game's artwork as SVG and renders it into the data folder.
+
+Every picture is described here (or, for a few hand-drawn ones, in tools/art/*.svg) and rendered with rsvg-convert
+and ImageMagick into TGA files: still frames as Resources/<name>.tga, animations as numbered frames in the
+sequence folders Resources/<group>/-<name>/ beside the sequence's Properties.txt, which is committed in data/.
+A picture is rendered again only when its drawing changed (a hash of the SVG is kept beside the output).
+
+    make-art.py DATA_FOLDER          render what changed into DATA_FOLDER
+    make-art.py --properties DATA    write the Properties.txt of every sequence into DATA (the committed data/)
+    make-art.py --list               print every frame and sequence name
+"""
+
+import concurrent.futures
+import hashlib
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONT = "DejaVu Sans"
+# Part of every picture's hash: changing how pictures are rendered renders them again.
+RENDERING = "rsvg-convert, convert -orient TopLeft -compress RLE"
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Colour and SVG helpers
+
+
+def rgb(c):
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(v)))) for v in c[:3])
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def lighten(c, t):
+    return mix(c, (255, 255, 255), t)
+
+
+def darken(c, t):
+    return mix(c, (0, 0, 0), t)
+
+
+class Svg:
+    """One SVG document: definitions with unique ids and a body."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.defs = []
+        self.body = []
+        self.next_id = 0
+
+    def uid(self, stem):
+        self.next_id += 1
+        return "%s%d" % (stem, self.next_id)
+
+    def linear(self, stops, x1=0, y1=0, x2=0, y2=1, units="objectBoundingBox"):
+        gid = self.uid("l")
+        s = "".join('<stop offset="%g" stop-color="%s" stop-opacity="%g"/>' % (o, rgb(c), a) for o, c, a in stops)
+        self.defs.append('<linearGradient id="%s" gradientUnits="%s" x1="%g" y1="%g" x2="%g" y2="%g">%s</linearGradient>'
+                         % (gid, units, x1, y1, x2, y2, s))
+        return "url(#%s)" % gid
+
+    def radial(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None, units="objectBoundingBox"):
+        gid = self.uid("r")
+        s = "".join('<stop offset="%g" stop-color="%s" stop-opacity="%g"/>' % (o, rgb(c), a) for o, c, a in stops)
+        self.defs.append('<radialGradient id="%s" gradientUnits="%s" cx="%g" cy="%g" r="%g" fx="%g" fy="%g">%s'
+                         '</radialGradient>' % (gid, units, cx, cy, r, cx if fx is None else fx,
+                                                cy if fy is None else fy, s))
+        return "url(#%s)" % gid
+
+    def blur(self, deviation):
+        fid = self.uid("b")
+        self.defs.append('<filter id="%s" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+                         '<feGaussianBlur stdDeviation="%g"/></filter>' % (fid, deviation))
+        return "url(#%s)" % fid
+
+    def add(self, text):
+        self.body.append(text)
+
+    def text(self):
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d"><defs>%s</defs>%s'
+                '</svg>' % (self.width, self.height, self.width, self.height, "".join(self.defs), "".join(self.body)))
+
+
+def strip(width, height, frames):
+    """Lays the frame drawings (functions drawing into an Svg at the origin) side by side in one SVG."""
+    svg = Svg(width * len(frames), height)
+    for i, draw in enumerate(frames):
+        part = Svg(width, height)
+        part.next_id = svg.next_id
+        draw(part)
+        svg.next_id = part.next_id + 1
+        svg.defs.extend(part.defs)
+        svg.add('<g transform="translate(%d,0)"><svg width="%d" height="%d" overflow="hidden">%s</svg></g>'
+                % (i * width, width, height, "".join(part.body)))
+    return svg.text()
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The pictures
+
+BRICK_W, BRICK_H = 40, 24
+
+
+def draw_brick(svg, base, emblem=None, shine=None):
+    w, h = BRICK_W, BRICK_H
+    body = svg.linear([(0, lighten(base, 0.45), 1), (0.45, base, 1), (1, darken(base, 0.45), 1)])
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="3.5" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (w - 1, h - 1, body, rgb(darken(base, 0.65))))
+    # Bevel: a lit upper-left edge and a shaded lower-right edge.
+    svg.add('<path d="M2.5,%g V3.5 Q2.5,2.5 3.5,2.5 H%g" fill="none" stroke="#ffffff" stroke-opacity="0.7" '
+            'stroke-width="1.6" stroke-linecap="round"/>' % (h - 4, w - 4))
+    svg.add('<path d="M%g,3.5 V%g Q%g,%g %g,%g H3.5" fill="none" stroke="%s" stroke-opacity="0.75" '
+            'stroke-width="1.6" stroke-linecap="round"/>'
+            % (w - 2.5, h - 3.5, w - 2.5, h - 2.5, w - 3.5, h - 2.5, rgb(darken(base, 0.55))))
+    inner = svg.linear([(0, lighten(base, 0.2), 1), (1, darken(base, 0.2), 1)])
+    svg.add('<rect x="5" y="5" width="%g" height="%g" rx="2" fill="%s" stroke="%s" stroke-opacity="0.5" '
+            'stroke-width="0.8"/>' % (w - 10, h - 10, inner, rgb(darken(base, 0.4))))
+    if emblem:
+        emblem(svg, w, h)
+    gloss = svg.linear([(0, (255, 255, 255), 0.65), (1, (255, 255, 255), 0.0)])
+    svg.add('<path d="M3,3 H%g Q%g,%g %g,%g Q%g,%g 3,%g Z" fill="%s"/>'
+            % (w - 3, w - 3, 8, w - 9, 10, w / 2, 12.5, 10, gloss))
+    if shine is not None:
+        x = -14 + shine * (w + 28)
+        band = svg.linear([(0, (255, 255, 255), 0), (0.5, (255, 255, 255), 0.75), (1, (255, 255, 255), 0)], 0, 0, 1, 0)
+        clip = svg.uid("c")
+        svg.add('<clipPath id="%s"><rect x="1" y="1" width="%g" height="%g" rx="3"/></clipPath>'
+                '<polygon clip-path="url(#%s)" points="%g,0 %g,0 %g,%g %g,%g" fill="%s"/>'
+                % (clip, w - 2, h - 2, clip, x, x + 8, x - 4, h, x - 12, h, band))
+
+
+def emblem_diamond(svg, w, h):
+    svg.add('<path d="M%g,%g L%g,%g L%g,%g L%g,%g Z" fill="#ffffff" fill-opacity="0.35"/>'
+            % (w / 2, h / 2 - 5, w / 2 + 7, h / 2, w / 2, h / 2 + 5, w / 2 - 7, h / 2))
+
+
+def emblem_rivets(svg, w, h):
+    for x, y in ((5, 5), (w - 5, 5), (5, h - 5), (w - 5, h - 5)):
+        svg.add('<circle cx="%g" cy="%g" r="1.8" fill="#e8ecf4" stroke="#30343c" stroke-width="0.7"/>' % (x, y))
+    svg.add('<path d="M11,8 L29,16 M11,16 L29,8" stroke="#20242a" stroke-opacity="0.55" stroke-width="2.2"/>')
+    svg.add('<path d="M11,7.5 L29,15.5 M11,15.5 L29,7.5" stroke="#ffffff" stroke-opacity="0.25" stroke-width="0.8"/>')
+
+
+def emblem_star(svg, w, h):
+    cx, cy, r1, r2 = w / 2, h / 2 + 0.5, 7.5, 3.2
+    points = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = r1 if i % 2 == 0 else r2
+        points.append("%.2f,%.2f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+    glow = svg.radial([(0, (255, 255, 220), 0.9), (1, (255, 200, 60), 0)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="12" ry="9" fill="%s"/>' % (cx, cy, glow))
+    svg.add('<polygon points="%s" fill="#fff7c0" stroke="#b06a00" stroke-width="0.8"/>' % " ".join(points))
+
+
+BRICK_COLOURS = [
+    ("Red", (214, 46, 52)), ("Orange", (236, 128, 28)), ("Yellow", (236, 204, 40)), ("Green", (52, 180, 72)),
+    ("Cyan", (36, 190, 214)), ("Blue", (46, 94, 222)), ("Purple", (142, 64, 206)), ("Pink", (232, 86, 166)),
+    ("Silver", (178, 186, 198)),
+]
+
+
+def draw_ball(svg, size, phase):
+    c = size / 2.0
+    r = c - 1
+    halo = svg.radial([(0.6, (120, 200, 255), 0.0), (0.85, (120, 200, 255), 0.35), (1, (120, 200, 255), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, c, halo))
+    body = svg.radial([(0, (255, 255, 255), 1), (0.35, (200, 236, 255), 1), (0.8, (70, 140, 230), 1),
+                       (1, (20, 40, 110), 1)], 0.5, 0.5, 0.55, 0.36, 0.32)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="#0c1c48" stroke-width="0.6"/>' % (c, c, r - 1, body))
+    if size > 10:
+        a = phase * 2 * math.pi
+        x1, y1 = c + (r - 3) * math.cos(a), c + (r - 3) * math.sin(a) * 0.45
+        x2, y2 = c - (r - 3) * math.cos(a), c - (r - 3) * math.sin(a) * 0.45
+        svg.add('<path d="M%.2f,%.2f Q%g,%g %.2f,%.2f" stroke="#e8f8ff" stroke-opacity="0.55" stroke-width="1" '
+                'fill="none"/>' % (x1, y1, c, c + 2.5, x2, y2))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#ffffff" fill-opacity="0.9"/>'
+            % (c - r * 0.3, c - r * 0.35, max(0.8, r * 0.25), max(0.6, r * 0.17)))
+
+
+SHIPS = {
+    # name: (hull colour, trim colour, canopy colour)
+    "Falcon": ((120, 134, 160), (226, 70, 48), (90, 210, 255)),
+    "Viper": ((70, 74, 96), (250, 196, 40), (150, 255, 140)),
+}
+
+
+def draw_ship(svg, colours, bank, scale=1.0, ox=32, oy=16):
+    hull, trim, canopy = colours
+    s = scale
+    tilt = (bank - 0.5) * 2  # -1 banks left, 1 right
+    svg.add('<g transform="translate(%g,%g) scale(%g) skewY(%g)">' % (ox, oy, s, tilt * 7))
+    # Engine pods, lower at the side the ship banks towards.
+    for side in (-1, 1):
+        drop = side * tilt * 1.5
+        pod = svg.linear([(0, lighten(hull, 0.3), 1), (1, darken(hull, 0.5), 1)])
+        svg.add('<rect x="%g" y="%g" width="11" height="9" rx="3" fill="%s" stroke="%s" stroke-width="0.8"/>'
+                % (side * 20 - 5.5, 1 + drop, pod, rgb(darken(hull, 0.7))))
+        nozzle = svg.radial([(0, (255, 240, 200), 1), (0.5, (255, 150, 40), 1), (1, (120, 30, 0), 1)])
+        svg.add('<ellipse cx="%g" cy="%g" rx="3.2" ry="2" fill="%s"/>' % (side * 20, 10 + drop, nozzle))
+    # Wings.
+    wing = svg.linear([(0, lighten(trim, 0.35), 1), (1, darken(trim, 0.35), 1)])
+    svg.add('<path d="M-8,-2 L-29,6 L-27,9 L-8,5 Z M8,-2 L29,6 L27,9 L8,5 Z" fill="%s" stroke="%s" '
+            'stroke-width="0.8"/>' % (wing, rgb(darken(trim, 0.6))))
+    # Hull.
+    body = svg.linear([(0, lighten(hull, 0.55), 1), (0.5, hull, 1), (1, darken(hull, 0.55), 1)])
+    svg.add('<path d="M0,-10 C9,-10 14,-3 15,4 C15,9 8,11 0,11 C-8,11 -15,9 -15,4 C-14,-3 -9,-10 0,-10 Z" '
+            'fill="%s" stroke="%s" stroke-width="1"/>' % (body, rgb(darken(hull, 0.7))))
+    svg.add('<path d="M-12,3 C-11,-3 -7,-8 0,-8.5" fill="none" stroke="#ffffff" stroke-opacity="0.6" '
+            'stroke-width="1.2"/>')
+    svg.add('<path d="M-13,6 H13" stroke="%s" stroke-width="1.6"/>' % rgb(trim))
+    # Canopy, sliding with the bank.
+    glass = svg.radial([(0, lighten(canopy, 0.8), 1), (0.6, canopy, 1), (1, darken(canopy, 0.6), 1)],
+                       0.5, 0.5, 0.6, 0.35, 0.3)
+    svg.add('<ellipse cx="%g" cy="-2" rx="6" ry="5" fill="%s" stroke="%s" stroke-width="0.8"/>'
+            % (tilt * 2.5, glass, rgb(darken(canopy, 0.7))))
+    svg.add('<ellipse cx="%g" cy="-4" rx="2.2" ry="1.2" fill="#ffffff" fill-opacity="0.8"/>' % (tilt * 2.5 - 2))
+    svg.add('</g>')
+
+
+SHIELDS = [("RS Small Shield", 13), ("RS Small Shield 2", 20), ("RS Normal Shield", 16), ("RS Long Shield", 21),
+           ("RS Biggest Shield", 33)]
+SHIELD_HEIGHT = 48
+
+
+def shield_width(half):
+    return 2 * half + 24
+
+
+def draw_shield(svg, half, phase):
+    w = shield_width(half)
+    y0, y1 = 4, 12
+    glow = svg.blur(2.0)
+    pulse = 0.55 + 0.35 * math.sin(phase * 2 * math.pi)
+    svg.add('<rect x="4" y="%g" width="%g" height="%g" rx="5" fill="#4cc8ff" fill-opacity="%g" filter="%s"/>'
+            % (y0 - 1, w - 8, y1 - y0 + 2, pulse * 0.8, glow))
+    bar = svg.linear([(0, (230, 250, 255), 1), (0.35, (90, 200, 255), 1), (1, (20, 60, 160), 1)])
+    svg.add('<rect x="6" y="%g" width="%g" height="%g" rx="4" fill="%s" stroke="#0a2a70" stroke-width="0.8"/>'
+            % (y0, w - 12, y1 - y0, bar))
+    # Energy running along the bar.
+    for k in range(3):
+        x = 8 + ((phase + k / 3.0) % 1.0) * (w - 16)
+        spark = svg.radial([(0, (255, 255, 255), 0.95), (1, (120, 220, 255), 0)])
+        svg.add('<ellipse cx="%.2f" cy="%g" rx="4" ry="2.2" fill="%s"/>' % (x, (y0 + y1) / 2.0, spark))
+    for x in (7, w - 7):
+        cap = svg.radial([(0, (255, 255, 255), 1), (0.5, (140, 230, 255), 1), (1, (30, 90, 200), 1)])
+        svg.add('<circle cx="%g" cy="%g" r="4.2" fill="%s" stroke="#0a2a70" stroke-width="0.7"/>'
+                % (x, (y0 + y1) / 2.0, cap))
+
+
+def draw_flame(svg, direction, phase):
+    # 100 x 24 canvas; the flame's root is at x 27 (or 73), y 8, and it points away from the ship.
+    root = 27 if direction < 0 else 73
+    length = 18 + 5 * math.sin(phase * math.pi) + 3 * (phase % 0.34)
+    tip = root + direction * length
+    outer = svg.linear([(0, (255, 200, 80), 0.95), (1, (255, 60, 0), 0)], root, 0, tip, 0, "userSpaceOnUse")
+    inner = svg.linear([(0, (255, 255, 240), 1), (1, (120, 200, 255), 0)], root, 0, root + direction * length * 0.6, 0,
+                       "userSpaceOnUse")
+    svg.add('<path d="M%g,3 Q%g,8 %g,8 Q%g,8 %g,13 Z" fill="%s"/>'
+            % (root, root + direction * length * 0.5, tip, root + direction * length * 0.5, root, outer))
+    svg.add('<path d="M%g,5.5 Q%g,8 %g,8 Q%g,8 %g,10.5 Z" fill="%s"/>'
+            % (root, root + direction * length * 0.3, root + direction * length * 0.6, root + direction * length * 0.3,
+               root, inner))
+
+
+def draw_gun(svg, left, recoil):
+    metal = svg.linear([(0, (220, 226, 236), 1), (1, (70, 78, 92), 1)], 0, 0, 1, 0)
+    xs = (-20,) if left else (-20, 20)
+    for x in xs:
+        svg.add('<rect x="%g" y="%g" width="4" height="10" rx="1" fill="%s" stroke="#2a2e36" stroke-width="0.6"/>'
+                % (32 + x - 2, 4 + recoil * 2, metal))
+        svg.add('<rect x="%g" y="%g" width="6" height="3" rx="1" fill="#50586a"/>' % (32 + x - 3, 12 + recoil * 2))
+
+
+def draw_top_gun(svg, recoil):
+    metal = svg.linear([(0, (230, 236, 246), 1), (1, (70, 78, 92), 1)], 0, 0, 1, 0)
+    svg.add('<rect x="30" y="%g" width="4" height="12" rx="1" fill="%s" stroke="#2a2e36" stroke-width="0.6"/>'
+            % (-2 + recoil * 2, metal))
+
+
+def draw_burst(svg, size, t, colour=(255, 210, 120)):
+    c = size / 2.0
+    rnd = random.Random(7)
+    fade = max(0.0, 1.0 - t)
+    cx = svg.width / 2.0
+    ring = svg.radial([(0.5, colour, 0), (0.78, lighten(colour, 0.5), fade), (1, colour, 0)])
+    r = 4 + t * (c - 4)
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (cx, c, r * svg.width / size, r, ring))
+    flash = svg.radial([(0, (255, 255, 255), 1.0), (0.4, lighten(colour, 0.5), fade), (1, colour, 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, c, max(1.0, c * 0.7 * (1 - t * t)), flash))
+    for i in range(14):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = (0.35 + 0.65 * rnd.random()) * t * (c - 3)
+        x, y = cx + d * math.cos(a) * svg.width / size, c + d * math.sin(a)
+        svg.add('<rect x="%.2f" y="%.2f" width="4" height="2.5" transform="rotate(%d %.2f %.2f)" fill="%s" '
+                'stroke="%s" stroke-width="0.5" fill-opacity="%.2f" stroke-opacity="%.2f"/>'
+                % (x - 2, y - 1.25, int(a * 57 + t * 300), x, y, rgb(lighten(colour, 0.4)), rgb(darken(colour, 0.4)),
+                   min(1.0, fade * 1.4), min(1.0, fade * 1.4)))
+
+
+def draw_spark(svg, colour, t):
+    glow = svg.radial([(0, (255, 255, 255), 1.0 - t * 0.6), (0.35, colour, 0.9 * (1 - t)), (1, colour, 0)])
+    r = 6 * (1 - 0.6 * t)
+    svg.add('<circle cx="6" cy="6" r="%.2f" fill="%s"/>' % (r, glow))
+
+
+def draw_beam(svg, side):
+    # One half of the beam, 30 x 560: the bright core at the inner edge, glow fading outwards.
+    inner, outer = (30, 0) if side < 0 else (0, 30)
+    glow = svg.linear([(0, (255, 255, 255), 1), (0.25, (140, 240, 255), 0.9), (1, (40, 120, 255), 0)],
+                      inner, 0, outer, 0, "userSpaceOnUse")
+    svg.add('<rect x="0" y="0" width="30" height="560" fill="%s"/>' % glow)
+
+
+def draw_frost(svg, t):
+    ice = svg.linear([(0, (230, 250, 255), 0.75), (1, (120, 190, 240), 0.45)])
+    svg.add('<path d="M6,30 L14,10 L24,22 L36,4 L48,22 L58,10 L66,30 Z" fill="%s" stroke="#e8fbff" '
+            'stroke-width="1"/>' % ice)
+    rnd = random.Random(3)
+    for _ in range(6):
+        x, y = rnd.uniform(10, 62), rnd.uniform(8, 28)
+        a = 0.3 + 0.7 * abs(math.sin((t + rnd.random()) * math.pi))
+        svg.add('<path d="M%.1f,%.1f h6 M%.1f,%.1f v6" stroke="#ffffff" stroke-opacity="%.2f" stroke-width="1"/>'
+                % (x - 3, y, x, y - 3, a))
+
+
+def draw_planet(svg, size):
+    c = size / 2.0
+    r = size * 0.36
+    body = svg.radial([(0, (255, 214, 150), 1), (0.55, (220, 96, 40), 1), (1, (70, 14, 10), 1)], 0.5, 0.5, 0.5,
+                      0.32, 0.3)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, r, body))
+    for k, (dy, w) in enumerate(((-0.35, 0.06), (0.05, 0.09), (0.4, 0.05))):
+        svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#5a1408" fill-opacity="0.35"/>'
+                % (c, c + dy * r, r * (0.93 - abs(dy) * 0.5), r * w))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="#ffd9a0" stroke-opacity="0.7" '
+            'stroke-width="%g" transform="rotate(-16 %g %g)"/>' % (c, c, r * 1.35, r * 0.25, size / 40.0, c, c))
+
+
+def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=0.0, tint=(60, 200, 190)):
+    """The scoreboard's mascot: a floating droid with one big eye, 96 x 96, centre (48, 50)."""
+    cx, cy = 48, 50 + bob
+    hover = svg.radial([(0, (120, 240, 255), 0.6), (1, (120, 240, 255), 0)])
+    svg.add('<ellipse cx="48" cy="90" rx="%g" ry="5" fill="%s"/>' % (18 - bob, hover))
+    svg.add('<path d="M%g,%g L%g,%g" stroke="#9aa6b8" stroke-width="2"/>' % (cx + 6, cy - 26, cx + 12, cy - 40))
+    tip = svg.radial([(0, (255, 255, 255), 1), (0.4, (255, 90, 90), 0.6 + 0.4 * glow), (1, (255, 60, 60), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx + 12, cy - 41, 4 + 2 * glow, tip))
+    for side in (-1, 1):
+        fin = svg.linear([(0, lighten(tint, 0.3), 1), (1, darken(tint, 0.5), 1)])
+        svg.add('<path d="M%g,%g l%g,-8 l%g,18 Z" fill="%s" stroke="%s" stroke-width="1"/>'
+                % (cx + side * 26, cy - 4, side * 14, -side * 6, fin, rgb(darken(tint, 0.7))))
+    body = svg.radial([(0, lighten(tint, 0.75), 1), (0.5, tint, 1), (1, darken(tint, 0.65), 1)], 0.5, 0.5, 0.55,
+                      0.35, 0.3)
+    svg.add('<circle cx="%g" cy="%g" r="28" fill="%s" stroke="%s" stroke-width="1.5"/>'
+            % (cx, cy, body, rgb(darken(tint, 0.75))))
+    svg.add('<path d="M%g,%g a28,28 0 0 0 56,0" fill="none" stroke="%s" stroke-opacity="0.6" stroke-width="2"/>'
+            % (cx - 28, cy + 4, rgb(darken(tint, 0.5))))
+    # The eye.
+    svg.add('<circle cx="%g" cy="%g" r="14" fill="#f4fbff" stroke="#203040" stroke-width="1.5"/>' % (cx, cy - 4))
+    if mood == "happy":
+        svg.add('<path d="M%g,%g q10,-12 20,0" fill="none" stroke="#203040" stroke-width="3.5" '
+                'stroke-linecap="round"/>' % (cx - 10, cy - 1))
+    else:
+        dx, dy = (0.0, 0.0) if look is None else (6 * math.cos(look), 6 * math.sin(look))
+        iris = svg.radial([(0, (120, 220, 255), 1), (0.7, (20, 90, 170), 1), (1, (10, 30, 60), 1)])
+        svg.add('<circle cx="%.2f" cy="%.2f" r="7" fill="%s"/>' % (cx + dx, cy - 4 + dy, iris))
+        svg.add('<circle cx="%.2f" cy="%.2f" r="3" fill="#081018"/>' % (cx + dx, cy - 4 + dy))
+        svg.add('<circle cx="%.2f" cy="%.2f" r="1.6" fill="#ffffff"/>' % (cx + dx - 2, cy - 7 + dy))
+        if mood == "sad":
+            lid = max(lid, 0.45)
+        if lid > 0:
+            svg.add('<clipPath id="%s"><circle cx="%g" cy="%g" r="14"/></clipPath>' % (svg.uid("eye"), cx, cy - 4))
+            clip = "eye%d" % svg.next_id
+            svg.add('<rect clip-path="url(#%s)" x="%g" y="%g" width="30" height="%g" fill="%s"/>'
+                    % (clip, cx - 15, cy - 19, 30 * lid, rgb(darken(tint, 0.2))))
+        if mood == "sad":
+            svg.add('<path d="M%g,%g q3,6 0,8 q-3,-2 0,-8 Z" fill="#7fd0ff"/>' % (cx + 9, cy + 9))
+    rnd = random.Random(5)
+    for _ in range(int(sparkle * 6)):
+        x, y = rnd.uniform(8, 88), rnd.uniform(6, 60)
+        svg.add('<path d="M%.1f,%.1f l1.5,4 l4,1.5 l-4,1.5 l-1.5,4 l-1.5,-4 l-4,-1.5 l4,-1.5 Z" fill="#fff3a0"/>'
+                % (x, y - 5))
+
+
+def draw_static(svg, t):
+    rnd = random.Random(int(t * 100) + 9)
+    svg.add('<rect x="4" y="4" width="88" height="88" rx="10" fill="#10161e"/>')
+    for _ in range(160):
+        x, y = rnd.uniform(6, 88), rnd.uniform(6, 88)
+        g = rnd.randint(60, 230)
+        svg.add('<rect x="%.0f" y="%.0f" width="%d" height="2" fill="#%02x%02x%02x"/>'
+                % (x, y, rnd.randint(2, 8), g, g, g))
+
+
+def draw_spinner(svg, t):
+    for k in range(8):
+        a = 2 * math.pi * (k / 8.0 + t)
+        fade = (k + 1) / 8.0
+        svg.add('<circle cx="%.2f" cy="%.2f" r="%.1f" fill="#9fd8ff" fill-opacity="%.2f"/>'
+                % (24 + 16 * math.cos(a), 24 + 16 * math.sin(a), 2 + 2.5 * fade, fade))
+
+
+def count_down_ring():
+    svg = Svg(40, 40)
+    ring = svg.radial([(0.6, (120, 220, 255), 0), (0.8, (180, 240, 255), 0.9), (1, (120, 220, 255), 0)])
+    svg.add('<circle cx="20" cy="20" r="20" fill="%s"/>' % ring)
+    return svg.text()
+
+
+def draw_starfish(svg, t):
+    points = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5 + t * 2 * math.pi / 5
+        r = 11 if i % 2 == 0 else 4.5
+        points.append("%.2f,%.2f" % (12 + r * math.cos(a), 12 + r * math.sin(a)))
+    body = svg.radial([(0, (255, 240, 190), 1), (0.6, (255, 150, 70), 1), (1, (200, 60, 40), 1)])
+    svg.add('<polygon points="%s" fill="%s" stroke="#802010" stroke-width="0.8" stroke-linejoin="round"/>'
+            % (" ".join(points), body))
+
+
+POWER_UPS = [
+    # name, capsule colour, letters
+    ("Extra Ball", (60, 200, 90), "+1"),
+    ("Split Ball", (60, 150, 240), "x3"),
+    ("Slow Ball", (70, 190, 220), "S"),
+    ("Fast Ball", (220, 60, 50), "F"),
+    ("Expand Ship", (80, 200, 120), "<>"),
+    ("Shrink Ship", (210, 70, 60), "><"),
+    ("Catch", (230, 180, 40), "C"),
+    ("Small Ball", (200, 90, 60), "s"),
+    ("Freeze", (150, 210, 255), "*"),
+    ("Nuclear Beam", (250, 200, 40), "N"),
+    ("Ship Specialty", (190, 110, 240), "SP"),
+    ("Ship Helper", (90, 170, 230), "H"),
+    ("Bonus Points", (230, 200, 90), "$"),
+]
+
+
+def draw_capsule(svg, colour, letters, phase):
+    w, h = 40, 20
+    body = svg.linear([(0, lighten(colour, 0.6), 1), (0.45, colour, 1), (1, darken(colour, 0.55), 1)])
+    svg.add('<rect x="1" y="1" width="%g" height="%g" rx="9" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (w - 2, h - 2, body, rgb(darken(colour, 0.7))))
+    for x in (6, w - 6):
+        cap = svg.linear([(0, (240, 244, 250), 1), (1, (110, 118, 132), 1)])
+        svg.add('<rect x="%g" y="2" width="4" height="%g" rx="1.5" fill="%s"/>' % (x - 2, h - 4, cap))
+    svg.add('<text x="%g" y="%g" font-family="%s" font-weight="bold" font-size="11" text-anchor="middle" '
+            'fill="%s" stroke="%s" stroke-width="2.2" paint-order="stroke">%s</text>'
+            % (w / 2, h / 2 + 4, FONT, "#ffffff", rgb(darken(colour, 0.75)), letters.replace("<", "&lt;").replace(">", "&gt;")))
+    x = -10 + phase * (w + 20)
+    band = svg.linear([(0, (255, 255, 255), 0), (0.5, (255, 255, 255), 0.6), (1, (255, 255, 255), 0)], 0, 0, 1, 0)
+    clip = svg.uid("c")
+    svg.add('<clipPath id="%s"><rect x="2" y="2" width="%g" height="%g" rx="8"/></clipPath>'
+            '<polygon clip-path="url(#%s)" points="%g,0 %g,0 %g,%g %g,%g" fill="%s"/>'
+            % (clip, w - 4, h - 4, clip, x, x + 7, x - 3, h, x - 10, h, band))
+    svg.add('<path d="M6,4 H%g" stroke="#ffffff" stroke-opacity="0.7" stroke-width="1.5" stroke-linecap="round"/>'
+            % (w - 6))
+
+
+CURSOR_SHAPES = {
+    "Text Cursor": "M13,6 H19 M16,6 V26 M13,26 H19",
+    "Set X Cursor": "M6,16 H26 M6,16 L10,12 M6,16 L10,20 M26,16 L22,12 M26,16 L22,20",
+    "Set Y Cursor": "M16,6 V26 M16,6 L12,10 M16,6 L20,10 M16,26 L12,22 M16,26 L20,22",
+    "Set XY Cursor": "M6,16 H26 M16,6 V26 M6,16 L9,13 M6,16 L9,19 M26,16 L23,13 M26,16 L23,19 M16,6 L13,9 M16,6 L19,9 "
+                     "M16,26 L13,23 M16,26 L19,23",
+    "Can Move Cursor": "M6,16 H26 M16,6 V26 M6,16 L9,13 M6,16 L9,19 M26,16 L23,13 M26,16 L23,19 M16,6 L13,9 M16,6 L19,9 "
+                       "M16,26 L13,23 M16,26 L19,23",
+    "Moving Cursor": "M8,16 H24 M16,8 V24 M11,11 L21,21 M21,11 L11,21",
+    "Can Move X Cursor": "M6,16 H26 M6,16 L10,12 M6,16 L10,20 M26,16 L22,12 M26,16 L22,20",
+    "Moving X Cursor": "M4,16 H28 M4,16 L9,11 M4,16 L9,21 M28,16 L23,11 M28,16 L23,21",
+    "Can Move Y Cursor": "M16,6 V26 M16,6 L12,10 M16,6 L20,10 M16,26 L12,22 M16,26 L20,22",
+    "Moving Y Cursor": "M16,4 V28 M16,4 L11,9 M16,4 L21,9 M16,28 L11,23 M16,28 L21,23",
+    "Can Resize Cursor": "M8,8 L24,24 M8,8 H14 M8,8 V14 M24,24 H18 M24,24 V18",
+    "Resizing Cursor": "M6,6 L26,26 M6,6 H13 M6,6 V13 M26,26 H19 M26,26 V19",
+    "Can Resize Other Cursor": "M24,8 L8,24 M24,8 H18 M24,8 V14 M8,24 H14 M8,24 V18",
+    "Resizing Other Cursor": "M26,6 L6,26 M26,6 H19 M26,6 V13 M6,26 H13 M6,26 V19",
+    "Page Up Cursor": "M16,24 V8 M9,15 L16,8 L23,15",
+    "Page Down Cursor": "M16,8 V24 M9,17 L16,24 L23,17",
+    "Page Left Cursor": "M24,16 H8 M15,9 L8,16 L15,23",
+    "Page Right Cursor": "M8,16 H24 M17,9 L24,16 L17,23",
+}
+
+
+def draw_cursor_arrow(svg):
+    fill = svg.linear([(0, (255, 255, 255), 1), (1, (170, 200, 235), 1)])
+    svg.add('<path d="M1,1 L1,21 L6,16 L10,25 L13.5,23.5 L9.5,15 L16,15 Z" fill="%s" stroke="#102040" '
+            'stroke-width="1.3" stroke-linejoin="round"/>' % fill)
+    svg.add('<path d="M3,5 L3,15" stroke="#ffffff" stroke-width="1"/>')
+
+
+def draw_cursor_symbol(svg, path):
+    svg.add('<path d="%s" fill="none" stroke="#102040" stroke-width="4" stroke-linecap="round" '
+            'stroke-linejoin="round"/>' % path)
+    svg.add('<path d="%s" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round" '
+            'stroke-linejoin="round"/>' % path)
+
+
+def stars(svg, width, height, count, seed, region=None):
+    rnd = random.Random(seed)
+    x0, y0, x1, y1 = region or (0, 0, width, height)
+    for _ in range(count):
+        x, y = rnd.uniform(x0, x1), rnd.uniform(y0, y1)
+        r = rnd.choice((0.5, 0.6, 0.7, 0.9, 1.2, 1.6))
+        a = rnd.uniform(0.35, 1.0)
+        tint = rnd.choice(("#ffffff", "#cfe0ff", "#fff2d0", "#d8ccff"))
+        svg.add('<circle cx="%.1f" cy="%.1f" r="%g" fill="%s" fill-opacity="%.2f"/>' % (x, y, r, tint, a))
+        if r >= 1.2 and rnd.random() < 0.5:
+            svg.add('<path d="M%.1f,%.1f h%g M%.1f,%.1f v%g" stroke="%s" stroke-opacity="%.2f" stroke-width="0.6"/>'
+                    % (x - 4 * r, y, 8 * r, x, y - 4 * r, 8 * r, tint, a * 0.6))
+
+
+def nebula(svg, blobs, seed, width=800, height=600):
+    """Soft clouds: rotated ellipses filled with radial gradients that fade to nothing at their rims."""
+    rnd = random.Random(seed)
+    for colour, count, size in blobs:
+        for _ in range(count):
+            x, y = rnd.uniform(0, width), rnd.uniform(0, height)
+            rx, ry = rnd.uniform(size * 0.9, size * 1.8), rnd.uniform(size * 0.6, size * 1.3)
+            opacity = rnd.uniform(0.3, 0.6)
+            cloud = svg.radial([(0, lighten(colour, 0.15), opacity), (0.25, colour, opacity * 0.8),
+                                (0.5, colour, opacity * 0.42), (0.7, colour, opacity * 0.16), (0.85, colour, opacity * 0.05),
+                                (1, colour, 0)], 0, 0, 100, units="userSpaceOnUse")
+            svg.add('<circle r="100" fill="%s" transform="translate(%.0f %.0f) rotate(%d) scale(%.3f %.3f)"/>'
+                    % (cloud, x, y, rnd.randint(0, 180), rx / 100.0, ry / 100.0))
+
+
+def background(name):
+    svg = Svg(800, 600)
+    if name == "Nebula":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (8, 10, 34), 1), (0.6, (20, 12, 48), 1), (1, (4, 4, 16), 1)]))
+        nebula(svg, [((120, 40, 160), 5, 160), ((30, 90, 190), 5, 140), ((200, 70, 120), 3, 100)], 11)
+        stars(svg, 800, 600, 260, 12)
+        planet = svg.radial([(0, (250, 190, 130), 1), (0.7, (170, 80, 60), 1), (1, (40, 10, 20), 1)], 0.5, 0.5, 0.5,
+                            0.3, 0.3)
+        svg.add('<circle cx="520" cy="470" r="70" fill="%s"/>' % planet)
+        svg.add('<ellipse cx="520" cy="470" rx="120" ry="18" fill="none" stroke="#f0d0a0" stroke-opacity="0.45" '
+                'stroke-width="5" transform="rotate(-14 520 470)"/>')
+    elif name == "Ember":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (30, 6, 4), 1), (0.55, (70, 18, 8), 1), (1, (150, 50, 10), 1)]))
+        nebula(svg, [((220, 90, 20), 5, 150), ((120, 20, 10), 4, 200)], 21)
+        rnd = random.Random(22)
+        for i in range(9):
+            x = i * 95 + rnd.uniform(-20, 20)
+            peak = rnd.uniform(380, 470)
+            rock = svg.linear([(0, (60, 22, 14), 1), (1, (14, 4, 4), 1)])
+            svg.add('<path d="M%g,600 L%g,%g L%g,%g L%g,600 Z" fill="%s"/>'
+                    % (x - 90, x - 10, peak, x + 25, peak + 30, x + 110, rock))
+        glow = svg.blur(6)
+        for _ in range(60):
+            x, y = rnd.uniform(0, 800), rnd.uniform(250, 600)
+            svg.add('<circle cx="%.0f" cy="%.0f" r="%.1f" fill="#ffb040" fill-opacity="%.2f" filter="%s"/>'
+                    % (x, y, rnd.uniform(1.5, 4), rnd.uniform(0.3, 0.8), glow))
+        stars(svg, 800, 600, 80, 23, (0, 0, 800, 250))
+    elif name == "Deep Sea":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (10, 70, 110), 1), (0.5, (6, 36, 72), 1), (1, (2, 10, 28), 1)]))
+        rays = svg.blur(10)
+        for i, x in enumerate((80, 210, 330, 470, 560)):
+            svg.add('<polygon points="%d,0 %d,0 %d,600 %d,600" fill="#a0e0ff" fill-opacity="%.2f" filter="%s"/>'
+                    % (x, x + 40, x + 160, x + 60, 0.08 + 0.03 * (i % 2), rays))
+        rnd = random.Random(31)
+        for _ in range(70):
+            x, y, r = rnd.uniform(0, 800), rnd.uniform(0, 600), rnd.uniform(1, 5)
+            svg.add('<circle cx="%.0f" cy="%.0f" r="%.1f" fill="none" stroke="#c0f0ff" stroke-opacity="%.2f" '
+                    'stroke-width="0.8"/>' % (x, y, r, rnd.uniform(0.2, 0.6)))
+        for i in range(14):
+            x = rnd.uniform(0, 800)
+            weed = svg.linear([(0, (30, 120, 80), 1), (1, (6, 40, 30), 1)])
+            svg.add('<path d="M%.0f,600 Q%.0f,%.0f %.0f,%.0f Q%.0f,%.0f %.0f,600" fill="%s" fill-opacity="0.8"/>'
+                    % (x, x - 30, rnd.uniform(480, 520), x + rnd.uniform(-10, 10), rnd.uniform(400, 470), x + 30,
+                       rnd.uniform(480, 520), x + 14, weed))
+    elif name == "Grid":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (12, 8, 30), 1), (1, (30, 6, 50), 1)]))
+        sun = svg.radial([(0, (255, 220, 120), 1), (0.6, (255, 90, 140), 1), (1, (255, 90, 140), 0)])
+        svg.add('<circle cx="318" cy="250" r="150" fill="%s"/>' % sun)
+        for i in range(7):
+            svg.add('<rect x="150" y="%d" width="340" height="%d" fill="#1c0834"/>' % (250 + i * 18, 3 + i))
+        svg.add('<rect x="0" y="330" width="800" height="270" fill="#12042a"/>')
+        for i in range(-16, 17):
+            svg.add('<line x1="318" y1="330" x2="%d" y2="600" stroke="#ff50c0" stroke-opacity="0.6" '
+                    'stroke-width="1.2"/>' % (318 + i * 70))
+        y = 332.0
+        step = 4.0
+        while y < 600:
+            svg.add('<line x1="0" y1="%.1f" x2="800" y2="%.1f" stroke="#40c0ff" stroke-opacity="0.55" '
+                    'stroke-width="1"/>' % (y, y))
+            step *= 1.35
+            y += step
+        stars(svg, 800, 330, 90, 41, (0, 0, 800, 320))
+    elif name == "Common":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (6, 12, 30), 1), (1, (2, 4, 12), 1)]))
+        nebula(svg, [((40, 70, 150), 4, 150), ((90, 40, 120), 3, 120)], 51)
+        stars(svg, 800, 600, 320, 52)
+    elif name == "Main Menu":
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (4, 6, 24), 1), (0.7, (18, 10, 46), 1), (1, (40, 14, 40), 1)]))
+        nebula(svg, [((90, 40, 170), 6, 170), ((30, 110, 200), 4, 150), ((220, 80, 60), 2, 90)], 61)
+        stars(svg, 800, 600, 380, 62)
+    return svg.text()
+
+
+def title_text(svg, x, y, size, text, anchor="middle"):
+    metal = svg.linear([(0, (255, 255, 255), 1), (0.45, (170, 210, 255), 1), (0.55, (60, 110, 200), 1),
+                        (1, (200, 230, 255), 1)])
+    glow = svg.blur(size / 10.0)
+    common = 'x="%g" y="%g" font-family="%s" font-weight="bold" font-size="%g" text-anchor="%s" letter-spacing="%g"' % (
+        x, y, FONT, size, anchor, size * 0.06)
+    svg.add('<text %s fill="#3aa0ff" fill-opacity="0.8" filter="%s">%s</text>' % (common, glow, text))
+    svg.add('<text %s fill="%s" stroke="#0a1a40" stroke-width="%g">%s</text>' % (common, metal, size / 28.0, text))
+
+
+def splash():
+    svg = Svg(800, 600)
+    svg.add('<rect width="800" height="600" fill="%s"/>' % svg.linear([(0, (2, 4, 20), 1), (1, (26, 10, 44), 1)]))
+    nebula(svg, [((90, 40, 170), 6, 170), ((30, 110, 200), 5, 150), ((230, 90, 60), 2, 90)], 71)
+    stars(svg, 800, 600, 400, 72)
+    title_text(svg, 400, 210, 104, "CAROMBLE")
+    svg.add('<text x="400" y="258" font-family="%s" font-size="22" text-anchor="middle" fill="#b8d4ff" '
+            'letter-spacing="6">BREAK EVERY BRICK</text>' % FONT)
+    # A row of bricks, a ball with its trail and the ship below.
+    for i, (name, colour) in enumerate(BRICK_COLOURS[:8]):
+        part = Svg(BRICK_W, BRICK_H)
+        part.next_id = svg.next_id + 1
+        draw_brick(part, colour)
+        svg.next_id = part.next_id + 1
+        svg.defs.extend(part.defs)
+        svg.add('<g transform="translate(%g,330) scale(1.6)">%s</g>' % (400 - 4 * 68 + i * 68, "".join(part.body)))
+    trail = svg.linear([(0, (120, 200, 255), 0), (1, (200, 240, 255), 0.8)], 0, 1, 1, 0)
+    svg.add('<path d="M330,520 Q380,440 452,412" stroke="%s" stroke-width="8" fill="none" stroke-linecap="round"/>'
+            % trail)
+    part = Svg(20, 20)
+    part.next_id = svg.next_id + 1
+    draw_ball(part, 20, 0.2)
+    svg.next_id = part.next_id + 1
+    svg.defs.extend(part.defs)
+    svg.add('<g transform="translate(440,400) scale(1.4)">%s</g>' % "".join(part.body))
+    part = Svg(64, 32)
+    part.next_id = svg.next_id + 1
+    draw_ship(part, SHIPS["Falcon"], 0.5, 2.0, 0, 0)
+    svg.next_id = part.next_id + 1
+    svg.defs.extend(part.defs)
+    svg.add('<g transform="translate(330,540)">%s</g>' % "".join(part.body))
+    svg.add('<text x="400" y="590" font-family="%s" font-size="13" text-anchor="middle" fill="#7f90b0">'
+            'Loading...</text>' % FONT)
+    return svg.text()
+
+
+def panel(svg, x, y, w, h, radius=8):
+    glass = svg.linear([(0, (20, 32, 64), 0.92), (1, (6, 10, 24), 0.92)])
+    svg.add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" stroke="#0a1224" stroke-width="2"/>'
+            % (x, y, w, h, radius, glass))
+    svg.add('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="none" stroke="#8fb4ff" stroke-opacity="0.55" '
+            'stroke-width="1"/>' % (x + 2, y + 2, w - 4, h - 4, radius - 2))
+
+
+def score_board_frame():
+    svg = Svg(800, 600)
+    metal = svg.linear([(0, (150, 160, 182), 1), (0.5, (88, 98, 122), 1), (1, (46, 52, 70), 1)], 0, 0, 1, 0)
+    metal_v = svg.linear([(0, (170, 180, 200), 1), (1, (60, 66, 86), 1)])
+    # Border around the play area (11, 10)..(626, 600), open to the bottom.
+    svg.add('<path d="M0,0 H800 V600 H626 V10 H11 V600 H0 Z" fill="%s"/>' % metal_v)
+    svg.add('<rect x="626" y="0" width="174" height="600" fill="%s"/>' % metal)
+    svg.add('<path d="M11,600 V10 H626 V600" fill="none" stroke="#1a1e2a" stroke-width="2"/>')
+    svg.add('<path d="M9,600 V8 H628 V600" fill="none" stroke="#dfe6f4" stroke-opacity="0.7" stroke-width="1"/>')
+    svg.add('<path d="M2,600 V2 H798" fill="none" stroke="#ffffff" stroke-opacity="0.5" stroke-width="1.5"/>')
+    svg.add('<path d="M798,2 V598" fill="none" stroke="#101420" stroke-opacity="0.7" stroke-width="2"/>')
+    # Rivets along the panel.
+    for y in range(24, 600, 48):
+        for x in (633,):
+            svg.add('<circle cx="%d" cy="%d" r="2.2" fill="#d8e0f0" stroke="#303848" stroke-width="0.8"/>' % (x, y))
+    # Logo box, readouts, title strip and message window of the layout.
+    panel(svg, 645, 12, 152, 154)
+    # The title over the mascot, who stands at (721, 104).
+    title_text(svg, 721, 38, 20, "CAROMBLE")
+    stage = svg.radial([(0, (90, 160, 255), 0.35), (1, (90, 160, 255), 0)])
+    svg.add('<ellipse cx="721" cy="150" rx="48" ry="9" fill="%s"/>' % stage)
+    panel(svg, 640, 176, 154, 236)
+    for y in (211, 250, 290, 329, 368):
+        svg.add('<path d="M650,%d H786" stroke="#8fb4ff" stroke-opacity="0.25" stroke-width="1"/>' % y)
+    panel(svg, 644, 414, 150, 176)
+    return svg.text()
+
+
+def message_plate(width, height, title, line):
+    svg = Svg(width, height)
+    panel(svg, 4, 4, width - 8, height - 8, 16)
+    title_text(svg, width / 2.0, height * 0.5, height * 0.25, title)
+    svg.add('<text x="%g" y="%g" font-family="%s" font-size="%g" text-anchor="middle" fill="#b8d4ff">%s</text>'
+            % (width / 2.0, height * 0.8, FONT, height * 0.12, line))
+    return svg.text()
+
+
+def game_over():
+    svg = Svg(420, 110)
+    panel(svg, 4, 4, 412, 102, 16)
+    title_text(svg, 210, 74, 56, "GAME OVER")
+    return svg.text()
+
+
+def folder_icon(large):
+    w, h = (105, 80) if large else (48, 40)
+    svg = Svg(w, h)
+    s = w / 105.0
+    body = svg.linear([(0, (255, 220, 120), 1), (1, (200, 140, 40), 1)])
+    svg.add('<g transform="scale(%g)"><path d="M8,16 H40 L48,24 H96 V72 H8 Z" fill="%s" stroke="#805010" '
+            'stroke-width="2"/><path d="M10,28 H94" stroke="#fff0c0" stroke-width="2"/></g>' % (s, body))
+    if not large:
+        svg.add('<path d="M%g,%g l8,-8 l8,8" stroke="#402000" stroke-width="2" fill="none"/>' % (w / 2 - 8, h / 2 + 6))
+    return svg.text()
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The catalogue: still frames and sequences with their sequence properties.
+
+
+class Frame:
+    def __init__(self, name, svg, alpha=True):
+        self.name, self.svg, self.alpha = name, svg, alpha
+
+
+class Sequence:
+    def __init__(self, name, width, height, frames, fps=15, center=True, crop=True, alpha8=True):
+        self.name, self.width, self.height = name, width, height
+        self.frames = frames
+        self.fps, self.center, self.crop, self.alpha8 = fps, center, crop, alpha8
+
+    def svg(self):
+        return strip(self.width, self.height, self.frames)
+
+    def properties(self):
+        """The sequence's Properties.txt, as the engine saves it."""
+        values = [("Frames Per Second", "%g" % self.fps), ("Blit Type", "Transparent Mask"), ("X Offset", "0"),
+                  ("Y Offset", "0"), ("Use Every", "1"), ("Always Include Last Frame", "0"),
+                  ("Center Hot Spot", "1" if self.center else "0"), ("Blended With Black", "0"),
+                  ("Crop Clor 0", "1" if self.crop else "0"), ("Use 8 Bit Alpha", "1" if self.alpha8 else "0"),
+                  ("Run Length Encode", "1"), ("Do Dither", "1"), ("Loss Less 2", "0"), ("JPEG Quality 2", "80")]
+        lines = ["CSequence", "{"] + ["\t%s=%s" % pair for pair in values] + ["}"]
+        return "".join(line + "\r\n" for line in lines)
+
+
+def frames_of(count, draw):
+    return [(lambda svg, i=i: draw(svg, i / float(count))) for i in range(count)]
+
+
+def catalogue():
+    items = []
+    for name in ("CompanyLogo",):
+        with open(os.path.join(HERE, "art", name + ".svg"), encoding="utf-8") as f:
+            items.append(Frame(name, f.read(), alpha=False))
+    items.append(Frame("Splash", splash(), alpha=False))
+    items.append(Frame("Score Board Frame", score_board_frame()))
+    items.append(Frame("Game Over", game_over()))
+    items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
+    items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
+    items.append(Frame("Count Down Ring", count_down_ring()))
+    items.append(Frame("Large Folder", folder_icon(True)))
+    items.append(Frame("Parent Folder", folder_icon(False)))
+    items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))
+    for name in ("Nebula", "Ember", "Deep Sea", "Grid", "Common"):
+        items.append(Frame("Backgrounds/" + name, background(name), alpha=False))
+
+    # Bricks: one still frame each, the power-up brick with a travelling shine.
+    for name, colour in BRICK_COLOURS:
+        items.append(Sequence("Bricks/%s Brick" % name, BRICK_W, BRICK_H,
+                              [lambda svg, c=colour, e=(emblem_diamond if name == "Silver" else None): draw_brick(svg, c, e)]))
+    items.append(Sequence("Bricks/Steel Brick", BRICK_W, BRICK_H,
+                          [lambda svg: draw_brick(svg, (110, 116, 128), emblem_rivets)]))
+    items.append(Sequence("Bricks/Power Up Brick", BRICK_W, BRICK_H,
+                          frames_of(12, lambda svg, t: draw_brick(svg, (232, 176, 40), emblem_star, t)), fps=12))
+    items.append(Sequence("Effects/Brick Burst", 72, 48,
+                          frames_of(10, lambda svg, t: draw_burst(svg, 48, t + 0.1)), fps=30))
+    items.append(Sequence("Effects/Small Gore", 32, 32,
+                          frames_of(8, lambda svg, t: draw_burst(svg, 32, t + 0.1, (255, 120, 90))), fps=24))
+    items.append(Sequence("Effects/Ball Sparkle", 24, 24,
+                          frames_of(8, lambda svg, t: draw_burst(svg, 24, t + 0.1, (150, 220, 255))), fps=30))
+
+    items.append(Sequence("Balls/Ball", 20, 20, frames_of(8, lambda svg, t: draw_ball(svg, 20, t)), fps=12))
+    items.append(Sequence("Balls/Small Ball", 8, 8, [lambda svg: draw_ball(svg, 8, 0)]))
+
+    # Ships: the body banks over nine frames, from leaning right (moving right) through level to leaning left; big
+    # and icon pictures for the menus and the HUD.
+    for ship, colours in SHIPS.items():
+        items.append(Sequence(ship, 64, 32, frames_of(9, lambda svg, t, c=colours: draw_ship(svg, c, 1 - t * 9 / 8.0)),
+                              crop=False))
+        items.append(Sequence("Big " + ship, 128, 64, [lambda svg, c=colours: draw_ship(svg, c, 0.5, 2.0, 64, 32)]))
+        items.append(Sequence("Icon " + ship, 32, 16, [lambda svg, c=colours: draw_ship(svg, c, 0.5, 0.5, 16, 8)]))
+    for name, half in SHIELDS:
+        items.append(Sequence("Player Parts/" + name, shield_width(half), SHIELD_HEIGHT,
+                              frames_of(8, lambda svg, t, h=half: draw_shield(svg, h, t)), fps=12, crop=False))
+    items.append(Sequence("Player Parts/Thrust Left", 100, 24,
+                          frames_of(6, lambda svg, t: draw_flame(svg, -1, 1 - t)), fps=20, crop=False))
+    items.append(Sequence("Player Parts/Thrust Right", 100, 24,
+                          frames_of(6, lambda svg, t: draw_flame(svg, 1, 1 - t)), fps=20, crop=False))
+    items.append(Sequence("Player Parts/RS Small Guns Recoil Left", 64, 32,
+                          frames_of(3, lambda svg, t: draw_gun(svg, True, t * 3 / 2.0)), fps=20, crop=False))
+    items.append(Sequence("Player Parts/RS Small Guns", 64, 32,
+                          frames_of(3, lambda svg, t: draw_top_gun(svg, t * 3 / 2.0)), fps=20, crop=False))
+
+    for name, colour, letters in POWER_UPS:
+        items.append(Sequence("Power Up Capsules/" + name, 40, 20,
+                              frames_of(12, lambda svg, t, c=colour, l=letters: draw_capsule(svg, c, l, t)), fps=12))
+
+    for name, colour in (("Blue Spark", (120, 200, 255)), ("Orange Spark", (255, 170, 60)), ("White Spark", (255, 255, 255)),
+                         ("Green Spark", (120, 255, 140))):
+        items.append(Sequence("Sparks/" + name, 12, 12, frames_of(6, lambda svg, t, c=colour: draw_spark(svg, c, t)),
+                              fps=20))
+    items.append(Sequence("Effects/Nuclear Beam Left", 30, 560, [lambda svg: draw_beam(svg, -1)], crop=False))
+    items.append(Sequence("Effects/Nuclear Beam Right", 30, 560, [lambda svg: draw_beam(svg, 1)], crop=False))
+    items.append(Sequence("Effects/Frozen Ship", 72, 36, frames_of(8, lambda svg, t: draw_frost(svg, t)), fps=8))
+    items.append(Sequence("Mascot/Droid Track", 96, 96,
+                          frames_of(16, lambda svg, t: draw_droid(svg, look=t * 2 * math.pi)), crop=False))
+    items.append(Sequence("Mascot/Droid Idle", 96, 96, frames_of(16, lambda svg, t: draw_droid(
+        svg, bob=2 * math.sin(t * 2 * math.pi), lid=1.0 if 0.55 < t < 0.65 else 0.0,
+        glow=0.5 + 0.5 * math.sin(t * 4 * math.pi))), fps=8, crop=False))
+    items.append(Sequence("Mascot/Droid Fidget", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, look=math.pi if t < 0.5 else 0.0, bob=-3 * math.sin(t * math.pi), glow=t)), fps=10, crop=False))
+    items.append(Sequence("Mascot/Droid Happy", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="happy", bob=-8 * abs(math.sin(t * 2 * math.pi)), glow=1.0, sparkle=t)), fps=12, crop=False))
+    items.append(Sequence("Mascot/Droid Rings", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="happy", bob=-6 * abs(math.sin(t * 2 * math.pi)), glow=1.0, sparkle=1.0,
+        tint=(220, 180, 60))), fps=12, crop=False))
+    items.append(Sequence("Mascot/Droid Sad", 96, 96, frames_of(12, lambda svg, t: draw_droid(
+        svg, mood="sad", look=math.pi / 2, bob=6 * t, glow=0.1, tint=mix((60, 200, 190), (90, 110, 150), t))),
+                          fps=8, crop=False))
+    items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
+    for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
+        items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
+    items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
+    items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
+    # Item 0 of a list stands for none: the empty frame and sequence.
+    items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))
+    items.append(Sequence("!None", 1, 1, [lambda svg: None]))
+    items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
+    for name, path in CURSOR_SHAPES.items():
+        items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
+    return items
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Rendering
+
+
+def out_paths(data, item):
+    if isinstance(item, Frame):
+        return os.path.join(data, "Resources", item.name + ".tga")
+    group, _, last = item.name.rpartition("/")
+    return os.path.join(data, "Resources", group, "-" + last)
+
+
+def render(data, item, stamps):
+    svg = item.svg if isinstance(item, Frame) else item.svg()
+    digest = hashlib.sha1((RENDERING + svg).encode("utf-8")).hexdigest()
+    kind = "frame:" if isinstance(item, Frame) else "sequence:"
+    stamp = os.path.join(stamps, hashlib.sha1((kind + item.name).encode("utf-8")).hexdigest())
+    target = out_paths(data, item)
+    if os.path.exists(target) and os.path.exists(stamp):
+        with open(stamp, encoding="ascii") as f:
+            if f.read() == digest:
+                return None
+    work = tempfile.mkdtemp(prefix="caromble-art-")
+    try:
+        svg_path = os.path.join(work, "art.svg")
+        png_path = os.path.join(work, "art.png")
+        with open(svg_path, "w", encoding="utf-8") as f:
+            f.write(svg)
+        subprocess.run(["rsvg-convert", svg_path, "-o", png_path], check=True)
+        # ImageMagick tags TGAs as bottom-left without turning their rows, which our reader shows upside down: a
+        # top-left origin stores the rows as they are.
+        if isinstance(item, Frame):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            alpha = [] if item.alpha else ["-alpha", "off"]
+            subprocess.run(["convert", png_path] + alpha + ["-orient", "TopLeft", "-compress", "RLE",
+                                                            target + ".tmp.tga"], check=True)
+            os.replace(target + ".tmp.tga", target)
+        else:
+            os.makedirs(target, exist_ok=True)
+            for old in os.listdir(target):
+                if old.lower().endswith(".tga"):
+                    os.remove(os.path.join(target, old))
+            subprocess.run(["convert", png_path, "-crop", "%dx%d" % (item.width, item.height), "+repage",
+                            "-orient", "TopLeft", "-compress", "RLE", "-scene", "0", "+adjoin",
+                            os.path.join(target, "%04d.tga")], check=True)
+        with open(stamp, "w", encoding="ascii") as f:
+            f.write(digest)
+        return item.name
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--list":
+        for item in catalogue():
+            print("%s %s" % ("frame   " if isinstance(item, Frame) else "sequence", item.name))
+        return 0
+    if len(argv) == 3 and argv[1] == "--properties":
+        for item in catalogue():
+            if isinstance(item, Sequence):
+                folder = out_paths(argv[2], item)
+                os.makedirs(folder, exist_ok=True)
+                path = os.path.join(folder, "Properties.txt")
+                with open(path, "w", encoding="ascii", newline="") as f:
+                    f.write(item.properties())
+        return 0
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    for tool in ("rsvg-convert", "convert"):
+        if shutil.which(tool) is None:
+            print("make-art: %s is missing; the artwork is not rendered (install librsvg2-bin and imagemagick)" % tool)
+            return 0
+    data = argv[1]
+    stamps = os.path.join(data, ".render-stamps", "art")
+    os.makedirs(stamps, exist_ok=True)
+    items = catalogue()
+    jobs = max(1, min(6, os.cpu_count() or 2))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for name in pool.map(lambda item: render(data, item, stamps), items):
+            if name:
+                print("Rendered %s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,656 @@
+#!/usr/bin/env python3
+"""Writes the game's object files into data/: the round set and its levels, the brick and ship style sheets, the
+power-up definitions, the background definitions, the particle generators and the general option objects.
+
+The files are committed; run this script again after changing it (files that exist are rewritten). The data test
+(tests/data) reads every object file back and, with CAROMBLE_RESAVE_DATA=1, brings files into the exact form the
+engine saves.
+
+    make-objects.py DATA_FOLDER      (normally data/)
+"""
+
+import os
+import struct
+import sys
+
+ROUND_SET = "Caromble Emberwastes Standard"
+AUTHOR = "Caromble Team"
+
+
+def fmt(value):
+    """A number as the object files write it: floats through single precision with 12 significant digits."""
+    if isinstance(value, bool):
+        return "1" if value else "0"
+    if isinstance(value, float):
+        single = struct.unpack("<f", struct.pack("<f", value))[0]
+        return "%.12g" % single
+    return str(value)
+
+
+class Obj:
+    """An object of a class with its properties in order; values may be nested objects or arrays."""
+
+    def __init__(self, cls, *props):
+        self.cls = cls
+        self.props = list(props)
+
+    def lines(self, depth):
+        tab = "\t" * depth
+        out = [tab + self.cls, tab + "{"]
+        for name, value in self.props:
+            out.extend(prop_lines(name, value, depth + 1))
+        out.append(tab + "}")
+        return out
+
+
+class ObjArray:
+    """An array of owned objects, written as a block with its count."""
+
+    def __init__(self, element, items):
+        self.element, self.items = element, items
+
+
+class NameArray:
+    """An array of list items (names), one line per element."""
+
+    def __init__(self, element, names):
+        self.element, self.names = element, names
+
+
+def prop_lines(name, value, depth):
+    # The files name a property without its editor group (the part before the first slash).
+    name = name.split("/", 1)[-1]
+    tab = "\t" * depth
+    if isinstance(value, Obj):
+        inner = value.lines(depth)
+        return [tab + name + "=" + inner[0].lstrip("\t")] + inner[1:]
+    if isinstance(value, ObjArray):
+        out = [tab + name + "=Array", tab + "{", tab + "\tArray Count=%d" % len(value.items)]
+        for item in value.items:
+            inner = item.lines(depth + 1)
+            out.append(tab + "\t" + value.element + "=" + inner[0].lstrip("\t"))
+            out.extend(inner[1:])
+        out.append(tab + "}")
+        return out
+    if isinstance(value, NameArray):
+        out = []
+        if len(value.names) > 1:
+            out.append(tab + "Item Count=%d" % len(value.names))
+        out.extend(tab + value.element.split("/", 1)[-1] + "=" + n for n in value.names)
+        return out
+    return [tab + name + "=" + fmt(value)]
+
+
+def write(data, relative, obj):
+    path = os.path.join(data, "Resources", relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="cp1252", newline="") as f:
+        f.write("".join(line + "\r\n" for line in obj.lines(0)))
+
+
+def rect_polygon(half_w, top, bottom):
+    """A closed rectangle: the first point is repeated at the end."""
+    points = [(-half_w, top), (half_w, top), (half_w, bottom), (-half_w, bottom), (-half_w, top)]
+    return ", ".join("%s, %s" % (fmt(x), fmt(y)) for x, y in points)
+
+
+def audio(name):
+    """An audio definition by its item name: the sound file's name without its extension."""
+    return name.rsplit(".", 1)[0]
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Brick style sheets
+
+COLOURS = ["Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "Purple", "Pink", "Silver"]
+BREAK_SPARKS = {"Red": "Orange Spark", "Orange": "Orange Spark", "Yellow": "Orange Spark", "Green": "Green Spark",
+                "Cyan": "Blue Spark", "Blue": "Blue Spark", "Purple": "Blue Spark", "Pink": "White Spark",
+                "Silver": "White Spark"}
+SCORES = {"Silver": 20, "Power Up": 15}
+
+
+def brick_styles(data):
+    for colour in COLOURS:
+        name = "Normal" if colour == "Blue" else colour
+        write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(
+            "CBrickStyleSheetNormal",
+            ("Name", "%s Brick" % colour if name != "Normal" else "Normal Brick"),
+            ("Description", "Breaks with one hit."),
+            ("Editor Button Sequence", "Bricks/%s Brick" % colour),
+            ("Score", SCORES.get(colour, 10)),
+            ("Primary Sequence", "Bricks/%s Brick" % colour),
+            ("Destroyed Seq", "Effects/Brick Burst"),
+            ("Destroyed Sound", audio("Pop Brick.wav")),
+            ("Particles/Break Particle Gen", "Brick Break %s" % BREAK_SPARKS[colour].split()[0])))
+    write(data, "Brick Style Sheets/Indestructible.BrickStyleSheet", Obj(
+        "CBrickStyleSheetNearlyIndestructible",
+        ("Name", "Indestructible Brick"),
+        ("Description", "Steel plate: balls bounce off it. Only a great many hits wear it down."),
+        ("Editor Button Sequence", "Bricks/Steel Brick"),
+        ("Score", 50),
+        ("Primary Sequence", "Bricks/Steel Brick"),
+        ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Explosion.wav")),
+        ("Particles/Break Particle Gen", "Brick Break White"),
+        ("Indestructible Sound", audio("Clank.wav"))))
+    write(data, "Brick Style Sheets/Helper Block.BrickStyleSheet", Obj(
+        "CBrickStyleSheetNearlyIndestructible",
+        ("Name", "Helper Block"),
+        ("Description", "Guards the ship's flanks."),
+        ("Editor Button Sequence", "Bricks/Silver Brick"),
+        ("Score", 0),
+        ("Primary Sequence", "Bricks/Silver Brick"),
+        ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")),
+        ("Indestructible Sound", audio("Clank.wav"))))
+    write(data, "Brick Style Sheets/Power Up.BrickStyleSheet", Obj(
+        "CBrickStyleSheetPowerup",
+        ("Name", "Power-Up Brick"),
+        ("Description", "Always drops a power-up when it breaks."),
+        ("Editor Button Sequence", "Bricks/Power Up Brick"),
+        ("Score", SCORES["Power Up"]),
+        ("Primary Sequence", "Bricks/Power Up Brick"),
+        ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")),
+        ("Particles/Break Particle Gen", "Brick Break Orange")))
+    # The ship's collision outlines for its five shield sizes, in list order (the shield bar hangs 12 to 20 pixels
+    # above the ship's centre).
+    for i, half in enumerate((13, 20, 16, 21, 33)):
+        outline = rect_polygon(float(half + 6), -20.0, -12.0)
+        write(data, "Brick Style Sheets/ShipPolygon%d.BrickStyleSheet" % (i + 1), Obj(
+            "CBrickStyleSheetNormal",
+            ("Name", "Ship Outline %d" % (i + 1)),
+            ("Description", "The collision outline of the ship's shield size %d; not placed in levels." % i),
+            ("Collision Poly", outline),
+            ("Grid Polygon", rect_polygon(float(half + 6.5), -20.5, -11.5))))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Power-ups
+
+
+def power_up(cls, name, karma, weight, sound, letters_name=None, extra=(), score=100, call_out=True, tutorial=None,
+             description=""):
+    karma = ("Neutral Effect", "Good Effect", "Bad Effect")[karma]
+    props = [("Name", name), ("Description", description), ("Primary Sequence",
+                                                          "Power Up Capsules/" + (letters_name or name)),
+             ("Activation Sound", audio(sound)), ("Call a Power-up in HUD", call_out), ("Karma Type", karma),
+             ("Collection Score", score), ("Drop Speed", 110.0), ("Occurrence Frequency Weighting", weight)]
+    return Obj(cls, *(props + list(extra)))
+
+
+def power_ups(data):
+    defs = {
+        # The empty entry of the list: nothing happens and it never drops.
+        "!None": Obj("CPowerUpBase", ("Name", ""), ("Call a Power-up in HUD", False), ("Collection Score", 0),
+                     ("Occurrence Frequency Weighting", 0)),
+        "Bonus Points": power_up("CPowerUpBase", "Bonus Points", 0, 8, "Score.WAV", score=500,
+                                 description="500 points."),
+        "Extra Ball": power_up("CPowerUpExtraBall", "Extra Ball", 1, 4, "Extra Ball.wav",
+                               description="One more ion sphere in reserve."),
+        "Split Ball": power_up("CPowerUpSplitBall", "Split Ball", 1, 8, "Power Up.wav",
+                               extra=[("New Ball Count", 3), ("Split Triggered Sequence", "Effects/Ball Sparkle")],
+                               description="Every ball becomes three."),
+        "Slow Ball": power_up("CPowerUpSlow", "Slow Ball", 1, 10, "Power Down.wav", extra=[("New Speed", 0.74)],
+                              description="The balls slow down."),
+        "Fast Ball": power_up("CPowerUpFast", "Fast Ball", 2, 7, "Power Up.wav", extra=[("New Speed", 1.35)],
+                              description="The balls speed up."),
+        "Expand Ship": power_up("CPowerUpExpandPaddle", "Expand Ship", 1, 10, "Power Up.wav",
+                                description="A wider shield."),
+        "Shrink Ship": power_up("CPowerUpShrinkPaddle", "Shrink Ship", 2, 7, "Power Down.wav",
+                                description="A narrower shield."),
+        "Catch": power_up("CPowerUpBallCatcher", "Catch", 1, 8, "Power Up.wav",
+                          description="The ship holds balls until you shoot."),
+        "Small Ball": power_up("CPowerUpSmallBall", "Small Ball", 2, 5, "Power Down.wav",
+                               description="The balls shrink."),
+        "Freeze": power_up("CPowerUpFreeze", "Freeze", 2, 4, "Freeze.wav", extra=[
+            ("Seconds To Freeze", 2.5), ("Ship Overlay Sequence", "Effects/Frozen Ship"),
+            ("Ship Overlay Offset", "0,-4"), ("Break Freeze Sequence", "Effects/Ball Sparkle"),
+            ("Break Freeze Sound Index", audio("Score.WAV")), ("Freeze Bonus Points", 1000),
+            ("Freeze Bonus Awarded Sound Index", audio("Score.WAV"))], description="The ship freezes for a moment."),
+        "Nuclear Beam": power_up("CPowerUpNuclearBeam", "Nuclear Beam", 1, 2, "Power Up.wav", extra=[
+            ("Left Nuclear Beam Sequence", "Effects/Nuclear Beam Left"),
+            ("Right Nuclear Beam Sequence", "Effects/Nuclear Beam Right"),
+            ("Launch Sound Index", audio("Nuclear Beam.wav"))], description="Fire a beam that clears a strip of bricks."),
+        "Ship Specialty": power_up("CPowerUpShipSpecialty", "Ship Specialty", 1, 3, "Power Up.wav", extra=[
+            ("Award Powerups Delay", 1.0), ("Delay Between Each Powerup Awarded", 0.2),
+            ("Powerup Image Y Offset", -30), ("Powerup Image Velocity", -40.0)],
+            description="The power-ups of your ship's specialty."),
+        "Ship Helper": power_up("CPowerUpShipHelper", "Ship Helper", 1, 3, "Power Up.wav", extra=[
+            ("Brick to Spawn", "Helper Block"), ("Ship Offset", "56,-12")],
+            description="Two blocks guard the ship's flanks."),
+    }
+    for name, obj in defs.items():
+        write(data, "Power Ups/%s.PowerUp" % name, obj)
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Ship style sheets
+
+
+def ship_styles(data):
+    write(data, "!None.PlayerShipStyleSheet.txt", Obj("CPlayerShipStyleSheet"))
+    write(data, "Default Player Ship.PlayerShipStyleSheet.txt", Obj(
+        "CPlayerShipStyleSheet", ("Ship Sequence", "Falcon"), ("Ship Has Larger Engines", False),
+        ("Ship Specialty Power-Ups", NameArray("Ship Specialty Power-Up", ["Expand Ship", "Catch", "Extra Ball"])),
+        ("Ship Specialty Description", "A wide shield that holds the ball, and a spare sphere.")))
+    write(data, "Viper Player Ship.PlayerShipStyleSheet.txt", Obj(
+        "CPlayerShipStyleSheet", ("Ship Sequence", "Viper"), ("Ship Has Larger Engines", True),
+        ("Ship Specialty Power-Ups", NameArray("Ship Specialty Power-Up", ["Split Ball", "Split Ball", "Slow Ball"])),
+        ("Ship Specialty Description", "Twice three balls, then a calmer pace.")))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Particle generators
+
+
+def spark_types(*names):
+    return ObjArray("Particle Type", [Obj("CParticleType", ("Particle Type", "Sparks/" + n), ("Weight", 10))
+                                      for n in names])
+
+
+def particle_generators(data):
+    gens = {
+        "!None": (0, 0.0, ()),
+        "Ship Thruster": (3, 40.0, ("Orange Spark", "White Spark")),
+        "Ball Hit Ship": (8, 90.0, ("Blue Spark", "White Spark")),
+        "Ball Hit Ship Small": (4, 70.0, ("Blue Spark",)),
+        "Ball Hit Wall": (6, 80.0, ("White Spark", "Blue Spark")),
+        "Ball Hit Wall Small": (3, 60.0, ("White Spark",)),
+        "Ball Hit Brick": (7, 90.0, ("White Spark", "Orange Spark")),
+        "Ball Hit Brick Small": (3, 70.0, ("White Spark",)),
+        "Recall Balll": (5, 50.0, ("Green Spark", "Blue Spark")),
+        "Ship Recall": (4, 60.0, ("Green Spark",)),
+        "brick layer": (6, 40.0, ("White Spark",)),
+        "Brick Break Orange": (12, 120.0, ("Orange Spark", "White Spark")),
+        "Brick Break Blue": (12, 120.0, ("Blue Spark", "White Spark")),
+        "Brick Break Green": (12, 120.0, ("Green Spark", "White Spark")),
+        "Brick Break White": (12, 120.0, ("White Spark", "Blue Spark")),
+    }
+    for name, (count, speed, sparks) in gens.items():
+        props = [("Particles", count), ("Velocity", speed)]
+        if sparks:
+            props.append(("Particle Types", spark_types(*sparks)))
+        props.append(("Fraction Of Life Spent Fading Out", 0.5))
+        write(data, "Particle Generators/%s.PGen" % name, Obj("CParticleGeneratorInfo", *props))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Backgrounds
+
+
+def music(full, ambient="Ambient.ogg"):
+    return Obj("CMusicMixerData", ("Num Seconds To Switch", 3.0), ("Full Mix Song", full), ("Med Mix Song", full),
+               ("Ambient Song", ambient))
+
+
+BACKGROUNDS = {
+    # name: (background image, example brick, music, show scoreboard)
+    "Common": ("Backgrounds/Common", "Bricks/Blue Brick", "Canvas/Canvas.ogg", True),
+    "Canvas": (None, "Bricks/Silver Brick", "Canvas/Canvas.ogg", True),
+    "Main Menu": (None, "Bricks/Power Up Brick", "Canvas/Canvas.ogg", False),
+    "Nebula": ("Backgrounds/Nebula", "Bricks/Purple Brick", "Nebula Drift.ogg", True),
+    "Ember": ("Backgrounds/Ember", "Bricks/Orange Brick", "Ember Run.ogg", True),
+    "Deep Sea": ("Backgrounds/Deep Sea", "Bricks/Cyan Brick", "Deep Current.ogg", True),
+    "Grid": ("Backgrounds/Grid", "Bricks/Pink Brick", "Neon Grid.ogg", True),
+    "Alien": ("Backgrounds/Nebula", "Bricks/Green Brick", "Alien.ogg", True),
+}
+
+
+def backgrounds(data):
+    for name, (image, brick, track, scoreboard) in BACKGROUNDS.items():
+        props = []
+        if image:
+            props.append(("Layers/Background Image", image))
+        props.append(("Layers/Show Scoreboard", scoreboard))
+        props.append(("Example Brick Sequence", brick))
+        props.append(("Music Tracks", music(track)))
+        write(data, "%s.Background" % name, Obj("CBackgroundDefinition", *props))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Levels: a grid of 40 x 24 cells over the play area (x 11 to 626), 14 columns wide from x 39, rows from y 60.
+
+COLUMNS, ROWS = 14, 13
+
+
+def cell_position(column, row, left=39):
+    """The stored top-left of a brick's 68 x 46 cell, whose centre is the brick's centre."""
+    cx = left + 20 + 40 * column
+    cy = 60 + 12 + 24 * row
+    return cx - 34, cy - 23
+
+
+def brick(kind, column, row, forced=None, left=39):
+    x, y = cell_position(column, row, left)
+    props = [("Debug/Brick Position", "%s,%s" % (fmt(float(x)), fmt(float(y))))]
+    if kind == "#":
+        cls, style = "CBrickNearlyIndestructible", "Indestructible"
+    elif kind == "*":
+        cls, style = "CBrickPowerup", "Power Up"
+    else:
+        cls, style = "CBrickNormal", {"r": "Red", "o": "Orange", "y": "Yellow", "g": "Green", "c": "Cyan",
+                                      "b": "Normal", "p": "Purple", "k": "Pink", "s": "Silver"}[kind]
+    props.append(("Debug/Style Sheet", style))
+    if forced:
+        props.append(("Forced Power-Ups", NameArray("Forced Power-Up", forced)))
+    return Obj(cls, *props)
+
+
+# Each level is drawn as rows of 14 characters: a colour letter for a normal brick (r o y g c b p k s), "#" for an
+# indestructible one, "*" for a power-up brick and "." for an empty cell.
+LEVELS = [
+    ("First Light", "Nebula", "Five bands of colour and two gifts.", [
+        "..............",
+        ".rrrrrrrrrrrr.",
+        ".oooooooooooo.",
+        ".yyyy*yy*yyyy.",
+        ".gggggggggggg.",
+        ".cccccccccccc.",
+    ]),
+    ("Pyramid", "Ember", "Climb to the top.", [
+        "......kk......",
+        ".....kppk.....",
+        "....bb**bb....",
+        "...cccccccc...",
+        "..gggggggggg..",
+        ".yyyyyyyyyyyy.",
+        "oooooooooooooo",
+    ]),
+    ("Diamond", "Deep Sea", "A jewel with a precious core.", [
+        "......cc......",
+        ".....cbbc.....",
+        "....cbppbc....",
+        "...cbp**pbc...",
+        "..cbp*ss*pbc..",
+        "...cbp**pbc...",
+        "....cbppbc....",
+        ".....cbbc.....",
+        "......cc......",
+    ]),
+    ("Checkers", "Grid", "Mind the gaps.", [
+        "k.k.k.k.k.k.k.",
+        ".b.b.b.b.b.b.b",
+        "k.k.k*k.k.k.k.",
+        ".b.b.b.b.b*b.b",
+        "c.c.c.c.c.c.c.",
+        ".p.p.p.p.p.p.p",
+        "c.c*c.c.c.c.c.",
+    ]),
+    ("Fortress", "Nebula", "Steel walls guard the heart; find the gate.", [
+        "##############",
+        "#rrrrrrrrrrrr#",
+        "#roooooooooor#",
+        "#roy******yor#",
+        "#royyyyyyyyor#",
+        "#roooooooooor#",
+        "#rrrrrrrrrrrr#",
+        "#####....#####",
+    ]),
+    ("Invaders", "Grid", "They come in rows.", [
+        "..g......g....",
+        "...g....g.....",
+        "..gggggggg....",
+        ".gg.gggg.gg...",
+        "gggggggggggg..",
+        "g.gggggggg.g..",
+        "g.g......g.g..",
+        "...gg..gg.....",
+        "......*.......",
+        "...k......k...",
+        "..kkk.*..kkk..",
+    ]),
+    ("Zigzag", "Ember", "Follow the bends.", [
+        "rr....rr....rr",
+        ".rr..rr.rr..rr",
+        "..rrrr...rrrr.",
+        "##############",
+        "oo....oo....oo",
+        ".oo*.oo.oo.*oo",
+        "..oooo...oooo.",
+        "..............",
+        "yyyyyyyyyyyyyy",
+    ]),
+    ("Rings", "Deep Sea", "Break in ring by ring.", [
+        "cccccccccccccc",
+        "c############c",
+        "c#bbbbbbbbbb#c",
+        "c#b########b#c",
+        "c#b#pp**pp#b#c",
+        "c#b#pp**pp#b#c",
+        "c#b###..###b#c",
+        "c#bbbbbbbbbb#c",
+        "c#####..#####c",
+        "cccccccccccccc",
+    ]),
+    ("Pillars", "Nebula", "Between the columns lies the way.", [
+        "#k#k#k##k#k#k#",
+        "#p#p#p##p#p#p#",
+        "#b#b#b**b#b#b#",
+        "#c#c#c##c#c#c#",
+        "#g#g#g##g#g#g#",
+        "#y#y#y##y#y#y#",
+        "#o#o#o##o#o#o#",
+        ".r.r.r..r.r.r.",
+    ]),
+    ("Heart", "Ember", "Play with feeling.", [
+        "..rrr....rrr..",
+        ".rkkkr..rkkkr.",
+        "rkk*kkrrkk*kkr",
+        "rkkkkkkkkkkkkr",
+        "rkkkkkssskkkkr",
+        ".rkkkkkkkkkkr.",
+        "..rkkkkkkkkr..",
+        "...rkkk*kkr...",
+        "....rkkkkr....",
+        ".....rkkr.....",
+        "......rr......",
+    ]),
+    ("Maze", "Grid", "The long way round.", [
+        "##############",
+        "#yyyyyy#ooooo#",
+        "#y####y#o###o#",
+        "#y#**#y#o#*#o#",
+        "#y#..#yyo#.#o#",
+        "#y##.#####.#o#",
+        "#ggg.......ooo",
+        "#g##########..",
+        "#gggggggggggg.",
+    ]),
+    ("Finale", "Nebula", "Everything at once.", [
+        "ssssssssssssss",
+        "r#r#r#rr#r#r#r",
+        "oooooo**oooooo",
+        "yy#yy#yy#yy#yy",
+        "gggg*gggg*gggg",
+        "c#cc#cccc#cc#c",
+        "bbbbbbbbbbbbbb",
+        "p*pp#pppp#pp*p",
+        "kkkkkkkkkkkkkk",
+        "##..##..##..##",
+    ]),
+]
+
+
+MAIN_MENU_PATTERN = [
+    "...............",
+    "rr..oo..yy..gg.",
+    ".rr..oo..yy..gg",
+    "..rr..oo..yy..g",
+    "...............",
+    "b..pp..kk..ss..",
+    "bb..pp..kk..ss.",
+    ".bb..pp..kk..ss",
+]
+
+
+def levels(data):
+    names = []
+    for number, (title, background, note, rows) in enumerate(LEVELS, 1):
+        bricks = []
+        for row, text in enumerate(rows):
+            assert len(text) == COLUMNS, (title, text)
+            for column, kind in enumerate(text):
+                if kind == ".":
+                    continue
+                forced = ["Extra Ball"] if kind == "*" and number % 4 == 0 and not any(
+                    isinstance(b, Obj) and b.cls == "CBrickPowerup" for b in bricks) else None
+                bricks.append(brick(kind, column, row, forced))
+        item = "Rounds/Round %02d %s" % (number, title)
+        names.append(item)
+        write(data, item + ".Caromble", Obj(
+            "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
+            ("Source", "%s/%s/%d" % (AUTHOR, ROUND_SET, number)), ("Background Type", background),
+            ("Bricks", ObjArray("Brick", bricks))))
+    # The round behind the main menu ("Main Menu" background), its bricks inside the usual play area.
+    attract = []
+    for row, text in enumerate(MAIN_MENU_PATTERN):
+        for column, kind in enumerate(text):
+            if kind != ".":
+                attract.append(brick(kind, column, row, left=18))
+    write(data, "Rounds/Main Menu Start.Caromble", Obj(
+        "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
+        ("Bricks", ObjArray("Brick", attract))))
+    # The empty round that new rounds of a player's own round set start from.
+    write(data, "Rounds/Template.Caromble", Obj(
+        "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))
+    write(data, ROUND_SET + ".CarombleZ", Obj(
+        "CRoundSetSeparateFiles", ("Author", AUTHOR),
+        ("Description", "Twelve rounds from a gentle start to a crowded finale."),
+        ("Rounds/Round List", NameArray("Round", names))))
+    return names
+
+
+# --------------------------------------------------------------------------------------------------------------
+# General option objects
+
+
+def general_objects(data, level_count):
+    folder = "General Objects/%s.Object.txt"
+    write(data, folder % "Product Info", Obj(
+        "CProductInfo", ("Product Name", "Caromble"), ("Number of Levels", level_count),
+        ("Default Level Name", ROUND_SET)))
+    write(data, folder % "Brick Layer", Obj("CBrickLayerArms"))
+    write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
+                                             ("Description", "The effects with which rounds are laid out.")))
+    write(data, folder % "UI Layout", Obj(
+        "CUILayout",
+        ("ScoreBoard Layout", Obj("CScoreBoardLayout", ("Coins On Level Label", "Rings"),
+                                  ("Numbers Font", "Fonts/OCR Monospaced Numbers"), ("Label Font", "Fonts/Small Blue"),
+                                  ("Highlighted Numbers Font", "Fonts/Med Gold"), ("Level Name Font", "Fonts/Small Gold"),
+                                  ("Number Changed Effect", "Effects/Ball Sparkle"))),
+        ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"))),
+        ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"))),
+        ("Kids/Kids Bumper Thickness", 10),
+        ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
+        ("Respawn/Respawn Ship Message", "Press Shoot to fly again"),
+        ("Respawn/Respawn Ship Font", "Fonts/Big White"),
+        ("Respawn/Respawn Ship Message Position", "318,400")))
+    write(data, folder % "Ranks", Obj(
+        "CRanks",
+        ("Ranks", ObjArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points))
+                                    for name, points in (("Cadet", 0), ("Pilot", 25), ("Ace", 75),
+                                                         ("Commander", 150), ("Star Captain", 300))])),
+        ("Display/Point Counted Sound", audio("Score.WAV")),
+        ("PreUnlocked Ships", NameArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
+        ("PreUnlocked Balls", NameArray("PreUnlocked Ball", ["Balls/Ball"]))))
+    write(data, folder % "Power Up Text Display Options", Obj(
+        "CPowerUpTextDisplayOptions", ("Font To Print With", "Fonts/Big White"), ("Display Time", 2.0),
+        ("Remain Opaque", 75.0), ("Speed", 10.0), ("Speed Increase Per Multiple Items", 1.0),
+        ("Max Height To Draw At", 600)))
+    # The count-down over each ball when play resumes: a ring around the ball and the number above it.
+    write(data, folder % "Ball Count Down Display Options", Obj(
+        "CBallCountDownDisplayOptions", ("Font To Use", "Fonts/Big White"), ("Font X", 0), ("Font Y", -46),
+        ("Frame To Use", "Count Down Ring"), ("Frame X", -20), ("Frame Y", -20)))
+    write(data, folder % "Loading Feedback Display Options", Obj(
+        "CLoadingFeedbackDisplayOptions", ("Sequence To Use", "Effects/Loading Spinner"), ("X Positon", 400),
+        ("Y Positon", 548)))
+    for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
+                      ("Achievement Display Options", "CAchievementDisplayOptions"),
+                      ("Main Menu Options", "CMainMenuOptions"),
+                      ("Help Menu Options", "CHelpMenuOptions"),
+                      ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
+        write(data, folder % name, Obj(cls))
+
+
+def progression(data):
+    # The quest that holds the round set as its planet, and the ways to play.
+    planet = Obj("CPlanetInfo", ("Display Name", "Emberwastes"),
+                 ("Description", "A belt of burning worlds at the edge of the map: twelve rounds to clear."),
+                 ("Round Set", ROUND_SET), ("Small Planet Image", "Planets/Ember Planet Small"),
+                 ("Medium Planet Image", "Planets/Ember Planet Medium"),
+                 ("Large Planet Image", "Planets/Ember Planet Large"),
+                 ("Environments/Environments", NameArray("Environments/Environment", ["Nebula", "Ember", "Deep Sea",
+                                                                                       "Grid"])),
+                 ("Difficulty", 3))
+    write(data, "Quests/Caromble Zenthari.Quest.txt", Obj(
+        "CQuest", ("Display Name", "Caromble Zenthari"), ("Planets", ObjArray("Planet", [planet])),
+        ("Quest Image", "Planets/Ember Planet Large"),
+        ("Description", "Fly out to the Emberwastes and break every brick.")))
+    write(data, "Game Types/Quest.GameType.txt", Obj(
+        "CGameType", ("Display Name", "Quest"), ("Description", "One player flies the quest, planet by planet."),
+        ("Maximum Players", 1), ("Each Player Has Own Score", True), ("Allowed To Unlock Levels", True)))
+    write(data, "Game Types/Cooperative.GameType.txt", Obj(
+        "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
+        ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
+
+
+def mascot(data):
+    # The droid on the score board and its animations, under the names the game plays them by.
+    simple = {
+        "Turn To Track Ball": ("Mascot/Droid Fidget", None),
+        "Lost Ball": ("Mascot/Droid Sad", "Power Down.wav"),
+        "Lost Last Life": ("Mascot/Droid Sad", "Game Over.WAV"),
+        "Finished Level": ("Mascot/Droid Happy", None),
+        "Got All Rings On Level": ("Mascot/Droid Rings", "Rings Earn Ball.ogg"),
+        "Camera Change Static": ("Mascot/Static", "Default Spark.wav"),
+        "Fidget 01": ("Mascot/Droid Fidget", None),
+    }
+    for name, (sequence, sound) in simple.items():
+        props = [("Main Sequence", sequence)]
+        if sound:
+            props.append(("Sound", audio(sound)))
+        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *props))
+    write(data, "Mascot/Idle.Animation.txt", Obj(
+        "CMascotAnimationIdle", ("Main Sequence", "Mascot/Droid Idle"), ("Fidget Delay", 4.0),
+        ("Fidget Delay Plus Or Minus", 2.0)))
+    write(data, "Mascot/Track Ball.Animation.txt", Obj(
+        "CMascotAnimationTrackBall", ("Main Sequence", "Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
+        ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
+    write(data, "General Objects/Mascot Options.Object.txt", Obj(
+        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
+        ("Idle Animation", "Idle")))
+
+
+def interface(data):
+    # The window toolkit's theme of the game, and the overlay page shown over the splash picture (the picture
+    # carries its own texts, so the page is empty).
+    write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
+    write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
+    # Pages of the play screen that the game opens by name; their pictures carry the texts for now.
+    for page in ("End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
+                 "Starfish", "ShipSpecialtyOverlay", "ShipSpecialtyBackgroundOverlay", "New Trophy Earned",
+                 "Untested Level"):
+        write(data, "Overlays/%s.FOO" % page, Obj("CFrameOverlayOptions"))
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    data = argv[1]
+    brick_styles(data)
+    power_ups(data)
+    ship_styles(data)
+    particle_generators(data)
+    backgrounds(data)
+    names = levels(data)
+    general_objects(data, len(names))
+    interface(data)
+    progression(data)
+    mascot(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
