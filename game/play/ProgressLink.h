@@ -83,6 +83,8 @@ public:
     virtual void OnLevelCompleted() {}
     virtual void OnBallMeetsShip() {}
     virtual void OnBrickDestroyedByShot() {}
+    // A brick was destroyed in a round that counts: the current game's "Bricks Destroyed".
+    virtual void OnBrickDestroyed() { ++m_BricksDestroyed; }
 
     // The ship and ball art ("Ship Art" of the player, the game type's owner-art flag, a player's ball sequence).
     virtual int32_t GetShipArt() { return 0; }
@@ -133,6 +135,7 @@ public:
     uint32_t m_QuestLivesLeft = 0;
     int32_t m_LastSelectedStartingRound = 0;
     int32_t m_GameOverBoxes = 0;
+    uint32_t m_BricksDestroyed = 0;
     CPlanetCompletedValues m_PlanetValues;
     CJString m_LastSplash;
     int32_t m_FinishedGames = 0;
