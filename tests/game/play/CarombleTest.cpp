@@ -131,7 +131,9 @@ void RunStartupChecks(const std::string& folder) {
     Check(inked(600, 195, 781, 235) > 0, "the time and score are drawn");
     Check(inked(781, 195, 800, 360) == 0, "numbers end at their right edge");
     Check(inked(661, 360, 780, 420) > 0, "the title is drawn in its box");
-    Check(inked(0, 360, 640, 418) == 0, "the title is clipped to its box", inked(0, 360, 640, 418));
+    // The title enters at the right, 99 pixels past its print position, so the box's right edge cuts it.
+    Check(inked(781, 380, 800, 418) == 0, "the title is clipped to its box", inked(781, 380, 800, 418));
+    Check(inked(0, 360, 640, 418) == 0, "nothing of the title left of its box");
     game->SetMenuStateForTesting(CCaromble::kPlaying);
     game->Update(1.0f / 60.0f);
     Check(game->GetLevelTitlePosition() == -98, "level title scroll", game->GetLevelTitlePosition());
