@@ -26,10 +26,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-CPlayfield* g_Playfield = nullptr;
+// Every playfield alive, oldest first (the game has one; tests may briefly have more).
+std::vector<CPlayfield*>& LivePlayfields() {
+    static std::vector<CPlayfield*> s_Live;
+    return s_Live;
+}
 
 CLocalizedString g_LevelOfCount("Level %d[Level] of %d[Count]");
 CLocalizedString g_Begin("Begin");
@@ -84,13 +89,14 @@ void CPlayfield::PlayMascotEvent(const char* name) {
 }
 
 CPlayfield* GetPlayfield() {
-    return g_Playfield;
+    const std::vector<CPlayfield*>& live = LivePlayfields();
+    return live.empty() ? nullptr : live.back();
 }
 
 CPlayfield::CPlayfield()
     : m_pSimulationData(new CPlayfieldSimulationData), m_BackgroundColor(0, 0, 0, 255),
       m_CollisionHandlers(GetDefaultCollisionHandlers()), m_Makers(GetDefaultMakers()) {
-    g_Playfield = this;
+    LivePlayfields().push_back(this);
 }
 
 CPlayfield::~CPlayfield() {
@@ -106,8 +112,8 @@ CPlayfield::~CPlayfield() {
     m_pTrophyWindow = nullptr;
     m_pCompetitiveWindow = nullptr;
     m_EarnedAchievements.FreeStorage();
-    if (g_Playfield == this)
-        g_Playfield = nullptr;
+    std::vector<CPlayfield*>& live = LivePlayfields();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void CPlayfield::ClearAllLists() {

@@ -102,7 +102,7 @@ public:
     // Effects go to this layer list unless told otherwise; it is drawn in front of everything.
     static constexpr int kForegroundLayer = 3;
 
-    // The newest playfield becomes the one GetPlayfield answers until it is destroyed.
+    // The newest live playfield is the one GetPlayfield answers.
     CPlayfield();
     ~CPlayfield();
     CPlayfield(const CPlayfield&) = delete;
@@ -188,6 +188,8 @@ public:
     void DrawBrickList(CFrameInterface* frame);
     void DrawRespawnMessage(CFrameInterface* frame);
     void DrawUntestedNotice(CFrameInterface* frame);
+    // Each ball's behaviour lets its plug-ins draw under the ships.
+    void DrawBallUnderlays(CFrameInterface* frame);
     // The number shown over the balls with that much of the resume count-down left.
     static int GetCountDownNumber(float seconds);
 

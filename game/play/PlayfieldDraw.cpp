@@ -152,10 +152,7 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     DrawMidLayer(target);
     m_LayerLists[2].DrawAll(target);
     CPlayfieldSimulationData& data = *m_pSimulationData;
-    for (size_t i = 0; i < data.m_Balls.GetCount(); ++i)
-        if (CSprite* ball = data.m_Balls.GetAt(i))
-            if (CBallAI* ai = GetBallAI(ball))
-                ai->DrawUnderlay(target);
+    DrawBallUnderlays(target);
     data.m_Ships.DrawAll(target);
     DrawRespawnMessage(target);
     DrawBrickList(target);
@@ -183,6 +180,14 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     }
     if (IsBrickInformationEnabled())
         DrawBrickInformation(target);
+}
+
+void CPlayfield::DrawBallUnderlays(CFrameInterface* frame) {
+    CSpriteList& balls = m_pSimulationData->m_Balls;
+    for (size_t i = 0; i < balls.GetCount(); ++i)
+        if (CSprite* ball = balls.GetAt(i))
+            if (CBallAI* ai = GetBallAI(ball))
+                ai->DrawUnderlay(frame);
 }
 
 void CPlayfield::DrawBrickList(CFrameInterface* frame) {

@@ -131,8 +131,9 @@ TEST_F(PlayfieldEffectsTest, AFullConeSendsSparksStraightOutAndANarrowOneAlongTh
         CSprite* spark = Foreground().GetAt(i);
         const CFPoint out{spark->m_Position.x - centre.x, spark->m_Position.y - centre.y};
         EXPECT_LE(std::hypot(out.x, out.y), 20.001f);
-        if (std::hypot(out.x, out.y) > 0.01f)
+        if (std::hypot(out.x, out.y) > 0.01f) {
             EXPECT_NEAR(out.x * spark->m_Velocity.y - out.y * spark->m_Velocity.x, 0.0f, 1e-3f);
+        }
         const float speed = std::hypot(spark->m_Velocity.x, spark->m_Velocity.y);
         EXPECT_GE(speed, 2.0f * 0.75f - 1e-4f);
         EXPECT_LE(speed, 2.0f * 1.25f + 1e-4f);

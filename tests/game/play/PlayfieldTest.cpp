@@ -126,6 +126,11 @@ TEST(Playfield, ConstructionAndSetRound) {
     EXPECT_EQ(playfield.m_SpecialRoundIndex, -1);
     EXPECT_EQ(playfield.m_RoundIndex, 2);
     EXPECT_FALSE(playfield.IsSpecialRoundOrNoScoreboard());
+    {
+        CPlayfield newer;
+        EXPECT_EQ(GetPlayfield(), &newer);
+    }
+    EXPECT_EQ(GetPlayfield(), &playfield);
 }
 
 TEST_F(PlayfieldTest, NewGameRoundAndBallInPlay) {
