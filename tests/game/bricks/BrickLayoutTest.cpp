@@ -341,3 +341,27 @@ TEST_F(LevelTest, StoredThumbnailSurvivesCompressAndDecompress) {
     EXPECT_FALSE(level.CaptureThumbnail(false));
     s_Current = nullptr;
 }
+
+TEST_F(LevelTest, CaptureScalesTheScreenRectangleIntoTheThumbnail) {
+    const int depth = GetGameBitDepth();
+    SetGameBitDepth(32);
+    static CFrame* s_Screen = nullptr;
+    CFrame screen;
+    screen.AllocateAndBuildRows(800, 600, 32);
+    screen.Fill(CColor(0, 0, 255, 255));
+    screen.FillRect(CIntRect{11, 10, 626, 478}, CColor(255, 0, 0, 255));
+    s_Screen = &screen;
+    GetBrickLayoutServices().m_GetScreenFrame = [] { return s_Screen; };
+    CBrickLayout level;
+    level.m_EditedInThisEdition = true;
+    s_Current = &level;
+    ASSERT_TRUE(level.CaptureThumbnail(true));
+    CFrame* thumbnail = level.GetThumbnail();
+    ASSERT_EQ(thumbnail->GetWidth(), 105);
+    CColor middle;
+    ASSERT_TRUE(thumbnail->GetPixelColor(52, 40, middle));
+    EXPECT_GT(middle.m_Red, 200);
+    EXPECT_LT(middle.m_Blue, 60);
+    s_Current = nullptr;
+    SetGameBitDepth(depth);
+}
