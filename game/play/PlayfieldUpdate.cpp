@@ -48,6 +48,10 @@ uint32_t GetPlayfieldLastStepTick() {
     return g_LastStepTick;
 }
 
+void SetPlayfieldLastStepTick(uint32_t tick) {
+    g_LastStepTick = tick;
+}
+
 void CPlayfield::Update(float dt) {
     g_LastStepTick = PlatformGetTickCount();
     if (m_GameOver) {
