@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -290,6 +291,22 @@ TEST_F(BrickBaseTest, PlacementNumbersFromAFileAreBroughtIntoRange) {
         EXPECT_FLOAT_EQ(brick->m_ScaleX, c.scaleX);
         EXPECT_FLOAT_EQ(brick->m_Position.x, c.x);
     }
+}
+
+TEST_F(BrickBaseTest, ANewCollisionPolygonGivesTheStyleAGridPolygonHalfAPixelOutside) {
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    const CFPoint points[] = {{-10.0f, -10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}, {-10.0f, 10.0f}};
+    CPolygon2D square;
+    square.SetPoints(points, 4);
+    square.Close();
+    brick->SetCollisionPolygon(square);
+    const CBrickStyleSheet* style = brick->GetStyleSheet();
+    EXPECT_EQ(style->m_CollisionPoly.GetPointCount(), square.GetPointCount());
+    EXPECT_FLOAT_EQ(style->m_CollisionPoly.GetPoint(1).x, 10.0f);
+    const CPolygon2D* grid = brick->GetStyleCollisionPolygon();
+    EXPECT_EQ(grid, &style->m_GridPolygon);
+    EXPECT_NEAR(std::fabs(grid->GetPoint(1).x), 10.5f, 1e-3f);
+    EXPECT_NEAR(std::fabs(grid->GetPoint(1).y), 10.5f, 1e-3f);
 }
 
 } // namespace
