@@ -178,6 +178,7 @@ bool CStats::ReadFile(const CJString& path, CJString& error) {
     stream.Close();
     if (!read)
         SetDefaults();
+    FixUpAfterLoad();
     return read;
 }
 

@@ -48,7 +48,7 @@ public:
     static bool IsCompressionOn();
     static void SetCompressionOverride(int on); // -1 follows the command line
     // Reads one file into this object; false when it is not a readable "CStats" file (error tells why, and the
-    // object is left with its defaults).
+    // object is left with its defaults). Either way the profile then has a valid current player.
     bool ReadFile(const CJString& path, CJString& error);
 
     void RecordFinishedGame();

@@ -129,6 +129,17 @@ TEST_F(ProgressTest, RecordsOutOfOrderAreSortedOnLoad) {
     EXPECT_EQ(player->FindStatsForRoundSet("other"), nullptr);
 }
 
+TEST_F(ProgressTest, EmptyPlayerEntriesAreDropped) {
+    Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tItem Count=3\r\n\t\tPlayer=CPlayerStats\r\n"
+                     "\t\t{\r\n\t\t\tName=Only\r\n\t\t}\r\n\t\tItem Count=4\r\n\t}\r\n\tCurrent Player=2\r\n}\r\n");
+    CStats& stats = CStats::GetInstance();
+    EXPECT_TRUE(m_Told.empty());
+    for (int i = 0; i < stats.GetPlayerCount(); ++i)
+        EXPECT_NE(stats.GetPlayer(i), nullptr) << i;
+    ASSERT_NE(stats.GetCurrentPlayer(), nullptr);
+    EXPECT_LT(stats.m_CurrentPlayer, static_cast<uint32_t>(stats.GetPlayerCount()));
+}
+
 TEST_F(ProgressTest, AddingAndRemovingPlayersKeepsTheRightOneCurrent) {
     CStats& stats = CStats::GetInstance();
     stats.GetPlayer(0)->m_Name = "A";
