@@ -303,6 +303,61 @@ void CStats::RecordLastGamePlayed() {
     GetCurrentRoundSetStats()->m_LastGamePlayed.CopyFrom(m_CurrentGame);
 }
 
+void CStats::RefreshWorkingSuspendedGame(uint32_t balls) {
+    m_WorkingSuspendedGame.CopyFrom(m_CurrentGame);
+    m_WorkingSuspendedGame.m_BallsLeft = balls;
+}
+
+void CStats::SuspendGame(uint32_t resumeRound, uint32_t balls) {
+    m_WorkingSuspendedGame.m_EndingRoundNumber = resumeRound;
+    m_WorkingSuspendedGame.m_EndTime = GetCurrentFileTime();
+    auto* suspended = new CSuspendedGameStats();
+    suspended->SetDefaults();
+    suspended->CopyFrom(m_WorkingSuspendedGame);
+    suspended->m_BallsLeft = std::min(suspended->m_BallsLeft, balls);
+    suspended->m_GoldRingsCollectedThisLevelThisTime = m_CurrentGame.m_GoldRingsCollectedThisLevelThisTime;
+    CPlayerStatsForRoundSet* record = GetCurrentRoundSetStats();
+    delete record->m_SuspendedGame;
+    record->m_SuspendedGame = suspended;
+    Save();
+}
+
+bool CStats::ResumeSuspendedGame(uint32_t& round, uint32_t& balls) {
+    CPlayerStatsForRoundSet* record = GetCurrentRoundSetStats();
+    CSuspendedGameStats* suspended = record->m_SuspendedGame;
+    if (suspended == nullptr)
+        return false;
+    m_CurrentGame.CopyFrom(*suspended);
+    round = suspended->m_EndingRoundNumber;
+    balls = suspended->m_BallsLeft;
+    if (IsSelectedRoundSetInSelectedQuest()) {
+        CPlayerStatsForQuest* quest = GetCurrentQuestStats();
+        balls = std::max(balls, quest->m_NumLivesLeft);
+        quest->m_NumLivesLeft = 0;
+    }
+    delete suspended;
+    record->m_SuspendedGame = nullptr;
+    Save();
+    return true;
+}
+
+uint32_t CStats::TakeNewGameBalls(bool onQuestPlanet) {
+    const uint32_t difficulty = GetCurrentPlayer()->m_Difficulty;
+    uint32_t balls = difficulty <= 1 ? 4 : 2;
+    if (onQuestPlanet) {
+        CPlayerStatsForQuest* quest = GetCurrentQuestStats();
+        balls = std::max(balls, quest->m_NumLivesLeft);
+        quest->m_NumLivesLeft = 0;
+    }
+    return balls;
+}
+
+void CStats::CarryQuestLives(uint32_t balls) {
+    const uint32_t usual = GetCurrentPlayer()->m_Difficulty <= 1 ? 4 : 2;
+    if (balls > usual)
+        GetCurrentQuestStats()->m_NumLivesLeft = balls;
+}
+
 CObject* CStats::GetURLDirectory() {
     if (m_URLDirectory == nullptr) {
         m_URLDirectory = GetClassInfoList()->CreateObject("CCatalogWebResponse", nullptr, -1, false);

@@ -159,3 +159,40 @@ TEST_F(QuestTest, RingsOfAQuestAndItsWinSummary) {
     EXPECT_NE(std::string(summary.m_TournamentScore.GetText()).find("500"), std::string::npos);
     EXPECT_FALSE(summary.m_DateAwarded.IsEmpty());
 }
+
+TEST_F(QuestTest, ASuspendedGameResumesWithTheLivesCarriedInTheQuest) {
+    SetSelectedQuestIndex(GetQuestArray().Find("Main"));
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P2"));
+    CStats& stats = CStats::GetInstance();
+    CGameStats& game = stats.GetCurrentGameStats();
+    game.m_PointsScored = 1234;
+    game.m_GoldRingsCollectedThisLevelThisTime = 2;
+    stats.RefreshWorkingSuspendedGame(5);
+    stats.SuspendGame(1, 3);
+    ASSERT_NE(stats.GetCurrentRoundSetStats()->m_SuspendedGame, nullptr);
+    EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_SuspendedGame->m_BallsLeft, 3u);
+    EXPECT_TRUE(Exists("Stats.dat"));
+
+    stats.ResetCurrentGame();
+    stats.CarryQuestLives(7);
+    uint32_t round = 0;
+    uint32_t balls = 0;
+    ASSERT_TRUE(stats.ResumeSuspendedGame(round, balls));
+    EXPECT_EQ(round, 1u);
+    EXPECT_EQ(balls, 7u);
+    EXPECT_EQ(game.m_PointsScored, 1234u);
+    EXPECT_EQ(game.m_GoldRingsCollectedThisLevelThisTime, 2u);
+    EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_SuspendedGame, nullptr);
+    EXPECT_EQ(stats.GetCurrentQuestStats()->m_NumLivesLeft, 0u);
+    EXPECT_FALSE(stats.ResumeSuspendedGame(round, balls));
+
+    SetCurrentPlayerDifficulty(1);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 4u);
+    stats.CarryQuestLives(3);
+    EXPECT_EQ(stats.GetCurrentQuestStats()->m_NumLivesLeft, 0u) << "no more than a new game gets";
+    SetCurrentPlayerDifficulty(3);
+    stats.CarryQuestLives(3);
+    EXPECT_EQ(stats.TakeNewGameBalls(false), 2u);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 3u);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 2u);
+}
