@@ -283,6 +283,18 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
     return false;
 }
 
+void CStats::NoteProgramStart() {
+    ++m_ProgramLaunches;
+    if (m_ProgramLaunchesSinceVersionCheck > 0)
+        --m_ProgramLaunchesSinceVersionCheck;
+}
+
+void CStats::NotePlayStep(bool severalMice) {
+    ++m_FramesPlayed;
+    if (severalMice)
+        ++m_FramesPlayedMouseMelee;
+}
+
 void CStats::ResetCurrentGame() {
     m_CurrentGame.SetDefaults();
 }

@@ -51,6 +51,13 @@ public:
     // object is left with its defaults). Either way the profile then has a valid current player.
     bool ReadFile(const CJString& path, CJString& error);
 
+    // Counts a start of the program (and one fewer start until the version check).
+    void NoteProgramStart();
+    // Counts one game update step, and one playfield step of a round in play (also as a several-mice step when
+    // the game type admits two players or more).
+    void NoteGameStep() { ++m_FramesRunning; }
+    void NotePlayStep(bool severalMice);
+
     void RecordFinishedGame();
     void RecordLastGamePlayed();
     void ResetCurrentGame();

@@ -44,6 +44,10 @@ TEST_F(ProgressTest, FirstStartGivesOneUnnamedPlayer) {
     EXPECT_EQ(stats.GetPlayer(0)->m_ShipArt, 4);
     EXPECT_EQ(stats.m_CurrentPlayer, 0u);
     EXPECT_EQ(stats.m_ProgramLaunchesSinceVersionCheck, 3u);
+    for (int start = 0; start < 5; ++start)
+        stats.NoteProgramStart();
+    EXPECT_EQ(stats.m_ProgramLaunches, 5u);
+    EXPECT_EQ(stats.m_ProgramLaunchesSinceVersionCheck, 0u);
     EXPECT_FALSE(Exists("Stats.dat"));
     EXPECT_TRUE(m_Told.empty());
 }
