@@ -196,3 +196,27 @@ TEST_F(QuestTest, ASuspendedGameResumesWithTheLivesCarriedInTheQuest) {
     EXPECT_EQ(stats.TakeNewGameBalls(true), 3u);
     EXPECT_EQ(stats.TakeNewGameBalls(true), 2u);
 }
+
+TEST_F(QuestTest, TheRingGameCoversTheMainQuestAndTheSecondEpisode) {
+    PutResource("Caromble Zenthari.Quest.txt", QuestFile({{"P1", 0}, {"P2", 1}}));
+    PutResource("Episode 2.Quest.txt", QuestFile({{"P3", 0}}));
+    DeclareLists();
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    auto ringAll = [player](const char* set) {
+        for (uint32_t round = 0; round < 2; ++round)
+            for (uint32_t ring = 1; ring <= 5; ++ring)
+                player->GetStatsForRoundSetNamed(set)->SetRingFound(round, ring, true, 0);
+    };
+    ringAll("P1");
+    ringAll("P2");
+    EXPECT_FALSE(IsRingGameComplete());
+    player->GetStatsForRoundSetNamed("P3")->SetRingFound(0, 1, true, 0);
+    CWinStats summary;
+    summary.SetDefaults();
+    MakeRingMasterWinStats(summary);
+    EXPECT_STREQ(summary.m_RingsFound.GetText(), "21");
+    EXPECT_STREQ(summary.m_TotalRings.GetText(), "30");
+    EXPECT_STREQ(summary.m_RingPercent.GetText(), "70");
+    ringAll("P3");
+    EXPECT_TRUE(IsRingGameComplete());
+}
