@@ -185,6 +185,8 @@ bool CStats::ReadFile(const CJString& path, CJString& error) {
 bool CStats::Load() {
     const CJString path = MakePath(kFileName);
     const CJString backup = Joined("", path, kBackupSuffix);
+    // Saves cut short by a crash leave their temporary files; no save runs while the profile loads.
+    RemoveAbandonedSaves(StatsFolder().GetText());
     SetDefaults();
     bool loaded = true;
     if (PlatformFileExists(path.GetText())) {

@@ -54,3 +54,14 @@ TEST(DurableFile, RenamesNeverReplaceAnExistingFile) {
     EXPECT_EQ(moved, folder.Path("Bad.dat.unreadable-2"));
     EXPECT_EQ(folder.ReadFile("Bad.dat.unreadable"), "1");
 }
+
+TEST(DurableFile, TheTemporaryFilesOfAbandonedSavesAreRemoved) {
+    CTestFolder folder;
+    folder.WriteFile(".save-a1B2c3", "half");
+    folder.WriteFile(".save-keep", "not ours");
+    folder.WriteFile("Profile.dat", "whole");
+    EXPECT_EQ(RemoveAbandonedSaves(folder.GetPath().c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(".save-a1B2c3")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path(".save-keep")));
+    EXPECT_EQ(folder.ReadFile("Profile.dat"), "whole");
+}
