@@ -459,7 +459,8 @@ CPlayerStatsForQuest* CStats::GetCurrentQuestStats() {
 
 int CStats::GetSelectedRoundSetIndex() {
     CPlayerStats* player = GetCurrentPlayer();
-    if (!player->m_ARoundSetHasBeenSelected)
+    const bool valid = player->m_SelectedRoundSet >= 0 && player->m_SelectedRoundSet < GetRoundSetList().GetCount();
+    if (!player->m_ARoundSetHasBeenSelected || !valid)
         return SelectDefaultRoundSet();
     return player->m_SelectedRoundSet;
 }

@@ -113,6 +113,18 @@ TEST_F(ProgressTest, OldKeysLoadIntoTheirNewProperties) {
     EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_NumberOfRoundsCompleted, 7u);
 }
 
+TEST_F(ProgressTest, ASelectedSetThatIsGoneFallsBackToTheDefaultSet) {
+    PutUserMadeSet("A First Set", 1);
+    DeclareLists();
+    Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
+                     "\t\t\tSelected Round Set=Deleted Set\r\n\t\t\tA RoundSet Has Been Selected=1\r\n"
+                     "\t\t\tQuest Selected=No Such Quest\r\n\t\t}\r\n\t}\r\n}\r\n");
+    CStats& stats = CStats::GetInstance();
+    EXPECT_TRUE(m_Told.empty());
+    EXPECT_EQ(stats.GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard"));
+    EXPECT_EQ(stats.GetCurrentPlayer()->m_QuestSelected, 0);
+}
+
 TEST_F(ProgressTest, RecordsOutOfOrderAreSortedOnLoad) {
     Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
                      "\t\t\tStats For Round Sets=Array\r\n\t\t\t{\r\n"
