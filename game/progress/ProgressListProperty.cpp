@@ -64,7 +64,7 @@ void CProgressListProperty::ParseValue(CObject* object, const CJString& text, CO
         if (index == -1 && !text.IsWide())
             index = list->Find(text.GetText());
     }
-    if (index < 0 && !(m_MissingIsNone && text.IsNotAllWhitespace()))
+    if (index < 0 && !m_MissingIsNone)
         index = FindDefaultOrZero(object);
     StoreIndex(object, index);
 }

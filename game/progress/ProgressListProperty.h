@@ -37,8 +37,8 @@ public:
     void SetDefault(CObject* object) const override;
     bool IsDefault(const CObject* object) const override;
     void ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const override;
-    // A stored name the list lacks reads as -1 (no item) instead of the default item, for a reference whose
-    // owner has a better fallback of its own.
+    // A stored name the list lacks (or none) reads as -1 (no item) instead of the default item, for a reference
+    // whose owner has a better fallback of its own.
     void SetMissingIsNone(bool flag) { m_MissingIsNone = flag; }
 
 private:
