@@ -220,3 +220,21 @@ TEST_F(QuestTest, TheRingGameCoversTheMainQuestAndTheSecondEpisode) {
     ringAll("P3");
     EXPECT_TRUE(IsRingGameComplete());
 }
+
+TEST_F(QuestTest, ThePlanetScreenStartsUnlockedAndRevealsAndMarksOnce) {
+    CQuest* quest = Quest("Main");
+    ASSERT_NE(quest, nullptr);
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P4"));
+    EXPECT_EQ(quest->GetRoundSetForPlanetSelect(), GetRoundSetList().Find("P1")) << "P4 is locked";
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P1"));
+    EXPECT_EQ(quest->GetRoundSetForPlanetSelect(), GetRoundSetList().Find("P1"));
+
+    EXPECT_FALSE(quest->TakeFirstReveal(0)) << "the first planet is never revealed";
+    EXPECT_FALSE(quest->TakeFirstReveal(1)) << "still locked";
+    Complete("P1", 2);
+    EXPECT_TRUE(quest->TakeFirstReveal(1));
+    EXPECT_FALSE(quest->TakeFirstReveal(1));
+    EXPECT_TRUE(quest->TakeFirstCheckMark(0));
+    EXPECT_FALSE(quest->TakeFirstCheckMark(0));
+    EXPECT_FALSE(quest->TakeFirstCheckMark(1)) << "not completed";
+}
