@@ -4,6 +4,7 @@
 #include "game/bricks/BrickBase.h"
 
 #include "engine/frames/Frame.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickServices.h"
 #include "tests/game/bricks/BrickFixture.h"
 
@@ -23,8 +24,20 @@ public:
         ++m_Drawn;
         m_Selected = (*info)->m_Selected;
     }
+    void Update(CPlugInUpdateInfo*) override { ++m_Updates; }
     int m_Drawn = 0;
+    int m_Updates = 0;
     bool m_Selected = false;
+};
+
+// A brick layer that is always busy laying the level.
+class CBusyTestBrickLayer : public CBrickLayer {
+public:
+    void Start(CBrickLayout*, bool) override {}
+    void Update() override {}
+    void Draw(CFrameInterface*) override {}
+    bool IsActive() override { return true; }
+    void Stop() override {}
 };
 
 IMPLEMENT_CLASS_INFO(COverlayTestPlugIn, CBrickPlugIn::SGetClassInfo(), 1.0f, false, nullptr);
@@ -307,6 +320,28 @@ TEST_F(BrickBaseTest, ANewCollisionPolygonGivesTheStyleAGridPolygonHalfAPixelOut
     EXPECT_EQ(grid, &style->m_GridPolygon);
     EXPECT_NEAR(std::fabs(grid->GetPoint(1).x), 10.5f, 1e-3f);
     EXPECT_NEAR(std::fabs(grid->GetPoint(1).y), 10.5f, 1e-3f);
+}
+
+TEST_F(BrickBaseTest, WhileTheLevelIsLaidOnlyFlaggedBricksRunTheirPlugInsButAllCountDown) {
+    CBrickBase* plain = MakeBrick("Normal", 100.0f, 100.0f);
+    CBrickBase* flagged = MakeBrick("Normal", 300.0f, 100.0f);
+    flagged->m_RunsWhileHalted = true;
+    auto* plainProbe = new COverlayTestPlugIn;
+    auto* flaggedProbe = new COverlayTestPlugIn;
+    plain->GetPlugIns().AddPlugIn(plainProbe);
+    flagged->GetPlugIns().AddPlugIn(flaggedProbe);
+    plain->m_DelayCountdown = 5;
+    plain->m_Velocity = CFPoint(2.0f, 0.0f);
+    CBusyTestBrickLayer layer;
+    m_Playfield->m_pBrickLayer = &layer;
+    ASSERT_TRUE(m_Playfield->GetLevelState());
+    m_Playfield->GetBricks().UpdateAll();
+    m_Playfield->m_pBrickLayer = nullptr;
+    EXPECT_EQ(plainProbe->m_Updates, 0);
+    EXPECT_EQ(flaggedProbe->m_Updates, 1);
+    EXPECT_TRUE(plain->HavePlugInsStarted());
+    EXPECT_EQ(plain->m_DelayCountdown, 4u);
+    EXPECT_NEAR(plain->GetSprite()->m_Position.x, 101.4f, 1e-4f) << "it still slides";
 }
 
 } // namespace
