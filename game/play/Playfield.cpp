@@ -5,6 +5,7 @@
 #include "engine/app/Audio.h"
 #include "engine/app/Keyboard.h"
 #include "engine/app/MouseMeleePlayerList.h"
+#include "engine/files/File.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/platform/Clock.h"
@@ -184,6 +185,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
 }
 
 void CPlayfield::StartNewRound(int round, bool special) {
+    SuspendFileLoadCallback("StartNewRound");
     CCaromble* game = GetCaromble();
     if (!special && game)
         game->BeginBusy();
@@ -259,6 +261,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
         GetAudioArray().PlayByName("Start Round.wav");
     if (game)
         game->SetLevelTitle();
+    ResumeFileLoadCallback();
 }
 
 void CPlayfield::SetRound(int index, bool special) {
