@@ -3,7 +3,9 @@
 #include "game/bricks/BrickBasicDestructible.h"
 
 #include "engine/frames/Frame.h"
+#include "game/bricks/BrickServices.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +189,51 @@ TEST_F(BrickBasicDestructibleTest, ANonSolidBrickMovesThroughOthersAndIsNeverPus
     ghost->MoveBy(CFPoint(-30.0f, 0.0f), true, true, nullptr, false);
     EXPECT_FLOAT_EQ(sprite->m_Position.x, 210.0f);
     EXPECT_FLOAT_EQ(solid->GetSprite()->m_Position.x, 205.0f) << "nor does it push";
+}
+
+TEST_F(BrickBasicDestructibleTest, APaintedBrickBreaksIntoParticlesOfItsPaintColour) {
+    auto* boom = new CSequence;
+    boom->SetDefaults();
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(4, 4, 32);
+    boom->AppendFrame(frame, false, false);
+    GetSequenceList().AddObject(boom, CJString("Spark"));
+    CParticleGeneratorInfoList& generators = GetParticleGeneratorInfoList();
+    generators.Declare("Particle Generators", "Generators", 0);
+    generators.GetCount();
+    generators.AddObject(new CParticleGeneratorInfo, CJString("!None"));
+    auto* generator = new CParticleGeneratorInfo;
+    generator->m_Particles = 4;
+    CParticleType type;
+    type.m_Sequence = boom;
+    generator->m_ParticleTypes.Add(type);
+    const int generatorIndex = generators.AddObject(generator, CJString("Bits"));
+    GetBrickServices().m_GetParticleGeneratorList = []() -> CVirtualArray* { return &GetParticleGeneratorInfoList(); };
+    auto* style = dynamic_cast<CBrickStyleSheetNormal*>(GetBrickStyleSheetArray().GetAt(StyleIndex("Normal")));
+    style->m_BreakParticleGenerator = generatorIndex;
+
+    struct Case {
+        bool painted;
+        CColor expected;
+    };
+    const Case cases[] = {{true, CColor(1, 2, 3, 255)}, {false, CColor(9, 9, 9, 255)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.painted);
+        m_Playfield->GetLayerList(CPlayfield::kForegroundLayer).DeleteAll();
+        auto* brick = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 200.0f, 150.0f));
+        brick->m_Tint = CColor(9, 9, 9, 255);
+        brick->m_HasPaintColor = c.painted;
+        brick->m_PaintColor = CColor(1, 2, 3, 255);
+        brick->Destroy(CBrickHitterRecord());
+        CSpriteList& particles = m_Playfield->GetLayerList(CPlayfield::kForegroundLayer);
+        ASSERT_GT(particles.GetCount(), 0u);
+        for (size_t i = 0; i < particles.GetCount(); ++i) {
+            EXPECT_EQ(particles.GetAt(i)->m_Tint.m_Red, c.expected.m_Red);
+            EXPECT_EQ(particles.GetAt(i)->m_Tint.m_Blue, c.expected.m_Blue);
+        }
+    }
+    style->m_BreakParticleGenerator = 0;
+    GetBrickServices().m_GetParticleGeneratorList = nullptr;
 }
 
 } // namespace
