@@ -1,6 +1,7 @@
-// The game object's start-up, step, drawing, typed keys and game flow. The window toolkit, the menus, the mascot,
-// the statistics and the round sets are not part of the program yet: where the start-up or a step would reach
-// them, the game goes on without, and the game starts straight into a round of the bundled levels.
+// The game object's start-up, step, drawing, typed keys and game flow. The start-up installs the saved statistics
+// and the round sets behind the playfield, and the shutdown saves them. The window toolkit, the menus and the
+// mascot are not part of the program yet: where the start-up or a step would reach them, the game goes on
+// without, and the game starts straight into the first round of the selected round set.
 #include "game/play/Caromble.h"
 
 #include "engine/app/Audio.h"
