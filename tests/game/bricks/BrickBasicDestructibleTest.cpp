@@ -204,7 +204,7 @@ TEST_F(BrickBasicDestructibleTest, APaintedBrickBreaksIntoParticlesOfItsPaintCol
     generators.AddObject(new CParticleGeneratorInfo, CJString("!None"));
     auto* generator = new CParticleGeneratorInfo;
     generator->m_Particles = 4;
-    CParticleType type;
+    CParticleTypeEntry type;
     type.m_Sequence = boom;
     generator->m_ParticleTypes.Add(type);
     const int generatorIndex = generators.AddObject(generator, CJString("Bits"));
