@@ -62,13 +62,18 @@ bool CBrickPowerup::ReadProperty(const CJString& name, const CJString& value, CO
     if (name.CompareNoCase("Which Power-up") != 0)
         return CBrickBasicDestructible::ReadProperty(name, value, stream);
     const int index = GetPowerUpTypeArray().Find(value);
-    auto* forced = static_cast<CArrayPropertyBase*>(SGetClassInfo()->FindProperty("Forced Power-Ups"));
-    if (index >= 0 && forced != nullptr) {
-        const int32_t count = m_PowerUpWhiteList.GetCount();
-        forced->SetCount(this, count + 1);
-        m_PowerUpWhiteList[static_cast<size_t>(count)] = index;
-    }
+    if (index >= 0)
+        AddForcedPowerUp(index);
     return true;
+}
+
+void CBrickPowerup::AddForcedPowerUp(int32_t index) {
+    auto* forced = static_cast<CArrayPropertyBase*>(SGetClassInfo()->FindProperty("Forced Power-Ups"));
+    if (forced == nullptr)
+        return;
+    const int32_t count = m_PowerUpWhiteList.GetCount();
+    forced->SetCount(this, count + 1);
+    m_PowerUpWhiteList[static_cast<size_t>(count)] = index;
 }
 
 int32_t CBrickPowerup::OnDestroyed(const CBrickHitterRecord& record) {

@@ -29,6 +29,8 @@ public:
     // Older files name their one power-up in "Which Power-up".
     bool ReadProperty(const CJString& name, const CJString& value, CObjectStream& stream) override;
 
+    // Appends a power-up definition index to "Forced Power-Ups".
+    void AddForcedPowerUp(int32_t index);
     // Drops at most once per brick.
     void DropPowerUp();
     bool HasDropped() const { return m_Dropped; }
