@@ -484,6 +484,7 @@ bool CCaromble::OnMessage(CMessage& message) {
 
 void CCaromble::Update(float step) {
     MarkUpdateStart();
+    CStats::GetInstance().NoteGameStep();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
     GetTimedCommandList().Advance(step);

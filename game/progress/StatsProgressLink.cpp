@@ -22,6 +22,19 @@ CPlayfield* GetPlayersPlayfield() {
     return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
 }
 
+// The playfield's frame counters of the current game already added to the profile's.
+uint32_t g_FramesPlayedCopied = 0;
+uint32_t g_MouseMeleeFramesCopied = 0;
+
+// Adds what the counter gained since the last copy; a counter that went back belongs to a game the link was not
+// told of, and counts whole.
+void AddGain(uint32_t counter, uint32_t& copied, uint32_t& total) {
+    if (counter < copied)
+        copied = 0;
+    total += counter - copied;
+    copied = counter;
+}
+
 uint32_t NonNegative(int32_t value) {
     return value > 0 ? static_cast<uint32_t>(value) : 0u;
 }
@@ -60,6 +73,9 @@ void CStatsProgressLink::CopyGameFromPlayfield() {
     stats.m_LevelOfDifficulty = NonNegative(game.m_Difficulty);
     stats.m_UsedCheat = game.m_UsedCheat;
     stats.m_NumLivesLeft = playfield->m_SpareBalls;
+    CStats& profile = CStats::GetInstance();
+    AddGain(game.m_FramesPlayed, g_FramesPlayedCopied, profile.m_FramesPlayed);
+    AddGain(game.m_FramesPlayedMouseMelee, g_MouseMeleeFramesCopied, profile.m_FramesPlayedMouseMelee);
 }
 
 void CStatsProgressLink::OnNewGame() {
@@ -70,6 +86,8 @@ void CStatsProgressLink::OnNewGame() {
     CGameStats& current = stats.GetCurrentGameStats();
     current.m_GameType = gameType;
     current.m_StartTime = GetCurrentFileTime();
+    g_FramesPlayedCopied = 0;
+    g_MouseMeleeFramesCopied = 0;
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
         return;

@@ -1,8 +1,8 @@
 // CStatsProgressLink, the progress link of the running game: the playfield's questions about the player, the
 // round set and the quest are answered from the saved statistics (CStats, "Stats.dat"), and what the playfield
-// counts in its game record is copied into the statistics' current game at each round boundary, so that points,
-// completed rounds and rings are saved with the profile. Where no round set can be played (the data bundle
-// none) the rounds come from the shared round list, as with the in-memory link.
+// counts in its game record is copied into the statistics' current game at each round boundary (its frames played
+// added to the profile's totals), so that points, completed rounds and rings are saved with the profile. Where no round
+// set can be played (the data bundle none) the rounds come from the shared round list, as with the in-memory link.
 #pragma once
 
 #include "game/play/ProgressLink.h"

@@ -50,6 +50,12 @@ TEST_F(StatsProgressLinkTest, AGamesPointsCompletedRoundAndRingAreInStatsDatWhen
     link.OnNewRound();
     playfield.AddScore(-1, 1234);
     playfield.m_Game.m_BallsLost = 2;
+    // Frames played go into the profile's total once each, however often the game is copied.
+    playfield.m_Game.m_FramesPlayed = 100;
+    link.OnLevelCompleted();
+    playfield.m_Game.m_FramesPlayed = 120;
+    link.OnLevelCompleted();
+    link.OnLevelCompleted();
     link.OnBrickDestroyed();
     link.OnBrickDestroyed();
     playfield.RecordRoundCompletion();
@@ -72,6 +78,7 @@ TEST_F(StatsProgressLinkTest, AGamesPointsCompletedRoundAndRingAreInStatsDatWhen
     EXPECT_EQ(record->m_CareerTotals.m_BallsLost, 2u);
     EXPECT_EQ(record->m_CareerTotals.m_GamesFinished, 1u);
     EXPECT_EQ(stats.m_AllPlayersBest.m_PointsScored, 1234u);
+    EXPECT_EQ(stats.m_FramesPlayed, 120u);
     EXPECT_EQ(stats.GetCurrentGameStats().m_PointsScored, 1234u);
     EXPECT_EQ(stats.GetCurrentGameStats().m_EndingRoundNumber, 1u);
     EXPECT_EQ(stats.GetCurrentPlayer()->FindStatsForRoundSet(CJString("Other")), nullptr);
