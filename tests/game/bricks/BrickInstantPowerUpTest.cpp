@@ -37,6 +37,12 @@ protected:
         m_Index = list.AddObject(m_Definition, CJString("Counting"));
     }
 
+    // The definitions go with the test: other tests count on an empty list.
+    void TearDown() override {
+        GetPowerUpTypeArray().RemoveAll();
+        BrickTest::TearDown();
+    }
+
     CBrickInstantPowerUp* MakeInstant(uint32_t uses) {
         auto* brick = dynamic_cast<CBrickInstantPowerUp*>(MakeBrick("Instant", 200.0f, 200.0f));
         if (brick != nullptr) {

@@ -28,7 +28,13 @@ protected:
         m_BombBall = Define("Bomb Ball", true, 1000);
     }
 
-    // A definition in the power-up list (added once per process).
+    // The definitions go with the test: other tests count on an empty list.
+    void TearDown() override {
+        GetPowerUpTypeArray().RemoveAll();
+        BrickTest::TearDown();
+    }
+
+    // A definition in the power-up list.
     static int Define(const char* name, bool levelBreaker, uint32_t weight) {
         CPowerUpTypeArray& list = GetPowerUpTypeArray();
         int index = list.Find(name);
