@@ -270,6 +270,7 @@ CCaromble::~CCaromble() {
     // than at process exit, while the lists its records name still exist.
     CStatsProgressLink::CopyGameFromPlayfield();
     InstallStatsProgressLink(false);
+    InstallBrickLayerEffectSources(false);
     CStats::SaveAtExit();
     SaveAndDiscardRoundSetInfoCache();
     InstallProgressHooks(false);
@@ -354,6 +355,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();
     InstallStatsProgressLink(true);
+    InstallBrickLayerEffectSources(true);
 
     if (CSequence* cursor = FindSequence("MouseCursor"))
         GetMouse().SetCursorSequence(cursor, true, false, false);

@@ -3,7 +3,9 @@
 #include "game/progress/StatsProgressLink.h"
 
 #include "engine/app/ProductInfo.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/play/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
@@ -33,6 +35,50 @@ void AddGain(uint32_t counter, uint32_t& copied, uint32_t& total) {
         copied = 0;
     total += counter - copied;
     copied = counter;
+}
+
+CBrickLayout* AsLevel(CObject* object) {
+    return object != nullptr && object->IsKindOf(CBrickLayout::SGetClassInfo()) ? static_cast<CBrickLayout*>(object)
+                                                                                : nullptr;
+}
+
+// The round set that holds the effect levels of a source other than the selected set's own list, or null.
+CRoundSet* GetEffectRoundSet(int source) {
+    if (source == kEffectsRoundSet) {
+        CRoundSetList& list = GetRoundSetList();
+        const int index = list.Find("Brick Layer Effects");
+        return index >= 0 ? list.GetAt(index) : nullptr;
+    }
+    if (source == kEffectsOfGeneralObject) {
+        // Looked up once; the general objects do not change while the game runs.
+        static const int s_Index = GetGeneralObjectArray().Find("Brick Layers");
+        CObject* object = s_Index >= 0 ? GetGeneralObjectArray().GetAt(s_Index) : nullptr;
+        return object != nullptr && object->IsKindOf(CRoundSet::SGetClassInfo()) ? static_cast<CRoundSet*>(object)
+                                                                                 : nullptr;
+    }
+    return nullptr;
+}
+
+int GetEffectCount(int source) {
+    if (source == kEffectsOfSelectedRoundSet) {
+        CRoundSet* set = CStatsProgressLink::GetPlayableRoundSet();
+        return set != nullptr ? set->m_BrickLayerEffects.GetCount() : 0;
+    }
+    CRoundSet* set = GetEffectRoundSet(source);
+    return set != nullptr ? set->GetRoundCount() : 0;
+}
+
+CBrickLayout* GetEffect(int source, int index) {
+    if (index < 0)
+        return nullptr;
+    if (source == kEffectsOfSelectedRoundSet) {
+        CRoundSet* set = CStatsProgressLink::GetPlayableRoundSet();
+        return set != nullptr && index < set->m_BrickLayerEffects.GetCount()
+                   ? AsLevel(set->m_BrickLayerEffects.m_Data[index])
+                   : nullptr;
+    }
+    CRoundSet* set = GetEffectRoundSet(source);
+    return set != nullptr && index < set->GetRoundCount() ? AsLevel(set->GetRound(index)) : nullptr;
 }
 
 uint32_t NonNegative(int32_t value) {
@@ -145,9 +191,7 @@ CBrickLayout* CStatsProgressLink::GetRound(int index) {
         return CProgressLink::GetRound(index);
     if (index < 0 || index >= set->GetRoundCount())
         return nullptr;
-    CObject* round = set->GetRound(index);
-    return round != nullptr && round->IsKindOf(CBrickLayout::SGetClassInfo()) ? static_cast<CBrickLayout*>(round)
-                                                                              : nullptr;
+    return AsLevel(set->GetRound(index));
 }
 
 uint32_t CStatsProgressLink::TakeQuestLivesLeft() {
@@ -259,4 +303,10 @@ int CStatsProgressLink::GetLastSelectedStartingRound() {
 void InstallStatsProgressLink(bool install) {
     static CStatsProgressLink s_Link;
     SetProgressLink(install ? &s_Link : nullptr);
+}
+
+void InstallBrickLayerEffectSources(bool install) {
+    CBrickLayerServices& services = GetBrickLayerServices();
+    services.m_GetEffectCount = install ? &GetEffectCount : nullptr;
+    services.m_GetEffect = install ? &GetEffect : nullptr;
 }

@@ -50,3 +50,8 @@ public:
 
 // Installs the statistics' link (the one instance) in place of the in-memory one, or puts the in-memory one back.
 void InstallStatsProgressLink(bool install);
+
+// The brick layer's effect levels beyond the current round's: the selected round set's "Brick Layer Effects", the
+// rounds of the round set named "Brick Layer Effects" and those of the general object "Brick Layers" (a round
+// set). Uninstalling leaves the brick layer with the current round's effects only.
+void InstallBrickLayerEffectSources(bool install);

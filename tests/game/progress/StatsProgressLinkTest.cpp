@@ -3,6 +3,7 @@
 // sets play the shared round list without touching the profile's round-set records.
 #include "game/progress/StatsProgressLink.h"
 
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/Playfield.h"
 #include "game/progress/GameType.h"
@@ -167,6 +168,34 @@ TEST_F(StatsProgressLinkTest, WithoutAPlayableRoundSetTheSharedRoundListIsPlayed
         EXPECT_EQ(stats.m_AllPlayersTotals.m_PointsScored, 300u);
         EXPECT_EQ(stats.m_AllPlayersTotals.m_GamesFinished, 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatsProgressLinkTest, TheBrickLayerTakesEffectLevelsFromTheRoundSetNamedBrickLayerEffects) {
+    PutResource("Brick Layer Effects.CarombleZ", "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n"
+                                                 "\t\tRound=CBrickLayout\r\n\t\t{\r\n\t\t}\r\n"
+                                                 "\t\tRound=CTestLevel\r\n\t\t{\r\n\t\t}\r\n"
+                                                 "\t\tRound=CBrickLayout\r\n\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n");
+    DeclareLists();
+    InstallBrickLayerEffectSources(true);
+    CBrickLayerServices& services = GetBrickLayerServices();
+    ASSERT_NE(services.m_GetEffectCount, nullptr);
+    EXPECT_EQ(services.m_GetEffectCount(kEffectsRoundSet), 3);
+    EXPECT_NE(services.m_GetEffect(kEffectsRoundSet, 0), nullptr);
+    // A round that is not a level is no effect; neither is an index out of range.
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, 1), nullptr);
+    EXPECT_NE(services.m_GetEffect(kEffectsRoundSet, 2), nullptr);
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, 3), nullptr);
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, -1), nullptr);
+    // The default set has no effect list of its own.
+    EXPECT_EQ(services.m_GetEffectCount(kEffectsOfSelectedRoundSet), 0);
+    EXPECT_EQ(services.m_GetEffect(kEffectsOfSelectedRoundSet, 0), nullptr);
+    InstallBrickLayerEffectSources(false);
+    EXPECT_EQ(services.m_GetEffectCount, nullptr);
+    EXPECT_EQ(services.m_GetEffect, nullptr);
 }
 
 } // namespace
