@@ -64,6 +64,17 @@ TEST_F(StatsProgressLinkTest, AGamesPointsCompletedRoundAndRingAreInStatsDatWhen
     link.SetRingFound(1, 3);
     // A ring outside 1 to 5 is no ring.
     link.SetRingFound(1, 6);
+    // The completed planet's page counts the game being played into the career values.
+    CPlanetCompletedValues page;
+    link.GetPlanetCompletedValues(page);
+    EXPECT_EQ(page.m_PlanetName.Compare(CJString("Planet")), 0);
+    EXPECT_EQ(page.m_Score, 1234);
+    EXPECT_EQ(page.m_CareerScore, 1234);
+    EXPECT_EQ(page.m_BricksDestroyed, 2);
+    EXPECT_EQ(page.m_BallsLost, 2);
+    EXPECT_EQ(page.m_RingsFound, 1);
+    EXPECT_EQ(page.m_TotalRings, 15);
+    EXPECT_EQ(page.m_TotalGames, 1);
     link.RecordFinishedGame();
     ASSERT_TRUE(Exists("Stats.dat"));
 
