@@ -25,6 +25,7 @@
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/GameType.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
 namespace {
@@ -361,14 +362,18 @@ void CPowerUpSmallBall::Activate(CPowerUpActivation& record) {
 
 void CPowerUpNormalBall::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
-    if (IsLevelFinished())
-        return;
-    ForEachTargetBall(record, [](CBallAI* ball) {
-        // Plug-ins that keep state elsewhere (a bomb ball's charger) hear that they are going first.
-        CMessage message("BallOutOfPlay");
-        ball->SendMessageToPlugIns(message);
-        ball->MakeNormal();
-    });
+    if (!IsLevelFinished())
+        ForEachTargetBall(record, [](CBallAI* ball) {
+            // Plug-ins that keep state elsewhere (a bomb ball's charger) hear that they are going first.
+            CMessage message("BallOutOfPlay");
+            ball->SendMessageToPlugIns(message);
+            ball->MakeNormal();
+        });
+    // The tail gunner's weapon rides on the balls: it goes back to its start with them.
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield != nullptr && playfield->m_Game.m_IsTailGunner)
+        if (auto* tailGunner = dynamic_cast<CTailGunner*>(GetCurrentGameType()))
+            tailGunner->Reset();
 }
 
 void CPowerUpShrinkPaddle::ApplyToShip(CSprite* ship) {
@@ -451,6 +456,8 @@ void CPowerUpBomb::ApplyToShip(CSprite* ship) {
         ai->ReleaseHeldBall(ship);
         ai->StartBombTimer();
         ai->RemoveHelperBricks();
+        if (CGameType* gameType = GetCurrentGameType(); gameType != nullptr && gameType->m_AllowedToRespawnFromBombHit)
+            ai->StartRespawnTimer();
     }
 }
 
