@@ -97,8 +97,11 @@ CRoundSet* CStatsProgressLink::GetPlayableRoundSet() {
     const bool chosen = player != nullptr && player->m_ARoundSetHasBeenSelected && player->m_SelectedRoundSet >= 0 &&
                         player->m_SelectedRoundSet < list.GetCount();
     const CProductInfo* product = GetProductInfo();
-    if (!chosen && (product == nullptr || list.Find(product->m_DefaultLevelName) < 0))
-        return nullptr;
+    const bool hasDefault = product != nullptr && list.Find(product->m_DefaultLevelName) >= 0;
+    if (!hasDefault) {
+        // A chosen set that cannot be loaded would fall back to the missing default set.
+        return chosen ? list.GetObjectWithErrorMode(player->m_SelectedRoundSet, false) : nullptr;
+    }
     return GetSelectedRoundSet();
 }
 

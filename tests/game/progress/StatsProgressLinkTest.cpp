@@ -181,6 +181,15 @@ TEST_F(StatsProgressLinkTest, WithoutAPlayableRoundSetTheSharedRoundListIsPlayed
     }
 }
 
+TEST_F(StatsProgressLinkTest, AChosenSetThatCannotBeLoadedIsNotPlayedWhenTheDefaultSetIsMissing) {
+    std::filesystem::remove(Path("Data/Resources/Caromble Emberwastes Standard.CarombleZ"));
+    PutResource("Broken.CarombleZ", "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n");
+    DeclareLists();
+    Select("Broken");
+    EXPECT_EQ(CStatsProgressLink::GetPlayableRoundSet(), nullptr);
+    EXPECT_EQ(GetProgressLink().GetRoundCount(), GetRoundList().GetCount());
+}
+
 } // namespace
 
 namespace {
