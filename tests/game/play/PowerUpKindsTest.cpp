@@ -7,6 +7,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Message.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
 #include "game/play/ship/PlayerAI.h"
 #include "tests/engine/files/DataFolderFixture.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,4 +270,49 @@ TEST_F(PowerUpKindEffectTest, ABombWrecksTheShipItReaches) {
     CPowerUpBomb bomb;
     bomb.Activate(CaughtBy(m_Ship));
     EXPECT_FALSE(m_Ship->IsVisible());
+}
+
+namespace {
+
+// Records the messages it hears.
+class CListeningPlugIn : public CBallPlugIn {
+public:
+    explicit CListeningPlugIn(std::vector<std::string>* heard) : m_Heard(heard) {}
+    void OnMessage(CMessage& message) override { m_Heard->push_back(message.GetName().GetText()); }
+    void Start(int) override {}
+    std::vector<std::string>* m_Heard;
+};
+
+int AddHelperStyle() {
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const int found = styles.Find("Kinds Test Helper");
+    return found >= 0 ? found
+                      : styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("Kinds Test Helper"));
+}
+
+} // namespace
+
+TEST_F(PowerUpKindEffectTest, NormalBallTellsThePlugInsBeforeTakingThemOff) {
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    std::vector<std::string> heard;
+    GetBallAI(ball)->AddPlugIn(new CListeningPlugIn(&heard), true, false);
+    ASSERT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
+    CPowerUpNormalBall().Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(heard, std::vector<std::string>{"BallOutOfPlay"});
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 0u);
+}
+
+TEST_F(PowerUpKindEffectTest, ShipHelpersStandBesideTheShipOnceAtATime) {
+    CPowerUpShipHelper helper;
+    helper.m_BrickToSpawn = AddHelperStyle();
+    helper.m_ShipOffset = CIntPoint{56, -12};
+    helper.Activate(CaughtBy(m_Ship));
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 2u);
+    EXPECT_EQ(bricks.GetAt(0)->m_X, m_Ship->m_X - 56);
+    EXPECT_EQ(bricks.GetAt(1)->m_X, m_Ship->m_X + 56);
+    EXPECT_EQ(bricks.GetAt(0)->m_Y, m_Ship->m_Y - 12);
+    EXPECT_TRUE(GetPlayerAI(m_Ship)->HasHelperBricks());
+    helper.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(bricks.GetCount(), 2u);
 }
