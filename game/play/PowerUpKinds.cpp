@@ -23,6 +23,7 @@
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/progress/GameType.h"
@@ -300,12 +301,14 @@ int32_t GetPowerUpDefinitionIndex(CPowerUpBase* definition) {
 // The speed factors hold even after the level is finished.
 void CPowerUpSlow::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
+    GetProgressLink().OnBallSpeedChanged();
     const float factor = m_NewSpeed;
     ForEachTargetBall(CPowerUpActivation(), [factor](CBallAI* ball) { ball->ScaleSpeed(factor); });
 }
 
 void CPowerUpFast::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
+    GetProgressLink().OnBallSpeedChanged();
     const float factor = m_NewSpeed;
     ForEachTargetBall(CPowerUpActivation(), [factor](CBallAI* ball) { ball->ScaleSpeed(factor); });
 }

@@ -9,6 +9,7 @@
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/game/play/BallTestWorld.h"
@@ -164,8 +165,10 @@ TEST_F(PowerUpKindEffectTest, SpeedFactorsMultiplyOneAfterAnother) {
     CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     CPowerUpSlow slow;
     CPowerUpFast fast;
+    const uint32_t highlights = GetProgressLink().m_BallSpeedChanges;
     slow.Activate(CaughtBy(m_Ship));
     slow.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetProgressLink().m_BallSpeedChanges, highlights + 2);
     EXPECT_NEAR(SpeedOf(ball), 4.0f * 0.74f * 0.74f, 1e-4f);
     fast.Activate(CaughtBy(m_Ship));
     EXPECT_NEAR(SpeedOf(ball), 4.0f * 0.74f * 0.74f * 1.35f, 1e-4f);
