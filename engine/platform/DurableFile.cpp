@@ -1,6 +1,7 @@
 // Durable whole-file saves and non-replacing renames over POSIX.
 #include "engine/platform/DurableFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr char kTempPrefix[] = ".save-";
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -75,7 +78,7 @@ bool WriteFileDurably(const char* target, const void* data, size_t size, const c
         return false;
     }
     const std::string folder = FolderOf(path);
-    std::string temp = folder + "/.save-XXXXXX";
+    std::string temp = folder + "/" + kTempPrefix + "XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         SetError(error, "Could not create a file beside", path);
@@ -110,6 +113,23 @@ bool WriteFileDurably(const char* target, const void* data, size_t size, const c
         return false;
     }
     return true;
+}
+
+int RemoveAbandonedSaves(const char* folder) {
+    const std::string base(folder != nullptr && *folder != 0 ? folder : ".");
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (struct dirent* entry = readdir(dir)) {
+        // The names WriteFileDurably gives its temporary files: ".save-" and six characters.
+        if (std::strncmp(entry->d_name, kTempPrefix, sizeof(kTempPrefix) - 1) == 0 &&
+            std::strlen(entry->d_name) == sizeof(kTempPrefix) - 1 + 6 &&
+            unlink((base + "/" + entry->d_name).c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool RenameFileNoReplace(const char* from, const char* to) {

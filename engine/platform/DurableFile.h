@@ -11,6 +11,10 @@
 // error then receives the reason.
 bool WriteFileDurably(const char* target, const void* data, size_t size, const char* backup, std::string* error);
 
+// Removes the temporary files that saves into the folder left when their process was killed; only while no save
+// into that folder can be under way. Answers how many were removed.
+int RemoveAbandonedSaves(const char* folder);
+
 // Renames from to to unless to exists; false (nothing changed) when it does or the rename fails.
 bool RenameFileNoReplace(const char* from, const char* to);
 

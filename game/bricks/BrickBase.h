@@ -227,9 +227,8 @@ void DestroyBricksInEllipse(CSprite* centre, float radiusX, float radiusY, float
                             CObject* hitter);
 void DestroyBricksInRect(CSprite* sprite, const CIntRect& rect);
 
-// Adds one to the current game's "Bricks Destroyed" count, and that count.
+// Adds one to the current game's "Bricks Destroyed".
 void CountDestroyedBrick();
-uint32_t GetBricksDestroyedCount();
 
 // The brick behaviour of a sprite (its first behaviour when that is a brick), or null.
 CBrickBase* GetBrickOfSprite(CSprite* sprite);

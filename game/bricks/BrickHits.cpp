@@ -15,8 +15,6 @@
 
 namespace {
 
-uint32_t g_BricksDestroyed = 0;
-
 bool IsScoringRound() {
     CPlayfield* playfield = GetPlayfield();
     return playfield != nullptr && !playfield->IsSpecialRoundOrNoScoreboard();
@@ -41,11 +39,7 @@ float AddImpulse(float velocity, float impulse) {
 } // namespace
 
 void CountDestroyedBrick() {
-    ++g_BricksDestroyed;
-}
-
-uint32_t GetBricksDestroyedCount() {
-    return g_BricksDestroyed;
+    GetProgressLink().OnBrickDestroyed();
 }
 
 int32_t CBrickBase::TakeHit(CHitterOfBricks*, const CFPoint&) {

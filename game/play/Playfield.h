@@ -102,7 +102,7 @@ public:
     // Effects go to this layer list unless told otherwise; it is drawn in front of everything.
     static constexpr int kForegroundLayer = 3;
 
-    // The newest playfield becomes the one GetPlayfield answers until it is destroyed.
+    // The newest live playfield is the one GetPlayfield answers.
     CPlayfield();
     ~CPlayfield();
     CPlayfield(const CPlayfield&) = delete;
@@ -188,6 +188,8 @@ public:
     void DrawBrickList(CFrameInterface* frame);
     void DrawRespawnMessage(CFrameInterface* frame);
     void DrawUntestedNotice(CFrameInterface* frame);
+    // Each ball's behaviour lets its plug-ins draw under the ships.
+    void DrawBallUnderlays(CFrameInterface* frame);
     // The number shown over the balls with that much of the resume count-down left.
     static int GetCountDownNumber(float seconds);
 
@@ -368,3 +370,5 @@ int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 CPlayfield* GetPlayfield();
 // The millisecond tick count of the latest step (0 before the first); a pause is measured from it.
 uint32_t GetPlayfieldLastStepTick();
+// Tests put the last step back in time to stand for a pause.
+void SetPlayfieldLastStepTick(uint32_t tick);

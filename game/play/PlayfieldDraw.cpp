@@ -111,8 +111,10 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (!m_pShownXPCounter)
             if (CObject* decorations = GetRoundDecorationSet(0))
                 DrawDecorationSet(decorations, target);
-        if (game && game->IsInMainMenu())
-            BlitAtOrigin(target, GetFrameList().GetAt(GetFrameList().FindOrFatal("Main Menu Background")));
+        if (game && game->IsInMainMenu()) {
+            static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
+            BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
+        }
         BlitAtOrigin(target, m_pBackgroundImage);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())
             BlitAtOrigin(target, m_pMidgroundImage->GetFrame(0));
@@ -152,10 +154,7 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     DrawMidLayer(target);
     m_LayerLists[2].DrawAll(target);
     CPlayfieldSimulationData& data = *m_pSimulationData;
-    for (size_t i = 0; i < data.m_Balls.GetCount(); ++i)
-        if (CSprite* ball = data.m_Balls.GetAt(i))
-            if (CBallAI* ai = GetBallAI(ball))
-                ai->DrawUnderlay(target);
+    DrawBallUnderlays(target);
     data.m_Ships.DrawAll(target);
     DrawRespawnMessage(target);
     DrawBrickList(target);
@@ -183,6 +182,14 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     }
     if (IsBrickInformationEnabled())
         DrawBrickInformation(target);
+}
+
+void CPlayfield::DrawBallUnderlays(CFrameInterface* frame) {
+    CSpriteList& balls = m_pSimulationData->m_Balls;
+    for (size_t i = 0; i < balls.GetCount(); ++i)
+        if (CSprite* ball = balls.GetAt(i))
+            if (CBallAI* ai = GetBallAI(ball))
+                ai->DrawUnderlay(frame);
 }
 
 void CPlayfield::DrawBrickList(CFrameInterface* frame) {

@@ -40,6 +40,9 @@ class CProgressLink {
 public:
     virtual ~CProgressLink() = default;
 
+    // A new game (not a resumed one, nor an attract round) is about to start: the profile's counters of the
+    // current game start over and the game type's player rules go to the playfield.
+    virtual void OnNewGame() { ++m_NewGames; }
     // Records the finished game ("End Time" now) in the profile.
     virtual void RecordFinishedGame() { ++m_FinishedGames; }
 
@@ -83,6 +86,8 @@ public:
     virtual void OnLevelCompleted() {}
     virtual void OnBallMeetsShip() {}
     virtual void OnBrickDestroyedByShot() {}
+    // A brick was destroyed in a round that counts: the current game's "Bricks Destroyed".
+    virtual void OnBrickDestroyed() { ++m_BricksDestroyed; }
 
     // The ship and ball art ("Ship Art" of the player, the game type's owner-art flag, a player's ball sequence).
     virtual int32_t GetShipArt() { return 0; }
@@ -91,6 +96,8 @@ public:
 
     // Rings of the round already found by the player (0 to 5).
     virtual int CountRingsFound(int) { return 0; }
+    // Ring 1 to 5 of the round was found by the player.
+    virtual void SetRingFound(int, int) {}
     // The end of the round set: "Num Lives Left" of the game = spare balls, copied into "Last Game Played".
     virtual void RecordRoundSetFinished(uint32_t spareBalls) { m_LastSpareBalls = spareBalls; }
     // The quest's "Num Lives Left", carried to the next planet.
@@ -99,6 +106,7 @@ public:
     virtual bool ShouldShowGameCompleted() { return false; }
     // The round set's "Last Selected Starting Round".
     virtual void SetLastSelectedStartingRound(int round) { m_LastSelectedStartingRound = round; }
+    virtual int GetLastSelectedStartingRound() { return m_LastSelectedStartingRound; }
     // The tutorial index; a missing name is a fatal data error.
     virtual int FindTutorialOrFatal(const char* name);
 
@@ -125,17 +133,22 @@ public:
     virtual void OpenLevelSelection() {}
     // The scoreboard's spare-ball counter lights up.
     virtual void OnExtraBallAwarded() {}
+    // The scoreboard's ball-speed readout lights up (a power-up changed every ball's speed).
+    virtual void OnBallSpeedChanged() { ++m_BallSpeedChanges; }
 
     // The in-memory state of the stand-in (tests set and read it).
+    uint32_t m_BallSpeedChanges = 0;
     // -1 follows the difficulty of the game being played.
     int32_t m_PlayerDifficulty = -1;
     uint32_t m_LastSpareBalls = 0;
     uint32_t m_QuestLivesLeft = 0;
     int32_t m_LastSelectedStartingRound = 0;
     int32_t m_GameOverBoxes = 0;
+    uint32_t m_BricksDestroyed = 0;
     CPlanetCompletedValues m_PlanetValues;
     CJString m_LastSplash;
     int32_t m_FinishedGames = 0;
+    int32_t m_NewGames = 0;
     CJString m_PlayerName;
     bool m_AllowedToUnlockLevels = true;
     uint64_t m_CompletedRounds = 0;

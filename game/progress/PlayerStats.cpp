@@ -102,6 +102,8 @@ void RegisterPlayerStats() {
     info->AddProperty(
         new CProgressListProperty("Selected Round Set", PROPERTY_MEMBER(C, m_SelectedRoundSet), &RoundSetList));
     info->GetLastProperty()->SetOldName("Round Set");
+    // A selected set that is gone is replaced by the default set, not by whichever set is first.
+    static_cast<CProgressListProperty*>(info->GetLastProperty())->SetMissingIsNone(true);
     AddBool(info, "A RoundSet Has Been Selected", PROPERTY_MEMBER_OFFSET(C, m_ARoundSetHasBeenSelected));
     AddUint(info, "Experience Points", PROPERTY_MEMBER_OFFSET(C, m_ExperiencePoints));
     info->AddProperty(new CProgressListProperty("Last Selected Game Type", PROPERTY_MEMBER(C, m_LastSelectedGameType),

@@ -64,5 +64,7 @@ void CProgressListProperty::ParseValue(CObject* object, const CJString& text, CO
         if (index == -1 && !text.IsWide())
             index = list->Find(text.GetText());
     }
-    StoreIndex(object, index >= 0 ? index : FindDefaultOrZero(object));
+    if (index < 0 && !m_MissingIsNone)
+        index = FindDefaultOrZero(object);
+    StoreIndex(object, index);
 }

@@ -37,6 +37,9 @@ public:
     void SetDefault(CObject* object) const override;
     bool IsDefault(const CObject* object) const override;
     void ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const override;
+    // A stored name the list lacks (or none) reads as -1 (no item) instead of the default item, for a reference
+    // whose owner has a better fallback of its own.
+    void SetMissingIsNone(bool flag) { m_MissingIsNone = flag; }
 
 private:
     // The default item's index, 0 when the list lacks it or is not installed.
@@ -44,4 +47,5 @@ private:
 
     ProgressListGetter m_Getter = nullptr;
     EProgressList m_Which = EProgressList::kCount;
+    bool m_MissingIsNone = false;
 };

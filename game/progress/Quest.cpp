@@ -154,6 +154,42 @@ bool CQuest::IsPlanetPlayable(int position) const {
            static_cast<uint32_t>(position) < m_NumberOfPlayableLockedPlanets && LastGameTypeAllowsLocked();
 }
 
+int CQuest::GetRoundSetForPlanetSelect() const {
+    const int selected = GetSelectedRoundSetIndex();
+    for (int position = 0; position < m_Planets.GetCount(); ++position) {
+        const CPlanetInfo* planet = m_Planets.m_Data[position];
+        if (planet != nullptr && planet->m_RoundSet == selected) {
+            if (IsPlanetUnlocked(position) || m_Planets.m_Data[0] == nullptr)
+                return selected;
+            return m_Planets.m_Data[0]->m_RoundSet;
+        }
+    }
+    return selected;
+}
+
+bool CQuest::TakeFirstReveal(int position) const {
+    if (position <= 0 || !IsPlanetUnlocked(position))
+        return false;
+    CPlayerStatsForRoundSet* record =
+        GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(m_Planets.m_Data[position]->m_RoundSet);
+    if (record->m_HasBeenRevealed)
+        return false;
+    record->m_HasBeenRevealed = true;
+    return true;
+}
+
+bool CQuest::TakeFirstCheckMark(int position) const {
+    if (position < 0 || position >= m_Planets.GetCount() || m_Planets.m_Data[position] == nullptr ||
+        !m_Planets.m_Data[position]->IsCompleted())
+        return false;
+    CPlayerStatsForRoundSet* record =
+        GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(m_Planets.m_Data[position]->m_RoundSet);
+    if (record->m_HasBeenCheckMarked)
+        return false;
+    record->m_HasBeenCheckMarked = true;
+    return true;
+}
+
 bool CQuest::AreAllRingsFound() const {
     return std::all_of(m_Planets.begin(), m_Planets.end(),
                        [](const CPlanetInfo* planet) { return planet == nullptr || AllRoundsRinged(planet, true); });

@@ -56,6 +56,13 @@ public:
     // quest's "Number Of Playable Locked Planets".
     bool IsPlanetUnlocked(int position) const;
     bool IsPlanetPlayable(int position) const;
+    // The round set the planet-select screen starts from: the selected one, or the first planet's when the
+    // selected set belongs to a locked planet of this quest.
+    int GetRoundSetForPlanetSelect() const;
+    // True the first time an unlocked planet other than the first is shown (its reveal is played once), and the
+    // first time a completed planet is shown (its mark is animated once); the player's record remembers both.
+    bool TakeFirstReveal(int position) const;
+    bool TakeFirstCheckMark(int position) const;
     // Every planet's round set has a completed round and all five rings in each of its rounds.
     bool AreAllRingsFound() const;
     // Every round of every planet has all five rings (completion not needed).

@@ -178,12 +178,15 @@ bool CStats::ReadFile(const CJString& path, CJString& error) {
     stream.Close();
     if (!read)
         SetDefaults();
+    FixUpAfterLoad();
     return read;
 }
 
 bool CStats::Load() {
     const CJString path = MakePath(kFileName);
     const CJString backup = Joined("", path, kBackupSuffix);
+    // Saves cut short by a crash leave their temporary files; no save runs while the profile loads.
+    RemoveAbandonedSaves(StatsFolder().GetText());
     SetDefaults();
     bool loaded = true;
     if (PlatformFileExists(path.GetText())) {
@@ -282,6 +285,18 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
     return false;
 }
 
+void CStats::NoteProgramStart() {
+    ++m_ProgramLaunches;
+    if (m_ProgramLaunchesSinceVersionCheck > 0)
+        --m_ProgramLaunchesSinceVersionCheck;
+}
+
+void CStats::NotePlayStep(bool severalMice) {
+    ++m_FramesPlayed;
+    if (severalMice)
+        ++m_FramesPlayedMouseMelee;
+}
+
 void CStats::ResetCurrentGame() {
     m_CurrentGame.SetDefaults();
 }
@@ -300,6 +315,61 @@ void CStats::RecordLastGamePlayed() {
     uint32_t (*balls)() = GetProgressHooks().m_GetPlayfieldBalls;
     m_CurrentGame.m_NumLivesLeft = balls != nullptr ? balls() : 0;
     GetCurrentRoundSetStats()->m_LastGamePlayed.CopyFrom(m_CurrentGame);
+}
+
+void CStats::RefreshWorkingSuspendedGame(uint32_t balls) {
+    m_WorkingSuspendedGame.CopyFrom(m_CurrentGame);
+    m_WorkingSuspendedGame.m_BallsLeft = balls;
+}
+
+void CStats::SuspendGame(uint32_t resumeRound, uint32_t balls) {
+    m_WorkingSuspendedGame.m_EndingRoundNumber = resumeRound;
+    m_WorkingSuspendedGame.m_EndTime = GetCurrentFileTime();
+    auto* suspended = new CSuspendedGameStats();
+    suspended->SetDefaults();
+    suspended->CopyFrom(m_WorkingSuspendedGame);
+    suspended->m_BallsLeft = std::min(suspended->m_BallsLeft, balls);
+    suspended->m_GoldRingsCollectedThisLevelThisTime = m_CurrentGame.m_GoldRingsCollectedThisLevelThisTime;
+    CPlayerStatsForRoundSet* record = GetCurrentRoundSetStats();
+    delete record->m_SuspendedGame;
+    record->m_SuspendedGame = suspended;
+    Save();
+}
+
+bool CStats::ResumeSuspendedGame(uint32_t& round, uint32_t& balls) {
+    CPlayerStatsForRoundSet* record = GetCurrentRoundSetStats();
+    CSuspendedGameStats* suspended = record->m_SuspendedGame;
+    if (suspended == nullptr)
+        return false;
+    m_CurrentGame.CopyFrom(*suspended);
+    round = suspended->m_EndingRoundNumber;
+    balls = suspended->m_BallsLeft;
+    if (IsSelectedRoundSetInSelectedQuest()) {
+        CPlayerStatsForQuest* quest = GetCurrentQuestStats();
+        balls = std::max(balls, quest->m_NumLivesLeft);
+        quest->m_NumLivesLeft = 0;
+    }
+    delete suspended;
+    record->m_SuspendedGame = nullptr;
+    Save();
+    return true;
+}
+
+uint32_t CStats::TakeNewGameBalls(bool onQuestPlanet) {
+    const uint32_t difficulty = GetCurrentPlayer()->m_Difficulty;
+    uint32_t balls = difficulty <= 1 ? 4 : 2;
+    if (onQuestPlanet) {
+        CPlayerStatsForQuest* quest = GetCurrentQuestStats();
+        balls = std::max(balls, quest->m_NumLivesLeft);
+        quest->m_NumLivesLeft = 0;
+    }
+    return balls;
+}
+
+void CStats::CarryQuestLives(uint32_t balls) {
+    const uint32_t usual = GetCurrentPlayer()->m_Difficulty <= 1 ? 4 : 2;
+    if (balls > usual)
+        GetCurrentQuestStats()->m_NumLivesLeft = balls;
 }
 
 CObject* CStats::GetURLDirectory() {
@@ -389,7 +459,8 @@ CPlayerStatsForQuest* CStats::GetCurrentQuestStats() {
 
 int CStats::GetSelectedRoundSetIndex() {
     CPlayerStats* player = GetCurrentPlayer();
-    if (!player->m_ARoundSetHasBeenSelected)
+    const bool valid = player->m_SelectedRoundSet >= 0 && player->m_SelectedRoundSet < GetRoundSetList().GetCount();
+    if (!player->m_ARoundSetHasBeenSelected || !valid)
         return SelectDefaultRoundSet();
     return player->m_SelectedRoundSet;
 }

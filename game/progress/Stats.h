@@ -48,8 +48,15 @@ public:
     static bool IsCompressionOn();
     static void SetCompressionOverride(int on); // -1 follows the command line
     // Reads one file into this object; false when it is not a readable "CStats" file (error tells why, and the
-    // object is left with its defaults).
+    // object is left with its defaults). Either way the profile then has a valid current player.
     bool ReadFile(const CJString& path, CJString& error);
+
+    // Counts a start of the program (and one fewer start until the version check).
+    void NoteProgramStart();
+    // Counts one game update step, and one playfield step of a round in play (also as a several-mice step when
+    // the game type admits two players or more).
+    void NoteGameStep() { ++m_FramesRunning; }
+    void NotePlayStep(bool severalMice);
 
     void RecordFinishedGame();
     void RecordLastGamePlayed();
@@ -74,6 +81,22 @@ public:
     int GetSelectedRoundSetIndex();
     void SetSelectedRoundSetIndex(int index);
     int SelectDefaultRoundSet();
+
+    // The suspended-game operations of the playfield. At every round start the working buffer becomes a copy of
+    // the current game with the playfield's balls.
+    void RefreshWorkingSuspendedGame(uint32_t balls);
+    // Suspends the game in the selected round set, to resume at the given round, and saves.
+    void SuspendGame(uint32_t resumeRound, uint32_t balls);
+    // Makes the selected round set's suspended game current again, forgets it and saves; false when there is none.
+    // The round to start and the balls to start with come back (the balls raised to the lives carried in the
+    // selected quest when the set is one of its planets, which are then used up).
+    bool ResumeSuspendedGame(uint32_t& round, uint32_t& balls);
+    // The balls of a new game at the player's difficulty; on a planet of the selected quest the lives carried from
+    // the last planet count too, and are used up.
+    uint32_t TakeNewGameBalls(bool onQuestPlanet);
+    // A planet's set was completed within the selected quest with these balls: more than a new game would get are
+    // carried to the next planet.
+    void CarryQuestLives(uint32_t balls);
 
     // The last save failed and waits for the next save point.
     bool IsSavePending() const { return m_SavePending; }

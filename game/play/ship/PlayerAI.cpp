@@ -11,6 +11,7 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
 #include "engine/object/Message.h"
@@ -23,6 +24,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/play/PowerUpBase.h"
 #include "game/play/ShipAccessory.h"
 #include "game/play/SpriteList.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
@@ -142,6 +144,16 @@ CRandom& BoltRandom() {
     return s_Random;
 }
 
+// Takes one step off a timer in seconds; true when it ran out. What float steps leave over (a thousandth of a
+// step or less) counts as run out, so that a 1 s timer ends after 60 steps as it should.
+bool StepTimer(float& seconds) {
+    seconds -= kStep;
+    if (seconds > 0.0001f)
+        return false;
+    seconds = 0.0f;
+    return true;
+}
+
 // One step of recall counts in the round's play log.
 void CountRecallStep() {
     CPlayfield* playfield = GetPlayfield();
@@ -250,13 +262,8 @@ void CPlayerAI::Update(CSprite* sprite, int argument) {
 
     if (m_HeldBall.Get() != nullptr && playfield != nullptr && playfield->IsMultiplayer() &&
         playfield->m_Game.m_EachPlayerHasOwnScore) {
-        if (m_AutoLaunchTimer > 0.0f && !m_HasLaunched) {
-            m_AutoLaunchTimer -= kStep;
-            if (m_AutoLaunchTimer <= 0.0f) {
-                m_AutoLaunchTimer = 0.0f;
-                ReleaseHeldBall(sprite);
-            }
-        }
+        if (m_AutoLaunchTimer > 0.0f && !m_HasLaunched && StepTimer(m_AutoLaunchTimer))
+            ReleaseHeldBall(sprite);
     }
     if (m_FreezeTimer > 0.0f) {
         UpdateFreeze(sprite);
@@ -761,8 +768,33 @@ void CPlayerAI::StartFreeze() {}
 void CPlayerAI::QueueSpecialtyPowerUps(CSprite*) {}
 void CPlayerAI::UpdateNuclearBeam(CSprite*) {}
 void CPlayerAI::UpdateSpecialty(CSprite*) {}
-void CPlayerAI::UpdateFreeze(CSprite*) {}
-void CPlayerAI::UpdateBombAndRespawn(CSprite*) {}
+// The freeze runs out; its overlay, pointer hold and bonus belong to the freeze power-up's own effect.
+void CPlayerAI::UpdateFreeze(CSprite*) {
+    if (m_FreezeTimer > 0.0f)
+        StepTimer(m_FreezeTimer);
+}
+
+// A hidden ship after a bomb hit: the respawn prompt once the bomb timer ran out (unless a respawn is pending,
+// which the bomb starts only where the game type allows it), and the respawn itself.
+void CPlayerAI::UpdateBombAndRespawn(CSprite* ship) {
+    if (m_BombTimer > 0.0f)
+        StepTimer(m_BombTimer);
+    CPlayfield* playfield = GetPlayfield();
+    if (m_BombTimer == 0.0f && m_RespawnTimer <= 0.0f && playfield != nullptr) {
+        playfield->m_ShowRespawnMessage = true;
+        if (m_Controller != nullptr && m_Controller->IsActionSet(0))
+            DropBallsWhenShipsGone();
+    }
+    if (m_RespawnTimer > 0.0f) {
+        if (StepTimer(m_RespawnTimer)) {
+            PlayGameSoundByName("ShipRespawnedFromBombHit.ogg");
+            const int effect = GetSequenceList().Find("RespawnShipFromMultiplayerBombHit");
+            if (playfield != nullptr && effect >= 0)
+                playfield->SpawnEffectAtSprite(ship, GetSequenceList().GetAt(effect), 0.0f, 1.0f, 1.0f);
+            ship->SetVisible(true);
+        }
+    }
+}
 bool CPlayerAI::FireNuclearBeam(CSprite*) {
     return false;
 }
@@ -770,7 +802,29 @@ bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
     return false;
 }
 void CPlayerAI::LaunchProbes() {}
-void CPlayerAI::PlaceHelperBricks(CSprite*) {}
+// The helpers stand beside the ship at the "Ship Offset" of the power-up definition "Ship Helper".
+void CPlayerAI::PlaceHelperBricks(CSprite* ship) {
+    if (!HasHelperBricks())
+        return;
+    static float s_Offset[2] = {0.0f, 0.0f};
+    static bool s_Found = false;
+    if (!s_Found) {
+        CPowerUpTypeArray& powerUps = GetPowerUpTypeArray();
+        const int index = powerUps.Find("Ship Helper");
+        CObject* definition = index >= 0 ? powerUps.GetAt(index) : nullptr;
+        CProperty* property = definition != nullptr ? definition->GetClassInfo()->FindProperty("Ship Offset") : nullptr;
+        if (property == nullptr)
+            return;
+        CJString text;
+        property->FormatValue(definition, text);
+        ScanFloatPairText(text.GetText(), s_Offset);
+        s_Found = true;
+    }
+    const float x = static_cast<float>(ship->m_X);
+    const float y = static_cast<float>(ship->m_Y) + s_Offset[1];
+    m_HelperBricks[0]->SetPosition(x - s_Offset[0], y);
+    m_HelperBricks[1]->SetPosition(x + s_Offset[0], y);
+}
 void CPlayerAI::ChargeDischargeableBall(CBallAI*) {}
 void CPlayerAI::ActivateProbeForBall(CSprite*, CBallAI*) {}
 

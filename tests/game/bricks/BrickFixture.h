@@ -82,7 +82,6 @@ protected:
         AddSound("!None");
         m_Clank = AddSound("Clank");
         m_Pop = AddSound("Pop Brick");
-        m_BricksDestroyedBefore = GetBricksDestroyedCount();
         SetProgressLink(&m_Progress);
         m_Playfield = std::make_unique<CPlayfield>();
     }
@@ -114,11 +113,10 @@ protected:
         return GetBrickOfSprite(sprite);
     }
 
-    // The "Bricks Destroyed" count since the test began.
-    uint32_t BricksDestroyed() const { return GetBricksDestroyedCount() - m_BricksDestroyedBefore; }
+    // The current game's "Bricks Destroyed".
+    uint32_t BricksDestroyed() const { return m_Progress.m_BricksDestroyed; }
 
     CBrickTestSound* m_Pop = nullptr;
-    uint32_t m_BricksDestroyedBefore = 0;
     CBrickTestSound* m_Clank = nullptr;
     CBrickTestProgress m_Progress;
     std::unique_ptr<CPlayfield> m_Playfield;

@@ -12,10 +12,9 @@ class BrickInformationTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        AddSound("Pop Brick.wav");
-        AddSound("Thud.wav");
+        // The fixture's sound list holds "Pop Brick" and "Clank".
         Put("Resources/Old/Plain.Brick", "CBrickInfo\r\n{\r\n\tBrick Type=Detinator\r\n}\r\n");
-        Put("Resources/Old/Loud.Brick", "CBrickInfo\r\n{\r\n\tScore Value=7\r\n\tDestroyed Sound=Thud.wav\r\n}\r\n");
+        Put("Resources/Old/Loud.Brick", "CBrickInfo\r\n{\r\n\tScore Value=7\r\n\tDestroyed Sound=Clank\r\n}\r\n");
         GetBrickInfoList().Declare("Brick Info", "Resources", 0);
     }
 };
@@ -29,13 +28,13 @@ TEST_F(BrickInformationTest, MissingValuesTakeTheirDefaults) {
     CBrickInfo* info = list.GetAt(plain);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->m_ScoreValue, 3);
-    EXPECT_EQ(info->m_DestroyedSound, GetAudioArray().Find("Pop Brick.wav"));
+    EXPECT_EQ(info->m_DestroyedSound, GetAudioArray().Find("Pop Brick"));
     EXPECT_EQ(info->m_BrickType, 12);
     EXPECT_EQ(info->m_CollisionPolygon.GetPointCount(), 5u);
     const int loud = list.Find("Old/Loud");
     ASSERT_GE(loud, 0);
     EXPECT_EQ(list.GetAt(loud)->m_ScoreValue, 7);
-    EXPECT_EQ(list.GetAt(loud)->m_DestroyedSound, GetAudioArray().Find("Thud.wav"));
+    EXPECT_EQ(list.GetAt(loud)->m_DestroyedSound, GetAudioArray().Find("Clank"));
 }
 
 TEST_F(BrickInformationTest, BrickTypeTwelveIsShownAsDetinator) {

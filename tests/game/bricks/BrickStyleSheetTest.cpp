@@ -3,6 +3,7 @@
 // old brick kept or deleted, never while a sprite runs it), and texts from data kept literally.
 #include "game/bricks/BrickStyleSheet.h"
 
+#include "engine/editors/NewFileOptions.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "tests/game/bricks/BrickFixture.h"
 
@@ -147,8 +148,12 @@ TEST_F(BrickStyleSheetTest, AStyleThatCannotBuildLeavesTheOldBrickAsItWas) {
     CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
     CSprite* sprite = brick->GetSprite();
     const int before = brick->GetStyleSheetIndex();
-    EXPECT_EQ(CreateBrickFromStyleSheet(nullptr, StyleIndex("Broken"), kConvertBrick, brick), nullptr);
-    EXPECT_EQ(GetBrickOfSprite(sprite), brick);
+    brick->GetPlugIns().AddPlugIn(new CBrickPlugInSimultaneous);
+    for (int32_t mode : {kConvertBrick, kNewBrickWithPlugIns, kNewBrick}) {
+        EXPECT_EQ(CreateBrickFromStyleSheet(nullptr, StyleIndex("Broken"), mode, brick), nullptr);
+        EXPECT_EQ(GetBrickOfSprite(sprite), brick);
+        EXPECT_EQ(brick->GetPlugIns().GetCount(), 1) << "the plug-ins stay with the old brick";
+    }
     EXPECT_EQ(brick->GetStyleSheetIndex(), before);
     EXPECT_EQ(CreateBrickWithSprite(nullptr, StyleIndex("Broken"), kConvertBrick, brick, nullptr), nullptr);
     EXPECT_EQ(GetBrickOfSprite(sprite), brick);
@@ -178,6 +183,21 @@ TEST_F(BrickStyleSheetTest, TheBrowserPreviewsAStyleWithoutChangingThePlayfields
     CIntRect bounds;
     item->GetBounds(bounds);
     EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 0u) << "the preview is not on the playfield";
+}
+
+TEST_F(BrickStyleSheetTest, ANewStyleSheetIsWrittenAtOnceAsAFileOfTheList) {
+    CBrickStyleSheetArray& list = GetBrickStyleSheetArray();
+    std::unique_ptr<CNewFileOptionsCObject> options(list.CreateNewFileOptions());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->m_BaseClass, CBrickStyleSheet::SGetClassInfo());
+    EXPECT_STREQ(options->m_Extension.GetText(), ".BrickStyleSheet");
+    options->m_Name = "Fresh";
+    options->m_ClassToCreate = CBrickStyleSheetNearlyIndestructible::SGetClassInfo();
+    const int index = list.Duplicate(options.get());
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(list.GetAt(index)->IsKindOf(CBrickStyleSheetNearlyIndestructible::SGetClassInfo()));
+    const std::string written = Get("Resources/Brick Style Sheets/Fresh.BrickStyleSheet");
+    EXPECT_EQ(written.rfind("CBrickStyleSheetNearlyIndestructible", 0), 0u) << written;
 }
 
 using BrickStyleSheetDeathTest = BrickStyleSheetTest;

@@ -14,6 +14,7 @@ void RegisterLevelTestPlugIn() {
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CLevelTestPlugIn, CBrickPlugIn::SGetClassInfo(), 1.0f, false, RegisterLevelTestPlugIn);
+IMPLEMENT_CLASS_INFO(CLevelTestAI, CSpriteAI::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CLevelTestBrick, CBrickNormal::SGetClassInfo(), 1.0f, false, nullptr);
 
 int CLevelTestBrick::s_BallPutInPlay = 0;

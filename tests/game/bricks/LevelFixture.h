@@ -37,6 +37,14 @@ public:
     int m_Starts = 0;
 };
 
+// A background creature that does nothing.
+class CLevelTestAI : public CSpriteAI {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void Update(CSprite* sprite, int argument) override { UpdateNext(sprite, argument); }
+};
+
 // A normal brick that counts how often the ball was put in play.
 class CLevelTestBrick : public CBrickNormal {
 public:

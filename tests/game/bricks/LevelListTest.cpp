@@ -4,6 +4,8 @@
 
 #include "engine/editors/NewFileOptions.h"
 #include "engine/files/BlockStream.h"
+#include "engine/object/ArrayProperties.h"
+#include "game/scenery/BackgroundDefinition.h"
 
 #include <filesystem>
 
@@ -148,4 +150,73 @@ TEST_F(LevelListTest, TruncatedBackgroundThemeIsRefusedBySilentStreams) {
     reader.AppendBytes(writer.GetData(), writer.GetLength() - 3);
     reader.ReadBlock();
     EXPECT_TRUE(reader.HasError());
+}
+
+namespace {
+
+// A background with an every-level brick and a generator of three creatures for the front layer list.
+class LevelBackgroundTest : public LevelListTest {
+protected:
+    void SetUp() override {
+        LevelListTest::SetUp();
+        auto* definition = new CBackgroundDefinition;
+        CClassInfo* info = CBackgroundDefinition::SGetClassInfo();
+        static_cast<CArrayPropertyBase*>(info->FindProperty("Sprite Generators"))->SetCount(definition, 1);
+        definition->m_SpriteGenerators[0].m_Type = new CLevelTestAI;
+        definition->m_SpriteGenerators[0].m_Count = 3;
+        definition->m_SpriteGenerators[0].m_Layer = CBackgroundSpriteGenerator::kForegroundSprites;
+        *static_cast<CBrickBase**>(
+            static_cast<CPropertyArrayProperty*>(info->FindProperty("Every Level Brick"))->AppendElement(definition)) =
+            NewBrick(20, 500, "Every Level");
+        m_Index = GetBackgroundDefinitionList().AddObject(definition, CJString("Forest"));
+        s_Detail = 2;
+        GetBrickLayoutServices().m_GetBackgroundDetailLevel = [] { return s_Detail; };
+        SetGameFeatureQuery([](const char*) { return s_Accessories; });
+        // No round of a round set is being played: the background's music is not the level's.
+        m_Playfield->m_RoundIndex = -1;
+    }
+
+    void TearDown() override {
+        GetBackgroundDefinitionList().DeleteAllEntries();
+        SetGameFeatureQuery(nullptr);
+        LevelListTest::TearDown();
+    }
+
+    size_t Creatures() { return m_Playfield->GetLayerList(3).GetCount(); }
+
+    int m_Index = -1;
+    static inline int s_Detail = 2;
+    static inline bool s_Accessories = false;
+};
+
+} // namespace
+
+TEST_F(LevelBackgroundTest, CreaturesOnlyAtFullDetailAndEveryLevelBricksAddedHidden) {
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.AddBrick(NewBrick(100, 50, "Own"));
+    s_Detail = 1;
+    level.StartLevel(false);
+    EXPECT_EQ(Creatures(), 0u);
+    ASSERT_EQ(m_Playfield->GetBricks().GetCount(), 2u);
+    EXPECT_TRUE(m_Playfield->GetBricks().GetAt(0)->IsVisible());
+    EXPECT_FALSE(m_Playfield->GetBricks().GetAt(1)->IsVisible());
+    s_Detail = 2;
+    level.StartLevel(false);
+    EXPECT_EQ(Creatures(), 3u);
+}
+
+TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLevelBricks) {
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.AddBrick(NewBrick(100, 50, "Own"));
+    s_Accessories = false;
+    level.RebuildForEditor();
+    EXPECT_EQ(Creatures(), 0u);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    s_Accessories = true;
+    level.RebuildForEditor();
+    EXPECT_EQ(Creatures(), 3u);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    DetachBricksFromPlayfield();
 }

@@ -7,6 +7,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/FileListList.h"
+#include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
 #include "game/play/Playfield.h"
 #include "tests/TestFolder.h"
@@ -39,6 +40,11 @@ void Check(bool condition, const char* what, long value = 0) {
 CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* title = "Caromble Test") {
     if (chdir(folder.c_str()) != 0)
         Fail("chdir", 0);
+    // The bundled fonts, so that the score board has something to draw with.
+    std::error_code error;
+    std::filesystem::create_directories("Data/Resources", error);
+    std::filesystem::copy(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Fonts", "Data/Resources/Fonts",
+                          std::filesystem::copy_options::recursive, error);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories("Data");
@@ -107,6 +113,27 @@ void RunStartupChecks(const std::string& folder) {
     twice.Append(once);
     Check(game->GetLevelTitle().Compare(twice) == 0, "level title text");
     Check(game->GetLevelTitlePosition() == -99, "level title start", game->GetLevelTitlePosition());
+    Check(game->GetLevelTitleWidth() > 0, "level title width");
+
+    // The numbers go right-aligned to x 780 and the title stays inside its box (661, 360, 119 by 60).
+    playfield->m_LevelTime = 125.5f;
+    CFrame board;
+    board.AllocateAndBuildRows(800, 600, 32);
+    board.Clear();
+    game->DrawScoreBoard(&board);
+    auto inked = [&board](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += board.GetRow(y)[x * 4] | board.GetRow(y)[x * 4 + 1] | board.GetRow(y)[x * 4 + 2] ? 1 : 0;
+        return count;
+    };
+    Check(inked(600, 195, 781, 235) > 0, "the time and score are drawn");
+    Check(inked(781, 195, 800, 360) == 0, "numbers end at their right edge");
+    Check(inked(661, 360, 780, 420) > 0, "the title is drawn in its box");
+    // The title enters at the right, 99 pixels past its print position, so the box's right edge cuts it.
+    Check(inked(781, 380, 800, 418) == 0, "the title is clipped to its box", inked(781, 380, 800, 418));
+    Check(inked(0, 360, 640, 418) == 0, "nothing of the title left of its box");
     game->SetMenuStateForTesting(CCaromble::kPlaying);
     game->Update(1.0f / 60.0f);
     Check(game->GetLevelTitlePosition() == -98, "level title scroll", game->GetLevelTitlePosition());

@@ -1,11 +1,15 @@
 // The playfield's background, level music and preload: the play area a background gives, the music track that
 // rotates with the round, the background's own music when there is nothing to rotate, and the preload's report
 // of a missing asset.
+#include "engine/app/Audio.h"
 #include "engine/app/MusicMixer.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
+#include "engine/frames/FrameList.h"
+#include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "tests/game/play/BallTestWorld.h"
@@ -122,4 +126,60 @@ TEST_F(PlayfieldBackgroundsTest, WithNothingToRotateTheBackgroundsOwnMusicPlays)
     m_Playfield.SetBackground(CColor(0, 0, 0, 255), &background, nullptr, true);
     EXPECT_EQ(GetMusicMixer()->GetSongIndex(0), GetMusicList().Find("A.ogg"));
     EXPECT_EQ(GetMusicMixer()->GetSongIndex(2), GetMusicList().Find("Ambient.ogg"));
+}
+
+namespace {
+
+// Every asset the preload asks for by name, once, in its list.
+void AddPreloadedAssets() {
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    for (const char* name : {"Start Round",
+                             "Ball In Play",
+                             "Brick Placed",
+                             "Level Ending Tune",
+                             "Difficulty Bonus",
+                             "Score",
+                             "Game Over",
+                             "Lost Ball",
+                             "Rings Earn Ball",
+                             "Button Switch",
+                             "Timeout",
+                             "Thrust",
+                             "Multiply 8",
+                             "Bounce",
+                             "Ball Change Possession",
+                             "Can Catch",
+                             "Catch",
+                             "Electric/Hold",
+                             "Recall",
+                             "Default Spark"})
+        if (GetAudioArray().Find(name) < 0)
+            GetAudioArray().AddObject(new CAudioSound, CJString(name));
+    for (const char* name : {"Score Board Frame", "Game Over"})
+        if (GetFrameList().Find(name) < 0)
+            GetFrameList().AddObject(MakeTestBallFrame(4, 4), CJString(name));
+    for (const char* name : {"Small Gore"})
+        if (GetSequenceList().Find(name) < 0)
+            CBallTestWorld::AddSequence(name, 8, 8);
+    for (const char* name : {"ShipPolygon1", "ShipPolygon2", "ShipPolygon3", "ShipPolygon4", "ShipPolygon5"})
+        if (GetBrickStyleSheetArray().Find(name) < 0)
+            GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString(name));
+}
+
+} // namespace
+
+TEST_F(PlayfieldBackgroundsTest, ThePreloadFetchesEveryNamedAssetOnce) {
+    AddPreloadedAssets();
+    m_Playfield.PreloadAssets();
+    CAudioArray& audio = GetAudioArray();
+    const int bounce = audio.Find("Bounce.wav");
+    ASSERT_GE(bounce, 0);
+    const uint32_t before = audio.GetUsage(bounce)->m_TotalUses;
+    m_Playfield.PreloadAssets();
+    EXPECT_GT(audio.GetUsage(bounce)->m_TotalUses, before);
+    EXPECT_TRUE(GetFrameList().IsItemLoaded(GetFrameList().Find("Score Board Frame")));
+    SetFileLoadCallback(nullptr);
 }

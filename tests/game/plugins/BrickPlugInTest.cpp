@@ -225,8 +225,9 @@ TEST(BrickPlugInTest, MergingFollowsTheKindOfThePlugIn) {
         for (size_t i = 0; i < children.size(); ++i)
             EXPECT_EQ(root.GetAt(static_cast<int32_t>(i) + 1), children[i]);
         EXPECT_EQ(deleted, 0) << "the children change hands, they are not deleted";
-        if (!c.containerDeleted)
+        if (!c.containerDeleted) {
             EXPECT_EQ(root.GetAt(1), plugIn);
+        }
     }
     CBrickPlugInSimultaneous root;
     root.MergePlugIn(nullptr);

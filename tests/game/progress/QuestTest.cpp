@@ -159,3 +159,82 @@ TEST_F(QuestTest, RingsOfAQuestAndItsWinSummary) {
     EXPECT_NE(std::string(summary.m_TournamentScore.GetText()).find("500"), std::string::npos);
     EXPECT_FALSE(summary.m_DateAwarded.IsEmpty());
 }
+
+TEST_F(QuestTest, ASuspendedGameResumesWithTheLivesCarriedInTheQuest) {
+    SetSelectedQuestIndex(GetQuestArray().Find("Main"));
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P2"));
+    CStats& stats = CStats::GetInstance();
+    CGameStats& game = stats.GetCurrentGameStats();
+    game.m_PointsScored = 1234;
+    game.m_GoldRingsCollectedThisLevelThisTime = 2;
+    stats.RefreshWorkingSuspendedGame(5);
+    stats.SuspendGame(1, 3);
+    ASSERT_NE(stats.GetCurrentRoundSetStats()->m_SuspendedGame, nullptr);
+    EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_SuspendedGame->m_BallsLeft, 3u);
+    EXPECT_TRUE(Exists("Stats.dat"));
+
+    stats.ResetCurrentGame();
+    stats.CarryQuestLives(7);
+    uint32_t round = 0;
+    uint32_t balls = 0;
+    ASSERT_TRUE(stats.ResumeSuspendedGame(round, balls));
+    EXPECT_EQ(round, 1u);
+    EXPECT_EQ(balls, 7u);
+    EXPECT_EQ(game.m_PointsScored, 1234u);
+    EXPECT_EQ(game.m_GoldRingsCollectedThisLevelThisTime, 2u);
+    EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_SuspendedGame, nullptr);
+    EXPECT_EQ(stats.GetCurrentQuestStats()->m_NumLivesLeft, 0u);
+    EXPECT_FALSE(stats.ResumeSuspendedGame(round, balls));
+
+    SetCurrentPlayerDifficulty(1);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 4u);
+    stats.CarryQuestLives(3);
+    EXPECT_EQ(stats.GetCurrentQuestStats()->m_NumLivesLeft, 0u) << "no more than a new game gets";
+    SetCurrentPlayerDifficulty(3);
+    stats.CarryQuestLives(3);
+    EXPECT_EQ(stats.TakeNewGameBalls(false), 2u);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 3u);
+    EXPECT_EQ(stats.TakeNewGameBalls(true), 2u);
+}
+
+TEST_F(QuestTest, TheRingGameCoversTheMainQuestAndTheSecondEpisode) {
+    PutResource("Caromble Zenthari.Quest.txt", QuestFile({{"P1", 0}, {"P2", 1}}));
+    PutResource("Episode 2.Quest.txt", QuestFile({{"P3", 0}}));
+    DeclareLists();
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    auto ringAll = [player](const char* set) {
+        for (uint32_t round = 0; round < 2; ++round)
+            for (uint32_t ring = 1; ring <= 5; ++ring)
+                player->GetStatsForRoundSetNamed(set)->SetRingFound(round, ring, true, 0);
+    };
+    ringAll("P1");
+    ringAll("P2");
+    EXPECT_FALSE(IsRingGameComplete());
+    player->GetStatsForRoundSetNamed("P3")->SetRingFound(0, 1, true, 0);
+    CWinStats summary;
+    summary.SetDefaults();
+    MakeRingMasterWinStats(summary);
+    EXPECT_STREQ(summary.m_RingsFound.GetText(), "21");
+    EXPECT_STREQ(summary.m_TotalRings.GetText(), "30");
+    EXPECT_STREQ(summary.m_RingPercent.GetText(), "70");
+    ringAll("P3");
+    EXPECT_TRUE(IsRingGameComplete());
+}
+
+TEST_F(QuestTest, ThePlanetScreenStartsUnlockedAndRevealsAndMarksOnce) {
+    CQuest* quest = Quest("Main");
+    ASSERT_NE(quest, nullptr);
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P4"));
+    EXPECT_EQ(quest->GetRoundSetForPlanetSelect(), GetRoundSetList().Find("P1")) << "P4 is locked";
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P1"));
+    EXPECT_EQ(quest->GetRoundSetForPlanetSelect(), GetRoundSetList().Find("P1"));
+
+    EXPECT_FALSE(quest->TakeFirstReveal(0)) << "the first planet is never revealed";
+    EXPECT_FALSE(quest->TakeFirstReveal(1)) << "still locked";
+    Complete("P1", 2);
+    EXPECT_TRUE(quest->TakeFirstReveal(1));
+    EXPECT_FALSE(quest->TakeFirstReveal(1));
+    EXPECT_TRUE(quest->TakeFirstCheckMark(0));
+    EXPECT_FALSE(quest->TakeFirstCheckMark(0));
+    EXPECT_FALSE(quest->TakeFirstCheckMark(1)) << "not completed";
+}

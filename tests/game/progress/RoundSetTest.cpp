@@ -140,9 +140,20 @@ TEST_F(ProgressTest, TheSummaryCacheIsWrittenAndReadBack) {
     EXPECT_EQ(GetRoundSetInfoCache().FindOrAdd("Seven")->m_TotalRoundsInSet, 9u);
 }
 
-TEST_F(ProgressTest, AnUnreadableSummaryCacheStartsEmpty) {
-    Put("Levelsets.dat", "CRoundSetInfoCache\r\n{\r\n\tLevel Sets=Array\r\n\t{\r\n");
-    EXPECT_EQ(GetRoundSetInfoCache().GetCount(), 0);
+TEST_F(ProgressTest, ADamagedSummaryCacheLoadsWhatItCanAndNeverHangs) {
+    const struct {
+        const char* file;
+        int items;
+    } cases[] = {
+        {"CRoundSetInfoCache\r\n{\r\n\tLevel Sets=Array\r\n\t{\r\n", 0},
+        // A line that the array's element is asked to take and does not: it is passed over, not read for ever.
+        {"CRoundSetInfoCache\r\n{\r\n\tLevel Sets=Array\xff\xff\r\n\t2\r\n\t\t}\r\n\t}\r\n}\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        DiscardRoundSetInfoCache();
+        Put("Levelsets.dat", c.file);
+        EXPECT_EQ(GetRoundSetInfoCache().GetCount(), c.items) << c.file;
+    }
 }
 
 TEST_F(ProgressTest, ThePlainTextDecisionIsMadeOnceAtTheFirstSave) {

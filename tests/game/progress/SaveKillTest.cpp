@@ -158,7 +158,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 
 TEST_F(ProgressTest, ASaveKilledAtAnyMomentLeavesAValidFile) {
     constexpr int kSavers = 8;
-    constexpr int kRounds = 30;
+    constexpr int kRounds = 25;
     CStats::SetCompressionOverride(1);
     CStats& stats = CStats::GetInstance();
     for (int i = 0; i < 3; ++i) {

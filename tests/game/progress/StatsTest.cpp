@@ -44,6 +44,10 @@ TEST_F(ProgressTest, FirstStartGivesOneUnnamedPlayer) {
     EXPECT_EQ(stats.GetPlayer(0)->m_ShipArt, 4);
     EXPECT_EQ(stats.m_CurrentPlayer, 0u);
     EXPECT_EQ(stats.m_ProgramLaunchesSinceVersionCheck, 3u);
+    for (int start = 0; start < 5; ++start)
+        stats.NoteProgramStart();
+    EXPECT_EQ(stats.m_ProgramLaunches, 5u);
+    EXPECT_EQ(stats.m_ProgramLaunchesSinceVersionCheck, 0u);
     EXPECT_FALSE(Exists("Stats.dat"));
     EXPECT_TRUE(m_Told.empty());
 }
@@ -109,6 +113,18 @@ TEST_F(ProgressTest, OldKeysLoadIntoTheirNewProperties) {
     EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_NumberOfRoundsCompleted, 7u);
 }
 
+TEST_F(ProgressTest, ASelectedSetThatIsGoneFallsBackToTheDefaultSet) {
+    PutUserMadeSet("A First Set", 1);
+    DeclareLists();
+    Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
+                     "\t\t\tSelected Round Set=Deleted Set\r\n\t\t\tA RoundSet Has Been Selected=1\r\n"
+                     "\t\t\tQuest Selected=No Such Quest\r\n\t\t}\r\n\t}\r\n}\r\n");
+    CStats& stats = CStats::GetInstance();
+    EXPECT_TRUE(m_Told.empty());
+    EXPECT_EQ(stats.GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard"));
+    EXPECT_EQ(stats.GetCurrentPlayer()->m_QuestSelected, 0);
+}
+
 TEST_F(ProgressTest, RecordsOutOfOrderAreSortedOnLoad) {
     Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
                      "\t\t\tStats For Round Sets=Array\r\n\t\t\t{\r\n"
@@ -127,6 +143,17 @@ TEST_F(ProgressTest, RecordsOutOfOrderAreSortedOnLoad) {
     EXPECT_EQ(player->FindStatsForRoundSet("alpha")->m_NumberOfRoundsCompleted, 2u);
     EXPECT_EQ(player->FindStatsForRoundSet("Folder/Mid")->m_NumberOfRoundsCompleted, 3u);
     EXPECT_EQ(player->FindStatsForRoundSet("other"), nullptr);
+}
+
+TEST_F(ProgressTest, EmptyPlayerEntriesAreDropped) {
+    Put("Stats.dat", "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tItem Count=3\r\n\t\tPlayer=CPlayerStats\r\n"
+                     "\t\t{\r\n\t\t\tName=Only\r\n\t\t}\r\n\t\tItem Count=4\r\n\t}\r\n\tCurrent Player=2\r\n}\r\n");
+    CStats& stats = CStats::GetInstance();
+    EXPECT_TRUE(m_Told.empty());
+    for (int i = 0; i < stats.GetPlayerCount(); ++i)
+        EXPECT_NE(stats.GetPlayer(i), nullptr) << i;
+    ASSERT_NE(stats.GetCurrentPlayer(), nullptr);
+    EXPECT_LT(stats.m_CurrentPlayer, static_cast<uint32_t>(stats.GetPlayerCount()));
 }
 
 TEST_F(ProgressTest, AddingAndRemovingPlayersKeepsTheRightOneCurrent) {

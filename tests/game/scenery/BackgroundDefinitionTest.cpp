@@ -3,6 +3,9 @@
 #include "game/scenery/BackgroundDefinition.h"
 
 #include "engine/files/File.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/Sprite.h"
@@ -112,4 +115,36 @@ TEST(BackgroundDefinitionTest, AFileReadsItsSettingsByDisplayName) {
     EXPECT_EQ(definition->m_ShadowOffset.y, 4);
     EXPECT_TRUE(definition->m_DrawShadows);
     EXPECT_TRUE(definition->m_Playfield);
+}
+
+namespace {
+
+// A sequence of count opaque frames in the sequence list, added once under the name.
+int AddSequenceOf(const char* name, int count) {
+    int index = GetSequenceList().Find(name);
+    if (index >= 0)
+        return index;
+    auto* sequence = new CSequence;
+    for (int i = 0; i < count; ++i) {
+        auto* frame = new CFrame;
+        frame->AllocateAndBuildRows(8, 8, 32);
+        sequence->AppendFrame(frame, false, true);
+    }
+    return GetSequenceList().AddObject(sequence, CJString(name));
+}
+
+} // namespace
+
+TEST(BackgroundDefinitionTest, AMidgroundIsStillWithOneFrameUnlessTheScoreboardIsHidden) {
+    // Item 0 of a list stands for none.
+    AddSequenceOf("Background Test None", 1);
+    CBackgroundDefinition definition;
+    definition.m_MidgroundImage = AddSequenceOf("Background Test Still", 1);
+    ASSERT_GT(definition.m_MidgroundImage, 0);
+    EXPECT_TRUE(definition.HasStillBackground());
+    definition.m_ShowScoreboard = false;
+    EXPECT_FALSE(definition.HasStillBackground());
+    definition.m_ShowScoreboard = true;
+    definition.m_MidgroundImage = AddSequenceOf("Background Test Animated", 2);
+    EXPECT_FALSE(definition.HasStillBackground());
 }

@@ -85,7 +85,9 @@ TEST(PlayerShipStyleSheetTest, LargerEnginesMoveTheThrusters) {
     CTestShipInput input;
     auto* sprite = new CLayeredSprite;
     sprite->SetPosition(300.0f, 560.0f);
-    auto* ai = new CPlayerAI(sprite, 2, 0, &input);
+    const int zulu = GetPlayerShipStyleSheetArray().Find("Zulu");
+    ASSERT_GT(zulu, 0);
+    auto* ai = new CPlayerAI(sprite, static_cast<uint32_t>(zulu), 0, &input);
     sprite->AddAI(ai);
     world.m_Playfield.GetShips().Append(sprite);
     EXPECT_EQ(sprite->GetLayer(kShipLayerLeftThrust)->m_OffsetX, -4);
@@ -138,7 +140,11 @@ TEST(PlayerShipStyleSheetTest, StyleSheetFileFillsTheSpecialtySlots) {
     ASSERT_EQ(style->m_ShipSpecialtyPowerUpIndex.GetCount(), 6);
     EXPECT_STREQ(style->m_ShipSpecialtyDescription[1].GetText(), "Quick hands");
 
-    const int index = GetPlayerShipStyleSheetArray().AddObject(style.release(), CJString("Quick"));
+    // Index 0 shows no ship, so the sheet goes in behind the others (the list keeps its items sorted by name).
+    EnsureStyleSheets();
+    GetPlayerShipStyleSheetArray().AddObject(style.release(), CJString("Quick"));
+    const int index = GetPlayerShipStyleSheetArray().Find("Quick");
+    ASSERT_GT(index, 0);
     CTextSubstitutionList substitutions;
     SetUpPlayerHudItems(index, 3, nullptr, &substitutions, 1, nullptr);
     EXPECT_STREQ(substitutions
