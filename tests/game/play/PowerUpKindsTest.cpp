@@ -134,6 +134,7 @@ TEST(PowerUpKindTest, OnlyTheBallKindsAffectBalls) {
     EXPECT_TRUE(CPowerUpSplitBall().AffectsBall());
     EXPECT_TRUE(CPowerUpSmallBall().AffectsBall());
     EXPECT_TRUE(CPowerUpNormalBall().AffectsBall());
+    EXPECT_TRUE(CPowerUpDischargeableBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExtraBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExpandPaddle().AffectsBall());
     EXPECT_FALSE(CPowerUpBomb().AffectsBall());
@@ -318,4 +319,18 @@ TEST_F(PowerUpKindEffectTest, ShipHelpersStandBesideTheShipOnceAtATime) {
     EXPECT_TRUE(GetPlayerAI(m_Ship)->HasHelperBricks());
     helper.Activate(CaughtBy(m_Ship));
     EXPECT_EQ(bricks.GetCount(), 2u);
+}
+
+TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    auto* definition = new CPowerUpDischargeableBall;
+    definition->m_BallPlugIn = new CBallPlugInType1;
+    definition->m_DefinitionIndex = 7;
+    definition->Activate(CaughtBy(m_Ship));
+    definition->Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u) << "a second catch recharges the same plug-in";
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_DischargeablePowerUp, 7);
+    EXPECT_EQ(GetPlayerAI(other)->m_DischargeablePowerUp, 7);
+    delete definition;
 }
