@@ -289,5 +289,37 @@ public:
     float m_ChargingEffectLength = 100.0f;
 };
 
+// Adds a copy of its ball plug-in to every ball in play (or to the one ball named by the catch).
+class CPowerUpAddPlugInToBall : public CPowerUpBase {
+public:
+    CPowerUpAddPlugInToBall();
+    ~CPowerUpAddPlugInToBall() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    bool AffectsBall() override { return true; }
+
+    // Owned template.
+    CObject* m_PlugInToAddToBalls = nullptr;
+};
+
+// Gives the catching ship a copy of its accessory, or one more of the same accessory.
+class CPowerUpAddAccessoryToShip : public CPowerUpBase {
+public:
+    CPowerUpAddAccessoryToShip();
+    ~CPowerUpAddAccessoryToShip() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    void ApplyToShip(CSprite* ship) override;
+    // The tail gunner's gun kind of the template (0 laser gun, 1 big gun, 2 stinger missile gun), else -1.
+    int GetGunKind() const;
+
+    // Owned template.
+    CObject* m_ShipAccessory = nullptr;
+};
+
 // The index of a definition in the power-up list, stored on first use.
 int32_t GetPowerUpDefinitionIndex(CPowerUpBase* definition);

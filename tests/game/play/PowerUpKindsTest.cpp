@@ -334,3 +334,22 @@ TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
     EXPECT_EQ(GetPlayerAI(other)->m_DischargeablePowerUp, 7);
     delete definition;
 }
+
+TEST_F(PowerUpKindEffectTest, APlugInPowerUpForOneBallLeavesTheOthers) {
+    CSprite* named = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CSprite* other = m_World.AddBall(200.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpAddPlugInToBall definition;
+    definition.m_PlugInToAddToBalls = new CBallPlugInType1;
+    CPowerUpActivation& record = CaughtBy(m_Ship);
+    record.m_Ball = GetBallAI(named);
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(named)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    record.m_Ball = nullptr;
+    m_World.m_Playfield.m_LevelFinished = true;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    m_World.m_Playfield.m_LevelFinished = false;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 1u);
+}
