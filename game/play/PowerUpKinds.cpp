@@ -268,6 +268,20 @@ void RegisterAddAccessoryToShip() {
                              CShipAccessory::SGetClassInfo()));
 }
 
+void RegisterProbe() {
+    CClassInfo* info = CPowerUpProbe::SGetClassInfo();
+    info->AddProperty(new CPObjectProperty("Ball Plug In", PROPERTY_MEMBER(CPowerUpProbe, m_BallPlugIn),
+                                           CBallPlugIn::SGetClassInfo()));
+    info->AddProperty(
+        NewSequenceProperty("Probe Launcher Sequence", PROPERTY_MEMBER(CPowerUpProbe, m_ProbeLauncherSequence)));
+    info->AddProperty(new CPointProperty("Ship Overlay Position", PROPERTY_MEMBER(CPowerUpProbe, m_ShipOverlayPosition),
+                                         kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CBoolProperty("Attach To Shield", PROPERTY_MEMBER(CPowerUpProbe, m_AttachToShield),
+                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(
+        NewAudioProperty("Probe Reload Sound Index", PROPERTY_MEMBER(CPowerUpProbe, m_ProbeReloadSoundIndex)));
+}
+
 // Whether the class is, or derives from, the class of that name (the gun classes may not be linked in).
 bool IsKindOfClassNamed(const CClassInfo* info, const char* name) {
     for (; info != nullptr; info = info->GetParent())
@@ -296,6 +310,7 @@ IMPLEMENT_CLASS_INFO(CPowerUpNuclearBeam, CPowerUpBase::SGetClassInfo(), 1.0f, f
 IMPLEMENT_CLASS_INFO(CPowerUpSaftyBumper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterSaftyBumper);
 IMPLEMENT_CLASS_INFO(CPowerUpShipHelper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterShipHelper);
 IMPLEMENT_CLASS_INFO(CPowerUpAddPlugInToBall, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterAddPlugInToBall);
+IMPLEMENT_CLASS_INFO(CPowerUpProbe, CPowerUpAddPlugInToBall::SGetClassInfo(), 1.0f, false, RegisterProbe);
 IMPLEMENT_CLASS_INFO(CPowerUpAddAccessoryToShip, CPowerUpBase::SGetClassInfo(), 0.0f, false,
                      RegisterAddAccessoryToShip);
 IMPLEMENT_CLASS_INFO(CPowerUpDischargeableBall, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterDischargeableBall);
@@ -332,6 +347,7 @@ POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpShipHelper)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpDischargeableBall)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpAddPlugInToBall)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpAddAccessoryToShip)
+POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpProbe)
 
 CPowerUpBomb::CPowerUpBomb() {
     ConstructPropertyMembers(SGetClassInfo());
@@ -628,4 +644,31 @@ void CPowerUpAddAccessoryToShip::Activate(CPowerUpActivation& record) {
         return;
     if (auto* tailGunner = dynamic_cast<CTailGunner*>(GetCurrentGameType()))
         tailGunner->CollectGun(kind);
+}
+
+// A ball that already carries a probe of this kind keeps it; the others get one, with the reload sound when the
+// ship re-arms them (a silent activation).
+void CPowerUpProbe::Activate(CPowerUpActivation& record) {
+    record.m_AllShips = true;
+    CPowerUpAddPlugInToBall::Activate(record);
+    auto* probe = dynamic_cast<CBallPlugIn*>(m_BallPlugIn);
+    if (IsLevelFinished() || probe == nullptr)
+        return;
+    const bool reload = record.m_Silent;
+    const int32_t sound = m_ProbeReloadSoundIndex;
+    ForEachTargetBall(record, [probe, reload, sound](CBallAI* ball) {
+        if (ball->FindPlugIn(probe->GetClassInfo()) != nullptr)
+            return;
+        if (auto* copy = dynamic_cast<CBallPlugIn*>(probe->Duplicate()))
+            ball->AddPlugIn(copy, false, true);
+        if (reload)
+            PlayGameSound(sound);
+    });
+}
+
+void CPowerUpProbe::ApplyToShip(CSprite* ship) {
+    if (IsLevelFinished())
+        return;
+    if (CPlayerAI* ai = GetPlayerAI(ship))
+        ai->SetProbePowerUp(GetPowerUpDefinitionIndex(this));
 }

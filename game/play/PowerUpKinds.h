@@ -304,6 +304,25 @@ public:
     CObject* m_PlugInToAddToBalls = nullptr;
 };
 
+// Puts an orbiting probe on every ball and makes the ships re-arm balls that touch them.
+class CPowerUpProbe : public CPowerUpAddPlugInToBall {
+public:
+    CPowerUpProbe();
+    ~CPowerUpProbe() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    void ApplyToShip(CSprite* ship) override;
+
+    // Owned template of the probe.
+    CObject* m_BallPlugIn = nullptr;
+    int32_t m_ProbeLauncherSequence = 0;
+    CIntPoint m_ShipOverlayPosition;
+    bool m_AttachToShield = false;
+    int32_t m_ProbeReloadSoundIndex = 0;
+};
+
 // Gives the catching ship a copy of its accessory, or one more of the same accessory.
 class CPowerUpAddAccessoryToShip : public CPowerUpBase {
 public:

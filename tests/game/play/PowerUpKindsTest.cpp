@@ -353,3 +353,16 @@ TEST_F(PowerUpKindEffectTest, APlugInPowerUpForOneBallLeavesTheOthers) {
     definition.Activate(record);
     EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 1u);
 }
+
+TEST_F(PowerUpKindEffectTest, AProbeGoesOnceOnEachBallAndEveryShipReArms) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpProbe probe;
+    probe.m_BallPlugIn = new CBallPlugInType1;
+    probe.m_DefinitionIndex = 5;
+    probe.Activate(CaughtBy(m_Ship));
+    probe.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_ProbePowerUp, 5);
+    EXPECT_EQ(GetPlayerAI(other)->m_ProbePowerUp, 5);
+}
