@@ -6,6 +6,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Message.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
@@ -289,6 +290,9 @@ public:
 
 int AddHelperStyle() {
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    // Item 0 stands for none.
+    if (styles.GetCount() == 0)
+        styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("!None"));
     const int found = styles.Find("Kinds Test Helper");
     return found >= 0 ? found
                       : styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("Kinds Test Helper"));
@@ -365,4 +369,16 @@ TEST_F(PowerUpKindEffectTest, AProbeGoesOnceOnEachBallAndEveryShipReArms) {
     EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
     EXPECT_EQ(GetPlayerAI(m_Ship)->m_ProbePowerUp, 5);
     EXPECT_EQ(GetPlayerAI(other)->m_ProbePowerUp, 5);
+}
+
+TEST_F(PowerUpKindEffectTest, EveryBumperCatchAddsABrickBelowTheShips) {
+    CPowerUpSaftyBumper bumper;
+    bumper.m_BrickToSpawn = AddHelperStyle();
+    bumper.Activate(CaughtBy(m_Ship));
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 1u);
+    EXPECT_EQ(bricks.GetAt(0)->m_X, 318);
+    EXPECT_EQ(bricks.GetAt(0)->m_Y, 595);
+    bumper.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(bricks.GetCount(), 2u);
 }
