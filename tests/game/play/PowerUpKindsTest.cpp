@@ -6,6 +6,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Message.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
@@ -134,6 +135,7 @@ TEST(PowerUpKindTest, OnlyTheBallKindsAffectBalls) {
     EXPECT_TRUE(CPowerUpSplitBall().AffectsBall());
     EXPECT_TRUE(CPowerUpSmallBall().AffectsBall());
     EXPECT_TRUE(CPowerUpNormalBall().AffectsBall());
+    EXPECT_TRUE(CPowerUpDischargeableBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExtraBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExpandPaddle().AffectsBall());
     EXPECT_FALSE(CPowerUpBomb().AffectsBall());
@@ -288,6 +290,9 @@ public:
 
 int AddHelperStyle() {
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    // Item 0 stands for none.
+    if (styles.GetCount() == 0)
+        styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("!None"));
     const int found = styles.Find("Kinds Test Helper");
     return found >= 0 ? found
                       : styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("Kinds Test Helper"));
@@ -317,5 +322,63 @@ TEST_F(PowerUpKindEffectTest, ShipHelpersStandBesideTheShipOnceAtATime) {
     EXPECT_EQ(bricks.GetAt(0)->m_Y, m_Ship->m_Y - 12);
     EXPECT_TRUE(GetPlayerAI(m_Ship)->HasHelperBricks());
     helper.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(bricks.GetCount(), 2u);
+}
+
+TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    auto* definition = new CPowerUpDischargeableBall;
+    definition->m_BallPlugIn = new CBallPlugInType1;
+    definition->m_DefinitionIndex = 7;
+    definition->Activate(CaughtBy(m_Ship));
+    definition->Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u) << "a second catch recharges the same plug-in";
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_DischargeablePowerUp, 7);
+    EXPECT_EQ(GetPlayerAI(other)->m_DischargeablePowerUp, 7);
+    delete definition;
+}
+
+TEST_F(PowerUpKindEffectTest, APlugInPowerUpForOneBallLeavesTheOthers) {
+    CSprite* named = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CSprite* other = m_World.AddBall(200.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpAddPlugInToBall definition;
+    definition.m_PlugInToAddToBalls = new CBallPlugInType1;
+    CPowerUpActivation& record = CaughtBy(m_Ship);
+    record.m_Ball = GetBallAI(named);
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(named)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    record.m_Ball = nullptr;
+    m_World.m_Playfield.m_LevelFinished = true;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    m_World.m_Playfield.m_LevelFinished = false;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 1u);
+}
+
+TEST_F(PowerUpKindEffectTest, AProbeGoesOnceOnEachBallAndEveryShipReArms) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpProbe probe;
+    probe.m_BallPlugIn = new CBallPlugInType1;
+    probe.m_DefinitionIndex = 5;
+    probe.Activate(CaughtBy(m_Ship));
+    probe.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_ProbePowerUp, 5);
+    EXPECT_EQ(GetPlayerAI(other)->m_ProbePowerUp, 5);
+}
+
+TEST_F(PowerUpKindEffectTest, EveryBumperCatchAddsABrickBelowTheShips) {
+    CPowerUpSaftyBumper bumper;
+    bumper.m_BrickToSpawn = AddHelperStyle();
+    bumper.Activate(CaughtBy(m_Ship));
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 1u);
+    EXPECT_EQ(bricks.GetAt(0)->m_X, 318);
+    EXPECT_EQ(bricks.GetAt(0)->m_Y, 595);
+    bumper.Activate(CaughtBy(m_Ship));
     EXPECT_EQ(bricks.GetCount(), 2u);
 }
