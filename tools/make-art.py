@@ -418,6 +418,20 @@ def count_down_ring():
     return svg.text()
 
 
+def draw_trophy(svg, metal, lit):
+    body = svg.linear([(0, lighten(metal, 0.6), 1), (0.5, metal, 1), (1, darken(metal, 0.5), 1)], 0, 0, 1, 0)
+    opacity = 1.0 if lit else 0.35
+    svg.add('<g opacity="%g">' % opacity)
+    svg.add('<path d="M18,8 H46 V22 Q46,40 32,42 Q18,40 18,22 Z" fill="%s" stroke="%s" stroke-width="1.2"/>'
+            % (body, rgb(darken(metal, 0.6))))
+    svg.add('<path d="M18,12 Q8,12 9,21 Q10,29 19,30 M46,12 Q56,12 55,21 Q54,29 45,30" fill="none" stroke="%s" '
+            'stroke-width="3"/>' % rgb(metal))
+    svg.add('<rect x="28" y="42" width="8" height="8" fill="%s"/><rect x="20" y="50" width="24" height="7" rx="2" '
+            'fill="%s" stroke="%s" stroke-width="1"/>' % (body, body, rgb(darken(metal, 0.6))))
+    svg.add('<path d="M23,12 Q23,30 30,36" fill="none" stroke="#ffffff" stroke-opacity="0.7" stroke-width="2"/>')
+    svg.add('</g>')
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -840,6 +854,9 @@ def catalogue():
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
+    items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
+    items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
+    items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
     items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence.

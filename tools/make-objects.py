@@ -566,7 +566,6 @@ def general_objects(data, level_count):
         "CLoadingFeedbackDisplayOptions", ("Sequence To Use", "Effects/Loading Spinner"), ("X Positon", 400),
         ("Y Positon", 548)))
     for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
-                      ("Achievement Display Options", "CAchievementDisplayOptions"),
                       ("Main Menu Options", "CMainMenuOptions"),
                       ("Help Menu Options", "CHelpMenuOptions"),
                       ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
@@ -593,6 +592,35 @@ def progression(data):
     write(data, "Game Types/Cooperative.GameType.txt", Obj(
         "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
         ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
+
+
+ACHIEVEMENTS = [
+    # name, what earns it, picture
+    ("Frantic Juggler", "Keep three or more balls in play for eight seconds.", "Silver"),
+    ("Fast Ball Special", "Return a ball at double speed three times within ten seconds.", "Silver"),
+    ("Power Rush", "Catch 25 power-ups.", "Silver"),
+    ("Brick Shooter", "Shoot down 100 bricks.", "Silver"),
+    ("Rarez az udi Vovez", "Collect every ring on 15 levels in a row.", "Gold"),
+    ("Solar Traveler", "Complete 20 round sets.", "Gold"),
+    ("Longevity", "Clear eight levels of a round set in a row on Medium or harder without losing a sphere.", "Silver"),
+    ("Amazing Breath of Life", "Clear 30 levels in a row on Medium or harder without losing a sphere.", "Gold"),
+    ("Straight Jacket", "Clear ten levels of a round set in a row on Insane.", "Gold"),
+    ("Helping Hand", "Clear 20 levels with friends.", "Silver"),
+    ("Power-Up Zen Master", "Clear ten levels in a row without catching a power-up.", "Gold"),
+    ("Ring Trophy", "Collect every ring of a round set.", "Gold"),
+    ("World Cup", "Complete the Caromble Zenthari quest.", "Gold"),
+    ("Delta Cup", "Complete the second episode.", "Gold"),
+]
+
+
+def achievements(data):
+    for name, reason, metal in ACHIEVEMENTS:
+        write(data, "Achievements/%s.Achievement.txt" % name, Obj(
+            "CAchievement", ("Display Name", name), ("Description", reason), ("Just Earned Description", reason),
+            ("Earned Image", "Trophies/Trophy " + metal), ("Un-Earned Image", "Trophies/Trophy Unearned")))
+    write(data, "General Objects/Achievement Display Options.Object.txt", Obj(
+        "CAchievementDisplayOptions", ("Just Earned Text", "Trophy earned!"),
+        ("Just Earned Sound", audio("Rings Earn Ball.ogg"))))
 
 
 def mascot(data):
@@ -649,6 +677,7 @@ def main(argv):
     interface(data)
     progression(data)
     mascot(data)
+    achievements(data)
     return 0
 
 

@@ -46,6 +46,7 @@ CObjectFileArray& GetTutorialArray() __attribute__((weak));
 CObjectFileArray& GetQuestArray() __attribute__((weak));
 CObjectFileArray& GetGameTypeArray() __attribute__((weak));
 CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
+CObjectFileArray& GetAchievementArray() __attribute__((weak));
 
 namespace {
 
@@ -146,7 +147,8 @@ protected:
                                   {GetTutorialArray, "Tutorial", "Resources"},
                                   {GetQuestArray, "Quests", "Resources"},
                                   {GetGameTypeArray, "Game Type", "Resources"},
-                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"}};
+                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"},
+                                  {GetAchievementArray, "Achievement", "Resources"}};
         for (const GameList& entry : lists) {
             if (entry.m_Getter == nullptr)
                 continue;
