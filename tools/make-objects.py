@@ -613,6 +613,11 @@ ACHIEVEMENTS = [
 ]
 
 
+def tutorials(data):
+    # Item 0 of the tutorial list stands for no tutorial page.
+    write(data, "Tutorials/!None.Tutorial.txt", Obj("CTutorial"))
+
+
 def achievements(data):
     for name, reason, metal in ACHIEVEMENTS:
         write(data, "Achievements/%s.Achievement.txt" % name, Obj(
@@ -678,6 +683,7 @@ def main(argv):
     progression(data)
     mascot(data)
     achievements(data)
+    tutorials(data)
     return 0
 
 
