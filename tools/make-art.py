@@ -978,8 +978,14 @@ def main(argv):
                 folder = out_paths(argv[2], item)
                 os.makedirs(folder, exist_ok=True)
                 path = os.path.join(folder, "Properties.txt")
+                # Rewritten only when it changes: a newer Properties.txt makes the game rebuild the sequence's cache.
+                text = item.properties()
+                if os.path.exists(path):
+                    with open(path, encoding="ascii", newline="") as f:
+                        if f.read() == text:
+                            continue
                 with open(path, "w", encoding="ascii", newline="") as f:
-                    f.write(item.properties())
+                    f.write(text)
         return 0
     if len(argv) != 2:
         print(__doc__)

@@ -84,8 +84,14 @@ def prop_lines(name, value, depth):
 def write(data, relative, obj):
     path = os.path.join(data, "Resources", relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = "".join(line + "\r\n" for line in obj.lines(0))
+    # Files that come out the same keep their times, so that the build copies only what changed.
+    if os.path.exists(path):
+        with open(path, encoding="cp1252", newline="") as f:
+            if f.read() == text:
+                return
     with open(path, "w", encoding="cp1252", newline="") as f:
-        f.write("".join(line + "\r\n" for line in obj.lines(0)))
+        f.write(text)
 
 
 def rect_polygon(half_w, top, bottom):
