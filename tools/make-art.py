@@ -625,6 +625,8 @@ def background(name):
                 % svg.linear([(0, (4, 6, 24), 1), (0.7, (18, 10, 46), 1), (1, (40, 14, 40), 1)]))
         nebula(svg, [((90, 40, 170), 6, 170), ((30, 110, 200), 4, 150), ((220, 80, 60), 2, 90)], 61)
         stars(svg, 800, 600, 380, 62)
+        # The title between the bricks of the attract round and the menu's buttons.
+        title_text(svg, 400, 292, 60, "CAROMBLE")
     return svg.text()
 
 

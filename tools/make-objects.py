@@ -571,8 +571,12 @@ def general_objects(data, level_count):
     write(data, folder % "Loading Feedback Display Options", Obj(
         "CLoadingFeedbackDisplayOptions", ("Sequence To Use", "Effects/Loading Spinner"), ("X Positon", 400),
         ("Y Positon", 548)))
+    # The main menu's column of buttons, under the title of the menu's background picture.
+    write(data, folder % "Main Menu Options", Obj(
+        "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
+        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Options", "Options"), ("Exit", "Exit"),
+        ("Stretch All Buttons To Widest Width", True), ("Mouse Melee String", "Two Mice")))
     for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
-                      ("Main Menu Options", "CMainMenuOptions"),
                       ("Help Menu Options", "CHelpMenuOptions"),
                       ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
         write(data, folder % name, Obj(cls))
@@ -667,7 +671,7 @@ def interface(data):
     write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
     write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
     # Pages of the play screen that the game opens by name; their pictures carry the texts for now.
-    for page in ("End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
+    for page in ("Main Menu", "End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
                  "Starfish", "ShipSpecialtyOverlay", "ShipSpecialtyBackgroundOverlay", "New Trophy Earned",
                  "Untested Level"):
         write(data, "Overlays/%s.FOO" % page, Obj("CFrameOverlayOptions"))
