@@ -10,6 +10,7 @@
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
 #include "engine/app/MusicStream.h"
+#include "engine/app/ScreenConsoleSurface.h"
 #include "engine/app/SoundDevice.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
@@ -22,6 +23,7 @@
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
@@ -31,6 +33,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/shapes/FontList.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,10 +153,11 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
         SetFrameCompression(false);
     ApplyVideoSettings(false);
     GetMouse().HideGameCursor();
-    // Call points: the debug text console is sized to the screen and the "Frame Overlay Options" list is
-    // registered here once they exist.
+    InstallScreenConsole();
     GetFrameList().DeclareNamed("Frames", "Resources");
+    GetFrameOverlayOptionsList().DeclareNamed("Frame Overlay Options", "Resources");
     RegisterFontList(0);
+    InstallFontOverlayTextDrawer();
     GetFileListList().ApplyFolders();
     InitColorTables();
 

@@ -7,6 +7,7 @@
 #include "engine/files/VirtualDirectory.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/DebugTextConsole.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/JString.h"
 #include "engine/object/PerformanceMonitor.h"
@@ -1189,7 +1190,7 @@ namespace {
 
 // Debug-console lines of the start-up scan.
 void ScanMessage(const char* text) {
-    fprintf(stderr, "%s\n", text);
+    GetDebugTextConsole().Print(text, true);
 }
 
 // Names of the files on disk with one extension under a folder, relative to the first rootLength characters of

@@ -3,6 +3,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/File.h"
 #include "engine/files/ObjectFileArray.h"
+#include "engine/object/DebugTextConsole.h"
 #include "engine/object/Object.h"
 #include "engine/object/ObjectFileArrayUsage.h"
 
@@ -10,27 +11,27 @@
 
 namespace {
 
-CList<ObjectFileNameHook> &GetFileNameHooks() {
+CList<ObjectFileNameHook>& GetFileNameHooks() {
     static CList<ObjectFileNameHook> hooks;
     return hooks;
 }
 
-CList<ObjectFileDecisionHook> &GetSaveHooks() {
+CList<ObjectFileDecisionHook>& GetSaveHooks() {
     static CList<ObjectFileDecisionHook> hooks;
     return hooks;
 }
 
-CList<ObjectFileDecisionHook> &GetCheckHooks() {
+CList<ObjectFileDecisionHook>& GetCheckHooks() {
     static CList<ObjectFileDecisionHook> hooks;
     return hooks;
 }
 
-bool FileNameFromRegistry(const CObject *object, CJString &path) {
+bool FileNameFromRegistry(const CObject* object, CJString& path) {
     return GetFileListList().GetFileNameOfObject(object, path);
 }
 
 // The first hook that decides gives the answer.
-bool AskDecisionHooks(const CList<ObjectFileDecisionHook> &hooks, CObject *object, bool &result) {
+bool AskDecisionHooks(const CList<ObjectFileDecisionHook>& hooks, CObject* object, bool& result) {
     for (ObjectFileDecisionHook hook : hooks)
         if (hook(object, result))
             return true;
@@ -43,11 +44,11 @@ bool g_RegistryAlive = false;
 
 } // namespace
 
-void PrintLoadingMessage(const CJString &text) {
-    fprintf(stderr, "%s\n", text.GetText());
+void PrintLoadingMessage(const CJString& text) {
+    GetDebugTextConsole().Print(text, true);
 }
 
-CFileListList &GetFileListList() {
+CFileListList& GetFileListList() {
     static CFileListList registry;
     return registry;
 }
@@ -60,7 +61,7 @@ CFileListList::~CFileListList() {
     g_RegistryAlive = false;
 }
 
-const char *CFileListList::GetItemName(int index) {
+const char* CFileListList::GetItemName(int index) {
     return IsValidIndex(index) ? m_Entries[static_cast<size_t>(index)].m_Name.GetText() : nullptr;
 }
 
@@ -68,7 +69,7 @@ CJString CFileListList::GetItemNameString(int index) {
     return IsValidIndex(index) ? m_Entries[static_cast<size_t>(index)].m_Name : CJString();
 }
 
-int CFileListList::Register(const char *name, const char *folder, CObjectFileArray *list, CVirtualTree *tree,
+int CFileListList::Register(const char* name, const char* folder, CObjectFileArray* list, CVirtualTree* tree,
                             uint8_t flag) {
     if (!g_RegistryHookAdded) {
         g_RegistryHookAdded = true;
@@ -83,28 +84,28 @@ int CFileListList::Register(const char *name, const char *folder, CObjectFileArr
     return static_cast<int>(m_Entries.Add(item));
 }
 
-void CFileListList::Unregister(CObjectFileArray *list) {
+void CFileListList::Unregister(CObjectFileArray* list) {
     if (!g_RegistryAlive)
         return;
-    CList<CFileListListItem> &entries = GetFileListList().m_Entries;
+    CList<CFileListListItem>& entries = GetFileListList().m_Entries;
     for (size_t i = entries.GetCount(); i-- > 0;)
         if (entries[i].m_List == list)
             entries.RemoveAt(i);
 }
 
-CFileListListItem *CFileListList::FindByArray(const CObjectFileArray *list) {
+CFileListListItem* CFileListList::FindByArray(const CObjectFileArray* list) {
     const int index = IndexOfArray(list);
     return index == -1 ? nullptr : GetEntry(index);
 }
 
-int CFileListList::IndexOfArray(const CObjectFileArray *list) {
+int CFileListList::IndexOfArray(const CObjectFileArray* list) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
         if (m_Entries[i].m_List == list)
             return static_cast<int>(i);
     return -1;
 }
 
-bool CFileListList::FindObject(const CObject *object, int &listIndex, int &entryIndex) {
+bool CFileListList::FindObject(const CObject* object, int& listIndex, int& entryIndex) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
         const int index = m_Entries[i].m_List ? m_Entries[i].m_List->FindIndexOfObject(object) : -1;
         if (index != -1) {
@@ -116,7 +117,7 @@ bool CFileListList::FindObject(const CObject *object, int &listIndex, int &entry
     return false;
 }
 
-bool CFileListList::GetFileNameOfObject(const CObject *object, CJString &path) {
+bool CFileListList::GetFileNameOfObject(const CObject* object, CJString& path) {
     for (size_t i = 0; i < m_Entries.GetCount(); ++i)
         if (m_Entries[i].m_List && m_Entries[i].m_List->GetPathOfObject(object, path))
             return true;
@@ -171,7 +172,7 @@ void AddCheckObjectFileHook(ObjectFileDecisionHook hook) {
     GetCheckHooks().Add(hook);
 }
 
-bool GetObjectFileName(const CObject *object, CJString &path) {
+bool GetObjectFileName(const CObject* object, CJString& path) {
     for (ObjectFileNameHook hook : GetFileNameHooks())
         if (hook(object, path))
             return true;
@@ -181,7 +182,7 @@ bool GetObjectFileName(const CObject *object, CJString &path) {
 // The first hook that decides answers; otherwise the object's file, when it has one, decides through the
 // action; an object without a file gets the fallback answer.
 template <typename Action>
-bool DecideForObject(const CList<ObjectFileDecisionHook> &hooks, CObject *object, bool fallback, Action fileAction) {
+bool DecideForObject(const CList<ObjectFileDecisionHook>& hooks, CObject* object, bool fallback, Action fileAction) {
     bool result = false;
     if (AskDecisionHooks(hooks, object, result))
         return result;
@@ -191,12 +192,12 @@ bool DecideForObject(const CList<ObjectFileDecisionHook> &hooks, CObject *object
     return fallback;
 }
 
-bool SaveObject(CObject *object) {
+bool SaveObject(CObject* object) {
     return DecideForObject(GetSaveHooks(), object, false,
-                           [object](const CJString &path) { return object->SaveToFile(path.GetText(), 0); });
+                           [object](const CJString& path) { return object->SaveToFile(path.GetText(), 0); });
 }
 
-bool CheckObjectFile(CObject *object) {
+bool CheckObjectFile(CObject* object) {
     return DecideForObject(GetCheckHooks(), object, true,
-                           [](const CJString &path) { return FileExists(path.GetText()); });
+                           [](const CJString& path) { return FileExists(path.GetText()); });
 }

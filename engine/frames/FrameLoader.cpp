@@ -11,6 +11,7 @@
 #include "engine/frames/FrameFilter.h"
 #include "engine/frames/FrameImageIO.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/DebugTextConsole.h"
 
 #include <memory>
 
@@ -97,6 +98,11 @@ bool CFrame::LoadFromAsset(const char* folder, const char* name, CFrameFilter* f
     }
     if (!source) {
         return false;
+    }
+    {
+        CJString building;
+        building.Format("Building Frame \"%s\" from Source File", name);
+        GetDebugTextConsole().Print(building, true);
     }
 
     ChainPtr local(new CFrameFilter);

@@ -3,22 +3,20 @@
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/FrameList.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/FrameSelector.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
-
-IMPLEMENT_CLASS_INFO(CFrameOverlay, CObject::SGetClassInfo(), 0.0f, true, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlayTextOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlayTextMadeOfImagesOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlayFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlaySequenceOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlayPositionMarker, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameOverlayButton, CFrameOverlayPositionMarker::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CConditionalFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CArrayOfImagesFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, nullptr);
+#include "engine/object/JStringProperty.h"
+#include "engine/object/ListProperty.h"
+#include "engine/object/NumericProperties.h"
+#include "engine/object/PObjectProperty.h"
+#include "engine/object/PointProperty.h"
+#include "engine/object/VirtualArray.h"
 
 namespace {
 
@@ -37,7 +35,176 @@ CSequence* SequenceAt(int32_t index) {
 
 const CColor kOpaqueWhite(255, 255, 255, 255);
 
+CVirtualArray* g_FontList = nullptr;
+
+// An entry of a list, or none (-1): an overlay without a picture draws nothing and a text without its own font
+// uses the page's. None is written as an empty value and an empty value reads as none.
+class COptionalListProperty : public CListProperty {
+public:
+    using CListProperty::CListProperty;
+    CProperty* Clone() const override { return new COptionalListProperty(*this); }
+    void SetDefault(CObject* object) const override { StoreIndex(object, -1); }
+    bool IsDefault(const CObject* object) const override { return GetIndex(object) == -1; }
+    bool ShouldWrite(const CObject* object) const override {
+        return GetIndex(object) != -1 || GetWriteEvenWhenDefault();
+    }
+    void ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const override {
+        if (text.IsAllWhitespace())
+            StoreIndex(object, -1);
+        else
+            CListProperty::ParseValue(object, text, stream);
+    }
+};
+
+// Reads the font list when used, not when registered: the fonts come later in the start-up.
+class COverlayFontListProperty : public COptionalListProperty {
+public:
+    using COptionalListProperty::COptionalListProperty;
+    CProperty* Clone() const override { return new COverlayFontListProperty(*this); }
+    CVirtualArray* GetList(const CObject*) const override { return g_FontList; }
+};
+
+const CCodeTableRow kJustificationRows[] = {{kOverlayJustifyLeft, "Justify Left", nullptr},
+                                            {kOverlayJustifyCenter, "Justify Center", nullptr},
+                                            {kOverlayJustifyRight, "Justify Right", nullptr},
+                                            {0, nullptr, nullptr}};
+
+CCodeTableList* GetJustificationList() {
+    static CCodeTableList table(kJustificationRows);
+    return &table;
+}
+
+CProperty* MakeJustification(const char* name, size_t offset, size_t size, size_t ignored, const char* fallback) {
+    return new CListProperty(name, offset, size, ignored, GetJustificationList(), kPropertyNormal, fallback);
+}
+
+CProperty* MakeMultiLineText(const char* name, size_t offset, size_t size, size_t ignored, const char* fallback) {
+    return new CJStringProperty(name, offset, size, ignored, kPropertyNormal, fallback);
+}
+
+void RegisterFrameOverlay() {
+    CClassInfo* info = CFrameOverlay::SGetClassInfo();
+    info->AddProperty(new CJStringProperty("ID", PROPERTY_MEMBER(CFrameOverlay, m_ID)));
+    info->AddProperty(new CFloatProperty("Opacity", PROPERTY_MEMBER(CFrameOverlay, m_Opacity), kPropertyNormal, 1.0f,
+                                         nullptr, 0.0f, 1.0f, 0.5));
+}
+
+void RegisterTextOverlay() {
+    using C = CFrameOverlayTextOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(MakeMultiLineText("Text String", PROPERTY_MEMBER(C, m_Text), kDefaultText));
+    info->AddProperty(MakeFrameOverlayFontProperty("Text Font", PROPERTY_MEMBER(C, m_Font)));
+    info->AddProperty(
+        new CPointProperty("Text Bounds Left", PROPERTY_MEMBER(C, m_BoundsLeft), kPropertyNormal, 0, 0, nullptr));
+    info->GetLastProperty()->SetOldName("Text HotSpot Coordinates");
+    info->AddProperty(new CUintProperty("Text Bounds Width", "pixels", PROPERTY_MEMBER(C, m_Width), kPropertyNormal,
+                                        350, nullptr, 0, 0xFFFFFFFEu));
+    info->GetLastProperty()->SetOldName("Text Wrapping Width");
+    info->AddProperty(new CUintProperty("Text Bounds Height", "pixels", PROPERTY_MEMBER(C, m_Height), kPropertyNormal,
+                                        0, nullptr, 1, 9999));
+    info->GetLastProperty()->AddNamedValue(0, "Unlimited");
+    info->AddProperty(new CUintProperty("Pixels Between Lines", PROPERTY_MEMBER(C, m_LineGap), kPropertyNormal, 2,
+                                        nullptr, 0, 0xFFFFFFFFu));
+    info->AddProperty(MakeJustification("Justification", PROPERTY_MEMBER(C, m_Justification), "Justify Left"));
+    info->AddProperty(new CBoolProperty("m_CenterVertically", PROPERTY_MEMBER(C, m_CenterVertically), kPropertyNormal,
+                                        false, nullptr));
+}
+
+void RegisterTextMadeOfImagesOverlay() {
+    using C = CFrameOverlayTextMadeOfImagesOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(MakeMultiLineText("Text String", PROPERTY_MEMBER(C, m_Text), kDefaultText));
+    info->AddProperty(new COptionalListProperty("Picture Of An A", PROPERTY_MEMBER(C, m_PictureOfA), &GetFrameList()));
+    info->AddProperty(new CIntProperty("Space Between Letters", "Pixels", PROPERTY_MEMBER(C, m_Spacing),
+                                       kPropertyNormal, 2, nullptr, 0, 0));
+    info->AddProperty(
+        new CPointProperty("Text Bounds Left", PROPERTY_MEMBER(C, m_BoundsLeft), kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CUintProperty("Text Bounds Width", "pixels", PROPERTY_MEMBER(C, m_Width), kPropertyNormal,
+                                        350, nullptr, 0, 0xFFFFFFFEu));
+    info->AddProperty(MakeJustification("Justification", PROPERTY_MEMBER(C, m_Justification), "Justify Left"));
+}
+
+void RegisterFrameOverlayFrame() {
+    using C = CFrameOverlayFrameOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new COptionalListProperty("Image", PROPERTY_MEMBER(C, m_Image), &GetFrameList()));
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
+}
+
+void RegisterSequenceOverlay() {
+    using C = CFrameOverlaySequenceOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new COptionalListProperty("Sequence", PROPERTY_MEMBER(C, m_Sequence), &GetSequenceList()));
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CFloatProperty("Scale", "X", PROPERTY_MEMBER(C, m_Scale), kPropertyNormal, 1.0f, nullptr,
+                                         -10.0f, 10.0f, 0.02));
+    info->AddProperty(new CFloatProperty("Rotate", "Deg", PROPERTY_MEMBER(C, m_Rotate), kPropertyNormal, 0.0f, nullptr,
+                                         0.0f, 0.0f, 0.0));
+    info->AddProperty(MakeMultiLineText("Tool Tip", PROPERTY_MEMBER(C, m_ToolTip), nullptr));
+}
+
+void RegisterPositionMarker() {
+    using C = CFrameOverlayPositionMarker;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(MakeMultiLineText("Title", PROPERTY_MEMBER(C, m_Title), nullptr));
+    info->AddProperty(
+        new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 300, 300, nullptr));
+    info->AddProperty(new CPointProperty("Size", PROPERTY_MEMBER(C, m_Size), kPropertyNormal, 10, 10, nullptr));
+    info->AddProperty(MakeMultiLineText("Tool Tip", PROPERTY_MEMBER(C, m_ToolTip), nullptr));
+}
+
+void RegisterConditionalOverlay() {
+    using C = CConditionalFrameOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(
+        new CJStringProperty("String To Check", PROPERTY_MEMBER(C, m_StringToCheck), kPropertyNormal, "%s[Something]"));
+    info->AddProperty(new CPObjectProperty("Overlay To Draw When String Is Not Empty",
+                                           PROPERTY_MEMBER(C, m_WhenNotEmpty), CFrameOverlay::SGetClassInfo()));
+    info->AddProperty(new CPObjectProperty("Overlay To Draw When String Is Empty", PROPERTY_MEMBER(C, m_WhenEmpty),
+                                           CFrameOverlay::SGetClassInfo()));
+}
+
+CPropertyArrayProperty* g_SequencesArrayProperty = nullptr;
+
+void RegisterArrayOfImagesOverlay() {
+    using C = CArrayOfImagesFrameOverlayOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(
+        new CJStringProperty("Array Index", PROPERTY_MEMBER(C, m_Index), kPropertyNormal, "%s[Something]"));
+    g_SequencesArrayProperty = new CPropertyArrayProperty(
+        "Sequences Array", PROPERTY_ARRAY_MEMBER(C, m_SequenceIndexArray), false,
+        new CListProperty("Sequence", 0, sizeof(int32_t), 0, &GetSequenceList()), kPropertyNormal, nullptr);
+    info->AddProperty(g_SequencesArrayProperty);
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
+}
+
 } // namespace
+
+IMPLEMENT_CLASS_INFO(CFrameOverlay, CObject::SGetClassInfo(), 0.0f, true, RegisterFrameOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayTextOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterTextOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayTextMadeOfImagesOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false,
+                     RegisterTextMadeOfImagesOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterFrameOverlayFrame);
+IMPLEMENT_CLASS_INFO(CFrameOverlaySequenceOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false,
+                     RegisterSequenceOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayPositionMarker, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterPositionMarker);
+IMPLEMENT_CLASS_INFO(CFrameOverlayButton, CFrameOverlayPositionMarker::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CConditionalFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterConditionalOverlay);
+IMPLEMENT_CLASS_INFO(CArrayOfImagesFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false,
+                     RegisterArrayOfImagesOverlay);
+
+CProperty* MakeFrameOverlayFontProperty(const char* name, size_t offset, size_t size, size_t ignored) {
+    return new COverlayFontListProperty(name, offset, size, ignored, nullptr);
+}
+
+CProperty* MakeFrameOverlayListProperty(const char* name, size_t offset, size_t size, size_t ignored,
+                                        CVirtualArray* list) {
+    return new COptionalListProperty(name, offset, size, ignored, list);
+}
+
+void SetFrameOverlayFontList(CVirtualArray* fonts) {
+    g_FontList = fonts;
+}
 
 // ---- substitutions ----
 
@@ -278,6 +445,16 @@ void CConditionalFrameOverlay::Draw(CFrameOverlayDrawParams& params) {
 
 CArrayOfImagesFrameOverlayOverlay::CArrayOfImagesFrameOverlayOverlay() : m_Index("%s[Something]") {}
 
+CArrayOfImagesFrameOverlayOverlay::~CArrayOfImagesFrameOverlayOverlay() {
+    SGetClassInfo();
+    g_SequencesArrayProperty->DestroyMember(this);
+}
+
+void CArrayOfImagesFrameOverlayOverlay::AddSequence(int32_t sequence) {
+    SGetClassInfo();
+    *static_cast<int32_t*>(g_SequencesArrayProperty->AppendElement(this)) = sequence;
+}
+
 void CArrayOfImagesFrameOverlayOverlay::Move(int dx, int dy) {
     m_Position.x += dx;
     m_Position.y += dy;
@@ -287,7 +464,7 @@ void CArrayOfImagesFrameOverlayOverlay::Draw(CFrameOverlayDrawParams& params) {
     int index = params.Substitute(m_Index).ToInt();
     if (index == 0)
         index = 1;
-    if (index < 1 || size_t(index) > m_SequenceIndexArray.size() || !params.target)
+    if (index < 1 || index > m_SequenceIndexArray.GetCount() || !params.target)
         return;
     if (CSequence* sequence = SequenceAt(m_SequenceIndexArray[size_t(index - 1)]))
         sequence->DrawAtTime(params.target, m_Position.x, m_Position.y);

@@ -2,10 +2,12 @@
 // letter pictures, frames, sequences, position markers, buttons, conditional elements and one picture out of an
 // array. Texts carry substitution fields such as "%s[playerName]" that the caller fills from a
 // CTextSubstitutionList when drawing; the fields are replaced literally, never used as format strings.
-// Frames and sequences are named by their index in the engine's "Frames" and "Sequences" lists (reached through
-// SetFrameSelectorLists); fonts by their index in the font list, drawn by the text drawer the font code installs.
+// Frames and sequences are named by their index in the game's "Frames" and "Sequences" lists (or the lists a test
+// installs with SetFrameSelectorLists); fonts by their index in the font list, drawn by the text drawer the font code
+// installs.
 #pragma once
 
+#include "engine/object/ArrayProperties.h"
 #include "engine/object/IntPoint.h"
 #include "engine/object/JString.h"
 #include "engine/object/Object.h"
@@ -51,6 +53,14 @@ public:
     virtual void DrawWrapped(CFrameInterface* target, int32_t font, int x, int y, const CJString& text, int width,
                              int lineGap, int32_t justification) = 0;
 };
+// List properties whose empty value is none (-1): over the font list that SetFrameOverlayFontList installed, and
+// over any list.
+class CProperty;
+class CVirtualArray;
+CProperty* MakeFrameOverlayFontProperty(const char* name, size_t offset, size_t size, size_t ignored);
+CProperty* MakeFrameOverlayListProperty(const char* name, size_t offset, size_t size, size_t ignored,
+                                        CVirtualArray* list);
+
 void SetFrameOverlayTextDrawer(CFrameOverlayTextDrawer* drawer);
 CFrameOverlayTextDrawer* GetFrameOverlayTextDrawer();
 
@@ -196,7 +206,11 @@ public:
     void Move(int dx, int dy) override;
     CJString GetDescription() const override;
 
-    std::vector<int32_t> m_SequenceIndexArray;
+    ~CArrayOfImagesFrameOverlayOverlay() override;
+    // Appends a sequence (its index in the sequence list) to the array.
+    void AddSequence(int32_t sequence);
+
+    CPropertyArray<int32_t> m_SequenceIndexArray;
     CJString m_Index;
     CIntPoint m_Position{0, 0};
 };

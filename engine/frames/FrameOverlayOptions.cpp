@@ -1,14 +1,40 @@
 // Drawing a page of overlays.
 #include "engine/frames/FrameOverlayOptions.h"
 
+#include "engine/frames/FrameList.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/ListProperty.h"
+#include "engine/object/PObjectProperty.h"
 
-IMPLEMENT_CLASS_INFO(CFrameOverlayOptions, CObject::SGetClassInfo(), 0.0f, false, nullptr);
+namespace {
+
+CPropertyArrayProperty* g_OverlaysProperty = nullptr;
+
+void RegisterFrameOverlayOptions() {
+    CClassInfo* info = CFrameOverlayOptions::SGetClassInfo();
+    info->AddProperty(MakeFrameOverlayFontProperty("Text Font", PROPERTY_MEMBER(CFrameOverlayOptions, m_TextFont)));
+    info->AddProperty(MakeFrameOverlayListProperty(
+        "Frame To Preview On", PROPERTY_MEMBER(CFrameOverlayOptions, m_FrameToPreviewOn), &GetFrameList()));
+    g_OverlaysProperty = new CPropertyArrayProperty(
+        "Text Overlays", PROPERTY_ARRAY_MEMBER(CFrameOverlayOptions, m_ListOfOverlays), true,
+        new CPObjectProperty("Array Item", 0, sizeof(CObject*), 0, CFrameOverlay::SGetClassInfo()), kPropertyNormal,
+        nullptr);
+    info->AddProperty(g_OverlaysProperty);
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CFrameOverlayOptions, CObject::SGetClassInfo(), 0.0f, false, RegisterFrameOverlayOptions);
 
 CFrameOverlayOptions::~CFrameOverlayOptions() {
-    for (CFrameOverlay* overlay : m_ListOfOverlays)
-        delete overlay;
+    SGetClassInfo();
+    g_OverlaysProperty->DestroyMember(this);
+}
+
+void CFrameOverlayOptions::AddOverlay(CFrameOverlay* overlay) {
+    SGetClassInfo();
+    *static_cast<CFrameOverlay**>(g_OverlaysProperty->AppendElement(this)) = overlay;
 }
 
 CFrameOverlay* CFrameOverlayOptions::FindOverlay(const CJString& name) const {
@@ -47,4 +73,13 @@ void CFrameOverlayOptions::DrawInto(CFrameInterface* target, const CTextSubstitu
     params.guides = guides;
     params.pointer = pointer;
     Draw(params);
+}
+
+CFrameOverlayOptionsList::CFrameOverlayOptionsList() {
+    SetFatalOnLoadError(true);
+}
+
+CFrameOverlayOptionsList& GetFrameOverlayOptionsList() {
+    static CFrameOverlayOptionsList list;
+    return list;
 }

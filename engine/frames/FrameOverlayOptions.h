@@ -3,6 +3,7 @@
 // draws its overlays in order, fading those that are not fully opaque through an opacity proxy.
 #pragma once
 
+#include "engine/files/ObjectFileArray.h"
 #include "engine/frames/FrameOverlay.h"
 
 #include <vector>
@@ -23,9 +24,23 @@ public:
     void DrawInto(CFrameInterface* target, const CTextSubstitutionList* substitutions, bool guides,
                   CIntPoint pointer = CIntPoint{-1, -1});
     // Takes ownership of the overlay and appends it.
-    void AddOverlay(CFrameOverlay* overlay) { m_ListOfOverlays.push_back(overlay); }
+    void AddOverlay(CFrameOverlay* overlay);
 
     int32_t m_TextFont = -1;
     int32_t m_FrameToPreviewOn = -1;
-    std::vector<CFrameOverlay*> m_ListOfOverlays; // owned; empty slots are null
+    CPropertyArray<CFrameOverlay*> m_ListOfOverlays; // owned; empty slots are null
 };
+
+// Every page of the game: the files ending in ".FOO" in "Resources/Frame Overlay Options".
+struct CFrameOverlayOptionsExtension {
+    static const char* GetFileExtensions() { return "FOO"; }
+};
+class CFrameOverlayOptionsList : public CObjectArrayTemplate<CFrameOverlayOptions, CFrameOverlayOptionsExtension> {
+public:
+    CFrameOverlayOptionsList();
+};
+CFrameOverlayOptionsList& GetFrameOverlayOptionsList();
+
+// The font list that the overlays' "Text Font" properties name; the font code installs it at start-up (fonts
+// sit above frames). Until then those properties read and write no font.
+void SetFrameOverlayFontList(CVirtualArray* fonts);

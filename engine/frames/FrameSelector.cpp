@@ -4,7 +4,9 @@
 #include "engine/blit/BlitTrans.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/FrameList.h"
 #include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
@@ -24,7 +26,32 @@ IMPLEMENT_CLASS_INFO(CSyncWithBrickFrameSelector, CFrameSelectorFromSequence::SG
 
 namespace {
 
-CFrameSelectorLists* g_Lists = nullptr;
+// The game's own "Frames" and "Sequences" lists, which selectors and overlays index unless a caller installs
+// other lists (tests do).
+class CGlobalFrameSelectorLists : public CFrameSelectorLists {
+public:
+    CSequence* GetSequence(int32_t index) override {
+        CSequenceList& list = GetSequenceList();
+        return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+    }
+    CJString GetSequenceName(int32_t index) override {
+        CSequenceList& list = GetSequenceList();
+        return index >= 0 && index < list.GetCount() ? list.GetItemNameString(index) : CJString();
+    }
+    int32_t FindSequence(const CJString& name) override { return GetSequenceList().Find(name); }
+    CFrame* GetFrame(int32_t index) override {
+        CFrameList& list = GetFrameList();
+        return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+    }
+    CJString GetFrameName(int32_t index) override {
+        CFrameList& list = GetFrameList();
+        return index >= 0 && index < list.GetCount() ? list.GetItemNameString(index) : CJString();
+    }
+    int32_t FindFrame(const CJString& name) override { return GetFrameList().Find(name); }
+};
+
+CGlobalFrameSelectorLists g_GlobalLists;
+CFrameSelectorLists* g_Lists = &g_GlobalLists;
 
 uint32_t HashIndex(uint32_t crc, int32_t value) {
     const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
@@ -38,7 +65,7 @@ CSequence* SequenceAt(int32_t index) {
 } // namespace
 
 void SetFrameSelectorLists(CFrameSelectorLists* lists) {
-    g_Lists = lists;
+    g_Lists = lists ? lists : &g_GlobalLists;
 }
 
 CFrameSelectorLists* GetFrameSelectorLists() {

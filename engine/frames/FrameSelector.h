@@ -1,8 +1,8 @@
 // Frame selectors tell an owner (a brick's animation, a decoration's image) which frame to show now: a fixed
 // frame, a fixed frame of a sequence, a looping or ping-ponging run through a sequence, or the frame matching
 // the animation of the brick it belongs to. The owner asks GetFrame, lets Update advance and draws the result.
-// Sequences and frames are named by their index in the "Sequences" and "Frames" lists, reached through the
-// lookup that the engine installs at start-up (SetFrameSelectorLists).
+// Sequences and frames are named by their index in the game's "Sequences" and "Frames" lists; a caller (a test)
+// may install other lists with SetFrameSelectorLists.
 #pragma once
 
 #include "engine/object/JString.h"
@@ -40,6 +40,7 @@ public:
     virtual CJString GetFrameName(int32_t index) = 0;
     virtual int32_t FindFrame(const CJString& name) = 0;
 };
+// Null restores the game's own lists.
 void SetFrameSelectorLists(CFrameSelectorLists* lists);
 CFrameSelectorLists* GetFrameSelectorLists();
 

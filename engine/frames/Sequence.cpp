@@ -18,6 +18,7 @@
 #include "engine/frames/FrameInfo.h"
 #include "engine/frames/PackedImage.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/DebugTextConsole.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/LoadSourceScope.h"
@@ -574,6 +575,9 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameFilt
     if (names.empty()) {
         return false;
     }
+    CJString building;
+    building.Format("Building sequence \"%s/%s\" from Images", folder, name);
+    GetDebugTextConsole().Print(building, true);
     LoadOrCreateSequenceProperties(this, folder, name);
     // The build edits its chain: the shared default chain is edited only through a copy.
     CFrameFilter localChain;

@@ -81,3 +81,8 @@ bool CSequenceList::GetPathOfObject(const CObject* object, CJString& path) {
 CImageBrowserItemBridge* CSequenceList::CreateBrowserItem(int index) {
     return new CSequenceBrowserItem(this, index);
 }
+
+CSequenceList& GetSequenceList() {
+    static CSequenceList s_List;
+    return s_List;
+}

@@ -34,3 +34,6 @@ private:
     bool m_FilterChainSet = false;
     CJString m_CacheExtension;
 };
+
+// The game's list of sequences, made on first use; the game registers its folder at start-up.
+CSequenceList& GetSequenceList();

@@ -118,10 +118,6 @@ long FindCharText(SCharText text, SCharText pattern, bool foldUpper) {
     }
 }
 
-bool IsWhitespaceChar(int c) {
-    return std::strchr(kWhitespaceChars, c) != nullptr;
-}
-
 bool IsAllWhitespaceText(const char* text) {
     return *SkipWhitespace(text) == 0;
 }

@@ -10,7 +10,10 @@
 inline constexpr const char* kWhitespaceChars = "\t \r\n";
 
 // 8-bit NUL-terminated text; the functions that change text work in place.
-bool IsWhitespaceChar(int c);
+// A character of kWhitespaceChars, or its terminator (as a search of that text finds it).
+inline bool IsWhitespaceChar(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
+}
 bool IsAllWhitespaceText(const char* text);
 const char* SkipWhitespace(const char* text);
 const char* FindWhitespace(const char* text);

@@ -245,10 +245,6 @@ bool CJString::Owns(const void* pointer) const {
     return p >= GetText() && p < GetText() + (CapacityOf(m_Block) + 1) * (IsWide() ? 2 : 1);
 }
 
-unsigned int CJString::RawAt(int i) const {
-    return IsWide() ? GetWideText()[i] : static_cast<unsigned char>(GetText()[i]);
-}
-
 void CJString::RawSet(int i, unsigned int c) {
     if (IsWide())
         WideCharsOf(m_Block)[i] = static_cast<char16_t>(c);
@@ -256,8 +252,8 @@ void CJString::RawSet(int i, unsigned int c) {
         CharsOf(m_Block)[i] = static_cast<char>(c);
 }
 
-int CJString::GetLength() const {
-    return IsWide() ? WideStrLen(GetWideText()) : static_cast<int>(std::strlen(GetText()));
+int CJString::WideLength() const {
+    return WideStrLen(GetWideText());
 }
 
 int CJString::GetByteLength() const {

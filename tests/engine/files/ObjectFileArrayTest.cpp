@@ -11,6 +11,7 @@
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
+#include "tests/engine/object/ConsoleCapture.h"
 #include "tests/engine/object/ObjectTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -362,9 +363,12 @@ TEST_F(ObjectListTest, RegistryDisposesInReverseOrderAndLeavesUnscannedListsAlon
         first.GetAt(0);
         second.GetAt(0);
 
-        testing::internal::CaptureStderr();
-        GetFileListList().DisposeAll();
-        const std::string log = testing::internal::GetCapturedStderr();
+        std::string log;
+        {
+            CConsoleCapture console;
+            GetFileListList().DisposeAll();
+            log = console.m_Text;
+        }
         EXPECT_FALSE(first.IsItemLoaded(0));
         EXPECT_FALSE(second.IsItemLoaded(0));
         EXPECT_FALSE(idle.IsReady());

@@ -6,6 +6,7 @@
 #include "engine/files/FileSearch.h"
 #include "engine/object/JString.h"
 #include "tests/engine/files/DataFolderFixture.h"
+#include "tests/engine/object/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +327,11 @@ TEST_F(VirtualDirectoryTest, ScanMountsFolderArchivesAtTheirNames) {
         {
             SetDataFolder(m_Root.c_str());
             fs::current_path(m_Root);
-            ScanZipArchives("Data", true, true, false);
+            {
+                CConsoleCapture console;
+                ScanZipArchives("Data", true, true, false);
+                fprintf(stderr, "%s", console.m_Text.c_str());
+            }
             bool ok = ReadAll("packs/level.txt") == "level" && !FileExists("Level.TXT");
             fprintf(stderr, "read back: %s\n", ok ? "yes" : "no");
             ScanZipArchives("Data", true, true, false); // a second scan ends the process

@@ -227,7 +227,8 @@ TEST_F(FrameOverlayTest, ConditionalTellsZeroFromSpaceZero) {
 
 TEST_F(FrameOverlayTest, ArrayIndexSelectsOneBasedWithZeroAsFirst) {
     CArrayOfImagesFrameOverlayOverlay array;
-    array.m_SequenceIndexArray = {1, 2, 3};
+    for (int32_t sequence : {1, 2, 3})
+        array.AddSequence(sequence);
     struct {
         const char* index;
         int sequence; // -1: nothing drawn
