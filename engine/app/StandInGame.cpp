@@ -12,6 +12,8 @@
 
 namespace {
 
+GameFactory g_GameFactory = nullptr;
+
 // Writes "(TM)" as the trade mark sign.
 void ReplaceTradeMark(CJString& text) {
     static const char16_t kTradeMark[] = {0x2122, 0};
@@ -47,7 +49,13 @@ void CStandInGame::Present() {
     CGameBase::Present();
 }
 
+void SetGameFactory(GameFactory factory) {
+    g_GameFactory = factory;
+}
+
 CGameBase* CreateGame() {
+    if (g_GameFactory)
+        return g_GameFactory();
     GetLocalizationTable().SetPostProcessFunction(ReplaceTradeMark);
     SetRunLengthEncodingEnabled(false);
     CLogoSplash* splash = new CLogoSplash;

@@ -1,6 +1,6 @@
 // The game object the program runs until the game's own top class exists: a game base whose update and
 // drawing do only the engine's part, so that start-up, the splash, the main loop, input and closing the window
-// all run for real. CreateGame moves to the game's top class when that arrives.
+// all run for real. The game's top class takes its place through the game factory.
 #pragma once
 
 #include "engine/app/GameBase.h"
@@ -18,5 +18,8 @@ private:
     CLogoSplash* m_Splash;
 };
 
-// Builds the game object (start-up included) and returns it; ends the process with code 0 on "/exit".
+// Builds the game object (start-up included) and returns it; ends the process with code 0 on "/exit". The game
+// installs its own factory when its library is part of the program; without one the stand-in is built.
 CGameBase* CreateGame();
+using GameFactory = CGameBase* (*)();
+void SetGameFactory(GameFactory factory);

@@ -219,10 +219,31 @@ void CTextSubstitutionList::AddInt(const CJString& key, int value) {
 }
 
 CJString CTextSubstitutionList::Apply(const CJString& text) const {
-    CJString result = text;
-    for (const CTextSubstitution& entry : m_Entries)
-        if (!entry.key.IsEmpty())
-            result.ReplaceAllNoCase(entry.key, entry.value);
+    // One pass from left to right: replaced values are never searched again, so a value that holds a key (a
+    // player called "%s[score]") is shown as it stands. At one place the earlier entry wins.
+    CJString result;
+    int position = 0;
+    const int length = text.GetLength();
+    while (position < length) {
+        int bestAt = -1;
+        const CTextSubstitution* best = nullptr;
+        for (const CTextSubstitution& entry : m_Entries) {
+            if (entry.key.IsEmpty())
+                continue;
+            int at = text.FindNoCase(entry.key, position);
+            if (at >= 0 && (bestAt < 0 || at < bestAt)) {
+                bestAt = at;
+                best = &entry;
+            }
+        }
+        if (best == nullptr) {
+            result += text.Mid(position);
+            break;
+        }
+        result += text.Mid(position, bestAt - position);
+        result += best->value;
+        position = bestAt + best->key.GetLength();
+    }
     return result;
 }
 

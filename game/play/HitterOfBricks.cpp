@@ -2,30 +2,18 @@
 #include "game/play/HitterOfBricks.h"
 
 #include "engine/object/ClassInfo.h"
-#include "game/play/PlayfieldLists.h"
+#include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
 
 IMPLEMENT_CLASS_INFO(CHitterOfBricks, CSpriteAI::SGetClassInfo(), 1.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CShotAI, CHitterOfBricks::SGetClassInfo(), 0.0f, true, nullptr);
 
-namespace {
-CPlayfieldLists g_Lists;
-}
-
-void SetPlayfieldLists(const CPlayfieldLists& lists) {
-    g_Lists = lists;
-}
-
-const CPlayfieldLists& GetPlayfieldLists() {
-    return g_Lists;
-}
-
 void CShotAI::AttachToSprite(CSprite* sprite) {
     m_Sprite = sprite;
     sprite->AddAI(this);
-    if (CSpriteList* shots = GetPlayfieldLists().m_Shots)
-        sprite->AddToList(shots, kLifetime);
+    if (CPlayfield* playfield = GetPlayfield())
+        sprite->AddToList(&playfield->GetShots(), kLifetime);
     else
         delete sprite;
 }

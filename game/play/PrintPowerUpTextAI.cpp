@@ -8,7 +8,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
-#include "game/play/PlayfieldLists.h"
+#include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
 
@@ -107,7 +107,9 @@ float CPrintPowerUpTextAI::GetOpacity() const {
 
 void CPrintPowerUpTextAI::GetTextPosition(const CSprite* sprite, int w, int h, int& x, int& y) const {
     const CPowerUpTextDisplayOptions& options = GetPowerUpTextDisplayOptions();
-    const CIntRect& bounds = GetPlayfieldLists().m_Bounds;
+    // Without a playfield the texts keep to the play area beside the score board.
+    const CPlayfield* playfield = GetPlayfield();
+    const CIntRect bounds = playfield ? playfield->m_ViewBounds : CIntRect{11, 10, 626, 600};
     int rise = static_cast<int>(std::trunc(options.m_Speed * (options.m_DisplayTime - m_RemainingTime)));
     y = std::min(options.m_MaxHeightToDrawAt, sprite->m_Y) - rise - h;
     x = sprite->m_X;
@@ -135,9 +137,10 @@ void CPrintPowerUpTextAI::DrawOnFrame(CSprite* sprite, CFrameInterface* target) 
 }
 
 int SpawnPowerUpText(const CFPoint& point, const CJString& text) {
-    CSpriteList* list = GetPlayfieldLists().m_Foreground;
-    if (!list)
+    CPlayfield* playfield = GetPlayfield();
+    if (!playfield)
         return -1;
+    CSpriteList* list = &playfield->GetLayerList(CPlayfield::kForegroundLayer);
     auto* sprite = new CSprite;
     sprite->AddAI(new CPrintPowerUpTextAI(text));
     sprite->SetPosition(point.x, point.y);

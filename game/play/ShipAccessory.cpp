@@ -6,6 +6,7 @@
 #include "engine/object/MathTables.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
+#include "game/play/LayeredSprite.h"
 
 #include <cmath>
 
@@ -26,6 +27,13 @@ CShipAccessory::CShipAccessory() {
 
 CShipAccessory::~CShipAccessory() {
     DestroyPropertyMembers(SGetClassInfo());
+}
+
+void CShipAccessory::BindShipLayers(CLayeredSprite* ship) {
+    m_Ship = ship;
+    CSpriteLayer** layers[3] = {&m_LeftGunLayer, &m_RightGunLayer, &m_TopGunLayer};
+    for (int i = 0; i < 3; ++i)
+        *layers[i] = ship != nullptr && ship->GetLayerCount() > 4 + i ? ship->GetLayer(4 + i) : nullptr;
 }
 
 CShipControlMethod::CShipControlMethod() {

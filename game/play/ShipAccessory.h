@@ -7,6 +7,7 @@
 
 class CFrameInterface;
 class CFont;
+class CLayeredSprite;
 class CSprite;
 class CSpriteLayer;
 
@@ -24,6 +25,10 @@ public:
     virtual void Fire() = 0;
     // The same accessory caught again.
     virtual void AddAnother() = 0;
+
+    // Takes the ship and its layers 4, 5 and 6 as the left, right and top gun layers (guns call it first when they
+    // are attached); a sprite with fewer layers leaves the missing ones null.
+    void BindShipLayers(CLayeredSprite* ship);
 
     CSprite* m_Ship = nullptr;
     CSpriteLayer* m_LeftGunLayer = nullptr;

@@ -86,6 +86,10 @@ CSprite::~CSprite() {
         m_OwnerList->ForgetSprite(this);
 }
 
+CIntPoint CSprite::GetShadowOffset() {
+    return CIntPoint{g_ShadowOffset[0], g_ShadowOffset[1]};
+}
+
 CSprite* CSprite::GetCurrentSprite() {
     return g_CurrentSprite;
 }

@@ -92,6 +92,7 @@ public:
     float GetDistanceSquared(const CSprite& other) const;
 
     static void SetShadowOffset(const int offset[2]);
+    static CIntPoint GetShadowOffset();
     static CSprite* GetCurrentSprite();
     static void SetCircleRadius(float radius);
     static float GetCircleRadius();

@@ -17,6 +17,9 @@ struct CSpriteDrawContext {
     CSprite* m_Sprite;
     CIntPoint m_Origin;
     CFrameInterface* m_Target;
+    // Layered sprites: a proxy of the target in the sprite's own coordinates (origin at its float position,
+    // turned and scaled like the sprite); null for plain sprites.
+    CFrameInterface* m_Local = nullptr;
 };
 
 class CSpriteAI : public CObject {

@@ -3,11 +3,13 @@
 #include "game/play/HitterOfBricks.h"
 
 #include "engine/object/ClassInfo.h"
-#include "game/play/PlayfieldLists.h"
+#include "game/play/Playfield.h"
 #include "game/play/ShipAccessory.h"
 #include "game/play/SpriteList.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 class CTestShot : public CShotAI {
@@ -22,10 +24,8 @@ public:
 IMPLEMENT_CLASS_INFO(CTestShot, CShotAI::SGetClassInfo(), 0.0f, false, nullptr);
 
 TEST(ShotAI, ShotIsDeadAfterEighteenHundredUpdates) {
-    CSpriteList shots;
-    CPlayfieldLists lists;
-    lists.m_Shots = &shots;
-    SetPlayfieldLists(lists);
+    auto playfield = std::make_unique<CPlayfield>();
+    CSpriteList& shots = playfield->GetShots();
     auto* shot = new CTestShot;
     EXPECT_EQ(shot->GetOwner(), -1);
     EXPECT_FLOAT_EQ(shot->GetHitStrength(), 1.0f);
@@ -40,7 +40,7 @@ TEST(ShotAI, ShotIsDeadAfterEighteenHundredUpdates) {
     EXPECT_FALSE(sprite->IsDead());
     shots.UpdateAll();
     EXPECT_EQ(shots.GetCount(), 0u);
-    SetPlayfieldLists(CPlayfieldLists());
+    playfield.reset();
 
     // Without a shot list the shot has nowhere to live.
     auto* orphan = new CTestShot;

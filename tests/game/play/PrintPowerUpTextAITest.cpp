@@ -2,7 +2,7 @@
 // time at all), the position limits, and spawning into the foreground list.
 #include "game/play/PrintPowerUpTextAI.h"
 
-#include "game/play/PlayfieldLists.h"
+#include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
 
@@ -86,11 +86,9 @@ TEST(PrintPowerUpTextAI, RisesAndStaysInsideThePlayfield) {
 
 TEST(PrintPowerUpTextAI, SpawnIntoTheForegroundList) {
     EXPECT_EQ(SpawnPowerUpText(CFPoint(5, 5), CJString("x")), -1);
-    CSpriteList foreground;
+    CPlayfield playfield;
+    CSpriteList& foreground = playfield.GetLayerList(CPlayfield::kForegroundLayer);
     foreground.Append(new CSprite);
-    CPlayfieldLists lists;
-    lists.m_Foreground = &foreground;
-    SetPlayfieldLists(lists);
     int before = CPrintPowerUpTextAI::GetTextCount();
     EXPECT_EQ(SpawnPowerUpText(CFPoint(100, 200), CJString("Multi Ball")), 1);
     CSprite* sprite = foreground.GetAt(1);
@@ -99,5 +97,4 @@ TEST(PrintPowerUpTextAI, SpawnIntoTheForegroundList) {
     EXPECT_EQ(text->GetSerial(), before + 1);
     EXPECT_FLOAT_EQ(sprite->m_Friction, 1.0f);
     EXPECT_EQ(sprite->m_X, 100);
-    SetPlayfieldLists(CPlayfieldLists());
 }

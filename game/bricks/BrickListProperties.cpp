@@ -1,0 +1,26 @@
+// The run-time lists of the tutorial and particle-generator properties, and the brick services record.
+#include "game/bricks/BrickListProperties.h"
+
+#include "game/bricks/BrickServices.h"
+#include "game/play/ProgressLink.h"
+
+CTutorialListProperty::CTutorialListProperty(const char* name, size_t offset, size_t size, size_t ignored)
+    : CListPropertyABC(name, offset, size, ignored, kPropertyNormal, nullptr, nullptr, 0) {}
+
+CVirtualArray* CTutorialListProperty::GetList(const CObject*) const {
+    return GetProgressLink().GetTutorialList();
+}
+
+CParticleGeneratorListProperty::CParticleGeneratorListProperty(const char* name, size_t offset, size_t size,
+                                                               size_t ignored)
+    : CListPropertyABC(name, offset, size, ignored, kPropertyNormal, nullptr, nullptr, 0) {}
+
+CVirtualArray* CParticleGeneratorListProperty::GetList(const CObject*) const {
+    const CBrickServices& services = GetBrickServices();
+    return services.m_GetParticleGeneratorList != nullptr ? services.m_GetParticleGeneratorList() : nullptr;
+}
+
+CBrickServices& GetBrickServices() {
+    static CBrickServices services;
+    return services;
+}

@@ -1,0 +1,21 @@
+// What bricks ask of subsystems that are not part of this program yet or live above them: the level editor's
+// overlay options and refresh, and the list of particle generators. Their owners install the hooks; without them
+// nothing is shown, refreshed or found.
+#pragma once
+
+#include "engine/object/JString.h"
+
+#include <cstdint>
+
+class CVirtualArray;
+
+struct CBrickServices {
+    bool (*m_ShowCollisionPolygons)() = nullptr;
+    bool (*m_ShowGridPolygons)() = nullptr;
+    // "Show Movement Option" is "Only Movement of Selected Bricks".
+    bool (*m_OnlySelectedMovement)() = nullptr;
+    void (*m_RefreshLevelEditor)() = nullptr;
+    // The particle-generator list ("Particle Generators"), or null.
+    CVirtualArray* (*m_GetParticleGeneratorList)() = nullptr;
+};
+CBrickServices& GetBrickServices();

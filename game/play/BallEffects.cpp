@@ -1,0 +1,118 @@
+// The hooks of the ball and ship with their defaults, and the kids' bumper read from the UI layout.
+#include "game/play/BallEffects.h"
+
+#include "engine/app/Audio.h"
+#include "engine/frames/SequenceList.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/JString.h"
+#include "engine/object/Property.h"
+#include "game/play/GeneralObjectArray.h"
+#include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
+
+#include <cstdlib>
+
+namespace {
+
+CBallGameHooks& Hooks() {
+    static CBallGameHooks s_Hooks;
+    return s_Hooks;
+}
+
+// The text form of a property of the "UI Layout" object, empty when the object or the property is missing.
+CJString GetUILayoutPropertyText(const char* name) {
+    CJString text;
+    CGeneralObjectArray& list = GetGeneralObjectArray();
+    const int index = list.Find("UI Layout");
+    if (index < 0)
+        return text;
+    CObject* layout = list.GetAt(index);
+    if (layout == nullptr)
+        return text;
+    if (CProperty* property = layout->GetClassInfo()->FindProperty(name))
+        property->FormatValue(layout, text);
+    return text;
+}
+
+} // namespace
+
+void SetBallGameHooks(const CBallGameHooks& hooks) {
+    CBallGameHooks& mine = Hooks();
+    if (hooks.m_FindSparkGenerator)
+        mine.m_FindSparkGenerator = hooks.m_FindSparkGenerator;
+    if (hooks.m_GetSparkGenerator)
+        mine.m_GetSparkGenerator = hooks.m_GetSparkGenerator;
+    if (hooks.m_PerBallUpdate)
+        mine.m_PerBallUpdate = hooks.m_PerBallUpdate;
+    if (hooks.m_AimLineVisible)
+        mine.m_AimLineVisible = hooks.m_AimLineVisible;
+    if (hooks.m_DissolveWithAcid)
+        mine.m_DissolveWithAcid = hooks.m_DissolveWithAcid;
+    if (hooks.m_AttachStarfishToBall)
+        mine.m_AttachStarfishToBall = hooks.m_AttachStarfishToBall;
+    if (hooks.m_SparkGeneratorList)
+        mine.m_SparkGeneratorList = hooks.m_SparkGeneratorList;
+}
+
+const CBallGameHooks& GetBallGameHooks() {
+    return Hooks();
+}
+
+int32_t FindSparkGenerator(const char* name) {
+    return Hooks().m_FindSparkGenerator ? Hooks().m_FindSparkGenerator(name) : -1;
+}
+
+void EmitBallSparksByIndex(CSprite* sprite, int32_t generator, float radius, bool withSound, float direction) {
+    if (generator < 0 || Hooks().m_GetSparkGenerator == nullptr)
+        return;
+    CParticleGeneratorInfo* info = Hooks().m_GetSparkGenerator(generator);
+    CPlayfield* playfield = GetPlayfield();
+    if (info != nullptr && playfield != nullptr)
+        playfield->SpawnSparks(sprite, radius, withSound, direction, info);
+}
+
+void EmitBallSparks(CSprite* sprite, const char* generatorName, float radius, bool withSound, float direction) {
+    EmitBallSparksByIndex(sprite, FindSparkGenerator(generatorName), radius, withSound, direction);
+}
+
+int32_t GetPlayerBallArt(int player) {
+    const int32_t art = GetProgressLink().GetPlayerBallArt(player);
+    return art > 0 ? art : GetSequenceList().Find("Ball");
+}
+
+bool BallsShowOwnerArt() {
+    return GetProgressLink().BallsShowOwnerArt();
+}
+
+void RunPerBallUpdate(CBallAI* ball) {
+    if (Hooks().m_PerBallUpdate)
+        Hooks().m_PerBallUpdate(ball);
+}
+
+bool IsAimLineVisible(CBallAI* ball) {
+    return Hooks().m_AimLineVisible ? Hooks().m_AimLineVisible(ball) : false;
+}
+
+void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick) {
+    if (Hooks().m_DissolveWithAcid)
+        Hooks().m_DissolveWithAcid(acid, brick);
+}
+
+int32_t GetCurrentShipArt() {
+    return GetProgressLink().GetShipArt();
+}
+
+bool AttachStarfishToBall(const CFPoint* point, int kind) {
+    return Hooks().m_AttachStarfishToBall ? Hooks().m_AttachStarfishToBall(point, kind) : false;
+}
+
+float GetKidsBumperThickness() {
+    const CJString text = GetUILayoutPropertyText("Kids/Kids Bumper Thickness");
+    return text.IsEmpty() ? 0.0f : static_cast<float>(text.ToInt());
+}
+
+int32_t GetKidsBumperBounceAudio() {
+    const CJString text = GetUILayoutPropertyText("Kids/Kids Bumper Bounce Audio");
+    const int32_t index = text.IsEmpty() ? -1 : GetAudioArray().Find(text);
+    return index < 0 ? 0 : index;
+}

@@ -1,0 +1,254 @@
+// The playfield's drawing: the background, the sprite lists in their fixed order with the foreground images and
+// the nuclear flash, and the overlays drawn after the score board.
+#include "game/play/Playfield.h"
+
+#include "engine/blit/BlitTrans.h"
+#include "engine/frames/DirtyRectFrame.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/ProxyFrame.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
+#include "engine/object/CharArray.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Property.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
+#include "game/bricks/BrickLayer.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelBuilder.h"
+#include "game/play/BallAI.h"
+#include "game/play/BallCountDownDisplayOptions.h"
+#include "game/play/Caromble.h"
+#include "game/play/GeneralObjectArray.h"
+#include "game/play/ViewOffset.h"
+#include "game/scenery/BackgroundDefinition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CDirtyRectFrame* GetDirtyRectFrame() {
+    CCaromble* game = GetCaromble();
+    return game ? game->GetScreenFrame() : nullptr;
+}
+
+// Switches the dirty-rectangle frame's recording mode for a scope and back to normal afterwards.
+class CRecordingModeScope {
+public:
+    CRecordingModeScope(bool active, int mode) : m_Frame(active ? GetDirtyRectFrame() : nullptr) {
+        if (m_Frame)
+            m_Frame->SetRecordingMode(mode);
+    }
+    ~CRecordingModeScope() {
+        if (m_Frame)
+            m_Frame->SetRecordingMode(CDirtyRectFrame::kRecordNormal);
+    }
+    CRecordingModeScope(const CRecordingModeScope&) = delete;
+    CRecordingModeScope& operator=(const CRecordingModeScope&) = delete;
+
+private:
+    CDirtyRectFrame* m_Frame;
+};
+
+void BlitAtOrigin(CFrameInterface* target, CFrame* frame) {
+    if (frame)
+        target->BlitAt(frame, 0, 0, GetBlitTrans());
+}
+
+CFrame* GetFrameByIndex(int32_t index) {
+    return index > 0 ? GetFrameList().GetAt(index) : nullptr;
+}
+
+// A property of the general object "UI Layout" as text; empty when the object or the property is missing.
+CJString GetUILayoutText(const char* name) {
+    CJString text;
+    CGeneralObjectArray& list = GetGeneralObjectArray();
+    const int index = list.Find("UI Layout");
+    CObject* layout = index >= 0 ? list.GetAt(index) : nullptr;
+    if (layout)
+        if (CProperty* property = layout->GetClassInfo()->FindProperty(name))
+            property->FormatValue(layout, text);
+    return text;
+}
+
+CIntPoint GetUILayoutPoint(const char* name) {
+    float values[2] = {0.0f, 0.0f};
+    const CJString text = GetUILayoutText(name);
+    if (!text.IsEmpty())
+        ScanFloatPairText(text.GetText(), values);
+    return CIntPoint{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1])};
+}
+
+// The kids' bumper along the bottom of the play area at the easiest difficulty.
+void DrawKidsBumper(CFrameInterface* target) {
+    const CJString name = GetUILayoutText("Kids Bumper Sequence");
+    const int index = name.IsEmpty() ? -1 : GetSequenceList().Find(name);
+    CSequence* sequence = index >= 0 ? GetSequenceList().GetAt(index) : nullptr;
+    CFrame* frame = sequence ? sequence->GetFrameAtTime() : nullptr;
+    if (!frame)
+        return;
+    const CIntPoint at = GetUILayoutPoint("Kids Bumper Position");
+    target->BlitAt(frame, at.x, at.y, GetBlitTrans());
+}
+
+} // namespace
+
+CViewOffset* CPlayfield::GetViewOffset() {
+    if (!m_pViewOffset)
+        m_pViewOffset = new CViewOffset;
+    return m_pViewOffset;
+}
+
+void CPlayfield::DrawBackground(CFrameInterface* frame) {
+    CFrameInterface* target = GetViewOffset()->GetOffsetFrame(frame);
+    target->FillRectCoords(-9999, -9999, 9999, 9999, m_BackgroundColor);
+    CCaromble* game = GetCaromble();
+    const bool scoreboard = m_pBackground ? m_pBackground->GetShowScoreboard() : m_ShowScoreboard;
+    const int detail = game ? game->GetBackgroundDetailLevel() : 2;
+    if (detail > 0 || (m_pBackground && !scoreboard)) {
+        if (!m_pShownXPCounter)
+            if (CObject* decorations = GetRoundDecorationSet(0))
+                DrawDecorationSet(decorations, target);
+        if (game && game->IsInMainMenu())
+            BlitAtOrigin(target, GetFrameList().GetAt(GetFrameList().FindOrFatal("Main Menu Background")));
+        BlitAtOrigin(target, m_pBackgroundImage);
+        if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())
+            BlitAtOrigin(target, m_pMidgroundImage->GetFrame(0));
+    }
+    if (scoreboard)
+        BlitAtOrigin(target, m_pForegroundImage);
+    if (m_pBackground)
+        BlitAtOrigin(target, GetFrameByIndex(m_pBackground->m_ForegroundImage2));
+    if (scoreboard)
+        DrawUntestedNotice(target);
+}
+
+void CPlayfield::DrawMidLayer(CFrameInterface* frame) {
+    CCaromble* game = GetCaromble();
+    CFrame* taken = nullptr;
+    if (m_pMidgroundImage && (!game || game->GetBackgroundDetailLevel() == 2))
+        taken = m_pMidgroundImage->GetFrameAtTime();
+    const bool still = m_pBackground && m_pBackground->HasStillBackground();
+    CRecordingModeScope mode(still, CDirtyRectFrame::kRecordRestoreOnly);
+    if (still && m_ShowScoreboard)
+        DrawUntestedNotice(frame);
+    BlitAtOrigin(frame, taken);
+}
+
+void CPlayfield::Draw(CFrameInterface* frame) {
+    CIntRect clip = m_ViewBounds;
+    clip.bottom = 600;
+    CClippedProxyFrame clipped(frame);
+    clipped.SetClipRect(clip);
+    CViewOffset* offset = GetViewOffset();
+    CFrameInterface* target = offset->GetOffsetFrame(&clipped);
+    if (offset->IsSet())
+        frame->FrameRect(m_ViewBounds, CColor(255, 255, 255, 255));
+
+    m_LayerLists[0].DrawAll(target);
+    m_LayerLists[1].DrawAll(target);
+    DrawMidLayer(target);
+    m_LayerLists[2].DrawAll(target);
+    CPlayfieldSimulationData& data = *m_pSimulationData;
+    DrawBallUnderlays(target);
+    data.m_Ships.DrawAll(target);
+    DrawRespawnMessage(target);
+    DrawBrickList(target);
+    if (m_Game.m_Difficulty == 0)
+        DrawKidsBumper(target);
+    data.m_Balls.DrawAll(target);
+    data.m_SecondBalls.DrawAll(target);
+    data.m_PowerUps.DrawAll(target);
+    data.m_Shots.DrawAll(target);
+    m_LayerLists[3].DrawAll(target);
+    data.m_Bricks.DrawOverlays(target);
+
+    if (m_pForegroundImage) {
+        CRecordingModeScope mode(m_ShowScoreboard, CDirtyRectFrame::kRecordRestoreOnly);
+        BlitAtOrigin(target, m_pForegroundImage);
+    }
+    if (CFrame* foreground2 = m_pBackground ? GetFrameByIndex(m_pBackground->m_ForegroundImage2) : nullptr) {
+        CRecordingModeScope mode(true, CDirtyRectFrame::kRecordRestoreOnly);
+        BlitAtOrigin(target, foreground2);
+    }
+    CColor flash;
+    if (m_NuclearFlashTime > 0.0f && GetNuclearFlashColor(flash)) {
+        flash.SetRGBA(flash.m_Red, flash.m_Green, flash.m_Blue, static_cast<uint8_t>(GetNuclearFlashAlpha()));
+        target->FillRectCoords(0, 0, 800, 600, flash);
+    }
+    if (IsBrickInformationEnabled())
+        DrawBrickInformation(target);
+}
+
+void CPlayfield::DrawBallUnderlays(CFrameInterface* frame) {
+    CSpriteList& balls = m_pSimulationData->m_Balls;
+    for (size_t i = 0; i < balls.GetCount(); ++i)
+        if (CSprite* ball = balls.GetAt(i))
+            if (CBallAI* ai = GetBallAI(ball))
+                ai->DrawUnderlay(frame);
+}
+
+void CPlayfield::DrawBrickList(CFrameInterface* frame) {
+    m_pSimulationData->m_Bricks.DrawAll(frame);
+}
+
+void CPlayfield::DrawOverlays(CFrameInterface* frame) {
+    if (CObject* projected = GetRoundDecorationSet(2))
+        DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
+    if (!m_ShowScoreboard)
+        return;
+    if (m_pBrickLayer)
+        m_pBrickLayer->Draw(frame);
+    if (m_UpdateThumbnail) {
+        if (CBrickLayout* level = GetCurrentRound())
+            level->CaptureThumbnail(false);
+        m_UpdateThumbnail = false;
+    }
+    if (m_ResumeCountDown > 0.0f) {
+        const int shown = GetCountDownNumber(m_ResumeCountDown);
+        CBallCountDownDisplayOptions* options = GetBallCountDownDisplayOptions();
+        if (!options)
+            return;
+        CFrame* image = GetFrameList().GetAt(options->m_FrameIndex);
+        CFont* font = GetFontList().GetAt(options->m_FontIndex);
+        CJString number;
+        number.AppendInt(shown);
+        CSpriteList& balls = GetBalls();
+        for (size_t i = 0; i < balls.GetCount(); ++i) {
+            CSprite* ball = balls.GetAt(i);
+            if (!ball)
+                continue;
+            const int x = static_cast<int>(ball->m_Position.x);
+            const int y = static_cast<int>(ball->m_Position.y);
+            if (image)
+                frame->BlitAt(image, x + options->m_FrameX, y + options->m_FrameY, GetBlitTrans());
+            if (font)
+                font->DrawText(frame, x + options->m_FontX, y + options->m_FontY, number, kJustifyCenter);
+        }
+    }
+}
+
+int CPlayfield::GetCountDownNumber(float seconds) {
+    return std::max(1, static_cast<int>(seconds + 0.999f));
+}
+
+void CPlayfield::DrawRespawnMessage(CFrameInterface*) {
+    if (!m_ShowRespawnMessage || m_SpecialRoundIndex != -1 || !(m_ShowScoreboard || !m_pBackground) || m_LevelFinished)
+        return;
+    m_ShowRespawnMessage = false;
+}
+
+// The notice names the untested part of an edited level; without pages of frame overlays to show it in, the
+// part is only looked up.
+void CPlayfield::DrawUntestedNotice(CFrameInterface*) {
+    CBrickLayout* level = GetCurrentRound();
+    if (!level || !level->m_EditedInThisEdition)
+        return;
+    CJString untested;
+    level->GetUntestedParts(&untested);
+}
+
+// Decoration sets are kept by the level as plain objects until they can draw themselves.
+void CPlayfield::DrawDecorationSet(CObject*, CFrameInterface*) {}

@@ -1,0 +1,7 @@
+// The particle generator list.
+#include "game/scenery/ParticleGeneratorInfoList.h"
+
+CParticleGeneratorInfoList& GetParticleGeneratorInfoList() {
+    static CParticleGeneratorInfoList s_List;
+    return s_List;
+}

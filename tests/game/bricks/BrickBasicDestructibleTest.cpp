@@ -1,0 +1,137 @@
+// Tests of the destructible bricks: the nearly indestructible brick's 25 hits and its old sound name, ship
+// contact, explosions and their blast, quiet destruction, and the kinds' answers.
+#include "game/bricks/BrickBasicDestructible.h"
+
+#include "game/play/ship/PlayerAI.h"
+#include "tests/game/bricks/BrickFixture.h"
+
+#include <gtest/gtest.h>
+
+// A normal brick whose explosion does not reach its neighbours.
+class CContainedTestBrick : public CBrickNormal {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    int32_t OnDestroyed(const CBrickHitterRecord& record) override {
+        CBrickNormal::OnDestroyed(record);
+        return kDestroyNoBlast;
+    }
+};
+
+IMPLEMENT_CLASS_INFO(CContainedTestBrick, CBrickNormal::SGetClassInfo(), 0.0f, false, nullptr);
+
+namespace {
+
+class BrickBasicDestructibleTest : public BrickTest {
+protected:
+    CBrickTestHitter m_Ball;
+};
+
+TEST_F(BrickBasicDestructibleTest, TheNearlyIndestructibleBrickFallsOnThe25thHit) {
+    auto* style =
+        dynamic_cast<CBrickStyleSheetNearlyIndestructible*>(GetBrickStyleSheetArray().GetAt(StyleIndex("Steel")));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->m_IndestructibleSound, GetAudioArray().Find("Clank")) << "read from \"Damaged Sound\"";
+    CBrickBase* brick = MakeBrick("Steel", 200.0f, 150.0f);
+    for (int hit = 1; hit <= 24; ++hit) {
+        EXPECT_FALSE(brick->OnHit(&m_Ball, CFPoint(0.0f, 1.0f)));
+        EXPECT_FALSE(brick->IsDead());
+    }
+    EXPECT_EQ(m_Clank->m_Plays, 24);
+    EXPECT_TRUE(brick->OnHit(&m_Ball, CFPoint(0.0f, 1.0f)));
+    EXPECT_TRUE(brick->IsDead());
+    EXPECT_EQ(m_Clank->m_Plays, 24);
+    EXPECT_EQ(m_Pop->m_Plays, 1);
+    EXPECT_EQ(m_Playfield->GetScore(), 500);
+}
+
+TEST_F(BrickBasicDestructibleTest, ANewSpriteStartsTheCountAgain) {
+    CBrickBase* brick = MakeBrick("Steel", 200.0f, 150.0f);
+    auto* steel = static_cast<CBrickNearlyIndestructible*>(brick);
+    for (int hit = 0; hit < 10; ++hit)
+        brick->OnHit(&m_Ball, CFPoint(0.0f, 1.0f));
+    EXPECT_EQ(steel->m_HitCount, 10u);
+    steel->ApplyStyleImage();
+    EXPECT_EQ(steel->m_HitCount, 0u);
+}
+
+TEST_F(BrickBasicDestructibleTest, KindsAnswerTheirQuestions) {
+    CBrickBase* normal = MakeBrick("Normal", 200.0f, 150.0f);
+    CBrickBase* steel = MakeBrick("Steel", 300.0f, 150.0f);
+    EXPECT_STREQ(normal->GetKindDisplayName().GetText(), "Normal");
+    EXPECT_STREQ(steel->GetKindDisplayName().GetText(), "Indestructible");
+    EXPECT_TRUE(normal->IsRequiredToFinishLevel());
+    EXPECT_FALSE(steel->IsRequiredToFinishLevel());
+    EXPECT_TRUE(normal->CanBeChanged());
+    EXPECT_TRUE(normal->CanBeDamagedFrom(CFPoint()));
+    EXPECT_FALSE(steel->CanBeDamagedFrom(CFPoint()));
+    EXPECT_EQ(normal->GetStyleSheetClassInfo(), CBrickStyleSheetNormal::SGetClassInfo());
+}
+
+TEST_F(BrickBasicDestructibleTest, ShipContactBreaksTheBrickOnTheNextFrameUnlessItIsSetNotTo) {
+    auto* normal = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 200.0f, 150.0f));
+    CLayeredSprite ship;
+    normal->OnTouchedByShip(&ship);
+    EXPECT_FALSE(normal->IsDead());
+    EXPECT_EQ(normal->GetDelayCountdown(), 1u);
+    normal->Update(normal->GetSprite(), 0);
+    EXPECT_TRUE(normal->IsDead());
+
+    auto* sturdy = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 300.0f, 150.0f));
+    sturdy->m_BreaksOnShipContact = false;
+    sturdy->OnTouchedByShip(&ship);
+    EXPECT_EQ(sturdy->GetDelayCountdown(), 0u);
+}
+
+TEST_F(BrickBasicDestructibleTest, TheTouchingShipsPlayerIsCredited) {
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    CPlayerAI ship(nullptr, 0, 1, static_cast<CShipInput*>(nullptr));
+    CLayeredSprite shipSprite;
+    shipSprite.m_AI = &ship;
+    brick->OnTouchedByShip(&shipSprite);
+    shipSprite.m_AI = nullptr;
+    EXPECT_EQ(brick->m_PlayerIndex, 1);
+    brick->Update(brick->GetSprite(), 0);
+    EXPECT_TRUE(brick->IsDead());
+    EXPECT_EQ(m_Playfield->GetScore(), 50);
+}
+
+TEST_F(BrickBasicDestructibleTest, AnExplosionBlastsTheEllipseOfItsFactor) {
+    auto* centre = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 300.0f, 300.0f));
+    CBrickBase* side = MakeBrick("Normal", 339.0f, 300.0f);
+    CBrickBase* above = MakeBrick("Normal", 300.0f, 275.0f);
+    m_Ball.m_Owner = 0;
+    m_Ball.GetSprite()->m_AI = &m_Ball;
+    EXPECT_TRUE(centre->Explode(1.0f, 0.0f, m_Ball.GetSprite()));
+    m_Ball.GetSprite()->m_AI = nullptr;
+    EXPECT_TRUE(centre->IsDead());
+    EXPECT_TRUE(side->IsDead());
+    EXPECT_FALSE(above->IsDead());
+    EXPECT_EQ(m_Playfield->GetScore(), 100);
+    EXPECT_EQ(m_Pop->m_Plays, 2);
+    EXPECT_TRUE(centre->Explode(1.0f, 0.0f, nullptr)) << "a dead brick answers true";
+}
+
+TEST_F(BrickBasicDestructibleTest, AnExplosionThatStaysInItsBrickSparesTheNeighbours) {
+    CBrickBase* normal = MakeBrick("Normal", 300.0f, 300.0f);
+    auto* contained = new CContainedTestBrick;
+    contained->m_StyleSheetIndex = normal->m_StyleSheetIndex;
+    contained->SetCenter(CFPoint(339.0f, 300.0f));
+    auto* sprite = new CLayeredSprite;
+    contained->AttachSprite(sprite);
+    m_Playfield->GetBricks().Append(sprite);
+    EXPECT_TRUE(contained->Explode(1.0f, 0.0f, nullptr));
+    EXPECT_TRUE(contained->IsDead());
+    EXPECT_FALSE(normal->IsDead());
+}
+
+TEST_F(BrickBasicDestructibleTest, AQuietDestructionScoresWithoutEffects) {
+    CBrickBase* brick = MakeBrick("Normal", 300.0f, 300.0f);
+    CBrickHitterRecord record;
+    record.m_Quiet = true;
+    EXPECT_TRUE(brick->Destroy(record));
+    EXPECT_EQ(m_Pop->m_Plays, 0);
+    EXPECT_EQ(m_Playfield->GetScore(), 50);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The level list and level start: new level files (only inside the list's folder), copies on the playfield that
+// never touch the level, the editor's own bricks with hidden ones invisible, and the play log.
+#include "tests/game/bricks/LevelFixture.h"
+
+#include "engine/editors/NewFileOptions.h"
+#include "engine/files/BlockStream.h"
+#include "engine/object/ArrayProperties.h"
+#include "game/scenery/BackgroundDefinition.h"
+
+#include <filesystem>
+
+namespace {
+
+class LevelListTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Put("Resources/Existing.Caromble", "CBrickLayout\r\n{\r\n}\r\n");
+        GetRoundList().Declare("Rounds", "Resources", 0);
+        GetRoundList().GetCount();
+    }
+};
+
+} // namespace
+
+TEST_F(LevelListTest, NewLevelIsAtOnceAFileOfItsName) {
+    const int index = GetRoundList().CreateNewItem(CJString("First Steps"));
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(std::filesystem::exists(m_Root / "Resources" / "First Steps.Caromble"));
+    EXPECT_NE(Get("Resources/First Steps.Caromble").find("CBrickLayout"), std::string::npos);
+    EXPECT_EQ(GetRoundList().Find("First Steps"), index);
+}
+
+TEST_F(LevelListTest, NewItemNamesMustStayInsideTheListFolder) {
+    const char* refused[] = {"../Escaped", "Sub/../../Escaped", "/tmp/Escaped", "\\Escaped", "C:Escaped", "..", ""};
+    for (const char* name : refused) {
+        EXPECT_EQ(GetRoundList().CreateNewItem(CJString(name)), -1) << name;
+        EXPECT_FALSE(IsSafeItemName(CJString(name))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Root / "Escaped.Caromble"));
+    CNewFileOptionsCObject options;
+    options.m_ResultPath = "../Escaped";
+    options.m_ClassToCreate = CBrickLayout::SGetClassInfo();
+    EXPECT_EQ(GetRoundList().Duplicate(&options), -1);
+    EXPECT_FALSE(std::filesystem::exists(m_Root / "Escaped.Caromble"));
+    EXPECT_TRUE(IsSafeItemName(CJString("Planet 2/Level..1")));
+}
+
+TEST_F(LevelListTest, ExtensionListAndNewFileOptions) {
+    std::vector<CJString> extensions;
+    GetRoundList().GetExtensionList(extensions);
+    ASSERT_EQ(extensions.size(), 1u);
+    EXPECT_STREQ(extensions[0].GetText(), ".Caromble");
+    CNewFileOptionsCObject* options = GetRoundList().GetNewFileOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_STREQ(options->m_Extension.GetText(), ".Caromble");
+    EXPECT_EQ(options->m_BaseClass, CBrickLayout::SGetClassInfo());
+    EXPECT_STREQ(options->m_Name.GetText(), "BrickLayout");
+    delete options;
+}
+
+TEST_F(LevelListTest, FileOfAnotherClassIsRefused) {
+    Put("Resources/Impostor.Caromble", "CPlayLogStats\r\n{\r\n}\r\n");
+    CRoundList list;
+    list.Declare("Impostors", "Resources", 0);
+    list.SetFatalOnLoadError(false);
+    const int index = list.Find("Impostor");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    EXPECT_STREQ(list.GetLastError().GetText(), "File contains invalid class type of CPlayLogStats");
+}
+
+TEST_F(LevelListTest, StartingTwiceGivesIndependentCopies) {
+    CBrickLayout level;
+    level.AddBrick(NewBrick(100, 50, "A"));
+    level.AddBrick(NewBrick(168, 50, "B"));
+    level.StartLevel(false);
+    CSpriteList& bricks = m_Playfield->GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 2u);
+    CBrickBase* first = GetBrickOfSprite(bricks.GetAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, level.GetBrick(0));
+    EXPECT_STREQ(first->m_Name.GetText(), "A");
+    first->m_Name = "Changed";
+    bricks.GetAt(1)->Kill();
+
+    level.StartLevel(false);
+    ASSERT_EQ(bricks.GetCount(), 2u);
+    EXPECT_STREQ(GetBrickOfSprite(bricks.GetAt(0))->m_Name.GetText(), "A");
+    EXPECT_STREQ(level.GetBrick(0)->m_Name.GetText(), "A");
+    EXPECT_EQ(level.GetBrickCount(), 2);
+}
+
+TEST_F(LevelListTest, EditorRebuildPutsTheLevelsOwnBricksAndHidesHiddenOnes) {
+    CBrickLayout level;
+    level.AddBrick(NewBrick(100, 50, "Shown"));
+    CBrickBase* hidden = NewBrick(168, 50, "Hidden");
+    hidden->m_EditorHidden = true;
+    level.AddBrick(hidden);
+    level.RebuildForEditor();
+    CSpriteList& bricks = m_Playfield->GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 2u);
+    EXPECT_EQ(GetBrickOfSprite(bricks.GetAt(0)), level.GetBrick(0));
+    EXPECT_TRUE(bricks.GetAt(0)->IsVisible());
+    EXPECT_FALSE(bricks.GetAt(1)->IsVisible());
+    // Clearing takes the level's bricks off the sprites first, so they survive.
+    ClearPlayfieldBricks();
+    EXPECT_EQ(bricks.GetCount(), 0u);
+    EXPECT_STREQ(level.GetBrick(1)->m_Name.GetText(), "Hidden");
+}
+
+TEST_F(LevelListTest, PlayLogIsMadeOnDemandAndDeletedPerAttempt) {
+    CBrickLayout level;
+    CPlayLogStats* log = level.GetPlayLogStats();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(level.GetPlayLogStats(), log);
+    log->m_LivesLost = 2;
+    log->m_RecallUpdates = 30;
+    std::unique_ptr<CBrickLayout> back = Read(Write(&level));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetPlayLogStats()->m_LivesLost, 2u);
+    EXPECT_EQ(back->GetPlayLogStats()->m_RecallUpdates, 30u);
+    level.DeletePlayLogStats();
+    EXPECT_EQ(level.m_PlayLogStats, nullptr);
+}
+
+TEST_F(LevelListTest, BackgroundThemeRecordedInABlockStreamIsAppliedAgain) {
+    CBlockStream stream;
+    stream.RegisterReaders(3);
+    stream.ResetListIndexes();
+    CBrickLayout::WriteBackgroundThemeToStream(stream, CColor(12, 34, 56, 255), 0, false, false);
+    int result = 0;
+    ASSERT_TRUE(stream.ReadBlock(&result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Red, 12);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Green, 34);
+    EXPECT_EQ(m_Playfield->m_BackgroundColor.m_Blue, 56);
+}
+
+TEST_F(LevelListTest, TruncatedBackgroundThemeIsRefusedBySilentStreams) {
+    CBlockStream writer;
+    writer.RegisterReaders(3);
+    writer.ResetListIndexes();
+    CBrickLayout::WriteBackgroundThemeToStream(writer, CColor(1, 2, 3, 255), 0, false, false);
+    CBlockStream reader;
+    reader.RegisterReaders(3);
+    reader.ResetListIndexes();
+    reader.SetSilent(true);
+    // Everything but the colour's last bytes.
+    reader.AppendBytes(writer.GetData(), writer.GetLength() - 3);
+    reader.ReadBlock();
+    EXPECT_TRUE(reader.HasError());
+}
+
+namespace {
+
+// A background with an every-level brick and a generator of three creatures for the front layer list.
+class LevelBackgroundTest : public LevelListTest {
+protected:
+    void SetUp() override {
+        LevelListTest::SetUp();
+        auto* definition = new CBackgroundDefinition;
+        CClassInfo* info = CBackgroundDefinition::SGetClassInfo();
+        static_cast<CArrayPropertyBase*>(info->FindProperty("Sprite Generators"))->SetCount(definition, 1);
+        definition->m_SpriteGenerators[0].m_Type = new CLevelTestAI;
+        definition->m_SpriteGenerators[0].m_Count = 3;
+        definition->m_SpriteGenerators[0].m_Layer = CBackgroundSpriteGenerator::kForegroundSprites;
+        *static_cast<CBrickBase**>(
+            static_cast<CPropertyArrayProperty*>(info->FindProperty("Every Level Brick"))->AppendElement(definition)) =
+            NewBrick(20, 500, "Every Level");
+        m_Index = GetBackgroundDefinitionList().AddObject(definition, CJString("Forest"));
+        s_Detail = 2;
+        GetBrickLayoutServices().m_GetBackgroundDetailLevel = [] { return s_Detail; };
+        SetGameFeatureQuery([](const char*) { return s_Accessories; });
+    }
+
+    void TearDown() override {
+        GetBackgroundDefinitionList().DeleteAllEntries();
+        SetGameFeatureQuery(nullptr);
+        LevelListTest::TearDown();
+    }
+
+    size_t Creatures() { return m_Playfield->GetLayerList(3).GetCount(); }
+
+    int m_Index = -1;
+    static inline int s_Detail = 2;
+    static inline bool s_Accessories = false;
+};
+
+} // namespace
+
+TEST_F(LevelBackgroundTest, CreaturesOnlyAtFullDetailAndEveryLevelBricksAddedHidden) {
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.AddBrick(NewBrick(100, 50, "Own"));
+    s_Detail = 1;
+    level.StartLevel(false);
+    EXPECT_EQ(Creatures(), 0u);
+    ASSERT_EQ(m_Playfield->GetBricks().GetCount(), 2u);
+    EXPECT_TRUE(m_Playfield->GetBricks().GetAt(0)->IsVisible());
+    EXPECT_FALSE(m_Playfield->GetBricks().GetAt(1)->IsVisible());
+    s_Detail = 2;
+    level.StartLevel(false);
+    EXPECT_EQ(Creatures(), 3u);
+}
+
+TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLevelBricks) {
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.AddBrick(NewBrick(100, 50, "Own"));
+    s_Accessories = false;
+    level.RebuildForEditor();
+    EXPECT_EQ(Creatures(), 0u);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    s_Accessories = true;
+    level.RebuildForEditor();
+    EXPECT_EQ(Creatures(), 3u);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    DetachBricksFromPlayfield();
+}

@@ -1,0 +1,100 @@
+// Tests of the playfield's drawing with a frame that records what is drawn: the order of the lists in Draw, the
+// background's colour and images, and the overlays that only show with the score board.
+#include "tests/game/play/PlayfieldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlayfieldDrawTest : public ::testing::Test {
+protected:
+    PlayfieldDrawTest() {
+        m_Playfield.m_pBrickLayer = &m_Layer;
+        m_Playfield.m_Game.m_Difficulty = 1; // no kids' bumper from the general objects
+    }
+    ~PlayfieldDrawTest() override { m_Playfield.ClearAllLists(); }
+
+    // A sprite of its own picture in the list; the picture names it in what the frame recorded.
+    void Add(CSpriteList& list, const std::string& name) {
+        m_Frames.emplace_back(MakeSolidFrame(8, 8));
+        m_Names[m_Frames.back().get()] = name;
+        list.Append(MakeLoggingSprite(name.c_str(), 100.0f + 10.0f * static_cast<float>(m_Frames.size()), 300.0f,
+                                      m_Frames.back().get()));
+    }
+    std::vector<std::string> Drawn(const CRecordingFrame& frame) {
+        std::vector<std::string> names;
+        for (CFrameInterface* source : frame.m_Blits) {
+            auto it = m_Names.find(source);
+            names.push_back(it == m_Names.end() ? "?" : it->second);
+        }
+        return names;
+    }
+
+    std::vector<std::unique_ptr<CFrame>> m_Frames;
+    std::map<CFrameInterface*, std::string> m_Names;
+    CRecordingBrickLayer m_Layer;
+    CPlayfield m_Playfield;
+};
+
+} // namespace
+
+TEST_F(PlayfieldDrawTest, ListsAreDrawnInTheirFixedOrder) {
+    Add(m_Playfield.GetLayerList(3), "L3");
+    Add(m_Playfield.GetShots(), "shot");
+    Add(m_Playfield.GetPowerUps(), "powerup");
+    Add(m_Playfield.GetSecondBalls(), "second");
+    Add(m_Playfield.GetBalls(), "ball");
+    Add(m_Playfield.GetBricks(), "brick");
+    Add(m_Playfield.GetShips(), "ship");
+    Add(m_Playfield.GetLayerList(2), "L2");
+    Add(m_Playfield.GetLayerList(1), "L1");
+    Add(m_Playfield.GetLayerList(0), "L0");
+    CRecordingFrame frame;
+    m_Playfield.Draw(&frame);
+    const std::vector<std::string> expected = {"L0",   "L1",     "L2",      "ship", "brick",
+                                               "ball", "second", "powerup", "shot", "L3"};
+    EXPECT_EQ(Drawn(frame), expected);
+}
+
+TEST_F(PlayfieldDrawTest, DrawingIsClippedToThePlayArea) {
+    m_Frames.emplace_back(MakeSolidFrame(8, 8));
+    CLayeredSprite* outside = MakeLoggingSprite("outside", 700.0f, 300.0f, m_Frames.back().get());
+    m_Playfield.GetBalls().Append(outside);
+    CRecordingFrame frame;
+    m_Playfield.Draw(&frame);
+    EXPECT_TRUE(frame.m_Blits.empty()); // x 700 lies right of the play area, behind the score board
+    m_Playfield.m_ViewBounds.Set(0, 0, 800, 600);
+    m_Playfield.Draw(&frame);
+    EXPECT_EQ(frame.m_Blits.size(), 1u);
+}
+
+TEST_F(PlayfieldDrawTest, BackgroundColourComesFirstThenTheImages) {
+    std::unique_ptr<CFrame> background(MakeSolidFrame(800, 600, 1, 2, 3));
+    std::unique_ptr<CFrame> foreground(MakeSolidFrame(800, 600, 4, 5, 6));
+    m_Playfield.m_BackgroundColor.SetRGBA(9, 8, 7, 255);
+    m_Playfield.m_pBackgroundImage = background.get();
+    m_Playfield.m_pForegroundImage = foreground.get();
+    CRecordingFrame frame;
+    m_Playfield.DrawBackground(&frame);
+    ASSERT_FALSE(frame.m_Fills.empty());
+    EXPECT_EQ(frame.m_Fills[0].m_Red, 9);
+    ASSERT_EQ(frame.m_Blits.size(), 2u);
+    EXPECT_EQ(frame.m_Blits[0], background.get());
+    EXPECT_EQ(frame.m_Blits[1], foreground.get());
+    m_Playfield.m_pBackgroundImage = nullptr;
+    m_Playfield.m_pForegroundImage = nullptr;
+}
+
+TEST_F(PlayfieldDrawTest, OverlaysShowTheBrickLayerOnlyWithTheScoreBoard) {
+    CRecordingFrame frame;
+    m_Playfield.DrawOverlays(&frame);
+    EXPECT_EQ(m_Layer.m_Draws, 1);
+    m_Playfield.m_ShowScoreboard = false;
+    m_Playfield.DrawOverlays(&frame);
+    EXPECT_EQ(m_Layer.m_Draws, 1);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The game on a real X display (Xvfb): the developer start runs past the splash into the play screen, which
+# shows the play area and the score board with its labels, numbers and the centre message display. The
+# screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the window ends the game.
+# Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
+# Usage: CarombleXvfb.sh BUILD_FOLDER
+set -u
+BUILD="$(cd "${1:?usage: CarombleXvfb.sh BUILD_FOLDER}" && pwd)"
+SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
+for tool in Xvfb xdotool import convert c++; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -e /usr/include/X11/Xlib.h ] || { echo "skipped: Xlib headers are missing"; exit 77; }
+[ -x "$BUILD/game/caromble" ] || { echo "skipped: not built"; exit 77; }
+
+SHOTS="$BUILD/screenshots"
+mkdir -p "$SHOTS"
+WORK="$(mktemp -d /tmp/caromble-play-xvfb-XXXXXX)"
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILURES=0
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+pass() { echo "ok: $*"; }
+
+c++ -O1 -o "$WORK/close-request" "$SOURCE/tests/engine/app/xvfb/SendCloseRequest.cpp" -lX11 ||
+    { echo "skipped: cannot build the helper"; exit 77; }
+
+for number in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+# The mean grey (0 to 1) of a WxH+X+Y region of a picture.
+mean_of() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:
+}
+
+cp -r "$BUILD/game" "$WORK/game"
+printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
+(cd "$WORK/game" && exec ./caromble >"$WORK/out.txt" 2>"$WORK/err.txt") &
+GAME_PID=$!
+window=""
+for _ in $(seq 300); do
+    window="$(xdotool search --name '^Caromble$' 2>/dev/null | head -1)"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
+
+# Past the splash the score board's text appears at the right of the screen; wait for it.
+board=0
+for _ in $(seq 200); do
+    import -window "$window" "$WORK/shot.png" 2>/dev/null
+    board="$(mean_of "$WORK/shot.png" 150x200+645+180 2>/dev/null || echo 0)"
+    awk -v a="$board" 'BEGIN { exit !(a > 0.005) }' && break
+    sleep 0.1
+done
+sleep 1
+import -window "$window" "$SHOTS/play-screen.png"
+echo "screenshot: $SHOTS/play-screen.png"
+board="$(mean_of "$SHOTS/play-screen.png" 150x200+645+180)"
+message="$(mean_of "$SHOTS/play-screen.png" 143x166+648+418)"
+echo "mean grey: score board $board, centre display $message"
+awk -v a="$board" 'BEGIN { exit !(a > 0.005) }' && pass "the score board shows its labels and numbers" ||
+    fail "the score board is empty"
+size="$(convert "$SHOTS/play-screen.png" -format "%w %h" info:)"
+[ "$size" = "800 600" ] && pass "the play screen is 800 by 600" || fail "the play screen is $size"
+
+"$WORK/close-request" "$window"
+for _ in $(seq 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$GAME_PID" 2>/dev/null; then
+    fail "the game did not end when its window closed"
+else
+    wait "$GAME_PID"
+    status=$?
+    GAME_PID=""
+    if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+        fail "sanitizer report"
+        cat "$WORK/err.txt"
+    else
+        pass "closing the window ends the game (status $status)"
+    fi
+fi
+[ "$FAILURES" = 0 ]
