@@ -861,8 +861,11 @@ def catalogue():
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
     items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
-    # Item 0 of a list stands for none: the empty frame and sequence.
-    items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))
+    # Item 0 of a list stands for none: the empty frame and sequence. The empty frame is one opaque, nearly black
+    # pixel (not grey, which would be written as a grey-scale TGA): a wholly transparent picture does not load, and
+    # the game never draws item 0.
+    items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1">'
+                                '<rect width="1" height="1" fill="#000001"/></svg>'))
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
     for name, path in CURSOR_SHAPES.items():
