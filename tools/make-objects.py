@@ -81,8 +81,61 @@ def prop_lines(name, value, depth):
     return [tab + name + "=" + fmt(value)]
 
 
+# Classes of the data set that the game does not register yet. Loading a file of an unknown class ends the game, so
+# until the class exists its files are written as the registered class given here, keeping only the properties
+# that class has (None: the file is left out, and removed if an older run wrote it). Each entry goes when the game
+# registers its class.
+POWER_UP_BASE_PROPERTIES = ("Name", "Description", "Primary Sequence", "Activation Sound", "Call a Power-up in HUD",
+                            "Karma Type", "Collection Score", "Drop Speed", "Occurrence Frequency Weighting")
+BRICK_STYLE_PROPERTIES = ("Name", "Description", "Editor Button Sequence", "Score", "Primary Sequence",
+                          "Destroyed Seq", "Destroyed Sound", "Particles/Break Particle Gen")
+STAND_INS = {
+    "CPowerUpExtraBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpSplitBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpSlow": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpFast": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpExpandPaddle": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpShrinkPaddle": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpBallCatcher": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpSmallBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpFreeze": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpNuclearBeam": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpShipSpecialty": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CPowerUpShipHelper": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
+    "CBrickStyleSheetPowerup": ("CBrickStyleSheetNormal", BRICK_STYLE_PROPERTIES),
+    "CBrickPowerup": ("CBrickNormal", ("Debug/Brick Position", "Debug/Style Sheet")),
+    # General objects that the game loads when they exist.
+    "CUILayout": None,
+    "CRanks": None,
+    "CTutorialDisplayOptions": None,
+    "CAchievementDisplayOptions": None,
+    # The mascot's animations, which the game loads all at once.
+    "CMascotAnimationSimple": None,
+    "CMascotAnimationIdle": None,
+    "CMascotAnimationTrackBall": None,
+}
+
+
+def registered(obj):
+    """The object as the game can load it now: pending classes replaced by their stand-ins, recursively."""
+    if isinstance(obj, Obj):
+        cls, props = obj.cls, obj.props
+        if cls in STAND_INS:
+            cls, kept = STAND_INS[cls]
+            props = [(name, value) for name, value in props if name in kept]
+        return Obj(cls, *((name, registered(value)) for name, value in props))
+    if isinstance(obj, ObjArray):
+        return ObjArray(obj.element, [registered(item) for item in obj.items])
+    return obj
+
+
 def write(data, relative, obj):
     path = os.path.join(data, "Resources", relative)
+    if obj.cls in STAND_INS and STAND_INS[obj.cls] is None:
+        if os.path.exists(path):
+            os.remove(path)
+        return
+    obj = registered(obj)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = "".join(line + "\r\n" for line in obj.lines(0))
     # Files that come out the same keep their times, so that the build copies only what changed.
@@ -502,7 +555,8 @@ def levels(data):
                 forced = ["Extra Ball"] if kind == "*" and number % 4 == 0 and not any(
                     isinstance(b, Obj) and b.cls == "CBrickPowerup" for b in bricks) else None
                 bricks.append(brick(kind, column, row, forced))
-        item = "Rounds/Round %02d %s" % (number, title)
+        # The round set's own folder sorts before "Rounds", so that the game's list of rounds begins with them.
+        item = "Emberwastes/Round %02d %s" % (number, title)
         names.append(item)
         write(data, item + ".Caromble", Obj(
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
