@@ -169,6 +169,8 @@ SCORES = {"Silver": 20, "Power Up": 15}
 
 
 def brick_styles(data):
+    # Item 0 of the list stands for no style sheet: a brick whose style is item 0 is left out of its level.
+    write(data, "Brick Style Sheets/!None.BrickStyleSheet", Obj("CBrickStyleSheetNormal"))
     for colour in COLOURS:
         name = "Normal" if colour == "Blue" else colour
         write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(
@@ -357,6 +359,8 @@ BACKGROUNDS = {
 
 
 def backgrounds(data):
+    # Item 0 of the list stands for no background.
+    write(data, "!None.Background", Obj("CBackgroundDefinition"))
     for name, (image, brick, track, scoreboard) in BACKGROUNDS.items():
         props = []
         if image:
