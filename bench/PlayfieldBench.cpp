@@ -102,7 +102,7 @@ public:
         m_Sparks.m_ConeAngle = 6.2831855f;
         m_Sparks.m_FadeOutFraction = 0.5f;
         for (int index : {sparkSmall, sparkLarge}) {
-            CParticleType type;
+            CParticleTypeEntry type;
             type.m_SequenceIndex = index;
             type.m_Sequence = GetSequenceList().GetAt(index);
             type.m_Weight = index == sparkSmall ? 3.0f : 1.0f;

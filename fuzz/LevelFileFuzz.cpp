@@ -121,6 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     layer.Stop();
     bricks.UpdateAll();
+    // The plotter lays the same level once more, hiding nothing itself: the every-level bricks are its work.
+    CBrickLayerXtremePloter ploter;
+    ploter.m_SequencesFound = true;
+    ploter.Start(level.get(), false);
+    for (int step = 0; step < 8 && ploter.IsActive(); ++step) {
+        bricks.UpdateAll();
+        ploter.Update();
+    }
+    ploter.Stop();
     (void)level->GetThumbnail();
     (void)level->RecordCompletion(10.0f);
     (void)level->RecordRingsFound(5);

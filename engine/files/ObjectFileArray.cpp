@@ -205,6 +205,8 @@ void CObjectArrayBase::EnumerateInto(const CJString& folder, const CJString& ext
 }
 
 int CObjectArrayBase::FindByFileName(const CJString& name) {
+    // The index is built over the entries, which a pending scan has yet to make.
+    ScanIfPending();
     // Wide names compare by their characters, which the byte index does not know.
     if (name.IsWide())
         return CObjectFileArray::FindByFileName(name);

@@ -220,6 +220,12 @@ void CPObjectProperty::SetFromText(CObject* object, const CJString* lineName, co
         if (claimed) {
             stream->Seek(linePosition);
             owned->ReadText(*stream, true);
+            // A line the owned object does not take either is passed over: read again, it would be routed here
+            // again, without end.
+            if (stream->Tell() == linePosition) {
+                CJString skipped;
+                stream->ReadLine(skipped);
+            }
         } else {
             owned->ReadText(*stream, false);
         }

@@ -15,6 +15,7 @@
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
+#include "game/scenery/ParticleGeneratorInfo.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
         services.m_GetParticleGeneratorList != nullptr ? services.m_GetParticleGeneratorList() : nullptr;
     if (list == nullptr || index >= list->GetCount())
         return nullptr;
-    return reinterpret_cast<CParticleGeneratorInfo*>(list->GetObject(index));
+    return dynamic_cast<CParticleGeneratorInfo*>(list->GetObject(index));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ int ThumbnailBitDepth() {
 
 CFrame* MakeThumbnailFrame() {
     auto* frame = new CFrame;
-    frame->Allocate(CBrickLayout::kThumbnailWidth, CBrickLayout::kThumbnailHeight, ThumbnailBitDepth());
+    frame->AllocateAndBuildRows(CBrickLayout::kThumbnailWidth, CBrickLayout::kThumbnailHeight, ThumbnailBitDepth());
     return frame;
 }
 
@@ -161,7 +161,8 @@ bool CBrickLayout::CaptureThumbnail(bool forced) {
     CBrickLayoutServices& services = GetBrickLayoutServices();
     CFrame* screen = services.m_GetScreenFrame != nullptr ? services.m_GetScreenFrame() : nullptr;
     if (screen != nullptr && width > 0 && height > 0) {
-        if (screen->GetBitDepth() == 32 && !screen->IsCompressed() && screen->GetPixels() != nullptr) {
+        if (screen->GetBitDepth() == 32 && !screen->IsCompressed() && screen->GetPixels() != nullptr &&
+            screen->GetRowTable() != nullptr) {
             for (int y = 0; y < screen->GetHeight(); ++y) {
                 uint8_t* row = screen->GetRow(y);
                 for (int x = 0; x < screen->GetWidth(); ++x)
@@ -169,7 +170,7 @@ bool CBrickLayout::CaptureThumbnail(bool forced) {
             }
         }
         CFrame scratch;
-        scratch.Allocate(width, height, screen->GetBitDepth());
+        scratch.AllocateAndBuildRows(width, height, screen->GetBitDepth());
         scratch.BlitAt(screen, -rect.left, -rect.top, GetBlitNormal());
         const bool filtering[2] = {ImageFiltering[0], ImageFiltering[1]};
         ImageFiltering[0] = ImageFiltering[1] = m_SharpThumbnail;

@@ -1,6 +1,7 @@
-// The game object's start-up, step, drawing, typed keys and game flow. The window toolkit, the menus, the mascot,
-// the statistics and the round sets are not part of the program yet: where the start-up or a step would reach
-// them, the game goes on without, and the game starts straight into a round of the bundled levels.
+// The game object's start-up, step, drawing, typed keys and game flow. The start-up installs the saved statistics
+// and the round sets behind the playfield, and the shutdown saves them. The window toolkit, the menus and the
+// mascot are not part of the program yet: where the start-up or a step would reach them, the game goes on
+// without, and the game starts straight into the first round of the selected round set.
 #include "game/play/Caromble.h"
 
 #include "engine/app/Audio.h"
@@ -57,6 +58,14 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/ScoreBoardText.h"
 #include "game/play/ScreenShot.h"
+#include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/GameType.h"
+#include "game/progress/ProgressHooks.h"
+#include "game/progress/ProgressListProperty.h"
+#include "game/progress/Quest.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+#include "game/progress/StatsProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
@@ -189,6 +198,39 @@ void InstallParticleGeneratorHooks() {
     SetBallGameHooks(hooks);
 }
 
+// What the statistics and round sets ask of the running game; uninstalling leaves them with their fallbacks.
+void InstallProgressHooks(bool install) {
+    CProgressHooks& hooks = GetProgressHooks();
+    if (!install) {
+        hooks.m_GetPlayfieldBalls = nullptr;
+        hooks.m_BeginBusy = nullptr;
+        hooks.m_EndBusy = nullptr;
+        hooks.m_IsVorpellEdition = nullptr;
+        return;
+    }
+    hooks.m_GetPlayfieldBalls = []() -> uint32_t {
+        CPlayfield* playfield = GetPlayfield();
+        return playfield != nullptr ? playfield->m_SpareBalls : 0u;
+    };
+    hooks.m_BeginBusy = [] {
+        if (g_Caromble)
+            g_Caromble->BeginBusy();
+    };
+    hooks.m_EndBusy = [] {
+        if (g_Caromble)
+            g_Caromble->EndBusy();
+    };
+    hooks.m_IsVorpellEdition = [] { return IsVorpellEdition(); };
+}
+
+// The lists of other parts of the game that the progress records name their items in.
+void InstallProgressLists(bool install) {
+    SetProgressList(EProgressList::kPlayerShipStyleSheets, install ? &GetPlayerShipStyleSheetArray() : nullptr);
+    SetProgressList(EProgressList::kSequences, install ? &GetSequenceList() : nullptr);
+    SetProgressList(EProgressList::kRounds, install ? &GetRoundList() : nullptr);
+    SetProgressList(EProgressList::kBackgrounds, install ? &GetBackgroundDefinitionList() : nullptr);
+}
+
 // The program builds the game object through this factory from the moment the library is loaded.
 const bool g_FactoryInstalled = (SetGameFactory(CreateCarombleGame), true);
 
@@ -224,6 +266,15 @@ CCaromble::CCaromble(CLogoSplash* splash)
 }
 
 CCaromble::~CCaromble() {
+    // The game in play goes into the profile before the playfield does, and the profile is saved now rather
+    // than at process exit, while the lists its records name still exist.
+    CStatsProgressLink::CopyGameFromPlayfield();
+    InstallStatsProgressLink(false);
+    InstallBrickLayerEffectSources(false);
+    CStats::SaveAtExit();
+    SaveAndDiscardRoundSetInfoCache();
+    InstallProgressHooks(false);
+    InstallProgressLists(false);
     if (GetZuzEZivado() == m_CentreDisplay.get())
         SetZuzEZivado(nullptr);
     m_CentreDisplay.reset();
@@ -295,6 +346,17 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetParticleGeneratorInfoList(), "Particle Generators", "Resources");
     InstallParticleGeneratorHooks();
 
+    // Round sets saved under the old extension are renamed before the round-set list first looks at its folders.
+    RenameOldRoundSetFiles();
+    DeclareList(GetRoundSetList(), "Round Sets", "Resources");
+    DeclareList(GetQuestArray(), "Quests", "Resources");
+    DeclareList(GetGameTypeArray(), "Game Type", "Resources");
+    InstallProgressLists(true);
+    InstallProgressHooks(true);
+    CStats::GetInstance().NoteProgramStart();
+    InstallStatsProgressLink(true);
+    InstallBrickLayerEffectSources(true);
+
     if (CSequence* cursor = FindSequence("MouseCursor"))
         GetMouse().SetCursorSequence(cursor, true, false, false);
     GetMouse().SetPosition(400, 225);
@@ -313,8 +375,11 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     CreatePlayerControllers();
     RecordInstallPath();
 
-    // Until the menus exist the game goes straight into a round of the bundled levels.
-    if (GetRoundList().GetCount() > 0)
+    // The selected round set is loaded now, so that the first game does not wait for it; data without round
+    // sets play the bundled levels in order.
+    CStatsProgressLink::GetPlayableRoundSet();
+    // Until the menus exist the game goes straight into the first round of the selected round set.
+    if (GetProgressLink().GetRoundCount() > 0)
         StartNewGame(GetProgressLink().GetPlayerDifficulty(), 0, false);
     else
         InvalidateScreen();
@@ -421,6 +486,7 @@ bool CCaromble::OnMessage(CMessage& message) {
 
 void CCaromble::Update(float step) {
     MarkUpdateStart();
+    CStats::GetInstance().NoteGameStep();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
     GetTimedCommandList().Advance(step);
@@ -641,13 +707,15 @@ void CCaromble::StartNewGame(int difficulty, int round, bool testing) {
     InvalidateScreen();
     if (m_Playfield) {
         m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
+        if (!testing)
+            GetProgressLink().OnNewGame();
         m_Playfield->StartNewGame(round, difficulty, false, testing, false, false);
     }
     ResumeFileLoadCallback();
 }
 
 void CCaromble::StartNewGameFromMenu() {
-    StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().m_LastSelectedStartingRound, false);
+    StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().GetLastSelectedStartingRound(), false);
 }
 
 bool CCaromble::SwitchToEditMode() {

@@ -5,7 +5,7 @@
 #include "engine/app/Audio.h"
 #include "engine/app/Keyboard.h"
 #include "engine/app/MouseMeleePlayerList.h"
-#include "engine/files/Localization.h"
+#include "engine/files/File.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/platform/Clock.h"
@@ -18,6 +18,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/LayeredSprite.h"
+#include "game/play/PlayScreenTexts.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
@@ -36,11 +37,6 @@ std::vector<CPlayfield*>& LivePlayfields() {
     return s_Live;
 }
 
-CLocalizedString g_LevelOfCount("Level %d[Level] of %d[Count]");
-CLocalizedString g_Begin("Begin");
-CLocalizedString g_BrickLayerEffect("Brick Layer Effect");
-CLocalizedString g_YouAreCheating("You are cheating");
-
 // A pause at least this long (seconds) since the last step slows the balls down and shows the count-down.
 constexpr float kPauseSeconds = 2.1f;
 constexpr float kResumeCountDownSeconds = 2.5f;
@@ -48,17 +44,6 @@ constexpr float kResumeCountDownSeconds = 2.5f;
 CZuzEZivadoDisplay* GetCentreDisplay() {
     CCaromble* game = GetCaromble();
     return game ? game->GetCentreDisplay() : nullptr;
-}
-
-CJString FormatLevelOfCount(int level, int count) {
-    CJString text(g_LevelOfCount);
-    CJString number;
-    number.AppendInt(level);
-    text.ReplaceAll(CJString("%d[Level]"), number);
-    number.Clear();
-    number.AppendInt(count);
-    text.ReplaceAll(CJString("%d[Count]"), number);
-    return text;
 }
 
 } // namespace
@@ -137,7 +122,11 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     m_ShowRespawnMessage = false;
     m_ShowEditorBricks = showEditorBricks;
 
-    SetSpareBalls(GetStartingLives(difficulty));
+    uint32_t lives = GetStartingLives(difficulty);
+    // Lives left over from the previous planet of the quest carry over.
+    if (!resuming && !special && !testingFromEditor && GetProgressLink().IsRoundSetInQuest())
+        lives = std::max(lives, GetProgressLink().TakeQuestLivesLeft());
+    SetSpareBalls(lives);
     m_GameOver = false;
     m_LostAllBalls = false;
     m_Player1Wins = 0;
@@ -157,8 +146,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
         m_Game.m_StartingRound = special ? 0 : round;
     }
     m_Game.m_Difficulty = difficulty;
-    // Lives only depend on the difficulty once it is known, so the spare balls are set again.
-    SetSpareBalls(GetStartingLives(difficulty));
+    // The spare balls' floor depends on the difficulty, which is only now the game's.
+    SetSpareBalls(lives);
 
     GetShips().DeleteAll();
     if (!m_pBrickLayer)
@@ -196,6 +185,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
 }
 
 void CPlayfield::StartNewRound(int round, bool special) {
+    SuspendFileLoadCallback("StartNewRound");
     CCaromble* game = GetCaromble();
     if (!special && game)
         game->BeginBusy();
@@ -256,12 +246,11 @@ void CPlayfield::StartNewRound(int round, bool special) {
     }
 
     if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
-        display->ShowText(FormatLevelOfCount(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
+        display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
         if (level)
             display->AddText(level->m_DisplayName[1], 0);
     }
-    if (game)
-        game->SetLevelTitle();
+    GetProgressLink().OnNewRound();
     RememberRoundStartStats();
     if (!special) {
         m_Makers.m_Preload(*this);
@@ -270,6 +259,9 @@ void CPlayfield::StartNewRound(int round, bool special) {
     }
     if (m_SpecialRoundIndex == -1 && (m_ShowScoreboard || !m_pBackground))
         GetAudioArray().PlayByName("Start Round.wav");
+    if (game)
+        game->SetLevelTitle();
+    ResumeFileLoadCallback();
 }
 
 void CPlayfield::SetRound(int index, bool special) {
@@ -297,10 +289,10 @@ void CPlayfield::PutBallInPlay() {
             NotifyBrickOfRoundStart(brick);
     if (scored) {
         if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
-            display->ShowText(FormatLevelOfCount(m_RoundIndex + 1, GetRoundCount()), 1, 4.0f);
+            display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 4.0f);
             if (level)
                 display->AddText(level->m_DisplayName[1], 0);
-            display->AddText(CJString(g_Begin), 1);
+            display->AddText(CJString(g_BeginText), 1);
         }
     }
 }
@@ -448,7 +440,7 @@ void CPlayfield::PenalizeCheating(bool showMessage) {
     m_Game.m_UsedCheat = true;
     if (showMessage)
         if (CZuzEZivadoDisplay* display = GetCentreDisplay())
-            display->ShowText(CJString(g_YouAreCheating), 1, 4.0f);
+            display->ShowText(CJString(g_YouAreCheatingText), 1, 4.0f);
 }
 
 void CPlayfield::SetGameOver(bool reason) {
@@ -487,11 +479,11 @@ CBrickLayout* CPlayfield::GetCurrentRound() const {
         return GetRoundList().GetCount() > 0 ? GetRoundList().GetAt(m_SpecialRoundIndex) : nullptr;
     if (m_RoundIndex < 0 || m_RoundIndex >= GetRoundCount())
         return nullptr;
-    return GetRoundList().GetAt(m_RoundIndex);
+    return GetProgressLink().GetRound(m_RoundIndex);
 }
 
 int CPlayfield::GetRoundCount() const {
-    return GetRoundList().GetCount();
+    return GetProgressLink().GetRoundCount();
 }
 
 CObject* CPlayfield::GetRoundDecorationSet(int which) const {

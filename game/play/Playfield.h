@@ -370,3 +370,5 @@ int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 CPlayfield* GetPlayfield();
 // The millisecond tick count of the latest step (0 before the first); a pause is measured from it.
 uint32_t GetPlayfieldLastStepTick();
+// Tests put the last step back in time to stand for a pause.
+void SetPlayfieldLastStepTick(uint32_t tick);

@@ -111,8 +111,10 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (!m_pShownXPCounter)
             if (CObject* decorations = GetRoundDecorationSet(0))
                 DrawDecorationSet(decorations, target);
-        if (game && game->IsInMainMenu())
-            BlitAtOrigin(target, GetFrameList().GetAt(GetFrameList().FindOrFatal("Main Menu Background")));
+        if (game && game->IsInMainMenu()) {
+            static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
+            BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
+        }
         BlitAtOrigin(target, m_pBackgroundImage);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())
             BlitAtOrigin(target, m_pMidgroundImage->GetFrame(0));

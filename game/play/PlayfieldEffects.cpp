@@ -154,7 +154,7 @@ int CPlayfield::EmitSparks(const CFPoint& position, int mode, float rangeX, floa
     const float cone = generator->m_ConeAngle;
     int spawned = 0;
     for (int pick : s_Picks) {
-        const CParticleType& type = types->GetAt(static_cast<size_t>(pick));
+        const CParticleTypeEntry& type = types->GetAt(static_cast<size_t>(pick));
         CSequence* sequence = type.m_Sequence;
         if (!sequence && type.m_SequenceIndex >= 0)
             sequence = GetSequenceList().GetAt(type.m_SequenceIndex);

@@ -123,7 +123,7 @@ void WriteGenerator(CBlockStream& stream, const CParticleGeneratorInfo& generato
         std::min<size_t>(generator.m_ParticleTypes.GetCount(), static_cast<size_t>(kMaxStreamParticleTypes)));
     stream.WriteRangedInt(count, 0, kMaxStreamParticleTypes);
     for (int32_t i = 0; i < count; ++i) {
-        const CParticleType& type = generator.m_ParticleTypes.GetAt(static_cast<size_t>(i));
+        const CParticleTypeEntry& type = generator.m_ParticleTypes.GetAt(static_cast<size_t>(i));
         stream.WriteBool(type.m_SequenceIndex >= 0);
         if (type.m_SequenceIndex >= 0)
             stream.WriteListIndex(type.m_SequenceIndex, GetSequenceList());
@@ -139,7 +139,7 @@ void ReadGenerator(CBlockStream& stream, CParticleGeneratorInfo& generator) {
     const int32_t count = stream.ReadRangedInt(0, kMaxStreamParticleTypes);
     generator.m_ParticleTypes.m_Types.clear();
     for (int32_t i = 0; i < count; ++i) {
-        CParticleType type;
+        CParticleTypeEntry type;
         if (stream.ReadBool()) {
             type.m_SequenceIndex = stream.ReadListIndex(GetSequenceList());
             if (type.m_SequenceIndex >= 0)

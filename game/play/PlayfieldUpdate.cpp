@@ -19,6 +19,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
 #include <algorithm>
@@ -48,6 +49,10 @@ uint32_t GetPlayfieldLastStepTick() {
     return g_LastStepTick;
 }
 
+void SetPlayfieldLastStepTick(uint32_t tick) {
+    g_LastStepTick = tick;
+}
+
 void CPlayfield::Update(float dt) {
     g_LastStepTick = PlatformGetTickCount();
     if (m_GameOver) {
@@ -70,6 +75,7 @@ void CPlayfield::Update(float dt) {
     if (!m_LevelFinished && !layerBusy) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
+        GetProgressLink().OnTimePlayed(kStep);
     }
 
     CPlayfieldSimulationData& data = *m_pSimulationData;
@@ -188,6 +194,8 @@ CSprite* CPlayfield::FindBrickRequiredToFinish() {
 }
 
 void CPlayfield::CompleteLevel() {
+    if (!m_TestingFromEditor)
+        GetProgressLink().OnLevelCompleted();
     RecordRoundCompletion();
     SuggestHarderSetting();
     PlayMascotEvent("Finished Level");
@@ -260,6 +268,7 @@ void CPlayfield::OnBallMeetsShips(CSprite* ball, CSpriteList* ships, int) {
         return;
     if (CBallAI* ballAI = GetBallAI(ball))
         ballAI->HitShip(ball, ship);
+    GetProgressLink().OnBallMeetsShip();
 }
 
 void CPlayfield::OnBrickTouchesShip(CSprite* brick, CSprite* ship, int) {
@@ -283,6 +292,8 @@ void CPlayfield::OnShotHitBrick(CSprite* shot, CSprite* brick, int) {
     if (!ai || !b)
         return;
     ai->HitBrick(b);
+    if (brick->IsDead() && ai->CountsTowardBrickShooter())
+        GetProgressLink().OnBrickDestroyedByShot();
 }
 
 void CPlayfield::OnShotHitBall(CSprite* shot, CSprite* ball, int) {

@@ -40,6 +40,9 @@ class CProgressLink {
 public:
     virtual ~CProgressLink() = default;
 
+    // A new game (not a resumed one, nor an attract round) is about to start: the profile's counters of the
+    // current game start over and the game type's player rules go to the playfield.
+    virtual void OnNewGame() { ++m_NewGames; }
     // Records the finished game ("End Time" now) in the profile.
     virtual void RecordFinishedGame() { ++m_FinishedGames; }
 
@@ -93,6 +96,8 @@ public:
 
     // Rings of the round already found by the player (0 to 5).
     virtual int CountRingsFound(int) { return 0; }
+    // Ring 1 to 5 of the round was found by the player.
+    virtual void SetRingFound(int, int) {}
     // The end of the round set: "Num Lives Left" of the game = spare balls, copied into "Last Game Played".
     virtual void RecordRoundSetFinished(uint32_t spareBalls) { m_LastSpareBalls = spareBalls; }
     // The quest's "Num Lives Left", carried to the next planet.
@@ -101,6 +106,7 @@ public:
     virtual bool ShouldShowGameCompleted() { return false; }
     // The round set's "Last Selected Starting Round".
     virtual void SetLastSelectedStartingRound(int round) { m_LastSelectedStartingRound = round; }
+    virtual int GetLastSelectedStartingRound() { return m_LastSelectedStartingRound; }
     // The tutorial index; a missing name is a fatal data error.
     virtual int FindTutorialOrFatal(const char* name);
 
@@ -139,6 +145,7 @@ public:
     CPlanetCompletedValues m_PlanetValues;
     CJString m_LastSplash;
     int32_t m_FinishedGames = 0;
+    int32_t m_NewGames = 0;
     CJString m_PlayerName;
     bool m_AllowedToUnlockLevels = true;
     uint64_t m_CompletedRounds = 0;

@@ -1,10 +1,20 @@
 // The particle generator's class record and the particle types' total weight.
 #include "game/scenery/ParticleGeneratorInfo.h"
 
+#include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 
 namespace {
+
+void RegisterParticleType() {
+    CClassInfo* info = CParticleType::SGetClassInfo();
+    info->AddProperty(
+        new CListProperty("Particle Type", PROPERTY_MEMBER(CParticleType, m_ParticleType), &GetSequenceList()));
+    info->AddProperty(new CFloatProperty("Weight", PROPERTY_MEMBER(CParticleType, m_Weight), kPropertyNormal, 1.0f,
+                                         nullptr, 0.0f, 1000.0f, 0.1));
+}
 
 void RegisterProperties() {
     CClassInfo* info = CParticleGeneratorInfo::SGetClassInfo();
@@ -17,15 +27,28 @@ void RegisterProperties() {
     info->AddProperty(new CFloatProperty("Fraction Of Life Spent Fading Out",
                                          PROPERTY_MEMBER(CParticleGeneratorInfo, m_FadeOutFraction), kPropertyNormal,
                                          0.5f, nullptr, 0.0f, 1.0f, 0.01));
+    info->AddProperty(new CObjectArrayProperty("Particle Types",
+                                               PROPERTY_ARRAY_MEMBER(CParticleGeneratorInfo, m_ParticleTypeArray),
+                                               false, OBJECT_ARRAY_ELEMENT(CParticleType), kPropertyNormal, nullptr));
 }
 
 } // namespace
 
 float CParticleTypesList::GetTotalWeight() const {
     float total = 0.0f;
-    for (const CParticleType& type : m_Types)
+    for (const CParticleTypeEntry& type : m_Types)
         total += type.m_Weight;
     return total;
+}
+
+IMPLEMENT_CLASS_INFO(CParticleType, CObject::SGetClassInfo(), 1.0f, false, &RegisterParticleType);
+
+CParticleType::CParticleType() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CParticleType::~CParticleType() {
+    DestroyPropertyMembers(SGetClassInfo());
 }
 
 IMPLEMENT_CLASS_INFO(CParticleGeneratorInfo, CObject::SGetClassInfo(), 1.0f, false, &RegisterProperties);
@@ -36,4 +59,20 @@ CParticleGeneratorInfo::CParticleGeneratorInfo() {
 
 CParticleGeneratorInfo::~CParticleGeneratorInfo() {
     DestroyPropertyMembers(SGetClassInfo());
+}
+
+void CParticleGeneratorInfo::AfterLoad(CUntypedCObjectPointer* owner) {
+    CObject::AfterLoad(owner);
+    RebuildParticleTypes();
+}
+
+void CParticleGeneratorInfo::RebuildParticleTypes() {
+    m_ParticleTypes.m_Types.clear();
+    for (const CParticleType& type : m_ParticleTypeArray) {
+        CParticleTypeEntry entry;
+        entry.m_SequenceIndex = type.m_ParticleType;
+        entry.m_Sequence = type.m_ParticleType > 0 ? GetSequenceList().GetAt(type.m_ParticleType) : nullptr;
+        entry.m_Weight = type.m_Weight;
+        m_ParticleTypes.Add(entry);
+    }
 }

@@ -3,6 +3,7 @@
 // the particle generators that the playfield's spark bursts read; the particle systems build on it.
 #pragma once
 
+#include "engine/object/ArrayProperties.h"
 #include "engine/object/Object.h"
 
 #include <cstdint>
@@ -10,11 +11,26 @@
 
 class CSequence;
 
-struct CParticleType {
-    // "Particle Type": the sequence a particle of this type shows, and its index in the sequence list (-1 none).
+// One entry of a generator's "Particle Types" as the files hold it: a sequence of the sequence list and its
+// weight among the types.
+class CParticleType : public CObject {
+public:
+    CParticleType();
+    ~CParticleType() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    // "Particle Type": the index in the sequence list.
+    int32_t m_ParticleType = 0;
+    // "Weight"
+    float m_Weight = 1.0f;
+};
+
+// A particle type as the bursts use it.
+struct CParticleTypeEntry {
+    // The sequence a particle of this type shows, and its index in the sequence list (-1 none).
     CSequence* m_Sequence = nullptr;
     int32_t m_SequenceIndex = -1;
-    // "Weight"
     float m_Weight = 1.0f;
 };
 
@@ -22,10 +38,10 @@ class CParticleTypesList {
 public:
     float GetTotalWeight() const;
     size_t GetCount() const { return m_Types.size(); }
-    const CParticleType& GetAt(size_t index) const { return m_Types[index]; }
-    void Add(const CParticleType& type) { m_Types.push_back(type); }
+    const CParticleTypeEntry& GetAt(size_t index) const { return m_Types[index]; }
+    void Add(const CParticleTypeEntry& type) { m_Types.push_back(type); }
 
-    std::vector<CParticleType> m_Types;
+    std::vector<CParticleTypeEntry> m_Types;
 };
 
 class CParticleGeneratorInfo : public CObject {
@@ -43,6 +59,11 @@ public:
     float m_ConeAngle = 6.2831855f;
     // "Fraction Of Life Spent Fading Out"
     float m_FadeOutFraction = 0.5f;
-    // "Particle Types"
+    // "Particle Types" as read from the file; m_ParticleTypes is made from them after loading.
+    CPropertyArray<CParticleType> m_ParticleTypeArray;
     CParticleTypesList m_ParticleTypes;
+
+    void AfterLoad(CUntypedCObjectPointer* owner) override;
+    // Makes m_ParticleTypes from the entries of "Particle Types".
+    void RebuildParticleTypes();
 };

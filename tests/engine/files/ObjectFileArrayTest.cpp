@@ -193,6 +193,14 @@ TEST_F(ObjectListTest, AnIndexOutOfRangeFetchesTheFirstEntry) {
     EXPECT_FALSE(list.IsItemLoaded(1));
 }
 
+TEST_F(ObjectListTest, AFileNameSearchScansAFolderDeclaredSinceFirst) {
+    Put("Objects/Sub/Boat.Object.txt", Box(1));
+    CBoxList list;
+    list.Declare(nullptr, "Objects", 0);
+    EXPECT_EQ(list.FindByFileName("Boat"), 0);
+    EXPECT_EQ(list.FindByFileName("Other/boat"), 0);
+}
+
 TEST_F(ObjectListTest, ALenientListKeepsTheErrorOfAFailedEntry) {
     struct Case {
         const char* file;

@@ -4,12 +4,14 @@
 #include "game/bricks/BrickBase.h"
 
 #include "engine/frames/Frame.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickServices.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,8 +24,20 @@ public:
         ++m_Drawn;
         m_Selected = (*info)->m_Selected;
     }
+    void Update(CPlugInUpdateInfo*) override { ++m_Updates; }
     int m_Drawn = 0;
+    int m_Updates = 0;
     bool m_Selected = false;
+};
+
+// A brick layer that is always busy laying the level.
+class CBusyTestBrickLayer : public CBrickLayer {
+public:
+    void Start(CBrickLayout*, bool) override {}
+    void Update() override {}
+    void Draw(CFrameInterface*) override {}
+    bool IsActive() override { return true; }
+    void Stop() override {}
 };
 
 IMPLEMENT_CLASS_INFO(COverlayTestPlugIn, CBrickPlugIn::SGetClassInfo(), 1.0f, false, nullptr);
@@ -290,6 +304,44 @@ TEST_F(BrickBaseTest, PlacementNumbersFromAFileAreBroughtIntoRange) {
         EXPECT_FLOAT_EQ(brick->m_ScaleX, c.scaleX);
         EXPECT_FLOAT_EQ(brick->m_Position.x, c.x);
     }
+}
+
+TEST_F(BrickBaseTest, ANewCollisionPolygonGivesTheStyleAGridPolygonHalfAPixelOutside) {
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    const CFPoint points[] = {{-10.0f, -10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}, {-10.0f, 10.0f}};
+    CPolygon2D square;
+    square.SetPoints(points, 4);
+    square.Close();
+    brick->SetCollisionPolygon(square);
+    const CBrickStyleSheet* style = brick->GetStyleSheet();
+    EXPECT_EQ(style->m_CollisionPoly.GetPointCount(), square.GetPointCount());
+    EXPECT_FLOAT_EQ(style->m_CollisionPoly.GetPoint(1).x, 10.0f);
+    const CPolygon2D* grid = brick->GetStyleCollisionPolygon();
+    EXPECT_EQ(grid, &style->m_GridPolygon);
+    EXPECT_NEAR(std::fabs(grid->GetPoint(1).x), 10.5f, 1e-3f);
+    EXPECT_NEAR(std::fabs(grid->GetPoint(1).y), 10.5f, 1e-3f);
+}
+
+TEST_F(BrickBaseTest, WhileTheLevelIsLaidOnlyFlaggedBricksRunTheirPlugInsButAllCountDown) {
+    CBrickBase* plain = MakeBrick("Normal", 100.0f, 100.0f);
+    CBrickBase* flagged = MakeBrick("Normal", 300.0f, 100.0f);
+    flagged->m_RunsWhileHalted = true;
+    auto* plainProbe = new COverlayTestPlugIn;
+    auto* flaggedProbe = new COverlayTestPlugIn;
+    plain->GetPlugIns().AddPlugIn(plainProbe);
+    flagged->GetPlugIns().AddPlugIn(flaggedProbe);
+    plain->m_DelayCountdown = 5;
+    plain->m_Velocity = CFPoint(2.0f, 0.0f);
+    CBusyTestBrickLayer layer;
+    m_Playfield->m_pBrickLayer = &layer;
+    ASSERT_TRUE(m_Playfield->GetLevelState());
+    m_Playfield->GetBricks().UpdateAll();
+    m_Playfield->m_pBrickLayer = nullptr;
+    EXPECT_EQ(plainProbe->m_Updates, 0);
+    EXPECT_EQ(flaggedProbe->m_Updates, 1);
+    EXPECT_TRUE(plain->HavePlugInsStarted());
+    EXPECT_EQ(plain->m_DelayCountdown, 4u);
+    EXPECT_NEAR(plain->GetSprite()->m_Position.x, 101.4f, 1e-4f) << "it still slides";
 }
 
 } // namespace

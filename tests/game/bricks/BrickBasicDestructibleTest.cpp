@@ -2,7 +2,10 @@
 // contact, explosions and their blast, quiet destruction, and the kinds' answers.
 #include "game/bricks/BrickBasicDestructible.h"
 
+#include "engine/frames/Frame.h"
+#include "game/bricks/BrickServices.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,16 @@ public:
     }
 };
 
+// A normal brick that others pass through.
+class CGhostTestBrick : public CBrickNormal {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    bool IsSolid() override { return false; }
+};
+
 IMPLEMENT_CLASS_INFO(CContainedTestBrick, CBrickNormal::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CGhostTestBrick, CBrickNormal::SGetClassInfo(), 0.0f, false, nullptr);
 
 namespace {
 
@@ -132,6 +144,96 @@ TEST_F(BrickBasicDestructibleTest, AQuietDestructionScoresWithoutEffects) {
     EXPECT_TRUE(brick->Destroy(record));
     EXPECT_EQ(m_Pop->m_Plays, 0);
     EXPECT_EQ(m_Playfield->GetScore(), 50);
+}
+
+TEST_F(BrickBasicDestructibleTest, DestructionSequencesTakeTheBricksScales) {
+    auto* boom = new CSequence;
+    boom->SetDefaults();
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(4, 4, 32);
+    boom->AppendFrame(frame, false, false);
+    const int boomIndex = GetSequenceList().AddObject(boom, CJString("Boom"));
+    auto* style = dynamic_cast<CBrickStyleSheetNormal*>(GetBrickStyleSheetArray().GetAt(StyleIndex("Normal")));
+    style->m_DestroyedSequence = boomIndex;
+    style->m_AlternateDestroyedSequence = boomIndex;
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    auto* sprite = brick->GetLayeredSprite();
+    sprite->m_ScaleX = 2.0f;
+    sprite->m_ScaleY = 1.0f;
+    sprite->m_Rotation = 0.5f;
+    brick->Destroy(CBrickHitterRecord());
+    CSpriteList& effects = m_Playfield->GetLayerList(CPlayfield::kForegroundLayer);
+    ASSERT_EQ(effects.GetCount(), 2u);
+    auto* first = static_cast<CLayeredSprite*>(effects.GetAt(0));
+    auto* second = static_cast<CLayeredSprite*>(effects.GetAt(1));
+    EXPECT_FLOAT_EQ(first->m_ScaleX, 1.5f);
+    EXPECT_FLOAT_EQ(first->m_ScaleY, 1.5f);
+    EXPECT_FLOAT_EQ(first->m_Rotation, 0.0f);
+    EXPECT_FLOAT_EQ(second->m_ScaleX, 2.0f);
+    EXPECT_FLOAT_EQ(second->m_ScaleY, 1.0f);
+    EXPECT_FLOAT_EQ(second->m_Rotation, 0.5f);
+    style->m_DestroyedSequence = 0;
+    style->m_AlternateDestroyedSequence = 0;
+}
+
+TEST_F(BrickBasicDestructibleTest, ANonSolidBrickMovesThroughOthersAndIsNeverPushed) {
+    CBrickBase* solid = MakeBrick("Normal", 200.0f, 150.0f);
+    auto* ghost = new CGhostTestBrick;
+    ghost->m_StyleSheetIndex = solid->m_StyleSheetIndex;
+    ghost->SetCenter(CFPoint(240.0f, 150.0f));
+    auto* sprite = new CLayeredSprite;
+    ghost->AttachSprite(sprite);
+    m_Playfield->GetBricks().Append(sprite);
+    solid->MoveBy(CFPoint(5.0f, 0.0f), true, true, nullptr, false);
+    EXPECT_FLOAT_EQ(sprite->m_Position.x, 240.0f) << "not pushed";
+    ghost->MoveBy(CFPoint(-30.0f, 0.0f), true, true, nullptr, false);
+    EXPECT_FLOAT_EQ(sprite->m_Position.x, 210.0f);
+    EXPECT_FLOAT_EQ(solid->GetSprite()->m_Position.x, 205.0f) << "nor does it push";
+}
+
+TEST_F(BrickBasicDestructibleTest, APaintedBrickBreaksIntoParticlesOfItsPaintColour) {
+    auto* boom = new CSequence;
+    boom->SetDefaults();
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(4, 4, 32);
+    boom->AppendFrame(frame, false, false);
+    GetSequenceList().AddObject(boom, CJString("Spark"));
+    CParticleGeneratorInfoList& generators = GetParticleGeneratorInfoList();
+    generators.Declare("Particle Generators", "Generators", 0);
+    generators.GetCount();
+    generators.AddObject(new CParticleGeneratorInfo, CJString("!None"));
+    auto* generator = new CParticleGeneratorInfo;
+    generator->m_Particles = 4;
+    CParticleTypeEntry type;
+    type.m_Sequence = boom;
+    generator->m_ParticleTypes.Add(type);
+    const int generatorIndex = generators.AddObject(generator, CJString("Bits"));
+    GetBrickServices().m_GetParticleGeneratorList = []() -> CVirtualArray* { return &GetParticleGeneratorInfoList(); };
+    auto* style = dynamic_cast<CBrickStyleSheetNormal*>(GetBrickStyleSheetArray().GetAt(StyleIndex("Normal")));
+    style->m_BreakParticleGenerator = generatorIndex;
+
+    struct Case {
+        bool painted;
+        CColor expected;
+    };
+    const Case cases[] = {{true, CColor(1, 2, 3, 255)}, {false, CColor(9, 9, 9, 255)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.painted);
+        m_Playfield->GetLayerList(CPlayfield::kForegroundLayer).DeleteAll();
+        auto* brick = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 200.0f, 150.0f));
+        brick->m_Tint = CColor(9, 9, 9, 255);
+        brick->m_HasPaintColor = c.painted;
+        brick->m_PaintColor = CColor(1, 2, 3, 255);
+        brick->Destroy(CBrickHitterRecord());
+        CSpriteList& particles = m_Playfield->GetLayerList(CPlayfield::kForegroundLayer);
+        ASSERT_GT(particles.GetCount(), 0u);
+        for (size_t i = 0; i < particles.GetCount(); ++i) {
+            EXPECT_EQ(particles.GetAt(i)->m_Tint.m_Red, c.expected.m_Red);
+            EXPECT_EQ(particles.GetAt(i)->m_Tint.m_Blue, c.expected.m_Blue);
+        }
+    }
+    style->m_BreakParticleGenerator = 0;
+    GetBrickServices().m_GetParticleGeneratorList = nullptr;
 }
 
 } // namespace

@@ -223,3 +223,21 @@ TEST_F(BrickLayerTest, PloterLaysEveryHiddenBrickAndGoesHome) {
     EXPECT_FALSE(ploter.IsActive());
     EXPECT_GT(CLevelTestBrick::s_BallPutInPlay, 0);
 }
+
+TEST_F(BrickLayerTest, EffectLevelsComeFromTheRoundFirstThenFromTheRoundSetHooks) {
+    static CBrickLayout s_FromSet;
+    s_FromSet.m_DisplayName[1] = "Rain";
+    CBrickLayerServices saved = GetBrickLayerServices();
+    GetBrickLayerServices().m_GetEffectCount = [](int source) { return source == kEffectsOfSelectedRoundSet ? 1 : 0; };
+    GetBrickLayerServices().m_GetEffect = [](int, int) { return &s_FromSet; };
+    s_Current = &m_Level;
+    CBrickLayerArms layer;
+    EXPECT_EQ(layer.ChooseEffectLevel(), &s_FromSet);
+    EXPECT_STREQ(GetBrickLayerEffectName().GetText(), "from LevelSET - Effect #1: Rain");
+    MakeLevel(1, 1, 0);
+    CBrickLayout* own = layer.ChooseEffectLevel();
+    EXPECT_EQ(own, m_Level.GetBrickLayerEffect(0));
+    EXPECT_STREQ(GetBrickLayerEffectName().GetText(), "from LEVEL - Effect #1: Swirl");
+    GetBrickLayerServices() = saved;
+    EXPECT_EQ(CBrickLayerArms().ChooseEffectLevel(), own);
+}

@@ -4,6 +4,7 @@
 #include "tests/game/bricks/LevelFixture.h"
 
 #include "engine/frames/Frame.h"
+#include "game/play/PowerUpBase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -340,4 +341,94 @@ TEST_F(LevelTest, StoredThumbnailSurvivesCompressAndDecompress) {
     level.m_AutomaticThumbnail = true;
     EXPECT_FALSE(level.CaptureThumbnail(false));
     s_Current = nullptr;
+}
+
+TEST_F(LevelTest, CaptureScalesTheScreenRectangleIntoTheThumbnail) {
+    const int depth = GetGameBitDepth();
+    SetGameBitDepth(32);
+    static CFrame* s_Screen = nullptr;
+    CFrame screen;
+    screen.AllocateAndBuildRows(800, 600, 32);
+    screen.Fill(CColor(0, 0, 255, 255));
+    screen.FillRect(CIntRect{11, 10, 626, 478}, CColor(255, 0, 0, 255));
+    s_Screen = &screen;
+    GetBrickLayoutServices().m_GetScreenFrame = [] { return s_Screen; };
+    CBrickLayout level;
+    level.m_EditedInThisEdition = true;
+    s_Current = &level;
+    ASSERT_TRUE(level.CaptureThumbnail(true));
+    CFrame* thumbnail = level.GetThumbnail();
+    ASSERT_EQ(thumbnail->GetWidth(), 105);
+    CColor middle;
+    ASSERT_TRUE(thumbnail->GetPixelColor(52, 40, middle));
+    EXPECT_GT(middle.m_Red, 200);
+    EXPECT_LT(middle.m_Blue, 60);
+    s_Current = nullptr;
+    SetGameBitDepth(depth);
+}
+
+TEST_F(LevelTest, UntestedPartsNameWhatIsMissing) {
+    struct Case {
+        bool completed, rings;
+        const char* text;
+    } cases[] = {{true, true, ""}, {false, true, "Level"}, {true, false, "Rings"}, {false, false, "Level and Rings"}};
+    for (const Case& c : cases) {
+        CBrickLayout level;
+        level.AddBrick(NewBrick(100, 50));
+        Write(&level);
+        level.m_CompletedChecksum = c.completed ? level.m_SavedChecksum : 1;
+        level.m_RingsChecksum = c.rings ? level.m_SavedChecksum : 1;
+        CJString text;
+        EXPECT_EQ(level.GetUntestedParts(&text), c.completed && c.rings);
+        EXPECT_STREQ(text.GetText(), c.text);
+        EXPECT_EQ(level.AreRingsVerified(), c.rings);
+    }
+}
+
+TEST_F(LevelTest, WhileTheEditorIsOpenTheBricksAsTheyAreNowCount) {
+    CBrickLayout level;
+    CBrickBase* brick = NewBrick(100, 50);
+    level.AddBrick(brick);
+    Write(&level);
+    level.m_CompletedChecksum = level.m_RingsChecksum = level.m_SavedChecksum;
+    brick->m_Position = CFPoint(300, 50);
+    EXPECT_TRUE(level.GetUntestedParts(nullptr));
+    GetBrickLayoutServices().m_IsLevelEditorOpen = [] { return true; };
+    EXPECT_FALSE(level.GetUntestedParts(nullptr));
+}
+
+TEST_F(LevelTest, WeightsOfThePowerUpListHonourTheLevelsRules) {
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    list.DeleteAllEntries();
+    struct Type {
+        const char* name;
+        uint32_t weight;
+        int32_t karma;
+        bool breaker;
+    } types[] = {{"!None", 0, 0, false},
+                 {"Extra Ball", 10, 1, false},
+                 {"Fire Ball", 30, 1, true},
+                 {"Shrink", 20, 2, false},
+                 {"Grow", 40, 1, false}};
+    for (const Type& t : types) {
+        auto* powerUp = new CPowerUpBase;
+        powerUp->m_OccurrenceFrequencyWeighting = t.weight;
+        powerUp->m_KarmaType = t.karma;
+        powerUp->m_IsALevelBreaker = t.breaker;
+        list.AddObject(powerUp, CJString(t.name));
+    }
+    CBrickLayout level;
+    level.m_DisallowAllLevelBreakers = true;
+    level.m_AdditionalExtraLifeChance = 5;
+    level.ComputePowerUpWeights();
+    EXPECT_FALSE(level.IsPowerUpAllowed(2));
+    // Karma 1 keeps its 80 of 100 among Extra Ball (10) and Grow (40): 16 and 64, and Extra Ball gains 5.
+    EXPECT_EQ(level.GetPowerUpWeights(), (std::vector<uint32_t>{0, 21, 0, 20, 64}));
+    EXPECT_EQ(level.GetPowerUpWeightTotal(), 105);
+    EXPECT_EQ(level.PickPowerUpByWeight(0), 1);
+    EXPECT_EQ(level.PickPowerUpByWeight(20), 1);
+    EXPECT_EQ(level.PickPowerUpByWeight(21), 3);
+    EXPECT_EQ(level.PickPowerUpByWeight(104), 4);
+    EXPECT_EQ(level.PickPowerUpByWeight(105), 0);
+    list.DeleteAllEntries();
 }

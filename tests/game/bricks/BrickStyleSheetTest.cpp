@@ -148,8 +148,12 @@ TEST_F(BrickStyleSheetTest, AStyleThatCannotBuildLeavesTheOldBrickAsItWas) {
     CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
     CSprite* sprite = brick->GetSprite();
     const int before = brick->GetStyleSheetIndex();
-    EXPECT_EQ(CreateBrickFromStyleSheet(nullptr, StyleIndex("Broken"), kConvertBrick, brick), nullptr);
-    EXPECT_EQ(GetBrickOfSprite(sprite), brick);
+    brick->GetPlugIns().AddPlugIn(new CBrickPlugInSimultaneous);
+    for (int32_t mode : {kConvertBrick, kNewBrickWithPlugIns, kNewBrick}) {
+        EXPECT_EQ(CreateBrickFromStyleSheet(nullptr, StyleIndex("Broken"), mode, brick), nullptr);
+        EXPECT_EQ(GetBrickOfSprite(sprite), brick);
+        EXPECT_EQ(brick->GetPlugIns().GetCount(), 1) << "the plug-ins stay with the old brick";
+    }
     EXPECT_EQ(brick->GetStyleSheetIndex(), before);
     EXPECT_EQ(CreateBrickWithSprite(nullptr, StyleIndex("Broken"), kConvertBrick, brick, nullptr), nullptr);
     EXPECT_EQ(GetBrickOfSprite(sprite), brick);

@@ -172,6 +172,8 @@ protected:
         s_Detail = 2;
         GetBrickLayoutServices().m_GetBackgroundDetailLevel = [] { return s_Detail; };
         SetGameFeatureQuery([](const char*) { return s_Accessories; });
+        // No round of a round set is being played: the background's music is not the level's.
+        m_Playfield->m_RoundIndex = -1;
     }
 
     void TearDown() override {

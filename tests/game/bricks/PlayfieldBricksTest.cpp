@@ -15,6 +15,8 @@ protected:
     void SetUp() override {
         BrickTest::SetUp();
         m_Playfield->m_Game.m_Difficulty = 1;
+        // No level of the round list takes part: other tests of this program leave items there.
+        m_Playfield->SetRound(-1, false);
     }
 };
 

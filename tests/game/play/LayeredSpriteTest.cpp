@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -63,6 +64,9 @@ TEST(SpriteLayer, LoopingWrapsBothWaysAndAnExactOneShowsTheLastFrame) {
     EXPECT_EQ(layer->m_FrameIndex, 7);
     layer->AddLooping(0.25f);
     EXPECT_FLOAT_EQ(layer->m_Position, 0.25f);
+    // A step that is not a number (a sequence with a broken rate) restarts the loop instead of spinning.
+    layer->AddLooping(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(layer->m_Position, 0.0f);
 }
 
 TEST(SpriteLayer, StillFramesAndSequenceChangesKeepTheFraction) {

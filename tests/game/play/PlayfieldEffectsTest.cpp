@@ -52,8 +52,8 @@ protected:
     }
     ~PlayfieldEffectsTest() override { m_Playfield.ClearAllLists(); }
 
-    static CParticleType Type(int sequenceIndex, float weight) {
-        CParticleType type;
+    static CParticleTypeEntry Type(int sequenceIndex, float weight) {
+        CParticleTypeEntry type;
         type.m_SequenceIndex = sequenceIndex;
         type.m_Sequence = GetSequenceList().GetAt(sequenceIndex);
         type.m_Weight = weight;
@@ -78,7 +78,7 @@ TEST(SparkBursts, ThinOutAboveAThousandLiveEffects) {
 TEST(SparkBursts, TypesArePickedByWeightInListOrder) {
     CParticleTypesList types;
     for (float weight : {1.0f, 3.0f}) {
-        CParticleType type;
+        CParticleTypeEntry type;
         type.m_Weight = weight;
         types.Add(type);
     }
@@ -87,7 +87,7 @@ TEST(SparkBursts, TypesArePickedByWeightInListOrder) {
     EXPECT_EQ(picks, (std::vector<int>{0, 1, 1, 1}));
     PickStratifiedTypes(types, 8, picks);
     EXPECT_EQ(picks, (std::vector<int>{0, 0, 1, 1, 1, 1, 1, 1}));
-    CParticleType third;
+    CParticleTypeEntry third;
     third.m_Weight = 0.0f;
     types.Add(third); // a type without weight gets nothing
     PickStratifiedTypes(types, 4, picks);

@@ -20,7 +20,7 @@ protected:
         m_Stream.RegisterReaders(3);
         SetStreamReplayTarget(&m_Target);
         m_Sequence = AddTestSequence("Stream Test Spark", 4);
-        CParticleType type;
+        CParticleTypeEntry type;
         type.m_SequenceIndex = m_Sequence;
         type.m_Sequence = GetSequenceList().GetAt(m_Sequence);
         m_Generator.m_ParticleTypes.Add(type);

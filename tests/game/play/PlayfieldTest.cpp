@@ -4,7 +4,9 @@
 // completion delay and the fast-forward cap.
 #include "game/play/Playfield.h"
 
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/object/Message.h"
+#include "engine/platform/Clock.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/BallAI.h"
@@ -281,7 +283,7 @@ TEST_F(PlayfieldTest, FastForwardIsCappedAtThreeHundredAndTheCapIsKept) {
     level->m_FastForwardWhenEmpty = false;
 }
 
-TEST_F(PlayfieldTest, PauseSlowsMovingBallsAndStartsTheCountDown) {
+TEST_F(PlayfieldTest, AShortPauseLeavesTheBallsAloneAndTheCountDownShowsWholeSeconds) {
     m_Playfield.Update(1.0f / 60.0f);
     m_Playfield.PrepareResumeAfterPause(); // right after a step: no pause
     EXPECT_FLOAT_EQ(m_Playfield.m_ResumeCountDown, 0.0f);
@@ -289,6 +291,54 @@ TEST_F(PlayfieldTest, PauseSlowsMovingBallsAndStartsTheCountDown) {
     EXPECT_EQ(CPlayfield::GetCountDownNumber(2.0f), 2);
     EXPECT_EQ(CPlayfield::GetCountDownNumber(1.0f), 1);
     EXPECT_EQ(CPlayfield::GetCountDownNumber(0.001f), 1);
+}
+
+TEST_F(PlayfieldTest, ALongPauseSlowsOnlyMovingBallsAndOnlyWithoutACountDown) {
+    CBallAI* moving = m_Playfield.AddNewBall();
+    CBallAI* resting = m_Playfield.AddNewBall();
+    m_Playfield.GetBalls().GetAt(0)->m_Velocity = CFPoint{3, 4};
+    m_Playfield.GetBalls().GetAt(1)->m_Velocity = CFPoint{0.005f, 0};
+    SetPlayfieldLastStepTick(PlatformGetTickCount() - 3000);
+    m_Playfield.PrepareResumeAfterPause();
+    EXPECT_FLOAT_EQ(m_Playfield.m_ResumeCountDown, 2.5f);
+    EXPECT_EQ(moving->m_SpeedChangeLength, 75);
+    EXPECT_FLOAT_EQ(moving->m_SpeedChangeFactor, 0.01f);
+    EXPECT_EQ(resting->m_SpeedChangeLength, 0);
+
+    // A second pause while the count-down runs restarts the count-down but slows nothing again.
+    moving->m_SpeedChangeLength = 0;
+    m_Playfield.m_ResumeCountDown = 1.0f;
+    m_Playfield.PrepareResumeAfterPause();
+    EXPECT_FLOAT_EQ(m_Playfield.m_ResumeCountDown, 2.5f);
+    EXPECT_EQ(moving->m_SpeedChangeLength, 0);
+
+    // Without a moving ball there is no count-down.
+    m_Playfield.m_ResumeCountDown = 0.0f;
+    m_Playfield.GetBalls().GetAt(0)->m_Velocity = CFPoint{};
+    m_Playfield.PrepareResumeAfterPause();
+    EXPECT_FLOAT_EQ(m_Playfield.m_ResumeCountDown, 0.0f);
+}
+
+TEST_F(PlayfieldTest, ATailGunnerGameOfTwoMakesOneShip) {
+    GetMouseMeleePlayerList().SetPlayerCount(2);
+    m_Playfield.m_Game.m_MaxPlayers = 2;
+    m_Playfield.m_Game.m_IsTailGunner = true;
+    m_Playfield.StartNewGame(TestLevel(), 1, false, false, false, false);
+    EXPECT_EQ(m_Playfield.GetShips().GetCount(), 1u);
+    m_Playfield.m_Game.m_IsTailGunner = false;
+    m_Playfield.StartNewGame(TestLevel(), 1, false, false, false, false);
+    EXPECT_EQ(m_Playfield.GetShips().GetCount(), 2u);
+    GetMouseMeleePlayerList().SetPlayerCount(1);
+}
+
+TEST_F(PlayfieldTest, SuspendingOnTheLastRoundStaysThere) {
+    m_Playfield.m_RoundIndex = m_Playfield.GetRoundCount() - 1;
+    m_Playfield.m_SpareBalls = 3;
+    m_Playfield.RememberRoundStartStats();
+    m_Playfield.SaveSuspendedGame(true);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, m_Playfield.GetRoundCount() - 1);
+    EXPECT_EQ(m_Playfield.m_SuspendedGame.m_EndingRound, m_Playfield.GetRoundCount() - 1);
+    EXPECT_EQ(m_Playfield.m_SuspendedBallsLeft, 3u);
 }
 
 TEST_F(PlayfieldTest, MessagesReachOnlyLiveBricksAndAreDeleted) {

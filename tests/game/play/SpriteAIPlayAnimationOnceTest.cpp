@@ -38,6 +38,16 @@ TEST(SpriteAIPlayAnimationOnce, FadesOverTheLastQuarterAndEndsTheSprite) {
     EXPECT_EQ(sprite.m_Tint.m_Alpha, 0);
 }
 
+TEST(SpriteAIPlayAnimationOnce, AnEmptySequenceEndsAtOnce) {
+    CLayeredSprite sprite;
+    CSequence empty;
+    sprite.AddLayer(&empty);
+    sprite.SetPosition(1, 1);
+    sprite.AddAI(new CSpriteAIPlayAnimationOnce(1.0f, 0.5f));
+    sprite.Update();
+    EXPECT_TRUE(sprite.IsDead());
+}
+
 TEST(SpriteAIPlayAnimationOnce, TimedAnimationsLoopAndEndAfterTheirTime) {
     CAnimatedSprite zero(new CSpriteAIPlayAnimationForSpecifiedTime(1.0f, 0.5f, 0.0f));
     zero.m_Sprite.Update();

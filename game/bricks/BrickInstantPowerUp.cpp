@@ -1,0 +1,217 @@
+// The instant power-up brick: one application per ball crossing, the count of uses, the refusal to be destroyed
+// before the last use, and its style sheet's properties.
+#include "game/bricks/BrickInstantPowerUp.h"
+
+#include "engine/app/Audio.h"
+#include "engine/files/Localization.h"
+#include "engine/frames/SequenceList.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/ListProperty.h"
+#include "engine/object/NumericProperties.h"
+#include "engine/object/VirtualArray.h"
+#include "engine/shapes/Polygon2D.h"
+#include "game/bricks/BrickListProperties.h"
+#include "game/bricks/BrickServices.h"
+#include "game/play/BallAI.h"
+#include "game/play/LayeredSprite.h"
+#include "game/play/Playfield.h"
+#include "game/play/PowerUpBase.h"
+#include "game/play/Sprite.h"
+#include "game/scenery/ParticleGeneratorInfo.h"
+
+namespace {
+
+const CLocalizedString g_InstantPowerUpName("InstantPowerUp",
+                                            "The name of the brick kind that gives passing balls a power-up");
+
+const char kMaximumUsesDescription[] =
+    "This is how many times the brick will apply a power-up to the ball.  After this many hits it will be destroyed";
+
+CSequence* SequenceAt(int32_t index) {
+    CSequenceList& list = GetSequenceList();
+    return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+}
+
+CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
+    if (index <= 0)
+        return nullptr;
+    const CBrickServices& services = GetBrickServices();
+    CVirtualArray* list =
+        services.m_GetParticleGeneratorList != nullptr ? services.m_GetParticleGeneratorList() : nullptr;
+    if (list == nullptr || index >= list->GetCount())
+        return nullptr;
+    return dynamic_cast<CParticleGeneratorInfo*>(list->GetObject(index));
+}
+
+void RegisterInstantPowerUp() {
+    CClassInfo* info = CBrickInstantPowerUp::SGetClassInfo();
+    CProperty* uses = new CUintProperty("Maximum Uses", "Uses", PROPERTY_MEMBER(CBrickInstantPowerUp, m_MaximumUses),
+                                        kPropertyNormal, 5, nullptr, 0, 9999999);
+    uses->SetDescription(kMaximumUsesDescription);
+    info->AddProperty(uses);
+    info->AddProperty(
+        new CListProperty("Power-Up", PROPERTY_MEMBER(CBrickInstantPowerUp, m_PowerUp), &GetPowerUpTypeArray()));
+}
+
+void RegisterStyleSheetInstantPowerUp() {
+    CClassInfo* info = CBrickStyleSheetInstantPowerUp::SGetClassInfo();
+    info->AddProperty(new CListProperty(
+        "Idle Sequence", PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_IdleSequence), &GetSequenceList()));
+    info->AddProperty(new CListProperty("InstantPowerUping Sequence",
+                                        PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_InstantPowerUpingSequence),
+                                        &GetSequenceList()));
+    info->AddProperty(new CListProperty("InstantPowerUping Sound",
+                                        PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_InstantPowerUpingSound),
+                                        &GetAudioArray()));
+    info->AddProperty(new CListProperty("Indestructible Sound",
+                                        PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_IndestructibleSound),
+                                        &GetAudioArray()));
+    info->AddProperty(new CListProperty("Destroyed Sound Index",
+                                        PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_DestroyedSoundIndex),
+                                        &GetAudioArray()));
+    info->AddProperty(new CListProperty("Destroyed Sequence",
+                                        PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_DestroyedSequence),
+                                        &GetSequenceList()));
+    info->AddProperty(new CParticleGeneratorListProperty(
+        "Particles/Break Particle Gen", PROPERTY_MEMBER(CBrickStyleSheetInstantPowerUp, m_BreakParticleGen)));
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CBrickInstantPowerUp, CBrickBase::SGetClassInfo(), 0.0f, false, RegisterInstantPowerUp);
+IMPLEMENT_CLASS_INFO(CBrickStyleSheetInstantPowerUp, CBrickStyleSheet::SGetClassInfo(), 0.0f, false,
+                     RegisterStyleSheetInstantPowerUp);
+
+CBrickInstantPowerUp::CBrickInstantPowerUp() {
+    ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
+}
+
+CBrickInstantPowerUp::~CBrickInstantPowerUp() {
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+CJString CBrickInstantPowerUp::GetKindDisplayName() const {
+    return g_InstantPowerUpName;
+}
+
+CClassInfo* CBrickInstantPowerUp::GetStyleSheetClassInfo() const {
+    return CBrickStyleSheetInstantPowerUp::SGetClassInfo();
+}
+
+void CBrickInstantPowerUp::CheckAcidImmunity(CAcidImmunityQuery* query) {
+    if (query != nullptr)
+        query->m_Immune = true;
+}
+
+// A brick pushed into this one does not move it: the pusher is the one that goes.
+void CBrickInstantPowerUp::PushedBy(CBrickBase* pusher, const CFPoint&, bool propagate) {
+    if (propagate && pusher != nullptr && pusher != this)
+        pusher->Destroy(CBrickHitterRecord());
+}
+
+void CBrickInstantPowerUp::ApplyStyleImage() {
+    auto* style = dynamic_cast<CBrickStyleSheetInstantPowerUp*>(GetStyleSheet());
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (style == nullptr || sprite == nullptr)
+        return;
+    const int layer = sprite->AddLayer(SequenceAt(style->m_IdleSequence));
+    sprite->GetLayer(layer)->RandomizeAnimationPosition();
+}
+
+void CBrickInstantPowerUp::UpdateStyleAnimation() {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite != nullptr && sprite->GetLayerCount() > 0)
+        sprite->GetLayer(0)->AdvanceLooping();
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || sprite == nullptr || m_BallsInside.IsEmpty())
+        return;
+    const CPolygon2D* own = sprite->GetCollisionPolygon();
+    // A ball counts as gone once it no longer overlaps the brick or has left play.
+    CSpriteList& balls = playfield->GetBalls();
+    CDynamicArray<CBallAI*> stillInside;
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CSprite* ballSprite = balls.GetAt(i);
+        CBallAI* ball = GetBallAI(ballSprite);
+        if (ball == nullptr || !m_BallsInside.Contains(ball))
+            continue;
+        const CPolygon2D* polygon = ballSprite->GetCollisionPolygon();
+        if (own != nullptr && polygon != nullptr && own->Intersect(sprite->m_Position, polygon, ballSprite->m_Position))
+            stillInside.Append(ball);
+    }
+    m_BallsInside.RemoveAll();
+    for (CBallAI* ball : stillInside)
+        m_BallsInside.Append(ball);
+}
+
+int32_t CBrickInstantPowerUp::TakeHit(CHitterOfBricks* hitter, const CFPoint&) {
+    auto* ball = dynamic_cast<CBallAI*>(hitter);
+    CPowerUpBase* definition = m_PowerUp > 0 ? GetPowerUpTypeArray().GetAt(m_PowerUp) : nullptr;
+    auto* style = dynamic_cast<CBrickStyleSheetInstantPowerUp*>(GetStyleSheet());
+    if (ball == nullptr || definition == nullptr) {
+        if (style != nullptr)
+            PlayGameSound(style->m_IndestructibleSound);
+        return kHitNoEffect;
+    }
+    if (m_BallsInside.Contains(ball) || ball->IsInGracePeriod())
+        return kHitCounted;
+    m_BallsInside.Append(ball);
+    bool lastUse = false;
+    if (m_MaximumUses > 0)
+        lastUse = --m_MaximumUses == 0;
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield != nullptr && style != nullptr && GetSprite() != nullptr)
+        if (CSequence* sequence = SequenceAt(style->m_InstantPowerUpingSequence))
+            playfield->SpawnEffectAtSprite(GetSprite(), sequence);
+    if (definition->AffectsBall()) {
+        CPowerUpActivation record;
+        record.m_Ball = ball;
+        definition->Activate(record);
+    }
+    if (!lastUse)
+        return kHitCounted;
+    m_MayBeDestroyed = true;
+    return kHitDestroy;
+}
+
+int32_t CBrickInstantPowerUp::OnDestroyed(const CBrickHitterRecord& record) {
+    if (!m_MayBeDestroyed)
+        return kDestroyRefuse;
+    auto* style = dynamic_cast<CBrickStyleSheetInstantPowerUp*>(GetStyleSheet());
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (style == nullptr || sprite == nullptr || record.m_Quiet)
+        return kDestroyGoOn;
+    PlayGameSound(style->m_DestroyedSoundIndex);
+    if (CPlayfield* playfield = GetPlayfield()) {
+        if (CSequence* sequence = SequenceAt(style->m_DestroyedSequence))
+            playfield->SpawnEffectAtSprite(sprite, sequence);
+        if (CParticleGeneratorInfo* generator = ParticleGeneratorAt(style->m_BreakParticleGen))
+            playfield->SpawnParticlesAtSprite(sprite, generator, &m_Tint, nullptr, 1.0f, 1.0f);
+    }
+    return kDestroyGoOn;
+}
+
+void CBrickInstantPowerUp::Draw(const CSpriteDrawContext& context) {
+    CBrickBase::Draw(context);
+    CPowerUpBase* definition = m_PowerUp > 0 ? GetPowerUpTypeArray().GetAt(m_PowerUp) : nullptr;
+    if (definition == nullptr || context.m_Target == nullptr)
+        return;
+    CPowerUpIconDraw icon;
+    icon.m_X = context.m_Origin.x;
+    icon.m_Y = context.m_Origin.y;
+    icon.m_Frame = context.m_Target;
+    definition->DrawIcon(icon);
+}
+
+CBrickStyleSheetInstantPowerUp::CBrickStyleSheetInstantPowerUp() {
+    ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
+}
+
+CBrickStyleSheetInstantPowerUp::~CBrickStyleSheetInstantPowerUp() {
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+CClassInfo* CBrickStyleSheetInstantPowerUp::GetBrickClassInfo() const {
+    return CBrickInstantPowerUp::SGetClassInfo();
+}

@@ -1,0 +1,312 @@
+// The statistics' progress link: the player's profile, round set and quest behind the playfield's questions, and
+// the copy of the playfield's game record into the saved current game.
+#include "game/progress/StatsProgressLink.h"
+
+#include "engine/app/ProductInfo.h"
+#include "game/bricks/BrickLayer.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/play/GeneralObjectArray.h"
+#include "game/play/Playfield.h"
+#include "game/progress/GameType.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/Quest.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The playfield whose game the player is playing, or null (no playfield, or a special round).
+CPlayfield* GetPlayersPlayfield() {
+    CPlayfield* playfield = GetPlayfield();
+    return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
+}
+
+// The playfield's frame counters of the current game already added to the profile's.
+uint32_t g_FramesPlayedCopied = 0;
+uint32_t g_MouseMeleeFramesCopied = 0;
+
+// Adds what the counter gained since the last copy; a counter that went back belongs to a game the link was not
+// told of, and counts whole.
+void AddGain(uint32_t counter, uint32_t& copied, uint32_t& total) {
+    if (counter < copied)
+        copied = 0;
+    total += counter - copied;
+    copied = counter;
+}
+
+CBrickLayout* AsLevel(CObject* object) {
+    return object != nullptr && object->IsKindOf(CBrickLayout::SGetClassInfo()) ? static_cast<CBrickLayout*>(object)
+                                                                                : nullptr;
+}
+
+// The round set that holds the effect levels of a source other than the selected set's own list, or null.
+CRoundSet* GetEffectRoundSet(int source) {
+    if (source == kEffectsRoundSet) {
+        CRoundSetList& list = GetRoundSetList();
+        const int index = list.Find("Brick Layer Effects");
+        return index >= 0 ? list.GetAt(index) : nullptr;
+    }
+    if (source == kEffectsOfGeneralObject) {
+        // Looked up once; the general objects do not change while the game runs.
+        static const int s_Index = GetGeneralObjectArray().Find("Brick Layers");
+        CObject* object = s_Index >= 0 ? GetGeneralObjectArray().GetAt(s_Index) : nullptr;
+        return object != nullptr && object->IsKindOf(CRoundSet::SGetClassInfo()) ? static_cast<CRoundSet*>(object)
+                                                                                 : nullptr;
+    }
+    return nullptr;
+}
+
+int GetEffectCount(int source) {
+    if (source == kEffectsOfSelectedRoundSet) {
+        CRoundSet* set = CStatsProgressLink::GetPlayableRoundSet();
+        return set != nullptr ? set->m_BrickLayerEffects.GetCount() : 0;
+    }
+    CRoundSet* set = GetEffectRoundSet(source);
+    return set != nullptr ? set->GetRoundCount() : 0;
+}
+
+CBrickLayout* GetEffect(int source, int index) {
+    if (index < 0)
+        return nullptr;
+    if (source == kEffectsOfSelectedRoundSet) {
+        CRoundSet* set = CStatsProgressLink::GetPlayableRoundSet();
+        return set != nullptr && index < set->m_BrickLayerEffects.GetCount()
+                   ? AsLevel(set->m_BrickLayerEffects.m_Data[index])
+                   : nullptr;
+    }
+    CRoundSet* set = GetEffectRoundSet(source);
+    return set != nullptr && index < set->GetRoundCount() ? AsLevel(set->GetRound(index)) : nullptr;
+}
+
+uint32_t NonNegative(int32_t value) {
+    return value > 0 ? static_cast<uint32_t>(value) : 0u;
+}
+
+} // namespace
+
+CRoundSet* CStatsProgressLink::GetPlayableRoundSet() {
+    CRoundSetList& list = GetRoundSetList();
+    if (list.GetCount() == 0)
+        return nullptr;
+    // Without a valid choice the statistics fall back to the product's default set, which must then exist:
+    // asking for it otherwise is a fatal data error.
+    const CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    const bool chosen = player != nullptr && player->m_ARoundSetHasBeenSelected && player->m_SelectedRoundSet >= 0 &&
+                        player->m_SelectedRoundSet < list.GetCount();
+    const CProductInfo* product = GetProductInfo();
+    if (!chosen && (product == nullptr || list.Find(product->m_DefaultLevelName) < 0))
+        return nullptr;
+    return GetSelectedRoundSet();
+}
+
+void CStatsProgressLink::CopyGameFromPlayfield() {
+    CPlayfield* playfield = GetPlayersPlayfield();
+    if (playfield == nullptr)
+        return;
+    const CCurrentGameRecord& game = playfield->m_Game;
+    CGameStats& stats = CStats::GetInstance().GetCurrentGameStats();
+    stats.m_PointsScored = NonNegative(game.m_PointsScored);
+    for (int i = 0; i < 3; ++i)
+        stats.m_MultiPlayerPointsScored[i] = NonNegative(game.m_PlayerPoints[i]);
+    stats.m_StartingRoundNumber = NonNegative(game.m_StartingRound);
+    stats.m_EndingRoundNumber = NonNegative(std::max(game.m_EndingRound, playfield->m_RoundIndex));
+    stats.m_BallsLost = game.m_BallsLost;
+    stats.m_GoldRingsCollectedThisLevelThisTime = game.m_GoldRingsThisLevel;
+    stats.m_SecondsPlayed = game.m_SecondsPlayed;
+    stats.m_LevelOfDifficulty = NonNegative(game.m_Difficulty);
+    stats.m_UsedCheat = game.m_UsedCheat;
+    stats.m_NumLivesLeft = playfield->m_SpareBalls;
+    CStats& profile = CStats::GetInstance();
+    AddGain(game.m_FramesPlayed, g_FramesPlayedCopied, profile.m_FramesPlayed);
+    AddGain(game.m_FramesPlayedMouseMelee, g_MouseMeleeFramesCopied, profile.m_FramesPlayedMouseMelee);
+}
+
+void CStatsProgressLink::OnNewGame() {
+    CStats& stats = CStats::GetInstance();
+    // The game type is the profile's choice and survives the reset.
+    const int32_t gameType = stats.GetCurrentGameStats().m_GameType;
+    stats.ResetCurrentGame();
+    CGameStats& current = stats.GetCurrentGameStats();
+    current.m_GameType = gameType;
+    current.m_StartTime = GetCurrentFileTime();
+    g_FramesPlayedCopied = 0;
+    g_MouseMeleeFramesCopied = 0;
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    // A game type the data lack leaves the playfield's single-player defaults.
+    CGameTypeArray& types = GetGameTypeArray();
+    if (gameType < 0 || gameType >= types.GetCount())
+        return;
+    if (const CGameType* type = types.GetAt(gameType)) {
+        playfield->m_Game.m_GameType = gameType;
+        playfield->m_Game.m_MaxPlayers = std::max(type->m_MaximumPlayers, 1u);
+        playfield->m_Game.m_EachPlayerHasOwnScore = type->m_EachPlayerHasOwnScore;
+        playfield->m_Game.m_IsTailGunner = type->IsKindOf(CTailGunner::SGetClassInfo());
+    }
+}
+
+void CStatsProgressLink::RecordFinishedGame() {
+    CopyGameFromPlayfield();
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentGameStats().m_EndTime = GetCurrentFileTime();
+    if (GetPlayableRoundSet() == nullptr) {
+        // Career records are kept per round set; without one only the totals over all players take the game.
+        CGameStats& current = stats.GetCurrentGameStats();
+        current.m_GamesFinished = 1;
+        stats.m_AllPlayersTotals.AddTotals(current);
+        stats.m_AllPlayersBest.KeepBest(current);
+        stats.Save();
+        return;
+    }
+    stats.RecordFinishedGame();
+}
+
+int32_t CStatsProgressLink::GetPlayerDifficulty() {
+    return static_cast<int32_t>(std::min(GetCurrentPlayerDifficulty(), 4u));
+}
+
+CJString CStatsProgressLink::GetPlayerName() {
+    return GetCurrentPlayerName();
+}
+
+bool CStatsProgressLink::AllowedToUnlockLevels() {
+    CGameTypeArray& types = GetGameTypeArray();
+    const int32_t index = CStats::GetInstance().GetCurrentGameStats().m_GameType;
+    const CGameType* type = index >= 0 && index < types.GetCount() ? types.GetAt(index) : nullptr;
+    return type == nullptr || type->m_AllowedToUnlockLevels;
+}
+
+int CStatsProgressLink::GetRoundCount() {
+    CRoundSet* set = GetPlayableRoundSet();
+    return set != nullptr ? set->GetRoundCount() : CProgressLink::GetRoundCount();
+}
+
+CBrickLayout* CStatsProgressLink::GetRound(int index) {
+    CRoundSet* set = GetPlayableRoundSet();
+    if (set == nullptr)
+        return CProgressLink::GetRound(index);
+    if (index < 0 || index >= set->GetRoundCount())
+        return nullptr;
+    return AsLevel(set->GetRound(index));
+}
+
+uint32_t CStatsProgressLink::TakeQuestLivesLeft() {
+    if (GetPlayableRoundSet() == nullptr)
+        return CProgressLink::TakeQuestLivesLeft();
+    CPlayerStatsForQuest* quest = CStats::GetInstance().GetCurrentQuestStats();
+    return quest != nullptr ? std::exchange(quest->m_NumLivesLeft, 0u) : 0u;
+}
+
+void CStatsProgressLink::SetQuestLivesLeft(uint32_t lives) {
+    if (GetPlayableRoundSet() == nullptr) {
+        CProgressLink::SetQuestLivesLeft(lives);
+        return;
+    }
+    if (CPlayerStatsForQuest* quest = CStats::GetInstance().GetCurrentQuestStats())
+        quest->m_NumLivesLeft = lives;
+}
+
+bool CStatsProgressLink::IsRoundCompleted(int round) {
+    if (GetPlayableRoundSet() == nullptr)
+        return CProgressLink::IsRoundCompleted(round);
+    return round >= 0 && IsRoundCompletedInSelectedRoundSet(static_cast<uint32_t>(round));
+}
+
+void CStatsProgressLink::MarkRoundCompleted(int round) {
+    if (round < 0)
+        return;
+    if (GetPlayableRoundSet() == nullptr) {
+        CProgressLink::MarkRoundCompleted(round);
+        return;
+    }
+    MarkRoundCompletedInSelectedRoundSet(static_cast<uint32_t>(round));
+    // A completed round is progress the player must not lose to a crash.
+    CopyGameFromPlayfield();
+    CStats::GetInstance().Save();
+}
+
+bool CStatsProgressLink::HasCompletedRoundSet() {
+    if (GetPlayableRoundSet() == nullptr)
+        return false;
+    return ::HasCompletedRoundSet(CStats::GetInstance().GetCurrentRoundSetStats());
+}
+
+bool CStatsProgressLink::IsRoundSetInQuest() {
+    return GetPlayableRoundSet() != nullptr && IsSelectedRoundSetInSelectedQuest();
+}
+
+void CStatsProgressLink::OnNewRound() {
+    CopyGameFromPlayfield();
+    if (GetPlayersPlayfield() != nullptr)
+        CStats::GetInstance().RefreshWorkingSuspendedGame(GetPlayfield()->m_SpareBalls);
+}
+
+void CStatsProgressLink::OnLevelCompleted() {
+    CopyGameFromPlayfield();
+}
+
+void CStatsProgressLink::OnBrickDestroyed() {
+    ++CStats::GetInstance().GetCurrentGameStats().m_BricksDestroyed;
+}
+
+int32_t CStatsProgressLink::GetShipArt() {
+    const CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    return player != nullptr ? player->m_ShipArt : 0;
+}
+
+int32_t CStatsProgressLink::GetPlayerBallArt(int player) {
+    // Only the profile's player has a ball art of their own; the other mice play the plain ball.
+    const CPlayerStats* record = CStats::GetInstance().GetCurrentPlayer();
+    return player == 0 && record != nullptr ? record->m_BallArt : 0;
+}
+
+int CStatsProgressLink::CountRingsFound(int round) {
+    if (round < 0 || GetPlayableRoundSet() == nullptr)
+        return 0;
+    return CountRingsFoundInRound(static_cast<uint32_t>(round));
+}
+
+void CStatsProgressLink::SetRingFound(int round, int ring) {
+    if (round < 0 || ring < 1 || ring > CPlayerStatsForRoundSet::kRingsPerRound || GetPlayableRoundSet() == nullptr)
+        return;
+    // Rings are remembered for this exact layout: a changed round forgets the rings of its earlier version.
+    CBrickLayout* level = GetRound(round);
+    const uint32_t checksum = level != nullptr ? level->ComputeLayoutChecksum(false) : 0u;
+    SetRingFoundInSelectedRoundSet(static_cast<uint32_t>(round), static_cast<uint32_t>(ring), true, checksum);
+}
+
+void CStatsProgressLink::RecordRoundSetFinished(uint32_t spareBalls) {
+    CProgressLink::RecordRoundSetFinished(spareBalls);
+    CopyGameFromPlayfield();
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentGameStats().m_NumLivesLeft = spareBalls;
+    if (GetPlayableRoundSet() != nullptr)
+        stats.GetCurrentRoundSetStats()->m_LastGamePlayed.CopyFrom(stats.GetCurrentGameStats());
+}
+
+void CStatsProgressLink::SetLastSelectedStartingRound(int round) {
+    CProgressLink::SetLastSelectedStartingRound(round);
+    if (round >= 0 && GetPlayableRoundSet() != nullptr)
+        ::SetLastSelectedStartingRound(static_cast<uint32_t>(round));
+}
+
+int CStatsProgressLink::GetLastSelectedStartingRound() {
+    if (GetPlayableRoundSet() == nullptr)
+        return CProgressLink::GetLastSelectedStartingRound();
+    return static_cast<int>(::GetLastSelectedStartingRound());
+}
+
+void InstallStatsProgressLink(bool install) {
+    static CStatsProgressLink s_Link;
+    SetProgressLink(install ? &s_Link : nullptr);
+}
+
+void InstallBrickLayerEffectSources(bool install) {
+    CBrickLayerServices& services = GetBrickLayerServices();
+    services.m_GetEffectCount = install ? &GetEffectCount : nullptr;
+    services.m_GetEffect = install ? &GetEffect : nullptr;
+}

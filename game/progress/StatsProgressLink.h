@@ -1,0 +1,57 @@
+// CStatsProgressLink, the progress link of the running game: the playfield's questions about the player, the
+// round set and the quest are answered from the saved statistics (CStats, "Stats.dat"), and what the playfield
+// counts in its game record is copied into the statistics' current game at each round boundary (its frames played
+// added to the profile's totals), so that points, completed rounds and rings are saved with the profile. Where no round
+// set can be played (the data bundle none) the rounds come from the shared round list, as with the in-memory link.
+#pragma once
+
+#include "game/play/ProgressLink.h"
+
+class CRoundSet;
+
+class CStatsProgressLink : public CProgressLink {
+public:
+    void OnNewGame() override;
+    void RecordFinishedGame() override;
+
+    int32_t GetPlayerDifficulty() override;
+    CJString GetPlayerName() override;
+    bool AllowedToUnlockLevels() override;
+
+    int GetRoundCount() override;
+    CBrickLayout* GetRound(int index) override;
+    uint32_t TakeQuestLivesLeft() override;
+    void SetQuestLivesLeft(uint32_t lives) override;
+
+    bool IsRoundCompleted(int round) override;
+    void MarkRoundCompleted(int round) override;
+    bool HasCompletedRoundSet() override;
+    bool IsRoundSetInQuest() override;
+
+    void OnNewRound() override;
+    void OnLevelCompleted() override;
+    void OnBrickDestroyed() override;
+
+    int32_t GetShipArt() override;
+    int32_t GetPlayerBallArt(int player) override;
+
+    int CountRingsFound(int round) override;
+    void SetRingFound(int round, int ring) override;
+    void RecordRoundSetFinished(uint32_t spareBalls) override;
+    void SetLastSelectedStartingRound(int round) override;
+    int GetLastSelectedStartingRound() override;
+
+    // Copies the playfield's record of the game in play into the statistics' current game (nothing while no
+    // game of the player is being played: no playfield, or an attract or other special round).
+    static void CopyGameFromPlayfield();
+    // The selected round set when one can be played, else null (the shared round list is played instead).
+    static CRoundSet* GetPlayableRoundSet();
+};
+
+// Installs the statistics' link (the one instance) in place of the in-memory one, or puts the in-memory one back.
+void InstallStatsProgressLink(bool install);
+
+// The brick layer's effect levels beyond the current round's: the selected round set's "Brick Layer Effects", the
+// rounds of the round set named "Brick Layer Effects" and those of the general object "Brick Layers" (a round
+// set). Uninstalling leaves the brick layer with the current round's effects only.
+void InstallBrickLayerEffectSources(bool install);

@@ -1,0 +1,108 @@
+// The instant power-up brick: each ball crossing it gets the power-up once, the uses count down to the brick's
+// end (or never, with 0), and hitters other than balls only make it sound.
+#include "game/bricks/BrickInstantPowerUp.h"
+
+#include "game/play/BallAI.h"
+#include "game/play/PowerUpBase.h"
+#include "tests/game/bricks/BrickFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the balls it was given to.
+class CCountingBallPowerUp : public CPowerUpBase {
+public:
+    bool AffectsBall() override { return true; }
+    void Activate(CPowerUpActivation& record) override {
+        if (record.m_Ball != nullptr && record.m_Ships.IsEmpty())
+            ++m_BallActivations;
+    }
+    int m_BallActivations = 0;
+};
+
+class BrickInstantPowerUpTest : public BrickTest {
+protected:
+    void PutExtraStyleSheets() override {
+        Put("Resources/Brick Style Sheets/Instant.BrickStyleSheet",
+            "CBrickStyleSheetInstantPowerUp\r\n{\r\n\tName=Instant\r\n\tIndestructible Sound=Clank\r\n}\r\n");
+    }
+
+    void SetUp() override {
+        BrickTest::SetUp();
+        CPowerUpTypeArray& list = GetPowerUpTypeArray();
+        if (list.Find("!None") < 0)
+            list.AddObject(new CPowerUpBase, CJString("!None"));
+        m_Definition = new CCountingBallPowerUp;
+        m_Index = list.AddObject(m_Definition, CJString("Counting"));
+    }
+
+    // The definitions go with the test: other tests count on an empty list.
+    void TearDown() override {
+        GetPowerUpTypeArray().RemoveAll();
+        BrickTest::TearDown();
+    }
+
+    CBrickInstantPowerUp* MakeInstant(uint32_t uses) {
+        auto* brick = dynamic_cast<CBrickInstantPowerUp*>(MakeBrick("Instant", 200.0f, 200.0f));
+        if (brick != nullptr) {
+            brick->m_MaximumUses = uses;
+            brick->m_PowerUp = m_Index;
+        }
+        return brick;
+    }
+
+    CCountingBallPowerUp* m_Definition = nullptr;
+    int m_Index = 0;
+    CBallAI m_Ball1;
+    CBallAI m_Ball2;
+    CBrickTestHitter m_Shot;
+};
+
+} // namespace
+
+TEST_F(BrickInstantPowerUpTest, ABallStayingInsideGetsThePowerUpOnce) {
+    CBrickInstantPowerUp* brick = MakeInstant(5);
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->TakeHit(&m_Ball1, CFPoint(0.0f, 1.0f)), kHitCounted);
+    EXPECT_EQ(brick->TakeHit(&m_Ball1, CFPoint(0.0f, 1.0f)), kHitCounted);
+    EXPECT_EQ(m_Definition->m_BallActivations, 1);
+    EXPECT_EQ(brick->m_MaximumUses, 4u);
+    EXPECT_TRUE(brick->IsBallInside(&m_Ball1));
+    // The ball is not in play any more: it has left the brick and may enter again.
+    brick->UpdateStyleAnimation();
+    EXPECT_FALSE(brick->IsBallInside(&m_Ball1));
+    brick->TakeHit(&m_Ball1, CFPoint(0.0f, 1.0f));
+    EXPECT_EQ(m_Definition->m_BallActivations, 2);
+}
+
+TEST_F(BrickInstantPowerUpTest, TheLastUseDestroysTheBrickAndZeroNeverRunsOut) {
+    CBrickInstantPowerUp* once = MakeInstant(1);
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->OnDestroyed(CBrickHitterRecord()), kDestroyRefuse);
+    EXPECT_EQ(once->TakeHit(&m_Ball1, CFPoint(0.0f, 1.0f)), kHitDestroy);
+    EXPECT_EQ(once->OnDestroyed(CBrickHitterRecord()), kDestroyGoOn);
+
+    CBrickInstantPowerUp* forever = MakeInstant(0);
+    ASSERT_NE(forever, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        CBallAI ball;
+        EXPECT_EQ(forever->TakeHit(&ball, CFPoint(0.0f, 1.0f)), kHitCounted);
+        forever->UpdateStyleAnimation();
+    }
+    EXPECT_EQ(forever->m_MaximumUses, 0u);
+    EXPECT_EQ(forever->OnDestroyed(CBrickHitterRecord()), kDestroyRefuse);
+}
+
+TEST_F(BrickInstantPowerUpTest, OtherHittersOnlySound) {
+    CBrickInstantPowerUp* brick = MakeInstant(5);
+    ASSERT_NE(brick, nullptr);
+    const int before = m_Clank->m_Plays;
+    EXPECT_EQ(brick->TakeHit(&m_Shot, CFPoint(0.0f, 1.0f)), kHitNoEffect);
+    EXPECT_EQ(m_Clank->m_Plays, before + 1);
+    EXPECT_EQ(m_Definition->m_BallActivations, 0);
+    EXPECT_EQ(brick->m_MaximumUses, 5u);
+    EXPECT_FALSE(brick->IsRequiredToFinishLevel());
+    EXPECT_TRUE(brick->LetsHitterPass(&m_Shot));
+    EXPECT_STREQ(brick->GetKindDisplayName().GetText(), "InstantPowerUp");
+}

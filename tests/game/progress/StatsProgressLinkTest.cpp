@@ -1,0 +1,201 @@
+// The statistics' progress link under a real playfield: a game's points, completed rounds and rings reach
+// "Stats.dat" and come back when it is read again; the selected round set is the one played; data without round
+// sets play the shared round list without touching the profile's round-set records.
+#include "game/progress/StatsProgressLink.h"
+
+#include "game/bricks/BrickLayer.h"
+#include "game/bricks/LevelList.h"
+#include "game/play/Playfield.h"
+#include "game/progress/GameType.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+#include "tests/game/progress/ProgressFixture.h"
+
+#include <filesystem>
+
+namespace {
+
+class StatsProgressLinkTest : public ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        InstallStatsProgressLink(true);
+    }
+    void TearDown() override {
+        InstallStatsProgressLink(false);
+        ProgressTest::TearDown();
+    }
+
+    // Makes the named user-made set the player's choice.
+    static void Select(const char* name) {
+        const int index = GetRoundSetList().Find(name);
+        ASSERT_GE(index, 0) << name;
+        CStats::GetInstance().SetSelectedRoundSetIndex(index);
+    }
+};
+
+TEST_F(StatsProgressLinkTest, AGamesPointsCompletedRoundAndRingAreInStatsDatWhenItIsReadAgain) {
+    PutUserMadeSet("Other", 2);
+    PutUserMadeSet("Planet", 3);
+    DeclareLists();
+    Select("Planet");
+    CProgressLink& link = GetProgressLink();
+    ASSERT_EQ(&link, dynamic_cast<CStatsProgressLink*>(&link));
+
+    CPlayfield playfield;
+    link.OnNewGame();
+    // The playfield plays the selected set.
+    EXPECT_EQ(playfield.GetRoundCount(), 3);
+    playfield.m_RoundIndex = 1;
+    link.OnNewRound();
+    playfield.AddScore(-1, 1234);
+    playfield.m_Game.m_BallsLost = 2;
+    // Frames played go into the profile's total once each, however often the game is copied.
+    playfield.m_Game.m_FramesPlayed = 100;
+    link.OnLevelCompleted();
+    playfield.m_Game.m_FramesPlayed = 120;
+    link.OnLevelCompleted();
+    link.OnLevelCompleted();
+    link.OnBrickDestroyed();
+    link.OnBrickDestroyed();
+    playfield.RecordRoundCompletion();
+    EXPECT_TRUE(playfield.m_FirstCompletion);
+    link.SetRingFound(1, 3);
+    // A ring outside 1 to 5 is no ring.
+    link.SetRingFound(1, 6);
+    link.RecordFinishedGame();
+    ASSERT_TRUE(Exists("Stats.dat"));
+
+    CStats::DiscardInstance();
+    CStats& stats = CStats::GetInstance();
+    CPlayerStatsForRoundSet* record = stats.GetCurrentPlayer()->FindStatsForRoundSet(CJString("Planet"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_NumberOfRoundsCompleted, 2u); // rounds 0 and 1: a later round completes those before it
+    EXPECT_EQ(record->CountRingsFoundInRound(1), 1);
+    EXPECT_TRUE(record->WasRingFound(1, 3, 0));
+    EXPECT_EQ(record->m_CareerTotals.m_PointsScored, 1234u);
+    EXPECT_EQ(record->m_CareerTotals.m_BricksDestroyed, 2u);
+    EXPECT_EQ(record->m_CareerTotals.m_BallsLost, 2u);
+    EXPECT_EQ(record->m_CareerTotals.m_GamesFinished, 1u);
+    EXPECT_EQ(stats.m_AllPlayersBest.m_PointsScored, 1234u);
+    EXPECT_EQ(stats.m_FramesPlayed, 120u);
+    EXPECT_EQ(stats.GetCurrentGameStats().m_PointsScored, 1234u);
+    EXPECT_EQ(stats.GetCurrentGameStats().m_EndingRoundNumber, 1u);
+    EXPECT_EQ(stats.GetCurrentPlayer()->FindStatsForRoundSet(CJString("Other")), nullptr);
+    // The link reads the reloaded profile.
+    EXPECT_TRUE(link.IsRoundCompleted(1));
+    EXPECT_FALSE(link.IsRoundCompleted(2));
+    EXPECT_EQ(link.CountRingsFound(1), 1);
+}
+
+TEST_F(StatsProgressLinkTest, ACompletedRoundIsSavedAtOnceWithTheScoreSoFar) {
+    PutUserMadeSet("Planet", 3);
+    DeclareLists();
+    Select("Planet");
+    CPlayfield playfield;
+    GetProgressLink().OnNewGame();
+    playfield.AddScore(-1, 500);
+    playfield.m_RoundIndex = 0;
+    playfield.RecordRoundCompletion();
+
+    // No save at exit: the profile as a crash would leave it.
+    CStats::DiscardInstance();
+    CStats& stats = CStats::GetInstance();
+    EXPECT_EQ(stats.GetCurrentGameStats().m_PointsScored, 500u);
+    EXPECT_TRUE(IsRoundCompletedInSelectedRoundSet(0));
+    EXPECT_FALSE(IsRoundCompletedInSelectedRoundSet(1));
+}
+
+TEST_F(StatsProgressLinkTest, ANewGameStartsTheCountersOverKeepsTheGameTypeAndGivesItsRulesToThePlayfield) {
+    PutResource("Solo.GameType.txt", "CGameType\r\n{\r\n\tMaximum Players=1\r\n}\r\n");
+    PutResource("Gunner.GameType.txt", "CTailGunner\r\n{\r\n\tMaximum Players=2\r\n\tEach Player Has Own Score=0\r\n"
+                                       "\tAllowed To Unlock Levels=0\r\n}\r\n");
+    PutUserMadeSet("Planet", 2);
+    DeclareLists();
+    Select("Planet");
+    const int gunner = GetGameTypeArray().Find("Gunner");
+    ASSERT_GE(gunner, 0);
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentGameStats().m_GameType = gunner;
+    stats.GetCurrentGameStats().m_PointsScored = 99;
+    stats.GetCurrentGameStats().m_BricksDestroyed = 7;
+
+    CPlayfield playfield;
+    CProgressLink& link = GetProgressLink();
+    link.OnNewGame();
+    EXPECT_EQ(stats.GetCurrentGameStats().m_PointsScored, 0u);
+    EXPECT_EQ(stats.GetCurrentGameStats().m_BricksDestroyed, 0u);
+    EXPECT_EQ(stats.GetCurrentGameStats().m_GameType, gunner);
+    EXPECT_NE(stats.GetCurrentGameStats().m_StartTime, 0);
+    EXPECT_TRUE(playfield.m_Game.m_IsTailGunner);
+    EXPECT_EQ(playfield.m_Game.m_MaxPlayers, 2u);
+    EXPECT_FALSE(playfield.m_Game.m_EachPlayerHasOwnScore);
+
+    // This game type unlocks nothing: the completed round is not recorded.
+    playfield.m_RoundIndex = 0;
+    playfield.RecordRoundCompletion();
+    EXPECT_FALSE(link.IsRoundCompleted(0));
+}
+
+// Data without round sets, and data whose sets lack the default one while the player chose none: asking the
+// statistics for the selected set would be a fatal data error, so the shared round list is played.
+TEST_F(StatsProgressLinkTest, WithoutAPlayableRoundSetTheSharedRoundListIsPlayedAndNoRoundSetRecordIsMade) {
+    for (const bool otherSet : {false, true}) {
+        SCOPED_TRACE(otherSet ? "a set other than the default" : "no sets");
+        std::filesystem::remove(Path("Data/Resources/Caromble Emberwastes Standard.CarombleZ"));
+        if (otherSet)
+            PutUserMadeSet("Planet", 2);
+        DeclareLists();
+        ASSERT_EQ(GetRoundSetList().GetCount(), otherSet ? 1 : 0);
+        CStats::DiscardInstance();
+        std::filesystem::remove(Path("Stats.dat"));
+        EXPECT_EQ(CStatsProgressLink::GetPlayableRoundSet(), nullptr);
+        CProgressLink& link = GetProgressLink();
+        EXPECT_EQ(link.GetRoundCount(), GetRoundList().GetCount());
+        EXPECT_FALSE(link.IsRoundSetInQuest());
+        EXPECT_EQ(link.CountRingsFound(0), 0);
+        CPlayfield playfield;
+        link.OnNewGame();
+        playfield.AddScore(-1, 300);
+        link.MarkRoundCompleted(0);
+        link.SetRingFound(0, 1);
+        link.RecordFinishedGame();
+
+        CStats::DiscardInstance();
+        CStats& stats = CStats::GetInstance();
+        EXPECT_EQ(stats.GetCurrentPlayer()->GetRoundSetStatsCount(), 0);
+        EXPECT_EQ(stats.m_AllPlayersTotals.m_PointsScored, 300u);
+        EXPECT_EQ(stats.m_AllPlayersTotals.m_GamesFinished, 1u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatsProgressLinkTest, TheBrickLayerTakesEffectLevelsFromTheRoundSetNamedBrickLayerEffects) {
+    PutResource("Brick Layer Effects.CarombleZ", "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n"
+                                                 "\t\tRound=CBrickLayout\r\n\t\t{\r\n\t\t}\r\n"
+                                                 "\t\tRound=CTestLevel\r\n\t\t{\r\n\t\t}\r\n"
+                                                 "\t\tRound=CBrickLayout\r\n\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n");
+    DeclareLists();
+    InstallBrickLayerEffectSources(true);
+    CBrickLayerServices& services = GetBrickLayerServices();
+    ASSERT_NE(services.m_GetEffectCount, nullptr);
+    EXPECT_EQ(services.m_GetEffectCount(kEffectsRoundSet), 3);
+    EXPECT_NE(services.m_GetEffect(kEffectsRoundSet, 0), nullptr);
+    // A round that is not a level is no effect; neither is an index out of range.
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, 1), nullptr);
+    EXPECT_NE(services.m_GetEffect(kEffectsRoundSet, 2), nullptr);
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, 3), nullptr);
+    EXPECT_EQ(services.m_GetEffect(kEffectsRoundSet, -1), nullptr);
+    // The default set has no effect list of its own.
+    EXPECT_EQ(services.m_GetEffectCount(kEffectsOfSelectedRoundSet), 0);
+    EXPECT_EQ(services.m_GetEffect(kEffectsOfSelectedRoundSet, 0), nullptr);
+    InstallBrickLayerEffectSources(false);
+    EXPECT_EQ(services.m_GetEffectCount, nullptr);
+    EXPECT_EQ(services.m_GetEffect, nullptr);
+}
+
+} // namespace
