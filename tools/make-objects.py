@@ -85,25 +85,7 @@ def prop_lines(name, value, depth):
 # until the class exists its files are written as the registered class given here, keeping only the properties
 # that class has (None: the file is left out, and removed if an older run wrote it). Each entry goes when the game
 # registers its class.
-POWER_UP_BASE_PROPERTIES = ("Name", "Description", "Primary Sequence", "Activation Sound", "Call a Power-up in HUD",
-                            "Karma Type", "Collection Score", "Drop Speed", "Occurrence Frequency Weighting")
-BRICK_STYLE_PROPERTIES = ("Name", "Description", "Editor Button Sequence", "Score", "Primary Sequence",
-                          "Destroyed Seq", "Destroyed Sound", "Particles/Break Particle Gen")
 STAND_INS = {
-    "CPowerUpExtraBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpSplitBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpSlow": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpFast": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpExpandPaddle": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpShrinkPaddle": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpBallCatcher": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpSmallBall": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpFreeze": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpNuclearBeam": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpShipSpecialty": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CPowerUpShipHelper": ("CPowerUpBase", POWER_UP_BASE_PROPERTIES),
-    "CBrickStyleSheetPowerup": ("CBrickStyleSheetNormal", BRICK_STYLE_PROPERTIES),
-    "CBrickPowerup": ("CBrickNormal", ("Debug/Brick Position", "Debug/Style Sheet")),
     # General objects that the game loads when they exist.
     "CUILayout": None,
     "CRanks": None,
@@ -723,16 +705,107 @@ def mascot(data):
         ("Idle Animation", "Idle")))
 
 
+def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):
+    props = [("ID", ident)]
+    if opacity != 1.0:
+        props.append(("Opacity", opacity))
+    props += [("Text String", string), ("Text Font", "Fonts/" + font), ("Text Bounds Left", "%d,%d" % left),
+              ("Text Bounds Width", width), ("Text Bounds Height", height), ("Justification", justify)]
+    return Obj("CFrameOverlayTextOverlay", *props)
+
+
+def animation(ident, sequence, position, scale=1.0):
+    return Obj("CFrameOverlaySequenceOverlay", ("ID", ident), ("Sequence", sequence),
+               ("Position", "%d,%d" % position), ("Scale", scale))
+
+
+def marker(ident, title, position, size, tip):
+    return Obj("CFrameOverlayPositionMarker", ("ID", ident), ("Title", title), ("Position", "%d,%d" % position),
+               ("Size", "%d,%d" % size), ("Tool Tip", tip))
+
+
+def when_set(check, shown, otherwise=None):
+    props = [("String To Check", check), ("Overlay To Draw When String Is Not Empty", shown)]
+    if otherwise is not None:
+        props.append(("Overlay To Draw When String Is Empty", otherwise))
+    return Obj("CConditionalFrameOverlay", *props)
+
+
+def page(preview, *overlays, font="Big White"):
+    return Obj("CFrameOverlayOptions", ("Text Font", "Fonts/" + font), ("Frame To Preview On", preview),
+               ("Text Overlays", ObjArray("Array Item", list(overlays))))
+
+
+# The overlay pages: texts with substitutions, pictures and the markers where buttons go. The play screen's pages
+# sit over the score board's column (x 640 to 800) or the middle of the play area (x 11 to 626).
+OVERLAY_PAGES = {
+    "Main Menu": page(
+        "Main Menu Background",
+        marker("Play", "Play", (400, 330), (200, 40), "Fly the bundled round set from its first level"),
+        marker("Options", "Options", (400, 382), (200, 40), "Screen, sound and controls"),
+        marker("Exit", "Exit", (400, 434), (200, 40), "Back to the desktop"),
+        text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.7)),
+    "End Of Level Right Side Diplay": page(
+        "Score Board Frame",
+        text("Title", "Level Complete", "Med Gold", (648, 424), 143),
+        text("Time Label", "Time", "Small Blue", (652, 452), 135, "Justify Left"),
+        text("Time", "%s[Time]", "Small Gold", (652, 452), 135, "Justify Right"),
+        text("Bonus Label", "Time Bonus", "Small Blue", (652, 472), 135, "Justify Left"),
+        text("Bonus", "%d[TimeBonus]", "Small Gold", (652, 472), 135, "Justify Right"),
+        text("Rings Label", "Rings", "Small Blue", (652, 492), 135, "Justify Left"),
+        text("Rings", "%d[RingsFound]/5", "Small Gold", (652, 492), 135, "Justify Right"),
+        text("XP Label", "Experience", "Small Blue", (652, 518), 135, "Justify Left"),
+        text("XP", "+%d[Experience]", "Med Gold", (652, 514), 135, "Justify Right"),
+        when_set("%s[Rank]", text("Rank", "Rank: %s[Rank]", "Small Gold", (648, 552), 143))),
+    "Completed Ring Game": page(
+        "Splash",
+        animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
+        text("Title", "All five rings!", "Big White", (118, 290), 400),
+        text("Reward", "An extra ion sphere for %s[PlayerName]", "Small Gold", (118, 330), 400)),
+    "Completed Ring Generic": page(
+        "Splash",
+        animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
+        text("Title", "All five rings!", "Big White", (118, 290), 400),
+        text("Reward", "An extra ion sphere", "Small Gold", (118, 330), 400)),
+    "Completed Planet": page(
+        "Splash",
+        animation("Planet", "Planets/Ember Planet Large", (318, 200)),
+        text("Title", "%s[PlanetName] cleared", "Big White", (68, 300), 500),
+        text("Points", "%d[Points] points in %s[Time]", "Small Gold", (68, 344), 500),
+        text("Next", "Your next destination awaits.", "Small Blue", (68, 372), 500)),
+    "Starfish": page(
+        "Splash",
+        animation("Starfish", "Effects/Starfish1", (318, 260), 2.0),
+        text("Title", "Starfish caught!", "Med Gold", (118, 300), 400),
+        text("Count", "%d[StarfishCount] of %d[StarfishTotal]", "Small Blue", (118, 326), 400)),
+    "ShipSpecialtyOverlay": page(
+        "Splash",
+        text("Name", "%s[SpecialtyName]", "Med Gold", (118, 250), 400),
+        text("Description", "%s[SpecialtyDescription]", "Small Blue", (118, 278), 400, height=60)),
+    "ShipSpecialtyBackgroundOverlay": page(
+        "Splash",
+        animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0)),
+    "New Trophy Earned": page(
+        "Splash",
+        animation("Trophy", "Trophies/Trophy Gold", (318, 232)),
+        text("Title", "Trophy earned!", "Med Gold", (118, 276), 400),
+        text("Name", "%s[AchievementName]", "Big White", (118, 302), 400),
+        text("Description", "%s[AchievementDescription]", "Small Blue", (118, 340), 400, height=60)),
+    "Untested Level": page(
+        "Splash",
+        text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),
+        text("Parts", "%s[UntestedParts]", "Small Blue", (68, 280), 500, height=120)),
+}
+
+
 def interface(data):
-    # The window toolkit's theme of the game, and the overlay page shown over the splash picture (the picture
-    # carries its own texts, so the page is empty).
+    # The window toolkit's theme of the game.
     write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
-    write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
-    # Pages of the play screen that the game opens by name; their pictures carry the texts for now.
-    for page in ("Main Menu", "End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
-                 "Starfish", "ShipSpecialtyOverlay", "ShipSpecialtyBackgroundOverlay", "New Trophy Earned",
-                 "Untested Level"):
-        write(data, "Overlays/%s.FOO" % page, Obj("CFrameOverlayOptions"))
+    # Over the splash picture, which carries the title (the loading feedback draws its own line), the version.
+    write(data, "Splash.FOO", page(
+        "Splash", text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.6)))
+    for name, overlay_page in OVERLAY_PAGES.items():
+        write(data, "Overlays/%s.FOO" % name, overlay_page)
 
 
 def main(argv):
