@@ -103,6 +103,22 @@ std::vector<DataFile> FindObjectFiles() {
     return files;
 }
 
+// The number of objects written inside a file: lines "Name=CClass" followed by a line "{".
+int CountNestedObjects(const std::string& text) {
+    int count = 0;
+    size_t at = 0;
+    while ((at = text.find("=C", at)) != std::string::npos) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        size_t next = text.find_first_not_of("\r\n\t", end);
+        if (end < text.size() && text[end] == '\r' && next != std::string::npos && text[next] == '{')
+            ++count;
+        at = end;
+    }
+    return count;
+}
+
 std::string WriteToText(CObject& object) {
     CObjectStream stream;
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
@@ -355,6 +371,13 @@ TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
         const std::string saved = WriteToText(*object);
         if (saved == file.m_Text)
             continue;
+        // An object that reads back fewer of its parts than the file holds (a brick whose style is not found, say)
+        // is a fault of the data, never something to re-save.
+        if (CountNestedObjects(saved) < CountNestedObjects(file.m_Text)) {
+            ADD_FAILURE() << "objects were lost reading it: " << CountNestedObjects(file.m_Text) << " written, "
+                          << CountNestedObjects(saved) << " read back";
+            continue;
+        }
         if (resave) {
             std::ofstream(file.m_Path, std::ios::binary) << saved;
             continue;
