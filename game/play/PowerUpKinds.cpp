@@ -20,11 +20,14 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
+#include "game/play/BallPlugIn.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/GameType.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
 namespace {
@@ -230,6 +233,26 @@ void RegisterShipHelper() {
                                          kPropertyNormal, 0, 0, nullptr));
 }
 
+void RegisterDischargeableBall() {
+    CClassInfo* info = CPowerUpDischargeableBall::SGetClassInfo();
+    info->AddProperty(new CPObjectProperty("Ball Plug-In", PROPERTY_MEMBER(CPowerUpDischargeableBall, m_BallPlugIn),
+                                           CBallPlugIn::SGetClassInfo()));
+    info->AddProperty(NewSequenceProperty("Charger Overlay For Ship",
+                                          PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ChargerOverlayForShip)));
+    info->AddProperty(new CPointProperty("Ship Overlay Position",
+                                         PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ShipOverlayPosition),
+                                         kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CColorProperty("Charging Effect Color",
+                                         PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ChargingEffectColor),
+                                         kPropertyNormal, nullptr, nullptr));
+    info->AddProperty(new CUintProperty("Charging Effect Lines", "lines",
+                                        PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ChargingEffectLines),
+                                        kPropertyNormal, 4, nullptr, 0, 0));
+    info->AddProperty(new CFloatProperty("Charging Effect Length", "pixels",
+                                         PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ChargingEffectLength),
+                                         kPropertyNormal, 100.0f, nullptr, 0.0f, 0.0f, 1.0));
+}
+
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CPowerUpSlow, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterSlow);
@@ -249,6 +272,7 @@ IMPLEMENT_CLASS_INFO(CPowerUpFreeze, CPowerUpBase::SGetClassInfo(), 1.0f, false,
 IMPLEMENT_CLASS_INFO(CPowerUpNuclearBeam, CPowerUpBase::SGetClassInfo(), 1.0f, false, RegisterNuclearBeam);
 IMPLEMENT_CLASS_INFO(CPowerUpSaftyBumper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterSaftyBumper);
 IMPLEMENT_CLASS_INFO(CPowerUpShipHelper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterShipHelper);
+IMPLEMENT_CLASS_INFO(CPowerUpDischargeableBall, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterDischargeableBall);
 
 // The kinds without properties of their own still build their property members: the base's constructor only
 // knows the base's class.
@@ -279,6 +303,7 @@ POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpFreeze)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpNuclearBeam)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpSaftyBumper)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpShipHelper)
+POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpDischargeableBall)
 
 CPowerUpBomb::CPowerUpBomb() {
     ConstructPropertyMembers(SGetClassInfo());
@@ -299,12 +324,14 @@ int32_t GetPowerUpDefinitionIndex(CPowerUpBase* definition) {
 // The speed factors hold even after the level is finished.
 void CPowerUpSlow::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
+    GetProgressLink().OnBallSpeedChanged();
     const float factor = m_NewSpeed;
     ForEachTargetBall(CPowerUpActivation(), [factor](CBallAI* ball) { ball->ScaleSpeed(factor); });
 }
 
 void CPowerUpFast::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
+    GetProgressLink().OnBallSpeedChanged();
     const float factor = m_NewSpeed;
     ForEachTargetBall(CPowerUpActivation(), [factor](CBallAI* ball) { ball->ScaleSpeed(factor); });
 }
@@ -361,14 +388,18 @@ void CPowerUpSmallBall::Activate(CPowerUpActivation& record) {
 
 void CPowerUpNormalBall::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
-    if (IsLevelFinished())
-        return;
-    ForEachTargetBall(record, [](CBallAI* ball) {
-        // Plug-ins that keep state elsewhere (a bomb ball's charger) hear that they are going first.
-        CMessage message("BallOutOfPlay");
-        ball->SendMessageToPlugIns(message);
-        ball->MakeNormal();
-    });
+    if (!IsLevelFinished())
+        ForEachTargetBall(record, [](CBallAI* ball) {
+            // Plug-ins that keep state elsewhere (a bomb ball's charger) hear that they are going first.
+            CMessage message("BallOutOfPlay");
+            ball->SendMessageToPlugIns(message);
+            ball->MakeNormal();
+        });
+    // The tail gunner's weapon rides on the balls: it goes back to its start with them.
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield != nullptr && playfield->m_Game.m_IsTailGunner)
+        if (auto* tailGunner = dynamic_cast<CTailGunner*>(GetCurrentGameType()))
+            tailGunner->Reset();
 }
 
 void CPowerUpShrinkPaddle::ApplyToShip(CSprite* ship) {
@@ -451,6 +482,8 @@ void CPowerUpBomb::ApplyToShip(CSprite* ship) {
         ai->ReleaseHeldBall(ship);
         ai->StartBombTimer();
         ai->RemoveHelperBricks();
+        if (CGameType* gameType = GetCurrentGameType(); gameType != nullptr && gameType->m_AllowedToRespawnFromBombHit)
+            ai->StartRespawnTimer();
     }
 }
 
@@ -498,4 +531,24 @@ void CPowerUpShipHelper::ApplyToShip(CSprite* ship) {
     CLayeredSprite* left = SpawnBrick(m_BrickToSpawn, CFPoint(x - m_ShipOffset.x, y));
     CLayeredSprite* right = SpawnBrick(m_BrickToSpawn, CFPoint(x + m_ShipOffset.x, y));
     ai->SetHelperBricks(left, right);
+}
+
+// Every ship gets the charger, not only the catching ones.
+void CPowerUpDischargeableBall::Activate(CPowerUpActivation& record) {
+    record.m_AllShips = true;
+    CPowerUpBase::Activate(record);
+    auto* plugIn = dynamic_cast<CBallPlugIn*>(m_BallPlugIn);
+    if (IsLevelFinished() || plugIn == nullptr)
+        return;
+    ForEachTargetBall(record, [plugIn](CBallAI* ball) {
+        if (auto* copy = dynamic_cast<CBallPlugIn*>(plugIn->Duplicate()))
+            ball->AddPlugIn(copy, false, true);
+    });
+}
+
+void CPowerUpDischargeableBall::ApplyToShip(CSprite* ship) {
+    if (IsLevelFinished())
+        return;
+    if (CPlayerAI* ai = GetPlayerAI(ship))
+        ai->SetDischargeablePowerUp(GetPowerUpDefinitionIndex(this));
 }

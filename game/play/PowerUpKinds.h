@@ -268,5 +268,26 @@ public:
     CIntPoint m_ShipOffset;
 };
 
+// Gives every ball in play a copy of its plug-in and every ship the charger that recharges it.
+class CPowerUpDischargeableBall : public CPowerUpBase {
+public:
+    CPowerUpDischargeableBall();
+    ~CPowerUpDischargeableBall() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    void ApplyToShip(CSprite* ship) override;
+    bool AffectsBall() override { return true; }
+
+    // Owned template, copied onto the balls.
+    CObject* m_BallPlugIn = nullptr;
+    int32_t m_ChargerOverlayForShip = 0;
+    CIntPoint m_ShipOverlayPosition;
+    CColor m_ChargingEffectColor;
+    uint32_t m_ChargingEffectLines = 4;
+    float m_ChargingEffectLength = 100.0f;
+};
+
 // The index of a definition in the power-up list, stored on first use.
 int32_t GetPowerUpDefinitionIndex(CPowerUpBase* definition);

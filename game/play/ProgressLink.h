@@ -133,8 +133,11 @@ public:
     virtual void OpenLevelSelection() {}
     // The scoreboard's spare-ball counter lights up.
     virtual void OnExtraBallAwarded() {}
+    // The scoreboard's ball-speed readout lights up (a power-up changed every ball's speed).
+    virtual void OnBallSpeedChanged() { ++m_BallSpeedChanges; }
 
     // The in-memory state of the stand-in (tests set and read it).
+    uint32_t m_BallSpeedChanges = 0;
     // -1 follows the difficulty of the game being played.
     int32_t m_PlayerDifficulty = -1;
     uint32_t m_LastSpareBalls = 0;

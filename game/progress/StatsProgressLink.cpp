@@ -97,8 +97,11 @@ CRoundSet* CStatsProgressLink::GetPlayableRoundSet() {
     const bool chosen = player != nullptr && player->m_ARoundSetHasBeenSelected && player->m_SelectedRoundSet >= 0 &&
                         player->m_SelectedRoundSet < list.GetCount();
     const CProductInfo* product = GetProductInfo();
-    if (!chosen && (product == nullptr || list.Find(product->m_DefaultLevelName) < 0))
-        return nullptr;
+    const bool hasDefault = product != nullptr && list.Find(product->m_DefaultLevelName) >= 0;
+    if (!hasDefault) {
+        // A chosen set that cannot be loaded would fall back to the missing default set.
+        return chosen ? list.GetObjectWithErrorMode(player->m_SelectedRoundSet, false) : nullptr;
+    }
     return GetSelectedRoundSet();
 }
 
@@ -298,6 +301,41 @@ int CStatsProgressLink::GetLastSelectedStartingRound() {
     if (GetPlayableRoundSet() == nullptr)
         return CProgressLink::GetLastSelectedStartingRound();
     return static_cast<int>(::GetLastSelectedStartingRound());
+}
+
+void CStatsProgressLink::GetPlanetCompletedValues(CPlanetCompletedValues& values) {
+    values = CPlanetCompletedValues();
+    CopyGameFromPlayfield();
+    CStats& stats = CStats::GetInstance();
+    const CGameStats& game = stats.GetCurrentGameStats();
+    values.m_Score = static_cast<int32_t>(game.m_PointsScored);
+    values.m_DifficultyName = GetDifficultyName(game.m_LevelOfDifficulty);
+    values.m_NumLivesLeft = static_cast<int32_t>(game.m_NumLivesLeft);
+    CRoundSet* set = GetPlayableRoundSet();
+    if (set == nullptr)
+        return;
+    const int setIndex = stats.GetSelectedRoundSetIndex();
+    GetRoundSetDisplayName(values.m_PlanetName, setIndex);
+    if (const CQuest* quest = GetSelectedQuest()) {
+        values.m_QuestName = quest->GetDisplayName();
+        for (int i = 0; i < quest->GetPlanetCount(); ++i)
+            if (quest->GetPlanet(i) != nullptr && quest->GetPlanet(i)->m_RoundSet == setIndex)
+                values.m_PlanetIndex = i;
+    }
+    const CPlayerStatsForRoundSet* record = stats.GetCurrentRoundSetStats();
+    values.m_RingsFound = record->CountRingsFound();
+    values.m_TotalRings = set->GetTotalRings();
+    values.m_CareerBestScore = static_cast<int32_t>(record->m_CareerBest.m_PointsScored);
+    values.m_CareerScore = static_cast<int32_t>(record->m_CareerTotals.m_PointsScored + game.m_PointsScored);
+    values.m_BricksDestroyed = static_cast<int32_t>(record->m_CareerTotals.m_BricksDestroyed + game.m_BricksDestroyed);
+    values.m_BallsLost = static_cast<int32_t>(record->m_CareerTotals.m_BallsLost + game.m_BallsLost);
+    values.m_LongestGameSeconds = std::max(record->m_CareerBest.m_SecondsPlayed, game.m_SecondsPlayed);
+    values.m_TotalGames = static_cast<int32_t>(record->m_CareerTotals.m_GamesFinished + 1);
+    values.m_TimePlayedSeconds = record->m_CareerTotals.m_SecondsPlayed + game.m_SecondsPlayed;
+}
+
+bool CStatsProgressLink::HasFoundAllRings() {
+    return IsRingGameComplete();
 }
 
 void InstallStatsProgressLink(bool install) {

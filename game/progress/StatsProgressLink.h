@@ -41,6 +41,11 @@ public:
     void SetLastSelectedStartingRound(int round) override;
     int GetLastSelectedStartingRound() override;
 
+    // The completed planet's page: the selected set and quest, the game just played and the player's records of
+    // the set (career values include the game just played).
+    void GetPlanetCompletedValues(CPlanetCompletedValues& values) override;
+    bool HasFoundAllRings() override;
+
     // Copies the playfield's record of the game in play into the statistics' current game (nothing while no
     // game of the player is being played: no playfield, or an attract or other special round).
     static void CopyGameFromPlayfield();

@@ -7,7 +7,9 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Message.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/game/play/BallTestWorld.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,7 @@ TEST(PowerUpKindTest, OnlyTheBallKindsAffectBalls) {
     EXPECT_TRUE(CPowerUpSplitBall().AffectsBall());
     EXPECT_TRUE(CPowerUpSmallBall().AffectsBall());
     EXPECT_TRUE(CPowerUpNormalBall().AffectsBall());
+    EXPECT_TRUE(CPowerUpDischargeableBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExtraBall().AffectsBall());
     EXPECT_FALSE(CPowerUpExpandPaddle().AffectsBall());
     EXPECT_FALSE(CPowerUpBomb().AffectsBall());
@@ -162,8 +166,10 @@ TEST_F(PowerUpKindEffectTest, SpeedFactorsMultiplyOneAfterAnother) {
     CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     CPowerUpSlow slow;
     CPowerUpFast fast;
+    const uint32_t highlights = GetProgressLink().m_BallSpeedChanges;
     slow.Activate(CaughtBy(m_Ship));
     slow.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetProgressLink().m_BallSpeedChanges, highlights + 2);
     EXPECT_NEAR(SpeedOf(ball), 4.0f * 0.74f * 0.74f, 1e-4f);
     fast.Activate(CaughtBy(m_Ship));
     EXPECT_NEAR(SpeedOf(ball), 4.0f * 0.74f * 0.74f * 1.35f, 1e-4f);
@@ -268,4 +274,63 @@ TEST_F(PowerUpKindEffectTest, ABombWrecksTheShipItReaches) {
     CPowerUpBomb bomb;
     bomb.Activate(CaughtBy(m_Ship));
     EXPECT_FALSE(m_Ship->IsVisible());
+}
+
+namespace {
+
+// Records the messages it hears.
+class CListeningPlugIn : public CBallPlugIn {
+public:
+    explicit CListeningPlugIn(std::vector<std::string>* heard) : m_Heard(heard) {}
+    void OnMessage(CMessage& message) override { m_Heard->push_back(message.GetName().GetText()); }
+    void Start(int) override {}
+    std::vector<std::string>* m_Heard;
+};
+
+int AddHelperStyle() {
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const int found = styles.Find("Kinds Test Helper");
+    return found >= 0 ? found
+                      : styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("Kinds Test Helper"));
+}
+
+} // namespace
+
+TEST_F(PowerUpKindEffectTest, NormalBallTellsThePlugInsBeforeTakingThemOff) {
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    std::vector<std::string> heard;
+    GetBallAI(ball)->AddPlugIn(new CListeningPlugIn(&heard), true, false);
+    ASSERT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
+    CPowerUpNormalBall().Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(heard, std::vector<std::string>{"BallOutOfPlay"});
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 0u);
+}
+
+TEST_F(PowerUpKindEffectTest, ShipHelpersStandBesideTheShipOnceAtATime) {
+    CPowerUpShipHelper helper;
+    helper.m_BrickToSpawn = AddHelperStyle();
+    helper.m_ShipOffset = CIntPoint{56, -12};
+    helper.Activate(CaughtBy(m_Ship));
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    ASSERT_EQ(bricks.GetCount(), 2u);
+    EXPECT_EQ(bricks.GetAt(0)->m_X, m_Ship->m_X - 56);
+    EXPECT_EQ(bricks.GetAt(1)->m_X, m_Ship->m_X + 56);
+    EXPECT_EQ(bricks.GetAt(0)->m_Y, m_Ship->m_Y - 12);
+    EXPECT_TRUE(GetPlayerAI(m_Ship)->HasHelperBricks());
+    helper.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(bricks.GetCount(), 2u);
+}
+
+TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    auto* definition = new CPowerUpDischargeableBall;
+    definition->m_BallPlugIn = new CBallPlugInType1;
+    definition->m_DefinitionIndex = 7;
+    definition->Activate(CaughtBy(m_Ship));
+    definition->Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u) << "a second catch recharges the same plug-in";
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_DischargeablePowerUp, 7);
+    EXPECT_EQ(GetPlayerAI(other)->m_DischargeablePowerUp, 7);
+    delete definition;
 }

@@ -64,6 +64,17 @@ TEST_F(StatsProgressLinkTest, AGamesPointsCompletedRoundAndRingAreInStatsDatWhen
     link.SetRingFound(1, 3);
     // A ring outside 1 to 5 is no ring.
     link.SetRingFound(1, 6);
+    // The completed planet's page counts the game being played into the career values.
+    CPlanetCompletedValues page;
+    link.GetPlanetCompletedValues(page);
+    EXPECT_EQ(page.m_PlanetName.Compare(CJString("Planet")), 0);
+    EXPECT_EQ(page.m_Score, 1234);
+    EXPECT_EQ(page.m_CareerScore, 1234);
+    EXPECT_EQ(page.m_BricksDestroyed, 2);
+    EXPECT_EQ(page.m_BallsLost, 2);
+    EXPECT_EQ(page.m_RingsFound, 1);
+    EXPECT_EQ(page.m_TotalRings, 15);
+    EXPECT_EQ(page.m_TotalGames, 1);
     link.RecordFinishedGame();
     ASSERT_TRUE(Exists("Stats.dat"));
 
@@ -168,6 +179,15 @@ TEST_F(StatsProgressLinkTest, WithoutAPlayableRoundSetTheSharedRoundListIsPlayed
         EXPECT_EQ(stats.m_AllPlayersTotals.m_PointsScored, 300u);
         EXPECT_EQ(stats.m_AllPlayersTotals.m_GamesFinished, 1u);
     }
+}
+
+TEST_F(StatsProgressLinkTest, AChosenSetThatCannotBeLoadedIsNotPlayedWhenTheDefaultSetIsMissing) {
+    std::filesystem::remove(Path("Data/Resources/Caromble Emberwastes Standard.CarombleZ"));
+    PutResource("Broken.CarombleZ", "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n");
+    DeclareLists();
+    Select("Broken");
+    EXPECT_EQ(CStatsProgressLink::GetPlayableRoundSet(), nullptr);
+    EXPECT_EQ(GetProgressLink().GetRoundCount(), GetRoundList().GetCount());
 }
 
 } // namespace
