@@ -769,19 +769,32 @@ OVERLAY_PAGES = {
         text("Reward", "An extra ion sphere", "Small Gold", (118, 330), 400)),
     "Completed Planet": page(
         "Splash",
-        animation("Planet", "Planets/Ember Planet Large", (318, 200)),
-        text("Title", "%s[PlanetName] cleared", "Big White", (68, 300), 500),
-        text("Points", "%d[Points] points in %s[Time]", "Small Gold", (68, 344), 500),
-        text("Next", "Your next destination awaits.", "Small Blue", (68, 372), 500)),
+        animation("Planet", "Planets/Ember Planet Large", (318, 150)),
+        text("Title", "%s[planetName] cleared!", "Big White", (68, 240), 500),
+        text("Quest", "%s[questName] - %s[difficulty]", "Small Blue", (68, 276), 500),
+        text("Score", "Score %s[score]   Best %s[bestScore]", "Med Gold", (68, 306), 500),
+        text("Rings", "Rings %s[Rings] of %s[TotalRings] (%s[PercentGoldRingsFound]%)", "Small Gold", (68, 336), 500),
+        text("Career", "Bricks destroyed %s[bricksDestroyed]   Spheres lost %s[ballsLost]   Career score "
+             "%s[careerScore]", "Small Blue", (68, 362), 500),
+        text("Time", "%s[totalGames] games, %s[timePlayed] played, longest %s[longestGame]", "Small Blue", (68, 384),
+             500),
+        text("Pilot", "%s[playerName], %s[currentDate]", "Small Blue", (68, 420), 500, opacity=0.7)),
     "Starfish": page(
         "Splash",
         animation("Starfish", "Effects/Starfish1", (318, 260), 2.0),
         text("Title", "Starfish caught!", "Med Gold", (118, 300), 400),
         text("Count", "%d[StarfishCount] of %d[StarfishTotal]", "Small Blue", (118, 326), 400)),
+    # The ship's specialty: the big ship, its icon and ball, and its four power-ups with their names and counts
+    # (the game puts the player's own ship and items in by their IDs).
     "ShipSpecialtyOverlay": page(
         "Splash",
-        text("Name", "%s[SpecialtyName]", "Med Gold", (118, 250), 400),
-        text("Description", "%s[SpecialtyDescription]", "Small Blue", (118, 278), 400, height=60)),
+        animation("Player1Ship", "Big Falcon", (318, 200)),
+        animation("HoverShip", "Icon Falcon", (160, 200)),
+        animation("Player1Ball", "Balls/Ball", (476, 200)),
+        *[overlay for k, item in enumerate(("Expand Ship", "Catch", "Extra Ball", "Split Ball"), 1)
+          for overlay in (animation("Player1Item%dIcon" % k, "Power Up Capsules/" + item, (130 + 125 * k, 330)),
+                          text("Player1Item%dName" % k, "%%s[P1Item%d]" % k, "Small Blue", (80 + 125 * k, 356), 100),
+                          text("Player1Item%dCount" % k, "%%s[P1x%d]" % k, "Small Gold", (80 + 125 * k, 374), 100))]),
     "ShipSpecialtyBackgroundOverlay": page(
         "Splash",
         animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0)),
