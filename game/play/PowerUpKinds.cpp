@@ -25,10 +25,13 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/ShipAccessory.h"
 #include "game/play/Sprite.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/progress/GameType.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
+
+#include <cstring>
 
 namespace {
 
@@ -253,6 +256,40 @@ void RegisterDischargeableBall() {
                                          kPropertyNormal, 100.0f, nullptr, 0.0f, 0.0f, 1.0));
 }
 
+void RegisterAddPlugInToBall() {
+    CPowerUpAddPlugInToBall::SGetClassInfo()->AddProperty(
+        new CPObjectProperty("Plug-In to add to balls", PROPERTY_MEMBER(CPowerUpAddPlugInToBall, m_PlugInToAddToBalls),
+                             CBallPlugIn::SGetClassInfo()));
+}
+
+void RegisterAddAccessoryToShip() {
+    CPowerUpAddAccessoryToShip::SGetClassInfo()->AddProperty(
+        new CPObjectProperty("Ship Accessory", PROPERTY_MEMBER(CPowerUpAddAccessoryToShip, m_ShipAccessory),
+                             CShipAccessory::SGetClassInfo()));
+}
+
+void RegisterProbe() {
+    CClassInfo* info = CPowerUpProbe::SGetClassInfo();
+    info->AddProperty(new CPObjectProperty("Ball Plug In", PROPERTY_MEMBER(CPowerUpProbe, m_BallPlugIn),
+                                           CBallPlugIn::SGetClassInfo()));
+    info->AddProperty(
+        NewSequenceProperty("Probe Launcher Sequence", PROPERTY_MEMBER(CPowerUpProbe, m_ProbeLauncherSequence)));
+    info->AddProperty(new CPointProperty("Ship Overlay Position", PROPERTY_MEMBER(CPowerUpProbe, m_ShipOverlayPosition),
+                                         kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CBoolProperty("Attach To Shield", PROPERTY_MEMBER(CPowerUpProbe, m_AttachToShield),
+                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(
+        NewAudioProperty("Probe Reload Sound Index", PROPERTY_MEMBER(CPowerUpProbe, m_ProbeReloadSoundIndex)));
+}
+
+// Whether the class is, or derives from, the class of that name (the gun classes may not be linked in).
+bool IsKindOfClassNamed(const CClassInfo* info, const char* name) {
+    for (; info != nullptr; info = info->GetParent())
+        if (std::strcmp(info->GetName(), name) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CPowerUpSlow, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterSlow);
@@ -272,6 +309,10 @@ IMPLEMENT_CLASS_INFO(CPowerUpFreeze, CPowerUpBase::SGetClassInfo(), 1.0f, false,
 IMPLEMENT_CLASS_INFO(CPowerUpNuclearBeam, CPowerUpBase::SGetClassInfo(), 1.0f, false, RegisterNuclearBeam);
 IMPLEMENT_CLASS_INFO(CPowerUpSaftyBumper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterSaftyBumper);
 IMPLEMENT_CLASS_INFO(CPowerUpShipHelper, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterShipHelper);
+IMPLEMENT_CLASS_INFO(CPowerUpAddPlugInToBall, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterAddPlugInToBall);
+IMPLEMENT_CLASS_INFO(CPowerUpProbe, CPowerUpAddPlugInToBall::SGetClassInfo(), 1.0f, false, RegisterProbe);
+IMPLEMENT_CLASS_INFO(CPowerUpAddAccessoryToShip, CPowerUpBase::SGetClassInfo(), 0.0f, false,
+                     RegisterAddAccessoryToShip);
 IMPLEMENT_CLASS_INFO(CPowerUpDischargeableBall, CPowerUpBase::SGetClassInfo(), 0.0f, false, RegisterDischargeableBall);
 
 // The kinds without properties of their own still build their property members: the base's constructor only
@@ -304,6 +345,9 @@ POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpNuclearBeam)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpSaftyBumper)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpShipHelper)
 POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpDischargeableBall)
+POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpAddPlugInToBall)
+POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpAddAccessoryToShip)
+POWER_UP_MEMBERS_AND_DESTRUCTOR(CPowerUpProbe)
 
 CPowerUpBomb::CPowerUpBomb() {
     ConstructPropertyMembers(SGetClassInfo());
@@ -551,4 +595,80 @@ void CPowerUpDischargeableBall::ApplyToShip(CSprite* ship) {
         return;
     if (CPlayerAI* ai = GetPlayerAI(ship))
         ai->SetDischargeablePowerUp(GetPowerUpDefinitionIndex(this));
+}
+
+void CPowerUpAddPlugInToBall::Activate(CPowerUpActivation& record) {
+    CPowerUpBase::Activate(record);
+    auto* plugIn = dynamic_cast<CBallPlugIn*>(m_PlugInToAddToBalls);
+    if (IsLevelFinished() || plugIn == nullptr)
+        return;
+    ForEachTargetBall(record, [plugIn](CBallAI* ball) {
+        if (auto* copy = dynamic_cast<CBallPlugIn*>(plugIn->Duplicate()))
+            ball->AddPlugIn(copy, false, true);
+    });
+}
+
+void CPowerUpAddAccessoryToShip::ApplyToShip(CSprite* ship) {
+    auto* accessory = dynamic_cast<CShipAccessory*>(m_ShipAccessory);
+    CPlayerAI* ai = GetPlayerAI(ship);
+    if (accessory == nullptr || ai == nullptr)
+        return;
+    CShipAccessory* current = ai->GetAccessory();
+    if (current != nullptr && current->GetClassInfo() == accessory->GetClassInfo()) {
+        current->AddAnother();
+        return;
+    }
+    auto* copy = dynamic_cast<CShipAccessory*>(accessory->Duplicate());
+    if (copy == nullptr)
+        return;
+    ai->SetAccessory(copy);
+    copy->AttachToShip(ship);
+}
+
+int CPowerUpAddAccessoryToShip::GetGunKind() const {
+    if (m_ShipAccessory == nullptr)
+        return -1;
+    const CClassInfo* info = m_ShipAccessory->GetClassInfo();
+    static const char* const kGuns[] = {"CAccessoryGunLaser", "CAccessoryBigGun", "CAccessoryStingerMissileGun"};
+    for (int kind = 0; kind < 3; ++kind)
+        if (IsKindOfClassNamed(info, kGuns[kind]))
+            return kind;
+    return -1;
+}
+
+void CPowerUpAddAccessoryToShip::Activate(CPowerUpActivation& record) {
+    CPowerUpBase::Activate(record);
+    CPlayfield* playfield = GetPlayfield();
+    const int kind = GetGunKind();
+    if (kind < 0 || playfield == nullptr || !playfield->m_Game.m_IsTailGunner)
+        return;
+    if (auto* tailGunner = dynamic_cast<CTailGunner*>(GetCurrentGameType()))
+        tailGunner->CollectGun(kind);
+}
+
+// A ball that already carries a probe of this kind keeps it; the others get one, with the reload sound when the
+// ship re-arms them (a silent activation).
+void CPowerUpProbe::Activate(CPowerUpActivation& record) {
+    record.m_AllShips = true;
+    CPowerUpAddPlugInToBall::Activate(record);
+    auto* probe = dynamic_cast<CBallPlugIn*>(m_BallPlugIn);
+    if (IsLevelFinished() || probe == nullptr)
+        return;
+    const bool reload = record.m_Silent;
+    const int32_t sound = m_ProbeReloadSoundIndex;
+    ForEachTargetBall(record, [probe, reload, sound](CBallAI* ball) {
+        if (ball->FindPlugIn(probe->GetClassInfo()) != nullptr)
+            return;
+        if (auto* copy = dynamic_cast<CBallPlugIn*>(probe->Duplicate()))
+            ball->AddPlugIn(copy, false, true);
+        if (reload)
+            PlayGameSound(sound);
+    });
+}
+
+void CPowerUpProbe::ApplyToShip(CSprite* ship) {
+    if (IsLevelFinished())
+        return;
+    if (CPlayerAI* ai = GetPlayerAI(ship))
+        ai->SetProbePowerUp(GetPowerUpDefinitionIndex(this));
 }

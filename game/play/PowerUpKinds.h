@@ -289,5 +289,56 @@ public:
     float m_ChargingEffectLength = 100.0f;
 };
 
+// Adds a copy of its ball plug-in to every ball in play (or to the one ball named by the catch).
+class CPowerUpAddPlugInToBall : public CPowerUpBase {
+public:
+    CPowerUpAddPlugInToBall();
+    ~CPowerUpAddPlugInToBall() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    bool AffectsBall() override { return true; }
+
+    // Owned template.
+    CObject* m_PlugInToAddToBalls = nullptr;
+};
+
+// Puts an orbiting probe on every ball and makes the ships re-arm balls that touch them.
+class CPowerUpProbe : public CPowerUpAddPlugInToBall {
+public:
+    CPowerUpProbe();
+    ~CPowerUpProbe() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    void ApplyToShip(CSprite* ship) override;
+
+    // Owned template of the probe.
+    CObject* m_BallPlugIn = nullptr;
+    int32_t m_ProbeLauncherSequence = 0;
+    CIntPoint m_ShipOverlayPosition;
+    bool m_AttachToShield = false;
+    int32_t m_ProbeReloadSoundIndex = 0;
+};
+
+// Gives the catching ship a copy of its accessory, or one more of the same accessory.
+class CPowerUpAddAccessoryToShip : public CPowerUpBase {
+public:
+    CPowerUpAddAccessoryToShip();
+    ~CPowerUpAddAccessoryToShip() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Activate(CPowerUpActivation& record) override;
+    void ApplyToShip(CSprite* ship) override;
+    // The tail gunner's gun kind of the template (0 laser gun, 1 big gun, 2 stinger missile gun), else -1.
+    int GetGunKind() const;
+
+    // Owned template.
+    CObject* m_ShipAccessory = nullptr;
+};
+
 // The index of a definition in the power-up list, stored on first use.
 int32_t GetPowerUpDefinitionIndex(CPowerUpBase* definition);

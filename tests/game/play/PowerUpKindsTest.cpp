@@ -334,3 +334,35 @@ TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
     EXPECT_EQ(GetPlayerAI(other)->m_DischargeablePowerUp, 7);
     delete definition;
 }
+
+TEST_F(PowerUpKindEffectTest, APlugInPowerUpForOneBallLeavesTheOthers) {
+    CSprite* named = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CSprite* other = m_World.AddBall(200.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpAddPlugInToBall definition;
+    definition.m_PlugInToAddToBalls = new CBallPlugInType1;
+    CPowerUpActivation& record = CaughtBy(m_Ship);
+    record.m_Ball = GetBallAI(named);
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(named)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    record.m_Ball = nullptr;
+    m_World.m_Playfield.m_LevelFinished = true;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 0u);
+    m_World.m_Playfield.m_LevelFinished = false;
+    definition.Activate(record);
+    EXPECT_EQ(GetBallAI(other)->GetPlugIns().GetCount(), 1u);
+}
+
+TEST_F(PowerUpKindEffectTest, AProbeGoesOnceOnEachBallAndEveryShipReArms) {
+    CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CPowerUpProbe probe;
+    probe.m_BallPlugIn = new CBallPlugInType1;
+    probe.m_DefinitionIndex = 5;
+    probe.Activate(CaughtBy(m_Ship));
+    probe.Activate(CaughtBy(m_Ship));
+    EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 1u);
+    EXPECT_EQ(GetPlayerAI(m_Ship)->m_ProbePowerUp, 5);
+    EXPECT_EQ(GetPlayerAI(other)->m_ProbePowerUp, 5);
+}
