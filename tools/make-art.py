@@ -4,7 +4,8 @@
 Every picture is described here (or, for a few hand-drawn ones, in tools/art/*.svg) and rendered with rsvg-convert
 and ImageMagick into TGA files: still frames as Resources/<name>.tga, animations as numbered frames in the
 sequence folders Resources/<group>/-<name>/ beside the sequence's Properties.txt, which is committed in data/.
-A picture is rendered again only when its drawing changed (a hash of the SVG is kept beside the output).
+A picture is rendered again only when its drawing changed (a hash of the SVG is kept beside the output); the
+pictures that changed are stacked into a few atlases, each drawn by one rsvg-convert and cut by one ImageMagick run.
 
     make-art.py DATA_FOLDER          render what changed into DATA_FOLDER
     make-art.py --properties DATA    write the Properties.txt of every sequence into DATA (the committed data/)
@@ -16,6 +17,7 @@ import hashlib
 import math
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -416,6 +418,20 @@ def count_down_ring():
     return svg.text()
 
 
+def draw_trophy(svg, metal, lit):
+    body = svg.linear([(0, lighten(metal, 0.6), 1), (0.5, metal, 1), (1, darken(metal, 0.5), 1)], 0, 0, 1, 0)
+    opacity = 1.0 if lit else 0.35
+    svg.add('<g opacity="%g">' % opacity)
+    svg.add('<path d="M18,8 H46 V22 Q46,40 32,42 Q18,40 18,22 Z" fill="%s" stroke="%s" stroke-width="1.2"/>'
+            % (body, rgb(darken(metal, 0.6))))
+    svg.add('<path d="M18,12 Q8,12 9,21 Q10,29 19,30 M46,12 Q56,12 55,21 Q54,29 45,30" fill="none" stroke="%s" '
+            'stroke-width="3"/>' % rgb(metal))
+    svg.add('<rect x="28" y="42" width="8" height="8" fill="%s"/><rect x="20" y="50" width="24" height="7" rx="2" '
+            'fill="%s" stroke="%s" stroke-width="1"/>' % (body, body, rgb(darken(metal, 0.6))))
+    svg.add('<path d="M23,12 Q23,30 30,36" fill="none" stroke="#ffffff" stroke-opacity="0.7" stroke-width="2"/>')
+    svg.add('</g>')
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -609,6 +625,8 @@ def background(name):
                 % svg.linear([(0, (4, 6, 24), 1), (0.7, (18, 10, 46), 1), (1, (40, 14, 40), 1)]))
         nebula(svg, [((90, 40, 170), 6, 170), ((30, 110, 200), 4, 150), ((220, 80, 60), 2, 90)], 61)
         stars(svg, 800, 600, 380, 62)
+        # The title between the bricks of the attract round and the menu's buttons.
+        title_text(svg, 400, 292, 60, "CAROMBLE")
     return svg.text()
 
 
@@ -838,10 +856,16 @@ def catalogue():
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
+    items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
+    items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
+    items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
     items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
-    # Item 0 of a list stands for none: the empty frame and sequence.
-    items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>'))
+    # Item 0 of a list stands for none: the empty frame and sequence. The empty frame is one opaque, nearly black
+    # pixel (not grey, which would be written as a grey-scale TGA): a wholly transparent picture does not load, and
+    # the game never draws item 0.
+    items.append(Frame("!None", '<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1">'
+                                '<rect width="1" height="1" fill="#000001"/></svg>'))
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
     for name, path in CURSOR_SHAPES.items():
@@ -860,44 +884,92 @@ def out_paths(data, item):
     return os.path.join(data, "Resources", group, "-" + last)
 
 
-def render(data, item, stamps):
-    svg = item.svg if isinstance(item, Frame) else item.svg()
-    digest = hashlib.sha1((RENDERING + svg).encode("utf-8")).hexdigest()
-    kind = "frame:" if isinstance(item, Frame) else "sequence:"
-    stamp = os.path.join(stamps, hashlib.sha1((kind + item.name).encode("utf-8")).hexdigest())
-    target = out_paths(data, item)
-    if os.path.exists(target) and os.path.exists(stamp):
-        with open(stamp, encoding="ascii") as f:
-            if f.read() == digest:
-                return None
+class Job:
+    """One picture to render: its drawing, where it goes and the hash that marks it done."""
+
+    def __init__(self, data, item, stamps):
+        self.item = item
+        self.svg = item.svg if isinstance(item, Frame) else item.svg()
+        self.digest = hashlib.sha1((RENDERING + self.svg).encode("utf-8")).hexdigest()
+        kind = "frame:" if isinstance(item, Frame) else "sequence:"
+        self.stamp = os.path.join(stamps, hashlib.sha1((kind + item.name).encode("utf-8")).hexdigest())
+        self.target = out_paths(data, item)
+        size = re.search(r'<svg[^>]*?\swidth="(\d+)"[^>]*?\sheight="(\d+)"', self.svg)
+        self.width, self.height = int(size.group(1)), int(size.group(2))
+
+    def done(self):
+        if not (os.path.exists(self.target) and os.path.exists(self.stamp)):
+            return False
+        with open(self.stamp, encoding="ascii") as f:
+            return f.read() == self.digest
+
+
+def render_batch(jobs):
+    """Renders several pictures with one rsvg-convert and one ImageMagick run: the drawings are stacked in one
+    atlas, which is then cut into the TGA files."""
+    width = max(job.width for job in jobs)
+    height = sum(job.height for job in jobs)
+    parts = []
+    crops = []
+    y = 0
+    for n, job in enumerate(jobs):
+        # Each drawing keeps its own ids apart from the others' in the atlas.
+        prefix = "j%d_" % n
+        svg = job.svg.replace('id="', 'id="' + prefix).replace("url(#", "url(#" + prefix)
+        svg = svg.replace('href="#', 'href="#' + prefix)
+        parts.append(svg.replace("<svg ", '<svg x="0" y="%d" ' % y, 1))
+        item = job.item
+        if isinstance(item, Frame):
+            alpha = [] if item.alpha else ["-alpha", "off"]
+            crops.append((job.width, job.height, 0, y, alpha, job.target))
+        else:
+            for frame in range(len(item.frames)):
+                crops.append((item.width, item.height, frame * item.width, y, [],
+                              os.path.join(job.target, "%04d.tga" % frame)))
+        y += job.height
+    atlas = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
+             % (width, height, width, height, "".join(parts)))
     work = tempfile.mkdtemp(prefix="caromble-art-")
     try:
-        svg_path = os.path.join(work, "art.svg")
-        png_path = os.path.join(work, "art.png")
+        svg_path = os.path.join(work, "atlas.svg")
+        png_path = os.path.join(work, "atlas.png")
         with open(svg_path, "w", encoding="utf-8") as f:
-            f.write(svg)
+            f.write(atlas)
         subprocess.run(["rsvg-convert", svg_path, "-o", png_path], check=True)
+        for job in jobs:
+            if isinstance(job.item, Frame):
+                os.makedirs(os.path.dirname(job.target), exist_ok=True)
+            else:
+                os.makedirs(job.target, exist_ok=True)
+                for old in os.listdir(job.target):
+                    if old.lower().endswith(".tga"):
+                        os.remove(os.path.join(job.target, old))
         # ImageMagick tags TGAs as bottom-left without turning their rows, which our reader shows upside down: a
         # top-left origin stores the rows as they are.
-        if isinstance(item, Frame):
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            alpha = [] if item.alpha else ["-alpha", "off"]
-            subprocess.run(["convert", png_path] + alpha + ["-orient", "TopLeft", "-compress", "RLE",
-                                                            target + ".tmp.tga"], check=True)
-            os.replace(target + ".tmp.tga", target)
-        else:
-            os.makedirs(target, exist_ok=True)
-            for old in os.listdir(target):
-                if old.lower().endswith(".tga"):
-                    os.remove(os.path.join(target, old))
-            subprocess.run(["convert", png_path, "-crop", "%dx%d" % (item.width, item.height), "+repage",
-                            "-orient", "TopLeft", "-compress", "RLE", "-scene", "0", "+adjoin",
-                            os.path.join(target, "%04d.tga")], check=True)
-        with open(stamp, "w", encoding="ascii") as f:
-            f.write(digest)
-        return item.name
+        command = ["convert", png_path, "-compress", "RLE"]
+        for w, h, x, top, alpha, path in crops:
+            command += ["(", "-clone", "0", "-crop", "%dx%d+%d+%d" % (w, h, x, top), "+repage"] + alpha + [
+                "-orient", "TopLeft", "-write", path, "+delete", ")"]
+        command.append("null:")
+        subprocess.run(command, check=True)
+        for job in jobs:
+            with open(job.stamp, "w", encoding="ascii") as f:
+                f.write(job.digest)
+        return [job.item.name for job in jobs]
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def batches(jobs, count):
+    """Splits the jobs into about count atlases of similar area."""
+    jobs = sorted(jobs, key=lambda job: -job.width * job.height)
+    groups = [[] for _ in range(max(1, min(count, len(jobs))))]
+    areas = [0] * len(groups)
+    for job in jobs:
+        smallest = areas.index(min(areas))
+        groups[smallest].append(job)
+        areas[smallest] += job.width * job.height
+    return [group for group in groups if group]
 
 
 def main(argv):
@@ -911,8 +983,14 @@ def main(argv):
                 folder = out_paths(argv[2], item)
                 os.makedirs(folder, exist_ok=True)
                 path = os.path.join(folder, "Properties.txt")
+                # Rewritten only when it changes: a newer Properties.txt makes the game rebuild the sequence's cache.
+                text = item.properties()
+                if os.path.exists(path):
+                    with open(path, encoding="ascii", newline="") as f:
+                        if f.read() == text:
+                            continue
                 with open(path, "w", encoding="ascii", newline="") as f:
-                    f.write(item.properties())
+                    f.write(text)
         return 0
     if len(argv) != 2:
         print(__doc__)
@@ -924,11 +1002,11 @@ def main(argv):
     data = argv[1]
     stamps = os.path.join(data, ".render-stamps", "art")
     os.makedirs(stamps, exist_ok=True)
-    items = catalogue()
-    jobs = max(1, min(6, os.cpu_count() or 2))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for name in pool.map(lambda item: render(data, item, stamps), items):
-            if name:
+    jobs = [job for job in (Job(data, item, stamps) for item in catalogue()) if not job.done()]
+    workers = max(1, min(6, os.cpu_count() or 2))
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        for names in pool.map(render_batch, batches(jobs, workers)):
+            for name in names:
                 print("Rendered %s" % name)
     return 0
 

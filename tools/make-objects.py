@@ -81,11 +81,52 @@ def prop_lines(name, value, depth):
     return [tab + name + "=" + fmt(value)]
 
 
+# Classes of the data set that the game does not register yet. Loading a file of an unknown class ends the game, so
+# until the class exists its files are written as the registered class given here, keeping only the properties
+# that class has (None: the file is left out, and removed if an older run wrote it). Each entry goes when the game
+# registers its class.
+STAND_INS = {
+    # General objects that the game loads when they exist.
+    "CUILayout": None,
+    "CRanks": None,
+    "CTutorialDisplayOptions": None,
+    "CAchievementDisplayOptions": None,
+    # The mascot's animations, which the game loads all at once.
+    "CMascotAnimationSimple": None,
+    "CMascotAnimationIdle": None,
+    "CMascotAnimationTrackBall": None,
+}
+
+
+def registered(obj):
+    """The object as the game can load it now: pending classes replaced by their stand-ins, recursively."""
+    if isinstance(obj, Obj):
+        cls, props = obj.cls, obj.props
+        if cls in STAND_INS:
+            cls, kept = STAND_INS[cls]
+            props = [(name, value) for name, value in props if name in kept]
+        return Obj(cls, *((name, registered(value)) for name, value in props))
+    if isinstance(obj, ObjArray):
+        return ObjArray(obj.element, [registered(item) for item in obj.items])
+    return obj
+
+
 def write(data, relative, obj):
     path = os.path.join(data, "Resources", relative)
+    if obj.cls in STAND_INS and STAND_INS[obj.cls] is None:
+        if os.path.exists(path):
+            os.remove(path)
+        return
+    obj = registered(obj)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = "".join(line + "\r\n" for line in obj.lines(0))
+    # Files that come out the same keep their times, so that the build copies only what changed.
+    if os.path.exists(path):
+        with open(path, encoding="cp1252", newline="") as f:
+            if f.read() == text:
+                return
     with open(path, "w", encoding="cp1252", newline="") as f:
-        f.write("".join(line + "\r\n" for line in obj.lines(0)))
+        f.write(text)
 
 
 def rect_polygon(half_w, top, bottom):
@@ -110,6 +151,8 @@ SCORES = {"Silver": 20, "Power Up": 15}
 
 
 def brick_styles(data):
+    # Item 0 of the list stands for no style sheet: a brick whose style is item 0 is left out of its level.
+    write(data, "Brick Style Sheets/!None.BrickStyleSheet", Obj("CBrickStyleSheetNormal"))
     for colour in COLOURS:
         name = "Normal" if colour == "Blue" else colour
         write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(
@@ -298,6 +341,8 @@ BACKGROUNDS = {
 
 
 def backgrounds(data):
+    # Item 0 of the list stands for no background.
+    write(data, "!None.Background", Obj("CBackgroundDefinition"))
     for name, (image, brick, track, scoreboard) in BACKGROUNDS.items():
         props = []
         if image:
@@ -388,17 +433,17 @@ LEVELS = [
         "#####....#####",
     ]),
     ("Invaders", "Grid", "They come in rows.", [
-        "..g......g....",
-        "...g....g.....",
-        "..gggggggg....",
-        ".gg.gggg.gg...",
-        "gggggggggggg..",
-        "g.gggggggg.g..",
-        "g.g......g.g..",
-        "...gg..gg.....",
-        "......*.......",
-        "...k......k...",
-        "..kkk.*..kkk..",
+        "...g......g...",
+        "....g....g....",
+        "...gggggggg...",
+        "..gg.gggg.gg..",
+        ".gggggggggggg.",
+        ".g.gggggggg.g.",
+        ".g.g......g.g.",
+        "....gg..gg....",
+        ".......*......",
+        "....k......k..",
+        "...kkk.*..kkk.",
     ]),
     ("Zigzag", "Ember", "Follow the bends.", [
         "rr....rr....rr",
@@ -496,7 +541,8 @@ def levels(data):
                 forced = ["Extra Ball"] if kind == "*" and number % 4 == 0 and not any(
                     isinstance(b, Obj) and b.cls == "CBrickPowerup" for b in bricks) else None
                 bricks.append(brick(kind, column, row, forced))
-        item = "Rounds/Round %02d %s" % (number, title)
+        # The round set's own folder sorts before "Rounds", so that the game's list of rounds begins with them.
+        item = "Emberwastes/Round %02d %s" % (number, title)
         names.append(item)
         write(data, item + ".Caromble", Obj(
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
@@ -565,9 +611,12 @@ def general_objects(data, level_count):
     write(data, folder % "Loading Feedback Display Options", Obj(
         "CLoadingFeedbackDisplayOptions", ("Sequence To Use", "Effects/Loading Spinner"), ("X Positon", 400),
         ("Y Positon", 548)))
+    # The main menu's column of buttons, under the title of the menu's background picture.
+    write(data, folder % "Main Menu Options", Obj(
+        "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
+        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Options", "Options"), ("Exit", "Exit"),
+        ("Stretch All Buttons To Widest Width", True), ("Mouse Melee String", "Two Mice")))
     for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
-                      ("Achievement Display Options", "CAchievementDisplayOptions"),
-                      ("Main Menu Options", "CMainMenuOptions"),
                       ("Help Menu Options", "CHelpMenuOptions"),
                       ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
         write(data, folder % name, Obj(cls))
@@ -593,6 +642,40 @@ def progression(data):
     write(data, "Game Types/Cooperative.GameType.txt", Obj(
         "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
         ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
+
+
+ACHIEVEMENTS = [
+    # name, what earns it, picture
+    ("Frantic Juggler", "Keep three or more balls in play for eight seconds.", "Silver"),
+    ("Fast Ball Special", "Return a ball at double speed three times within ten seconds.", "Silver"),
+    ("Power Rush", "Catch 25 power-ups.", "Silver"),
+    ("Brick Shooter", "Shoot down 100 bricks.", "Silver"),
+    ("Rarez az udi Vovez", "Collect every ring on 15 levels in a row.", "Gold"),
+    ("Solar Traveler", "Complete 20 round sets.", "Gold"),
+    ("Longevity", "Clear eight levels of a round set in a row on Medium or harder without losing a sphere.", "Silver"),
+    ("Amazing Breath of Life", "Clear 30 levels in a row on Medium or harder without losing a sphere.", "Gold"),
+    ("Straight Jacket", "Clear ten levels of a round set in a row on Insane.", "Gold"),
+    ("Helping Hand", "Clear 20 levels with friends.", "Silver"),
+    ("Power-Up Zen Master", "Clear ten levels in a row without catching a power-up.", "Gold"),
+    ("Ring Trophy", "Collect every ring of a round set.", "Gold"),
+    ("World Cup", "Complete the Caromble Zenthari quest.", "Gold"),
+    ("Delta Cup", "Complete the second episode.", "Gold"),
+]
+
+
+def tutorials(data):
+    # Item 0 of the tutorial list stands for no tutorial page.
+    write(data, "Tutorials/!None.Tutorial.txt", Obj("CTutorial"))
+
+
+def achievements(data):
+    for name, reason, metal in ACHIEVEMENTS:
+        write(data, "Achievements/%s.Achievement.txt" % name, Obj(
+            "CAchievement", ("Display Name", name), ("Description", reason), ("Just Earned Description", reason),
+            ("Earned Image", "Trophies/Trophy " + metal), ("Un-Earned Image", "Trophies/Trophy Unearned")))
+    write(data, "General Objects/Achievement Display Options.Object.txt", Obj(
+        "CAchievementDisplayOptions", ("Just Earned Text", "Trophy earned!"),
+        ("Just Earned Sound", audio("Rings Earn Ball.ogg"))))
 
 
 def mascot(data):
@@ -622,16 +705,120 @@ def mascot(data):
         ("Idle Animation", "Idle")))
 
 
+def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):
+    props = [("ID", ident)]
+    if opacity != 1.0:
+        props.append(("Opacity", opacity))
+    props += [("Text String", string), ("Text Font", "Fonts/" + font), ("Text Bounds Left", "%d,%d" % left),
+              ("Text Bounds Width", width), ("Text Bounds Height", height), ("Justification", justify)]
+    return Obj("CFrameOverlayTextOverlay", *props)
+
+
+def animation(ident, sequence, position, scale=1.0):
+    return Obj("CFrameOverlaySequenceOverlay", ("ID", ident), ("Sequence", sequence),
+               ("Position", "%d,%d" % position), ("Scale", scale))
+
+
+def marker(ident, title, position, size, tip):
+    return Obj("CFrameOverlayPositionMarker", ("ID", ident), ("Title", title), ("Position", "%d,%d" % position),
+               ("Size", "%d,%d" % size), ("Tool Tip", tip))
+
+
+def when_set(check, shown, otherwise=None):
+    props = [("String To Check", check), ("Overlay To Draw When String Is Not Empty", shown)]
+    if otherwise is not None:
+        props.append(("Overlay To Draw When String Is Empty", otherwise))
+    return Obj("CConditionalFrameOverlay", *props)
+
+
+def page(preview, *overlays, font="Big White"):
+    return Obj("CFrameOverlayOptions", ("Text Font", "Fonts/" + font), ("Frame To Preview On", preview),
+               ("Text Overlays", ObjArray("Array Item", list(overlays))))
+
+
+# The overlay pages: texts with substitutions, pictures and the markers where buttons go. The play screen's pages
+# sit over the score board's column (x 640 to 800) or the middle of the play area (x 11 to 626).
+OVERLAY_PAGES = {
+    "Main Menu": page(
+        "Main Menu Background",
+        marker("Play", "Play", (400, 330), (200, 40), "Fly the bundled round set from its first level"),
+        marker("Options", "Options", (400, 382), (200, 40), "Screen, sound and controls"),
+        marker("Exit", "Exit", (400, 434), (200, 40), "Back to the desktop"),
+        text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.7)),
+    "End Of Level Right Side Diplay": page(
+        "Score Board Frame",
+        text("Title", "Level Complete", "Med Gold", (648, 424), 143),
+        text("Time Label", "Time", "Small Blue", (652, 452), 135, "Justify Left"),
+        text("Time", "%s[Time]", "Small Gold", (652, 452), 135, "Justify Right"),
+        text("Bonus Label", "Time Bonus", "Small Blue", (652, 472), 135, "Justify Left"),
+        text("Bonus", "%d[TimeBonus]", "Small Gold", (652, 472), 135, "Justify Right"),
+        text("Rings Label", "Rings", "Small Blue", (652, 492), 135, "Justify Left"),
+        text("Rings", "%d[RingsFound]/5", "Small Gold", (652, 492), 135, "Justify Right"),
+        text("XP Label", "Experience", "Small Blue", (652, 518), 135, "Justify Left"),
+        text("XP", "+%d[Experience]", "Med Gold", (652, 514), 135, "Justify Right"),
+        when_set("%s[Rank]", text("Rank", "Rank: %s[Rank]", "Small Gold", (648, 552), 143))),
+    "Completed Ring Game": page(
+        "Splash",
+        animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
+        text("Title", "All five rings!", "Big White", (118, 290), 400),
+        text("Reward", "An extra ion sphere for %s[PlayerName]", "Small Gold", (118, 330), 400)),
+    "Completed Ring Generic": page(
+        "Splash",
+        animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
+        text("Title", "All five rings!", "Big White", (118, 290), 400),
+        text("Reward", "An extra ion sphere", "Small Gold", (118, 330), 400)),
+    "Completed Planet": page(
+        "Splash",
+        animation("Planet", "Planets/Ember Planet Large", (318, 150)),
+        text("Title", "%s[planetName] cleared!", "Big White", (68, 240), 500),
+        text("Quest", "%s[questName] - %s[difficulty]", "Small Blue", (68, 276), 500),
+        text("Score", "Score %s[score]   Best %s[bestScore]", "Med Gold", (68, 306), 500),
+        text("Rings", "Rings %s[Rings] of %s[TotalRings] (%s[PercentGoldRingsFound]%)", "Small Gold", (68, 336), 500),
+        text("Career", "Bricks destroyed %s[bricksDestroyed]   Spheres lost %s[ballsLost]   Career score "
+             "%s[careerScore]", "Small Blue", (68, 362), 500),
+        text("Time", "%s[totalGames] games, %s[timePlayed] played, longest %s[longestGame]", "Small Blue", (68, 384),
+             500),
+        text("Pilot", "%s[playerName], %s[currentDate]", "Small Blue", (68, 420), 500, opacity=0.7)),
+    "Starfish": page(
+        "Splash",
+        animation("Starfish", "Effects/Starfish1", (318, 260), 2.0),
+        text("Title", "Starfish caught!", "Med Gold", (118, 300), 400),
+        text("Count", "%d[StarfishCount] of %d[StarfishTotal]", "Small Blue", (118, 326), 400)),
+    # The ship's specialty: the big ship, its icon and ball, and its four power-ups with their names and counts
+    # (the game puts the player's own ship and items in by their IDs).
+    "ShipSpecialtyOverlay": page(
+        "Splash",
+        animation("Player1Ship", "Big Falcon", (318, 200)),
+        animation("HoverShip", "Icon Falcon", (160, 200)),
+        animation("Player1Ball", "Balls/Ball", (476, 200)),
+        *[overlay for k, item in enumerate(("Expand Ship", "Catch", "Extra Ball", "Split Ball"), 1)
+          for overlay in (animation("Player1Item%dIcon" % k, "Power Up Capsules/" + item, (130 + 125 * k, 330)),
+                          text("Player1Item%dName" % k, "%%s[P1Item%d]" % k, "Small Blue", (80 + 125 * k, 356), 100),
+                          text("Player1Item%dCount" % k, "%%s[P1x%d]" % k, "Small Gold", (80 + 125 * k, 374), 100))]),
+    "ShipSpecialtyBackgroundOverlay": page(
+        "Splash",
+        animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0)),
+    "New Trophy Earned": page(
+        "Splash",
+        animation("Trophy", "Trophies/Trophy Gold", (318, 232)),
+        text("Title", "Trophy earned!", "Med Gold", (118, 276), 400),
+        text("Name", "%s[AchievementName]", "Big White", (118, 302), 400),
+        text("Description", "%s[AchievementDescription]", "Small Blue", (118, 340), 400, height=60)),
+    "Untested Level": page(
+        "Splash",
+        text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),
+        text("Parts", "%s[UntestedParts]", "Small Blue", (68, 280), 500, height=120)),
+}
+
+
 def interface(data):
-    # The window toolkit's theme of the game, and the overlay page shown over the splash picture (the picture
-    # carries its own texts, so the page is empty).
+    # The window toolkit's theme of the game.
     write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
-    write(data, "Splash.FOO", Obj("CFrameOverlayOptions"))
-    # Pages of the play screen that the game opens by name; their pictures carry the texts for now.
-    for page in ("End Of Level Right Side Diplay", "Completed Ring Game", "Completed Ring Generic", "Completed Planet",
-                 "Starfish", "ShipSpecialtyOverlay", "ShipSpecialtyBackgroundOverlay", "New Trophy Earned",
-                 "Untested Level"):
-        write(data, "Overlays/%s.FOO" % page, Obj("CFrameOverlayOptions"))
+    # Over the splash picture, which carries the title (the loading feedback draws its own line), the version.
+    write(data, "Splash.FOO", page(
+        "Splash", text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.6)))
+    for name, overlay_page in OVERLAY_PAGES.items():
+        write(data, "Overlays/%s.FOO" % name, overlay_page)
 
 
 def main(argv):
@@ -649,6 +836,8 @@ def main(argv):
     interface(data)
     progression(data)
     mascot(data)
+    achievements(data)
+    tutorials(data)
     return 0
 
 

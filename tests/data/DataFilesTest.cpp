@@ -46,6 +46,7 @@ CObjectFileArray& GetTutorialArray() __attribute__((weak));
 CObjectFileArray& GetQuestArray() __attribute__((weak));
 CObjectFileArray& GetGameTypeArray() __attribute__((weak));
 CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
+CObjectFileArray& GetAchievementArray() __attribute__((weak));
 
 namespace {
 
@@ -102,6 +103,22 @@ std::vector<DataFile> FindObjectFiles() {
     return files;
 }
 
+// The number of objects written inside a file: lines "Name=CClass" followed by a line "{".
+int CountNestedObjects(const std::string& text) {
+    int count = 0;
+    size_t at = 0;
+    while ((at = text.find("=C", at)) != std::string::npos) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        size_t next = text.find_first_not_of("\r\n\t", end);
+        if (end < text.size() && text[end] == '\r' && next != std::string::npos && text[next] == '{')
+            ++count;
+        at = end;
+    }
+    return count;
+}
+
 std::string WriteToText(CObject& object) {
     CObjectStream stream;
     stream.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, true);
@@ -146,7 +163,8 @@ protected:
                                   {GetTutorialArray, "Tutorial", "Resources"},
                                   {GetQuestArray, "Quests", "Resources"},
                                   {GetGameTypeArray, "Game Type", "Resources"},
-                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"}};
+                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"},
+                                  {GetAchievementArray, "Achievement", "Resources"}};
         for (const GameList& entry : lists) {
             if (entry.m_Getter == nullptr)
                 continue;
@@ -303,10 +321,11 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
     for (const char* file : files) {
         EXPECT_TRUE(Exists(file)) << file;
     }
-    for (const char* name : {"Achievement Display Options", "Ball Count Down Display Options", "Brick Layer",
-                             "Brick Layers", "Help Menu Options", "Loading Feedback Display Options",
-                             "Main Menu Options", "Mascot Options", "Power Up Text Display Options", "Product Info",
-                             "Ranks", "Rotate And Scale Tool Options", "Tutorial Display Options", "UI Layout"}) {
+    // "UI Layout", "Ranks", "Tutorial Display Options" and "Achievement Display Options" are left out of the data
+    // while the game has no class to load them with (tools/make-objects.py lists them).
+    for (const char* name : {"Ball Count Down Display Options", "Brick Layer", "Brick Layers", "Help Menu Options",
+                             "Loading Feedback Display Options", "Main Menu Options", "Mascot Options",
+                             "Power Up Text Display Options", "Product Info", "Rotate And Scale Tool Options"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
     }
     for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
@@ -352,6 +371,13 @@ TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
         const std::string saved = WriteToText(*object);
         if (saved == file.m_Text)
             continue;
+        // An object that reads back fewer of its parts than the file holds (a brick whose style is not found, say)
+        // is a fault of the data, never something to re-save.
+        if (CountNestedObjects(saved) < CountNestedObjects(file.m_Text)) {
+            ADD_FAILURE() << "objects were lost reading it: " << CountNestedObjects(file.m_Text) << " written, "
+                          << CountNestedObjects(saved) << " read back";
+            continue;
+        }
         if (resave) {
             std::ofstream(file.m_Path, std::ios::binary) << saved;
             continue;

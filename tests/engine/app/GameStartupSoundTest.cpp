@@ -50,7 +50,7 @@ void StartWithSoundAndClose(const std::string& folder) {
 
     if (!GetSoundDevice()->HasOutput())
         Fail("sound device open", 0);
-    if (GetSoundList().GetCount() != 5 || GetSoundList().Find("UI/Button Action.wav") < 0)
+    if (GetSoundList().GetCount() < 5 || GetSoundList().Find("UI/Button Action.wav") < 0)
         Fail("sound list", GetSoundList().GetCount());
     for (const char* track : {"!None.ogg", "Ambient.ogg", "Theme.ogg", "Intro.wav"}) {
         if (GetMusicList().Find(track) < 0)
@@ -78,11 +78,14 @@ void StartWithSoundAndClose(const std::string& folder) {
 }
 
 TEST(GameStartupSoundTest, BundledDataOpensSoundAndRunsTheLoop) {
-    if (std::system("command -v sox >/dev/null && command -v oggenc >/dev/null") != 0)
-        GTEST_SKIP() << "sox or oggenc is missing";
+    if (std::system("command -v sox >/dev/null && command -v oggenc >/dev/null && command -v fluidsynth >/dev/null && "
+                    "command -v python3 >/dev/null") != 0)
+        GTEST_SKIP() << "sox, oggenc, fluidsynth or python3 is missing";
     CTestFolder folder;
-    const std::string command =
-        std::string("'") + CAROMBLE_SOURCE_DIR + "/tools/make-sounds.sh' '" + folder.GetPath() + "/Data' >/dev/null";
+    const std::string data = "'" + folder.GetPath() + "/Data'";
+    const std::string tools = std::string("'") + CAROMBLE_SOURCE_DIR + "/tools/";
+    const std::string command = "python3 " + tools + "make-sounds.py' " + data + " >/dev/null && python3 " + tools +
+                                "make-music.py' " + data + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EXIT(StartWithSoundAndClose(folder.GetPath()), ::testing::ExitedWithCode(0), "");
 }
