@@ -88,7 +88,8 @@ int32_t GetShipSequenceIndex(int32_t styleIndex) {
 int32_t ResolveShipStyleIndex(int32_t shipArt) {
     CPlayerShipStyleSheetArray& list = GetPlayerShipStyleSheetArray();
     const int count = list.GetCount();
-    if (shipArt >= 0 && shipArt < count)
+    // A "!" item is the list's placeholder for none (a player without ship art has index 0): no ship to draw.
+    if (shipArt >= 0 && shipArt < count && list.GetItemNameString(shipArt).GetAtOrZeroIfEmpty(0) != '!')
         return shipArt;
     const int fallback = list.Find("Default Player Ship");
     return fallback >= 0 ? fallback : 0;

@@ -24,8 +24,8 @@ void EnsureStyleSheets() {
         return;
     s_Done = true;
     CPlayerShipStyleSheetArray& list = GetPlayerShipStyleSheetArray();
-    const char* const names[] = {"Alpha", "Default Player Ship", "Zulu"};
-    for (int i = 0; i < 3; ++i) {
+    const char* const names[] = {"Alpha", "Default Player Ship", "Zulu", "!None"};
+    for (int i = 0; i < 4; ++i) {
         auto* style = new CPlayerShipStyleSheet;
         style->m_ShipSequence = GetSequenceList().Find("RS Small Guns");
         style->m_ShipHasLargerEngines = i == 2;
@@ -66,6 +66,8 @@ TEST(PlayerShipStyleSheetTest, VanishedShipArtFallsBackToTheDefaultShip) {
     EXPECT_EQ(ResolveShipStyleIndex(2), 2);
     EXPECT_EQ(ResolveShipStyleIndex(57), fallback);
     EXPECT_EQ(ResolveShipStyleIndex(-1), fallback);
+    // The "!" placeholder stands for no ship art.
+    EXPECT_EQ(ResolveShipStyleIndex(list.Find("!None")), fallback);
     EXPECT_EQ(GetShipSequenceIndex(57), -1);
     EXPECT_EQ(GetShipSequenceIndex(1), GetSequenceList().Find("RS Small Guns"));
 
