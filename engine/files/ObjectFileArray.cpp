@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -235,9 +236,16 @@ int CObjectArrayBase::FindByFileName(const char* name) {
 }
 
 void CObjectArrayBase::SortAndRemoveDuplicates() {
-    std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
+    const auto before = [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
         return CompareItemNames(a->m_Name, b->m_Name) < 0;
-    });
+    };
+    // Archives and most folders list their names in order already; only a list without equal names may skip the
+    // sort, as the sort may put equal names in another order.
+    bool strictlyOrdered = true;
+    for (size_t i = 1; i < m_Entries.GetCount() && strictlyOrdered; ++i)
+        strictlyOrdered = before(m_Entries[i - 1], m_Entries[i]);
+    if (!strictlyOrdered)
+        std::sort(m_Entries.begin(), m_Entries.end(), before);
     m_Sorted = true;
     m_FileNameIndexValid = false;
     for (size_t i = m_Entries.GetCount(); i-- > 1;) {
@@ -267,9 +275,15 @@ bool CObjectArrayBase::IsListed(const char*) {
     return false;
 }
 
+// Asked once per item loaded or saved, so it takes the text up to the first ',' without splitting the rest.
 CJString CObjectArrayBase::GetFirstExtension() {
-    const std::vector<CJString> extensions = SplitExtensions(GetFileExtensions());
-    return extensions.empty() ? CJString() : extensions.front();
+    const char* text = GetFileExtensions();
+    if (text == nullptr || *text == 0)
+        return CJString();
+    const char* comma = std::strchr(text, ',');
+    CJString extension(".");
+    extension.Append(text, comma ? static_cast<int>(comma - text) : static_cast<int>(std::strlen(text)));
+    return extension;
 }
 
 const char* CObjectArrayBase::GetItemName(int index) {
@@ -280,6 +294,25 @@ const char* CObjectArrayBase::GetItemName(int index) {
 CJString CObjectArrayBase::GetItemNameString(int index) {
     ScanIfPending();
     return IsValidIndex(index) ? GetEntry(index)->m_Name : CJString();
+}
+
+int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
+    const int count = GetCount();
+    // Probes in the same order as the general search, so that the same entry answers.
+    int high = count - 1;
+    int low = 0;
+    int probe = name.GetAt(0) == '!' ? 0 : hint >= 0 && hint <= high ? hint : high / 2;
+    while (high >= low) {
+        const int result = CompareItemNames(GetEntry(probe)->m_Name, name);
+        if (result == 0)
+            return probe;
+        if (result < 0)
+            low = probe + 1;
+        else
+            high = probe - 1;
+        probe = (low + high) / 2;
+    }
+    return -1;
 }
 
 CJString CObjectArrayBase::GetListName() {
