@@ -7,6 +7,7 @@
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/GamePlugIn.h"
@@ -302,8 +303,12 @@ int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
     int high = count - 1;
     int low = 0;
     int probe = name.GetAt(0) == '!' ? 0 : hint >= 0 && hint <= high ? hint : high / 2;
+    // Two narrow names compare as the folded bytes, which is what the general comparison comes down to for them.
+    const bool narrow = !name.IsWide();
     while (high >= low) {
-        const int result = CompareItemNames(GetEntry(probe)->m_Name, name);
+        const CJString& entryName = GetEntry(probe)->m_Name;
+        const int result = narrow && !entryName.IsWide() ? StrICmp(entryName.GetText(), name.GetText())
+                                                         : CompareItemNames(entryName, name);
         if (result == 0)
             return probe;
         if (result < 0)
