@@ -1,5 +1,6 @@
 // Loading speed of an object list: 5,000 small object files that refer to each other, scanned and loaded with
-// their references, once as loose files and once from a stored archive (objects per second).
+// their references, once as loose files and once from a stored archive (objects per second), and 50,000 from a
+// stored archive to show that the time grows with the count alone; a missing name in lists of both sizes.
 #define OBJECT_LIST_TEST_CLASSES_IMPLEMENTATION
 #include "tests/engine/files/ObjectListTestClasses.h"
 
@@ -19,14 +20,15 @@
 namespace {
 
 constexpr int kObjectCount = 5000;
+constexpr int kLargeObjectCount = 50000;
 
 // Each item links to the item at half its number, so loading with references walks short chains.
-void WriteItems(const std::filesystem::path& folder) {
+void WriteItems(const std::filesystem::path& folder, int count = kObjectCount) {
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < kObjectCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[32], text[96];
-        std::snprintf(name, sizeof name, "Item%04d.Object.txt", i);
-        std::snprintf(text, sizeof text, "CTestLink\r\n{\r\n\tValue=%d\r\n\tLink=Item%04d\r\n}\r\n", i, i / 2);
+        std::snprintf(name, sizeof name, "Item%05d.Object.txt", i);
+        std::snprintf(text, sizeof text, "CTestLink\r\n{\r\n\tValue=%d\r\n\tLink=Item%05d\r\n}\r\n", i, i / 2);
         std::ofstream(folder / name, std::ios::binary) << text;
     }
 }
@@ -36,15 +38,8 @@ public:
     CDataFolder() : m_Root(std::filesystem::temp_directory_path() / ("object-list-bench-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(m_Root);
         WriteItems(m_Root / "Loose");
-        WriteItems(m_Root / "src");
-        const std::string command = "cd '" + (m_Root / "src").string() + "' && zip -q -0 -r '" +
-                                    (m_Root / "Packed.zip").string() + "' . && rm -rf '" + (m_Root / "src").string() +
-                                    "'";
-        m_ArchiveMade = std::system(command.c_str()) == 0;
+        m_ArchiveMade = Pack("Packed", kObjectCount) && Pack("Large", kLargeObjectCount);
         SetDataFolder(m_Root.c_str());
-        if (m_ArchiveMade)
-            m_ArchiveMade = GetVirtualDirectory().Mount((m_Root / "Packed.zip").c_str(), true, true, "Packed/", false,
-                                                        FILE_ABSOLUTE);
         SetArchivesMounted(m_ArchiveMade);
     }
     ~CDataFolder() {
@@ -56,6 +51,18 @@ public:
     bool HasArchive() const { return m_ArchiveMade; }
 
 private:
+    // A stored archive of `count` items, mounted as the folder `name`.
+    bool Pack(const char* name, int count) {
+        const std::filesystem::path source = m_Root / "src";
+        const std::filesystem::path archive = m_Root / (std::string(name) + ".zip");
+        WriteItems(source, count);
+        const std::string command = "cd '" + source.string() + "' && zip -q -0 -r '" + archive.string() +
+                                    "' . && rm -rf '" + source.string() + "'";
+        return std::system(command.c_str()) == 0 &&
+               GetVirtualDirectory().Mount(archive.c_str(), true, true, (std::string(name) + "/").c_str(), false,
+                                           FILE_ABSOLUTE);
+    }
+
     std::filesystem::path m_Root;
     bool m_ArchiveMade = false;
 };
@@ -65,20 +72,20 @@ CDataFolder& GetBenchFolder() {
     return folder;
 }
 
-void LoadList(benchmark::State& state, const char* folder) {
+void LoadList(benchmark::State& state, const char* folder, int count = kObjectCount) {
     GetBenchFolder();
     CObjectArrayTemplate<CTestLink, CObjectFileExtension> list;
     CTestLink::s_List = &list;
     for (auto _ : state) {
         list.Declare(nullptr, folder, 0);
         VisitAll(list, true);
-        if (list.GetCount() != kObjectCount || !list.IsItemLoaded(kObjectCount - 1)) {
+        if (list.GetCount() != count || !list.IsItemLoaded(count - 1)) {
             state.SkipWithError("the list did not load every item");
             break;
         }
     }
     CTestLink::s_List = nullptr;
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_LoadLooseObjectFiles(benchmark::State& state) {
@@ -93,12 +100,24 @@ void BM_LoadObjectFilesFromStoredArchive(benchmark::State& state) {
     LoadList(state, "Packed");
 }
 
+void BM_LoadManyObjectFilesFromStoredArchive(benchmark::State& state) {
+    if (!GetBenchFolder().HasArchive()) {
+        state.SkipWithError("zip is not available");
+        return;
+    }
+    LoadList(state, "Large", kLargeObjectCount);
+}
+
 // A name the scanned list does not hold: the sorted search misses, then the file-name lookup misses.
 void BM_FindMissingName(benchmark::State& state) {
-    GetBenchFolder();
+    const bool large = state.range(0) == kLargeObjectCount;
+    if (!GetBenchFolder().HasArchive() && large) {
+        state.SkipWithError("zip is not available");
+        return;
+    }
     CObjectArrayTemplate<CTestLink, CObjectFileExtension> list;
-    list.Declare(nullptr, "Loose", 0);
-    if (list.GetCount() != kObjectCount) {
+    list.Declare(nullptr, large ? "Large" : "Loose", 0);
+    if (list.GetCount() != state.range(0)) {
         state.SkipWithError("the list did not scan every item");
         return;
     }
@@ -109,7 +128,8 @@ void BM_FindMissingName(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FindMissingName);
+BENCHMARK(BM_FindMissingName)->Arg(kObjectCount)->Arg(kLargeObjectCount);
 BENCHMARK(BM_LoadLooseObjectFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadObjectFilesFromStoredArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadManyObjectFilesFromStoredArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,8 +2,8 @@
 // for the translators, checking that translations keep their placeholders, and the pseudo-translation mode.
 #include "engine/files/Localization.h"
 
-#include "engine/object/Diagnostics.h"
 #include "engine/files/File.h"
+#include "engine/object/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -338,7 +338,7 @@ void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) 
     std::string bytes;
     const int length = entry.GetLength();
     for (int i = 0; i < length; ++i) {
-        const unsigned int c = entry.GetAt(i);
+        const unsigned int c = entry.GetAtUnchecked(i);
         bytes.push_back(static_cast<char>(c & 0xFF));
         if (m_Unicode)
             bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
@@ -355,11 +355,13 @@ void CLocalizationTable::CheckTokens(int line, const CJString& english, const CJ
         return;
     CJString remaining(translation);
     const int length = english.GetLength();
+    // Every text read passes here, so each character is read once, not searched for from the front.
+    const auto at = [&](int i) { return i < length ? english.GetAtUnchecked(i) : 0u; };
     for (int i = 0; i < length; ++i) {
-        if (english.GetAt(i) != '%')
+        if (at(i) != '%')
             continue;
         int tokenLength;
-        if (english.GetAt(i + 2) == '[') {
+        if (at(i + 2) == '[') {
             const int close = english.FindChar(']', i + 2);
             if (close < 0) {
                 ReportError(line, CJString("Bad string to be localized.  No closing ]"), &english);
@@ -367,7 +369,7 @@ void CLocalizationTable::CheckTokens(int line, const CJString& english, const CJ
             }
             tokenLength = close - i + 1;
         } else {
-            const unsigned int next = english.GetAt(i + 1);
+            const unsigned int next = at(i + 1);
             if (next == 0 || IsPercentTokenEnd(next))
                 continue;
             tokenLength = 2;

@@ -7,6 +7,7 @@
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/GamePlugIn.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -237,9 +239,16 @@ int CObjectArrayBase::FindByFileName(const char* name) {
 }
 
 void CObjectArrayBase::SortAndRemoveDuplicates() {
-    std::sort(m_Entries.begin(), m_Entries.end(), [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
+    const auto before = [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
         return CompareItemNames(a->m_Name, b->m_Name) < 0;
-    });
+    };
+    // Archives and most folders list their names in order already; only a list without equal names may skip the
+    // sort, as the sort may put equal names in another order.
+    bool strictlyOrdered = true;
+    for (size_t i = 1; i < m_Entries.GetCount() && strictlyOrdered; ++i)
+        strictlyOrdered = before(m_Entries[i - 1], m_Entries[i]);
+    if (!strictlyOrdered)
+        std::sort(m_Entries.begin(), m_Entries.end(), before);
     m_Sorted = true;
     m_FileNameIndexValid = false;
     for (size_t i = m_Entries.GetCount(); i-- > 1;) {
@@ -269,9 +278,15 @@ bool CObjectArrayBase::IsListed(const char*) {
     return false;
 }
 
+// Asked once per item loaded or saved, so it takes the text up to the first ',' without splitting the rest.
 CJString CObjectArrayBase::GetFirstExtension() {
-    const std::vector<CJString> extensions = SplitExtensions(GetFileExtensions());
-    return extensions.empty() ? CJString() : extensions.front();
+    const char* text = GetFileExtensions();
+    if (text == nullptr || *text == 0)
+        return CJString();
+    const char* comma = std::strchr(text, ',');
+    CJString extension(".");
+    extension.Append(text, comma ? static_cast<int>(comma - text) : static_cast<int>(std::strlen(text)));
+    return extension;
 }
 
 const char* CObjectArrayBase::GetItemName(int index) {
@@ -282,6 +297,29 @@ const char* CObjectArrayBase::GetItemName(int index) {
 CJString CObjectArrayBase::GetItemNameString(int index) {
     ScanIfPending();
     return IsValidIndex(index) ? GetEntry(index)->m_Name : CJString();
+}
+
+int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
+    const int count = GetCount();
+    // Probes in the same order as the general search, so that the same entry answers.
+    int high = count - 1;
+    int low = 0;
+    int probe = name.GetAt(0) == '!' ? 0 : hint >= 0 && hint <= high ? hint : high / 2;
+    // Two narrow names compare as the folded bytes, which is what the general comparison comes down to for them.
+    const bool narrow = !name.IsWide();
+    while (high >= low) {
+        const CJString& entryName = GetEntry(probe)->m_Name;
+        const int result = narrow && !entryName.IsWide() ? StrICmp(entryName.GetText(), name.GetText())
+                                                         : CompareItemNames(entryName, name);
+        if (result == 0)
+            return probe;
+        if (result < 0)
+            low = probe + 1;
+        else
+            high = probe - 1;
+        probe = (low + high) / 2;
+    }
+    return -1;
 }
 
 CJString CObjectArrayBase::GetListName() {

@@ -100,6 +100,9 @@ public:
 
     const char* GetItemName(int index) override;
     CJString GetItemNameString(int index) override;
+    // The sorted search over the entries' own names, without a copy of each name it passes.
+    int BinarySearch(const CJString& name, int hint = -1) override;
+    using CObjectFileArray::BinarySearch;
     CJString GetListName() override;
     const char* GetFolder() override;
     bool HoldsObjects() override { return true; }

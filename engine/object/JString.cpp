@@ -271,6 +271,9 @@ int CJString::GetCapacity() const {
 unsigned int CJString::GetAt(int i) const {
     if (i < 0 || i >= GetCapacity())
         return 0;
+    // Callers walk whole texts with this, so the test for an end before i must not be a loop of our own.
+    if (i == 0 || !IsWide())
+        return i == 0 || strnlen(GetText(), static_cast<size_t>(i)) == static_cast<size_t>(i) ? RawAt(i) : 0;
     for (int k = 0; k < i; ++k)
         if (RawAt(k) == 0)
             return 0;
