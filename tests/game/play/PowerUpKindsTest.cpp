@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,11 @@ struct KindCase {
     const char* m_File;
     const char* m_Class;
 };
+
+// Names the case by its file in test listings.
+void PrintTo(const KindCase& kind, std::ostream* out) {
+    *out << kind.m_File;
+}
 
 class PowerUpKindFileClassTest : public PowerUpKindFilesTest, public ::testing::WithParamInterface<KindCase> {};
 
