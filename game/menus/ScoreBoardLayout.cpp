@@ -1,6 +1,7 @@
 // The score board layout's properties and defaults.
 #include "game/menus/ScoreBoardLayout.h"
 
+#include "engine/frames/FrameOverlay.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
@@ -54,11 +55,12 @@ void RegisterScoreBoardLayout() {
     AddPoint(info, "Round Name Print Position", LAYOUT_MEMBER(m_RoundNamePrintPosition), 664, 380);
     AddPoint(info, "Round Name Box Position", LAYOUT_MEMBER(m_RoundNameBoxPosition), 661, 360);
     AddPoint(info, "Round Name Box Size", LAYOUT_MEMBER(m_RoundNameBoxSize), 119, 60);
-    info->AddProperty(new CListProperty("Numbers Font", LAYOUT_MEMBER(m_NumbersFont), &GetFontList()));
-    info->AddProperty(new CListProperty("Label Font", LAYOUT_MEMBER(m_LabelFont), &GetFontList()));
-    info->AddProperty(
-        new CListProperty("Highlighted Numbers Font", LAYOUT_MEMBER(m_HighlightedNumbersFont), &GetFontList()));
-    info->AddProperty(new CListProperty("Level Name Font", LAYOUT_MEMBER(m_LevelNameFont), &GetFontList()));
+    // The fonts default to none, which draws in the fallback font.
+    info->AddProperty(MakeFrameOverlayListProperty("Numbers Font", LAYOUT_MEMBER(m_NumbersFont), &GetFontList()));
+    info->AddProperty(MakeFrameOverlayListProperty("Label Font", LAYOUT_MEMBER(m_LabelFont), &GetFontList()));
+    info->AddProperty(MakeFrameOverlayListProperty("Highlighted Numbers Font", LAYOUT_MEMBER(m_HighlightedNumbersFont),
+                                                   &GetFontList()));
+    info->AddProperty(MakeFrameOverlayListProperty("Level Name Font", LAYOUT_MEMBER(m_LevelNameFont), &GetFontList()));
     info->AddProperty(
         new CListProperty("Number Changed Effect", LAYOUT_MEMBER(m_NumberChangedEffect), &GetSequenceList()));
     info->AddProperty(new CFloatProperty("Numbers Flash Duration", "Seconds", LAYOUT_MEMBER(m_NumbersFlashDuration),
@@ -83,7 +85,9 @@ CFont* CScoreBoardLayout::ResolveFont(int32_t index) {
     const int count = fonts.GetCount();
     if (index >= 0 && index < count)
         return fonts.GetAt(index);
-    const int fallback = fonts.Find("Small Blue");
+    int fallback = fonts.Find("Small Blue");
+    if (fallback < 0)
+        fallback = fonts.FindByFileName("Small Blue");
     if (fallback >= 0)
         return fonts.GetAt(fallback);
     return count > 0 ? fonts.GetAt(0) : nullptr;
