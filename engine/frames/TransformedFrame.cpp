@@ -27,6 +27,16 @@ uint64_t g_UseOrder = 0;
 std::vector<CTransformedFrameCache*> g_Caches;
 std::unordered_map<const CFrameInterface*, CTransformedFrameCache*> g_CacheOfFrame;
 
+// The caches still held at exit go with the process's other objects (declared after the lists above, so it goes
+// first).
+struct CCachesAtExit {
+    ~CCachesAtExit() {
+        while (!g_Caches.empty())
+            delete g_Caches.back();
+        g_CacheOfFrame.clear();
+    }
+} g_CachesAtExit;
+
 // The cache's monitors, made on first use so that they never depend on the order of global construction.
 enum EMonitor { kMonitorGet, kMonitorHit, kMonitorMiss, kMonitorAdd, kMonitorPurge };
 CPerformanceMonitor& Monitor(EMonitor which) {

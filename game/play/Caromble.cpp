@@ -316,6 +316,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     AddOldName(styleSheets, "Programmer/DeceleratorExample", "Ball Decelerator");
     CSequenceList& sequences = GetSequenceList();
     DeclareList(sequences, "Sequences", "Resources");
+    // Made on first use, which may come after the folders are scanned: the ship styles are declared here.
+    DeclareList(GetPlayerShipStyleSheetArray(), "PlayerShipStyleSheet", "Resources");
     static const char* const kOldShips[][3] = {
         {"Number8", "Player Ship/Selectable Player Ships/Number8", "Black and White Player Ship"},
         {"Flame Player Ship", "Player Ship/Selectable Player Ships/Flame Player Ship", "Purple and Yellow Player Ship"},
