@@ -7,6 +7,7 @@
 set -u
 BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
+. "$HERE/../../../xvfb-poll.sh"
 for tool in Xvfb xdotool import convert c++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -37,37 +38,32 @@ done
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+poll 10 xdotool getmouselocation >/dev/null 2>&1
 # Each copy gets its own lock folder, so that runs of this test never meet a player's game.
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 # Waits for a window named exactly $1; prints its id.
-wait_window() {
-    local id=""
-    for _ in $(seq 150); do
-        id="$(xdotool search --name "^$1\$" 2>/dev/null | head -1)"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+window_named() {
+    local id
+    id="$(xdotool search --name "^$1\$" 2>/dev/null | head -1)"
+    [ -n "$id" ] && echo "$id"
 }
+wait_window() { poll 120 window_named "$1"; }
 # Waits up to $2 seconds for process $1 to end; its exit status goes to $status ("running" when it did not end).
 wait_exit() {
     local pid=$1 limit=$2
-    for _ in $(seq $((limit * 10))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    poll "$limit" eval '! kill -0 "$pid" 2>/dev/null'
     if kill -0 "$pid" 2>/dev/null; then status=running; return 1; fi
     wait "$pid"
     status=$?
 }
-# Dismisses a message box titled $1 with its default button. SDL cannot draw its box on an X server without the
-# core fonts; the text then goes to standard error only, which the callers check.
+# Dismisses a message box titled $1 that process $2 shows, with its default button. SDL cannot draw its box on
+# an X server without the core fonts; the text then goes to standard error only, which the callers check.
 dismiss_box() {
-    local box
-    if box="$(wait_window "$1")"; then
+    local box title=$1 owner=$2
+    poll 120 eval 'window_named "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
+    if box="$(window_named "$1")"; then
         xdotool windowfocus --sync "$box" 2>/dev/null
         xdotool key --window "$box" Return
         pass "message box '$1' shown"
@@ -106,11 +102,11 @@ run_splash() {
     window="$(wait_window Caromble)" || { fail "no window titled Caromble (brightness $brightness)"; return; }
     pass "window titled Caromble"
     # The splash shows once start-up has built the logo's cache; it is taken after its quarter-second fade in.
-    for _ in $(seq 100); do
+    splash_shows() {
         import -window root "$WORK/probe-shot.png"
-        awk -v a="$(mean_brightness "$WORK/probe-shot.png")" 'BEGIN { exit !(a > 0.01) }' && break
-        sleep 0.1
-    done
+        awk -v a="$(mean_brightness "$WORK/probe-shot.png")" 'BEGIN { exit !(a > 0.01) }'
+    }
+    poll 60 splash_shows
     sleep 0.5
     import -window root "$SHOTS/splash-$brightness.png"
     if [ "$brightness" = 1.0 ]; then
@@ -120,7 +116,7 @@ run_splash() {
             exec ./caromble >"$WORK/second-out.txt" 2>"$WORK/second-err.txt") &
         local second=$!
         STARTED+=("$second")
-        dismiss_box "Program Already Running"
+        dismiss_box "Program Already Running" "$second"
         wait_exit "$second" 20
         [ "$status" = 255 ] && pass "second copy returns -1" || fail "second copy ended with $status"
         grep -q "This program is already running.  Click on the button on the Windows task bar to activate it." \
@@ -160,7 +156,7 @@ fi
     exec ./caromble >/dev/null 2>"$WORK/readonly-err.txt") &
 pid=$!
 STARTED+=("$pid")
-dismiss_box "Error"
+dismiss_box "Error" "$pid"
 wait_exit "$pid" 20
 [ "$status" = 0 ] && pass "unwritable folder returns 0" || fail "unwritable folder ended with $status"
 grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
@@ -174,13 +170,12 @@ pid=$!
 STARTED+=("$pid")
 window="$(wait_window "Window Probe")" || fail "no probe window"
 if [ -n "${window:-}" ]; then
-    for _ in $(seq 50); do grep -q ready "$WORK/probe.txt" && break; sleep 0.1; done
+    poll 60 grep -q ready "$WORK/probe.txt"
     xdotool windowfocus --sync "$window"
     xdotool mousemove --window "$window" 200 150
     sleep 0.3
     expect() {
-        for _ in $(seq 40); do grep -qx "$1" "$WORK/probe.txt" && { pass "$2"; return; }; sleep 0.1; done
-        fail "$2 (no '$1')"
+        poll 10 grep -qx "$1" "$WORK/probe.txt" && pass "$2" || fail "$2 (no '$1')"
     }
     xdotool key Right && expect "key 333" "Right arrow is key 333"
     expect "typed 12" "Right arrow types 12"

@@ -7,6 +7,7 @@
 set -u
 BUILD="$(cd "${1:?usage: CarombleXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
+. "$SOURCE/tests/xvfb-poll.sh"
 for tool in Xvfb xdotool import convert c++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -37,7 +38,7 @@ done
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+poll 10 xdotool getmouselocation >/dev/null 2>&1
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
@@ -51,21 +52,22 @@ printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
 (cd "$WORK/game" && exec ./caromble >"$WORK/out.txt" 2>"$WORK/err.txt") &
 GAME_PID=$!
 window=""
-for _ in $(seq 300); do
+# The window, or the game's end when start-up fails.
+window_or_end() {
     window="$(xdotool search --name '^Caromble$' 2>/dev/null | head -1)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+    [ -n "$window" ] || ! kill -0 "$GAME_PID" 2>/dev/null
+}
+poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
 # Past the splash the score board's text appears at the right of the screen; wait for it.
-board=0
-for _ in $(seq 200); do
+board_shows() {
     import -window "$window" "$WORK/shot.png" 2>/dev/null
+    local board
     board="$(mean_of "$WORK/shot.png" 150x200+645+180 2>/dev/null || echo 0)"
-    awk -v a="$board" 'BEGIN { exit !(a > 0.005) }' && break
-    sleep 0.1
-done
+    awk -v a="$board" 'BEGIN { exit !(a > 0.005) }'
+}
+poll 120 board_shows
 sleep 1
 import -window "$window" "$SHOTS/play-screen.png"
 echo "screenshot: $SHOTS/play-screen.png"
@@ -78,7 +80,7 @@ size="$(convert "$SHOTS/play-screen.png" -format "%w %h" info:)"
 [ "$size" = "800 600" ] && pass "the play screen is 800 by 600" || fail "the play screen is $size"
 
 "$WORK/close-request" "$window"
-for _ in $(seq 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+poll 60 eval '! kill -0 "$GAME_PID" 2>/dev/null'
 if kill -0 "$GAME_PID" 2>/dev/null; then
     fail "the game did not end when its window closed"
 else

@@ -6,6 +6,7 @@
 # Usage: ShipXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: ShipXvfb.sh BUILD_FOLDER}" && pwd)"
+. "$(dirname "$0")/../../../../xvfb-poll.sh"
 for tool in Xvfb xdotool convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -34,7 +35,7 @@ done
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+poll 10 xdotool getmouselocation >/dev/null 2>&1
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 # SDL's X11 driver keeps a block of libdbus for the life of the process; leaks are not what this test checks.
@@ -44,21 +45,15 @@ OUT="$WORK/probe.out"
 "$PROBE" "$SHOTS" >"$OUT" 2>&1 &
 PROBE_PID=$!
 WINDOW=""
-for _ in $(seq 100); do
+probe_window() {
     grep -q '^ready' "$OUT" 2>/dev/null && WINDOW="$(xdotool search --pid "$PROBE_PID" 2>/dev/null | tail -1)"
-    [ -n "$WINDOW" ] && break
-    sleep 0.1
-done
+    [ -n "$WINDOW" ]
+}
+poll 120 probe_window
 [ -n "$WINDOW" ] || { echo "FAIL: the probe window did not appear"; cat "$OUT"; exit 1; }
 
-# Waits up to 5 s for a line of the probe's output.
-wait_line() {
-    for _ in $(seq 50); do
-        grep -q -x "$1" "$OUT" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits for a line of the probe's output.
+wait_line() { poll 10 grep -q -x "$1" "$OUT"; }
 # The pointer across the 800 px window: x / 800 of the range 35..602, rounded.
 for case in "0 35" "799 601" "400 319" "200 177" "640 489"; do
     set -- $case
@@ -72,11 +67,11 @@ LAST="$(grep '^ship ' "$OUT" | tail -1 | cut -d' ' -f2)"
 if [ "$LAST" -ge 35 ] && [ "$LAST" -le 602 ]; then pass "pointer outside the window keeps the ship at $LAST"; else
     fail "pointer outside the window put the ship at $LAST"; fi
 
-for _ in $(seq 150); do
+enough_hits() {
     HITS="$(grep '^hits ' "$OUT" | tail -1 | cut -d' ' -f2)"
-    [ -n "$HITS" ] && [ "$HITS" -ge 4 ] && break
-    sleep 0.1
-done
+    [ -n "$HITS" ] && [ "$HITS" -ge 4 ]
+}
+poll 30 enough_hits
 if [ -n "${HITS:-}" ] && [ "$HITS" -ge 4 ]; then pass "the ball bounced between the bricks ($HITS hits)"; else
     fail "the ball hit the bricks ${HITS:-0} times"; fi
 
