@@ -557,6 +557,17 @@ void CPowerUpNuclearBeam::ApplyToShip(CSprite* ship) {
         ai->AddNuclearBeamCharge(GetPowerUpDefinitionIndex(this));
 }
 
+void CPowerUpNuclearBeam::LaunchShot(const CFPoint& origin, int32_t owner) {
+    auto* shot = dynamic_cast<CShotAI*>(m_ShotType != nullptr ? m_ShotType->Duplicate() : nullptr);
+    if (shot == nullptr)
+        return;
+    shot->m_Owner = owner;
+    auto* sprite = new CLayeredSprite;
+    sprite->SetPosition(origin.x + static_cast<float>(m_ShipOverlayPosition.x),
+                        origin.y + static_cast<float>(m_ShipOverlayPosition.y));
+    shot->AttachToSprite(sprite);
+}
+
 void CPowerUpSaftyBumper::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
     if (IsLevelFinished())

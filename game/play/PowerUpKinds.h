@@ -221,6 +221,9 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     void ApplyToShip(CSprite* ship) override;
+    // A copy of "Shot Type" for the player leaves from the firing point plus "Ship Overlay Position"; nothing
+    // without a shot type.
+    void LaunchShot(const CFPoint& origin, int32_t owner);
 
     int32_t m_ShipOverlaySequence = 0;
     CIntPoint m_ShipOverlayPosition;

@@ -8,8 +8,10 @@
 #include "engine/app/Sound.h"
 #include "engine/app/SoundDevice.h"
 #include "engine/app/SoundList.h"
+#include "engine/blit/BlitXParams.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
@@ -20,12 +22,16 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/PlayerController.h"
+#include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallEffects.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
+#include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/ShipAccessory.h"
+#include "game/play/SpriteAIPlayAnimationOnce.h"
 #include "game/play/SpriteList.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/scenery/ParticleGeneratorInfo.h"
@@ -162,6 +168,47 @@ void CountRecallStep() {
     if (CBrickLayout* round = playfield->GetCurrentRound())
         if (CPlayLogStats* stats = round->GetPlayLogStats())
             ++stats->m_RecallUpdates;
+}
+
+// A power-up definition found by name: a missing name is the list's fatal data error; a definition of another
+// kind counts as none.
+template <class Kind> Kind* FindDefinition(const char* name) {
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    const int index = list.FindOrFatal(name);
+    return index >= 0 && index < list.GetCount() ? dynamic_cast<Kind*>(list.GetAt(index)) : nullptr;
+}
+
+template <class Kind> Kind* DefinitionAt(int32_t index) {
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    return index >= 0 && index < list.GetCount() ? dynamic_cast<Kind*>(list.GetAt(index)) : nullptr;
+}
+
+// A sequence property of a power-up: 0 is none.
+CSequence* PowerUpSequence(int32_t index) {
+    return index > 0 ? SequenceAt(index) : nullptr;
+}
+
+// An overlay frame at a rounded position with its sequence's blit type; nothing without a frame.
+void DrawOverlayFrame(CFrameInterface* target, CSequence* sequence, CFrame* frame, const CFPoint& at) {
+    if (target == nullptr || frame == nullptr)
+        return;
+    target->BlitAt(frame, static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)),
+                   sequence->GetBlitType());
+}
+
+// The rising picture of an awarded specialty power-up, in front of everything, gone after its time.
+void SpawnAwardImage(CSprite* ship, CPowerUpBase* definition, CPowerUpShipSpecialty* specialty) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    auto* image = new CLayeredSprite;
+    image->SetPosition(ship->m_Position.x, ship->m_Position.y + static_cast<float>(specialty->m_PowerupImageYOffset));
+    image->m_Velocity = CFPoint(0.0f, specialty->m_PowerupImageVelocity / 60.0f);
+    image->m_Friction = 1.0f;
+    image->AddLayer(PowerUpSequence(definition->m_PrimarySequence));
+    image->AddAI(new CSpriteAIPlayAnimationForSpecifiedTime(1.0f, specialty->m_PowerupImageFadeOutFraction,
+                                                            specialty->m_PowerupImageSecondsToLive));
+    playfield->GetLayerList(CPlayfield::kForegroundLayer).Append(image);
 }
 
 bool IsOwnedByOrFree(CSprite* ball, int32_t player) {
@@ -688,10 +735,14 @@ bool CPlayerAI::HasHelperBricks() const {
     return m_HelperBricks[0].Get() != nullptr && m_HelperBricks[1].Get() != nullptr;
 }
 
+// A helper destroyed in play is dead or already out of the brick list; only those still standing are killed.
 void CPlayerAI::RemoveHelperBricks() {
+    CPlayfield* playfield = GetPlayfield();
     for (CSpritePointer& brick : m_HelperBricks) {
-        if (brick.Get() != nullptr)
-            brick->Kill();
+        CSprite* sprite = brick.Get();
+        if (sprite != nullptr && !sprite->IsDead() &&
+            (playfield == nullptr || playfield->GetBricks().IndexOf(sprite) >= 0))
+            sprite->Kill();
         brick = nullptr;
     }
 }
@@ -712,7 +763,13 @@ int CPlayerAI::GetShieldHalfWidth(uint32_t shieldSize) {
 
 void CPlayerAI::DrawOnFrame(CSprite* sprite, CFrameInterface* target) {
     DrawCatchField(sprite, target);
+    DrawChargerOverlay(sprite, target);
+    DrawNuclearBeamOverlay(sprite, target);
+    DrawNuclearBeams(target);
+    DrawFreezeOverlay(sprite, target);
+    DrawProbeLauncher(sprite, target);
     DrawShieldLinks(sprite, target);
+    DrawSpecialtyOverlay(sprite, target);
 }
 
 void CPlayerAI::DrawShieldLinks(CSprite* ship, CFrameInterface* target) {
@@ -763,15 +820,246 @@ void CPlayerAI::DrawCatchField(CSprite* ship, CFrameInterface* target) {
     }
 }
 
-// The effects below belong to the power-ups that start them; the ship keeps their state and runs their timers.
-void CPlayerAI::StartFreeze() {}
-void CPlayerAI::QueueSpecialtyPowerUps(CSprite*) {}
-void CPlayerAI::UpdateNuclearBeam(CSprite*) {}
-void CPlayerAI::UpdateSpecialty(CSprite*) {}
-// The freeze runs out; its overlay, pointer hold and bonus belong to the freeze power-up's own effect.
-void CPlayerAI::UpdateFreeze(CSprite*) {
-    if (m_FreezeTimer > 0.0f)
-        StepTimer(m_FreezeTimer);
+void CPlayerAI::StartFreeze() {
+    auto* freeze = FindDefinition<CPowerUpFreeze>("Freeze");
+    if (freeze == nullptr)
+        return;
+    m_FreezeTimer = freeze->m_SecondsToFreeze;
+    const CFPoint pointer = GetMouse().GetPoint();
+    m_FreezePointer[0] = static_cast<int32_t>(pointer.x);
+    m_FreezePointer[1] = static_cast<int32_t>(pointer.y);
+}
+
+// A frozen ship holds the pointer it steers by; the attract ship and ships on other mice or joysticks leave the
+// system pointer to the player.
+void CPlayerAI::UpdateFreeze(CSprite* ship) {
+    if (m_Controller != nullptr && m_Controller->GetMouseId() == -1 && !m_Controller->HasJoystick())
+        GetMouse().SetPosition(m_FreezePointer[0], m_FreezePointer[1]);
+    if (!StepTimer(m_FreezeTimer))
+        return;
+    auto* freeze = FindDefinition<CPowerUpFreeze>("Freeze");
+    if (freeze == nullptr)
+        return;
+    PlayGameSound(freeze->m_BreakFreezeSoundIndex);
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    if (CSequence* effect = PowerUpSequence(freeze->m_BreakFreezeSequence))
+        playfield->SpawnEffectAtSprite(ship, effect, 0.0f, 1.0f, 1.0f);
+    if (playfield->GetDifficulty() == 0)
+        return;
+    // The bonus goes to a player who kept a ball in play through the freeze; a ball on the ship does not count.
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CSprite* ball = balls.GetAt(i);
+        CBallAI* ai = GetBallAI(ball);
+        if (ai == nullptr || ai->GetOwner() != m_PlayerIndex || ball == m_HeldBall.Get())
+            continue;
+        if (CZuzEZivadoDisplay* display = GetZuzEZivado())
+            display->ShowText(freeze->m_FreezeBonusMegOVisionString, 1, 4.0f, false);
+        playfield->AddScore(m_PlayerIndex, static_cast<int32_t>(freeze->m_FreezeBonusPoints));
+        PlayGameSound(freeze->m_FreezeBonusAwardedSoundIndex);
+        const CFPoint at(ship->m_Position.x + freeze->m_FreezeBonusFloatingTextOffset.x,
+                         ship->m_Position.y + freeze->m_FreezeBonusFloatingTextOffset.y);
+        SpawnPowerUpText(at, freeze->m_FreezeBonusFloatingTextString);
+        return;
+    }
+}
+
+int CPlayerAI::GetFreezeOverlayFrame() {
+    auto* freeze = FindDefinition<CPowerUpFreeze>("Freeze");
+    CSequence* sequence = freeze != nullptr ? PowerUpSequence(freeze->m_ShipOverlaySequence) : nullptr;
+    if (sequence == nullptr || sequence->GetFrameCount() == 0)
+        return 0;
+    const long frame =
+        std::lround(sequence->GetEffectiveFramesPerSecond() * (freeze->m_SecondsToFreeze - m_FreezeTimer));
+    return static_cast<int>(std::clamp(frame, 0L, static_cast<long>(sequence->GetFrameCount()) - 1));
+}
+
+void CPlayerAI::DrawFreezeOverlay(CSprite* ship, CFrameInterface* target) {
+    if (m_FreezeTimer <= 0.0f)
+        return;
+    auto* freeze = FindDefinition<CPowerUpFreeze>("Freeze");
+    if (freeze == nullptr)
+        return;
+    CSequence* sequence = PowerUpSequence(freeze->m_ShipOverlaySequence);
+    if (sequence == nullptr || sequence->GetFrameCount() == 0)
+        return;
+    const CFPoint at(ship->m_Position.x + static_cast<float>(freeze->m_ShipOverlayOffset.x),
+                     ship->m_Position.y + static_cast<float>(freeze->m_ShipOverlayOffset.y));
+    DrawOverlayFrame(target, sequence, sequence->GetFrame(static_cast<uint32_t>(GetFreezeOverlayFrame())), at);
+}
+
+bool CPlayerAI::FireNuclearBeam(CSprite* ship) {
+    if (m_NuclearBeamPowerUp == -1 || m_NuclearBeamTimer > 0.0f)
+        return false;
+    auto* beam = DefinitionAt<CPowerUpNuclearBeam>(m_NuclearBeamPowerUp);
+    if (beam == nullptr) {
+        // The list changed under the armed ship: nothing is left to fire.
+        m_NuclearBeamPowerUp = -1;
+        return false;
+    }
+    if (CPlayfield* playfield = GetPlayfield())
+        playfield->StartNuclearFlash();
+    PlayGameSound(beam->m_LaunchSoundIndex);
+    m_NuclearBeamOrigin = ship->m_Position;
+    if (--m_NuclearBeamCharges <= 0) {
+        m_NuclearBeamCharges = 0;
+        m_NuclearBeamPowerUp = -1;
+    }
+    m_NuclearBeamShotFired = false;
+    m_NuclearBeamTimer = beam->m_SecondsToFadeOut + beam->m_SecondsToShowBeam;
+    return true;
+}
+
+// The shot leaves once the beam has shown for longer than the shot delay. The test is made in double precision:
+// with a delay equal to the showing time the timer passes 0 by a few billionths, which a float test would miss.
+void CPlayerAI::UpdateNuclearBeam(CSprite*) {
+    if (m_NuclearBeamTimer <= 0.0f)
+        return;
+    m_NuclearBeamTimer -= kStep;
+    auto* beam = FindDefinition<CPowerUpNuclearBeam>("Nuclear Beam");
+    if (beam != nullptr && !m_NuclearBeamShotFired &&
+        static_cast<double>(beam->m_SecondsToShowBeam) - static_cast<double>(m_NuclearBeamTimer) >
+            static_cast<double>(beam->m_ShotDelay)) {
+        beam->LaunchShot(m_NuclearBeamOrigin, m_PlayerIndex);
+        m_NuclearBeamShotFired = true;
+    }
+    if (m_NuclearBeamTimer < 0.0f)
+        m_NuclearBeamTimer = 0.0f;
+}
+
+int CPlayerAI::GetNuclearBeamAlpha() {
+    auto* beam = FindDefinition<CPowerUpNuclearBeam>("Nuclear Beam");
+    const float fade = beam != nullptr ? beam->m_SecondsToFadeOut : 0.0f;
+    if (fade == 0.0f || m_NuclearBeamTimer >= fade)
+        return 255;
+    return static_cast<int>(std::clamp(std::lround(m_NuclearBeamTimer / fade * 255.0f), 0L, 255L));
+}
+
+void CPlayerAI::DrawNuclearBeamOverlay(CSprite* ship, CFrameInterface* target) {
+    if (m_NuclearBeamPowerUp == -1)
+        return;
+    auto* beam = DefinitionAt<CPowerUpNuclearBeam>(m_NuclearBeamPowerUp);
+    if (beam == nullptr)
+        return;
+    CSequence* sequence = PowerUpSequence(beam->m_ShipOverlaySequence);
+    if (sequence == nullptr)
+        return;
+    const CFPoint at(ship->m_Position.x + static_cast<float>(beam->m_ShipOverlayPosition.x),
+                     ship->m_Position.y + static_cast<float>(beam->m_ShipOverlayPosition.y));
+    DrawOverlayFrame(target, sequence, sequence->GetFrameAtTime(), at);
+}
+
+// The two halves start overlapping around the firing point and slide apart until their inner edges meet there.
+void CPlayerAI::DrawNuclearBeams(CFrameInterface* target) {
+    if (m_NuclearBeamTimer <= 0.0f || target == nullptr)
+        return;
+    auto* beam = FindDefinition<CPowerUpNuclearBeam>("Nuclear Beam");
+    if (beam == nullptr)
+        return;
+    const float elapsed = beam->m_SecondsToFadeOut + beam->m_SecondsToShowBeam - m_NuclearBeamTimer;
+    const float gap = std::max(0.0f, beam->m_OverlapDistance - beam->m_BeamSpreadVelocity * elapsed);
+    const float y = m_NuclearBeamOrigin.y + static_cast<float>(beam->m_NuclearBeamYOffset);
+    const CColor colour(255, 255, 255, static_cast<uint8_t>(GetNuclearBeamAlpha()));
+    CSequence* left = PowerUpSequence(beam->m_LeftNuclearBeamSequence);
+    if (CFrame* frame = left != nullptr && left->GetFrameCount() > 0 ? left->GetFrame(0) : nullptr) {
+        const float x = m_NuclearBeamOrigin.x + gap - static_cast<float>(frame->GetOffsetX() + frame->GetWidth());
+        CBlitXParams request(frame, x, y, 0.0f, 1.0f, 1.0f, colour, 0u, 0.0f, 0.0f, true);
+        target->BlitTo(&request);
+    }
+    CSequence* right = PowerUpSequence(beam->m_RightNuclearBeamSequence);
+    if (CFrame* frame = right != nullptr && right->GetFrameCount() > 0 ? right->GetFrame(0) : nullptr) {
+        const float x = m_NuclearBeamOrigin.x - gap - static_cast<float>(frame->GetOffsetX());
+        CBlitXParams request(frame, x, y, 0.0f, 1.0f, 1.0f, colour, 0u, 0.0f, 0.0f, true);
+        target->BlitTo(&request);
+    }
+}
+
+void CPlayerAI::QueueSpecialtyPowerUps(CSprite*) {
+    auto* specialty = FindDefinition<CPowerUpShipSpecialty>("Ship Specialty");
+    if (specialty == nullptr)
+        return;
+    if (m_SpecialtyQueue.IsEmpty()) {
+        m_SpecialtyAwardTimer = specialty->m_AwardPowerupsDelay;
+        m_SpecialtyOverlayFrame = 0;
+        m_SpecialtyOverlayTime = 0.0f;
+    }
+    if (CPlayerShipStyleSheet* style = GetStyleSheet())
+        for (int32_t index : style->m_ShipSpecialtyPowerUpIndex)
+            m_SpecialtyQueue.Append(index);
+}
+
+// Awards wait while the resume count-down runs. A delay of 0 awards at the next step rather than never.
+void CPlayerAI::UpdateSpecialty(CSprite* ship) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield != nullptr && playfield->m_ResumeCountDown > 0.0f)
+        return;
+    if (m_SpecialtyAwardTimer > 0.0f)
+        StepTimer(m_SpecialtyAwardTimer);
+    if (m_SpecialtyAwardTimer <= 0.0f && !m_SpecialtyQueue.IsEmpty()) {
+        m_SpecialtyAwardTimer = 0.0f;
+        AwardNextSpecialtyPowerUp(ship);
+    }
+    if (m_SpecialtyOverlayFrame < 0)
+        return;
+    CSequence* sequence = SpecialtyOverlaySequence();
+    m_SpecialtyOverlayTime += kStep;
+    if (sequence == nullptr) {
+        m_SpecialtyOverlayFrame = -1;
+        return;
+    }
+    m_SpecialtyOverlayFrame =
+        static_cast<int32_t>(std::lround(sequence->GetEffectiveFramesPerSecond() * m_SpecialtyOverlayTime));
+    if (m_SpecialtyOverlayFrame >= static_cast<int32_t>(sequence->GetFrameCount()) - 1)
+        m_SpecialtyOverlayFrame = -1;
+}
+
+void CPlayerAI::AwardNextSpecialtyPowerUp(CSprite* ship) {
+    if (m_SpecialtyQueue.IsEmpty())
+        return;
+    const int32_t index = m_SpecialtyQueue[0];
+    m_SpecialtyQueue.RemoveAt(0);
+    CPowerUpBase* definition = DefinitionAt<CPowerUpBase>(index);
+    auto* specialty = FindDefinition<CPowerUpShipSpecialty>("Ship Specialty");
+    if (definition != nullptr) {
+        CPowerUpActivation record;
+        record.m_Ships.Append(ship);
+        definition->Activate(record);
+        if (specialty != nullptr)
+            SpawnAwardImage(ship, definition, specialty);
+    }
+    // An activation may have reset the ship and emptied the queue: it is read afresh each time.
+    while (!m_SpecialtyQueue.IsEmpty() && m_SpecialtyQueue[0] == index) {
+        m_SpecialtyQueue.RemoveAt(0);
+        if (definition == nullptr)
+            continue;
+        CPowerUpActivation record;
+        record.m_Ships.Append(ship);
+        record.m_Silent = true;
+        definition->Activate(record);
+    }
+    if (!m_SpecialtyQueue.IsEmpty() && specialty != nullptr)
+        m_SpecialtyAwardTimer = specialty->m_DelayBetweenEachPowerupAwarded;
+}
+
+CSequence* CPlayerAI::SpecialtyOverlaySequence() {
+    auto* specialty = FindDefinition<CPowerUpShipSpecialty>("Ship Specialty");
+    if (specialty == nullptr)
+        return nullptr;
+    CPlayerShipStyleSheet* style = GetStyleSheet();
+    const bool larger = style != nullptr && style->m_ShipHasLargerEngines;
+    return PowerUpSequence(larger ? specialty->m_LargeShipOverlaySequence : specialty->m_SmallShipOverlaySequence);
+}
+
+void CPlayerAI::DrawSpecialtyOverlay(CSprite* ship, CFrameInterface* target) {
+    if (m_SpecialtyOverlayFrame < 0)
+        return;
+    CSequence* sequence = SpecialtyOverlaySequence();
+    if (sequence == nullptr || static_cast<uint32_t>(m_SpecialtyOverlayFrame) >= sequence->GetFrameCount())
+        return;
+    DrawOverlayFrame(target, sequence, sequence->GetFrame(static_cast<uint32_t>(m_SpecialtyOverlayFrame)),
+                     CFPoint(static_cast<float>(ship->m_X), static_cast<float>(ship->m_Y)));
 }
 
 // A hidden ship after a bomb hit: the respawn prompt once the bomb timer ran out (unless a respawn is pending,
@@ -795,38 +1083,68 @@ void CPlayerAI::UpdateBombAndRespawn(CSprite* ship) {
         }
     }
 }
-bool CPlayerAI::FireNuclearBeam(CSprite*) {
-    return false;
-}
+
+// The ball plug-ins that discharge and carry probes are not part of the game yet: no ball answers.
 bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
     return false;
 }
 void CPlayerAI::LaunchProbes() {}
-// The helpers stand beside the ship at the "Ship Offset" of the power-up definition "Ship Helper".
+void CPlayerAI::ChargeDischargeableBall(CBallAI*) {}
+
+// A ball touching the ship takes a probe again: the probe power-up runs for this ship and ball, silently.
+void CPlayerAI::ActivateProbeForBall(CSprite* ship, CBallAI* ball) {
+    auto* probe = DefinitionAt<CPowerUpProbe>(m_ProbePowerUp);
+    if (probe == nullptr || ball == nullptr)
+        return;
+    CPowerUpActivation record;
+    record.m_Ships.Append(ship);
+    record.m_Ball = ball;
+    record.m_Silent = true;
+    probe->Activate(record);
+}
+
+void CPlayerAI::DrawChargerOverlay(CSprite* ship, CFrameInterface* target) {
+    if (m_DischargeablePowerUp == -1)
+        return;
+    auto* charger = DefinitionAt<CPowerUpDischargeableBall>(m_DischargeablePowerUp);
+    if (charger == nullptr)
+        return;
+    CSpriteLayer* shield = LayerOf(ship, kShipLayerShield);
+    const CFPoint offset = shield != nullptr ? shield->m_Offset : CFPoint();
+    const CFPoint at(ship->m_Position.x + static_cast<float>(charger->m_ShipOverlayPosition.x) + offset.x,
+                     ship->m_Position.y + static_cast<float>(charger->m_ShipOverlayPosition.y) + offset.y);
+    if (CSequence* sequence = PowerUpSequence(charger->m_ChargerOverlayForShip))
+        DrawOverlayFrame(target, sequence, sequence->GetFrameAtTime(), at);
+}
+
+void CPlayerAI::DrawProbeLauncher(CSprite* ship, CFrameInterface* target) {
+    if (m_ProbePowerUp == -1)
+        return;
+    auto* probe = DefinitionAt<CPowerUpProbe>(m_ProbePowerUp);
+    CSequence* sequence = probe != nullptr ? PowerUpSequence(probe->m_ProbeLauncherSequence) : nullptr;
+    if (sequence == nullptr)
+        return;
+    CFPoint at(ship->m_Position.x + static_cast<float>(probe->m_ShipOverlayPosition.x),
+               ship->m_Position.y + static_cast<float>(probe->m_ShipOverlayPosition.y));
+    if (probe->m_AttachToShield)
+        if (CSpriteLayer* shield = LayerOf(ship, kShipLayerShield)) {
+            at.x += shield->m_Offset.x;
+            at.y += shield->m_Offset.y;
+        }
+    DrawOverlayFrame(target, sequence, sequence->GetFrameAtTime(), at);
+}
+
+// The helpers stand beside the ship at the "Ship Offset" of the definition "Ship Helper".
 void CPlayerAI::PlaceHelperBricks(CSprite* ship) {
     if (!HasHelperBricks())
         return;
-    static float s_Offset[2] = {0.0f, 0.0f};
-    static bool s_Found = false;
-    if (!s_Found) {
-        CPowerUpTypeArray& powerUps = GetPowerUpTypeArray();
-        const int index = powerUps.Find("Ship Helper");
-        CObject* definition = index >= 0 ? powerUps.GetAt(index) : nullptr;
-        CProperty* property = definition != nullptr ? definition->GetClassInfo()->FindProperty("Ship Offset") : nullptr;
-        if (property == nullptr)
-            return;
-        CJString text;
-        property->FormatValue(definition, text);
-        ScanFloatPairText(text.GetText(), s_Offset);
-        s_Found = true;
-    }
-    const float x = static_cast<float>(ship->m_X);
-    const float y = static_cast<float>(ship->m_Y) + s_Offset[1];
-    m_HelperBricks[0]->SetPosition(x - s_Offset[0], y);
-    m_HelperBricks[1]->SetPosition(x + s_Offset[0], y);
+    auto* helper = FindDefinition<CPowerUpShipHelper>("Ship Helper");
+    if (helper == nullptr)
+        return;
+    const float y = static_cast<float>(ship->m_Y + helper->m_ShipOffset.y);
+    m_HelperBricks[0]->SetPosition(static_cast<float>(ship->m_X - helper->m_ShipOffset.x), y);
+    m_HelperBricks[1]->SetPosition(static_cast<float>(ship->m_X + helper->m_ShipOffset.x), y);
 }
-void CPlayerAI::ChargeDischargeableBall(CBallAI*) {}
-void CPlayerAI::ActivateProbeForBall(CSprite*, CBallAI*) {}
 
 CPlayerAI* GetPlayerAI(CSprite* sprite) {
     if (sprite == nullptr || sprite->m_AI == nullptr || !sprite->m_AI->IsKindOf(CPlayerAI::SGetClassInfo()))

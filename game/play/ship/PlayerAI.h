@@ -18,6 +18,7 @@ class CLayeredSprite;
 class CPlayerController;
 class CPlayerShipStyleSheet;
 class CPolygon2D;
+class CSequence;
 class CShipAccessory;
 class CSound;
 
@@ -126,19 +127,37 @@ public:
     // Half the width of the shield of a size, for the electric arcs.
     static int GetShieldHalfWidth(uint32_t shieldSize);
 
-    // Effects that live on the ship; their full behaviour belongs to the power-ups that start them.
+    // Effects that power-ups start and the ship runs over the following steps. The freeze, the running beam, the
+    // specialty awards and the helpers read their settings from the definitions named "Freeze", "Nuclear Beam",
+    // "Ship Specialty" and "Ship Helper"; the beam's arming, the charger and the probe launcher from the
+    // definition that was caught.
     void UpdateNuclearBeam(CSprite* ship);
     void UpdateSpecialty(CSprite* ship);
     void UpdateFreeze(CSprite* ship);
     void UpdateBombAndRespawn(CSprite* ship);
+    // False when no beam is armed or one is still running.
     bool FireNuclearBeam(CSprite* ship);
+    // 0..255: full while the beam shows, then fading out with the timer.
+    int GetNuclearBeamAlpha();
+    // The first queued power-up for this ship alone, and its direct repeats silently under the same image.
+    void AwardNextSpecialtyPowerUp(CSprite* ship);
     bool DischargeOrLaunchProbes(CSprite* ship);
     void LaunchProbes();
     void PlaceHelperBricks(CSprite* ship);
     void ChargeDischargeableBall(CBallAI* ball);
     void ActivateProbeForBall(CSprite* ship, CBallAI* ball);
+    // The frame of the freeze overlay for the time the freeze has run, within the sequence.
+    int GetFreezeOverlayFrame();
     void DrawCatchField(CSprite* ship, CFrameInterface* target);
+    void DrawChargerOverlay(CSprite* ship, CFrameInterface* target);
+    void DrawNuclearBeamOverlay(CSprite* ship, CFrameInterface* target);
+    void DrawNuclearBeams(CFrameInterface* target);
+    void DrawFreezeOverlay(CSprite* ship, CFrameInterface* target);
+    void DrawProbeLauncher(CSprite* ship, CFrameInterface* target);
     void DrawShieldLinks(CSprite* ship, CFrameInterface* target);
+    void DrawSpecialtyOverlay(CSprite* ship, CFrameInterface* target);
+    // The specialty overlay for the ship's engines, or null.
+    CSequence* SpecialtyOverlaySequence();
 
     CLayeredSprite* m_Sprite;
     uint32_t m_StyleIndex;

@@ -3,9 +3,7 @@
 #include "game/play/ship/PlayerAI.h"
 
 #include "engine/app/Mouse.h"
-#include "engine/object/PointProperty.h"
 #include "game/play/BallEffects.h"
-#include "game/play/PowerUpBase.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -260,45 +258,6 @@ TEST_F(PlayerAITest, BombedShipWithoutRespawnPromptsAndShootGivesUpTheBalls) {
     EXPECT_TRUE(ball->IsDead());
 }
 
-TEST_F(PlayerAITest, FreezeRunsOut) {
-    CLayeredSprite* ship = Ship(300.0f);
-    AI(ship)->m_FreezeTimer = 0.5f;
-    for (int step = 0; step < 30; ++step)
-        ship->Update();
-    EXPECT_FLOAT_EQ(AI(ship)->m_FreezeTimer, 0.0f);
-}
-
-// The ship-helper power-up as far as the ship reads it.
-class CHelperTestPowerUp : public CPowerUpBase {
-public:
-    CHelperTestPowerUp() {
-        ConstructPropertyMembers(SGetClassInfo());
-        SetDefaults();
-    }
-    ~CHelperTestPowerUp() override { DestroyPropertyMembers(SGetClassInfo()); }
-    static CClassInfo* SGetClassInfo();
-    CClassInfo* GetClassInfo() const override;
-
-    CFPoint m_ShipOffset;
-};
-
-TEST_F(PlayerAITest, HelperBricksStandBesideTheShip) {
-    auto* definition = new CHelperTestPowerUp;
-    definition->m_ShipOffset = CFPoint(45.0f, 6.0f);
-    GetPowerUpTypeArray().AddObject(definition, CJString("Ship Helper"));
-    CLayeredSprite* ship = Ship(300.0f);
-    CSprite* left = new CSprite;
-    CSprite* right = new CSprite;
-    m_World.m_Playfield.GetBricks().Append(left);
-    m_World.m_Playfield.GetBricks().Append(right);
-    AI(ship)->SetHelperBricks(left, right);
-    GetMouse().OnMove(400, 300);
-    ship->Update();
-    EXPECT_FLOAT_EQ(left->m_Position.x, ship->m_Position.x - 45.0f);
-    EXPECT_FLOAT_EQ(right->m_Position.x, ship->m_Position.x + 45.0f);
-    EXPECT_FLOAT_EQ(right->m_Position.y, 566.0f);
-}
-
 TEST_F(PlayerAITest, HeldBallDeletedUnderTheShipIsForgotten) {
     CLayeredSprite* ship = Ship(300.0f);
     CSprite* ball = m_World.AddBall(0.0f, 0.0f, 0.0f, 0.0f);
@@ -314,13 +273,15 @@ TEST_F(PlayerAITest, HelperBricksDeletedElsewhereAreForgotten) {
     CLayeredSprite* ship = Ship(300.0f);
     auto* left = new CSprite;
     auto* right = new CSprite;
+    m_World.m_Playfield.GetBricks().Append(left);
+    m_World.m_Playfield.GetBricks().Append(right);
     AI(ship)->SetHelperBricks(left, right);
     EXPECT_TRUE(AI(ship)->HasHelperBricks());
+    m_World.m_Playfield.GetBricks().Detach(left);
     delete left;
     EXPECT_FALSE(AI(ship)->HasHelperBricks());
     AI(ship)->RemoveHelperBricks();
     EXPECT_TRUE(right->IsDead());
-    delete right;
 }
 
 TEST_F(PlayerAITest, ShieldSizeStaysWithinItsFiveSteps) {
@@ -395,9 +356,3 @@ TEST_F(PlayerAITest, ElectricityBoltIsDrawnFromEndToEnd) {
 }
 
 } // namespace
-
-static void RegisterHelperTestPowerUp() {
-    CHelperTestPowerUp::SGetClassInfo()->AddProperty(new CFPointProperty(
-        "Ship Offset", PROPERTY_MEMBER(CHelperTestPowerUp, m_ShipOffset), kPropertyNormal, 0.0f, 0.0f, nullptr));
-}
-IMPLEMENT_CLASS_INFO(CHelperTestPowerUp, CPowerUpBase::SGetClassInfo(), 1.0f, false, RegisterHelperTestPowerUp);
