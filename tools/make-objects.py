@@ -254,7 +254,8 @@ def power_ups(data):
         "Nuclear Beam": power_up("CPowerUpNuclearBeam", "Nuclear Beam", 1, 2, "Power Up.wav", extra=[
             ("Left Nuclear Beam Sequence", "Effects/Nuclear Beam Left"),
             ("Right Nuclear Beam Sequence", "Effects/Nuclear Beam Right"),
-            ("Launch Sound Index", audio("Nuclear Beam.wav"))], description="Fire a beam that clears a strip of bricks."),
+            ("Launch Sound Index", audio("Nuclear Beam.wav")), ("Shot Type", Obj("CShotNuclearBeam"))],
+            description="Fire a beam that clears a strip of bricks."),
         "Ship Specialty": power_up("CPowerUpShipSpecialty", "Ship Specialty", 1, 3, "Power Up.wav", extra=[
             ("Award Powerups Delay", 1.0), ("Delay Between Each Powerup Awarded", 0.2),
             ("Powerup Image Y Offset", -30), ("Powerup Image Velocity", -40.0)],

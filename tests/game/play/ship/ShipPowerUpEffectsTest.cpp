@@ -2,8 +2,11 @@
 // the nuclear beam's charges, timing, shot and fade, the specialty awards in their queue order, and the helper
 // bricks beside the ship.
 #include "engine/object/ArrayProperties.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickBasicDestructible.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/PowerUpKinds.h"
+#include "game/play/ShotNuclearBeam.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "tests/game/play/BallTestWorld.h"
 
@@ -18,6 +21,16 @@ public:
     void HitBall(CSprite*) override {}
 };
 IMPLEMENT_CLASS_INFO(CCountingTestShot, CShotAI::SGetClassInfo(), 0.0f, false, nullptr);
+
+class CEffectsTestBrick : public CBrickBase {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    CJString GetKindDisplayName() const override { return CJString("Effects Test Brick"); }
+    bool IsRequiredToFinishLevel() override { return false; }
+    CClassInfo* GetStyleSheetClassInfo() const override { return CObject::SGetClassInfo(); }
+};
+IMPLEMENT_CLASS_INFO(CEffectsTestBrick, CBrickBase::SGetClassInfo(), 1.0f, false, nullptr);
 
 namespace {
 
@@ -85,6 +98,18 @@ protected:
         CSprite* ball = m_World.AddBall(x, y, 0.0f, 0.0f);
         GetBallAI(ball)->m_Owner = 0;
         return ball;
+    }
+    CSprite* AddBrick(float x, float y) {
+        static const int s_Style =
+            GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Style"));
+        auto* sprite = new CLayeredSprite;
+        sprite->SetPosition(x, y);
+        auto* brick = new CEffectsTestBrick;
+        sprite->AddAI(brick);
+        brick->m_pSprite = sprite;
+        brick->m_StyleSheetIndex = s_Style;
+        m_World.m_Playfield.GetBricks().Append(sprite);
+        return sprite;
     }
     size_t ForegroundCount() { return m_World.m_Playfield.GetLayerList(CPlayfield::kForegroundLayer).GetCount(); }
 
@@ -234,6 +259,31 @@ TEST_F(ShipPowerUpEffectsTest, TwoBeamChargesFireOneAtATimeAndTheShotLeavesAsThe
         ship->Update();
     EXPECT_EQ(shots.GetCount(), 2u);
     EXPECT_FALSE(ai->FireNuclearBeam(ship));
+}
+
+TEST_F(ShipPowerUpEffectsTest, FiredBeamDestroysTheBricksAboveTheShipAndNoneBesideIt) {
+    m_Definitions.m_Beam->m_ShotType = new CShotNuclearBeam;
+    CLayeredSprite* ship = Ship(300.0f);
+    GetMouse().OnMove(400, 300);
+    ship->Update();
+    const float x = ship->m_Position.x;
+    CSprite* above[] = {AddBrick(x, 100.0f), AddBrick(x - 60.0f, 300.0f), AddBrick(x + 90.0f, 20.0f)};
+    CSprite* beside[] = {AddBrick(x + 130.0f, 100.0f), AddBrick(x - 101.0f, 200.0f)};
+    m_Definitions.m_Beam->ApplyToShip(ship);
+    m_Input.m_Set[0] = true;
+    ship->Update();
+    m_Input.m_Set[0] = false;
+    CSpriteList& shots = m_World.m_Playfield.GetShots();
+    // The beam shows for 42 steps before its shot leaves; the shot widens its strip for 61.
+    for (int step = 0; step < 120; ++step) {
+        ship->Update();
+        shots.UpdateAll();
+    }
+    EXPECT_EQ(shots.GetCount(), 0u);
+    for (CSprite* brick : above)
+        EXPECT_TRUE(brick->IsDead()) << brick->m_Position.x - x << ", " << brick->m_Position.y;
+    for (CSprite* brick : beside)
+        EXPECT_FALSE(brick->IsDead()) << brick->m_Position.x - x << ", " << brick->m_Position.y;
 }
 
 TEST_F(ShipPowerUpEffectsTest, BeamIsOpaqueWhileShownThenFadesWithItsTimer) {
