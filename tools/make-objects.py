@@ -639,7 +639,7 @@ def progression(data):
         ("Description", "Fly out to the Emberwastes and break every brick.")))
     write(data, "Game Types/Quest.GameType.txt", Obj(
         "CGameType", ("Display Name", "Quest"), ("Description", "One player flies the quest, planet by planet."),
-        ("Maximum Players", 1), ("Each Player Has Own Score", True), ("Allowed To Unlock Levels", True)))
+        ("Maximum Players", 1), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", True)))
     write(data, "Game Types/Cooperative.GameType.txt", Obj(
         "CGameType", ("Display Name", "Cooperative"), ("Description", "Two or three players share the balls and the score."),
         ("Maximum Players", 3), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False)))
