@@ -50,13 +50,13 @@ void RegisterZuzEZivadoLayout() {
     CClassInfo* info = CZuzEZivadoLayout::SGetClassInfo();
     AddPoint(info, "Position", PROPERTY_MEMBER(CZuzEZivadoLayout, m_Position), 648, 418);
     AddPoint(info, "Size", PROPERTY_MEMBER(CZuzEZivadoLayout, m_Size), 143, 166);
-    AddItem(info, "Skin Theme", PROPERTY_MEMBER(CZuzEZivadoLayout, m_SkinTheme), &GetSkinThemeList());
+    info->AddProperty(new CSkinThemeListProperty("Skin Theme", PROPERTY_MEMBER(CZuzEZivadoLayout, m_SkinTheme), true));
 }
 
 void RegisterOverlayTextLayout() {
     CClassInfo* info = COverlayTextLayout::SGetClassInfo();
     AddItem(info, "Font", PROPERTY_MEMBER(COverlayTextLayout, m_Font), &GetFontList());
-    AddItem(info, "Skin Theme", PROPERTY_MEMBER(COverlayTextLayout, m_SkinTheme), &GetSkinThemeList());
+    info->AddProperty(new CSkinThemeListProperty("Skin Theme", PROPERTY_MEMBER(COverlayTextLayout, m_SkinTheme), true));
     AddFloat(info, "Display Time", "seconds", PROPERTY_MEMBER(COverlayTextLayout, m_DisplayTime), 4.0f, 0.0f, 0.0f,
              0.1);
     AddFloat(info, "Fade Time", "seconds", PROPERTY_MEMBER(COverlayTextLayout, m_FadeTime), 0.5f, 0.0f, 0.0f, 0.1);
