@@ -620,8 +620,13 @@ def general_objects(data, level_count):
     # The main menu's column of buttons, under the title of the menu's background picture.
     write(data, folder % "Main Menu Options", Obj(
         "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
-        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Options", "Options"), ("Exit", "Exit"),
-        ("Stretch All Buttons To Widest Width", True), ("Mouse Melee String", "Two Mice")))
+        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Select Player", "Select Player"),
+        ("High Scores", "High Scores"), ("Options", "Options"), ("Exit", "Exit"),
+        ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "486,519"),
+        ("Channel Logo Filler", ""), ("Channel Logo Overlay", ""),
+        ("Power-up/Power-up Buttons", ValueArray("Power-up/Power-up Button", [])),
+        ("Mouse Melee String", "Two Mice"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
+        ("Ship Selected Audio", ""), ("Ship Selected Sequence", ""), ("Options Menu Position", "0,0")))
     # The tutorial window, centred over the play area.
     write(data, folder % "Tutorial Display Options", Obj(
         "CTutorialDisplayOptions", ("JWindow Skin Theme", "Caromble"), ("Title Font", "Fonts/Med Gold"),
@@ -629,9 +634,11 @@ def general_objects(data, level_count):
         ("Maximum Text Width", 460), ("Horizontal Center Position", 318), ("Vertical Center Position", 300),
         ("Fade In Time", 0.3), ("Open Sound", audio("Button Switch.wav")), ("Fade Out Time", 0.3),
         ("Close Sound", "!None")))
-    for name, cls in (("Help Menu Options", "CHelpMenuOptions"),
-                      ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
-        write(data, folder % name, Obj(cls))
+    # No help pages and no editor handle pictures yet: the help menu and the editor's handles come later.
+    write(data, folder % "Help Menu Options", Obj(
+        "CHelpMenuOptions", ("Structure Overlay", ""), ("Page Frame Overlays List", ValueArray("Page Frame Overlay", []))))
+    write(data, folder % "Rotate And Scale Tool Options", Obj(
+        "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", []))))
 
 
 def ui_layout():
