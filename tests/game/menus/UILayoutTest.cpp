@@ -11,6 +11,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/GeneralObjectArray.h"
 #include "tests/engine/files/DataFolderFixture.h"
+#include "tests/game/play/PlayfieldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,34 @@ TEST_F(UILayoutTest, TheLayoutLoadsOnceAndWritesBackAsItWasRead) {
     EXPECT_EQ(GetKidsBumperBounceAudio(), 0);
 
     EXPECT_EQ(WriteToText(*layout), kLayoutFile);
+}
+
+TEST_F(UILayoutTest, ThePlayfieldDrawsTheKidsBumperWhereTheLayoutSaysAtTheEasiestDifficulty) {
+    const int bumper = AddTestSequence("Kids Test Bumper", 1, 20, 4);
+    Put("Resources/General Objects/UI Layout.Object.txt",
+        "CUILayout\r\n{\r\n\tKids Bumper Sequence=Kids Test Bumper\r\n\tKids Bumper Position=100,590\r\n}\r\n");
+    GetFileListList().ApplyFolders();
+    CFrame* picture = GetSequenceList().GetAt(bumper)->GetFrame(0);
+    CRecordingBrickLayer layer;
+    CPlayfield playfield;
+    playfield.m_pBrickLayer = &layer;
+    for (int difficulty : {0, 1}) {
+        playfield.m_Game.m_Difficulty = difficulty;
+        CRecordingFrame target;
+        playfield.Draw(&target);
+        std::vector<CIntRect> drawn;
+        for (size_t i = 0; i < target.m_Blits.size(); ++i)
+            if (target.m_Blits[i] == picture)
+                drawn.push_back(target.m_BlitRects[i]);
+        if (difficulty == 0) {
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_EQ(drawn[0].left, 100 + picture->GetOffsetX());
+            EXPECT_EQ(drawn[0].top, 590 + picture->GetOffsetY());
+        } else {
+            EXPECT_TRUE(drawn.empty());
+        }
+    }
+    playfield.ClearAllLists();
 }
 
 TEST(UILayoutDefaults, ANewLayoutOwnsItsFourLayoutsWithTheBoardOnTheRight) {
