@@ -712,6 +712,16 @@ def score_board_frame():
     return svg.text()
 
 
+def draw_kids_bumper(svg, t):
+    """The glowing rail along the bottom of the play area that catches the ball at the easiest difficulty."""
+    pulse = 0.55 + 0.45 * math.sin(t * 2 * math.pi)
+    glow = svg.linear([(0, (120, 220, 255), 0.0), (0.5, (120, 220, 255), 0.35 * pulse), (1, (120, 220, 255), 0.0)])
+    svg.add('<rect x="0" y="0" width="615" height="10" fill="%s"/>' % glow)
+    rail = svg.linear([(0, (230, 250, 255), 1), (0.5, (90, 190, 250), 1), (1, (30, 90, 170), 1)])
+    svg.add('<rect x="2" y="3" width="611" height="5" rx="2.5" fill="%s" stroke="#0c2c58" stroke-width="0.8"/>' % rail)
+    svg.add('<path d="M6,4.2 H609" stroke="#ffffff" stroke-opacity="%g" stroke-width="1"/>' % (0.5 + 0.4 * pulse))
+
+
 def message_plate(width, height, title, line):
     svg = Svg(width, height)
     panel(svg, 4, 4, width - 8, height - 8, 16)
@@ -805,6 +815,8 @@ def catalogue():
     items.append(Sequence("Effects/Ball Sparkle", 24, 24,
                           frames_of(8, lambda svg, t: draw_burst(svg, 24, t + 0.1, (150, 220, 255))), fps=30))
 
+    items.append(Sequence("Effects/Kids Bumper", 615, 10, frames_of(12, draw_kids_bumper), fps=12, center=False,
+                          crop=False))
     items.append(Sequence("Balls/Ball", 20, 20, frames_of(8, lambda svg, t: draw_ball(svg, 20, t)), fps=12))
     items.append(Sequence("Balls/Small Ball", 8, 8, [lambda svg: draw_ball(svg, 8, 0)]))
 

@@ -50,6 +50,14 @@ class ObjArray:
         self.element, self.items = element, items
 
 
+class ValueArray:
+    """A counted array of values or owned objects as a block: its count when there is more than one element, then
+    one element per line (or nested block)."""
+
+    def __init__(self, element, items):
+        self.element, self.items = element, items
+
+
 class NameArray:
     """An array of list items (names), one line per element."""
 
@@ -72,6 +80,14 @@ def prop_lines(name, value, depth):
             out.extend(inner[1:])
         out.append(tab + "}")
         return out
+    if isinstance(value, ValueArray):
+        out = [tab + name + "=Array", tab + "{"]
+        if len(value.items) > 1:
+            out.append(tab + "\tItem Count=%d" % len(value.items))
+        for item in value.items:
+            out.extend(prop_lines(value.element, item, depth + 1))
+        out.append(tab + "}")
+        return out
     if isinstance(value, NameArray):
         out = []
         if len(value.names) > 1:
@@ -86,11 +102,6 @@ def prop_lines(name, value, depth):
 # that class has (None: the file is left out, and removed if an older run wrote it). Each entry goes when the game
 # registers its class.
 STAND_INS = {
-    # General objects that the game loads when they exist.
-    "CUILayout": None,
-    "CRanks": None,
-    "CTutorialDisplayOptions": None,
-    "CAchievementDisplayOptions": None,
     # The mascot's animations, which the game loads all at once.
     "CMascotAnimationSimple": None,
     "CMascotAnimationIdle": None,
@@ -580,27 +591,22 @@ def general_objects(data, level_count):
     write(data, folder % "Brick Layer", Obj("CBrickLayerArms"))
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
                                              ("Description", "The effects with which rounds are laid out.")))
-    write(data, folder % "UI Layout", Obj(
-        "CUILayout",
-        ("ScoreBoard Layout", Obj("CScoreBoardLayout", ("Coins On Level Label", "Rings"),
-                                  ("Numbers Font", "Fonts/OCR Monospaced Numbers"), ("Label Font", "Fonts/Small Blue"),
-                                  ("Highlighted Numbers Font", "Fonts/Med Gold"), ("Level Name Font", "Fonts/Small Gold"),
-                                  ("Number Changed Effect", "Effects/Ball Sparkle"))),
-        ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"))),
-        ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"))),
-        ("Kids/Kids Bumper Thickness", 10),
-        ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
-        ("Respawn/Respawn Ship Message", "Press Shoot to fly again"),
-        ("Respawn/Respawn Ship Font", "Fonts/Big White"),
-        ("Respawn/Respawn Ship Message Position", "318,400")))
+    write(data, folder % "UI Layout", ui_layout())
+    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; the tally's page is the
+    # first of the overlay pages until one is made for it.
+    ranks = [("Cadet", 0), ("Pilot", 25), ("Ace", 75), ("Commander", 150), ("Star Captain", 300)]
     write(data, folder % "Ranks", Obj(
         "CRanks",
-        ("Ranks", ObjArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points))
-                                    for name, points in (("Cadet", 0), ("Pilot", 25), ("Ace", 75),
-                                                         ("Commander", 150), ("Star Captain", 300))])),
-        ("Display/Point Counted Sound", audio("Score.WAV")),
-        ("PreUnlocked Ships", NameArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
-        ("PreUnlocked Balls", NameArray("PreUnlocked Ball", ["Balls/Ball"]))))
+        ("Ranks", ValueArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points),
+                                          ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", "!None"))
+                                      for name, points in ranks])),
+        ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", ""),
+        ("Display/Opacity Of Past Rank Icon", 0.6), ("Display/Time Before Counting Begins", 3.5),
+        ("Display/Time Between Points Counted", 0.75),
+        ("Display/Point Counted Sound", audio("Score.WAV")), ("Display/Ship Unlocked Sequence", "!None"),
+        ("Display/Ball Unlocked Sequence", "!None"), ("Display/Ship Or Ball Unlocked Audio", "!None"),
+        ("PreUnlocked Ships", ValueArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
+        ("PreUnlocked Balls", ValueArray("PreUnlocked Ball", ["Balls/Ball"]))))
     write(data, folder % "Power Up Text Display Options", Obj(
         "CPowerUpTextDisplayOptions", ("Font To Print With", "Fonts/Big White"), ("Display Time", 2.0),
         ("Remain Opaque", 75.0), ("Speed", 10.0), ("Speed Increase Per Multiple Items", 1.0),
@@ -615,12 +621,74 @@ def general_objects(data, level_count):
     # The main menu's column of buttons, under the title of the menu's background picture.
     write(data, folder % "Main Menu Options", Obj(
         "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
-        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Options", "Options"), ("Exit", "Exit"),
-        ("Stretch All Buttons To Widest Width", True), ("Mouse Melee String", "Two Mice")))
-    for name, cls in (("Tutorial Display Options", "CTutorialDisplayOptions"),
-                      ("Help Menu Options", "CHelpMenuOptions"),
-                      ("Rotate And Scale Tool Options", "CRotateAndScaleToolOptions")):
-        write(data, folder % name, Obj(cls))
+        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Select Player", "Select Player"),
+        ("High Scores", "High Scores"), ("Options", "Options"), ("Exit", "Exit"),
+        ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "486,519"),
+        ("Channel Logo Filler", ""), ("Channel Logo Overlay", ""),
+        ("Power-up/Power-up Buttons", ValueArray("Power-up/Power-up Button", [])),
+        ("Mouse Melee String", "Two Mice"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
+        ("Ship Selected Audio", ""), ("Ship Selected Sequence", ""), ("Options Menu Position", "0,0")))
+    # The tutorial window, centred over the play area.
+    write(data, folder % "Tutorial Display Options", Obj(
+        "CTutorialDisplayOptions", ("JWindow Skin Theme", "Caromble"), ("Title Font", "Fonts/Med Gold"),
+        ("Continue Text", "Click mouse or press any key to continue"), ("Continue Delay", 1.0),
+        ("Maximum Text Width", 460), ("Horizontal Center Position", 318), ("Vertical Center Position", 300),
+        ("Fade In Time", 0.3), ("Open Sound", audio("Button Switch.wav")), ("Fade Out Time", 0.3),
+        ("Close Sound", "!None")))
+    # No help pages and no editor handle pictures yet: the help menu and the editor's handles come later.
+    write(data, folder % "Help Menu Options", Obj(
+        "CHelpMenuOptions", ("Structure Overlay", ""), ("Page Frame Overlays List", ValueArray("Page Frame Overlay", []))))
+    write(data, folder % "Rotate And Scale Tool Options", Obj(
+        "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", []))))
+
+
+def ui_layout():
+    """The play screen's layout over the score board picture: five readouts, each a label over its number
+    between the separator lines of the readout panel, the level title in the strip below them and the centre
+    message display in the lower panel. Every property is written, in the order the game registers them."""
+    separators = [211, 250, 290, 329, 368]
+    label = ["780,%d" % (y - 31) for y in separators]
+    number = ["780,%d" % (y - 19) for y in separators]
+    board = Obj(
+        "CScoreBoardLayout",
+        ("Time Label", "Time"), ("Time Label Position", label[0]), ("Time Position", number[0]),
+        ("Score Label", "Score"), ("Score Label Position", label[1]), ("Score Position", number[1]),
+        ("Multi Player1 Score Label", "Player 1 Score"), ("Multi Player1 Ball Position", "652,%d" % (separators[0] - 18)),
+        ("Multi Player2 Score Label", "Player 2 Score"), ("Multi Player2 Ball Position", "652,%d" % (separators[1] - 18)),
+        ("Speed Label", "Speed"), ("Speed Label Position", label[2]), ("Speed Position", number[2]),
+        ("Balls Label", "Ion Spheres"), ("Balls Label Position", label[3]), ("Balls Position", number[3]),
+        ("Coins Label", "Rings"), ("Coins Label Position", label[4]), ("Coins Position", number[4]),
+        ("Coins On Level Label", "This Level"), ("Coins OnLevel Label Position", "652,%d" % (separators[4] - 31)),
+        ("Coins On Level Format", "%d[PickedUpCount]/5"), ("Coins On Level Position", "652,%d" % (separators[4] - 19)),
+        ("Round Name Print Position", "650,384"), ("Round Name Box Position", "648,372"),
+        ("Round Name Box Size", "138,36"),
+        ("Numbers Font", "Fonts/Score Numbers"), ("Label Font", "Fonts/Small Blue"),
+        ("Highlighted Numbers Font", "Fonts/Score Numbers Lit"), ("Level Name Font", "Fonts/Small Gold"),
+        ("Number Changed Effect", "Effects/Ball Sparkle"), ("Numbers Flash Duration", 2.5),
+        ("Changed Effect Offset", "-15,8"))
+    return Obj(
+        "CUILayout",
+        ("ScoreBoard Layout", board),
+        ("Advertisement Layout", Obj("CScoreBoardAdvertisementLayout", ("Position", "649,16"), ("Size", "144,146"))),
+        ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"), ("Skin Theme", ""))),
+        ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"), ("Skin Theme", ""),
+                                   ("Display Time", 4.0), ("Fade Time", 0.5))),
+        ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "800,33"),
+        ("Space Between Hud Panels", 0),
+        ("Planet Select/Planet Check Marked Audio", ""), ("Planet Select/Planet Check Mark Delay", 1.0),
+        ("Planet Select/Planet Unlocked Sequence", ""), ("Planet Select/Planet Unlocked Audio", ""),
+        ("Planet Select/Planet Unlock Delay", 1.0),
+        ("Kids/Kids Bumper Sequence", "Effects/Kids Bumper"), ("Kids/Kids Bumper Position", "11,590"),
+        ("Kids/Kids Bumper Thickness", 10), ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
+        ("Respawn/Respawn Ship Message", "Press Shoot to fly again"), ("Respawn/Respawn Ship Font", "Fonts/Big White"),
+        ("Respawn/Respawn Ship Message Position", "318,400"),
+        ("Competitive Level Complete/Winner Revealed Effect", ""),
+        ("Competitive Level Complete/Delay For Level Winner Reveal", 1.0),
+        ("Competitive Level Complete/Level Winner Sound", ""),
+        ("Competitive Level Complete/Delay For Match Winner Reveal", 2.0),
+        ("Competitive Level Complete/Match Winner Sound", ""),
+        ("Competitive Level Complete/Match Trophy Sequence", ""),
+        ("Upsell/Planet To Suggest Other Modes", 1), ("Upsell/Level To Suggest Other Modes", 10))
 
 
 def progression(data):

@@ -5,17 +5,12 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
-#include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PointProperty.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 
-#include <memory>
-
 namespace {
-
-CScoreBoardLayout* g_Layout = nullptr;
 
 void AddText(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored, const char* text) {
     info->AddProperty(new CJStringProperty(name, offset, size, ignored, kPropertyNormal, text, nullptr));
@@ -61,8 +56,8 @@ void RegisterScoreBoardLayout() {
     info->AddProperty(MakeFrameOverlayListProperty("Highlighted Numbers Font", LAYOUT_MEMBER(m_HighlightedNumbersFont),
                                                    &GetFontList()));
     info->AddProperty(MakeFrameOverlayListProperty("Level Name Font", LAYOUT_MEMBER(m_LevelNameFont), &GetFontList()));
-    info->AddProperty(
-        new CListProperty("Number Changed Effect", LAYOUT_MEMBER(m_NumberChangedEffect), &GetSequenceList()));
+    info->AddProperty(MakeFrameOverlayListProperty("Number Changed Effect", LAYOUT_MEMBER(m_NumberChangedEffect),
+                                                   &GetSequenceList()));
     info->AddProperty(new CFloatProperty("Numbers Flash Duration", "Seconds", LAYOUT_MEMBER(m_NumbersFlashDuration),
                                          kPropertyNormal, 2.5f, nullptr, 0.0f, 0.0f, 0.1));
     AddPoint(info, "Changed Effect Offset", LAYOUT_MEMBER(m_ChangedEffectOffset), -15, 8);
@@ -91,19 +86,4 @@ CFont* CScoreBoardLayout::ResolveFont(int32_t index) {
     if (fallback >= 0)
         return fonts.GetAt(fallback);
     return count > 0 ? fonts.GetAt(0) : nullptr;
-}
-
-CScoreBoardLayout* GetScoreBoardLayout() {
-    if (g_Layout != nullptr)
-        return g_Layout;
-    static std::unique_ptr<CScoreBoardLayout> s_Defaults = [] {
-        auto layout = std::make_unique<CScoreBoardLayout>();
-        layout->SetDefaults();
-        return layout;
-    }();
-    return s_Defaults.get();
-}
-
-void SetScoreBoardLayout(CScoreBoardLayout* layout) {
-    g_Layout = layout;
 }

@@ -1,5 +1,5 @@
-// Where the score board puts its labels, numbers and scrolling level title, and in which fonts. A skin can move
-// every element; until the game's layout object is read from the data, the built-in defaults answer.
+// Where the score board puts its labels, numbers and scrolling level title, in which fonts, and how a changed
+// number flashes. It is owned by the "UI Layout" general object, so a skin can move every element.
 #pragma once
 
 #include "engine/object/IntPoint.h"
@@ -23,6 +23,10 @@ public:
     CFont* GetNumbersFont() const { return ResolveFont(m_NumbersFont); }
     CFont* GetLabelFont() const { return ResolveFont(m_LabelFont); }
     CFont* GetLevelNameFont() const { return ResolveFont(m_LevelNameFont); }
+    // The highlight font of a flashing number: "Highlighted Numbers Font", else the numbers font.
+    CFont* GetHighlightedNumbersFont() const {
+        return ResolveFont(m_HighlightedNumbersFont >= 0 ? m_HighlightedNumbersFont : m_NumbersFont);
+    }
 
     CJString m_TimeLabel;
     CIntPoint m_TimeLabelPosition;
@@ -59,7 +63,5 @@ public:
     CIntPoint m_ChangedEffectOffset;
 };
 
-// The layout in use: the one installed last, else built-in defaults.
+// The "ScoreBoard Layout" of the UI layout; the built-in defaults when the data have no "UI Layout".
 CScoreBoardLayout* GetScoreBoardLayout();
-// The caller keeps ownership; null goes back to the defaults.
-void SetScoreBoardLayout(CScoreBoardLayout* layout);

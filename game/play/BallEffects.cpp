@@ -1,37 +1,16 @@
 // The hooks of the ball and ship with their defaults, and the kids' bumper read from the UI layout.
 #include "game/play/BallEffects.h"
 
-#include "engine/app/Audio.h"
 #include "engine/frames/SequenceList.h"
-#include "engine/object/ClassInfo.h"
-#include "engine/object/JString.h"
-#include "engine/object/Property.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/menus/UILayout.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
-
-#include <cstdlib>
 
 namespace {
 
 CBallGameHooks& Hooks() {
     static CBallGameHooks s_Hooks;
     return s_Hooks;
-}
-
-// The text form of a property of the "UI Layout" object, empty when the object or the property is missing.
-CJString GetUILayoutPropertyText(const char* name) {
-    CJString text;
-    CGeneralObjectArray& list = GetGeneralObjectArray();
-    const int index = list.Find("UI Layout");
-    if (index < 0)
-        return text;
-    CObject* layout = list.GetAt(index);
-    if (layout == nullptr)
-        return text;
-    if (CProperty* property = layout->GetClassInfo()->FindProperty(name))
-        property->FormatValue(layout, text);
-    return text;
 }
 
 } // namespace
@@ -107,12 +86,11 @@ bool AttachStarfishToBall(const CFPoint* point, int kind) {
 }
 
 float GetKidsBumperThickness() {
-    const CJString text = GetUILayoutPropertyText("Kids/Kids Bumper Thickness");
-    return text.IsEmpty() ? 0.0f : static_cast<float>(text.ToInt());
+    const CUILayout* layout = FindUILayout();
+    return layout != nullptr ? static_cast<float>(layout->m_KidsBumperThickness) : 0.0f;
 }
 
 int32_t GetKidsBumperBounceAudio() {
-    const CJString text = GetUILayoutPropertyText("Kids/Kids Bumper Bounce Audio");
-    const int32_t index = text.IsEmpty() ? -1 : GetAudioArray().Find(text);
-    return index < 0 ? 0 : index;
+    const CUILayout* layout = FindUILayout();
+    return layout != nullptr && layout->m_KidsBumperBounceAudio >= 0 ? layout->m_KidsBumperBounceAudio : 0;
 }

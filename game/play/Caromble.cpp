@@ -47,6 +47,8 @@
 #include "game/menus/Mascot.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/ScoreBoardLayout.h"
+#include "game/menus/ScoreBoardNumber.h"
+#include "game/menus/UILayout.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallEffects.h"
 #include "game/play/CarombleStartup.h"
@@ -365,6 +367,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
 
     m_CentreDisplay = std::make_unique<CZuzEZivadoDisplay>(FindFont("Small Blue"), FindFont("Zuzezivado"),
                                                            FindFont("OCR Monospaced Numbers"));
+    const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
+    m_CentreDisplay->SetBox(box->m_Position, box->m_Size);
     SetZuzEZivado(m_CentreDisplay.get());
 
     RecreateScreenFrame();
@@ -834,16 +838,16 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         CJString text;
         text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
-        numbers->DrawNumber(target, layout->m_CoinsPosition.x, layout->m_CoinsPosition.y, 0, kJustifyRight);
-        numbers->DrawNumber(target, layout->m_BallsPosition.x, layout->m_BallsPosition.y,
-                            static_cast<int>(m_Playfield->m_SpareBalls), kJustifyRight);
+        GetScoreBoardNumber(EScoreBoardNumber::kExperience).DrawInt(target, layout->m_CoinsPosition, 0, kJustifyRight);
+        GetScoreBoardNumber(EScoreBoardNumber::kSpareBalls)
+            .DrawInt(target, layout->m_BallsPosition, static_cast<int>(m_Playfield->m_SpareBalls), kJustifyRight);
         CJString rings;
         rings.AppendInt(m_Playfield->CountRingsFound());
-        numbers->DrawText(target, layout->m_CoinsOnLevelPosition.x, layout->m_CoinsOnLevelPosition.y,
-                          SubstituteTextKeys(layout->m_CoinsOnLevelFormat, {{"%d[PickedUpCount]", rings}}),
-                          kJustifyLeft);
-        numbers->DrawNumber(target, layout->m_SpeedPosition.x, layout->m_SpeedPosition.y,
-                            GetBallSpeedPercent(m_Playfield->m_LastBallSpeed), kJustifyRight);
+        GetScoreBoardNumber(EScoreBoardNumber::kRingsOnLevel)
+            .DrawText(target, layout->m_CoinsOnLevelPosition,
+                      SubstituteTextKeys(layout->m_CoinsOnLevelFormat, {{"%d[PickedUpCount]", rings}}), kJustifyLeft);
+        GetScoreBoardNumber(EScoreBoardNumber::kBallSpeed)
+            .DrawInt(target, layout->m_SpeedPosition, GetBallSpeedPercent(m_Playfield->m_LastBallSpeed), kJustifyRight);
         const CJString time = ownScores ? [&] {
             CJString score;
             score.AppendInt(m_Playfield->GetPlayerScore(0) * multiplier);

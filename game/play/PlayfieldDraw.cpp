@@ -9,18 +9,15 @@
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
-#include "engine/object/CharArray.h"
-#include "engine/object/ClassInfo.h"
-#include "engine/object/Property.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelBuilder.h"
+#include "game/menus/UILayout.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
 #include "game/play/Caromble.h"
-#include "game/play/GeneralObjectArray.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 
@@ -61,36 +58,16 @@ CFrame* GetFrameByIndex(int32_t index) {
     return index > 0 ? GetFrameList().GetAt(index) : nullptr;
 }
 
-// A property of the general object "UI Layout" as text; empty when the object or the property is missing.
-CJString GetUILayoutText(const char* name) {
-    CJString text;
-    CGeneralObjectArray& list = GetGeneralObjectArray();
-    const int index = list.Find("UI Layout");
-    CObject* layout = index >= 0 ? list.GetAt(index) : nullptr;
-    if (layout)
-        if (CProperty* property = layout->GetClassInfo()->FindProperty(name))
-            property->FormatValue(layout, text);
-    return text;
-}
-
-CIntPoint GetUILayoutPoint(const char* name) {
-    float values[2] = {0.0f, 0.0f};
-    const CJString text = GetUILayoutText(name);
-    if (!text.IsEmpty())
-        ScanFloatPairText(text.GetText(), values);
-    return CIntPoint{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1])};
-}
-
 // The kids' bumper along the bottom of the play area at the easiest difficulty.
 void DrawKidsBumper(CFrameInterface* target) {
-    const CJString name = GetUILayoutText("Kids Bumper Sequence");
-    const int index = name.IsEmpty() ? -1 : GetSequenceList().Find(name);
-    CSequence* sequence = index >= 0 ? GetSequenceList().GetAt(index) : nullptr;
-    CFrame* frame = sequence ? sequence->GetFrameAtTime() : nullptr;
-    if (!frame)
+    const CUILayout* layout = FindUILayout();
+    CSequenceList& sequences = GetSequenceList();
+    if (layout == nullptr || layout->m_KidsBumperSequence < 0 || layout->m_KidsBumperSequence >= sequences.GetCount())
         return;
-    const CIntPoint at = GetUILayoutPoint("Kids Bumper Position");
-    target->BlitAt(frame, at.x, at.y, GetBlitTrans());
+    CSequence* sequence = sequences.GetAt(layout->m_KidsBumperSequence);
+    CFrame* frame = sequence ? sequence->GetFrameAtTime() : nullptr;
+    if (frame)
+        target->BlitAt(frame, layout->m_KidsBumperPosition.x, layout->m_KidsBumperPosition.y, GetBlitTrans());
 }
 
 } // namespace
@@ -236,9 +213,13 @@ int CPlayfield::GetCountDownNumber(float seconds) {
     return std::max(1, static_cast<int>(seconds + 0.999f));
 }
 
-void CPlayfield::DrawRespawnMessage(CFrameInterface*) {
+void CPlayfield::DrawRespawnMessage(CFrameInterface* target) {
     if (!m_ShowRespawnMessage || m_SpecialRoundIndex != -1 || !(m_ShowScoreboard || !m_pBackground) || m_LevelFinished)
         return;
+    if (const CUILayout* layout = FindUILayout(); layout != nullptr && layout->m_RespawnShipMessage.IsNotEmpty())
+        if (CFont* font = layout->GetRespawnShipFont())
+            font->DrawText(target, layout->m_RespawnShipMessagePosition.x, layout->m_RespawnShipMessagePosition.y,
+                           layout->m_RespawnShipMessage, kJustifyCenter);
     m_ShowRespawnMessage = false;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/app/ProductInfo.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/menus/ScoreBoardNumber.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
 #include "game/progress/GameType.h"
@@ -280,6 +281,18 @@ void CStatsProgressLink::SetRingFound(int round, int ring) {
     CBrickLayout* level = GetRound(round);
     const uint32_t checksum = level != nullptr ? level->ComputeLayoutChecksum(false) : 0u;
     SetRingFoundInSelectedRoundSet(static_cast<uint32_t>(round), static_cast<uint32_t>(ring), true, checksum);
+    GetScoreBoardNumber(EScoreBoardNumber::kRingsOnLevel).NoteChange();
+    GetScoreBoardNumber(EScoreBoardNumber::kExperience).NoteChange();
+}
+
+void CStatsProgressLink::OnExtraBallAwarded() {
+    CProgressLink::OnExtraBallAwarded();
+    GetScoreBoardNumber(EScoreBoardNumber::kSpareBalls).NoteChange();
+}
+
+void CStatsProgressLink::OnBallSpeedChanged() {
+    CProgressLink::OnBallSpeedChanged();
+    GetScoreBoardNumber(EScoreBoardNumber::kBallSpeed).NoteChange();
 }
 
 void CStatsProgressLink::RecordRoundSetFinished(uint32_t spareBalls) {

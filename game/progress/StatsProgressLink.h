@@ -36,7 +36,11 @@ public:
     int32_t GetPlayerBallArt(int player) override;
 
     int CountRingsFound(int round) override;
+    // Also lights up the score board's ring and experience readouts.
     void SetRingFound(int round, int ring) override;
+    // The score board's spare-ball and ball-speed readouts light up.
+    void OnExtraBallAwarded() override;
+    void OnBallSpeedChanged() override;
     void RecordRoundSetFinished(uint32_t spareBalls) override;
     void SetLastSelectedStartingRound(int round) override;
     int GetLastSelectedStartingRound() override;

@@ -321,11 +321,10 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
     for (const char* file : files) {
         EXPECT_TRUE(Exists(file)) << file;
     }
-    // "UI Layout", "Ranks", "Tutorial Display Options" and "Achievement Display Options" are left out of the data
-    // while the game has no class to load them with (tools/make-objects.py lists them).
-    for (const char* name : {"Ball Count Down Display Options", "Brick Layer", "Brick Layers", "Help Menu Options",
-                             "Loading Feedback Display Options", "Main Menu Options", "Mascot Options",
-                             "Power Up Text Display Options", "Product Info", "Rotate And Scale Tool Options"}) {
+    for (const char* name : {"Achievement Display Options", "Ball Count Down Display Options", "Brick Layer",
+                             "Brick Layers", "Help Menu Options", "Loading Feedback Display Options",
+                             "Main Menu Options", "Mascot Options", "Power Up Text Display Options", "Product Info",
+                             "Ranks", "Rotate And Scale Tool Options", "Tutorial Display Options", "UI Layout"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
     }
     for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",

@@ -44,6 +44,11 @@ protected:
         GetGeneralObjectArray();
         GetFileListList().ApplyFolders();
     }
+    // The registry outlives the test: it forgets this folder's items, which later tests could not load.
+    void TearDown() override {
+        DataFolderTest::TearDown();
+        GetFileListList().ApplyFolders();
+    }
 };
 
 TEST_F(GeneralObjectArrayTest, AnObjectAskedForByNameLoadsOnceAndStays) {

@@ -1,0 +1,57 @@
+// The main menu's tunable settings: the general object "Main Menu Options" with the button column's theme,
+// place, spacing and captions, the channel logo's place and frames, the hidden power-up click areas and the
+// between-levels panel's selection sounds and effects. This holds the settings only; the main menu window and
+// the channel logo drawing are the menus' later work, which reads them here.
+#pragma once
+
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/IntPoint.h"
+#include "engine/object/JString.h"
+#include "engine/object/Object.h"
+
+#include <cstdint>
+
+// A hidden click area of the main menu that triggers a power-up.
+class CMainMenuPowerupButton : public CObject {
+public:
+    CMainMenuPowerupButton();
+    ~CMainMenuPowerupButton() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    int32_t m_PowerUp = -1;
+    CIntPoint m_Position;
+    CIntPoint m_Size;
+};
+
+class CMainMenuOptions : public CObject {
+public:
+    CMainMenuOptions();
+    ~CMainMenuOptions() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    int32_t m_JWindowSkinTheme = -1;
+    CIntPoint m_FirstButtonPosition;
+    int32_t m_SpaceBetweenButtons = 0;
+    CJString m_PlayGame;
+    CJString m_SelectPlayer;
+    CJString m_HighScores;
+    CJString m_Options;
+    CJString m_Exit;
+    bool m_StretchAllButtonsToWidestWidth = false;
+    CIntPoint m_ChannelLogoPosition;
+    int32_t m_ChannelLogoFiller = -1;
+    int32_t m_ChannelLogoOverlay = -1;
+    CPropertyArray<CMainMenuPowerupButton*> m_PowerupButtons;
+    CJString m_MouseMeleeString;
+    int32_t m_BallSelectedAudio = -1;
+    int32_t m_BallSelectedSequence = -1;
+    int32_t m_ShipSelectedAudio = -1;
+    int32_t m_ShipSelectedSequence = -1;
+    CIntPoint m_OptionsMenuPosition;
+};
+
+// The general object "Main Menu Options", looked up by name once (a missing name stops the game with the
+// not-found report).
+CMainMenuOptions* GetMainMenuOptions();
