@@ -740,8 +740,13 @@ int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry) {
     int64_t offset = entry.m_Central.m_LocalHeaderOffset;
     if (entry.m_LocalNameAndExtraLength < 0) {
         uint8_t header[kZipLocalHeaderSize];
-        if (!file.Seek(offset) || !ReadExactly(file, header, sizeof(header)) ||
-            LoadU32(header) != kZipLocalHeaderSignature)
+        // Read at its offset (no seek) when nothing is being written through the shared file.
+        FILE* handle = &file == m_File.get() && !m_FileWritable && !m_Rebuilding && file.GetBuf()
+                           ? file.GetBuf()->GetHandle()
+                           : nullptr;
+        const bool read = handle ? ReadOpenFileAt(handle, header, sizeof(header), offset) == sizeof(header)
+                                 : file.Seek(offset) && ReadExactly(file, header, sizeof(header));
+        if (!read || LoadU32(header) != kZipLocalHeaderSignature)
             return -1;
         entry.m_LocalNameAndExtraLength = int32_t{LoadU16(header + 26)} + LoadU16(header + 28);
     }

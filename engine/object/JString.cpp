@@ -191,10 +191,10 @@ void CJString::Assign(const char* text, int n) {
     if (!reuse)
         target = NewBlock(n, false);
     char* chars = CharsOf(target);
-    // Copied forward up to a NUL: the text may lie further along in this very block, never before it. Short
-    // texts (names and values of object files) are copied here, as a call would cost more than the copy.
+    // Copied forward up to a NUL: the text may lie further along in this very block, never before it. Very short
+    // texts (names and values of object files) are copied here, as the calls would cost more than the copy.
     size_t copied = 0;
-    if (n <= 32) {
+    if (n <= 12) {
         for (; copied < static_cast<size_t>(n) && text[copied] != 0; ++copied)
             chars[copied] = text[copied];
     } else {
