@@ -496,6 +496,39 @@ bool CMemFileBuf::ReadLine(CJString& out) {
     return true;
 }
 
+bool CMemFileBuf::ReadLineView(std::string_view& line) {
+    if (Remaining() == 0) {
+        line = {};
+        return false;
+    }
+    const char* start = reinterpret_cast<const char*>(m_Block + m_Position);
+    const size_t left = Remaining();
+    size_t n = 0;
+    size_t text = SIZE_MAX;
+    for (; n < left; ++n) {
+        // One test passes every printable byte; only control bytes look further.
+        const auto c = static_cast<unsigned char>(start[n]);
+        if (c > '\r') {
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            break;
+        }
+        if (c == 0 && text == SIZE_MAX) {
+            text = n;
+        }
+    }
+    line = std::string_view(start, std::min(n, text));
+    m_Position += n;
+    if (Remaining() > 0 && m_Block[m_Position] == '\r') {
+        ++m_Position;
+    }
+    if (Remaining() > 0 && m_Block[m_Position] == '\n') {
+        ++m_Position;
+    }
+    return true;
+}
+
 bool CMemFileBuf::ReadWideLine(CJString& out) {
     auto unitAt = [this](size_t at) {
         return static_cast<char16_t>(m_Block[at] | (static_cast<unsigned>(m_Block[at + 1]) << 8));
@@ -999,6 +1032,26 @@ bool CFile::ReadLine(CJString& out) {
 bool CFile::ReadNextLine(CJString& out) {
     while (ReadLine(out)) {
         if (!out.IsAllWhitespace()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFile::ReadNextTrimmedLineView(std::string_view& line) {
+    if (!HasLineViews()) {
+        line = {};
+        return false;
+    }
+    CMemFileBuf* memory = static_cast<CMemFileBuf*>(m_Buf);
+    while (memory->ReadLineView(line)) {
+        ++m_LineCount;
+        size_t skip = 0;
+        while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) {
+            ++skip;
+        }
+        if (skip < line.size()) {
+            line.remove_prefix(skip);
             return true;
         }
     }

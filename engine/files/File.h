@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class CJString;
 class CMemFileBuf;
@@ -105,6 +106,9 @@ public:
     uint8_t* DetachBlock(size_t* length = nullptr) override;
     bool ReadLine(CJString& out) override;
     bool ReadWideLine(CJString& out) override;
+    // The next line where it lies in memory, up to its break (or a NUL byte before it, where ReadLine would stop
+    // too); the position moves past the break as ReadLine moves it. False at the end.
+    bool ReadLineView(std::string_view& line);
 
     void Reset() { m_Position = m_Length = 0; }
     bool ContentsEqual(const CMemFileBuf& other) const;
@@ -181,6 +185,11 @@ public:
 
     bool ReadLine(CJString& out);
     bool ReadNextLine(CJString& out);
+    // 8-bit text in memory can be read as views into the file's memory instead of copies.
+    bool HasLineViews() const { return m_Buf != nullptr && !m_Unicode && m_Buf->IsMemory(); }
+    // ReadNextLine followed by a left trim, for a file that has line views: the line stays where it is, valid
+    // until the file is written to or closed.
+    bool ReadNextTrimmedLineView(std::string_view& line);
     bool ReadLineToBuffer(char* buffer, size_t size);
 
     bool MoveBytes(int64_t to, int64_t from, int64_t n);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -366,6 +367,8 @@ void CObject::WriteText(CObjectStream& stream, bool withClassBlock) {
 
 namespace {
 
+constexpr int kLineRoom = 48;
+
 // One level of nesting for the duration of a read.
 class CNestingScope {
 public:
@@ -391,12 +394,19 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
     CallObjectReadHook();
     CClassInfo* classInfo = GetClassInfo();
     CJString line;
+    // 8-bit text in memory (every file read by name) is split where it lies; other lines are read as strings,
+    // and 16-bit ones are split as strings.
+    const bool views = stream.HasLineViews();
+    std::string_view text;
     if (!embedded) {
-        if (!ReadTrimmedLine(stream, line)) {
+        if (views ? !stream.ReadNextTrimmedLineView(text) : !ReadTrimmedLine(stream, line)) {
             stream.SetErrorHere(Joined("Corrupt file missing opening '{' in ", classInfo->GetName()));
             return false;
         }
-        if (line.CompareText("{") != 0) {
+        const bool opened = views ? text == "{" : line.CompareText("{") == 0;
+        if (views && !opened)
+            line.Assign(text.data(), static_cast<int>(text.size()));
+        if (!opened) {
             line.TrimRight();
             CClassInfo* named = GetClassInfoList()->FindClass(line);
             if (named == nullptr || !classInfo->IsKindOf(named)) {
@@ -419,22 +429,35 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
     const CProperty* firstFound = nullptr;
     CJString name;
     CJString value;
+    // Room for the usual name and value, so that their blocks serve line after line.
+    name.Reserve(kLineRoom);
+    value.Reserve(kLineRoom);
     for (;;) {
         const int64_t linePosition = stream.Tell();
-        if (!ReadTrimmedLine(stream, line))
-            break;
-        if (line.IsEmpty() || line.CompareTextN("----------", 10) == 0)
+        bool wide = false;
+        if (views) {
+            if (!stream.ReadNextTrimmedLineView(text))
+                break;
+        } else {
+            if (!ReadTrimmedLine(stream, line))
+                break;
+            wide = line.IsWide();
+            text = wide ? std::string_view() : std::string_view(line.GetText(), static_cast<size_t>(line.GetLength()));
+        }
+        const char first = wide ? static_cast<char>(line.GetAt(0)) : text.empty() ? '\0' : text[0];
+        if (wide ? line.IsEmpty() || line.CompareTextN("----------", 10) == 0
+                 : text.empty() || text.substr(0, 10) == "----------")
             continue;
-        if (StartsWith(line, '}')) {
+        if (first == '}') {
             if (embedded) {
                 stream.Seek(linePosition);
                 return true;
             }
-            if (line.CompareText("}") == 0)
+            if (wide ? line.CompareText("}") == 0 : text == "}")
                 return true;
             break;
         }
-        if (StartsWith(line, '{')) {
+        if (first == '{') {
             CJString text;
             text.Format("Found unexpected '{' while parsing class \"%s\" in file \"%s\".  ReadCustomProperties was "
                         "likely overridden without calling through to the base class for unhandled properties.",
@@ -442,16 +465,19 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
             stream.ReportFatal("Fatal Error", text);
             return false;
         }
-        const int equals = line.FindChar('=');
-        if (equals < 0)
-            continue;
-        if (line.IsWide()) {
+        if (wide) {
+            const int equals = line.FindChar('=');
+            if (equals < 0)
+                continue;
             name = line.Left(equals);
             value = line.Mid(equals + 1);
         } else {
+            const size_t equals = text.find('=');
+            if (equals == std::string_view::npos)
+                continue;
             // Split into the strings kept across lines, whose blocks are reused when nothing else holds them.
-            name.Assign(line.GetText(), equals);
-            value.Assign(line.GetText() + equals + 1, line.GetLength() - equals - 1);
+            name.Assign(text.data(), static_cast<int>(equals));
+            value.Assign(text.data() + equals + 1, static_cast<int>(text.size() - equals - 1));
         }
 
         const bool wasFirstBodyLine = firstBodyLine;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -296,6 +297,26 @@ uint32_t ZipCrc32Final(uint32_t crc) {
     return ~crc;
 }
 
+namespace {
+
+// The file times of one enumeration. Entries packed together share a few time stamps, and each conversion of a
+// local time asks the system for the time zone, so each distinct stamp is converted once.
+class CZipTimeConverter {
+public:
+    uint64_t Convert(uint16_t date, uint16_t time) {
+        const uint32_t key = (uint32_t{date} << 16) | time;
+        auto [it, added] = m_Times.try_emplace(key, 0);
+        if (added)
+            it->second = DosTimeToUtcFileTime(date, time);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<uint32_t, uint64_t> m_Times;
+};
+
+} // namespace
+
 // A byte stream over one entry, reading and (for a rewrite) writing inside the archive file.
 class CZipFileBuf : public CFileBuf {
 public:
@@ -315,10 +336,17 @@ public:
         return written;
     }
     size_t Read(void* data, size_t n) override {
-        if (m_Closed || m_Position >= GetLength() || !m_File.Seek(m_DataStart + m_Position))
+        if (m_Closed || m_Position >= GetLength())
             return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), GetLength() - m_Position));
-        size_t read = m_File.Read(data, n);
+        size_t read = 0;
+        if (FILE* handle = GetReadHandle()) {
+            read = ReadThroughWindow(handle, data, n);
+        } else {
+            if (!m_File.Seek(m_DataStart + m_Position))
+                return 0;
+            read = m_File.Read(data, n);
+        }
         m_Position += static_cast<int64_t>(read);
         return read;
     }
@@ -365,7 +393,32 @@ public:
     }
 
 private:
+    // Small reads (the text-or-UTF-16 test, a block header, a line) come from a window read ahead, so that a
+    // small entry costs one read of the archive file.
+    static constexpr size_t kReadAhead = 4096;
+
     int64_t GetLength() const { return m_Entry.m_Central.m_UncompressedSize; }
+    // The archive file's handle when a reader may read it at an offset: nothing is being written through it.
+    FILE* GetReadHandle() const {
+        if ((m_Flags & FILE_WRITE) || (!m_PrivateFile && (m_Archive.m_FileWritable || m_Archive.m_Rebuilding)))
+            return nullptr;
+        CFileBuf* buf = m_File.GetBuf();
+        return buf ? buf->GetHandle() : nullptr;
+    }
+    size_t ReadThroughWindow(FILE* handle, void* data, size_t n) {
+        const int64_t windowEnd = m_WindowStart + static_cast<int64_t>(m_Window.size());
+        if (m_Position < m_WindowStart || m_Position + static_cast<int64_t>(n) > windowEnd) {
+            if (n >= kReadAhead)
+                return ReadOpenFileAt(handle, data, n, m_DataStart + m_Position);
+            m_Window.resize(static_cast<size_t>(std::min<int64_t>(kReadAhead, GetLength() - m_Position)));
+            m_Window.resize(ReadOpenFileAt(handle, m_Window.data(), m_Window.size(), m_DataStart + m_Position));
+            m_WindowStart = m_Position;
+            n = std::min(n, m_Window.size());
+        }
+        if (n > 0)
+            std::memcpy(data, m_Window.data() + (m_Position - m_WindowStart), n);
+        return n;
+    }
     void SetLength(int64_t n) {
         m_Entry.m_Central.m_UncompressedSize = static_cast<uint32_t>(n);
         m_Entry.m_Central.m_CompressedSize = static_cast<uint32_t>(n);
@@ -379,6 +432,8 @@ private:
     CZipArchive& m_Archive;
     uint32_t m_Flags;
     bool m_Closed = false;
+    std::vector<uint8_t> m_Window;
+    int64_t m_WindowStart = 0;
 };
 
 CZipArchive::CZipArchive() {
@@ -685,8 +740,13 @@ int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry) {
     int64_t offset = entry.m_Central.m_LocalHeaderOffset;
     if (entry.m_LocalNameAndExtraLength < 0) {
         uint8_t header[kZipLocalHeaderSize];
-        if (!file.Seek(offset) || !ReadExactly(file, header, sizeof(header)) ||
-            LoadU32(header) != kZipLocalHeaderSignature)
+        // Read at its offset (no seek) when nothing is being written through the shared file.
+        FILE* handle = &file == m_File.get() && !m_FileWritable && !m_Rebuilding && file.GetBuf()
+                           ? file.GetBuf()->GetHandle()
+                           : nullptr;
+        const bool read = handle ? ReadOpenFileAt(handle, header, sizeof(header), offset) == sizeof(header)
+                                 : file.Seek(offset) && ReadExactly(file, header, sizeof(header));
+        if (!read || LoadU32(header) != kZipLocalHeaderSignature)
             return -1;
         entry.m_LocalNameAndExtraLength = int32_t{LoadU16(header + 26)} + LoadU16(header + 28);
     }
@@ -936,10 +996,11 @@ void CZipArchive::Enumerate(CEnumerateFilesCallback& callback, const CFileSearch
     if (!MatchesPrefix(folder, folderLength, true))
         return;
     size_t first = LowerBound(folder);
+    CZipTimeConverter times;
     for (int e = 0; e < spec.GetExtensionCount(); ++e) {
         std::string extension = spec.GetExtension(e);
         if (!extension.empty())
-            extension.insert(0, ".");
+            extension = "." + extension;
         std::string lastFolder;
         for (size_t i = first; i < m_NameIndex.size(); ++i) {
             CZipEntry& entry = m_Entries[m_NameIndex[i]];
@@ -972,7 +1033,7 @@ void CZipArchive::Enumerate(CEnumerateFilesCallback& callback, const CFileSearch
                 continue;
             const char* reported = spec.m_BareNames == 1 ? baseName : entry.m_FullName.c_str();
             entry.m_Enumerated = callback.Found(reported, entry.m_Central.m_UncompressedSize,
-                                                DosTimeToUtcFileTime(entry.m_Central.m_Date, entry.m_Central.m_Time));
+                                                times.Convert(entry.m_Central.m_Date, entry.m_Central.m_Time));
         }
     }
 }

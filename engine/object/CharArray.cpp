@@ -134,20 +134,31 @@ const char* FindWhitespace(const char* text) {
     return text;
 }
 
+// Equal bytes, the common case in sorted names with long shared beginnings, are passed without folding.
 int StrICmp(const char* a, const char* b) {
     for (;; ++a, ++b) {
+        if (*a == *b) {
+            if (*a == 0)
+                return 0;
+            continue;
+        }
         int x = FoldLower(static_cast<unsigned char>(*a));
         int y = FoldLower(static_cast<unsigned char>(*b));
-        if (x != y || x == 0)
+        if (x != y)
             return x - y;
     }
 }
 
 int StrNICmp(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) {
+            if (a[i] == 0)
+                return 0;
+            continue;
+        }
         int x = FoldLower(static_cast<unsigned char>(a[i]));
         int y = FoldLower(static_cast<unsigned char>(b[i]));
-        if (x != y || x == 0)
+        if (x != y)
             return x - y;
     }
     return 0;

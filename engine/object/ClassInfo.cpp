@@ -217,16 +217,35 @@ void CClassInfo::InheritProperties() {
     m_InheritedCount = count;
 }
 
+namespace {
+// Names equal without regard to case. Two 8-bit names are compared in place, stopping at the first differing
+// letter, which is what the general comparison comes down to for them; every line of a text file asks this of
+// several properties.
+bool SameNameNoCase(const CJString& a, const CJString& b) {
+    if (a.IsWide() || b.IsWide())
+        return a.CompareNoCase(b) == 0;
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (const char *x = a.GetText(), *y = b.GetText();; ++x, ++y) {
+        const auto p = static_cast<unsigned char>(*x);
+        const auto q = static_cast<unsigned char>(*y);
+        if (p != q && fold(p) != fold(q))
+            return false;
+        if (p == 0)
+            return true;
+    }
+}
+} // namespace
+
 CProperty* CClassInfo::FindProperty(const CJString& name, int* index) {
     const size_t count = m_Properties.GetCount();
     if (s_FindPropertyCursor >= count)
         s_FindPropertyCursor = 0;
     size_t found = count;
-    if (count && m_Properties[s_FindPropertyCursor]->GetName().CompareNoCase(name) == 0) {
+    if (count && SameNameNoCase(m_Properties[s_FindPropertyCursor]->GetName(), name)) {
         found = s_FindPropertyCursor;
     } else {
         for (size_t i = 0; i < count && found == count; ++i)
-            if (m_Properties[i]->GetName().CompareNoCase(name) == 0)
+            if (SameNameNoCase(m_Properties[i]->GetName(), name))
                 found = i;
     }
     if (found < count) {

@@ -186,14 +186,25 @@ void CJString::Assign(const char* text, int n) {
         Empty();
         return;
     }
-    size_t copied = strnlen(text, static_cast<size_t>(n));
     SJStringBlock* target = m_Block;
     bool reuse = !IsShared() && m_Block->m_CapacityField >= static_cast<uint32_t>(n);
     if (!reuse)
         target = NewBlock(n, false);
     char* chars = CharsOf(target);
-    std::memmove(chars, text, copied);
-    std::memset(chars + copied, 0, static_cast<size_t>(n) - copied + 1);
+    // Copied forward up to a NUL: the text may lie further along in this very block, never before it. Very short
+    // texts (names and values of object files) are copied here, as the calls would cost more than the copy.
+    size_t copied = 0;
+    if (n <= 12) {
+        for (; copied < static_cast<size_t>(n) && text[copied] != 0; ++copied)
+            chars[copied] = text[copied];
+    } else {
+        copied = strnlen(text, static_cast<size_t>(n));
+        std::memmove(chars, text, copied);
+    }
+    if (copied == static_cast<size_t>(n))
+        chars[copied] = 0;
+    else
+        std::memset(chars + copied, 0, static_cast<size_t>(n) - copied + 1);
     if (reuse) {
         // A wide block reused for narrow text keeps its size: the capacity field now counts bytes.
         target->m_Wide = 0;
@@ -817,7 +828,20 @@ void CJString::StripReservedChars() {
 int CJString::ToInt() const {
     if (IsWide())
         return WideAtoI(GetWideText());
-    long value = std::strtol(GetText(), nullptr, 10);
+    // Plain decimal numbers, as files hold them, are read here; the rest (leading white space, long runs of
+    // digits) the way strtol reads them.
+    const char* text = GetText();
+    const bool negative = text[0] == '-';
+    const char* digits = text + (negative || text[0] == '+');
+    if (*digits >= '0' && *digits <= '9') {
+        int64_t magnitude = 0;
+        int count = 0;
+        for (; count < 18 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+            magnitude = magnitude * 10 + (digits[count] - '0');
+        if (count < 18 || !(digits[count] >= '0' && digits[count] <= '9'))
+            return static_cast<int>(std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
+    }
+    long value = std::strtol(text, nullptr, 10);
     return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 

@@ -158,3 +158,23 @@ bool SetOpenFileLength(FILE* file, int64_t length) {
     }
     return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
 }
+
+size_t ReadOpenFileAt(FILE* file, void* data, size_t n, int64_t offset) {
+    if (file == nullptr || offset < 0) {
+        return 0;
+    }
+    const int descriptor = fileno(file);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = pread(descriptor, static_cast<char*>(data) + done, n - done,
+                                  static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}

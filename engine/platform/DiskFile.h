@@ -27,3 +27,6 @@ bool GetOpenFileIdentity(FILE* file, uint64_t& device, uint64_t& inode);
 // True when the open file is a folder (stdio opens folders for reading).
 bool IsOpenFileFolder(FILE* file);
 bool SetOpenFileLength(FILE* file, int64_t length);
+// Reads up to n bytes at offset of a file open for reading, without moving its stream position and without a
+// seek; the count read (short at the end of the file or on an error). The stream must hold no unwritten data.
+size_t ReadOpenFileAt(FILE* file, void* data, size_t n, int64_t offset);
