@@ -74,7 +74,13 @@ struct SWholeMoves {
 // moves a fixed set of pieces from both ends that overlap in the middle, so that runs of similar lengths take
 // the same branches; nothing is written past the end.
 template <typename Moves> [[gnu::always_inline]] inline void MoveShort(uint8_t* d, const uint8_t* s, size_t bytes) {
-    if (bytes >= 32) {
+    // Sprite rows are mostly long runs: 65 to 128 bytes is tested first.
+    if (bytes - 65 < 64) [[likely]] {
+        Moves::Move32(d, s);
+        Moves::Move32(d + 32, s + 32);
+        Moves::Move32(d + bytes - 64, s + bytes - 64);
+        Moves::Move32(d + bytes - 32, s + bytes - 32);
+    } else if (bytes >= 32) {
         if (bytes > 128) {
             // Up to 252 bytes: whole blocks of 64 from the start, then the last 64 from the end.
             const size_t last = bytes - 64;
@@ -84,11 +90,6 @@ template <typename Moves> [[gnu::always_inline]] inline void MoveShort(uint8_t* 
             }
             Moves::Move32(d + last, s + last);
             Moves::Move32(d + last + 32, s + last + 32);
-        } else if (bytes > 64) {
-            Moves::Move32(d, s);
-            Moves::Move32(d + 32, s + 32);
-            Moves::Move32(d + bytes - 64, s + bytes - 64);
-            Moves::Move32(d + bytes - 32, s + bytes - 32);
         } else {
             Moves::Move32(d, s);
             Moves::Move32(d + bytes - 32, s + bytes - 32);
@@ -162,6 +163,7 @@ template <int size, typename Moves = SHalfMoves> struct SCopyKernels {
     const SpanFillTable* m_Fill;
 
     explicit SCopyKernels(const SRleTables& tables) : m_Fill(tables.m_Fill) {}
+    explicit SCopyKernels(const SpanFillTable* fill) : m_Fill(fill) {}
     void Run(uint8_t* d, const uint8_t* s, int m) const { MoveShort<Moves>(d, s, static_cast<size_t>(m) * size); }
     void Fill(uint8_t* d, uint32_t v, int m) const {
         if constexpr (size == 1)
@@ -430,13 +432,121 @@ inline void DrawRows(const SPlaneRows& job, const Kernels& kernels) {
     }
 }
 
+// The rest of a row whose records may run past the end of the plane: every payload is checked. Kept out of
+// line so that the fast walk keeps its values in registers; it moves in 16-byte pieces.
+template <int size>
+[[gnu::noinline]] void WalkCopyRowTail(const uint8_t* p, const uint8_t* end, uint8_t* d, ptrdiff_t room,
+                                       const SpanFillTable* fill) {
+    const SCopyKernels<size> kernels(fill);
+    while (p < end) {
+        const unsigned control = *p++;
+        ptrdiff_t n;
+        if (control & 0x80) {
+            n = control & 0x7F;
+        } else {
+            n = control & 0x3F;
+            const int m = static_cast<int>(std::min(n, room));
+            if (control & 0x40) {
+                if (end - p < n * size)
+                    return;
+                kernels.Run(d, p, m);
+                p += n * size;
+            } else {
+                if (end - p < size)
+                    return;
+                kernels.Fill(d, ReadValue(p, size), m);
+                p += size;
+            }
+        }
+        room -= n;
+        if (room <= 0)
+            return;
+        d += n * size;
+    }
+}
+
+// Plain copies over the source's whole width, the common way sprites are drawn. Rows are walked with the
+// columns still to draw (room) and the destination pointer rather than a column index, and while a record
+// starts far enough from the end of the plane to hold the longest record, its payload needs no check of its
+// own; near the end the rest of the row is walked by WalkCopyRowTail. Opaque runs and long runs are
+// the likely branches, which keeps them on the straight path.
+template <int size, typename Moves>
+[[gnu::always_inline]] inline void WalkCopyRowWhole(const uint8_t* p, const uint8_t* end, const uint8_t* safeEnd,
+                                                    uint8_t* d, ptrdiff_t room,
+                                                    const SCopyKernels<size, Moves>& kernels) {
+    while (p < safeEnd) {
+        const unsigned control = *p;
+        if (control & 0x80) {
+            const ptrdiff_t n = control & 0x7F;
+            if (n >= room)
+                return;
+            ++p;
+            room -= n;
+            d += n * size;
+            continue;
+        }
+        const ptrdiff_t n = control & 0x3F;
+        if (n >= room) [[unlikely]] {
+            // The row's last run, or one that runs past the width.
+            if (control & 0x40)
+                kernels.Run(d, p + 1, static_cast<int>(room));
+            else
+                kernels.Fill(d, ReadValue(p + 1, size), static_cast<int>(room));
+            return;
+        }
+        if (control & 0x40) [[likely]] {
+            kernels.Run(d, p + 1, static_cast<int>(n));
+            p += 1 + n * size;
+        } else {
+            kernels.Fill(d, ReadValue(p + 1, size), static_cast<int>(n));
+            p += 1 + size;
+        }
+        room -= n;
+        d += n * size;
+    }
+    WalkCopyRowTail<size>(p, end, d, room, kernels.m_Fill);
+}
+
+template <int size, typename Moves>
+[[gnu::always_inline]] inline void DrawCopyRows(const SPlaneRows& job, const SRleTables& tables) {
+    const SCopyKernels<size, Moves> kernels(tables);
+    if (!job.m_Whole) {
+        DrawRows<size, size>(job, kernels);
+        return;
+    }
+    const ptrdiff_t width = job.m_Right - job.m_Left;
+    if (width <= 0 || job.m_Top >= job.m_Bottom)
+        return;
+    const uint8_t* const data = job.m_Plane.m_Data;
+    const uint8_t* const end = job.m_Plane.m_End;
+    const uint32_t length = static_cast<uint32_t>(end - data);
+    if (length <= 4)
+        return;
+    constexpr ptrdiff_t longestRecord = 1 + kMaxPixelRun * size;
+    const uint8_t* const safeEnd = end - data > longestRecord ? end - longestRecord : data;
+    uint8_t* destRow = job.m_DestRow + static_cast<ptrdiff_t>(job.m_Left) * size;
+    const ptrdiff_t stride = job.m_Stride;
+    const uint8_t* entry = job.m_Plane.m_Rows + 4 * static_cast<ptrdiff_t>(job.m_Top);
+    const uint8_t* const lastEntry = job.m_Plane.m_Rows + 4 * static_cast<ptrdiff_t>(job.m_Bottom);
+    for (; entry != lastEntry; entry += 4, destRow += stride) {
+        uint32_t offset;
+        std::memcpy(&offset, entry, 4);
+        // Offsets from 4 to the plane's length (exclusive) are inside the plane; all others are skipped.
+        if (offset - 4 < length - 4)
+            WalkCopyRowWhole<size, Moves>(data + offset, end, safeEnd, destRow, width, kernels);
+    }
+}
+
 #if defined(CAROMBLE_RLE_AVX2)
 // The plain copies with 32-byte moves: everything the row loop calls is inlined into this AVX2 function.
 template <int size>
 CAROMBLE_AVX2_TARGET [[gnu::flatten]] void DrawCopyRowsAvx2(const SPlaneRows& job, const SRleTables& tables) {
-    DrawRows<size, size>(job, SCopyKernels<size, SWholeMoves>(tables));
+    DrawCopyRows<size, SWholeMoves>(job, tables);
 }
 #endif
+template <int size> void DrawCopyRowsSse2(const SPlaneRows& job, const SRleTables& tables) {
+    DrawCopyRows<size, SHalfMoves>(job, tables);
+}
 
 void DrawPlane(const SRlePlane& plane, CFrameInterface* source, const CIntRect& sourceRect, const SDestRows& rows,
                const CIntRect& destRect, const SRleTables& tables, int sourceSize, int destSize) {
@@ -452,15 +562,19 @@ void DrawPlane(const SRlePlane& plane, CFrameInterface* source, const CIntRect& 
                          rows.m_First,
                          rows.m_Stride};
     WithSizes(sourceSize, destSize, [&]<int PS, int PD>() {
-#if defined(CAROMBLE_RLE_AVX2)
         if constexpr (PS == PD) {
-            if (g_BlitUseAvx2 && IsPlainCopy<PS, PD>(tables)) {
-                DrawCopyRowsAvx2<PS>(job, tables);
+            if (IsPlainCopy<PS, PD>(tables)) {
+#if defined(CAROMBLE_RLE_AVX2)
+                if (g_BlitUseAvx2) {
+                    DrawCopyRowsAvx2<PS>(job, tables);
+                    return;
+                }
+#endif
+                DrawCopyRowsSse2<PS>(job, tables);
                 return;
             }
         }
-#endif
-        WithKernels<PS, PD>(tables, [&](const auto& kernels) { DrawRows<PS, PD>(job, kernels); });
+        DrawRows<PS, PD>(job, STableKernels(tables));
     });
 }
 

@@ -535,25 +535,31 @@ TEST_F(CompressedRowsTest, RowsThatLieDrawNothingOutsideTheRectangle) {
             {0x85},                                                                        // a row that stops short
             {},                                                                            // no records at all
         };
+        // A long plane (undrawn rows after the two drawn ones) puts the bad rows far from its end, where the
+        // walkers read records without checking each payload against it.
         for (size_t i = 0; i < badRows.size(); ++i)
             for (bool whole : {true, false})
-                for (bool useAvx2 : {false, wide}) {
-                    auto source = MakeCompressed(4, 8 * size, size == 1 ? kFrameBanded : kFrameAlphaPlane,
-                                                 {Plane{badRows[i], badRows[i]}, {}, {}, {}, {}});
-                    auto dest = MakePlain(12, 4, 8 * size, 9);
-                    const CIntRect from = whole ? CIntRect{0, 0, 4, 2} : CIntRect{1, 0, 3, 2};
-                    CIntRect to = from;
-                    to.Offset(4, 1);
-                    g_BlitUseAvx2 = useAvx2;
-                    Draw(GetBlitTrans(), *source, from, *dest, to);
-                    g_BlitUseAvx2 = wide;
-                    for (int y = 0; y < 4; ++y)
-                        for (int x = 0; x < 12 * size; ++x)
-                            if (y < to.top || y >= to.bottom || x < to.left * size || x >= to.right * size) {
-                                ASSERT_EQ(dest->GetRow(y)[x], 9)
-                                    << "size " << size << " row " << i << " at byte " << x << "," << y;
-                            }
-                }
+                for (bool longPlane : {false, true})
+                    for (bool useAvx2 : {false, wide}) {
+                        Plane rows{badRows[i], badRows[i]};
+                        if (longPlane)
+                            rows.insert(rows.end(), 3, Row(250, 0x7F));
+                        auto source = MakeCompressed(4, 8 * size, size == 1 ? kFrameBanded : kFrameAlphaPlane,
+                                                     {rows, {}, {}, {}, {}});
+                        auto dest = MakePlain(12, 4, 8 * size, 9);
+                        const CIntRect from = whole ? CIntRect{0, 0, 4, 2} : CIntRect{1, 0, 3, 2};
+                        CIntRect to = from;
+                        to.Offset(4, 1);
+                        g_BlitUseAvx2 = useAvx2;
+                        Draw(GetBlitTrans(), *source, from, *dest, to);
+                        g_BlitUseAvx2 = wide;
+                        for (int y = 0; y < 4; ++y)
+                            for (int x = 0; x < 12 * size; ++x)
+                                if (y < to.top || y >= to.bottom || x < to.left * size || x >= to.right * size) {
+                                    ASSERT_EQ(dest->GetRow(y)[x], 9) << "size " << size << " row " << i << " long "
+                                                                     << longPlane << " at byte " << x << "," << y;
+                                }
+                    }
     }
 
     // An alpha stream shorter than its colours.
