@@ -432,12 +432,10 @@ inline void DrawRows(const SPlaneRows& job, const Kernels& kernels) {
     }
 }
 
-// The rest of a row whose records may run past the end of the plane: every payload is checked. Kept out of
-// line so that the fast walk keeps its values in registers; it moves in 16-byte pieces.
-template <int size>
-[[gnu::noinline]] void WalkCopyRowTail(const uint8_t* p, const uint8_t* end, uint8_t* d, ptrdiff_t room,
-                                       const SpanFillTable* fill) {
-    const SCopyKernels<size> kernels(fill);
+// The rest of a row whose records may run past the end of the plane: every payload is checked.
+template <int size, typename Moves>
+[[gnu::always_inline]] inline void WalkCopyRowTail(const uint8_t* p, const uint8_t* end, uint8_t* d, ptrdiff_t room,
+                                                   const SCopyKernels<size, Moves>& kernels) {
     while (p < end) {
         const unsigned control = *p++;
         ptrdiff_t n;
@@ -485,26 +483,30 @@ template <int size, typename Moves>
             d += n * size;
             continue;
         }
-        const ptrdiff_t n = control & 0x3F;
-        if (n >= room) [[unlikely]] {
-            // The row's last run, or one that runs past the width.
-            if (control & 0x40)
+        if (control >= 0x40) [[likely]] {
+            const ptrdiff_t n = control - 0x40;
+            if (n >= room) [[unlikely]] {
+                // The row's last run, or one that runs past the width.
                 kernels.Run(d, p + 1, static_cast<int>(room));
-            else
-                kernels.Fill(d, ReadValue(p + 1, size), static_cast<int>(room));
-            return;
-        }
-        if (control & 0x40) [[likely]] {
+                return;
+            }
             kernels.Run(d, p + 1, static_cast<int>(n));
             p += 1 + n * size;
+            room -= n;
+            d += n * size;
         } else {
+            const ptrdiff_t n = control;
+            if (n >= room) {
+                kernels.Fill(d, ReadValue(p + 1, size), static_cast<int>(room));
+                return;
+            }
             kernels.Fill(d, ReadValue(p + 1, size), static_cast<int>(n));
             p += 1 + size;
+            room -= n;
+            d += n * size;
         }
-        room -= n;
-        d += n * size;
     }
-    WalkCopyRowTail<size>(p, end, d, room, kernels.m_Fill);
+    WalkCopyRowTail<size, Moves>(p, end, d, room, kernels);
 }
 
 template <int size, typename Moves>
