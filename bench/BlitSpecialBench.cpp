@@ -112,18 +112,27 @@ void BM_CompressedKeyedSpriteTo565(benchmark::State& state) {
 BENCHMARK(BM_CompressedAlphaSpriteTo565);
 BENCHMARK(BM_CompressedKeyedSpriteTo565);
 
-void BM_NormalScale565(benchmark::State& state) {
+// Items are destination pixels: 64 x 64 stretched three times both ways, and (every row sampling its own
+// source row) three times across only.
+void NormalScale565(benchmark::State& state, int heightFactor) {
     SBuffers& b = Buffers();
     CBlitType* scale = GetBlitNormalScale();
     const CIntRect from{0, 0, kSprite, kSprite};
-    const CIntRect to{10, 10, 10 + 3 * kSprite, 10 + 3 * kSprite};
+    const CIntRect to{10, 10, 10 + 3 * kSprite, 10 + heightFactor * kSprite};
     for (auto _ : state) {
         scale->GetBlitFunction(&b.plain16, &b.screen16)(&b.plain16, from, &b.screen16, to, scale);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (3 * kSprite));
+    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (heightFactor * kSprite));
+}
+void BM_NormalScale565(benchmark::State& state) {
+    NormalScale565(state, 3);
+}
+void BM_NormalScaleAcross565(benchmark::State& state) {
+    NormalScale565(state, 1);
 }
 BENCHMARK(BM_NormalScale565);
+BENCHMARK(BM_NormalScaleAcross565);
 
 void BM_WrapPow2Tile32(benchmark::State& state) {
     SBuffers& b = Buffers();
@@ -177,20 +186,27 @@ void BM_SdlRleAlphaTo565(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlRleAlphaTo565);
 
-void BM_SdlBlitScaled565(benchmark::State& state) {
+void SdlBlitScaled565(benchmark::State& state, int heightFactor) {
     SBuffers& b = Buffers();
     SDL_Surface* sprite = Wrap(b.plain16, SDL_PIXELFORMAT_RGB565);
     SDL_Surface* screen = Wrap(b.screen16, SDL_PIXELFORMAT_RGB565);
-    SDL_Rect to{10, 10, 3 * kSprite, 3 * kSprite};
+    SDL_Rect to{10, 10, 3 * kSprite, heightFactor * kSprite};
     for (auto _ : state) {
         SDL_BlitScaled(sprite, nullptr, screen, &to);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (3 * kSprite));
+    state.SetItemsProcessed(state.iterations() * (3 * kSprite) * (heightFactor * kSprite));
     SDL_FreeSurface(screen);
     SDL_FreeSurface(sprite);
 }
+void BM_SdlBlitScaled565(benchmark::State& state) {
+    SdlBlitScaled565(state, 3);
+}
+void BM_SdlBlitScaledAcross565(benchmark::State& state) {
+    SdlBlitScaled565(state, 1);
+}
 BENCHMARK(BM_SdlBlitScaled565);
+BENCHMARK(BM_SdlBlitScaledAcross565);
 
 #endif
 

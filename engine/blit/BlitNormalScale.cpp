@@ -7,13 +7,37 @@
 #include "engine/frames/Frame.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-// Calls pixel(destination pixel, source pixel) for every destination pixel of the rectangle.
-template <int SourceSize, int DestSize, typename Pixel>
+// The lowest and highest byte a rectangle of a frame covers, over the rows the rectangle spans.
+struct SByteSpan {
+    uintptr_t m_First = UINTPTR_MAX, m_Last = 0;
+};
+SByteSpan RectangleSpan(CFrameInterface* frame, const CIntRect& rect, int size) {
+    SByteSpan span;
+    const int32_t* rows = frame->GetRowTable();
+    const uintptr_t pixels = reinterpret_cast<uintptr_t>(frame->GetPixels());
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const uintptr_t row = pixels + static_cast<uintptr_t>(static_cast<ptrdiff_t>(rows[y]) * size);
+        span.m_First = std::min(span.m_First, row + static_cast<uintptr_t>(rect.left * size));
+        span.m_Last = std::max(span.m_Last, row + static_cast<uintptr_t>(rect.right * size) - 1);
+    }
+    return span;
+}
+
+// Calls pixel(destination pixel, source pixel) for every destination pixel of the rectangle, row by row and
+// left to right. Where the destination cannot change the source under it (the two rectangles share no byte),
+// two shortcuts give the same pixels: consecutive destination rows that sample the same source row are equal,
+// so when the pixel rule writes whole destination pixels (WholePixels) such a row is copied from the one above;
+// and Pack, when not void, is the unsigned type of a pixel that is copied as it is (8 or 16 bits), gathered
+// eight bytes at a time into one store.
+template <int SourceSize, int DestSize, bool WholePixels, typename Pack, typename Pixel>
 void ScaleRows(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                Pixel pixel) {
     const int dw = destRect.right - destRect.left;
@@ -26,47 +50,81 @@ void ScaleRows(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterf
     const uint32_t stepY = ScaleStep(sh, dh);
     const uint32_t left = static_cast<uint32_t>(sourceRect.left);
     const uint32_t top = static_cast<uint32_t>(sourceRect.top);
-    std::vector<int> columns(static_cast<size_t>(dw));
+    // Byte offsets of each destination column's sample within the source row.
+    std::vector<int32_t> columns(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i)
         columns[static_cast<size_t>(i)] =
-            std::min(static_cast<int>(left + ((left + static_cast<uint32_t>(i) * stepX) >> 16)), sourceRect.right - 1);
+            std::min(static_cast<int>(left + ((left + static_cast<uint32_t>(i) * stepX) >> 16)), sourceRect.right - 1) *
+            SourceSize;
+    const SByteSpan from = RectangleSpan(source, sourceRect, SourceSize);
+    const SByteSpan to = RectangleSpan(dest, destRect, DestSize);
+    const bool apart = from.m_Last < to.m_First || to.m_Last < from.m_First;
+    const bool reuseRows = WholePixels && apart;
+    const int32_t* offsets = columns.data();
     const int32_t* sourceRows = source->GetRowTable();
     const int32_t* destRows = dest->GetRowTable();
+    uint8_t* const sourcePixels = source->GetPixels();
+    uint8_t* const destPixels = dest->GetPixels();
+    int previousY = -1;
+    const uint8_t* previousRow = nullptr;
     for (int j = 0; j < dh; ++j) {
         const int y =
             std::min(static_cast<int>(top + ((top + static_cast<uint32_t>(j) * stepY) >> 16)), sourceRect.bottom - 1);
-        const uint8_t* s = source->GetPixels() + static_cast<ptrdiff_t>(sourceRows[y]) * SourceSize;
-        uint8_t* d =
-            dest->GetPixels() + (static_cast<ptrdiff_t>(destRows[destRect.top + j]) + destRect.left) * DestSize;
-        for (int i = 0; i < dw; ++i)
-            pixel(d + i * DestSize, s + columns[static_cast<size_t>(i)] * SourceSize);
+        uint8_t* d = destPixels + (static_cast<ptrdiff_t>(destRows[destRect.top + j]) + destRect.left) * DestSize;
+        if (reuseRows && y == previousY) {
+            std::memcpy(d, previousRow, static_cast<size_t>(dw) * DestSize);
+            previousRow = d;
+            continue;
+        }
+        previousY = y;
+        previousRow = d;
+        const uint8_t* s = sourcePixels + static_cast<ptrdiff_t>(sourceRows[y]) * SourceSize;
+        int i = 0;
+        if constexpr (!std::is_void_v<Pack> && std::endian::native == std::endian::little) {
+            constexpr int perStore = 8 / sizeof(Pack);
+            for (; apart && i + perStore <= dw; i += perStore) {
+                uint64_t packed = 0;
+                for (int k = 0; k < perStore; ++k) {
+                    Pack value;
+                    std::memcpy(&value, s + offsets[i + k], sizeof(Pack));
+                    packed |= static_cast<uint64_t>(value) << (8 * sizeof(Pack) * k);
+                }
+                std::memcpy(d + i * DestSize, &packed, 8);
+            }
+        }
+        for (; i < dw; ++i)
+            pixel(d + i * DestSize, s + offsets[i]);
     }
 }
 
 void Scale8To8(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                CBlitType*) {
-    ScaleRows<1, 1>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { *d = *s; });
+    ScaleRows<1, 1, true, uint8_t>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { *d = *s; });
 }
 void Scale8To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                 CBlitType*) {
-    ScaleRows<1, 2>(source, sourceRect, dest, destRect,
-                    [](uint8_t* d, const uint8_t* s) { Store16(d, g_PaletteTo565[*s]); });
+    ScaleRows<1, 2, true, void>(source, sourceRect, dest, destRect,
+                                [](uint8_t* d, const uint8_t* s) { Store16(d, g_PaletteTo565[*s]); });
 }
 void Scale16To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType*) {
-    ScaleRows<2, 2>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 2); });
+    ScaleRows<2, 2, true, uint16_t>(source, sourceRect, dest, destRect,
+                                    [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 2); });
 }
 void Scale24To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType*) {
-    ScaleRows<3, 3>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
+    ScaleRows<3, 3, true, void>(source, sourceRect, dest, destRect,
+                                [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
 }
 void Scale24To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType*) {
-    ScaleRows<3, 4>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
+    ScaleRows<3, 4, false, void>(source, sourceRect, dest, destRect,
+                                 [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
 }
 void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType*) {
-    ScaleRows<4, 4>(source, sourceRect, dest, destRect, [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
+    ScaleRows<4, 4, false, void>(source, sourceRect, dest, destRect,
+                                 [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Drawing run-length compressed sources: the row walkers that hand every run to a span kernel chosen by its
-// length, the two plane drawers (opacity planes of 8-bit frames, the alpha plane of 16- and 24-bit frames) and
-// the compressed kernels of "Transparent Mask" and "Normal". A walker reads no further than its plane and
-// writes nothing outside the destination rectangle, whatever the rows hold.
+// length (plain copies are moved inline instead), the two plane drawers (opacity planes of 8-bit frames, the alpha
+// plane of 16- and 24-bit frames) and the compressed kernels of "Transparent Mask" and "Normal". A walker reads no
+// further than its plane and writes nothing outside the destination rectangle, whatever the rows hold.
 #pragma once
 
 #include "engine/blit/BlitType.h"

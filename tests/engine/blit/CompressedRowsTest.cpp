@@ -413,58 +413,65 @@ TEST_F(CompressedRowsTest, RandomFramesMatchThePerPixelReference) {
     };
     const float opacities[] = {1.0f, 0.999f, 0.8f, 0.5f, 0.3f, 0.1f, 0.0f};
     std::mt19937 random(31);
-    for (const SKernelCase& c : cases)
-        for (float opacity : opacities)
-            for (int round = 0; round < 6; ++round) {
-                SRandomImage image;
-                image.width = 1 + static_cast<int>(random() % 150);
-                image.height = 1 + static_cast<int>(random() % 12);
-                image.depth = c.sourceDepth;
-                image.banded = c.sourceDepth == 8;
-                auto source = EncodeRandom(image, random);
-                auto dest = MakePlain(image.width + 7, image.height + 3, c.destDepth, 0);
-                const int db = dest->GetBytesPerPixel();
-                for (int y = 0; y < dest->GetHeight(); ++y)
-                    for (int x = 0; x < dest->GetWidth() * db; ++x)
-                        dest->GetRow(y)[x] = static_cast<uint8_t>(random());
-                CIntRect from;
-                const bool whole = round % 2 == 0;
-                const int left = whole ? 0 : static_cast<int>(random() % image.width);
-                const int right = whole ? image.width : left + 1 + static_cast<int>(random() % (image.width - left));
-                const int top = static_cast<int>(random() % image.height);
-                const int bottom = top + 1 + static_cast<int>(random() % (image.height - top));
-                from.Set(left, top, right, bottom);
-                CIntRect to = from;
-                to.Offset(static_cast<int>(random() % 8), static_cast<int>(random() % 4));
+    // Plain copies run with 16- or 32-byte moves: both forms meet the reference.
+    const bool wide = g_BlitUseAvx2;
+    for (bool useAvx2 : {false, wide})
+        for (const SKernelCase& c : cases)
+            for (float opacity : opacities)
+                for (int round = 0; round < 6; ++round) {
+                    SRandomImage image;
+                    image.width = 1 + static_cast<int>(random() % 150);
+                    image.height = 1 + static_cast<int>(random() % 12);
+                    image.depth = c.sourceDepth;
+                    image.banded = c.sourceDepth == 8;
+                    auto source = EncodeRandom(image, random);
+                    auto dest = MakePlain(image.width + 7, image.height + 3, c.destDepth, 0);
+                    const int db = dest->GetBytesPerPixel();
+                    for (int y = 0; y < dest->GetHeight(); ++y)
+                        for (int x = 0; x < dest->GetWidth() * db; ++x)
+                            dest->GetRow(y)[x] = static_cast<uint8_t>(random());
+                    CIntRect from;
+                    const bool whole = round % 2 == 0;
+                    const int left = whole ? 0 : static_cast<int>(random() % image.width);
+                    const int right =
+                        whole ? image.width : left + 1 + static_cast<int>(random() % (image.width - left));
+                    const int top = static_cast<int>(random() % image.height);
+                    const int bottom = top + 1 + static_cast<int>(random() % (image.height - top));
+                    from.Set(left, top, right, bottom);
+                    CIntRect to = from;
+                    to.Offset(static_cast<int>(random() % 8), static_cast<int>(random() % 4));
 
-                CBlitType* type = GetBlitTrans();
-                type->SetOpacity(opacity);
-                const bool opaque = opacity == 1.0f;
-                std::vector<std::vector<uint8_t>> expected;
-                for (int y = 0; y < dest->GetHeight(); ++y)
-                    expected.emplace_back(dest->GetRow(y), dest->GetRow(y) + dest->GetWidth() * db);
-                for (int y = from.top; y < from.bottom; ++y)
-                    for (int x = from.left; x < from.right; ++x) {
-                        const size_t at = static_cast<size_t>(y) * image.width + x;
-                        if (image.plane[at] < 0)
-                            continue;
-                        const int start = std::max(image.runStart[at], from.left);
-                        const int end = std::min(image.runStart[at] + image.runLength[at], from.right);
-                        uint8_t* d = expected[static_cast<size_t>(y - from.top + to.top)].data() +
-                                     (x - from.left + to.left) * db;
-                        ReferencePixel(d, image, at, x - start, end - start, c.kernel, type->GetOpacityLevel(), opaque,
-                                       type->GetOpacityByte());
-                    }
-                // The opacity planes are drawn one after the other, so a later plane sees an earlier one's pixels;
-                // they never overlap, so pixel order does not matter.
-                c.kernel(source.get(), from, dest.get(), to, type);
-                type->SetOpacity(1.0f);
-                for (int y = 0; y < dest->GetHeight(); ++y)
-                    ASSERT_EQ(std::memcmp(dest->GetRow(y), expected[static_cast<size_t>(y)].data(),
-                                          expected[static_cast<size_t>(y)].size()),
-                              0)
-                        << c.name << " opacity " << opacity << " round " << round << " row " << y;
-            }
+                    CBlitType* type = GetBlitTrans();
+                    type->SetOpacity(opacity);
+                    const bool opaque = opacity == 1.0f;
+                    std::vector<std::vector<uint8_t>> expected;
+                    for (int y = 0; y < dest->GetHeight(); ++y)
+                        expected.emplace_back(dest->GetRow(y), dest->GetRow(y) + dest->GetWidth() * db);
+                    for (int y = from.top; y < from.bottom; ++y)
+                        for (int x = from.left; x < from.right; ++x) {
+                            const size_t at = static_cast<size_t>(y) * image.width + x;
+                            if (image.plane[at] < 0)
+                                continue;
+                            const int start = std::max(image.runStart[at], from.left);
+                            const int end = std::min(image.runStart[at] + image.runLength[at], from.right);
+                            uint8_t* d = expected[static_cast<size_t>(y - from.top + to.top)].data() +
+                                         (x - from.left + to.left) * db;
+                            ReferencePixel(d, image, at, x - start, end - start, c.kernel, type->GetOpacityLevel(),
+                                           opaque, type->GetOpacityByte());
+                        }
+                    // The opacity planes are drawn one after the other, so a later plane sees an earlier one's pixels;
+                    // they never overlap, so pixel order does not matter.
+                    g_BlitUseAvx2 = useAvx2;
+                    c.kernel(source.get(), from, dest.get(), to, type);
+                    g_BlitUseAvx2 = wide;
+                    type->SetOpacity(1.0f);
+                    for (int y = 0; y < dest->GetHeight(); ++y)
+                        ASSERT_EQ(std::memcmp(dest->GetRow(y), expected[static_cast<size_t>(y)].data(),
+                                              expected[static_cast<size_t>(y)].size()),
+                                  0)
+                            << c.name << " opacity " << opacity << " round " << round << " row " << y << " avx2 "
+                            << useAvx2;
+                }
 }
 
 TEST_F(CompressedRowsTest, CrossCheckWithTheFrameEncoder) {
@@ -512,27 +519,48 @@ TEST_F(CompressedRowsTest, CrossCheckWithTheFrameEncoder) {
 }
 
 TEST_F(CompressedRowsTest, RowsThatLieDrawNothingOutsideTheRectangle) {
-    const std::vector<Row> badRows = {
-        {0x7F, 1, 2, 3},                         // literal of 63 with three values and then the plane ends
-        {0x3F, 5},                               // fill of 63 in a narrow frame
-        {0x43, 1, 2, 3, 0x43, 4, 5, 6, 0x3F, 7}, // runs past the width
-        {0x85},                                  // a row that stops short
-        {},                                      // no records at all
+    // Records with `count` payloads of `size` bytes each.
+    auto record = [](uint8_t control, int count, int size) {
+        Row row{control};
+        for (int i = 0; i < count * size; ++i)
+            row.push_back(static_cast<uint8_t>(1 + i));
+        return row;
     };
-    for (size_t i = 0; i < badRows.size(); ++i)
-        for (bool whole : {true, false}) {
-            auto source = MakeCompressed(4, 8, kFrameBanded, {Plane{badRows[i], badRows[i]}, {}, {}, {}, {}});
-            auto dest = MakePlain(12, 4, 8, 9);
-            const CIntRect from = whole ? CIntRect{0, 0, 4, 2} : CIntRect{1, 0, 3, 2};
-            CIntRect to = from;
-            to.Offset(4, 1);
-            Draw(GetBlitTrans(), *source, from, *dest, to);
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 12; ++x)
-                    if (y < to.top || y >= to.bottom || x < to.left || x >= to.right) {
-                        ASSERT_EQ(dest->GetRow(y)[x], 9) << "row " << i << " at " << x << "," << y;
+    const bool wide = g_BlitUseAvx2;
+    for (int size : {1, 2, 3}) {
+        const std::vector<Row> badRows = {
+            record(0x7F, 3, size), // literal of 63 with three values and then the plane ends
+            record(0x3F, 1, size), // fill of 63 in a narrow frame
+            Concat({record(0x43, 3, size), record(0x43, 3, size), record(0x3F, 1, size)}), // runs past the width
+            {0x85},                                                                        // a row that stops short
+            {},                                                                            // no records at all
+        };
+        // A long plane (undrawn rows after the two drawn ones) puts the bad rows far from its end, where the
+        // walkers read records without checking each payload against it.
+        for (size_t i = 0; i < badRows.size(); ++i)
+            for (bool whole : {true, false})
+                for (bool longPlane : {false, true})
+                    for (bool useAvx2 : {false, wide}) {
+                        Plane rows{badRows[i], badRows[i]};
+                        if (longPlane)
+                            rows.insert(rows.end(), 3, Row(250, 0x7F));
+                        auto source = MakeCompressed(4, 8 * size, size == 1 ? kFrameBanded : kFrameAlphaPlane,
+                                                     {rows, {}, {}, {}, {}});
+                        auto dest = MakePlain(12, 4, 8 * size, 9);
+                        const CIntRect from = whole ? CIntRect{0, 0, 4, 2} : CIntRect{1, 0, 3, 2};
+                        CIntRect to = from;
+                        to.Offset(4, 1);
+                        g_BlitUseAvx2 = useAvx2;
+                        Draw(GetBlitTrans(), *source, from, *dest, to);
+                        g_BlitUseAvx2 = wide;
+                        for (int y = 0; y < 4; ++y)
+                            for (int x = 0; x < 12 * size; ++x)
+                                if (y < to.top || y >= to.bottom || x < to.left * size || x >= to.right * size) {
+                                    ASSERT_EQ(dest->GetRow(y)[x], 9) << "size " << size << " row " << i << " long "
+                                                                     << longPlane << " at byte " << x << "," << y;
+                                }
                     }
-        }
+    }
 
     // An alpha stream shorter than its colours.
     const Row colours = Concat({{0x44}, Pixels16({1, 2, 3, 4})});

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -276,6 +278,82 @@ TEST_F(NamedBlitTypesTest, ScaleNeverSamplesPastTheSourceRectangle) {
                                                      scale);
     for (int x = 0; x < 1000; ++x)
         ASSERT_EQ(dest->GetPixels()[x], 42) << x;
+}
+
+// The destination a scale gives when every destination pixel, row by row and left to right, reads the
+// source pixel its step falls on in the frames as they are at that moment (source and destination may be one
+// frame). Blue, green and red only for 32-bit destinations.
+void ScaleByPixel(CFrame& source, const CIntRect& from, CFrame& dest, const CIntRect& to) {
+    const int sb = source.GetBytesPerPixel(), db = dest.GetBytesPerPixel();
+    const uint32_t stepX = ScaleStep(from.right - from.left, to.right - to.left);
+    const uint32_t stepY = ScaleStep(from.bottom - from.top, to.bottom - to.top);
+    const uint32_t left = static_cast<uint32_t>(from.left), top = static_cast<uint32_t>(from.top);
+    for (int j = 0; j < to.bottom - to.top; ++j)
+        for (int i = 0; i < to.right - to.left; ++i) {
+            const int x =
+                std::min(static_cast<int>(left + ((left + static_cast<uint32_t>(i) * stepX) >> 16)), from.right - 1);
+            const int y =
+                std::min(static_cast<int>(top + ((top + static_cast<uint32_t>(j) * stepY) >> 16)), from.bottom - 1);
+            const uint8_t* s = source.GetRow(y) + x * sb;
+            uint8_t* d = dest.GetRow(to.top + j) + (to.left + i) * db;
+            if (sb == 1 && db == 2)
+                Store16(d, g_PaletteTo565[*s]);
+            else
+                std::memmove(d, s, static_cast<size_t>(std::min(std::min(sb, db), 3)));
+        }
+}
+
+std::unique_ptr<CFrame> RandomPlain(int width, int height, int depth, std::mt19937& random) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * (depth / 8));
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(random());
+    return Plain(width, height, depth, bytes);
+}
+
+TEST_F(NamedBlitTypesTest, ScaleMatchesSamplingPixelByPixel) {
+    std::array<uint8_t, 768> palette{};
+    std::mt19937 random(41);
+    for (uint8_t& b : palette)
+        b = static_cast<uint8_t>(random());
+    Build16BitPaletteTables(palette.data());
+    const struct { int sourceDepth, destDepth; } pairs[] = {{8, 8}, {8, 16}, {16, 16}, {24, 24}, {24, 32}, {32, 32}};
+    CBlitType* scale = GetBlitNormalScale();
+    for (const auto& pair : pairs)
+        for (int round = 0; round < 40; ++round) {
+            auto source = RandomPlain(70, 50, pair.sourceDepth, random);
+            auto dest = RandomPlain(90, 80, pair.destDepth, random);
+            auto expected =
+                Plain(90, 80, pair.destDepth,
+                      std::vector<uint8_t>(dest->GetPixels(), dest->GetPixels() + 90 * 80 * dest->GetBytesPerPixel()));
+            CIntRect from, to;
+            const int fl = static_cast<int>(random() % 60), ft = static_cast<int>(random() % 40);
+            from.Set(fl, ft, fl + 1 + static_cast<int>(random() % (70 - fl)),
+                     ft + 1 + static_cast<int>(random() % (50 - ft)));
+            const int tl = static_cast<int>(random() % 80), tt = static_cast<int>(random() % 70);
+            to.Set(tl, tt, tl + 1 + static_cast<int>(random() % (90 - tl)),
+                   tt + 1 + static_cast<int>(random() % (80 - tt)));
+            ScaleByPixel(*source, from, *expected, to);
+            scale->GetBlitFunction(source.get(), dest.get())(source.get(), from, dest.get(), to, scale);
+            ASSERT_EQ(std::memcmp(dest->GetPixels(), expected->GetPixels(), 90 * 80 * dest->GetBytesPerPixel()), 0)
+                << pair.sourceDepth << " to " << pair.destDepth << " round " << round;
+        }
+
+    // Stretched within one frame over itself: every pixel reads the source as the pixels before it left it,
+    // so no row may be copied from the one above.
+    for (int depth : {8, 16, 24})
+        for (int round = 0; round < 20; ++round) {
+            auto frame = RandomPlain(60, 60, depth, random);
+            const size_t bytes = 60 * 60 * frame->GetBytesPerPixel();
+            auto expected = Plain(60, 60, depth, std::vector<uint8_t>(frame->GetPixels(), frame->GetPixels() + bytes));
+            const int x = static_cast<int>(random() % 20), y = static_cast<int>(random() % 20);
+            const CIntRect from{x, y, x + 10 + static_cast<int>(random() % 10),
+                                y + 10 + static_cast<int>(random() % 10)};
+            const CIntRect to{x + static_cast<int>(random() % 5), y + static_cast<int>(random() % 5),
+                              x + 30 + static_cast<int>(random() % 10), y + 30 + static_cast<int>(random() % 10)};
+            ScaleByPixel(*expected, from, *expected, to);
+            scale->GetBlitFunction(frame.get(), frame.get())(frame.get(), from, frame.get(), to, scale);
+            ASSERT_EQ(std::memcmp(frame->GetPixels(), expected->GetPixels(), bytes), 0) << depth << " round " << round;
+        }
 }
 
 TEST_F(NamedBlitTypesTest, AmplifyTables) {
