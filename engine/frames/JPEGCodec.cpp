@@ -15,6 +15,11 @@
 
 #include <jerror.h>
 
+// The decoder writes the frame's own pixel layout through libjpeg-turbo's extended colour spaces.
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo (libjpeg62-turbo-dev) is needed for its extended colour spaces"
+#endif
+
 namespace {
 
 // libjpeg's memory for one image (coefficient buffers of progressive files included) stays below this.
@@ -92,7 +97,9 @@ void SetFileDestination(j_compress_ptr codec, CFile& file) {
     destination->m_Buffer = nullptr;
 }
 
-// The decode proper; the picture is sized after the header is read. False after a libjpeg error.
+// The decode proper; the picture is sized after the header is read and libjpeg writes blue, green, red and
+// alpha 255 straight into its rows (grey samples are spread over the three colours by the library). False after
+// a libjpeg error.
 bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const uint8_t* data, size_t size,
                 CImagePixels& picture, bool& tooLarge) {
     if (setjmp(errors.m_Jump)) {
@@ -102,37 +109,30 @@ bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const 
     codec.mem->max_memory_to_use = kMaxCodecMemory;
     jpeg_mem_src(&codec, data, static_cast<unsigned long>(size));
     jpeg_read_header(&codec, TRUE);
-    const bool grey = codec.jpeg_color_space == JCS_GRAYSCALE;
-    codec.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    codec.out_color_space = JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(&codec);
     if (static_cast<uint64_t>(codec.output_width) * codec.output_height > CImagePixels::kMaxPixels) {
         tooLarge = true;
         return false;
     }
     jpeg_start_decompress(&codec);
-    if (!picture.Allocate(static_cast<int>(codec.output_width), static_cast<int>(codec.output_height))) {
+    if (!picture.Allocate(static_cast<int>(codec.output_width), static_cast<int>(codec.output_height), false)) {
         tooLarge = true;
         return false;
     }
-    const int components = codec.output_components;
-    JSAMPARRAY line = (*codec.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE,
-                                                 codec.output_width * components, 1);
+    const int height = static_cast<int>(codec.output_height);
+    constexpr int kRowsPerCall = 16;
+    JSAMPROW rows[kRowsPerCall];
     while (codec.output_scanline < codec.output_height) {
         const int y = static_cast<int>(codec.output_scanline);
-        if (jpeg_read_scanlines(&codec, line, 1) != 1) {
-            break;
+        const int count = height - y < kRowsPerCall ? height - y : kRowsPerCall;
+        for (int i = 0; i < count; ++i) {
+            rows[i] = picture.GetRow(y + i);
         }
-        uint8_t* out = picture.GetRow(y);
-        const JSAMPLE* in = line[0];
-        for (JDIMENSION x = 0; x < codec.output_width; ++x, out += 4, in += components) {
-            if (components == 1) {
-                out[0] = out[1] = out[2] = in[0];
-            } else {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
-            out[3] = 255;
+        if (jpeg_read_scanlines(&codec, rows, static_cast<JDIMENSION>(count)) == 0) {
+            // No more rows come (a suspending source at the end of the data): the rest stays black.
+            memset(picture.GetRow(y), 0, static_cast<size_t>(height - y) * static_cast<size_t>(picture.GetWidth()) * 4);
+            break;
         }
     }
     jpeg_finish_decompress(&codec);
