@@ -1171,7 +1171,7 @@ CCompressedBlockReader::~CCompressedBlockReader() {
     delete m_State;
 }
 
-bool CCompressedBlockReader::Open(CFile& file) {
+bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
     if (m_State->m_Started) {
         return false;
     }
@@ -1201,6 +1201,9 @@ bool CCompressedBlockReader::Open(CFile& file) {
         return false;
     }
     m_State->m_Started = true;
+    if (!verifyCheckValue && inflateValidate(&stream, 0) != Z_OK) {
+        return false;
+    }
     m_Length = uncompressedLength;
     return true;
 }

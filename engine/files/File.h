@@ -258,13 +258,15 @@ public:
     CCompressedBlockReader& operator=(const CCompressedBlockReader&) = delete;
 
     // Reads the block's header and takes its compressed bytes (the file is then after the block). False when
-    // the file does not hold a block whose lengths fit the file; the position is then unspecified.
-    bool Open(CFile& file);
+    // the file does not hold a block whose lengths fit the file; the position is then unspecified. Without
+    // verifyCheckValue the stream's Adler-32 is neither computed nor compared (its structure and length still
+    // are), for data that is checked otherwise or can be rebuilt.
+    bool Open(CFile& file, bool verifyCheckValue = true);
     // The length of the data once inflated.
     size_t GetLength() const { return m_Length; }
     // Inflates the next n bytes of the data into out; false when the block does not give them.
     bool Read(uint8_t* out, size_t n);
-    // True when exactly the block's length was read and the zlib stream (with its check value) ends there.
+    // True when exactly the block's length was read and the zlib stream ends there.
     bool Finish();
 
 private:

@@ -98,10 +98,11 @@ void SetFileDestination(j_compress_ptr codec, CFile& file) {
 }
 
 // The decode proper; the picture is sized after the header is read and libjpeg writes blue, green, red and
-// alpha 255 straight into its rows (grey samples are spread over the three colours by the library). False after
-// a libjpeg error.
+// alpha 255 straight into its rows (grey samples are spread over the three colours by the library). Rows are
+// handed to the caller's function in bands of up to 16 while they are still in the processor's cache. False
+// after a libjpeg error or when the caller's function refuses a band.
 bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const uint8_t* data, size_t size,
-                CImagePixels& picture, bool& tooLarge) {
+                CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context, bool& tooLarge) {
     if (setjmp(errors.m_Jump)) {
         return false;
     }
@@ -121,19 +122,26 @@ bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const 
         return false;
     }
     const int height = static_cast<int>(codec.output_height);
-    constexpr int kRowsPerCall = 16;
-    JSAMPROW rows[kRowsPerCall];
-    while (codec.output_scanline < codec.output_height) {
-        const int y = static_cast<int>(codec.output_scanline);
-        const int count = height - y < kRowsPerCall ? height - y : kRowsPerCall;
+    constexpr int kBandRows = 16;
+    JSAMPROW rows[kBandRows];
+    for (int y = 0; y < height;) {
+        const int count = height - y < kBandRows ? height - y : kBandRows;
         for (int i = 0; i < count; ++i) {
             rows[i] = picture.GetRow(y + i);
         }
-        if (jpeg_read_scanlines(&codec, rows, static_cast<JDIMENSION>(count)) == 0) {
-            // No more rows come (a suspending source at the end of the data): the rest stays black.
-            memset(picture.GetRow(y), 0, static_cast<size_t>(height - y) * static_cast<size_t>(picture.GetWidth()) * 4);
-            break;
+        for (int done = 0; done < count;) {
+            const JDIMENSION got = jpeg_read_scanlines(&codec, rows + done, static_cast<JDIMENSION>(count - done));
+            if (got == 0) {
+                // No more rows come: finishing reports the missing data through the error manager.
+                jpeg_finish_decompress(&codec);
+                return false;
+            }
+            done += static_cast<int>(got);
         }
+        if (rowsDecoded != nullptr && !rowsDecoded(context, picture, y, count)) {
+            return false;
+        }
+        y += count;
     }
     jpeg_finish_decompress(&codec);
     return true;
@@ -170,7 +178,8 @@ bool RunEncoder(jpeg_compress_struct& codec, SJPEGErrorManager& errors, CFile& f
 
 } // namespace
 
-bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error) {
+bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error, JPEGRowsDecoded rowsDecoded,
+                void* context) {
     picture.Clear();
     if (data == nullptr || size == 0) {
         if (error) {
@@ -184,7 +193,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJStrin
     SetUpErrorManager(errors);
     codec.err = &errors.m_Public;
     bool tooLarge = false;
-    const bool ok = RunDecoder(codec, errors, data, size, picture, tooLarge);
+    const bool ok = RunDecoder(codec, errors, data, size, picture, rowsDecoded, context, tooLarge);
     jpeg_destroy_decompress(&codec);
     if (!ok) {
         picture.Clear();

@@ -167,8 +167,9 @@ void MergeAlphaPlane(const uint8_t* alpha, size_t n, uint8_t* out, uint8_t* sum)
 }
 
 bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
+    // As for the alpha plane of a JPEG body, the check value is not computed (a large share of the reading time).
     CCompressedBlockReader block;
-    if (!block.Open(file)) {
+    if (!block.Open(file, false)) {
         return false;
     }
     const size_t size = block.GetLength();
@@ -193,6 +194,33 @@ bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
     return true;
 }
 
+// The alpha plane of a JPEG body, merged into each band of rows as the JPEG decoder finishes it.
+struct SAlphaMerge {
+    CCompressedBlockReader m_Block;
+    uint8_t m_Sum = 0;
+};
+
+bool MergeAlphaIntoRows(void* context, CImagePixels& picture, int firstRow, int rowCount) {
+    SAlphaMerge& merge = *static_cast<SAlphaMerge*>(context);
+    const size_t width = static_cast<size_t>(picture.GetWidth());
+    if (firstRow == 0 && merge.m_Block.GetLength() != width * static_cast<size_t>(picture.GetHeight())) {
+        return false;
+    }
+    constexpr size_t kPiece = 16384;
+    uint8_t piece[kPiece];
+    uint8_t* out = picture.GetRow(firstRow);
+    for (size_t left = width * static_cast<size_t>(rowCount); left > 0;) {
+        const size_t count = left < kPiece ? left : kPiece;
+        if (!merge.m_Block.Read(piece, count)) {
+            return false;
+        }
+        MergeAlphaPlane(piece, count, out, &merge.m_Sum);
+        out += count * 4;
+        left -= count;
+    }
+    return true;
+}
+
 bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
     const int64_t lengthAt = file.Tell();
     const int32_t length = file.ReadInt32();
@@ -211,28 +239,12 @@ bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
         }
         jpeg = copy.data();
     }
-    if (!DecodeJPEG(jpeg, jpegSize, picture)) {
-        return false;
-    }
-    CCompressedBlockReader alpha;
-    const size_t n = static_cast<size_t>(picture.GetWidth()) * static_cast<size_t>(picture.GetHeight());
-    if (!alpha.Open(file) || alpha.GetLength() != n) {
-        return false;
-    }
-    // The alpha plane is inflated a piece at a time, each piece merged while it is still in the cache.
-    constexpr size_t kPiece = 16384;
-    uint8_t piece[kPiece];
-    uint8_t sum = 0;
-    uint8_t* out = picture.GetPixels();
-    for (size_t done = 0; done < n;) {
-        const size_t count = n - done < kPiece ? n - done : kPiece;
-        if (!alpha.Read(piece, count)) {
-            return false;
-        }
-        MergeAlphaPlane(piece, count, out + done * 4, &sum);
-        done += count;
-    }
-    if (!alpha.Finish()) {
+    // The alpha block follows the JPEG; it is inflated band by band as the JPEG's rows come out of the decoder.
+    // Its check value is not computed: the JPEG before it has none, the lengths and the stream's structure are
+    // still checked, and the cache is rebuilt from its source whenever that changes.
+    SAlphaMerge merge;
+    if (!merge.m_Block.Open(file, false) || !DecodeJPEG(jpeg, jpegSize, picture, nullptr, MergeAlphaIntoRows, &merge) ||
+        !merge.m_Block.Finish()) {
         return false;
     }
     picture.m_SourceBits = 32;

@@ -302,7 +302,7 @@ TEST_F(FileTest, CompressedBlockReadsInPieces) {
 }
 
 // The declared length must be exactly what the stream holds: a reader that stops early or a stream that ends
-// early is a failure, as is a damaged check value.
+// early is a failure, as is a damaged check value unless the reader was told not to verify it.
 TEST_F(FileTest, CompressedBlockPiecesMustMatchTheStream) {
     const std::string data(1000, 'q');
     CFile writer;
@@ -360,6 +360,16 @@ TEST_F(FileTest, CompressedBlockPiecesMustMatchTheStream) {
         size_t length = 0;
         EXPECT_EQ(ReadCompressedBlock(whole, &length), nullptr) << c.what;
     }
+    // Without the check value only the stream's structure and length are tested.
+    std::string badCheck = good;
+    badCheck[badCheck.size() - 1] = static_cast<char>(badCheck[badCheck.size() - 1] ^ 1);
+    CFile file;
+    ASSERT_TRUE(attach(file, badCheck));
+    CCompressedBlockReader reader;
+    ASSERT_TRUE(reader.Open(file, false));
+    ASSERT_TRUE(reader.Read(out.data(), data.size()));
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(data.size())), data);
 }
 
 TEST_F(FileTest, DiskLineReaderBreaks) {
