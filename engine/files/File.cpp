@@ -729,19 +729,28 @@ bool CFile::Open(const char* path, uint32_t flags) {
         if (block) {
             m_Buf = new CMemFileBuf(block, length, true);
         } else {
-            plain.Seek(0);
-            if (flags & FILE_MEMORY) {
-                int64_t size = plain.GetSize();
-                uint8_t* whole = static_cast<uint8_t*>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
-                if (whole == nullptr || plain.Read(whole, static_cast<size_t>(size)) != static_cast<size_t>(size)) {
-                    free(whole);
-                    return false;
-                }
-                m_Buf = new CMemFileBuf(whole, static_cast<size_t>(size), true);
+            // A disk file is read in one go, around the stdio buffer.
+            size_t wholeLength = 0;
+            uint8_t* whole = (flags & FILE_MEMORY) && plain.GetBuf()->GetHandle()
+                                 ? ReadWholeOpenFile(plain.GetBuf()->GetHandle(), &wholeLength)
+                                 : nullptr;
+            if (whole) {
+                m_Buf = new CMemFileBuf(whole, wholeLength, true);
             } else {
-                // Go on with the plain stream just opened.
-                std::swap(m_Buf, plain.m_Buf);
-                std::swap(m_Counted, plain.m_Counted);
+                plain.Seek(0);
+                if (flags & FILE_MEMORY) {
+                    int64_t size = plain.GetSize();
+                    whole = static_cast<uint8_t*>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
+                    if (whole == nullptr || plain.Read(whole, static_cast<size_t>(size)) != static_cast<size_t>(size)) {
+                        free(whole);
+                        return false;
+                    }
+                    m_Buf = new CMemFileBuf(whole, static_cast<size_t>(size), true);
+                } else {
+                    // Go on with the plain stream just opened.
+                    std::swap(m_Buf, plain.m_Buf);
+                    std::swap(m_Counted, plain.m_Counted);
+                }
             }
         }
     } else {
