@@ -1,6 +1,7 @@
 // What the frame caches save: a 512 x 512 frame and a 30-frame sequence loaded from their caches (".Frame",
 // ".Sequence") against the same images decoded from their TGA sources through the default load chain, as a
-// rebuild does. The plain decode of the TGA alone (no filters) is given for comparison.
+// rebuild does. The plain decode of the TGA alone (no filters), the chain alone and the cache file alone (no
+// lookups) are given for comparison.
 #include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,6 +110,39 @@ void BM_FrameFromTGA(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFromTGA)->Unit(benchmark::kMillisecond);
 
+// The default load chain alone (dead alpha, crop, black blending, depth change) on the decoded TGA: the work a
+// cached frame never repeats.
+void BM_DefaultChainOnly(benchmark::State& state) {
+    CBenchData& data = GetData();
+    std::unique_ptr<CFrameImageIO> source(FindSourceImage("Art", "Big", 0));
+    CFrame decoded;
+    source->ReadInto(&decoded, &data.m_PlainChain, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CFrame frame;
+        frame.AllocateAndBuildRows(decoded.GetWidth(), decoded.GetHeight(), 32);
+        for (int y = 0; y < decoded.GetHeight(); ++y) {
+            memcpy(frame.GetRow(y), decoded.GetRow(y), static_cast<size_t>(decoded.GetWidth()) * 4);
+        }
+        state.ResumeTiming();
+        CFrameFilter::ApplyChain(GetDefaultFrameFilters(), &frame);
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_DefaultChainOnly)->Unit(benchmark::kMillisecond);
+
+// Reading the ".Frame" file alone: no source lookup, no date test, no depth conversion.
+void BM_FrameCacheFileOnly(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) {
+        CFrame frame;
+        frame.ReadCacheFile("Art", "Big");
+        benchmark::DoNotOptimize(frame.GetPixels());
+    }
+}
+BENCHMARK(BM_FrameCacheFileOnly)->Unit(benchmark::kMillisecond);
+
+// The whole load of a current cache: source lookup, date tests, the file, the conversion to the game depth.
 void BM_FrameFromCache(benchmark::State& state) {
     GetData();
     for (auto _ : state) {

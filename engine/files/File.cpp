@@ -762,19 +762,28 @@ bool CFile::Open(const char* path, uint32_t flags) {
         if (block) {
             m_Buf = new CMemFileBuf(block, length, true);
         } else {
-            plain.Seek(0);
-            if (flags & FILE_MEMORY) {
-                int64_t size = plain.GetSize();
-                uint8_t* whole = static_cast<uint8_t*>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
-                if (whole == nullptr || plain.Read(whole, static_cast<size_t>(size)) != static_cast<size_t>(size)) {
-                    free(whole);
-                    return false;
-                }
-                m_Buf = new CMemFileBuf(whole, static_cast<size_t>(size), true);
+            // A disk file is read in one go, around the stdio buffer.
+            size_t wholeLength = 0;
+            uint8_t* whole = (flags & FILE_MEMORY) && plain.GetBuf()->GetHandle()
+                                 ? ReadWholeOpenFile(plain.GetBuf()->GetHandle(), &wholeLength)
+                                 : nullptr;
+            if (whole) {
+                m_Buf = new CMemFileBuf(whole, wholeLength, true);
             } else {
-                // Go on with the plain stream just opened.
-                std::swap(m_Buf, plain.m_Buf);
-                std::swap(m_Counted, plain.m_Counted);
+                plain.Seek(0);
+                if (flags & FILE_MEMORY) {
+                    int64_t size = plain.GetSize();
+                    whole = static_cast<uint8_t*>(malloc(static_cast<size_t>(std::max<int64_t>(size, 1))));
+                    if (whole == nullptr || plain.Read(whole, static_cast<size_t>(size)) != static_cast<size_t>(size)) {
+                        free(whole);
+                        return false;
+                    }
+                    m_Buf = new CMemFileBuf(whole, static_cast<size_t>(size), true);
+                } else {
+                    // Go on with the plain stream just opened.
+                    std::swap(m_Buf, plain.m_Buf);
+                    std::swap(m_Counted, plain.m_Counted);
+                }
             }
         }
     } else {
@@ -1206,33 +1215,122 @@ bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level) {
     return file.Write(block.data(), total) == total;
 }
 
-uint8_t* ReadCompressedBlock(CFile& file, size_t* length) {
-    *length = 0;
+struct CCompressedBlockReader::SState {
+    z_stream m_Stream{};
+    bool m_Started = false;
+    bool m_Ended = false;
+    bool m_Failed = false;
+    size_t m_Produced = 0;
+    std::vector<uint8_t> m_Copy; // the compressed bytes of a file read from disk
+};
+
+CCompressedBlockReader::CCompressedBlockReader() : m_State(new SState) {}
+
+CCompressedBlockReader::~CCompressedBlockReader() {
+    if (m_State->m_Started) {
+        inflateEnd(&m_State->m_Stream);
+    }
+    delete m_State;
+}
+
+bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
+    if (m_State->m_Started) {
+        return false;
+    }
     uint8_t header[9];
     if (file.Read(header, 1) != 1 || header[0] != 1 || file.Read(header + 1, 8) != 8) {
-        return nullptr;
+        return false;
     }
     const uint32_t compressedLength = LoadLE32(header + 1);
     const uint32_t uncompressedLength = LoadLE32(header + 5);
     const int64_t left = file.GetSize() - file.Tell();
     if (left < 0 || compressedLength > static_cast<uint64_t>(left) || uncompressedLength > kMaxInflatedBlock ||
         uncompressedLength > static_cast<uint64_t>(compressedLength) * kMaxInflateRatio) {
+        return false;
+    }
+    const uint8_t* compressed = file.GetBuf() ? file.GetBuf()->Advance(compressedLength) : nullptr;
+    if (compressed == nullptr) {
+        m_State->m_Copy.resize(compressedLength);
+        if (file.Read(m_State->m_Copy.data(), compressedLength) != compressedLength) {
+            return false;
+        }
+        compressed = m_State->m_Copy.data();
+    }
+    z_stream& stream = m_State->m_Stream;
+    stream.next_in = const_cast<Bytef*>(compressed);
+    stream.avail_in = compressedLength;
+    if (inflateInit(&stream) != Z_OK) {
+        return false;
+    }
+    m_State->m_Started = true;
+    if (!verifyCheckValue && inflateValidate(&stream, 0) != Z_OK) {
+        return false;
+    }
+    m_Length = uncompressedLength;
+    return true;
+}
+
+bool CCompressedBlockReader::Read(uint8_t* out, size_t n) {
+    SState& state = *m_State;
+    if (!state.m_Started || state.m_Failed || n > m_Length - state.m_Produced) {
+        state.m_Failed = true;
+        return false;
+    }
+    z_stream& stream = state.m_Stream;
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(n);
+    // The last piece is asked for with Z_FINISH, which lets zlib inflate straight into it without keeping a copy
+    // of its window.
+    const int flush = state.m_Produced + n == m_Length ? Z_FINISH : Z_NO_FLUSH;
+    while (stream.avail_out > 0) {
+        const uInt before = stream.avail_out;
+        const int result = inflate(&stream, flush);
+        if (result == Z_STREAM_END) {
+            state.m_Ended = true;
+            break;
+        }
+        if ((result != Z_OK && result != Z_BUF_ERROR) || stream.avail_out == before) {
+            break;
+        }
+    }
+    state.m_Produced += n - stream.avail_out;
+    if (stream.avail_out != 0) {
+        state.m_Failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CCompressedBlockReader::Finish() {
+    SState& state = *m_State;
+    if (!state.m_Started || state.m_Failed || state.m_Produced != m_Length) {
+        return false;
+    }
+    if (!state.m_Ended) {
+        // The data is complete; what is left must be the end of the stream and its check value.
+        uint8_t extra = 0;
+        state.m_Stream.next_out = &extra;
+        state.m_Stream.avail_out = 1;
+        state.m_Ended = inflate(&state.m_Stream, Z_FINISH) == Z_STREAM_END && state.m_Stream.avail_out == 1;
+    }
+    return state.m_Ended;
+}
+
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length) {
+    *length = 0;
+    CCompressedBlockReader reader;
+    if (!reader.Open(file)) {
         return nullptr;
     }
-    std::vector<uint8_t> compressed(compressedLength);
-    if (file.Read(compressed.data(), compressedLength) != compressedLength) {
-        return nullptr;
-    }
-    uint8_t* block = static_cast<uint8_t*>(malloc(std::max<size_t>(uncompressedLength, 1)));
+    uint8_t* block = static_cast<uint8_t*>(malloc(std::max<size_t>(reader.GetLength(), 1)));
     if (block == nullptr) {
         return nullptr;
     }
-    uLongf produced = uncompressedLength;
-    if (uncompress(block, &produced, compressed.data(), compressedLength) != Z_OK || produced != uncompressedLength) {
+    if (!reader.Read(block, reader.GetLength()) || !reader.Finish()) {
         free(block);
         return nullptr;
     }
-    *length = uncompressedLength;
+    *length = reader.GetLength();
     return block;
 }
 

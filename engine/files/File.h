@@ -256,3 +256,30 @@ bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // A malloc'd block of *length bytes, or null when the file does not hold a sound compressed block
 // (the position is then unspecified; callers seek back). The lengths are checked against the file.
 uint8_t* ReadCompressedBlock(CFile& file, size_t* length);
+
+// A compressed block read piece by piece, for readers that use the data as it comes instead of holding all of
+// it. When the file is held in memory the compressed bytes are inflated where they lie, without a copy.
+class CCompressedBlockReader {
+public:
+    CCompressedBlockReader();
+    ~CCompressedBlockReader();
+    CCompressedBlockReader(const CCompressedBlockReader&) = delete;
+    CCompressedBlockReader& operator=(const CCompressedBlockReader&) = delete;
+
+    // Reads the block's header and takes its compressed bytes (the file is then after the block). False when
+    // the file does not hold a block whose lengths fit the file; the position is then unspecified. Without
+    // verifyCheckValue the stream's Adler-32 is neither computed nor compared (its structure and length still
+    // are), for data that is checked otherwise or can be rebuilt.
+    bool Open(CFile& file, bool verifyCheckValue = true);
+    // The length of the data once inflated.
+    size_t GetLength() const { return m_Length; }
+    // Inflates the next n bytes of the data into out; false when the block does not give them.
+    bool Read(uint8_t* out, size_t n);
+    // True when exactly the block's length was read and the zlib stream ends there.
+    bool Finish();
+
+private:
+    struct SState;
+    SState* m_State;
+    size_t m_Length = 0;
+};

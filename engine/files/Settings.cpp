@@ -207,11 +207,13 @@ bool IsAnyFileNewer(const char* pathOrPattern, const char* referenceFile) {
     if (!pathOrPattern)
         return false;
     PlatformFileInfo reference;
-    const uint64_t referenceTime = PlatformGetFileInfo(referenceFile, reference) ? reference.m_WriteTime : 0;
     if (!HasWildcard(pathOrPattern)) {
+        // A missing file is newer than nothing: the reference need not be looked at.
         PlatformFileInfo info;
-        return PlatformGetFileInfo(pathOrPattern, info) && info.m_WriteTime > referenceTime;
+        return PlatformGetFileInfo(pathOrPattern, info) &&
+               info.m_WriteTime > (PlatformGetFileInfo(referenceFile, reference) ? reference.m_WriteTime : 0);
     }
+    const uint64_t referenceTime = PlatformGetFileInfo(referenceFile, reference) ? reference.m_WriteTime : 0;
     bool newer = false;
     PlatformFindFiles(pathOrPattern, [&](const PlatformFoundFile& match) {
         newer = IsVisibleFile(match) && match.m_WriteTime > referenceTime;

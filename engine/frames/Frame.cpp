@@ -279,13 +279,12 @@ void CFrame::FreeStorage() {
 void CFrame::CompactStorage() {
     if (m_Flags & kFrameNotOwned)
         return;
+    // realloc keeps the contents and leaves a buffer that already has the size where it is, without a copy.
     auto shrink = [](uint8_t*& buffer, size_t size) {
         if (!buffer || size == 0)
             return;
-        auto* exact = static_cast<uint8_t*>(std::malloc(size));
-        std::memcpy(exact, buffer, size);
-        std::free(buffer);
-        buffer = exact;
+        if (auto* exact = static_cast<uint8_t*>(std::realloc(buffer, size)))
+            buffer = exact;
     };
     if (IsCompressed()) {
         if (m_Pixels)

@@ -3,12 +3,13 @@
 
 #include <cstdlib>
 
-bool CImagePixels::Allocate(int width, int height) {
+bool CImagePixels::Allocate(int width, int height, bool zero) {
     Clear();
     if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
         return false;
     }
-    m_Pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    m_Pixels = static_cast<uint8_t*>(zero ? calloc(count, 4) : malloc(count * 4));
     if (m_Pixels == nullptr) {
         return false;
     }

@@ -16,8 +16,9 @@ public:
     // program reserve gigabytes).
     static constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
-    // Sets the size and makes every byte 0; false (and an empty picture) when the size is refused.
-    bool Allocate(int width, int height);
+    // Sets the size and makes every byte 0 (left as it comes when zero is false, for a decoder that writes every
+    // byte); false (and an empty picture) when the size is refused.
+    bool Allocate(int width, int height, bool zero = true);
     void Clear();
 
     int GetWidth() const { return m_Width; }

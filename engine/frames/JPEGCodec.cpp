@@ -15,6 +15,11 @@
 
 #include <jerror.h>
 
+// The decoder writes the frame's own pixel layout through libjpeg-turbo's extended colour spaces.
+#ifndef JCS_EXTENSIONS
+#error "libjpeg-turbo (libjpeg62-turbo-dev) is needed for its extended colour spaces"
+#endif
+
 namespace {
 
 // libjpeg's memory for one image (coefficient buffers of progressive files included) stays below this.
@@ -92,9 +97,12 @@ void SetFileDestination(j_compress_ptr codec, CFile& file) {
     destination->m_Buffer = nullptr;
 }
 
-// The decode proper; the picture is sized after the header is read. False after a libjpeg error.
+// The decode proper; the picture is sized after the header is read and libjpeg writes blue, green, red and
+// alpha 255 straight into its rows (grey samples are spread over the three colours by the library). Rows are
+// handed to the caller's function in bands of up to 16 while they are still in the processor's cache. False
+// after a libjpeg error or when the caller's function refuses a band.
 bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const uint8_t* data, size_t size,
-                CImagePixels& picture, bool& tooLarge) {
+                CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context, bool& tooLarge) {
     if (setjmp(errors.m_Jump)) {
         return false;
     }
@@ -102,38 +110,38 @@ bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const 
     codec.mem->max_memory_to_use = kMaxCodecMemory;
     jpeg_mem_src(&codec, data, static_cast<unsigned long>(size));
     jpeg_read_header(&codec, TRUE);
-    const bool grey = codec.jpeg_color_space == JCS_GRAYSCALE;
-    codec.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    codec.out_color_space = JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(&codec);
     if (static_cast<uint64_t>(codec.output_width) * codec.output_height > CImagePixels::kMaxPixels) {
         tooLarge = true;
         return false;
     }
     jpeg_start_decompress(&codec);
-    if (!picture.Allocate(static_cast<int>(codec.output_width), static_cast<int>(codec.output_height))) {
+    if (!picture.Allocate(static_cast<int>(codec.output_width), static_cast<int>(codec.output_height), false)) {
         tooLarge = true;
         return false;
     }
-    const int components = codec.output_components;
-    JSAMPARRAY line = (*codec.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE,
-                                                 codec.output_width * components, 1);
-    while (codec.output_scanline < codec.output_height) {
-        const int y = static_cast<int>(codec.output_scanline);
-        if (jpeg_read_scanlines(&codec, line, 1) != 1) {
-            break;
+    const int height = static_cast<int>(codec.output_height);
+    constexpr int kBandRows = 16;
+    JSAMPROW rows[kBandRows];
+    for (int y = 0; y < height;) {
+        const int count = height - y < kBandRows ? height - y : kBandRows;
+        for (int i = 0; i < count; ++i) {
+            rows[i] = picture.GetRow(y + i);
         }
-        uint8_t* out = picture.GetRow(y);
-        const JSAMPLE* in = line[0];
-        for (JDIMENSION x = 0; x < codec.output_width; ++x, out += 4, in += components) {
-            if (components == 1) {
-                out[0] = out[1] = out[2] = in[0];
-            } else {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
+        for (int done = 0; done < count;) {
+            const JDIMENSION got = jpeg_read_scanlines(&codec, rows + done, static_cast<JDIMENSION>(count - done));
+            if (got == 0) {
+                // No more rows come: finishing reports the missing data through the error manager.
+                jpeg_finish_decompress(&codec);
+                return false;
             }
-            out[3] = 255;
+            done += static_cast<int>(got);
         }
+        if (rowsDecoded != nullptr && !rowsDecoded(context, picture, y, count)) {
+            return false;
+        }
+        y += count;
     }
     jpeg_finish_decompress(&codec);
     return true;
@@ -170,7 +178,8 @@ bool RunEncoder(jpeg_compress_struct& codec, SJPEGErrorManager& errors, CFile& f
 
 } // namespace
 
-bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error) {
+bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error, JPEGRowsDecoded rowsDecoded,
+                void* context) {
     picture.Clear();
     if (data == nullptr || size == 0) {
         if (error) {
@@ -184,7 +193,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJStrin
     SetUpErrorManager(errors);
     codec.err = &errors.m_Public;
     bool tooLarge = false;
-    const bool ok = RunDecoder(codec, errors, data, size, picture, tooLarge);
+    const bool ok = RunDecoder(codec, errors, data, size, picture, rowsDecoded, context, tooLarge);
     jpeg_destroy_decompress(&codec);
     if (!ok) {
         picture.Clear();

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct FreeDeleter {
@@ -68,41 +72,151 @@ bool WriteJPEGBody(CFile& file, const uint8_t* pixels, int width, int height, si
     return WriteCompressedBlock(file, alpha.data(), n, 9);
 }
 
+// Running sums of delta-coded planes, sixteen bytes at a time where SSE2 is at hand (every x86-64 processor).
+#if defined(__SSE2__)
+
+// The running sums of 16 bytes, continuing from carry (the previous sum in every byte).
+inline __m128i RunningSums(__m128i v, __m128i carry) {
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 1));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 2));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 8));
+    return _mm_add_epi8(v, carry);
+}
+
+// Byte 15 in every byte: the carry into the next 16 bytes.
+inline __m128i LastByteEverywhere(__m128i v) {
+    v = _mm_unpackhi_epi8(v, v);
+    v = _mm_unpackhi_epi16(v, v);
+    return _mm_shuffle_epi32(v, 0xFF);
+}
+
+#endif
+
+// Pixels [0, n) from the four delta-coded planes; sums holds the running values of red, green, blue and alpha
+// before the first pixel and after the last.
+void InterleavePlanes(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* alpha, size_t n,
+                      uint8_t* out, uint8_t sums[4]) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i r = _mm_set1_epi8(static_cast<char>(sums[0]));
+    __m128i g = _mm_set1_epi8(static_cast<char>(sums[1]));
+    __m128i b = _mm_set1_epi8(static_cast<char>(sums[2]));
+    __m128i a = _mm_set1_epi8(static_cast<char>(sums[3]));
+    for (; i + 16 <= n; i += 16, out += 64) {
+        r = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(red + i)), r);
+        g = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(green + i)), g);
+        b = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + i)), b);
+        a = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)), a);
+        const __m128i blueGreenLow = _mm_unpacklo_epi8(b, g);
+        const __m128i blueGreenHigh = _mm_unpackhi_epi8(b, g);
+        const __m128i redAlphaLow = _mm_unpacklo_epi8(r, a);
+        const __m128i redAlphaHigh = _mm_unpackhi_epi8(r, a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(blueGreenLow, redAlphaLow));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(blueGreenHigh, redAlphaHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(blueGreenHigh, redAlphaHigh));
+        r = LastByteEverywhere(r);
+        g = LastByteEverywhere(g);
+        b = LastByteEverywhere(b);
+        a = LastByteEverywhere(a);
+    }
+    sums[0] = static_cast<uint8_t>(_mm_cvtsi128_si32(r));
+    sums[1] = static_cast<uint8_t>(_mm_cvtsi128_si32(g));
+    sums[2] = static_cast<uint8_t>(_mm_cvtsi128_si32(b));
+    sums[3] = static_cast<uint8_t>(_mm_cvtsi128_si32(a));
+#endif
+    for (; i < n; ++i, out += 4) {
+        sums[0] = static_cast<uint8_t>(sums[0] + red[i]);
+        sums[1] = static_cast<uint8_t>(sums[1] + green[i]);
+        sums[2] = static_cast<uint8_t>(sums[2] + blue[i]);
+        sums[3] = static_cast<uint8_t>(sums[3] + alpha[i]);
+        out[0] = sums[2];
+        out[1] = sums[1];
+        out[2] = sums[0];
+        out[3] = sums[3];
+    }
+}
+
+// Byte 3 of pixels [0, n) from a delta-coded alpha plane, continuing from the running value *sum.
+void MergeAlphaPlane(const uint8_t* alpha, size_t n, uint8_t* out, uint8_t* sum) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i a = _mm_set1_epi8(static_cast<char>(*sum));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 16 <= n; i += 16, out += 64) {
+        a = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)), a);
+        // Each alpha byte moved to the top byte of a 32-bit lane, over the pixel's colours.
+        const __m128i low = _mm_unpacklo_epi8(zero, a);
+        const __m128i high = _mm_unpackhi_epi8(zero, a);
+        const __m128i lanes[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                                  _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+        for (int k = 0; k < 4; ++k) {
+            __m128i* at = reinterpret_cast<__m128i*>(out + 16 * k);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), colours), lanes[k]));
+        }
+        a = LastByteEverywhere(a);
+    }
+    *sum = static_cast<uint8_t>(_mm_cvtsi128_si32(a));
+#endif
+    for (; i < n; ++i, out += 4) {
+        *sum = static_cast<uint8_t>(*sum + alpha[i]);
+        out[3] = *sum;
+    }
+}
+
 bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
-    size_t size = 0;
-    MallocBlock planes(ReadCompressedBlock(file, &size));
-    if (!planes) {
+    // As for the alpha plane of a JPEG body, the check value is not computed (a large share of the reading time).
+    CCompressedBlockReader block;
+    if (!block.Open(file, false)) {
         return false;
     }
+    const size_t size = block.GetLength();
+    const int64_t sizeAt = file.Tell();
     const int32_t width = file.ReadInt32();
     const int32_t height = file.ReadInt32();
-    if (width < 0 || height < 0 || size % 4 != 0 ||
+    if (file.Tell() != sizeAt + 8 || width < 0 || height < 0 || size % 4 != 0 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != size / 4) {
         return false;
     }
     if (size == 0) {
-        return true; // an empty frame was cached
+        return block.Read(nullptr, 0) && block.Finish(); // an empty frame was cached
     }
-    if (!picture.Allocate(width, height)) {
+    MallocBlock planes(static_cast<uint8_t*>(malloc(size)));
+    if (!planes || !block.Read(planes.get(), size) || !block.Finish() || !picture.Allocate(width, height, false)) {
         return false;
     }
-    // The running sums of the four delta-coded planes, interleaved into pixels in one pass.
     const size_t n = size / 4;
-    const uint8_t* red = planes.get();
-    const uint8_t* green = red + n;
-    const uint8_t* blue = green + n;
-    const uint8_t* alpha = blue + n;
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-    uint8_t* out = picture.GetPixels();
-    for (size_t i = 0; i < n; ++i, out += 4) {
-        r = static_cast<uint8_t>(r + red[i]);
-        g = static_cast<uint8_t>(g + green[i]);
-        b = static_cast<uint8_t>(b + blue[i]);
-        a = static_cast<uint8_t>(a + alpha[i]);
-        out[0] = b;
-        out[1] = g;
-        out[2] = r;
-        out[3] = a;
+    uint8_t sums[4] = {};
+    InterleavePlanes(planes.get(), planes.get() + n, planes.get() + 2 * n, planes.get() + 3 * n, n, picture.GetPixels(),
+                     sums);
+    return true;
+}
+
+// The alpha plane of a JPEG body, merged into each band of rows as the JPEG decoder finishes it.
+struct SAlphaMerge {
+    CCompressedBlockReader m_Block;
+    uint8_t m_Sum = 0;
+};
+
+bool MergeAlphaIntoRows(void* context, CImagePixels& picture, int firstRow, int rowCount) {
+    SAlphaMerge& merge = *static_cast<SAlphaMerge*>(context);
+    const size_t width = static_cast<size_t>(picture.GetWidth());
+    if (firstRow == 0 && merge.m_Block.GetLength() != width * static_cast<size_t>(picture.GetHeight())) {
+        return false;
+    }
+    constexpr size_t kPiece = 16384;
+    uint8_t piece[kPiece];
+    uint8_t* out = picture.GetRow(firstRow);
+    for (size_t left = width * static_cast<size_t>(rowCount); left > 0;) {
+        const size_t count = left < kPiece ? left : kPiece;
+        if (!merge.m_Block.Read(piece, count)) {
+            return false;
+        }
+        MergeAlphaPlane(piece, count, out, &merge.m_Sum);
+        out += count * 4;
+        left -= count;
     }
     return true;
 }
@@ -114,21 +228,24 @@ bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
     if (length < 4 || length > left) {
         return false;
     }
-    std::vector<uint8_t> jpeg(static_cast<size_t>(length) - 4);
-    if (file.Read(jpeg.data(), jpeg.size()) != jpeg.size() || !DecodeJPEG(jpeg.data(), jpeg.size(), picture)) {
-        return false;
+    // A file held in memory is decoded where it lies.
+    const size_t jpegSize = static_cast<size_t>(length) - 4;
+    std::vector<uint8_t> copy;
+    const uint8_t* jpeg = file.GetBuf() ? file.GetBuf()->Advance(jpegSize) : nullptr;
+    if (jpeg == nullptr) {
+        copy.resize(jpegSize);
+        if (file.Read(copy.data(), jpegSize) != jpegSize) {
+            return false;
+        }
+        jpeg = copy.data();
     }
-    size_t size = 0;
-    MallocBlock alpha(ReadCompressedBlock(file, &size));
-    const size_t n = static_cast<size_t>(picture.GetWidth()) * static_cast<size_t>(picture.GetHeight());
-    if (!alpha || size != n) {
+    // The alpha block follows the JPEG; it is inflated band by band as the JPEG's rows come out of the decoder.
+    // Its check value is not computed: the JPEG before it has none, the lengths and the stream's structure are
+    // still checked, and the cache is rebuilt from its source whenever that changes.
+    SAlphaMerge merge;
+    if (!merge.m_Block.Open(file, false) || !DecodeJPEG(jpeg, jpegSize, picture, nullptr, MergeAlphaIntoRows, &merge) ||
+        !merge.m_Block.Finish()) {
         return false;
-    }
-    uint8_t* out = picture.GetPixels();
-    uint8_t a = 0;
-    for (size_t i = 0; i < n; ++i) {
-        a = static_cast<uint8_t>(a + alpha.get()[i]);
-        out[i * 4 + 3] = a;
     }
     picture.m_SourceBits = 32;
     return true;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -50,6 +52,13 @@ std::string ResolvePathCase(const char* path) {
         return result;
     }
     size_t start = 0;
+    // Most misses are a file absent from a folder that exists as named: then only the last name is looked for.
+    // (A folder of one name is the walk's own first test.)
+    const size_t lastSlash = result.find_last_of('/');
+    if (lastSlash != std::string::npos && lastSlash + 1 < result.size() && result.find('/', 1) < lastSlash &&
+        lstat(result.substr(0, lastSlash).c_str(), &info) == 0) {
+        start = lastSlash + 1;
+    }
     while (start < result.size()) {
         size_t end = result.find('/', start);
         if (end == std::string::npos) {
@@ -83,6 +92,38 @@ FILE* CreateTempFileBeside(const char* target, std::string& tempPath) {
     }
     tempPath = pattern;
     return file;
+}
+
+uint8_t* ReadWholeOpenFile(FILE* file, size_t* length) {
+    *length = 0;
+    struct stat info;
+    const int fd = file ? fileno(file) : -1;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<uint64_t>(info.st_size) > SIZE_MAX / 2) {
+        return nullptr;
+    }
+    const size_t size = static_cast<size_t>(info.st_size);
+    uint8_t* block = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, block + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break; // the file became shorter while it was read
+        }
+        done += static_cast<size_t>(got);
+    }
+    if (done != size) {
+        free(block);
+        return nullptr;
+    }
+    *length = size;
+    return block;
 }
 
 bool FlushAndCloseFile(FILE* file) {

@@ -13,6 +13,9 @@ std::string ResolvePathCase(const char* path);
 
 // A new temporary file in the folder of target, opened "w+b"; null when it cannot be made.
 FILE* CreateTempFileBeside(const char* target, std::string& tempPath);
+// The whole of an open regular file from its start, in one malloc'd block (free it with free()), read without
+// the stdio buffer and without moving the file's position; null (and *length 0) when it cannot be read whole.
+uint8_t* ReadWholeOpenFile(FILE* file, size_t* length);
 // Flushes to the disk and closes; false when any data could not be written.
 bool FlushAndCloseFile(FILE* file);
 // Gives the temporary file the target's permissions (or the default ones) and renames it over the target;

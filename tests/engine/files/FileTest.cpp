@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -265,6 +268,108 @@ TEST_F(FileTest, DamagedCompressedBlocksAreRefused) {
         EXPECT_EQ(ReadCompressedBlock(file, &length), nullptr) << c.what;
         EXPECT_EQ(length, 0u) << c.what;
     }
+}
+
+// A block read in pieces gives what the whole-block reader gives, from memory (in place) and from the disk.
+TEST_F(FileTest, CompressedBlockReadsInPieces) {
+    std::string data(70000, 0);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i % 997 < 500 ? random() % 4 : i / 7);
+    }
+    CFile writer;
+    ASSERT_TRUE(writer.Open("block.bin", FILE_CREATE | FILE_WRITE));
+    ASSERT_TRUE(WriteCompressedBlock(writer, data.data(), data.size(), 9));
+    ASSERT_TRUE(writer.WriteInt32(77));
+    ASSERT_TRUE(writer.Close());
+    for (uint32_t memory : {0u, static_cast<uint32_t>(FILE_MEMORY)}) {
+        CFile file;
+        ASSERT_TRUE(file.Open("block.bin", FILE_READ | memory));
+        CCompressedBlockReader reader;
+        ASSERT_TRUE(reader.Open(file)) << memory;
+        ASSERT_EQ(reader.GetLength(), data.size());
+        EXPECT_EQ(file.ReadInt32(), 77) << "the file is left after the block";
+        std::string back(data.size(), 0);
+        for (size_t done = 0, piece = 1; done < back.size(); done += piece, piece = piece * 3 + 1) {
+            piece = std::min(piece, back.size() - done);
+            ASSERT_TRUE(reader.Read(reinterpret_cast<uint8_t*>(&back[done]), piece)) << done;
+        }
+        EXPECT_TRUE(reader.Finish());
+        EXPECT_EQ(back, data) << memory;
+        uint8_t more = 0;
+        EXPECT_FALSE(reader.Read(&more, 1)) << "nothing beyond the declared length";
+    }
+}
+
+// The declared length must be exactly what the stream holds: a reader that stops early or a stream that ends
+// early is a failure, as is a damaged check value unless the reader was told not to verify it.
+TEST_F(FileTest, CompressedBlockPiecesMustMatchTheStream) {
+    const std::string data(1000, 'q');
+    CFile writer;
+    CMemFileBuf* memory = new CMemFileBuf;
+    ASSERT_TRUE(writer.AttachBuf(memory, FILE_WRITE | FILE_READ));
+    ASSERT_TRUE(WriteCompressedBlock(writer, data.data(), data.size(), 9));
+    const std::string good(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
+    auto attach = [](CFile& file, std::string& bytes) {
+        return file.AttachBuf(new CMemFileBuf(bytes.data(), bytes.size(), false), FILE_READ);
+    };
+    std::vector<uint8_t> out(data.size() + 1);
+    {
+        std::string bytes = good;
+        CFile file;
+        ASSERT_TRUE(attach(file, bytes));
+        CCompressedBlockReader reader;
+        ASSERT_TRUE(reader.Open(file));
+        ASSERT_TRUE(reader.Read(out.data(), 999));
+        EXPECT_FALSE(reader.Finish()) << "one byte was not read";
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"declared one byte short",
+         [&] {
+             std::string b = good;
+             b[5] = static_cast<char>(999 & 0xFF);
+             b[6] = static_cast<char>(999 >> 8);
+             return b;
+         }()},
+        {"declared one byte long",
+         [&] {
+             std::string b = good;
+             b[5] = static_cast<char>(1001 & 0xFF);
+             b[6] = static_cast<char>(1001 >> 8);
+             return b;
+         }()},
+        {"damaged check value",
+         [&] {
+             std::string b = good;
+             b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 1);
+             return b;
+         }()},
+    };
+    for (Case& c : cases) {
+        CFile file;
+        ASSERT_TRUE(attach(file, c.bytes));
+        CCompressedBlockReader reader;
+        ASSERT_TRUE(reader.Open(file)) << c.what;
+        const bool read = reader.Read(out.data(), reader.GetLength());
+        EXPECT_FALSE(read && reader.Finish()) << c.what;
+        CFile whole;
+        ASSERT_TRUE(attach(whole, c.bytes));
+        size_t length = 0;
+        EXPECT_EQ(ReadCompressedBlock(whole, &length), nullptr) << c.what;
+    }
+    // Without the check value only the stream's structure and length are tested.
+    std::string badCheck = good;
+    badCheck[badCheck.size() - 1] = static_cast<char>(badCheck[badCheck.size() - 1] ^ 1);
+    CFile file;
+    ASSERT_TRUE(attach(file, badCheck));
+    CCompressedBlockReader reader;
+    ASSERT_TRUE(reader.Open(file, false));
+    ASSERT_TRUE(reader.Read(out.data(), data.size()));
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(data.size())), data);
 }
 
 TEST_F(FileTest, DiskLineReaderBreaks) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -99,6 +100,57 @@ TEST(PackedImage, NoisyPictureTakesTheJPEGBodyAndKeepsAlphaExactlyQuantised) {
     ASSERT_TRUE(WritePackedImage(plain, pixels.data(), width, height, width * 4, 65, false));
     EXPECT_EQ(plainMemory->GetData()[0], kPackedImageLossless);
     EXPECT_LT(memory->GetLength(), plainMemory->GetLength());
+}
+
+// Both bodies of a picture larger than one inflated piece, with a width that is no multiple of 16, read alike
+// from memory (where the data is used in place) and from a disk stream.
+TEST(PackedImage, LargePicturesReadAlikeFromMemoryAndDisk) {
+    const int width = 131, height = 129;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    srand(11);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const int x = static_cast<int>(i / 4) % width;
+        const int y = static_cast<int>(i / 4) / width;
+        pixels[i] = static_cast<uint8_t>(x + rand() % 50);
+        pixels[i + 1] = static_cast<uint8_t>(rand() % 256);
+        pixels[i + 2] = static_cast<uint8_t>(y * 2);
+        pixels[i + 3] = static_cast<uint8_t>((x * 5 + y * 3) % 256);
+    }
+    std::vector<uint8_t> alpha(pixels.size() / 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        alpha[i] = pixels[i * 4 + 3];
+    }
+    QuantizePackedAlpha(alpha.data(), alpha.size());
+    for (const bool allowJPEG : {false, true}) {
+        CFile written;
+        CMemFileBuf* memory = AttachMemory(written);
+        ASSERT_TRUE(WritePackedImage(written, pixels.data(), width, height, width * 4, 65, allowJPEG));
+        ASSERT_EQ(memory->GetData()[0], allowJPEG ? kPackedImageJPEG : kPackedImageLossless);
+        const std::vector<uint8_t> bytes(memory->GetData(), memory->GetData() + memory->GetLength());
+
+        FILE* disk = tmpfile();
+        ASSERT_NE(disk, nullptr);
+        ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), disk), bytes.size());
+        rewind(disk);
+        CFile fromDisk;
+        ASSERT_TRUE(fromDisk.AttachBuf(new CFileBuf(disk, true), FILE_READ));
+        ASSERT_TRUE(written.Seek(0));
+        CImagePixels inMemory, onDisk;
+        ASSERT_TRUE(ReadPackedImage(written, inMemory)) << allowJPEG;
+        ASSERT_TRUE(ReadPackedImage(fromDisk, onDisk)) << allowJPEG;
+        EXPECT_EQ(written.Tell(), written.GetSize());
+        EXPECT_EQ(fromDisk.Tell(), fromDisk.GetSize());
+        ASSERT_EQ(inMemory.GetWidth(), width);
+        ASSERT_EQ(inMemory.GetHeight(), height);
+        ASSERT_EQ(onDisk.GetByteSize(), inMemory.GetByteSize());
+        EXPECT_EQ(memcmp(onDisk.GetPixels(), inMemory.GetPixels(), inMemory.GetByteSize()), 0) << allowJPEG;
+        for (size_t i = 0; i < alpha.size(); ++i) {
+            ASSERT_EQ(inMemory.GetPixels()[i * 4 + 3], alpha[i]) << i;
+            if (!allowJPEG) {
+                ASSERT_EQ(memcmp(inMemory.GetPixels() + i * 4, &pixels[i * 4], 3), 0) << i;
+            }
+        }
+    }
 }
 
 TEST(PackedImage, DamagedImagesReadAsFailures) {
