@@ -177,7 +177,7 @@ void BM_RotatedSpriteFromCache(benchmark::State& state) {
     target.AllocateAndBuildRows(800, 600, 32);
     FillSprite(sprite);
     CTransformedFrameCacheProxyFrame proxy(&target);
-    CTransformRequest request;
+    CBlitXParams request;
     request.m_Frame = &sprite;
     request.m_Angle = 30.0f;
     request.m_X = 200;
@@ -189,6 +189,21 @@ void BM_RotatedSpriteFromCache(benchmark::State& state) {
     ReleaseTransformedFrameCache(&sprite);
 }
 BENCHMARK(BM_RotatedSpriteFromCache);
+
+// The cost of a miss: rendering the rotated copy that later draws come from.
+void BM_RotatedSpriteCacheMiss(benchmark::State& state) {
+    SetGameBitDepth(32);
+    CFrame sprite;
+    FillSprite(sprite);
+    CBlitXParams request;
+    request.m_Frame = &sprite;
+    request.m_Angle = 30.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetTransformedFrame(&sprite, request));
+        ReleaseTransformedFrameCache(&sprite);
+    }
+}
+BENCHMARK(BM_RotatedSpriteCacheMiss);
 
 } // namespace
 
