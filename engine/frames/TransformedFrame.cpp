@@ -7,13 +7,13 @@
 #include "engine/blit/BlitType.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
+#include "engine/object/PObjectProperty.h"
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/shapes/Shape2DFillRenderer.h"
 #include "engine/shapes/Shape2DOutlineRenderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 IMPLEMENT_CLASS_INFO(CTransformedFrame, CObject::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CTransformedFrameCache, CObject::SGetClassInfo(), 1.0f, false, nullptr);
@@ -25,18 +25,27 @@ constexpr uint32_t kPurgeAge = 18000; // five minutes at 60 frames per second
 
 STransformedFrameCounters g_Counters;
 uint64_t g_UseOrder = 0;
-std::vector<CTransformedFrameCache*> g_Caches;
-std::unordered_map<const CFrameInterface*, CTransformedFrameCache*> g_CacheOfFrame;
+// Every live cache, for the purge at each drawn frame. Never destroyed: frames held by other globals may release
+// their caches during exit, in any order.
+std::vector<CTransformedFrameCache*>& Caches() {
+    static auto* s_Caches = new std::vector<CTransformedFrameCache*>;
+    return *s_Caches;
+}
 
-// The caches still held at exit go with the process's other objects (declared after the lists above, so it goes
-// first).
-struct CCachesAtExit {
-    ~CCachesAtExit() {
-        while (!g_Caches.empty())
-            delete g_Caches.back();
-        g_CacheOfFrame.clear();
-    }
-} g_CachesAtExit;
+// A frame's cache lives in this unsaved dynamic property of every frame class and dies with the frame.
+CPObjectProperty* GetCacheProperty() {
+    static CPObjectProperty* s_Property = [] {
+        auto* property =
+            new CPObjectProperty("", 0, sizeof(CObject*), 0, CTransformedFrameCache::SGetClassInfo(), kPropertyHidden);
+        property->SetSavedInText(false);
+        property->SetSavedInBinary(false);
+        property->RegisterOn(CFrameInterface::SGetClassInfo(), 0);
+        return property;
+    }();
+    return s_Property;
+}
+
+const CStartupCall s_RegisterCacheProperty([](CStartupCall*) { GetCacheProperty(); });
 
 // The cache's monitors, made on first use so that they never depend on the order of global construction.
 enum EMonitor { kMonitorGet, kMonitorHit, kMonitorMiss, kMonitorAdd, kMonitorPurge };
@@ -60,14 +69,15 @@ CTransformedFrame::~CTransformedFrame() {
 }
 
 CTransformedFrameCache::CTransformedFrameCache() {
-    g_Caches.push_back(this);
+    Caches().push_back(this);
     ++g_Counters.caches;
 }
 
 CTransformedFrameCache::~CTransformedFrameCache() {
     while (!m_Cache.empty())
         RemoveAt(m_Cache.size() - 1);
-    g_Caches.erase(std::remove(g_Caches.begin(), g_Caches.end(), this), g_Caches.end());
+    std::vector<CTransformedFrameCache*>& caches = Caches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
 void CTransformedFrameCache::RemoveAt(size_t index) {
@@ -145,16 +155,15 @@ const STransformedFrameCounters& GetTransformedFrameCounters() {
 }
 
 CTransformedFrameCache* FindTransformedFrameCache(const CFrameInterface* source) {
-    auto it = g_CacheOfFrame.find(source);
-    return it == g_CacheOfFrame.end() ? nullptr : it->second;
+    CObject* stored = source ? GetCacheProperty()->GetDynamicObject(source) : nullptr;
+    return stored && stored->IsKindOf(CTransformedFrameCache::SGetClassInfo())
+               ? static_cast<CTransformedFrameCache*>(stored)
+               : nullptr;
 }
 
-void ReleaseTransformedFrameCache(const CFrameInterface* source) {
-    auto it = g_CacheOfFrame.find(source);
-    if (it == g_CacheOfFrame.end())
-        return;
-    delete it->second;
-    g_CacheOfFrame.erase(it);
+void ReleaseTransformedFrameCache(CFrameInterface* source) {
+    if (source && FindTransformedFrameCache(source))
+        GetCacheProperty()->SetDynamicObject(source, nullptr);
 }
 
 // Renders the request, standing at (0, 0), into a new frame at the game depth that covers exactly the transformed
@@ -195,10 +204,10 @@ CFrame* GetTransformedFrame(CFrame* source, const CBlitXParams& request) {
     if (!source)
         return nullptr;
     CPerformanceMonitorSpan span(Monitor(kMonitorGet));
-    CTransformedFrameCache*& cache = g_CacheOfFrame[source];
+    CTransformedFrameCache* cache = FindTransformedFrameCache(source);
     if (!cache) {
         cache = new CTransformedFrameCache;
-        cache->m_Source = source;
+        GetCacheProperty()->SetDynamicObject(source, cache);
     }
     cache->CheckSource(source);
     if (CFrame* hit = cache->Find(request))
@@ -213,8 +222,9 @@ CFrame* GetTransformedFrame(CFrame* source, const CBlitXParams& request) {
 
 void TickTransformedFrameCaches() {
     ++g_Counters.stamp;
-    for (size_t i = g_Caches.size(); i-- > 0;)
-        g_Caches[i]->Purge(kPurgeAge);
+    std::vector<CTransformedFrameCache*>& caches = Caches();
+    for (size_t i = caches.size(); i-- > 0;)
+        caches[i]->Purge(kPurgeAge);
 }
 
 // ---- the caching proxy ----

@@ -47,7 +47,6 @@ public:
     void CheckSource(const CFrame* source);
 
     std::vector<CTransformedFrame*> m_Cache;
-    const CFrameInterface* m_Source = nullptr;
     const uint8_t* m_SourcePixels = nullptr;
     int m_SourceWidth = 0;
     int m_SourceHeight = 0;
@@ -74,10 +73,9 @@ const STransformedFrameCounters& GetTransformedFrameCounters();
 CFrame* GetTransformedFrame(CFrame* source, const CBlitXParams& request);
 // The game calls this at the start of every drawn frame: advances the stamp and purges every cache.
 void TickTransformedFrameCaches();
-// The cache of a frame, or null; ReleaseTransformedFrameCache must be called before a source frame with a cache
-// is destroyed.
+// The cache of a frame, or null. A frame owns its cache: it goes with the frame, or earlier on release.
 CTransformedFrameCache* FindTransformedFrameCache(const CFrameInterface* source);
-void ReleaseTransformedFrameCache(const CFrameInterface* source);
+void ReleaseTransformedFrameCache(CFrameInterface* source);
 
 class CTransformedFrameCacheProxyFrame : public CProxyFrame {
 public:

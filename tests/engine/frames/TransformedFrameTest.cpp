@@ -91,6 +91,21 @@ TEST_F(TransformedFrameTest, RebuiltSourceDropsItsOldTransforms) {
     EXPECT_EQ(FindTransformedFrameCache(&m_Source)->GetCount(), 1u);
 }
 
+TEST_F(TransformedFrameTest, CacheGoesWithItsFrame) {
+    const STransformedFrameCounters before = GetTransformedFrameCounters();
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(8, 8, 32);
+    frame->Fill(CColor(10, 20, 30, 255));
+    GetTransformedFrame(frame, Request(45.0f));
+    ASSERT_NE(FindTransformedFrameCache(frame), nullptr);
+    EXPECT_EQ(GetTransformedFrameCounters().entries, before.entries + 1);
+    EXPECT_GT(GetTransformedFrameCounters().bytes, before.bytes);
+    delete frame;
+    EXPECT_EQ(GetTransformedFrameCounters().entries, before.entries);
+    EXPECT_EQ(GetTransformedFrameCounters().bytes, before.bytes);
+    TickTransformedFrameCaches(); // no cache of the destroyed frame is left to purge
+}
+
 TEST_F(TransformedFrameTest, TintOnlyCopyCoversItsSource) {
     // Unturned and unscaled: the copy must still be measured as the whole source, placed by the hot spot.
     CBlitXParams& r = Request(0.0f);
