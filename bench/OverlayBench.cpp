@@ -190,6 +190,25 @@ void BM_RotatedSpriteFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatedSpriteFromCache);
 
+// The same copy laid on with a plain masked blit: the difference to the above is what the cache's look-up and
+// the proxy cost.
+void BM_RotatedSpriteCopyBlit(benchmark::State& state) {
+    SetGameBitDepth(32);
+    CFrame target, sprite;
+    target.AllocateAndBuildRows(800, 600, 32);
+    FillSprite(sprite);
+    CBlitXParams request;
+    request.m_Frame = &sprite;
+    request.m_Angle = 30.0f;
+    CFrame* copy = GetTransformedFrame(&sprite, request);
+    for (auto _ : state) {
+        target.BlitAt(copy, 200, 200, GetBlitTrans());
+        benchmark::ClobberMemory();
+    }
+    ReleaseTransformedFrameCache(&sprite);
+}
+BENCHMARK(BM_RotatedSpriteCopyBlit);
+
 // The cost of a miss: rendering the rotated copy that later draws come from.
 void BM_RotatedSpriteCacheMiss(benchmark::State& state) {
     SetGameBitDepth(32);
