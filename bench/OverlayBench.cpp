@@ -177,7 +177,7 @@ void BM_RotatedSpriteFromCache(benchmark::State& state) {
     target.AllocateAndBuildRows(800, 600, 32);
     FillSprite(sprite);
     CTransformedFrameCacheProxyFrame proxy(&target);
-    CTransformRequest request;
+    CBlitXParams request;
     request.m_Frame = &sprite;
     request.m_Angle = 30.0f;
     request.m_X = 200;
@@ -189,6 +189,40 @@ void BM_RotatedSpriteFromCache(benchmark::State& state) {
     ReleaseTransformedFrameCache(&sprite);
 }
 BENCHMARK(BM_RotatedSpriteFromCache);
+
+// The same copy laid on with a plain masked blit: the difference to the above is what the cache's look-up and
+// the proxy cost.
+void BM_RotatedSpriteCopyBlit(benchmark::State& state) {
+    SetGameBitDepth(32);
+    CFrame target, sprite;
+    target.AllocateAndBuildRows(800, 600, 32);
+    FillSprite(sprite);
+    CBlitXParams request;
+    request.m_Frame = &sprite;
+    request.m_Angle = 30.0f;
+    CFrame* copy = GetTransformedFrame(&sprite, request);
+    for (auto _ : state) {
+        target.BlitAt(copy, 200, 200, GetBlitTrans());
+        benchmark::ClobberMemory();
+    }
+    ReleaseTransformedFrameCache(&sprite);
+}
+BENCHMARK(BM_RotatedSpriteCopyBlit);
+
+// The cost of a miss: rendering the rotated copy that later draws come from.
+void BM_RotatedSpriteCacheMiss(benchmark::State& state) {
+    SetGameBitDepth(32);
+    CFrame sprite;
+    FillSprite(sprite);
+    CBlitXParams request;
+    request.m_Frame = &sprite;
+    request.m_Angle = 30.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetTransformedFrame(&sprite, request));
+        ReleaseTransformedFrameCache(&sprite);
+    }
+}
+BENCHMARK(BM_RotatedSpriteCacheMiss);
 
 } // namespace
 

@@ -131,6 +131,27 @@ CBlitXParams::~CBlitXParams() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+void CBlitXParams::CopyRequest(const CBlitXParams& other) {
+    m_Flags = other.m_Flags;
+    m_Color = other.m_Color;
+    m_X = other.m_X;
+    m_Y = other.m_Y;
+    m_Draw = other.m_Draw;
+    m_Clip = other.m_Clip;
+    m_ClipRect = other.m_ClipRect;
+    m_CoveredRect = other.m_CoveredRect;
+    m_Frame = other.m_Frame;
+    m_Angle = other.m_Angle;
+    m_ScaleX = other.m_ScaleX;
+    m_ScaleY = other.m_ScaleY;
+    m_HotSpotX = other.m_HotSpotX;
+    m_HotSpotY = other.m_HotSpotY;
+}
+
+bool CBlitXParams::IsUntransformed() const {
+    return m_Angle == 0.0f && m_ScaleX == 1.0f && m_ScaleY == 1.0f && m_Color.Get32BitValue() == 0xFFFFFFFFu;
+}
+
 CFPoint CBlitXParams::MapToSource(const CFPoint& point) const {
     const double dx = point.x - m_X, dy = point.y - m_Y;
     const double angle = -m_Angle * kDegreesToRadians;

@@ -30,6 +30,10 @@ public:
     bool HitTest(int x, int y, CColor* colour) override;
     // The source position (source frame coordinates) under a destination point.
     CFPoint MapToSource(const CFPoint& point) const;
+    // Takes over every setting of the other request (the renderable's and the transform's).
+    void CopyRequest(const CBlitXParams& other);
+    // No rotation, scale 1 x 1 and opaque white: nothing but a placement.
+    bool IsUntransformed() const;
 
     CFrame* m_Frame = nullptr;
     float m_Angle = 0.0f;

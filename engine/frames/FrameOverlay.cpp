@@ -377,7 +377,7 @@ void CFrameOverlaySequenceOverlay::Draw(CFrameOverlayDrawParams& params) {
         return;
     const bool plain = m_Scale >= 0.99f && m_Scale <= 1.01f && m_Rotate >= -0.01f && m_Rotate <= 0.01f;
     if (!plain) {
-        CTransformRequest request;
+        CBlitXParams request;
         request.m_Frame = frame;
         request.m_Angle = m_Rotate;
         request.m_ScaleX = m_Scale;

@@ -5,6 +5,7 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitType.h"
+#include "engine/blit/BlitXParams.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/RenderableObject.h"
 #include "engine/object/ClassInfo.h"
@@ -515,48 +516,20 @@ bool CRespectDestAlphaProxyFrame::BlitTo(CRenderableObject* renderable) {
     return result;
 }
 
-// The whole source is drawn with its hot spot placed as the rectangles say, limited only by this proxy's
-// bounds; on a 32-bit destination the alpha bytes under the drawing are put back afterwards. This whole-pixel
-// form stands in until transformed blits (which carry the keep-alpha flag themselves) take it over.
+// The whole source is drawn as a transformed blit with the destination's alpha respected, placed as the
+// rectangles say and limited only by this proxy's bounds. The shared masked blit type lends its opacity; other
+// blit types draw as the source's alpha says.
 bool CRespectDestAlphaProxyFrame::Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
                                        CBlitType* blitType) {
-    if (!m_Target || !source)
+    CFrame* frame = source ? source->GetFrame() : nullptr;
+    if (!m_Target || !frame)
         return false;
-    CIntRect from;
-    source->GetBounds(from);
-    CIntRect to = from;
-    to.Offset(destRect.left - sourceRect.left, destRect.top - sourceRect.top);
-    CIntRect bounds;
-    GetBounds(bounds);
-    if (!ClipBlitRects(bounds, to, from))
-        return false;
-    CFrame* frame = m_Target->GetFrame();
-    CIntRect frameBounds, kept;
-    const bool keep = frame && static_cast<CFrameInterface*>(frame) == m_Target && frame->GetBitDepth() == 32 &&
-                      !(frame->GetFlags() & kFrameCompressedMask) && frame->GetPixels() &&
-                      (frame->GetBounds(frameBounds), kept.Intersect(to, frameBounds));
-    if (!keep)
-        return m_Target->Blit(source, from, to, blitType);
-    // Row pieces of at most kPiece pixels: their alpha bytes are saved on the stack, the piece is drawn and the
-    // alphas are put back, so nothing is allocated while drawing.
-    constexpr int kPiece = 512;
-    uint8_t alphas[kPiece];
-    bool drawn = false;
-    for (int y = kept.top; y < kept.bottom; ++y) {
-        uint8_t* row = frame->GetRow(y - frame->GetOffsetY());
-        for (int x0 = kept.left; x0 < kept.right; x0 += kPiece) {
-            const int x1 = x0 + kPiece < kept.right ? x0 + kPiece : kept.right;
-            uint8_t* first = row + size_t(x0 - frame->GetOffsetX()) * 4 + 3;
-            for (int i = 0; i < x1 - x0; ++i)
-                alphas[i] = first[size_t(i) * 4];
-            CIntRect pieceTo, pieceFrom;
-            pieceTo.Set(x0, y, x1, y + 1);
-            pieceFrom.Set(from.left + (x0 - to.left), from.top + (y - to.top), from.left + (x1 - to.left),
-                          from.top + (y - to.top) + 1);
-            drawn = m_Target->Blit(source, pieceFrom, pieceTo, blitType) || drawn;
-            for (int i = 0; i < x1 - x0; ++i)
-                first[size_t(i) * 4] = alphas[i];
-        }
-    }
-    return drawn;
+    CBlitXParams request(frame, float(destRect.left - sourceRect.left), float(destRect.top - sourceRect.top), 0.0f,
+                         1.0f, 1.0f, GetDefaultWhiteColor(), CRenderableObject::kKeepDestinationAlpha, 0.0f, 0.0f,
+                         true);
+    if (blitType && blitType == GetBlitTrans())
+        request.m_Color.SetRGBA(255, 255, 255, uint8_t(blitType->GetOpacityByte()));
+    GetBounds(request.m_ClipRect);
+    request.m_Clip = true;
+    return m_Target->BlitTo(&request);
 }

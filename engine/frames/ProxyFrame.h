@@ -196,7 +196,9 @@ private:
     float m_Opacity = 1.0f;
 };
 
-// Blits and renderables drawn through it keep the destination's alpha.
+// Blits and renderables drawn through it respect the destination's alpha: they are laid over it as a
+// transformed blit with the keep-alpha flag, so drawing onto the clear parts of a frame leaves the right colour
+// and coverage there.
 class CRespectDestAlphaProxyFrame : public CProxyFrame {
 public:
     CRespectDestAlphaProxyFrame() = default;

@@ -16,7 +16,7 @@ public:
         kKeepDestinationAlpha = 0x2,
         kMirrorX = 0x4,
         kMirrorY = 0x8,
-        kOwnBuffer = 0x10,
+        kBestQuality = 0x10,
     };
 
     CRenderableObject();

@@ -1,18 +1,20 @@
-// Transform requests, the per-frame cache of transformed copies (bounded, least recently used first out, and
-// purged by age) and the proxy that routes transformed requests through that cache.
+// The per-frame cache of transformed copies (bounded, least recently used first out, and purged by age), rendered
+// through the transformed blit, the proxy that routes transformed blits through that cache and the proxy that
+// turns, scales and moves what is drawn through it.
 #include "engine/frames/TransformedFrame.h"
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitType.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
+#include "engine/object/PObjectProperty.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/shapes/Shape2DFillRenderer.h"
+#include "engine/shapes/Shape2DOutlineRenderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
-IMPLEMENT_CLASS_INFO(CTransformRequest, CRenderableObject::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CTransformedFrame, CObject::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CTransformedFrameCache, CObject::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CTransformedFrameCacheProxyFrame, CProxyFrame::SGetClassInfo(), 1.0f, false, nullptr);
@@ -20,22 +22,30 @@ IMPLEMENT_CLASS_INFO(CTransformedFrameCacheProxyFrame, CProxyFrame::SGetClassInf
 namespace {
 
 constexpr uint32_t kPurgeAge = 18000; // five minutes at 60 frames per second
-constexpr uint32_t kRenderIntoOwnBuffer = CRenderableObject::kOwnBuffer;
 
 STransformedFrameCounters g_Counters;
 uint64_t g_UseOrder = 0;
-std::vector<CTransformedFrameCache*> g_Caches;
-std::unordered_map<const CFrameInterface*, CTransformedFrameCache*> g_CacheOfFrame;
+// Every live cache, for the purge at each drawn frame. Never destroyed: frames held by other globals may release
+// their caches during exit, in any order.
+std::vector<CTransformedFrameCache*>& Caches() {
+    static auto* s_Caches = new std::vector<CTransformedFrameCache*>;
+    return *s_Caches;
+}
 
-// The caches still held at exit go with the process's other objects (declared after the lists above, so it goes
-// first).
-struct CCachesAtExit {
-    ~CCachesAtExit() {
-        while (!g_Caches.empty())
-            delete g_Caches.back();
-        g_CacheOfFrame.clear();
-    }
-} g_CachesAtExit;
+// A frame's cache lives in this unsaved dynamic property of every frame class and dies with the frame.
+CPObjectProperty* GetCacheProperty() {
+    static CPObjectProperty* s_Property = [] {
+        auto* property =
+            new CPObjectProperty("", 0, sizeof(CObject*), 0, CTransformedFrameCache::SGetClassInfo(), kPropertyHidden);
+        property->SetSavedInText(false);
+        property->SetSavedInBinary(false);
+        property->RegisterOn(CFrameInterface::SGetClassInfo(), 0);
+        return property;
+    }();
+    return s_Property;
+}
+
+const CStartupCall s_RegisterCacheProperty([](CStartupCall*) { GetCacheProperty(); });
 
 // The cache's monitors, made on first use so that they never depend on the order of global construction.
 enum EMonitor { kMonitorGet, kMonitorHit, kMonitorMiss, kMonitorAdd, kMonitorPurge };
@@ -46,120 +56,11 @@ CPerformanceMonitor& Monitor(EMonitor which) {
     return *monitors[which];
 }
 
-bool IsOpaqueWhite(const CColor& c) {
-    return c.m_Red == 255 && c.m_Green == 255 && c.m_Blue == 255 && c.m_Alpha == 255;
-}
-
 uint32_t FrameBytes(const CFrame* frame) {
     return frame ? uint32_t(frame->GetBitDepth() / 8) * uint32_t(frame->GetWidth()) * uint32_t(frame->GetHeight()) : 0;
 }
 
 } // namespace
-
-// ---- requests ----
-
-bool CTransformRequest::Render(CFrameInterface* frame) {
-    return RenderTransformRequest(frame, *this);
-}
-
-bool CTransformRequest::IsIdentity() const {
-    return m_Angle == 0.0f && m_ScaleX == 1.0f && m_ScaleY == 1.0f && IsOpaqueWhite(m_Color);
-}
-
-void CTransformRequest::CopyRequest(const CTransformRequest& other) {
-    m_Flags = other.m_Flags;
-    m_Color = other.m_Color;
-    m_X = other.m_X;
-    m_Y = other.m_Y;
-    m_Draw = other.m_Draw;
-    m_Clip = other.m_Clip;
-    m_ClipRect = other.m_ClipRect;
-    m_CoveredRect = other.m_CoveredRect;
-    m_Frame = other.m_Frame;
-    m_Angle = other.m_Angle;
-    m_ScaleX = other.m_ScaleX;
-    m_ScaleY = other.m_ScaleY;
-}
-
-bool RenderTransformRequest(CFrameInterface* dest, CTransformRequest& request) {
-    CFrame* source = request.m_Frame;
-    if (!dest || !source || !source->GetPixels())
-        return false;
-    CIntRect sb;
-    source->GetBounds(sb);
-    const double radians = double(request.m_Angle) * 0.017453292519943295;
-    const double c = std::cos(radians), s = std::sin(radians);
-    const double sx = request.m_ScaleX, sy = request.m_ScaleY;
-    const double px = request.m_X, py = request.m_Y;
-    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-    for (int corner = 0; corner < 4; ++corner) {
-        const double u = ((corner & 1) ? sb.right : sb.left) * sx;
-        const double v = ((corner & 2) ? sb.bottom : sb.top) * sy;
-        const double x = px + u * c - v * s, y = py + u * s + v * c;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    constexpr double kLimit = 1 << 24;
-    if (!(maxX - minX < kLimit && maxY - minY < kLimit && std::fabs(minX) < kLimit && std::fabs(minY) < kLimit))
-        return false;
-    CIntRect covered;
-    covered.Set(int(std::floor(minX + 1e-6)), int(std::floor(minY + 1e-6)), int(std::ceil(maxX - 1e-6)),
-                int(std::ceil(maxY - 1e-6)));
-    if (covered.IsEmpty())
-        return false;
-    request.m_CoveredRect = covered;
-    if (!request.m_Draw)
-        return true;
-
-    CIntRect area, bounds;
-    dest->GetBounds(bounds);
-    if (!area.Intersect(covered, bounds))
-        return true;
-    if (request.m_Clip && !area.Intersect(area, request.m_ClipRect))
-        return true;
-    const bool own = (request.m_Flags & kRenderIntoOwnBuffer) != 0;
-    // The whole-pixel path: an untransformed request at a whole position is an ordinary masked blit.
-    if (!own && !(request.m_Flags & CRenderableObject::kKeepDestinationAlpha) && request.IsIdentity() &&
-        px == std::floor(px) && py == std::floor(py)) {
-        CClippedProxyFrame clipped(dest);
-        clipped.SetClipRect(area);
-        clipped.BlitAt(source, int(px), int(py), GetBlitTrans());
-        return true;
-    }
-    const bool keepAlpha = (request.m_Flags & CRenderableObject::kKeepDestinationAlpha) != 0;
-    const CColor tint = request.m_Color;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const double dx = x + 0.5 - px, dy = y + 0.5 - py;
-            const double u = (dx * c + dy * s) / sx, v = (-dx * s + dy * c) / sy;
-            const int ux = int(std::floor(u)), vy = int(std::floor(v));
-            if (ux < sb.left || ux >= sb.right || vy < sb.top || vy >= sb.bottom)
-                continue;
-            CColor texel;
-            if (!source->GetPixelColor(ux, vy, texel))
-                continue;
-            const int alpha = source->GetBitDepth() == 32 ? texel.m_Alpha * tint.m_Alpha / 255 : tint.m_Alpha;
-            if (alpha == 0)
-                continue;
-            const int r = texel.m_Red * tint.m_Red / 255, g = texel.m_Green * tint.m_Green / 255,
-                      b = texel.m_Blue * tint.m_Blue / 255;
-            CColor under;
-            dest->GetPixelColor(x, y, under);
-            if (own) {
-                dest->SetPixel(x, y, CColor(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(alpha)));
-                continue;
-            }
-            const int inv = 255 - alpha;
-            const int outAlpha = keepAlpha ? under.m_Alpha : alpha + under.m_Alpha * inv / 255;
-            dest->SetPixel(x, y,
-                           CColor(uint8_t((r * alpha + under.m_Red * inv) / 255),
-                                  uint8_t((g * alpha + under.m_Green * inv) / 255),
-                                  uint8_t((b * alpha + under.m_Blue * inv) / 255), uint8_t(outAlpha)));
-        }
-    return true;
-}
 
 // ---- cache entries ----
 
@@ -168,14 +69,15 @@ CTransformedFrame::~CTransformedFrame() {
 }
 
 CTransformedFrameCache::CTransformedFrameCache() {
-    g_Caches.push_back(this);
+    Caches().push_back(this);
     ++g_Counters.caches;
 }
 
 CTransformedFrameCache::~CTransformedFrameCache() {
     while (!m_Cache.empty())
         RemoveAt(m_Cache.size() - 1);
-    g_Caches.erase(std::remove(g_Caches.begin(), g_Caches.end(), this), g_Caches.end());
+    std::vector<CTransformedFrameCache*>& caches = Caches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
 void CTransformedFrameCache::RemoveAt(size_t index) {
@@ -197,11 +99,13 @@ void CTransformedFrameCache::Purge(uint32_t maxAge) {
         }
 }
 
-CFrame* CTransformedFrameCache::Find(const CTransformRequest& request) {
+CFrame* CTransformedFrameCache::Find(const CBlitXParams& request) {
     for (CTransformedFrame* entry : m_Cache) {
-        const CTransformRequest& key = entry->m_Key;
+        const CBlitXParams& key = entry->m_Key;
+        // The hot spot is part of the key: the copy is placed around the point where it lands.
         if (key.m_Angle == request.m_Angle && key.m_ScaleX == request.m_ScaleX && key.m_ScaleY == request.m_ScaleY &&
-            key.m_Color.Get32BitValue() == request.m_Color.Get32BitValue() && key.m_Flags == request.m_Flags) {
+            key.m_Color.Get32BitValue() == request.m_Color.Get32BitValue() && key.m_Flags == request.m_Flags &&
+            key.m_HotSpotX == request.m_HotSpotX && key.m_HotSpotY == request.m_HotSpotY) {
             CPerformanceMonitorSpan span(Monitor(kMonitorHit));
             entry->m_LastUsed = g_Counters.stamp;
             entry->m_UseOrder = ++g_UseOrder;
@@ -211,7 +115,7 @@ CFrame* CTransformedFrameCache::Find(const CTransformRequest& request) {
     return nullptr;
 }
 
-CFrame* CTransformedFrameCache::Add(const CTransformRequest& request, CFrame* frame) {
+CFrame* CTransformedFrameCache::Add(const CBlitXParams& request, CFrame* frame) {
     CPerformanceMonitorSpan span(Monitor(kMonitorAdd));
     if (m_Cache.size() >= kMaxEntries) {
         size_t oldest = 0;
@@ -233,13 +137,16 @@ CFrame* CTransformedFrameCache::Add(const CTransformRequest& request, CFrame* fr
 
 void CTransformedFrameCache::CheckSource(const CFrame* source) {
     if (m_SourcePixels == source->GetPixels() && m_SourceWidth == source->GetWidth() &&
-        m_SourceHeight == source->GetHeight() && m_SourceFlags == source->GetFlags())
+        m_SourceHeight == source->GetHeight() && m_SourceOffsetX == source->GetOffsetX() &&
+        m_SourceOffsetY == source->GetOffsetY() && m_SourceFlags == source->GetFlags())
         return;
     while (!m_Cache.empty())
         RemoveAt(m_Cache.size() - 1);
     m_SourcePixels = source->GetPixels();
     m_SourceWidth = source->GetWidth();
     m_SourceHeight = source->GetHeight();
+    m_SourceOffsetX = source->GetOffsetX();
+    m_SourceOffsetY = source->GetOffsetY();
     m_SourceFlags = source->GetFlags();
 }
 
@@ -248,51 +155,59 @@ const STransformedFrameCounters& GetTransformedFrameCounters() {
 }
 
 CTransformedFrameCache* FindTransformedFrameCache(const CFrameInterface* source) {
-    auto it = g_CacheOfFrame.find(source);
-    return it == g_CacheOfFrame.end() ? nullptr : it->second;
+    CObject* stored = source ? GetCacheProperty()->GetDynamicObject(source) : nullptr;
+    return stored && stored->IsKindOf(CTransformedFrameCache::SGetClassInfo())
+               ? static_cast<CTransformedFrameCache*>(stored)
+               : nullptr;
 }
 
-void ReleaseTransformedFrameCache(const CFrameInterface* source) {
-    auto it = g_CacheOfFrame.find(source);
-    if (it == g_CacheOfFrame.end())
-        return;
-    delete it->second;
-    g_CacheOfFrame.erase(it);
+void ReleaseTransformedFrameCache(CFrameInterface* source) {
+    if (source && FindTransformedFrameCache(source))
+        GetCacheProperty()->SetDynamicObject(source, nullptr);
 }
 
-// Renders the request into a new frame at the game depth, placed where the transform lands relative to the
-// request's position, or a 1 x 1 frame when the transform covers nothing.
-static CFrame* MakeTransformedFrame(CFrame* source, const CTransformRequest& request) {
-    CTransformRequest r;
+// Renders the request, standing at (0, 0), into a new frame at the game depth that covers exactly the transformed
+// image (its offsets say where), or a 1 x 1 frame when the transform covers nothing. The copy is drawn with the
+// best filter and keeps its own alpha, so that laying it on a target later blends like a direct transformed draw.
+static CFrame* MakeTransformedFrame(CFrame* source, const CBlitXParams& request) {
+    const bool blitsWereOff = TransformedBlitsOff;
+    TransformedBlitsOff = false;
+    CBlitXParams r;
     r.CopyRequest(request);
     r.m_Frame = source;
+    r.m_X = 0.0f;
+    r.m_Y = 0.0f;
+    r.m_Clip = false;
+    // Measured with the flags it is drawn with: those never take the whole-pixel path, which reports no
+    // rectangle when it is not drawing, and the covered rectangle is then exactly the one drawn.
+    r.m_Flags |= CRenderableObject::kBestQuality | CRenderableObject::kKeepDestinationAlpha;
     auto* frame = new CFrame;
     r.m_Draw = false;
-    const bool covers = RenderTransformRequest(frame, r);
+    const bool measured = r.Render(frame);
     r.m_Draw = true;
     const CIntRect covered = r.m_CoveredRect;
     // A transform larger than any screen would only exhaust memory; it is kept as the 1 x 1 frame.
     constexpr int kMaxSide = 8192;
-    if (covers && covered.Width() > 0 && covered.Height() > 0 && covered.Width() <= kMaxSide &&
+    if (measured && covered.Width() > 0 && covered.Height() > 0 && covered.Width() <= kMaxSide &&
         covered.Height() <= kMaxSide) {
         frame->AllocateAndBuildRows(covered.Width(), covered.Height(), GetGameBitDepth());
         frame->SetOffset(covered.left, covered.top);
-        r.m_Flags |= kRenderIntoOwnBuffer | CRenderableObject::kKeepDestinationAlpha;
-        RenderTransformRequest(frame, r);
+        r.Render(frame);
     } else {
         frame->AllocateAndBuildRows(1, 1, GetGameBitDepth());
     }
+    TransformedBlitsOff = blitsWereOff;
     return frame;
 }
 
-CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request) {
+CFrame* GetTransformedFrame(CFrame* source, const CBlitXParams& request) {
     if (!source)
         return nullptr;
     CPerformanceMonitorSpan span(Monitor(kMonitorGet));
-    CTransformedFrameCache*& cache = g_CacheOfFrame[source];
+    CTransformedFrameCache* cache = FindTransformedFrameCache(source);
     if (!cache) {
         cache = new CTransformedFrameCache;
-        cache->m_Source = source;
+        GetCacheProperty()->SetDynamicObject(source, cache);
     }
     cache->CheckSource(source);
     if (CFrame* hit = cache->Find(request))
@@ -307,30 +222,32 @@ CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request) {
 
 void TickTransformedFrameCaches() {
     ++g_Counters.stamp;
-    for (size_t i = g_Caches.size(); i-- > 0;)
-        g_Caches[i]->Purge(kPurgeAge);
+    std::vector<CTransformedFrameCache*>& caches = Caches();
+    for (size_t i = caches.size(); i-- > 0;)
+        caches[i]->Purge(kPurgeAge);
 }
 
 // ---- the caching proxy ----
 
 bool CTransformedFrameCacheProxyFrame::BlitTo(CRenderableObject* renderable) {
-    auto* request = dynamic_cast<CTransformRequest*>(renderable);
+    auto* request = dynamic_cast<CBlitXParams*>(renderable);
     if (!request || !m_Target)
         return CProxyFrame::BlitTo(renderable);
-    CTransformRequest q;
+    CBlitXParams q;
     q.CopyRequest(*request);
     const float x = q.m_X, y = q.m_Y;
-    if (!q.IsIdentity() && q.m_Frame) {
-        q.m_X = 0.0f;
-        q.m_Y = 0.0f;
-        q.m_Clip = false;
+    if (!q.IsUntransformed() && q.m_Frame) {
         CFrame* transformed = GetTransformedFrame(q.m_Frame, q);
-        q.m_Clip = request->m_Clip;
         q.m_Angle = 0.0f;
         q.m_ScaleX = 1.0f;
         q.m_ScaleY = 1.0f;
         q.m_Color = GetDefaultWhiteColor();
         q.m_Frame = transformed;
+        // The copy already holds the mirroring and the filtering and is placed around the hot spot.
+        q.m_Flags &=
+            ~uint32_t(CRenderableObject::kMirrorX | CRenderableObject::kMirrorY | CRenderableObject::kBestQuality);
+        q.m_HotSpotX = 0.0f;
+        q.m_HotSpotY = 0.0f;
     }
     q.m_X = std::round(x);
     q.m_Y = std::round(y);
@@ -381,10 +298,8 @@ bool COffsetRotateScaleProxyFrame::Blit(CFrameInterface* source, const CIntRect&
     CFrame* frame = source ? source->GetFrame() : nullptr;
     if (!frame)
         return false;
-    CTransformRequest request;
-    request.m_Frame = frame;
-    request.m_X = float(destRect.left - sourceRect.left);
-    request.m_Y = float(destRect.top - sourceRect.top);
+    CBlitXParams request(frame, float(destRect.left - sourceRect.left), float(destRect.top - sourceRect.top), 0.0f,
+                         1.0f, 1.0f, GetDefaultWhiteColor(), 0, 0.0f, 0.0f, true);
     if (blitType && blitType == GetBlitTrans())
         request.m_Color.SetRGBA(255, 255, 255, uint8_t(blitType->GetOpacityByte()));
     GetBounds(request.m_ClipRect);
@@ -395,8 +310,8 @@ bool COffsetRotateScaleProxyFrame::Blit(CFrameInterface* source, const CIntRect&
 bool COffsetRotateScaleProxyFrame::BlitTo(CRenderableObject* renderable) {
     if (!renderable || !m_Target)
         return false;
-    if (auto* request = dynamic_cast<CTransformRequest*>(renderable)) {
-        CTransformRequest q;
+    if (auto* request = dynamic_cast<CBlitXParams*>(renderable)) {
+        CBlitXParams q;
         q.CopyRequest(*request);
         const CFPoint p = TransformPoint(CFPoint(q.m_X, q.m_Y));
         q.m_X = p.x;
@@ -412,12 +327,26 @@ bool COffsetRotateScaleProxyFrame::BlitTo(CRenderableObject* renderable) {
         q.m_ScaleY *= m_ScaleY;
         return m_Target->BlitTo(&q);
     }
+    // Shapes are moved and sized with the proxy (a fill by its scale, an outline by its line width), not turned;
+    // the caller's object is left as it was.
+    auto* fill = dynamic_cast<CShape2DFillRenderer*>(renderable);
+    auto* outline = dynamic_cast<CShape2DOutlineRenderer*>(renderable);
     const float x = renderable->m_X, y = renderable->m_Y;
+    const float fillScale = fill ? fill->m_Scale : 0.0f;
+    const float lineWidth = outline ? outline->m_Width : 0.0f;
     const CFPoint p = TransformPoint(CFPoint(x, y));
     renderable->m_X = p.x;
     renderable->m_Y = p.y;
+    if (fill)
+        fill->m_Scale *= m_ScaleX;
+    if (outline)
+        outline->m_Width *= m_ScaleX;
     const bool result = m_Target->BlitTo(renderable);
     renderable->m_X = x;
     renderable->m_Y = y;
+    if (fill)
+        fill->m_Scale = fillScale;
+    if (outline)
+        outline->m_Width = lineWidth;
     return result;
 }

@@ -1,37 +1,16 @@
 // Rotated, scaled and tinted drawing of a frame, and the cache that keeps such transformed copies per source
-// frame so that drawing the same transform again is a plain blit. CTransformRequest carries the request;
-// RenderTransformRequest is the one place that renders it (nearest-pixel sampling here; the filtered transformed
-// blit replaces that function). CTransformedFrameCacheProxyFrame sends every transformed request drawn through it
-// to the cache.
+// frame so that drawing the same transform again is a plain blit. The copies are rendered once by the transformed
+// blit (CBlitXParams) with its best filter. CTransformedFrameCacheProxyFrame sends every transformed request drawn
+// through it to the cache; COffsetRotateScaleProxyFrame turns, scales and moves what is drawn through it.
 #pragma once
 
+#include "engine/blit/BlitXParams.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/RenderableObject.h"
 #include "engine/object/FPoint.h"
 
 #include <cstdint>
 #include <vector>
-
-// A request to draw m_Frame at (m_X, m_Y) rotated by m_Angle degrees, scaled and modulated by m_Color; the
-// renderable's flags, draw and clip switches apply as usual.
-class CTransformRequest : public CRenderableObject {
-public:
-    CTransformRequest() = default;
-    static CClassInfo* SGetClassInfo();
-    CClassInfo* GetClassInfo() const override;
-    bool Render(CFrameInterface* frame) override;
-    bool IsIdentity() const;
-    void CopyRequest(const CTransformRequest& other);
-
-    CFrame* m_Frame = nullptr;
-    float m_Angle = 0.0f;
-    float m_ScaleX = 1.0f;
-    float m_ScaleY = 1.0f;
-};
-
-// Renders the request into the frame; with the draw switch off only the covered rectangle is filled in. False
-// when the request covers nothing.
-bool RenderTransformRequest(CFrameInterface* dest, CTransformRequest& request);
 
 class CTransformedFrame : public CObject {
 public:
@@ -40,7 +19,7 @@ public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 
-    CTransformRequest m_Key;
+    CBlitXParams m_Key;
     CFrame* m_Frame = nullptr;
     uint32_t m_LastUsed = 0;
     uint64_t m_UseOrder = 0; // ties of m_LastUsed within one game frame are broken by this
@@ -59,19 +38,20 @@ public:
 
     // Removes entries not used during the last maxAge game frames.
     void Purge(uint32_t maxAge);
-    CFrame* Find(const CTransformRequest& request);
-    CFrame* Add(const CTransformRequest& request, CFrame* frame);
+    CFrame* Find(const CBlitXParams& request);
+    CFrame* Add(const CBlitXParams& request, CFrame* frame);
     size_t GetCount() const { return m_Cache.size(); }
 
-    // Drops every entry when the source's pixels, size or format are no longer those the entries were made
-    // from (the frame was rebuilt, or a new frame took the address of a destroyed one).
+    // Drops every entry when the source's pixels, size, offsets or format are no longer those the entries were
+    // made from (the frame was rebuilt, or a new frame took the address of a destroyed one).
     void CheckSource(const CFrame* source);
 
     std::vector<CTransformedFrame*> m_Cache;
-    const CFrameInterface* m_Source = nullptr;
     const uint8_t* m_SourcePixels = nullptr;
     int m_SourceWidth = 0;
     int m_SourceHeight = 0;
+    int m_SourceOffsetX = 0;
+    int m_SourceOffsetY = 0;
     uint32_t m_SourceFlags = 0;
 
 private:
@@ -86,15 +66,16 @@ struct STransformedFrameCounters {
 };
 const STransformedFrameCounters& GetTransformedFrameCounters();
 
-// The cached transform of the source for the request, made on a miss. Position and clip of the request play no
-// part in the key.
-CFrame* GetTransformedFrame(CFrame* source, const CTransformRequest& request);
+// The cached transform of the source for the request, made on a miss. The key is the rotation, the scales, the
+// colour, the flags and the hot spot; position and clip play no part. The frame is rendered as if the request
+// stood at (0, 0): its offsets place it around the point where the hot spot lands, so it is drawn with a plain
+// blit at the request's position.
+CFrame* GetTransformedFrame(CFrame* source, const CBlitXParams& request);
 // The game calls this at the start of every drawn frame: advances the stamp and purges every cache.
 void TickTransformedFrameCaches();
-// The cache of a frame, or null; ReleaseTransformedFrameCache must be called before a source frame with a cache
-// is destroyed.
+// The cache of a frame, or null. A frame owns its cache: it goes with the frame, or earlier on release.
 CTransformedFrameCache* FindTransformedFrameCache(const CFrameInterface* source);
-void ReleaseTransformedFrameCache(const CFrameInterface* source);
+void ReleaseTransformedFrameCache(CFrameInterface* source);
 
 class CTransformedFrameCacheProxyFrame : public CProxyFrame {
 public:
@@ -106,7 +87,8 @@ public:
 };
 
 // Rotates, scales and moves everything drawn through it (drawing onto rotated, scaled layered sprites): points
-// are rotated by the angle, multiplied by the scales and moved by the offset. Blits become transform requests.
+// are rotated by the angle, multiplied by the scales and moved by the offset. Blits become transformed blits;
+// shapes are moved and scaled but not turned.
 class COffsetRotateScaleProxyFrame : public CProxyFrame {
 public:
     COffsetRotateScaleProxyFrame() = default;

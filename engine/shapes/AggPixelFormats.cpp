@@ -95,7 +95,11 @@ bool GetTransformedPathBounds(agg::path_storage& path, const agg::trans_affine& 
         return false;
     static constexpr double kLimit = 1 << 30;
     auto whole = [](double v) { return int32_t(std::clamp(v, -kLimit, kLimit)); };
-    bounds.Set(whole(std::floor(minX)), whole(std::floor(minY)), whole(std::ceil(maxX)), whole(std::ceil(maxY)));
+    // Corners are taken on the rasteriser's 1/256 pixel grid first: a corner that rounding left a hair outside a
+    // whole pixel (a quarter turn gives cosines of about 1e-8) touches no pixel there.
+    auto grid = [](double v) { return std::round(std::clamp(v, -kLimit, kLimit) * 256.0) / 256.0; };
+    bounds.Set(whole(std::floor(grid(minX))), whole(std::floor(grid(minY))), whole(std::ceil(grid(maxX))),
+               whole(std::ceil(grid(maxY))));
     return true;
 }
 

@@ -196,7 +196,7 @@ CFrame* CSpriteLayer::GetTransformedFrame(CFrame* frame) const {
         return frame;
     }
     CPerformanceMonitorSpan transform(g_DoTransformMonitor);
-    CTransformRequest request;
+    CBlitXParams request;
     request.m_Frame = frame;
     request.m_X = 0.0f;
     request.m_Y = 0.0f;

@@ -211,19 +211,39 @@ TEST(ProxyFrameTest, GetFrameThroughAChainIsTheFrameAtTheEnd) {
     EXPECT_EQ(c.GetMemorySize(), target.GetMemorySize() + 12);
 }
 
-TEST(ProxyFrameTest, RespectDestAlphaKeepsTheDestinationsAlpha) {
+TEST(ProxyFrameTest, RespectDestAlphaLaysTheSourceOverTheDestinationsAlpha) {
     CFrame target, source;
     target.AllocateAndBuildRows(30, 30, 32);
     target.Fill(CColor(0, 0, 0, 77));
-    MakeGradient(source);
+    source.AllocateAndBuildRows(30, 30, 32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            source.SetPixel(x, y, CColor(uint8_t(x), uint8_t(y), 200, 128));
     CRespectDestAlphaProxyFrame proxy(&target);
     CIntRect from, to;
     from.Set(0, 0, 5, 5);
     to.Set(0, 0, 5, 5);
     EXPECT_TRUE(proxy.Blit(&source, from, to, GetBlitNormal()));
-    // The whole source is drawn, not only the source rectangle, and the alpha stays.
-    EXPECT_EQ(At(target, 20, 20).m_Red, 20);
-    EXPECT_EQ(At(target, 20, 20).m_Alpha, 77);
+    // The whole source is drawn, not only the source rectangle, over the destination's coverage: alpha
+    // a + (1 - a) d, colour weighted by the two.
+    const double a = 128 / 255.0, d = 77 / 255.0, over = a + (1 - a) * d;
+    EXPECT_NEAR(At(target, 20, 20).m_Alpha, over * 255, 2.0);
+    EXPECT_NEAR(At(target, 20, 20).m_Red, 20 * a / over, 1.0);
+    // On a clear destination the source is taken as it is; the shared masked blit type lends its opacity.
+    CFrame clear;
+    clear.AllocateAndBuildRows(30, 30, 32);
+    CRespectDestAlphaProxyFrame onClear(&clear);
+    EXPECT_TRUE(onClear.Blit(&source, from, to, GetBlitNormal()));
+    EXPECT_EQ(At(clear, 20, 5).m_Red, 20);
+    EXPECT_EQ(At(clear, 20, 5).m_Alpha, 128);
+    clear.Clear();
+    MakeGradient(source);
+    CBlitType* trans = GetBlitTrans();
+    trans->SetOpacity(0.5f);
+    EXPECT_TRUE(onClear.Blit(&source, from, to, trans));
+    trans->SetOpacity(1.0f);
+    EXPECT_NEAR(At(clear, 3, 3).m_Alpha, 128, 1);
+    EXPECT_EQ(At(clear, 3, 3).m_Blue, 200);
     CProbeRenderable probe;
     proxy.BlitTo(&probe);
     EXPECT_EQ(probe.m_SeenFlags & CRenderableObject::kKeepDestinationAlpha, CRenderableObject::kKeepDestinationAlpha);
