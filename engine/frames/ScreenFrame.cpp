@@ -291,7 +291,9 @@ void CScreenFrame::DrawFadeFrame(CFrameInterface* frame, const CIntRect* sourceR
 void CScreenFrame::FadePalette(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
                                CBlitType* blitType, const CPalette& target, int milliseconds) {
     const bool drawFrame = frame && GetBitDepth() != 8;
-    if (m_FullScreen && HasColours(target)) {
+    // Only an 8-bit picture changes with the palette: without a frame to draw, a deeper screen has nothing to
+    // show for the fade's time.
+    if (m_FullScreen && HasColours(target) && (drawFrame || GetBitDepth() == 8)) {
         const CPalette* current = GetPalette();
         m_FadeStartPalette.CopyFrom(current && HasColours(*current) ? *current : m_BlackPalette);
         m_FadePalette.SetKind(CPalette::kColors256);

@@ -17,6 +17,7 @@
 #include "engine/object/Object.h"
 #include "engine/object/VirtualArray.h"
 #include "engine/shapes/FontList.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ protected:
         SetDataFolder(kRenderedData.c_str());
         GetFrameList().DeclareNamed("Frames", "Resources");
         RegisterFontList(0);
+        InstallFontOverlayTextDrawer();
         GetSoundList().Load("Sounds", "Sounds", ".wav", ".ogg");
         GetAudioArray().DeclareNamed("Audio", "Resources");
         GetFileListList().ApplyFolders();
