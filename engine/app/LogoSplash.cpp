@@ -18,6 +18,14 @@ namespace {
 constexpr float kFadeSeconds = 0.25f;
 constexpr int kPaletteFadeMilliseconds = 250;
 
+void MakeOpaque(CFrame& frame) {
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        uint8_t* pixel = frame.GetRow(y);
+        for (int x = 0; x < frame.GetWidth(); ++x, pixel += 4)
+            pixel[3] = 255;
+    }
+}
+
 } // namespace
 
 CLogoSplash::CLogoSplash() = default;
@@ -34,7 +42,7 @@ void CLogoSplash::ShowCompanyLogo() {
     const int page = GetFrameOverlayOptionsList().Find("CompanyLogo");
     CFrameOverlayOptions* overlays = page >= 0 ? GetFrameOverlayOptionsList().GetAt(page) : nullptr;
     CTextSubstitutionList substitutions;
-    substitutions.AddString(CJString("Version"), GetVersionString());
+    substitutions.AddString(CJString("%s[Version]"), GetVersionString());
     SetImage(logo, overlays, &substitutions);
 }
 
@@ -54,6 +62,9 @@ void CLogoSplash::SetImage(CFrame* image, CFrameOverlayOptions* overlays, const 
         m_OwnedImage = std::make_unique<CFrame>();
         m_OwnedImage->AllocateAndBuildRows(image->GetWidth(), image->GetHeight(), screen.GetBitDepth());
         m_OwnedImage->BlitAt(image, -image->GetOffsetX(), -image->GetOffsetY(), GetBlitNormal());
+        // The splash is an opaque picture on a black screen; pages draw their letters over it by its alpha.
+        if (m_OwnedImage->GetBitDepth() == 32)
+            MakeOpaque(*m_OwnedImage);
         m_Image = m_OwnedImage.get();
     }
     if (overlays)

@@ -1,7 +1,8 @@
-// The splash over a display in memory: an overlay page drawn over a copy of the image, centred on the screen,
+// The splash over a display in memory: an overlay page drawn over an opaque copy of the image, centred on the screen,
 // and an image with a palette that fades in and out through the screen's palette.
 #include "engine/app/LogoSplash.h"
 
+#include "engine/blit/BlitTrans.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ScreenFrame.h"
@@ -49,14 +50,19 @@ public:
     int m_Width = 0, m_Depth = 0;
 };
 
-// Marks the page's top-left pixel of whatever it is drawn on.
+// Marks the page's top-left pixel of whatever it is drawn on, the way pages draw their letters.
 class CCornerOverlay : public CFrameOverlay {
 public:
-    void Draw(CFrameOverlayDrawParams& params) override {
-        params.target->FillRect(CIntRect{0, 0, 1, 1}, CColor(255, 0, 0, 255));
+    CCornerOverlay() {
+        m_Mark.AllocateAndBuildRows(1, 1, 32);
+        m_Mark.Fill(CColor(255, 0, 0, 255));
     }
+    void Draw(CFrameOverlayDrawParams& params) override { params.target->BlitAt(&m_Mark, 0, 0, GetBlitTrans()); }
     void Move(int, int) override {}
     CJString GetDescription() const override { return CJString(); }
+
+private:
+    CFrame m_Mark;
 };
 
 class LogoSplashTest : public ::testing::Test {
@@ -82,7 +88,7 @@ TEST_F(LogoSplashTest, TheOverlayPageIsDrawnOverACopyOfTheImageCentredOnTheScree
     ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(false));
     CFrame image;
     image.AllocateAndBuildRows(4, 2, 32);
-    image.Fill(CColor(255, 255, 255, 255));
+    image.Fill(CColor(255, 255, 255, 0)); // pictures without an alpha channel load with alpha 0
     CFrameOverlayOptions page;
     page.AddOverlay(new CCornerOverlay);
     CLogoSplash splash;
