@@ -886,6 +886,11 @@ def interface(data):
     # Over the splash picture, which carries the title (the loading feedback draws its own line), the version.
     write(data, "Splash.FOO", page(
         "Splash", text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.6)))
+    # The version in the top left corner of the company logo that the start-up shows (the picture as loaded: its
+    # black border is cropped, so the corner is the word's left end above the ring's left side).
+    write(data, "CompanyLogo.FOO", page(
+        "CompanyLogo", text("Version", "Version %s[Version]", "Small Blue", (0, 0), 150, "Justify Left", opacity=0.7),
+        font="Small Blue"))
     for name, overlay_page in OVERLAY_PAGES.items():
         write(data, "Overlays/%s.FOO" % name, overlay_page)
 

@@ -32,9 +32,11 @@
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -260,10 +262,13 @@ void CGameBase::Present() {
     MarkDrawStart();
     ++m_PresentCount;
     TickTransformedFrameCaches();
-    // Call point: the frame-rate readout is drawn here once fonts exist; the averagers run already.
-    g_PresentAverager.Sample();
-    g_DrawAverager.Sample();
-    g_FrameAverager.Sample();
+    if (m_ReadoutFont) {
+        const float present = g_PresentAverager.Sample();
+        const float draw = g_DrawAverager.Sample();
+        const float all = g_FrameAverager.Sample();
+        if (m_DisplayFps && all != 0.0f)
+            DrawFrameRateReadout(draw, present, all);
+    }
     if (m_Active) {
         CPerformanceMonitorSpan flip(g_FlipMonitor);
         GetScreenFrame().Present();
@@ -352,4 +357,47 @@ bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
 bool CGameBase::OnPlaySoundMessage(CMessage& message) {
     GetSoundList().PlayByName(static_cast<CPlaySoundMessage&>(message).m_SoundName.GetText());
     return true;
+}
+
+namespace {
+
+// "%3.1f" without the process locale.
+void AppendRate(CJString& text, const char* label, float rate) {
+    char number[48];
+    const std::to_chars_result end =
+        std::to_chars(number, number + sizeof number - 1, static_cast<double>(rate), std::chars_format::fixed, 1);
+    *end.ptr = 0;
+    text += label;
+    text += number;
+}
+
+} // namespace
+
+CJString FormatFrameRateReadout(float update, float draw, float present, float all) {
+    CJString text;
+    AppendRate(text, "U:", update);
+    AppendRate(text, " D:", draw);
+    AppendRate(text, " P:", present);
+    AppendRate(text, " A:", all);
+    text += " FPS";
+    return text;
+}
+
+CColor GetFrameRateReadoutColour(float all) {
+    if (all < 30.0f)
+        return CColor(255, 0, 0, 255);
+    if (all < 40.0f)
+        return CColor(static_cast<uint8_t>((40.0f - all) * 255.0f / 10.0f), 0, 0, 255);
+    return CColor(0, 0, 1, 255);
+}
+
+void CGameBase::DrawFrameRateReadout(float draw, float present, float all) {
+    const CJString text = FormatFrameRateReadout(g_LastUpdateRate, draw, present, all);
+    CScreenFrame& screen = GetScreenFrame();
+    const int width = text.GetLength() * m_ReadoutFont->GetCharWidth('X');
+    const int left = (screen.GetWidth() - width) / 2;
+    screen.Lock();
+    screen.FillRect(CIntRect{left, 0, left + width, m_ReadoutFont->GetAscent()}, GetFrameRateReadoutColour(all));
+    m_ReadoutFont->DrawText(&screen, screen.GetWidth() / 2, 0, text, kJustifyCenter);
+    screen.Unlock();
 }

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+class CColor;
+class CFont;
 class CGameBase;
+class CJString;
 class CLogoSplash;
 class CMessage;
 class CObject;
@@ -58,6 +61,9 @@ public:
     void SetRunsWhenInactive(bool runs) { m_RunsWhenInactive = runs; }
     void SetDisplayFps(bool display);
     bool GetDisplayFps() const { return m_DisplayFps; }
+    // The font of the frame-rate readout (not owned); no readout while there is none.
+    void SetReadoutFont(CFont* font) { m_ReadoutFont = font; }
+    CFont* GetReadoutFont() const { return m_ReadoutFont; }
     bool GetShowOverlaysInEditor() const { return m_ShowOverlaysInEditor; }
     bool IsInputEnabled() const { return m_InputEnabled; }
 
@@ -79,8 +85,10 @@ private:
     bool OnIdleProcessing(CMessage& message);
     bool OnCharacterTypedMessage(CMessage& message);
     bool OnPlaySoundMessage(CMessage& message);
+    void DrawFrameRateReadout(float draw, float present, float all);
 
     bool m_DisplayFps = false;
+    CFont* m_ReadoutFont = nullptr;
     bool m_ShowOverlaysInEditor = true;
     bool m_RunsWhenInactive = false;
     bool m_Active = false;
@@ -116,3 +124,8 @@ void SetGameClock(GameClockFunction clock);
 
 // The rate of updates that the last update measured.
 float GetLastUpdateRate();
+
+// The frame-rate readout: "U:%3.1f D:%3.1f P:%3.1f A:%3.1f FPS" of the four rates, and its background, red while
+// the real frame rate is below 30, shading to the near-black of a steady rate between 30 and 40.
+CJString FormatFrameRateReadout(float update, float draw, float present, float all);
+CColor GetFrameRateReadoutColour(float all);

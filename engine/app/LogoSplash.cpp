@@ -1,20 +1,30 @@
-// The wait pumps the window's messages so that the window stays alive and input can end it. Fades are
-// brightness fades of the screen: the image is presented again at each step so the new factor shows.
+// The wait pumps the window's messages so that the window stays alive and input can end it. Brightness fades
+// present the image again at each step so the new factor shows; palette fades are the screen's.
 #include "engine/app/LogoSplash.h"
 
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/VideoSettings.h"
 #include "engine/blit/BlitNormal.h"
-#include "engine/files/File.h"
-#include "engine/frames/FrameCache.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/platform/Clock.h"
 
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
+constexpr int kPaletteFadeMilliseconds = 250;
+
+void MakeOpaque(CFrame& frame) {
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        uint8_t* pixel = frame.GetRow(y);
+        for (int x = 0; x < frame.GetWidth(); ++x, pixel += 4)
+            pixel[3] = 255;
+    }
+}
 
 } // namespace
 
@@ -25,28 +35,51 @@ CLogoSplash::~CLogoSplash() {
 }
 
 void CLogoSplash::ShowCompanyLogo() {
-    // The engine's "Frames" list is where the logo comes from; the resources' file is loaded (and its cache
-    // made) the same way the list loads its items.
-    std::unique_ptr<CFrame> logo(CreateFrameFromFiles("Resources", "CompanyLogo", nullptr, 0, FILE_QUIET, nullptr));
+    const int index = GetFrameList().Find("CompanyLogo");
+    CFrame* logo = index >= 0 ? GetFrameList().GetAt(index) : nullptr;
     if (!logo)
         return;
-    SetImage(logo.get());
-    m_LoadedLogo = std::move(logo);
+    const int page = GetFrameOverlayOptionsList().Find("CompanyLogo");
+    CFrameOverlayOptions* overlays = page >= 0 ? GetFrameOverlayOptionsList().GetAt(page) : nullptr;
+    CTextSubstitutionList substitutions;
+    substitutions.AddString(CJString("%s[Version]"), GetVersionString());
+    SetImage(logo, overlays, &substitutions);
 }
 
-void CLogoSplash::SetImage(CFrame* image) {
+void CLogoSplash::SetImage(CFrame* image, CFrameOverlayOptions* overlays, const CTextSubstitutionList* substitutions) {
     Finish();
     if (!image || (!image->GetPixels() && !image->IsCompressed()) || image->GetWidth() == 0)
         return;
     CScreenFrame& screen = GetScreenFrame();
     if (!screen.HasMode())
         return;
+    const CPalette* palette = m_UseDefaultPalette ? &GetGamePalette() : image->GetPalette();
+    m_PaletteImage = palette && palette->HasData() && palette->GetKind() == CPalette::kColors256;
+    if (m_PaletteImage)
+        m_Palette.CopyFrom(*palette);
     m_Image = image;
-    if (image->IsCompressed() || image->GetBitDepth() != screen.GetBitDepth()) {
+    if (overlays || image->IsCompressed() || image->GetBitDepth() != screen.GetBitDepth()) {
         m_OwnedImage = std::make_unique<CFrame>();
         m_OwnedImage->AllocateAndBuildRows(image->GetWidth(), image->GetHeight(), screen.GetBitDepth());
         m_OwnedImage->BlitAt(image, -image->GetOffsetX(), -image->GetOffsetY(), GetBlitNormal());
+        // The splash is an opaque picture on a black screen; pages draw their letters over it by its alpha.
+        if (m_OwnedImage->GetBitDepth() == 32)
+            MakeOpaque(*m_OwnedImage);
         m_Image = m_OwnedImage.get();
+    }
+    if (overlays)
+        overlays->DrawInto(m_Image, substitutions, false);
+    if (m_PaletteImage) {
+        // From black to the image's colours: the picture is on the screen before its colours come up.
+        screen.FadePaletteToBlack(nullptr, nullptr, nullptr, nullptr, 0);
+        PresentImage();
+        CIntRect source, dest;
+        GetImageRects(source, dest);
+        screen.FadePalette(m_Image, &source, &dest, GetBlitNormal(), m_Palette, kPaletteFadeMilliseconds);
+        m_StartTick = PlatformGetTickCount();
+        if (m_StartTick == 0)
+            m_StartTick = 1;
+        return;
     }
     // Black at once, then a quarter-second fade in while the image is presented.
     screen.StartFadeOut(kFadeSeconds, 5.0f, false);
@@ -67,16 +100,24 @@ void CLogoSplash::SetImage(CFrame* image) {
         m_StartTick = 1;
 }
 
+void CLogoSplash::GetImageRects(CIntRect& source, CIntRect& dest) const {
+    const CScreenFrame& screen = GetScreenFrame();
+    const int x = (screen.GetWidth() - m_Image->GetWidth()) / 2;
+    const int y = (screen.GetHeight() - m_Image->GetHeight()) / 2;
+    m_Image->GetBounds(source);
+    dest.Set(source.left + x, source.top + y, source.right + x, source.bottom + y);
+}
+
 void CLogoSplash::PresentImage() {
     CScreenFrame& screen = GetScreenFrame();
     if (!m_Image)
         return;
-    int x = (screen.GetWidth() - m_Image->GetWidth()) / 2;
-    int y = (screen.GetHeight() - m_Image->GetHeight()) / 2;
+    CIntRect source, dest;
+    GetImageRects(source, dest);
     for (unsigned buffer = 0; buffer <= screen.GetBackBufferCount(); ++buffer) {
         screen.Lock();
         screen.Clear();
-        screen.BlitAt(m_Image, x, y, GetBlitNormal());
+        screen.Blit(m_Image, source, dest, GetBlitNormal());
         screen.Unlock();
         screen.Present();
     }
@@ -115,7 +156,17 @@ void CLogoSplash::WaitUntilDone() {
 void CLogoSplash::Finish() {
     WaitUntilDone();
     CScreenFrame& screen = GetScreenFrame();
-    if (m_Image && screen.HasMode()) {
+    if (!screen.HasMode()) {
+        FreeImage();
+        return;
+    }
+    if (!m_Image) {
+        screen.FadePaletteToBlack(nullptr, nullptr, nullptr, nullptr, kPaletteFadeMilliseconds);
+    } else if (m_PaletteImage) {
+        CIntRect source, dest;
+        GetImageRects(source, dest);
+        screen.FadePaletteToBlack(m_Image, &source, &dest, GetBlitNormal(), kPaletteFadeMilliseconds);
+    } else {
         screen.StartFadeOut(kFadeSeconds, 5.0f, false);
         uint32_t previous = PlatformGetTickCount();
         while (screen.GetFadeState() != CScreenFrame::kSteady) {
@@ -134,5 +185,5 @@ void CLogoSplash::Finish() {
 void CLogoSplash::FreeImage() {
     m_Image = nullptr;
     m_OwnedImage.reset();
-    m_LoadedLogo.reset();
+    m_PaletteImage = false;
 }

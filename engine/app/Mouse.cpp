@@ -2,7 +2,12 @@
 // cursor, and gives it back whenever the mouse is handed to the desktop.
 #include "engine/app/Mouse.h"
 
+#include "engine/blit/BlitTrans.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/Sequence.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
+
+#include <cmath>
 
 namespace {
 
@@ -200,4 +205,47 @@ void ReleaseCursorClip() {
 
 void SetCursorPosInClient(int x, int y) {
     CSdlGameWindow::Get().SetCursorPosition(x, y);
+}
+
+CFrame* CMouse::GetCursorFrame() const {
+    if (!m_CursorSequence)
+        return nullptr;
+    const uint32_t count = m_CursorSequence->GetFrameCount();
+    if (count == 0)
+        return nullptr;
+    if (m_StillFrame)
+        return m_CursorSequence->GetFrame(0);
+    // Before its first advance a reversed animation stands on its last frame.
+    const float position = std::floor(m_AnimationPosition);
+    uint32_t index = 0;
+    if (position < 0.0f)
+        index = m_Reverse ? count - 1 : 0;
+    else
+        index = std::min(static_cast<uint32_t>(position), count - 1);
+    return m_CursorSequence->GetFrame(index);
+}
+
+void CMouse::DrawCursor(CFrameInterface* target) const {
+    if (!target || !m_CursorSequence || !m_GameCursorVisible)
+        return;
+    if (m_CursorShadow) {
+        CBlitType* translucent = GetBlitTrans();
+        const float kept = translucent->GetOpacity();
+        translucent->SetOpacity(m_ShadowOpacity);
+        target->BlitAt(m_CursorShadow, m_X, m_Y, translucent);
+        translucent->SetOpacity(kept);
+    }
+    if (CFrame* frame = GetCursorFrame())
+        target->BlitAt(frame, m_X, m_Y, m_CursorSequence->GetBlitType());
+}
+
+bool CMouse::GetCursorBounds(CIntRect& bounds) const {
+    if (!m_GameCursorVisible)
+        return false;
+    CFrame* frame = GetCursorFrame();
+    if (!frame)
+        return false;
+    frame->GetBounds(bounds);
+    bounds.Set(bounds.left + m_X, bounds.top + m_Y, bounds.right + m_X, bounds.bottom + m_Y);
+    return true;
 }

@@ -7,6 +7,8 @@
 
 class CSequence;
 class CFrame;
+class CFrameInterface;
+struct CIntRect;
 
 class CMouse {
 public:
@@ -53,7 +55,7 @@ public:
     bool IsGameCursorVisible() const { return m_GameCursorVisible; }
     void UpdateWindowsCursor();
 
-    // The cursor's animation. The sequence is not owned; drawing it belongs to the frames layer.
+    // The cursor's animation. The sequence is not owned.
     CSequence* SetCursorSequence(CSequence* sequence, bool loop, bool reverse, bool stillFrame);
     CSequence* GetCursorSequence() const { return m_CursorSequence; }
     void SetCursorShadow(CFrame* shadow, float opacity) {
@@ -65,8 +67,16 @@ public:
     void AdvanceCursorAnimation(float seconds, int frameCount, float frameRate);
     float GetAnimationPosition() const { return m_AnimationPosition; }
     bool IsAnimationFinished() const { return m_Finished; }
+    // Draws the game's cursor at the pointer (its shadow first, faded by the shadow's opacity); nothing without
+    // a sequence or while the game cursor is hidden.
+    void DrawCursor(CFrameInterface* target) const;
+    // The area the cursor covers at the pointer; false when nothing would be drawn.
+    bool GetCursorBounds(CIntRect& bounds) const;
 
 private:
+    // The still frame (the first) or the one at the animation position.
+    CFrame* GetCursorFrame() const;
+
     CSequence* m_CursorSequence = nullptr;
     CFrame* m_CursorShadow = nullptr;
     float m_ShadowOpacity = 1.0f;

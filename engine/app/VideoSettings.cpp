@@ -31,8 +31,15 @@ void ApplyVideoSettings(bool keep32Bit) {
         SetFullScreenMode();
     else
         SetWindowedMode(false);
-    if (!keep32Bit)
+    if (!keep32Bit) {
+        // A depth that frames cannot have (a mistyped setting or switch) leaves them at 32 bits.
+        if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+            depth = 32;
         SetGameBitDepth(depth);
+        // 8-bit frames are converted to the palettes' colours as they load.
+        if (depth == 8)
+            EnsureDefaultPalettes();
+    }
     GetScreenFrame().SetScreenBrightness(ReadIniFloat(file, section, "Screen Brightness", 1.0f));
 }
 

@@ -25,6 +25,19 @@ namespace {
 
 int g_GameBitDepth = 8;
 
+// Every pixel gets the value, two pixels per aligned 32-bit store: a row starting or ending between two words
+// gets its odd pixel on its own, so that both of its bytes are the value's.
+void FillPixels16(uint8_t* p, uint16_t value, size_t count) {
+    if (count > 0 && (reinterpret_cast<uintptr_t>(p) & 3) != 0) {
+        Store16(p, value);
+        p += 2;
+        --count;
+    }
+    FillMemoryAligned(p, value * 0x00010001u, (count & ~size_t(1)) * 2);
+    if (count & 1)
+        Store16(p + (count - 1) * 2, value);
+}
+
 CPerformanceMonitor& GetFrameConstructionMonitor() {
     static CPerformanceMonitor s_Monitor("CFrame_CFrame", 0, 1.0f);
     return s_Monitor;
@@ -394,7 +407,7 @@ void CFrame::Fill(const CColor& colour) {
     }
     case 16:
         for (int y = 0; y < m_Height; ++y)
-            FillMemoryAligned(GetRow(y), colour.m_Value16 * 0x00010001u, size_t(m_Width) * 2);
+            FillPixels16(GetRow(y), colour.m_Value16, size_t(m_Width));
         break;
     case 24:
         for (int y = 0; y < m_Height; ++y) {
@@ -438,7 +451,7 @@ void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
         for (int y = r.top; y < r.bottom; ++y) {
             uint8_t* p = GetRow(y) + 2 * size_t(r.left);
             if (colour.m_Alpha == 255)
-                FillMemoryAligned(p, colour.m_Value16 * 0x00010001u, size_t(count) * 2);
+                FillPixels16(p, colour.m_Value16, size_t(count));
             else if (mmx)
                 FillBlendRGB565Fast(reinterpret_cast<uint16_t*>(p), colour.m_Value16, colour.m_Alpha, count);
             else

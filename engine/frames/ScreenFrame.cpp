@@ -1,15 +1,20 @@
 // The display behind the screen frame is the platform's (the game window's streaming texture): it has no flip
 // chain, so the surface keeps its picture between presentations and the back-buffer count is 0 in both modes.
 // The surface memory and the row table belong to the screen, never to the frame part (kFrameNotOwned).
+// A window shows the desktop's pixel depth; the display converts 8-bit pixels through the palette it was given.
 #include "engine/frames/ScreenFrame.h"
 
+#include "engine/blit/BlitGammaCorrection.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/files/Settings.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Display.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -20,16 +25,39 @@ bool g_ScreenReady = false;
 constexpr uint32_t kGameWidth = 800;
 constexpr uint32_t kGameHeight = 600;
 
-uint8_t AddClamped(int value, int amount) {
-    int result = value + amount;
-    return static_cast<uint8_t>(result < 0 ? 0 : result > 255 ? 255 : result);
+bool IsTrueColourDepth(int bits) {
+    return bits == 16 || bits == 24 || bits == 32;
 }
 
-uint8_t Scaled(int value, int amount) {
-    return static_cast<uint8_t>(value * (255 - amount) / 255);
+bool HasColours(const CPalette& palette) {
+    return palette.HasData() && palette.GetKind() == CPalette::kColors256;
+}
+
+void BuildDefaultPalette(CPalette& palette) {
+    palette.SetKind(CPalette::kColors256);
+    int index = 0;
+    palette.SetEntry(index++, 0, 0, 0);
+    for (int red = 0; red < 6; ++red)
+        for (int green = 0; green < 6; ++green)
+            for (int blue = 0; blue < 6; ++blue)
+                palette.SetEntry(index++, static_cast<uint8_t>(red * 51), static_cast<uint8_t>(green * 51),
+                                 static_cast<uint8_t>(blue * 51));
+    // The cube holds six greys already; the rest of the table are the greys between them.
+    const int greys = 255 - index;
+    for (int i = 0; index < 255; ++i, ++index) {
+        uint8_t grey = static_cast<uint8_t>((i + 1) * 255 / (greys + 1));
+        palette.SetEntry(index, grey, grey, grey);
+    }
+    palette.SetEntry(255, 255, 255, 255);
 }
 
 } // namespace
+
+void EnsureDefaultPalettes() {
+    for (CPalette* palette : {&GetScreenPalette(), &GetGamePalette()})
+        if (!HasColours(*palette))
+            BuildDefaultPalette(*palette);
+}
 
 IMPLEMENT_CLASS_INFO(CScreenFrame, CFrame::SGetClassInfo(), 1.0f, false, nullptr);
 
@@ -61,7 +89,10 @@ CScreenFrame::CLockScope::~CLockScope() {
         m_Screen.Unlock();
 }
 
-CScreenFrame::CScreenFrame() = default;
+CScreenFrame::CScreenFrame() {
+    m_BlackPalette.SetKind(CPalette::kColors256);
+    std::memset(m_BlackPalette.GetData(), 0, GetPaletteSize(CPalette::kColors256));
+}
 
 CScreenFrame::~CScreenFrame() {
     ReleaseSurfaces();
@@ -89,7 +120,6 @@ bool CScreenFrame::ChooseScreenMode(bool fullScreen) {
 }
 
 bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bitDepth, uint32_t requested) {
-    (void)requested;
     m_VideoMemory = false;
     g_ScreenReady = true;
     CPlatformDisplay* display = GetPlatformDisplay();
@@ -97,6 +127,22 @@ bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bi
         m_Height == height)
         return true;
     ReleaseSurfaces();
+    if (display && !m_FullScreen) {
+        // A window shows the desktop's pixels: an 8-bit picture cannot be shown on a true-colour desktop, and
+        // a true-colour picture needs a true-colour desktop.
+        int desktop = display->GetDesktopBitsPerPixel();
+        if (requested == 8 && (desktop == 24 || desktop == 32)) {
+            FatalDataError("BAD SCREEN MODE",
+                           "You are tring to run it 8 bit mode.  You must set your screen to 256 (8-bit), 32768 "
+                           "(15-bit), or 65536 (16-bit) color mode before running this application in a window.");
+            std::exit(-1);
+        }
+        if (IsTrueColourDepth(static_cast<int>(requested)) && !IsTrueColourDepth(desktop)) {
+            width = height = 0;
+            return false;
+        }
+        bitDepth = static_cast<uint32_t>(desktop);
+    }
     if (!display || bitDepth > 32 ||
         !display->SetMode(m_FullScreen, static_cast<int>(width), static_cast<int>(height),
                           static_cast<int>(bitDepth))) {
@@ -133,6 +179,13 @@ bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bi
         WriteIniBool(file, section, "Use Legacy Color Mode", legacy);
         if (legacy)
             m_Is565 = !m_Is565;
+        display->Set16BitLayout(m_Is565);
+    }
+    if (bitDepth == 8) {
+        // An 8-bit mode starts with the game's colours (the engine's own when nobody gave any); the screen's
+        // last palette may be the black one a fade left behind.
+        EnsureDefaultPalettes();
+        SetScreenPalette(GetGamePalette());
     }
     m_ClearCount = m_BackBufferCount + 2;
     ClearAllBuffers();
@@ -195,13 +248,87 @@ void CScreenFrame::ClearAllBuffers() {
     for (unsigned i = 0; i < m_ClearCount; ++i) {
         CIntRect bounds;
         GetBounds(bounds);
-        ColorFillRect(bounds);
+        if (GetScreenPalette().HasData())
+            FillRect(bounds, CColor(0, 0, 1, 255));
+        else
+            ColorFillRect(bounds);
         Present();
     }
 }
 
 void CScreenFrame::SetScreenBrightness(float brightness) {
     m_Brightness = brightness < 0.0f ? 0.0f : brightness;
+    if (m_HasMode && GetBitDepth() == 8)
+        if (CPalette* own = GetPalette())
+            SetScreenPalette(*own);
+}
+
+void CScreenFrame::SetScreenPalette(const CPalette& palette) {
+    if (!HasColours(palette))
+        return;
+    CPalette& own = EnsurePaletteHolder()->m_Palette;
+    own.CopyFrom(palette);
+    own.SetEntry(0, 0, 0, 0);
+    own.SetEntry(255, 255, 255, 255);
+    std::memcpy(m_DisplayPalette, own.GetData(), sizeof m_DisplayPalette);
+    if (m_Brightness - 1.0f > 0.01f) {
+        const int amount = static_cast<int>((m_Brightness - 1.0f) * 128.0f);
+        for (uint8_t& channel : m_DisplayPalette)
+            channel = static_cast<uint8_t>(std::min(255, channel + amount));
+    }
+    if (CPlatformDisplay* display = GetPlatformDisplay(); display && m_HasMode)
+        display->SetPalette(m_DisplayPalette);
+}
+
+void CScreenFrame::DrawFadeFrame(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
+                                 CBlitType* blitType) {
+    if (sourceRect && destRect && blitType)
+        Blit(frame, *sourceRect, *destRect, blitType);
+    else
+        BlitAt(frame, 0, 0, GetBlitNormal());
+}
+
+void CScreenFrame::FadePalette(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
+                               CBlitType* blitType, const CPalette& target, int milliseconds) {
+    const bool drawFrame = frame && GetBitDepth() != 8;
+    // Only an 8-bit picture changes with the palette: without a frame to draw, a deeper screen has nothing to
+    // show for the fade's time.
+    if (m_FullScreen && HasColours(target) && (drawFrame || GetBitDepth() == 8)) {
+        const CPalette* current = GetPalette();
+        m_FadeStartPalette.CopyFrom(current && HasColours(*current) ? *current : m_BlackPalette);
+        m_FadePalette.SetKind(CPalette::kColors256);
+        const uint8_t* start = m_FadeStartPalette.GetData();
+        const uint8_t* end = target.GetData();
+        uint8_t* step = m_FadePalette.GetData();
+        const uint32_t startTick = PlatformGetTickCount();
+        uint32_t elapsed = 0;
+        do {
+            elapsed = PlatformGetTickCount() - startTick;
+            const float t = milliseconds > 0 ? std::min(1.0f, static_cast<float>(elapsed) / milliseconds) : 1.0f;
+            for (size_t i = 0; i < 768; ++i)
+                step[i] = static_cast<uint8_t>(start[i] + t * static_cast<float>(end[i] - start[i]));
+            SetScreenPalette(m_FadePalette);
+            if (drawFrame) {
+                DrawFadeFrame(frame, sourceRect, destRect, blitType);
+                Present();
+            } else {
+                PlatformSleep(1);
+            }
+        } while (static_cast<int64_t>(elapsed) < milliseconds);
+    }
+    SetScreenPalette(target);
+    if (drawFrame) {
+        // Every surface a flip chain could hold shows the last step.
+        for (int i = 0; i < 4; ++i) {
+            DrawFadeFrame(frame, sourceRect, destRect, blitType);
+            Present();
+        }
+    }
+}
+
+void CScreenFrame::FadePaletteToBlack(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
+                                      CBlitType* blitType, int milliseconds) {
+    FadePalette(frame, sourceRect, destRect, blitType, m_BlackPalette, milliseconds);
 }
 
 void CScreenFrame::StartFadeOut(float seconds, float holdSeconds, bool wait) {
@@ -274,48 +401,23 @@ int CScreenFrame::GetBrightnessAmount(float effectiveBrightness) {
     return amount;
 }
 
-void CScreenFrame::AdjustBrightness(const CIntRect& r, int amount) {
-    // Brightening adds the amount to every channel; darkening subtracts it from 16-bit pixels and scales 24- and
-    // 32-bit ones, as the brightness-correcting copies do.
-    if (amount > 254)
-        amount = 255;
-    if (amount < -255)
-        amount = -255;
-    int depth = GetBitDepth();
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* row = GetRow(y);
-        for (int x = r.left; x < r.right; ++x) {
-            if (depth == 16) {
-                uint16_t* p = reinterpret_cast<uint16_t*>(row) + x;
-                int red = ((*p >> 11) & 31) << 3, green = ((*p >> 5) & 63) << 2, blue = (*p & 31) << 3;
-                red = AddClamped(red, amount), green = AddClamped(green, amount), blue = AddClamped(blue, amount);
-                *p = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
-            } else if (depth == 24 || depth == 32) {
-                uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(depth / 8);
-                for (int channel = 0; channel < 3; ++channel)
-                    p[channel] = amount > 0 ? AddClamped(p[channel], amount) : Scaled(p[channel], -amount);
-            }
-        }
-    }
+CBlitType* CScreenFrame::GetScreenBlitType(CBlitType* requested) const {
+    if (GetBitDepth() == 8)
+        return requested;
+    // Only a 16-bit screen writes 5-5-5 pixels; a deeper screen after a 5-5-5 mode brightens in its own layout.
+    return SelectScreenBlitType(requested, GetEffectiveBrightness(), GetBitDepth() == 16 && !m_Is565);
 }
 
 bool CScreenFrame::Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
                         CBlitType* blitType) {
+    CBlitType* screenType = GetScreenBlitType(blitType);
     CLockScope lock(*this);
-    return CFrame::Blit(source, sourceRect, destRect, blitType);
+    return CFrame::Blit(source, sourceRect, destRect, screenType);
 }
 
 void CScreenFrame::BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
                                   CBlitType* blitType) {
     CFrame::BlitWithKernel(source, sourceRect, destRect, blitType);
-    // A plain copy onto the screen carries the screen's brightness. The brightness-correcting copies of the
-    // blitters take this over once they exist; until then the copied pixels are corrected in place.
-    if (blitType == GetBlitNormal()) {
-        int amount = GetBrightnessAmount(GetEffectiveBrightness());
-        int threshold = (GetBitDepth() == 16 && !m_Is565) ? 8 : 4;
-        if (amount >= threshold || amount <= -threshold)
-            AdjustBrightness(destRect, amount);
-    }
 }
 
 bool CScreenFrame::BlitTo(CRenderableObject* renderable) {
@@ -337,6 +439,12 @@ void CScreenFrame::Fill(const CColor& colour) {
 
 void CScreenFrame::FillRect(const CIntRect& rect, const CColor& colour) {
     CLockScope lock(*this);
+    if (colour.m_Alpha == 255 && GetBitDepth() == 16 && !m_Is565) {
+        CColor screenColour = colour;
+        screenColour.m_Value16 = To555(colour.m_Value16);
+        CFrame::FillRect(rect, screenColour);
+        return;
+    }
     CFrame::FillRect(rect, colour);
 }
 

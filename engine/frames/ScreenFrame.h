@@ -1,10 +1,12 @@
 // The screen frame: the frame that is the display. While locked, its pixels are the display's surface, so
 // every drawing operation of the engine works on it as on a frame in memory; a drawing call that finds it
 // unlocked locks it for itself. It chooses the display mode (800 by 600, full screen or in a window, falling
-// back from 32 to 24 to 16 bits), presents the picture, and owns the screen's brightness and brightness fades.
+// back from 32 to 24 to 16 bits), presents the picture, and owns the screen's brightness, the palette of 8-bit
+// modes, and the palette and brightness fades.
 #pragma once
 
 #include "engine/frames/Frame.h"
+#include "engine/frames/Palette.h"
 
 #include <vector>
 
@@ -29,6 +31,20 @@ public:
     void PresentRect(const CIntRect& rect);
     void ClearAllBuffers();
 
+    // Makes a 256-colour palette the screen's: entry 0 becomes black and 255 white, and a brightness above 1
+    // brightens the entries the display shows. Nothing for a palette of another kind or without data.
+    void SetScreenPalette(const CPalette& palette);
+    // The 256 entries (blue, green, red) last given to the display.
+    const uint8_t* GetDisplayPalette() const { return m_DisplayPalette; }
+    // Palette fades from the screen's palette to the target over the time (full screen only; a window takes the
+    // target at once). A given frame is drawn and presented at each step unless the screen is 8-bit: with both
+    // rectangles and a blit type as given, else at (0, 0) with "Normal".
+    void FadePalette(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect, CBlitType* blitType,
+                     const CPalette& target, int milliseconds);
+    void FadePaletteToBlack(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
+                            CBlitType* blitType, int milliseconds);
+
+    // Below 0 becomes 0; an 8-bit screen shows the change through its palette at once.
     void SetScreenBrightness(float brightness);
     float GetScreenBrightness() const { return m_Brightness; }
     float GetEffectiveBrightness() const { return m_FadeFactor * m_Brightness; }
@@ -72,6 +88,10 @@ public:
     // The brightness amount that a plain copy onto the screen applies: trunc((B - 1) x 128), or for darkening
     // trunc((B - 1) x 255), with B the effective brightness.
     static int GetBrightnessAmount(float effectiveBrightness);
+    // The blit type a copy onto the screen uses instead of the one asked for: "Normal" carries the effective
+    // brightness (and becomes the 5-5-5 conversion on a 5-5-5 screen); an 8-bit screen shows its brightness
+    // through the palette and keeps every type.
+    CBlitType* GetScreenBlitType(CBlitType* requested) const;
 
 private:
     // Locks for the lifetime of the scope unless the screen is locked already.
@@ -85,7 +105,8 @@ private:
         bool m_Locked;
     };
 
-    void AdjustBrightness(const CIntRect& bufferRect, int amount);
+    void DrawFadeFrame(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,
+                       CBlitType* blitType);
 
     unsigned m_ClearCount = 0;
     unsigned m_BackBufferCount = 0;
@@ -101,7 +122,15 @@ private:
     bool m_Locked = false;
     bool m_HasMode = false;
     std::vector<int32_t> m_Rows;
+    CPalette m_BlackPalette;
+    CPalette m_FadeStartPalette;
+    CPalette m_FadePalette;
+    uint8_t m_DisplayPalette[768] = {};
 };
+
+// Fills the fixed screen palette and the game palette, each when it has no colours yet, with the engine's own
+// 256 colours (black, a 6 x 6 x 6 colour cube, greys and white), so that 8-bit pictures have colours to use.
+void EnsureDefaultPalettes();
 
 CScreenFrame& GetScreenFrame();
 bool IsScreenReady();

@@ -25,6 +25,9 @@ public:
     virtual void ReleaseMode() = 0;
     // 16-bit pixels: true for 5-6-5, false for 5-5-5.
     virtual bool Is565() = 0;
+    // The layout the screen writes its 16-bit pixels in, when it differs from what Is565 reported (the
+    // legacy colour setting); the display shows them in that layout.
+    virtual void Set16BitLayout(bool is565) { (void)is565; }
     virtual bool Lock(PlatformDisplaySurface& surface) = 0;
     virtual void Unlock() = 0;
     // Shows the surface. False when nothing could be shown.

@@ -9,6 +9,7 @@
 #include "engine/files/FileList.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/FileSearch.h"
+#include "engine/files/Localization.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
@@ -17,6 +18,9 @@
 #include "engine/object/Object.h"
 #include "engine/object/VirtualArray.h"
 #include "engine/shapes/FontList.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
+
+#include "tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +140,7 @@ protected:
         SetDataFolder(kRenderedData.c_str());
         GetFrameList().DeclareNamed("Frames", "Resources");
         RegisterFontList(0);
+        InstallFontOverlayTextDrawer();
         GetSoundList().Load("Sounds", "Sounds", ".wav", ".ogg");
         GetAudioArray().DeclareNamed("Audio", "Resources");
         GetFileListList().ApplyFolders();
@@ -390,6 +395,41 @@ TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
         std::printf("Object files whose class is not registered in this build (%zu):\n%s", pending.size(),
                     list.c_str());
     }
+}
+
+// The localisation table that the game reads at start-up lists every text of the program and of the bundled
+// object files, each translated as itself: translators start from the whole list, and the game's first start
+// appends nothing. With CAROMBLE_RESAVE_DATA=1 the texts it lacks are added to data/Local.txt.
+TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFiles) {
+    const fs::path source = kSourceData / "Local.txt";
+    ASSERT_TRUE(fs::is_regular_file(source));
+    const std::string original = ReadBytes(source);
+    CTestFolder folder;
+    const std::string table = folder.Path("Local.txt");
+    std::ofstream(table, std::ios::binary) << original;
+    // Loading translates the program's own texts; reading an object file translates its texts.
+    ASSERT_TRUE(GetLocalizationTable().Load(table.c_str(), false));
+    for (const DataFile& file : FindObjectFiles()) {
+        CClassInfo* info = GetClassInfoList()->FindClass(file.m_Class.c_str());
+        std::unique_ptr<CObject> object(info != nullptr ? info->CreateObject() : nullptr);
+        if (object == nullptr)
+            continue;
+        object->SetDefaults();
+        CObjectStream stream;
+        stream.OpenMemory(new CMemFileBuf(const_cast<char*>(file.m_Text.data()), file.m_Text.size(), false), FILE_READ,
+                          true);
+        stream.SetSilent(true);
+        object->LoadFromStream(stream);
+    }
+    const std::string completed = ReadBytes(table);
+    if (completed == original)
+        return;
+    ASSERT_EQ(completed.compare(0, original.size(), original), 0) << "the table was changed, not appended to";
+    if (std::getenv("CAROMBLE_RESAVE_DATA") != nullptr) {
+        std::ofstream(source, std::ios::binary) << completed;
+        return;
+    }
+    ADD_FAILURE() << "data/Local.txt lacks these texts:\n" << completed.substr(original.size());
 }
 
 } // namespace

@@ -70,10 +70,10 @@ bool GetDesktopText(std::string& utf8) {
     return true;
 }
 
-uint32_t TextureFormatForDepth(int bitDepth) {
+uint32_t TextureFormatForDepth(int bitDepth, bool is565) {
     switch (bitDepth) {
     case 16:
-        return SDL_PIXELFORMAT_RGB565;
+        return is565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
     case 24:
         return SDL_PIXELFORMAT_BGR24;
     default:
@@ -263,7 +263,7 @@ bool CSdlGameWindow::CreateTexture() {
         SDL_DestroyTexture(m_Texture);
         m_Texture = nullptr;
     }
-    uint32_t format = TextureFormatForDepth(m_BitDepth);
+    uint32_t format = TextureFormatForDepth(m_BitDepth, m_Is565);
     m_Texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STREAMING, m_Width, m_Height);
     return m_Texture != nullptr;
 }
@@ -278,12 +278,21 @@ bool CSdlGameWindow::SetMode(bool fullScreen, int width, int height, int bitDept
     m_Width = width;
     m_Height = height;
     m_BitDepth = bitDepth;
+    m_Is565 = true;
     SDL_RenderSetLogicalSize(m_Renderer, width, height);
     if (!CreateTexture())
         return false;
     size_t bytesPerPixel = static_cast<size_t>(bitDepth / 8);
     m_Surface.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel, 0);
     return true;
+}
+
+void CSdlGameWindow::Set16BitLayout(bool is565) {
+    if (is565 == m_Is565)
+        return;
+    m_Is565 = is565;
+    if (m_Texture)
+        CreateTexture();
 }
 
 void CSdlGameWindow::ReleaseMode() {
@@ -355,8 +364,9 @@ bool CSdlGameWindow::ReadPresentedPixels(std::vector<uint32_t>& pixels, int& wid
             break;
         case 16: {
             uint32_t v = p[0] | (p[1] << 8);
-            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-            pixels[i] = 0xFF000000u | ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
+            uint32_t r = m_Is565 ? (v >> 11) & 31 : (v >> 10) & 31, b = v & 31;
+            uint32_t g = m_Is565 ? ((v >> 5) & 63) * 255 / 63 : ((v >> 5) & 31) * 255 / 31;
+            pixels[i] = 0xFF000000u | ((r * 255 / 31) << 16) | (g << 8) | (b * 255 / 31);
             break;
         }
         case 24:

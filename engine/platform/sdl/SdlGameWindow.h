@@ -61,6 +61,7 @@ public:
     bool SetMode(bool fullScreen, int width, int height, int bitDepth) override;
     void ReleaseMode() override;
     bool Is565() override { return true; }
+    void Set16BitLayout(bool is565) override;
     bool Lock(PlatformDisplaySurface& surface) override;
     void Unlock() override {}
     bool Present() override;
@@ -83,6 +84,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_BitDepth = 0;
+    bool m_Is565 = true;
     std::vector<uint8_t> m_Surface;
     std::vector<uint32_t> m_Converted; // 8-bit pixels through the palette
     uint32_t m_Palette[256] = {};

@@ -2,7 +2,13 @@
 // animation.
 #include "engine/app/Mouse.h"
 
+#include "engine/blit/BlitTrans.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/Sequence.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +91,62 @@ TEST(MouseTest, CursorAnimation) {
     mouse.AdvanceCursorAnimation(0.5f, 4, 10.0f);
     EXPECT_TRUE(mouse.IsAnimationFinished());
     EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 0.0f);
+}
+
+CFrame* SolidFrame(int size, const CColor& colour) {
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(size, size, 32);
+    frame->Fill(colour);
+    return frame;
+}
+
+TEST(MouseTest, TheCursorIsDrawnAtThePointerOverItsShadowOnlyWhileTheGameShowsIt) {
+    CSequence sequence; // owns its frames
+    sequence.AppendFrame(SolidFrame(2, CColor(255, 0, 0, 255)), false, false);
+    sequence.AppendFrame(SolidFrame(2, CColor(0, 255, 0, 255)), false, false);
+    std::unique_ptr<CFrame> shadow(SolidFrame(3, CColor(200, 200, 200, 255)));
+    CFrame target;
+    target.AllocateAndBuildRows(10, 10, 32);
+    CMouse mouse;
+    mouse.OnMove(3, 4);
+    mouse.SetCursorSequence(&sequence, true, false, false);
+    auto red = [&target](int x, int y) {
+        CColor colour;
+        target.GetPixelColor(x, y, colour);
+        return static_cast<int>(colour.m_Red);
+    };
+
+    CIntRect bounds;
+    mouse.HideGameCursor();
+    mouse.DrawCursor(&target);
+    EXPECT_EQ(red(3, 4), 0);
+    EXPECT_FALSE(mouse.GetCursorBounds(bounds));
+
+    mouse.ShowGameCursor();
+    ASSERT_TRUE(mouse.GetCursorBounds(bounds));
+    EXPECT_EQ(bounds.left, 3);
+    EXPECT_EQ(bounds.top, 4);
+    EXPECT_EQ(bounds.right, 5);
+    EXPECT_EQ(bounds.bottom, 6);
+    mouse.DrawCursor(&target);
+    EXPECT_EQ(red(3, 4), 255);
+    EXPECT_EQ(red(5, 6), 0);
+
+    // The animation position picks the frame; the still frame is the first whatever the position.
+    mouse.AdvanceCursorAnimation(0.1f, 2, 10.0f);
+    mouse.DrawCursor(&target);
+    EXPECT_EQ(red(3, 4), 0);
+    mouse.SetCursorSequence(&sequence, true, false, true);
+    mouse.DrawCursor(&target);
+    EXPECT_EQ(red(3, 4), 255);
+
+    // The shadow goes under the cursor at the shadow's opacity; the translucent type gets its own back.
+    mouse.SetCursorShadow(shadow.get(), 0.5f);
+    target.Clear();
+    mouse.DrawCursor(&target);
+    EXPECT_EQ(red(3, 4), 255);
+    EXPECT_NEAR(red(5, 6), 100, 2);
+    EXPECT_FLOAT_EQ(GetBlitTrans()->GetOpacity(), 1.0f);
 }
 
 } // namespace

@@ -300,4 +300,25 @@ TEST(FrameTest, HitTestSeesOnlyChangedPixels) {
     EXPECT_EQ(hit, CColor(255, 0, 0, 200));
 }
 
+TEST(FrameFillTest, Every16BitPixelGetsTheWholeValueWhateverTheRowsStartAndWidth) {
+    // Red's 5-6-5 value has a low byte of 0: an odd pixel written byte by byte would turn black.
+    const CColor red(255, 0, 0, 255);
+    for (int left = 0; left < 3; ++left) {
+        for (int width = 1; width <= 5; ++width) {
+            SCOPED_TRACE(testing::Message() << "from " << left << ", " << width << " wide");
+            CFrame frame;
+            frame.AllocateAndBuildRows(8, 1, 16);
+            frame.FillRect(CIntRect{left, 0, left + width, 1}, red);
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(frame.GetPixelValue(x, 0), x >= left && x < left + width ? 0xF800u : 0u) << x;
+        }
+    }
+    CFrame odd;
+    odd.AllocateAndBuildRows(3, 2, 16);
+    odd.Fill(red);
+    EXPECT_EQ(odd.GetPixelValue(2, 0), 0xF800u);
+    EXPECT_EQ(odd.GetPixelValue(0, 1), 0xF800u);
+    EXPECT_EQ(odd.GetPixelValue(2, 1), 0xF800u);
+}
+
 } // namespace

@@ -1,8 +1,9 @@
-// The screen frame over a display in memory: mode choice with its fallback depths, drawing through the lock,
-// brightness on plain copies, brightness fades, and the dirty-rectangle frame's full copy after a brightness
-// change.
+// The screen frame over a display in memory: mode choice with its fallback depths and the desktop's depth in a
+// window, drawing through the lock, brightness on plain copies, brightness fades, the palette of 8-bit modes and
+// palette fades, 5-5-5 screens, and the dirty-rectangle frame's full copy after a brightness change.
 #include "engine/frames/ScreenFrame.h"
 
+#include "engine/blit/BlitGammaCorrection.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/DirtyRectFrame.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace {
 
 class CMemoryDisplay : public CPlatformDisplay {
 public:
-    int GetDesktopBitsPerPixel() override { return 32; }
+    int GetDesktopBitsPerPixel() override { return m_DesktopDepth; }
     bool SetMode(bool fullScreen, int width, int height, int bitDepth) override {
         for (int refused : m_RefusedDepths)
             if (refused == bitDepth)
@@ -31,6 +33,7 @@ public:
     }
     void ReleaseMode() override { m_Pixels.clear(); }
     bool Is565() override { return true; }
+    void Set16BitLayout(bool is565) override { m_Layout565 = is565; }
     bool Lock(PlatformDisplaySurface& surface) override {
         if (m_Pixels.empty())
             return false;
@@ -44,8 +47,15 @@ public:
         return true;
     }
     bool PresentRect(int, int, int, int) override { return Present(); }
-    void SetPalette(const uint8_t*) override {}
+    void SetPalette(const uint8_t* bgr) override {
+        m_Palette.assign(bgr, bgr + 768);
+        ++m_PaletteChanges;
+    }
 
+    int m_DesktopDepth = 32;
+    bool m_Layout565 = true;
+    std::vector<uint8_t> m_Palette;
+    int m_PaletteChanges = 0;
     std::vector<int> m_RefusedDepths;
     std::vector<uint8_t> m_Pixels;
     bool m_FullScreen = false;
@@ -65,6 +75,7 @@ protected:
     void TearDown() override {
         GetScreenFrame().ReleaseSurfaces();
         GetScreenFrame().SetScreenBrightness(1.0f);
+        SetGameBitDepth(32);
         SetPlatformDisplay(nullptr);
         GetSettingsLocation().SetFileName(m_PreviousSettings.c_str());
     }
@@ -73,18 +84,46 @@ protected:
     std::string m_PreviousSettings;
 };
 
-TEST_F(ScreenFrameTest, ModeFallsBackFrom32To24To16Bits) {
+TEST_F(ScreenFrameTest, FullScreenFallsBackFrom32To24To16Bits) {
     m_Display.m_RefusedDepths = {32, 24};
-    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(false));
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
     EXPECT_EQ(GetScreenFrame().GetBitDepth(), 16);
     EXPECT_EQ(GetScreenFrame().GetWidth(), 800);
-    EXPECT_FALSE(IsScreenFullScreen());
+    EXPECT_TRUE(IsScreenFullScreen());
     EXPECT_TRUE(IsScreenReady());
-    EXPECT_NE(m_Folder.ReadFile("Settings.INI").find("Full Screen=0"), std::string::npos);
+    EXPECT_NE(m_Folder.ReadFile("Settings.INI").find("Full Screen=1"), std::string::npos);
     // The display was cleared to black when the mode was set.
     EXPECT_EQ(m_Display.m_Pixels[0], 0);
     m_Display.m_RefusedDepths = {32, 24, 16};
     EXPECT_FALSE(GetScreenFrame().ChooseScreenMode(true));
+}
+
+struct WindowDepthCase {
+    int desktop;
+    int gameDepth;
+    int screenDepth; // 0: no mode
+};
+
+TEST_F(ScreenFrameTest, AWindowShowsTheDesktopsDepth) {
+    const WindowDepthCase cases[] = {
+        {32, 16, 32}, {24, 32, 24}, {16, 32, 16}, {8, 8, 8}, {16, 8, 16}, {8, 16, 0},
+    };
+    for (const WindowDepthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.desktop << " bit desktop, game " << c.gameDepth);
+        m_Display.m_DesktopDepth = c.desktop;
+        SetGameBitDepth(c.gameDepth);
+        EXPECT_EQ(GetScreenFrame().ChooseScreenMode(false), c.screenDepth != 0);
+        if (c.screenDepth) {
+            EXPECT_EQ(GetScreenFrame().GetBitDepth(), c.screenDepth);
+        }
+        EXPECT_EQ(GetScreenFrame().GetWidth(), c.screenDepth ? 800 : 0);
+        EXPECT_FALSE(IsScreenFullScreen());
+    }
+}
+
+TEST_F(ScreenFrameTest, An8BitWindowOnATrueColourDesktopEndsTheProgram) {
+    SetGameBitDepth(8);
+    EXPECT_EXIT(GetScreenFrame().ChooseScreenMode(false), testing::ExitedWithCode(255), "BAD SCREEN MODE");
 }
 
 TEST_F(ScreenFrameTest, DrawingLocksForItselfAndPresentingWhileLockedInFullScreenFails) {
@@ -158,6 +197,96 @@ TEST_F(ScreenFrameTest, BrightnessChangeMakesTheNextPresentationCopyEverything) 
     CColor colour;
     ASSERT_TRUE(GetScreenFrame().GetPixelColor(400, 300, colour));
     EXPECT_EQ(colour.m_Red, 32); // black brightened by (1.25 - 1) x 128
+}
+
+TEST_F(ScreenFrameTest, An8BitModeShowsItsPaletteWithEntries0And255FixedAndBrightnessAdded) {
+    SetGameBitDepth(8);
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
+    CScreenFrame& screen = GetScreenFrame();
+    ASSERT_EQ(screen.GetBitDepth(), 8);
+    ASSERT_EQ(m_Display.m_Palette.size(), 768u);
+    CPalette palette;
+    palette.SetKind(CPalette::kColors256);
+    std::memset(palette.GetData(), 100, 768);
+    screen.SetScreenPalette(palette);
+    EXPECT_EQ(m_Display.m_Palette[0], 0);
+    EXPECT_EQ(m_Display.m_Palette[3], 100);
+    EXPECT_EQ(m_Display.m_Palette[765], 255);
+    // 1.005 is too close to 1 to change anything; 1.02 adds trunc(0.02 x 128) = 2; 3.0 clamps at 255.
+    const struct {
+        float brightness;
+        int entry1;
+        int entry0;
+    } cases[] = {{1.005f, 100, 0}, {1.02f, 102, 2}, {0.5f, 100, 0}, {3.0f, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.brightness);
+        screen.SetScreenBrightness(c.brightness);
+        EXPECT_EQ(m_Display.m_Palette[3], c.entry1);
+        EXPECT_EQ(m_Display.m_Palette[0], c.entry0);
+        EXPECT_EQ(screen.GetPalette()->GetData()[3], 100); // the screen keeps the palette as given
+    }
+    // Copies keep their blit type: brightness on an 8-bit screen is the palette's.
+    EXPECT_EQ(screen.GetScreenBlitType(GetBlitNormal()), GetBlitNormal());
+    // A palette of another kind is no palette.
+    CPalette remap;
+    remap.SetKind(CPalette::kRemapTable);
+    int changes = m_Display.m_PaletteChanges;
+    screen.SetScreenPalette(remap);
+    EXPECT_EQ(m_Display.m_PaletteChanges, changes);
+}
+
+TEST_F(ScreenFrameTest, PaletteFadesEndOnTheTargetAndDrawTheFrameOnlyAboveEightBits) {
+    CPalette target;
+    target.SetKind(CPalette::kColors256);
+    std::memset(target.GetData(), 200, 768);
+    CFrame picture;
+    picture.AllocateAndBuildRows(8, 8, 32);
+    picture.Fill(CColor(10, 20, 30, 255));
+    for (bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen);
+        ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(fullScreen));
+        CScreenFrame& screen = GetScreenFrame();
+        int presents = m_Display.m_Presents;
+        screen.FadePalette(&picture, nullptr, nullptr, nullptr, target, 20);
+        EXPECT_EQ(m_Display.m_Palette[3], 200);
+        // In a window the target is taken at once; either way the last step is presented four times.
+        if (fullScreen) {
+            EXPECT_GE(m_Display.m_Presents - presents, 5);
+        } else {
+            EXPECT_EQ(m_Display.m_Presents - presents, 4);
+        }
+        CColor colour;
+        ASSERT_TRUE(screen.GetPixelColor(1, 1, colour));
+        EXPECT_EQ(colour.m_Red, 10);
+        screen.FadePaletteToBlack(nullptr, nullptr, nullptr, nullptr, 0);
+        EXPECT_EQ(m_Display.m_Palette[3], 0);
+        EXPECT_EQ(m_Display.m_Palette[765], 255);
+        screen.ReleaseSurfaces();
+    }
+    SetGameBitDepth(8);
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
+    int presents = m_Display.m_Presents;
+    GetScreenFrame().FadePalette(&picture, nullptr, nullptr, nullptr, target, 0);
+    EXPECT_EQ(m_Display.m_Presents, presents);
+    EXPECT_EQ(m_Display.m_Palette[3], 200);
+}
+
+TEST_F(ScreenFrameTest, TheLegacyColourSettingMakesA555ScreenThatFillsAndCopiesIn555) {
+    WriteIniBool(GetSettingsLocation().GetFileName(), GetSettingsLocation().GetSection(), "Use Legacy Color Mode",
+                 true);
+    m_Display.m_RefusedDepths = {32, 24};
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
+    CScreenFrame& screen = GetScreenFrame();
+    EXPECT_FALSE(screen.Is565());
+    EXPECT_FALSE(m_Display.m_Layout565);
+    screen.FillRect(CIntRect{0, 0, 1, 1}, CColor(255, 0, 0, 255));
+    EXPECT_EQ(m_Display.m_Pixels[0] | (m_Display.m_Pixels[1] << 8), 0x7C00);
+    EXPECT_EQ(screen.GetScreenBlitType(GetBlitNormal()), GetBlitNormalTo555());
+    CFrame green;
+    green.AllocateAndBuildRows(2, 2, 32);
+    green.Fill(CColor(0, 255, 0, 255));
+    screen.BlitAt(&green, 0, 0, GetBlitNormal());
+    EXPECT_EQ(m_Display.m_Pixels[0] | (m_Display.m_Pixels[1] << 8), 0x03E0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,38 @@ TEST_F(SdlGameWindowTest, ModeSurfaceIsPresentedInEachDepth) {
         EXPECT_EQ(window.GetPresentCount(), before + 1);
     }
     EXPECT_FALSE(window.SetMode(false, 800, 600, 12));
+}
+
+TEST_F(SdlGameWindowTest, EightBitPixelsShowThePalettesColoursAnd16BitOnesTheirLayout) {
+    CSdlGameWindow& window = CSdlGameWindow::Get();
+    ASSERT_TRUE(window.SetMode(true, 800, 600, 8));
+    uint8_t palette[768] = {};
+    palette[5 * 3 + 0] = 30; // blue, green, red
+    palette[5 * 3 + 1] = 20;
+    palette[5 * 3 + 2] = 10;
+    window.SetPalette(palette);
+    PlatformDisplaySurface surface;
+    ASSERT_TRUE(window.Lock(surface));
+    static_cast<uint8_t*>(surface.pixels)[1] = 5;
+    ASSERT_TRUE(window.Present());
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(window.ReadPresentedPixels(pixels, width, height));
+    EXPECT_EQ(pixels[0], 0xFF000000u);
+    EXPECT_EQ(pixels[1], 0xFF0A141Eu);
+
+    // Pure red in either layout: 0xF800 in 5-6-5, 0x7C00 in 5-5-5.
+    for (bool is565 : {true, false}) {
+        SCOPED_TRACE(is565);
+        ASSERT_TRUE(window.SetMode(false, 800, 600, 16));
+        window.Set16BitLayout(is565);
+        ASSERT_TRUE(window.Lock(surface));
+        const uint16_t red = is565 ? 0xF800 : 0x7C00;
+        std::memcpy(surface.pixels, &red, 2);
+        ASSERT_TRUE(window.Present());
+        ASSERT_TRUE(window.ReadPresentedPixels(pixels, width, height));
+        EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    }
 }
 
 TEST_F(SdlGameWindowTest, PushedEventsArriveAsMessages) {
