@@ -44,6 +44,14 @@ protected:
         GetGeneralObjectArray();
         GetFileListList().ApplyFolders();
     }
+    // The list outlives the test's folder: every item is loaded while its file is there, so that later tests
+    // that look the names up (the playfield's preload) find them loaded rather than a missing file.
+    void TearDown() override {
+        CGeneralObjectArray& list = GetGeneralObjectArray();
+        for (int i = 0; i < list.GetCount(); ++i)
+            list.GetAt(i);
+        DataFolderTest::TearDown();
+    }
 };
 
 TEST_F(GeneralObjectArrayTest, AnObjectAskedForByNameLoadsOnceAndStays) {
