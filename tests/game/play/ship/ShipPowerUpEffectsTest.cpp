@@ -383,6 +383,37 @@ TEST_F(ShipPowerUpEffectsTest, HelperBricksStandBesideTheShipAndOnlyStandingOnes
     ship->Update();
 }
 
+TEST_F(ShipPowerUpEffectsTest, HelperPowerUpGivesTwoBricksOnceAndABombHitTakesThemAway) {
+    static const int s_Style =
+        GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Helper Brick"));
+    m_Definitions.m_Helper->m_BrickToSpawn = s_Style;
+    m_Definitions.m_Helper->m_ShipOffset = CIntPoint(40, -4);
+    CLayeredSprite* ship = Ship(300.0f);
+    CPlayerAI* ai = GetPlayerAI(ship);
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    const size_t before = bricks.GetCount();
+    m_Definitions.m_Helper->ApplyToShip(ship);
+    ASSERT_TRUE(ai->HasHelperBricks());
+    ASSERT_EQ(bricks.GetCount(), before + 2);
+    // A second catch while both stand adds none.
+    m_Definitions.m_Helper->ApplyToShip(ship);
+    EXPECT_EQ(bricks.GetCount(), before + 2);
+    CSprite* left = bricks.GetAt(before);
+    CSprite* right = bricks.GetAt(before + 1);
+    GetMouse().OnMove(600, 300);
+    ship->Update();
+    EXPECT_EQ(left->m_X, ship->m_X - 40);
+    EXPECT_EQ(right->m_X, ship->m_X + 40);
+    EXPECT_EQ(right->m_Y, ship->m_Y - 4);
+
+    CPowerUpBomb bomb;
+    bomb.ApplyToShip(ship);
+    EXPECT_FALSE(ship->IsVisible());
+    EXPECT_FALSE(ai->HasHelperBricks());
+    EXPECT_TRUE(left->IsDead());
+    EXPECT_TRUE(right->IsDead());
+}
+
 TEST_F(ShipPowerUpEffectsTest, ResetForRoundEndsTheEffects) {
     m_Definitions.SetSpecialty({m_Definitions.m_Expand});
     CLayeredSprite* ship = Ship();
