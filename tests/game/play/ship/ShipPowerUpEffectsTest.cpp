@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // A shot that only counts its launches, as the beam's "Shot Type".
 class CCountingTestShot : public CShotAI {
 public:
@@ -284,6 +286,41 @@ TEST_F(ShipPowerUpEffectsTest, FiredBeamDestroysTheBricksAboveTheShipAndNoneBesi
         EXPECT_TRUE(brick->IsDead()) << brick->m_Position.x - x << ", " << brick->m_Position.y;
     for (CSprite* brick : beside)
         EXPECT_FALSE(brick->IsDead()) << brick->m_Position.x - x << ", " << brick->m_Position.y;
+}
+
+TEST_F(ShipPowerUpEffectsTest, BeamHalvesStartOverlappingAroundTheFiringPointAndSlideApart) {
+    for (const char* name : {"Effects Test Beam Left", "Effects Test Beam Right"})
+        if (GetSequenceList().Find(name) < 0)
+            CBallTestWorld::AddSequence(name, 10, 20);
+    m_Definitions.m_Beam->m_LeftNuclearBeamSequence = GetSequenceList().Find("Effects Test Beam Left");
+    m_Definitions.m_Beam->m_RightNuclearBeamSequence = GetSequenceList().Find("Effects Test Beam Right");
+    m_Definitions.m_Beam->m_NuclearBeamYOffset = -50;
+    m_Definitions.m_Beam->m_OverlapDistance = 20.0f;
+    m_Definitions.m_Beam->m_BeamSpreadVelocity = 60.0f;
+    CPlayerAI* ai = GetPlayerAI(Ship());
+    ai->m_NuclearBeamOrigin = CFPoint(300.0f, 400.0f);
+    auto litColumns = [ai](float timer) {
+        ai->m_NuclearBeamTimer = timer;
+        CFrame target;
+        target.AllocateAndBuildRows(640, 480, 32);
+        target.Fill(CColor(0, 0, 0, 255));
+        ai->DrawNuclearBeams(&target);
+        // The images hang 50 pixels above the firing point, centred on their point: rows 340..359.
+        std::string columns;
+        for (int x = 270; x < 330; ++x) {
+            CColor colour;
+            columns += target.GetPixelColor(x, 350, colour) && colour.m_Blue > 0 ? '#' : '.';
+        }
+        return columns;
+    };
+    // At the start each half reaches 20 pixels past the firing point (x 300): the left one covers 310..319,
+    // the right one 280..289.
+    EXPECT_EQ(litColumns(0.7f), std::string(10, '.') + std::string(10, '#') + std::string(20, '.') +
+                                    std::string(10, '#') + std::string(10, '.'));
+    // A third of a second later the gap has closed by 20 pixels: the halves meet at the firing point.
+    EXPECT_EQ(litColumns(0.7f - 1.0f / 3.0f), std::string(20, '.') + std::string(20, '#') + std::string(20, '.'));
+    // Not drawn once the beam is over.
+    EXPECT_EQ(litColumns(0.0f), std::string(60, '.'));
 }
 
 TEST_F(ShipPowerUpEffectsTest, BeamIsOpaqueWhileShownThenFadesWithItsTimer) {
