@@ -36,10 +36,9 @@ void CShotBasic::Update(CSprite* sprite, int) {
         sprite->Kill();
 }
 
+// The sprite is made ready before the shot joins it: without a shot list the base deletes the sprite, and this
+// shot with it, at once.
 void CShotBasic::AttachToSprite(CSprite* sprite) {
-    CShotAI::AttachToSprite(sprite);
-    if (m_Sprite != sprite)
-        return;
     CSequence* sequence = m_ShotSequence > 0 ? GetSequenceList().GetAt(m_ShotSequence) : nullptr;
     if (auto* layered = dynamic_cast<CLayeredSprite*>(sprite))
         layered->AddLayer(sequence);
@@ -47,4 +46,5 @@ void CShotBasic::AttachToSprite(CSprite* sprite) {
         sprite->SetSequence(sequence);
     sprite->m_Velocity = CFPoint(0.0f, -m_ShotSpeed / 60.0f);
     sprite->m_Friction = 1.0f;
+    CShotAI::AttachToSprite(sprite);
 }

@@ -91,6 +91,11 @@ TEST(ShotNuclearBeam, NoWidthDestroysNothingAndEndsAtOnce) {
     EXPECT_FALSE(brick->IsDead());
 }
 
+TEST(ShotNuclearBeam, WithoutAPlayfieldTheShotGoesWithItsSprite) {
+    ASSERT_EQ(GetPlayfield(), nullptr);
+    Launch(new CShotNuclearBeam, 300.0f, 500.0f);
+}
+
 TEST(ShotNuclearBeam, ReadsItsSettingsFromText) {
     CObject* object = GetClassInfoList()->CreateObject("CShotNuclearBeam");
     ASSERT_NE(object, nullptr);

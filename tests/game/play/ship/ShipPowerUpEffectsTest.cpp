@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // A shot that only counts its launches, as the beam's "Shot Type".
 class CCountingTestShot : public CShotAI {
 public:
@@ -286,6 +288,41 @@ TEST_F(ShipPowerUpEffectsTest, FiredBeamDestroysTheBricksAboveTheShipAndNoneBesi
         EXPECT_FALSE(brick->IsDead()) << brick->m_Position.x - x << ", " << brick->m_Position.y;
 }
 
+TEST_F(ShipPowerUpEffectsTest, BeamHalvesStartOverlappingAroundTheFiringPointAndSlideApart) {
+    for (const char* name : {"Effects Test Beam Left", "Effects Test Beam Right"})
+        if (GetSequenceList().Find(name) < 0)
+            CBallTestWorld::AddSequence(name, 10, 20);
+    m_Definitions.m_Beam->m_LeftNuclearBeamSequence = GetSequenceList().Find("Effects Test Beam Left");
+    m_Definitions.m_Beam->m_RightNuclearBeamSequence = GetSequenceList().Find("Effects Test Beam Right");
+    m_Definitions.m_Beam->m_NuclearBeamYOffset = -50;
+    m_Definitions.m_Beam->m_OverlapDistance = 20.0f;
+    m_Definitions.m_Beam->m_BeamSpreadVelocity = 60.0f;
+    CPlayerAI* ai = GetPlayerAI(Ship());
+    ai->m_NuclearBeamOrigin = CFPoint(300.0f, 400.0f);
+    auto litColumns = [ai](float timer) {
+        ai->m_NuclearBeamTimer = timer;
+        CFrame target;
+        target.AllocateAndBuildRows(640, 480, 32);
+        target.Fill(CColor(0, 0, 0, 255));
+        ai->DrawNuclearBeams(&target);
+        // The images hang 50 pixels above the firing point, centred on their point: rows 340..359.
+        std::string columns;
+        for (int x = 270; x < 330; ++x) {
+            CColor colour;
+            columns += target.GetPixelColor(x, 350, colour) && colour.m_Blue > 0 ? '#' : '.';
+        }
+        return columns;
+    };
+    // At the start each half reaches 20 pixels past the firing point (x 300): the left one covers 310..319,
+    // the right one 280..289.
+    EXPECT_EQ(litColumns(0.7f), std::string(10, '.') + std::string(10, '#') + std::string(20, '.') +
+                                    std::string(10, '#') + std::string(10, '.'));
+    // A third of a second later the gap has closed by 20 pixels: the halves meet at the firing point.
+    EXPECT_EQ(litColumns(0.7f - 1.0f / 3.0f), std::string(20, '.') + std::string(20, '#') + std::string(20, '.'));
+    // Not drawn once the beam is over.
+    EXPECT_EQ(litColumns(0.0f), std::string(60, '.'));
+}
+
 TEST_F(ShipPowerUpEffectsTest, BeamIsOpaqueWhileShownThenFadesWithItsTimer) {
     CPlayerAI* ai = GetPlayerAI(Ship());
     const struct {
@@ -381,6 +418,37 @@ TEST_F(ShipPowerUpEffectsTest, HelperBricksStandBesideTheShipAndOnlyStandingOnes
     delete left;
     // Without helpers nothing is placed.
     ship->Update();
+}
+
+TEST_F(ShipPowerUpEffectsTest, HelperPowerUpGivesTwoBricksOnceAndABombHitTakesThemAway) {
+    static const int s_Style =
+        GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Helper Brick"));
+    m_Definitions.m_Helper->m_BrickToSpawn = s_Style;
+    m_Definitions.m_Helper->m_ShipOffset = CIntPoint(40, -4);
+    CLayeredSprite* ship = Ship(300.0f);
+    CPlayerAI* ai = GetPlayerAI(ship);
+    CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+    const size_t before = bricks.GetCount();
+    m_Definitions.m_Helper->ApplyToShip(ship);
+    ASSERT_TRUE(ai->HasHelperBricks());
+    ASSERT_EQ(bricks.GetCount(), before + 2);
+    // A second catch while both stand adds none.
+    m_Definitions.m_Helper->ApplyToShip(ship);
+    EXPECT_EQ(bricks.GetCount(), before + 2);
+    CSprite* left = bricks.GetAt(before);
+    CSprite* right = bricks.GetAt(before + 1);
+    GetMouse().OnMove(600, 300);
+    ship->Update();
+    EXPECT_EQ(left->m_X, ship->m_X - 40);
+    EXPECT_EQ(right->m_X, ship->m_X + 40);
+    EXPECT_EQ(right->m_Y, ship->m_Y - 4);
+
+    CPowerUpBomb bomb;
+    bomb.ApplyToShip(ship);
+    EXPECT_FALSE(ship->IsVisible());
+    EXPECT_FALSE(ai->HasHelperBricks());
+    EXPECT_TRUE(left->IsDead());
+    EXPECT_TRUE(right->IsDead());
 }
 
 TEST_F(ShipPowerUpEffectsTest, ResetForRoundEndsTheEffects) {
