@@ -542,7 +542,7 @@ template <int size, typename Moves>
 #if defined(CAROMBLE_RLE_AVX2)
 // The plain copies with 32-byte moves: everything the row loop calls is inlined into this AVX2 function.
 template <int size>
-CAROMBLE_AVX2_TARGET [[gnu::flatten]] void DrawCopyRowsAvx2(const SPlaneRows& job, const SRleTables& tables) {
+[[gnu::flatten]] CAROMBLE_AVX2_TARGET void DrawCopyRowsAvx2(const SPlaneRows& job, const SRleTables& tables) {
     DrawCopyRows<size, SWholeMoves>(job, tables);
 }
 #endif
