@@ -1,5 +1,6 @@
-// The compressed-row walkers, the plane drawers and the compressed kernels. Each record is checked against the
-// end of its plane before its payload is read, and every drawn run is cut to the destination rectangle.
+// The compressed-row walkers, the plane drawers and the compressed kernels. No payload is read before it is
+// known to lie inside its plane (checked against the end, or starting far enough before it), and every drawn
+// run is cut to the destination rectangle.
 #include "engine/blit/CompressedRows.h"
 
 #include "engine/blit/BlitTrans.h"
