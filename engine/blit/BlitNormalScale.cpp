@@ -72,7 +72,7 @@ void ScaleRows(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterf
             std::min(static_cast<int>(top + ((top + static_cast<uint32_t>(j) * stepY) >> 16)), sourceRect.bottom - 1);
         uint8_t* d = destPixels + (static_cast<ptrdiff_t>(destRows[destRect.top + j]) + destRect.left) * DestSize;
         if (reuseRows && y == previousY) {
-            std::memcpy(d, previousRow, static_cast<size_t>(dw) * DestSize);
+            std::memmove(d, previousRow, static_cast<size_t>(dw) * DestSize);
             previousRow = d;
             continue;
         }

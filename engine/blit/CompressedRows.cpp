@@ -1,5 +1,6 @@
-// The compressed-row walkers, the plane drawers and the compressed kernels. Each record is checked against the
-// end of its plane before its payload is read, and every drawn run is cut to the destination rectangle.
+// The compressed-row walkers, the plane drawers and the compressed kernels. No payload is read before it is
+// known to lie inside its plane (checked against the end, or starting far enough before it), and every drawn
+// run is cut to the destination rectangle.
 #include "engine/blit/CompressedRows.h"
 
 #include "engine/blit/BlitTrans.h"
@@ -472,7 +473,8 @@ template <int size, typename Moves>
 [[gnu::always_inline]] inline void WalkCopyRowWhole(const uint8_t* p, const uint8_t* end, const uint8_t* safeEnd,
                                                     uint8_t* d, ptrdiff_t room,
                                                     const SCopyKernels<size, Moves>& kernels) {
-    while (p < safeEnd) {
+    // The row loop only starts a row here when its first record lies before safeEnd.
+    do {
         const unsigned control = *p;
         if (control & 0x80) {
             const ptrdiff_t n = control & 0x7F;
@@ -505,7 +507,7 @@ template <int size, typename Moves>
             room -= n;
             d += n * size;
         }
-    }
+    } while (p < safeEnd);
     WalkCopyRowTail<size, Moves>(p, end, d, room, kernels);
 }
 
@@ -524,8 +526,10 @@ template <int size, typename Moves>
     const uint32_t length = static_cast<uint32_t>(end - data);
     if (length <= 4)
         return;
-    constexpr ptrdiff_t longestRecord = 1 + kMaxPixelRun * size;
-    const uint8_t* const safeEnd = end - data > longestRecord ? end - longestRecord : data;
+    constexpr uint32_t longestRecord = 1 + kMaxPixelRun * size;
+    // Rows that start before safeOffset have room for the longest record.
+    const uint32_t safeOffset = length > longestRecord + 4 ? length - longestRecord : 4;
+    const uint8_t* const safeEnd = data + safeOffset;
     uint8_t* destRow = job.m_DestRow + static_cast<ptrdiff_t>(job.m_Left) * size;
     const ptrdiff_t stride = job.m_Stride;
     const uint8_t* entry = job.m_Plane.m_Rows + 4 * static_cast<ptrdiff_t>(job.m_Top);
@@ -534,15 +538,17 @@ template <int size, typename Moves>
         uint32_t offset;
         std::memcpy(&offset, entry, 4);
         // Offsets from 4 to the plane's length (exclusive) are inside the plane; all others are skipped.
-        if (offset - 4 < length - 4)
+        if (offset - 4 < safeOffset - 4) [[likely]]
             WalkCopyRowWhole<size, Moves>(data + offset, end, safeEnd, destRow, width, kernels);
+        else if (offset - 4 < length - 4)
+            WalkCopyRowTail<size, Moves>(data + offset, end, destRow, width, kernels);
     }
 }
 
 #if defined(CAROMBLE_RLE_AVX2)
 // The plain copies with 32-byte moves: everything the row loop calls is inlined into this AVX2 function.
 template <int size>
-CAROMBLE_AVX2_TARGET [[gnu::flatten]] void DrawCopyRowsAvx2(const SPlaneRows& job, const SRleTables& tables) {
+[[gnu::flatten]] CAROMBLE_AVX2_TARGET void DrawCopyRowsAvx2(const SPlaneRows& job, const SRleTables& tables) {
     DrawCopyRows<size, SWholeMoves>(job, tables);
 }
 #endif
