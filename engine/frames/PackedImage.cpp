@@ -187,10 +187,10 @@ bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
         return false;
     }
     const size_t size = block.GetLength();
-    const int64_t sizeAt = file.Tell();
+    const int64_t sizesAt = file.Tell();
     const int32_t width = file.ReadInt32();
     const int32_t height = file.ReadInt32();
-    if (file.Tell() != sizeAt + 8 || width < 0 || height < 0 || size % 4 != 0 ||
+    if (file.Tell() != sizesAt + 8 || width < 0 || height < 0 || size % 4 != 0 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != size / 4) {
         return false;
     }
