@@ -138,15 +138,29 @@ void InterleavePlanes(const uint8_t* red, const uint8_t* green, const uint8_t* b
     }
 }
 
-// Byte 3 of pixels [0, n) from a delta-coded alpha plane, continuing from the running value *sum.
+// Byte 3 of pixels [0, n) from a delta-coded alpha plane, continuing from the running value *sum. The pixels
+// come with alpha 255, as the JPEG decoder leaves them, so opaque runs need no writing.
 void MergeAlphaPlane(const uint8_t* alpha, size_t n, uint8_t* out, uint8_t* sum) {
     size_t i = 0;
 #if defined(__SSE2__)
     __m128i a = _mm_set1_epi8(static_cast<char>(*sum));
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi8(-1);
     const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
     for (; i + 16 <= n; i += 16, out += 64) {
-        a = RunningSums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)), a);
+        const __m128i delta = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(delta, zero)) == 0xFFFF) {
+            // Sixteen pixels of the running value (which every byte of a holds): common in sprites.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, opaque)) != 0xFFFF) {
+                const __m128i lane = _mm_andnot_si128(colours, a);
+                for (int k = 0; k < 4; ++k) {
+                    __m128i* at = reinterpret_cast<__m128i*>(out + 16 * k);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), colours), lane));
+                }
+            }
+            continue;
+        }
+        a = RunningSums(delta, a);
         // Each alpha byte moved to the top byte of a 32-bit lane, over the pixel's colours.
         const __m128i low = _mm_unpacklo_epi8(zero, a);
         const __m128i high = _mm_unpackhi_epi8(zero, a);
@@ -173,10 +187,10 @@ bool ReadLosslessBody(CFile& file, CImagePixels& picture) {
         return false;
     }
     const size_t size = block.GetLength();
-    const int64_t sizeAt = file.Tell();
+    const int64_t sizesAt = file.Tell();
     const int32_t width = file.ReadInt32();
     const int32_t height = file.ReadInt32();
-    if (file.Tell() != sizeAt + 8 || width < 0 || height < 0 || size % 4 != 0 ||
+    if (file.Tell() != sizesAt + 8 || width < 0 || height < 0 || size % 4 != 0 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != size / 4) {
         return false;
     }

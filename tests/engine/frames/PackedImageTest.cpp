@@ -1,5 +1,5 @@
 // The packed image: alpha quantisation and delta coding, the choice between the loss-less and the JPEG body,
-// round trips of both forms, and damaged data that must read as a failure.
+// round trips of both forms, a JPEG body made by cjpeg against djpeg, and damaged data that must read as a failure.
 #include "engine/frames/PackedImage.h"
 
 #include "engine/files/File.h"
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -150,6 +151,50 @@ TEST(PackedImage, LargePicturesReadAlikeFromMemoryAndDisk) {
                 ASSERT_EQ(memcmp(inMemory.GetPixels() + i * 4, &pixels[i * 4], 3), 0) << i;
             }
         }
+    }
+}
+
+// A JPEG body whose JPEG comes from cjpeg: the colours as djpeg decodes them (within one step), the alpha plane
+// exactly, over several bands of rows and a width that is no multiple of 16.
+TEST(PackedImage, JPEGBodyFromCjpegReadsLikeDjpegWithItsAlpha) {
+    const int width = 37, height = 41;
+    CTestFolder folder;
+    const std::vector<uint8_t> rgba = image_test::MakeRGBA(width, height, true);
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        ppm.append(reinterpret_cast<const char*>(&rgba[i * 4]), 3);
+        alpha[i] = (i / width) % 3 == 0 ? 255 : rgba[i * 4 + 3]; // opaque rows between varied ones
+    }
+    folder.WriteFile("in.ppm", ppm);
+    image_test::RunTool("cjpeg -quality 65 " + folder.Path("in.ppm") + " > " + folder.Path("in.jpg"));
+    image_test::RunTool("djpeg -pnm " + folder.Path("in.jpg") + " > " + folder.Path("ref.ppm"));
+    const std::string jpeg = folder.ReadFile("in.jpg");
+    QuantizePackedAlpha(alpha.data(), alpha.size());
+    std::vector<uint8_t> coded = alpha;
+    DeltaEncodePlane(coded.data(), coded.size());
+
+    CFile file;
+    AttachMemory(file);
+    ASSERT_TRUE(file.WriteByte(kPackedImageJPEG));
+    ASSERT_TRUE(file.WriteInt32(static_cast<int32_t>(jpeg.size() + 4)));
+    ASSERT_EQ(file.Write(jpeg.data(), jpeg.size()), jpeg.size());
+    ASSERT_TRUE(WriteCompressedBlock(file, coded.data(), coded.size(), 9));
+    ASSERT_TRUE(file.Seek(0));
+    CImagePixels picture;
+    ASSERT_TRUE(ReadPackedImage(file, picture));
+
+    int refWidth = 0, refHeight = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(image_test::ReadPNM(folder.ReadFile("ref.ppm"), refWidth, refHeight, rgb));
+    ASSERT_EQ(picture.GetWidth(), refWidth);
+    ASSERT_EQ(picture.GetHeight(), refHeight);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        const uint8_t* got = picture.GetPixels() + i * 4;
+        ASSERT_LE(std::abs(got[2] - rgb[i * 3]), 1) << i;
+        ASSERT_LE(std::abs(got[1] - rgb[i * 3 + 1]), 1) << i;
+        ASSERT_LE(std::abs(got[0] - rgb[i * 3 + 2]), 1) << i;
+        ASSERT_EQ(got[3], alpha[i]) << i;
     }
 }
 
