@@ -36,9 +36,10 @@ public:
     void SetScreenPalette(const CPalette& palette);
     // The 256 entries (blue, green, red) last given to the display.
     const uint8_t* GetDisplayPalette() const { return m_DisplayPalette; }
-    // Palette fades from the screen's palette to the target over the time (full screen only; a window takes the
-    // target at once). A given frame is drawn and presented at each step unless the screen is 8-bit: with both
-    // rectangles and a blit type as given, else at (0, 0) with "Normal".
+    // Palette fades from the screen's palette to the target over the time (full screen only; a window, and a
+    // true-colour screen with no frame to draw, take the target at once). A given frame is drawn and presented at
+    // each step unless the screen is 8-bit: with both rectangles and a blit type as given, else at (0, 0) with
+    // "Normal"; the last step is presented four times.
     void FadePalette(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect, CBlitType* blitType,
                      const CPalette& target, int milliseconds);
     void FadePaletteToBlack(CFrameInterface* frame, const CIntRect* sourceRect, const CIntRect* destRect,

@@ -1,14 +1,22 @@
 // SDL events reach the keyboard and mouse state through the pump as the game window's messages; the window
-// procedure asks its hooks first and ends the process on close.
+// procedure asks its hooks first and ends the process on close; an 8-bit screen reaches the window through its
+// palette.
 #include "engine/app/GameWindow.h"
 
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
+#include "engine/files/Settings.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "tests/TestFolder.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +165,32 @@ TEST_F(GameWindowTest, LosingFocusReleasesTheCaptureAndRegainingItRestoresActivi
     EXPECT_FALSE(GetMouse().IsCapturing());
     GameWindowProc(WM_ACTIVATE, WA_CLICKACTIVE, 0);
     EXPECT_TRUE(HasWindowFocus());
+}
+
+TEST_F(GameWindowTest, AnEightBitFullScreenShowsItsColoursThroughThePalette) {
+    CTestFolder folder;
+    const std::string previous = GetSettingsLocation().GetFileName();
+    GetSettingsLocation().SetFileName(folder.Path("Settings.INI").c_str());
+    SetScreenReady();
+    SetGameBitDepth(8);
+    SetFullScreenMode();
+    CScreenFrame& screen = GetScreenFrame();
+    ASSERT_EQ(screen.GetBitDepth(), 8);
+    EXPECT_TRUE(IsScreenFullScreen());
+    screen.FillRect(CIntRect{0, 0, 2, 1}, CColor(255, 0, 0, 255));
+    screen.FillRect(CIntRect{2, 0, 3, 1}, CColor(0, 0, 255, 255));
+    ASSERT_TRUE(screen.Present());
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(CSdlGameWindow::Get().ReadPresentedPixels(pixels, width, height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[2], 0xFF0000FFu);
+    EXPECT_EQ(pixels[3], 0xFF000000u);
+    SetGameBitDepth(32);
+    screen.ReleaseSurfaces();
+    CSdlGameWindow::Get().SetFullScreen(false);
+    GetSettingsLocation().SetFileName(previous.c_str());
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowEndsTheProcessWithCodeZero) {

@@ -107,8 +107,18 @@ run_splash() {
         awk -v a="$(mean_brightness "$WORK/probe-shot.png")" 'BEGIN { exit !(a > 0.01) }'
     }
     poll 60 splash_shows
-    sleep 0.5
-    import -window root "$SHOTS/splash-$brightness.png"
+    # The start-up shows the logo, then the game's splash picture: the brightest of a few shots is kept, so that
+    # both runs compare the same picture however long the start-up takes on a busy machine.
+    local shot best=-1 mean
+    for shot in 1 2 3 4 5 6; do
+        sleep 0.5
+        import -window root "$WORK/splash-shot.png"
+        mean="$(mean_brightness "$WORK/splash-shot.png")"
+        if awk -v a="$mean" -v b="$best" 'BEGIN { exit !(a > b) }'; then
+            best="$mean"
+            cp "$WORK/splash-shot.png" "$SHOTS/splash-$brightness.png"
+        fi
+    done
     if [ "$brightness" = 1.0 ]; then
         # A second copy while the first runs: the message, then -1.
         # Its return value is what is checked here, so the leak check at exit stays out of its exit status.
