@@ -102,10 +102,6 @@ def prop_lines(name, value, depth):
 # that class has (None: the file is left out, and removed if an older run wrote it). Each entry goes when the game
 # registers its class.
 STAND_INS = {
-    # The mascot's animations, which the game loads all at once.
-    "CMascotAnimationSimple": None,
-    "CMascotAnimationIdle": None,
-    "CMascotAnimationTrackBall": None,
 }
 
 
@@ -748,7 +744,8 @@ def achievements(data):
 
 
 def mascot(data):
-    # The droid on the score board and its animations, under the names the game plays them by.
+    # The droid on the score board and its animations, under the names the game plays them by. Item 0 of the
+    # lists ("!None") stands for no shadow, background or sound.
     simple = {
         "Turn To Track Ball": ("Mascot/Droid Fidget", None),
         "Lost Ball": ("Mascot/Droid Sad", "Power Down.wav"),
@@ -758,20 +755,22 @@ def mascot(data):
         "Camera Change Static": ("Mascot/Static", "Default Spark.wav"),
         "Fidget 01": ("Mascot/Droid Fidget", None),
     }
+
+    def looks(sequence, sound=None):
+        return [("Main Sequence", sequence), ("Shadow Sequence", "!None"), ("Background Sequence", "!None"),
+                ("Sound", audio(sound) if sound else "!None")]
+
     for name, (sequence, sound) in simple.items():
-        props = [("Main Sequence", sequence)]
-        if sound:
-            props.append(("Sound", audio(sound)))
-        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *props))
+        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *looks(sequence, sound)))
     write(data, "Mascot/Idle.Animation.txt", Obj(
-        "CMascotAnimationIdle", ("Main Sequence", "Mascot/Droid Idle"), ("Fidget Delay", 4.0),
-        ("Fidget Delay Plus Or Minus", 2.0)))
+        "CMascotAnimationIdle", *looks("Mascot/Droid Idle"), ("Fidget Delay", 4.0), ("Fidget Delay Plus Or Minus", 2.0)))
     write(data, "Mascot/Track Ball.Animation.txt", Obj(
-        "CMascotAnimationTrackBall", ("Main Sequence", "Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
+        "CMascotAnimationTrackBall", *looks("Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
+    # The animations live in the folder "Mascot", which is part of their item names.
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
-        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
-        ("Idle Animation", "Idle")))
+        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Mascot/Track Ball"),
+        ("Idle Animation", "Mascot/Idle")))
 
 
 def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):

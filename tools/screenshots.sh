@@ -27,11 +27,11 @@ done
 [ -n "$window" ] || { echo "no game window"; cat "$WORK/err.txt"; kill "$GAME"; rm -rf "$WORK"; exit 1; }
 sleep 0.6
 shot 1-opening
-# The play screen is up once the score board's column is lit.
+# The play screen is up once the score board's column is lit (black until then, about 0.14 once drawn).
 for _ in $(seq 100); do
     import -window root "$WORK/probe.png"
     mean="$(convert "$WORK/probe.png" -crop 150x200+645+180 +repage -colorspace Gray -format "%[fx:mean]" info:)"
-    awk -v a="$mean" 'BEGIN { exit !(a > 0.2) }' && break
+    awk -v a="$mean" 'BEGIN { exit !(a > 0.08) }' && break
     sleep 0.2
 done
 sleep 1

@@ -5,6 +5,7 @@
 
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/Object.h"
+#include "game/menus/MascotAnimation.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ struct CMascotAnimationFileExtension {
 };
 
 // The mascot's animations: the "Mascot Animation" list of the files ending in "Animation.txt" in "Resources".
-class CMascotAnimationArray : public CObjectArrayTemplate<CObject, CMascotAnimationFileExtension> {
+class CMascotAnimationArray : public CObjectArrayTemplate<CMascotAnimation, CMascotAnimationFileExtension> {
 public:
     CMascotAnimationArray();
 };

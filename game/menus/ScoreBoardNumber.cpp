@@ -70,8 +70,3 @@ void CScoreBoardNumber::DrawInt(CFrameInterface* target, CIntPoint point, int va
 CScoreBoardNumber& GetScoreBoardNumber(EScoreBoardNumber which) {
     return g_Numbers[static_cast<int>(which)];
 }
-
-void ResetScoreBoardNumbers() {
-    for (CScoreBoardNumber& number : g_Numbers)
-        number = CScoreBoardNumber();
-}

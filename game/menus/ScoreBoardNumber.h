@@ -31,5 +31,3 @@ public:
 enum class EScoreBoardNumber : int { kExperience = 0, kSpareBalls, kRingsOnLevel, kBallSpeed, kCount };
 
 CScoreBoardNumber& GetScoreBoardNumber(EScoreBoardNumber which);
-// Back to the resting state, as at start-up (for a new game).
-void ResetScoreBoardNumbers();
