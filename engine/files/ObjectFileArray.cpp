@@ -212,26 +212,37 @@ int CObjectArrayBase::FindByFileName(const CJString& name) {
     // Wide names compare by their characters, which the byte index does not know.
     if (name.IsWide())
         return CObjectFileArray::FindByFileName(name);
-    if (!m_FileNameIndexValid || m_FileNameIndex.GetCount() > m_Entries.GetCount()) {
-        m_FileNameIndex.Clear();
-        // The first entry of a file name answers, as a scan from the front would.
-        for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
-            const CJString& entryName = m_Entries[i]->m_Name;
-            if (entryName.IsWide())
-                return CObjectFileArray::FindByFileName(name);
-            const char* text = entryName.GetText();
-            for (const char* p = text; *p; ++p)
-                if (*p == '/' || *p == '\\')
-                    text = p + 1;
-            m_FileNameIndex.Add(text, static_cast<int>(i));
-        }
-        m_FileNameIndexValid = true;
-    }
+    if (!UpdateNameIndexes())
+        return CObjectFileArray::FindByFileName(name);
     const char* wanted = name.GetText();
     for (const char* p = wanted; *p; ++p)
         if (*p == '/' || *p == '\\')
             wanted = p + 1;
     return m_FileNameIndex.Find(wanted);
+}
+
+bool CObjectArrayBase::UpdateNameIndexes() {
+    if (m_FileNameIndexValid && m_FileNameIndex.GetCount() <= m_Entries.GetCount())
+        return true;
+    m_FileNameIndex.Clear();
+    m_NameIndex.Clear();
+    // The first entry of a file name answers, as a scan from the front would.
+    for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
+        const CJString& entryName = m_Entries[i]->m_Name;
+        if (entryName.IsWide()) {
+            m_FileNameIndex.Clear();
+            m_NameIndex.Clear();
+            return false;
+        }
+        const char* text = entryName.GetText();
+        m_NameIndex.Add(text, static_cast<int>(i));
+        for (const char* p = text; *p; ++p)
+            if (*p == '/' || *p == '\\')
+                text = p + 1;
+        m_FileNameIndex.Add(text, static_cast<int>(i));
+    }
+    m_FileNameIndexValid = true;
+    return true;
 }
 
 int CObjectArrayBase::FindByFileName(const char* name) {
@@ -257,6 +268,7 @@ void CObjectArrayBase::SortAndRemoveDuplicates() {
             m_Entries.RemoveAt(i);
         }
     }
+    m_NamesSortedAndUnique = true;
 }
 
 void CObjectArrayBase::RebuildTree() {
@@ -271,6 +283,7 @@ void CObjectArrayBase::AddFile(const char* name, const CFileInformation&) {
     m_Entries.Append(entry);
     m_Sorted = false;
     m_FileNameIndexValid = false;
+    m_NamesSortedAndUnique = false;
 }
 
 // Names found twice (on disk and in an archive, or with two extensions) collapse once the scan has sorted them.
@@ -301,6 +314,11 @@ CJString CObjectArrayBase::GetItemNameString(int index) {
 
 int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
     const int count = GetCount();
+    // A scan leaves the names sorted with no two equal, so the one entry the search would reach is the one the
+    // index of whole names gives; the index holds every entry only when no two names are equal.
+    if (m_NamesSortedAndUnique && !name.IsWide() && UpdateNameIndexes() &&
+        m_NameIndex.GetCount() == m_Entries.GetCount())
+        return m_NameIndex.Find(name.GetText());
     // Probes in the same order as the general search, so that the same entry answers.
     int high = count - 1;
     int low = 0;
@@ -538,6 +556,7 @@ void CObjectArrayBase::RenameItem(int index, const CJString& name) {
     GetEntry(index)->m_Dashed = false;
     m_Sorted = false;
     m_FileNameIndexValid = false;
+    m_NamesSortedAndUnique = false;
 }
 
 bool CObjectArrayBase::GetItemPath(int index, CJString& path) {
@@ -557,6 +576,7 @@ void CObjectArrayBase::DeleteAllEntries() {
         delete m_Entries[i];
     m_Entries.RemoveAll();
     m_FileNameIndexValid = false;
+    m_NamesSortedAndUnique = false;
     // A tree over the old entries would name items that no longer exist.
     if (m_Tree != nullptr)
         m_Tree->Build(this);
@@ -570,6 +590,7 @@ int CObjectArrayBase::AddObject(CObject* object, const CJString& name) {
     const int index = static_cast<int>(m_Entries.Append(entry));
     m_Sorted = false;
     m_FileNameIndexValid = false;
+    m_NamesSortedAndUnique = false;
     RebuildTree();
     return index;
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <vector>
 
@@ -444,6 +445,58 @@ TEST_F(FileTest, ReadNextLineSkipsBlankLinesAndBufferMustHoldTheLine) {
     EXPECT_STREQ(line.GetText(), "word");
     char small[5];
     EXPECT_FALSE(file.ReadLineToBuffer(small, sizeof(small)));
+}
+
+// The object reader takes lines of 8-bit text in memory as views; they must be the lines the string reader
+// gives, trimmed on the left, with blank lines skipped, from the same positions and with the same line count.
+TEST_F(FileTest, LineViewsAreTheTrimmedLinesOfTheStringReader) {
+    const std::string cases[] = {
+        std::string("a=1\r\n\tb = 2\r\n\r\n  \t \r\n}\r\n"),
+        std::string("a\n\rb\r\r\nc\n\nd"),
+        std::string("x\0y=1\r\n\0\r\n  \0z\r\nlast", 20),
+        std::string(" \t"),
+        std::string(""),
+        std::string(300, ' ') + "deep\r\n" + std::string(40, '=') + "\n",
+    };
+    for (const std::string& bytes : cases) {
+        CFile strings;
+        CFile views;
+        ASSERT_TRUE(
+            strings.AttachBuf(new CMemFileBuf(const_cast<char*>(bytes.data()), bytes.size(), false), FILE_READ));
+        ASSERT_TRUE(views.AttachBuf(new CMemFileBuf(const_cast<char*>(bytes.data()), bytes.size(), false), FILE_READ));
+        ASSERT_TRUE(views.HasLineViews());
+        CJString line;
+        std::string_view view;
+        for (;;) {
+            const bool more = strings.ReadNextLine(line);
+            line.TrimLeft();
+            ASSERT_EQ(views.ReadNextTrimmedLineView(view), more) << bytes;
+            if (!more)
+                break;
+            EXPECT_EQ(std::string(view), std::string(line.GetText(), line.GetLength())) << bytes;
+            EXPECT_EQ(views.Tell(), strings.Tell()) << bytes;
+        }
+        EXPECT_EQ(views.GetLineCount(), strings.GetLineCount()) << bytes;
+    }
+}
+
+TEST_F(FileTest, OnlyEightBitTextInMemoryHasLineViews) {
+    Put("plain.txt", "a\r\n");
+    CFile disk;
+    ASSERT_TRUE(disk.Open("plain.txt", FILE_READ));
+    EXPECT_FALSE(disk.HasLineViews());
+    std::string_view view;
+    EXPECT_FALSE(disk.ReadNextTrimmedLineView(view));
+    Put("wide.txt", std::string("\xFF\xFE"
+                                "a\0\r\0\n\0",
+                                8));
+    CFile wide;
+    ASSERT_TRUE(wide.Open("wide.txt", FILE_READ | FILE_MEMORY));
+    EXPECT_FALSE(wide.HasLineViews());
+    CFile memory;
+    ASSERT_TRUE(memory.Open("plain.txt", FILE_READ | FILE_MEMORY));
+    ASSERT_TRUE(memory.ReadNextTrimmedLineView(view));
+    EXPECT_EQ(view, "a");
 }
 
 TEST_F(FileTest, TextOutputWithCrlfAndTabs) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -141,6 +143,30 @@ TEST_F(ObjectListTest, FileNamePartsAreFoundThroughAnIndexThatFollowsChanges) {
         list.AddObject(new CTestBox, CJString(("Added/Item" + std::to_string(i)).c_str()));
     EXPECT_EQ(list.Find("item299"), 302);
     EXPECT_EQ(list.Find("Item300"), -1);
+}
+
+// A scanned list is sorted with no two equal names, so whole names are found through an index: each entry by its
+// own name in any case, a missing one not at all, and once the entries change the sorted search is left alone.
+TEST_F(ObjectListTest, WholeNamesOfAScannedListAreFoundInAnyCase) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back((i % 2 ? "Sub/Item" : "Item") + std::to_string(1000 + i * 7));
+        Put("Fleet/" + names.back() + ".Object.txt", Box(i));
+    }
+    CBoxList list("Fleet", "Fleet");
+    GetFileListList().ApplyFolders();
+    ASSERT_EQ(list.GetCount(), 40);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        std::string upper = list.GetItemName(i);
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_EQ(list.Find(upper.c_str()), i) << upper;
+        EXPECT_EQ(list.Find(CJString(list.GetItemName(i)), 39 - i), i);
+    }
+    EXPECT_EQ(list.Find("Sub/Item1000"), 0) << "a missing whole name falls back to the file-name part";
+    EXPECT_EQ(list.Find("Sub/Item999"), -1);
+    const int added = list.AddObject(new CTestBox, CJString("Aaa"));
+    EXPECT_EQ(list.Find("AAA"), added);
+    EXPECT_EQ(list.Find("SUB/ITEM1007"), 20);
 }
 
 TEST_F(ObjectListTest, EntryNamesFollowTheScanRules) {

@@ -204,6 +204,40 @@ TEST_F(ZipArchiveTest, EntryStreamsSeekWithinTheEntry) {
     EXPECT_EQ(0u, archive.GetOpenEntryCount());
 }
 
+// Entry streams read at their offset through a window of their own: reads of every size, two streams taking
+// turns and seeks back must all give the entry's bytes, from the shared archive file and from a private one.
+TEST_F(ZipArchiveTest, ReadsOfAnySizeFromStreamsTakingTurnsGiveTheEntryBytes) {
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(MakeInfoZip("a.zip", "-0 -r").c_str(), false, "", false, FILE_ABSOLUTE));
+    const std::string& big = m_Files["Sub/Deep/Bin.DAT"];
+    const std::string& text = m_Files["Sub/Text.txt"];
+    for (uint32_t flags : {uint32_t{FILE_READ}, uint32_t{FILE_READ | FILE_PRIVATE_ARCHIVE}}) {
+        std::unique_ptr<CFileBuf> bin(archive.OpenEntry("Sub/Deep/Bin.DAT", flags));
+        std::unique_ptr<CFileBuf> line(archive.OpenEntry("Sub/Text.txt", flags));
+        ASSERT_TRUE(bin && line);
+        std::string read;
+        std::string other;
+        const size_t sizes[] = {1, 3, 4095, 4096, 4097, 2, 20000, 65536};
+        for (size_t i = 0; read.size() < big.size(); ++i) {
+            std::string chunk(sizes[i % std::size(sizes)], '\0');
+            chunk.resize(bin->Read(chunk.data(), chunk.size()));
+            ASSERT_FALSE(chunk.empty());
+            read += chunk;
+            char c;
+            if (line->Read(&c, 1) == 1)
+                other += c;
+        }
+        EXPECT_EQ(read, big) << flags;
+        EXPECT_EQ(other, text.substr(0, other.size())) << flags;
+        char none;
+        EXPECT_EQ(bin->Read(&none, 1), 0u);
+        ASSERT_TRUE(bin->Seek(5));
+        std::string again(10, '\0');
+        ASSERT_EQ(bin->Read(again.data(), again.size()), again.size());
+        EXPECT_EQ(again, big.substr(5, 10)) << flags;
+    }
+}
+
 TEST_F(ZipArchiveTest, LinesReadFromEntriesAsFromDiskFiles) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"a\r\r\nb", {"a", "b"}},

@@ -82,6 +82,27 @@ TEST(CharArrayTest, CaseInsensitiveSearchAndCompare) {
     EXPECT_LT(StrICmp("_", "a"), 0);
     EXPECT_LT(StrNICmp("abX", "ABY", 3), 0);
     EXPECT_EQ(StrNICmp("abX", "ABY", 2), 0);
+    // Equal and case-different bytes mixed, ends of either side, and bytes above 127: the sign of the folded
+    // difference at the first place that differs.
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {{"Item01234", "item01234", 0},
+                 {"Item0123", "ITEM01234", -1},
+                 {"Sub/ItemB", "sub/itema", 1},
+                 {"", "", 0},
+                 {"a", "", 1},
+                 {"Z", "a", 1},
+                 {"\xC9t", "\xE9t", -1},
+                 {"[", "a", -1},
+                 {"abc", "ABD", -1}};
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sign(StrICmp(c.a, c.b)), c.sign) << c.a << " " << c.b;
+        EXPECT_EQ(sign(StrICmp(c.b, c.a)), -c.sign) << c.a << " " << c.b;
+        EXPECT_EQ(sign(StrNICmp(c.a, c.b, 100)), c.sign) << c.a << " " << c.b;
+    }
 }
 
 TEST(CharArrayTest, HexRoundTrip) {

@@ -366,6 +366,53 @@ TEST(JStringTest, CharacterClassEdits) {
     }
 }
 
+// Plain decimal texts are read without the library; every form must give what strtol gives, clamped to 32 bits.
+TEST(JStringTest, ToIntReadsAsStrtolDoes) {
+    const char* cases[] = {"0",
+                           "7",
+                           "-7",
+                           "+7",
+                           "-0",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "99999999999999999",
+                           "123456789012345678",
+                           "1234567890123456789",
+                           "-99999999999999999999999",
+                           "12abc",
+                           "-",
+                           "+",
+                           "",
+                           " 5",
+                           "\t-5",
+                           "--5",
+                           "0x1F",
+                           "007",
+                           "5 6"};
+    for (const char* text : cases) {
+        const long expected = std::clamp<long>(std::strtol(text, nullptr, 10), INT32_MIN, INT32_MAX);
+        EXPECT_EQ(CJString(text).ToInt(), expected) << text;
+    }
+}
+
+// Assign copies up to a NUL and may take its text from its own block, short or long.
+TEST(JStringTest, AssignStopsAtNulAndTakesItsOwnText) {
+    CJString s("abcdefghijklmnopqrstuvwxyz0123456789");
+    s.Assign(s.GetText() + 2, 30);
+    EXPECT_STREQ(s.GetText(), "cdefghijklmnopqrstuvwxyz012345");
+    s.Assign(s.GetText() + 1, 4);
+    EXPECT_STREQ(s.GetText(), "defg");
+    const char withNul[] = "ab\0cd";
+    s.Assign(withNul, 5);
+    EXPECT_STREQ(s.GetText(), "ab");
+    EXPECT_EQ(s.GetLength(), 2);
+    const std::string longWithNul = std::string(20, 'x') + '\0' + std::string(20, 'y');
+    s.Assign(longWithNul.data(), static_cast<int>(longWithNul.size()));
+    EXPECT_EQ(s.GetLength(), 20);
+}
+
 TEST(JStringTest, Numbers) {
     EXPECT_EQ(CJString(" -42x").ToInt(), -42);
     EXPECT_EQ(WideFromNarrow("17").ToInt(), 17);

@@ -1,16 +1,21 @@
-// Feeds arbitrary bytes to every object reader that outside data can reach, over a class that holds each property
-// type the engine has: the text reader from memory and from a file opened by name (8-bit or UTF-16, with
-// references), the binary form and the difference form of block stream messages. Objects that were read are
-// written back, so that odd values read must also write cleanly.
+// The class that the object-reader fuzz targets read into: it holds each property type the engine has (numbers
+// with named values, bits, texts, a list entry, an embedded object with a blob, owned objects of a small class
+// hierarchy, value and object arrays, dynamic properties), with the readers each target runs. Each target defines
+// FUZZ_EVERYTHING_IMPLEMENTATION before including this once.
+#pragma once
+
+#ifdef FUZZ_EVERYTHING_IMPLEMENTATION
 #define OBJECT_TEST_CLASSES_IMPLEMENTATION
 #define PROPERTY_TEST_THING_IMPLEMENTATION
-#include "tests/engine/object/PropertyTestThing.h"
+#endif
 
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
+#include "tests/engine/object/ObjectTestClasses.h"
+#include "tests/engine/object/PropertyTestThing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +67,24 @@ public:
     CPropertyArray<CTestShape> m_Shapes;
     CPropertyArray<CTestShape> m_Corners;
 };
+
+// A read-only memory file over the fuzzer's bytes.
+CMemFileBuf* ReadOnlyMemory(const uint8_t* data, size_t size);
+// Writes the object back as text, so that odd values read must also write cleanly.
+void WriteBack(CObject& object);
+
+// The readers outside data can reach, one per target.
+// Memory read without references, as object files inside other data are read; the class is named by the text.
+void ReadTextForm(const uint8_t* data, size_t size);
+// Text read into an object of the class, as a caller that knows what it reads does.
+void LoadTextForm(const uint8_t* data, size_t size);
+// The way object files are opened by name, with references: the file layer tells 8-bit from UTF-16 text by the
+// byte-order mark.
+void ReadNamedFile(const uint8_t* data, size_t size);
+void ReadBinaryForm(const uint8_t* data, size_t size, bool references);
+void ReadDifference(const uint8_t* data, size_t size);
+
+#ifdef FUZZ_EVERYTHING_IMPLEMENTATION
 
 namespace {
 
@@ -139,10 +162,6 @@ void RegisterFuzzEverything() {
     (new CPObjectProperty("Attachment", 0, sizeof(CObject*), 0, CFuzzItem::SGetClassInfo()))->RegisterOn(info, 0);
 }
 
-CMemFileBuf* ReadOnlyMemory(const uint8_t* data, size_t size) {
-    return new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
-}
-
 // A few bits of a difference message can declare tens of thousands of array elements; writing those back would
 // only slow the run without reaching anything new.
 bool IsSmall(const CFuzzEverything& everything) {
@@ -152,14 +171,23 @@ bool IsSmall(const CFuzzEverything& everything) {
            everything.m_Corners.GetCount() <= kMostElements;
 }
 
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CFuzzItem, nullptr, 1.0f, false, RegisterFuzzItem);
+IMPLEMENT_CLASS_INFO(CFuzzBigItem, CFuzzItem::SGetClassInfo(), 1.0f, false, RegisterFuzzBigItem);
+IMPLEMENT_CLASS_INFO(CFuzzEverything, nullptr, 1.0f, false, RegisterFuzzEverything);
+
+CMemFileBuf* ReadOnlyMemory(const uint8_t* data, size_t size) {
+    return new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
+}
+
 void WriteBack(CObject& object) {
     CObjectStream out;
     out.OpenMemory(new CMemFileBuf(), FILE_CREATE | FILE_WRITE, false);
     object.WriteText(out, true);
 }
 
-// Memory read without references, as object files inside other data are read.
-void ReadText(const uint8_t* data, size_t size) {
+void ReadTextForm(const uint8_t* data, size_t size) {
     CObjectStream stream;
     stream.OpenMemory(ReadOnlyMemory(data, size), FILE_READ, true);
     stream.SetSilent(true);
@@ -170,14 +198,20 @@ void ReadText(const uint8_t* data, size_t size) {
     }
 }
 
-// The way object files are opened by name, with references: the file layer tells 8-bit from UTF-16 text by the
-// byte-order mark.
 void ReadNamedFile(const uint8_t* data, size_t size) {
     const CJString name = MakeMemoryFileName(ReadOnlyMemory(data, size), "Fuzz.txt");
     if (CObject* object = CreateObjectFromFile(name.GetText(), 0, false, nullptr, true, false, nullptr)) {
         WriteBack(*object);
         delete object;
     }
+}
+
+void LoadTextForm(const uint8_t* data, size_t size) {
+    CFuzzEverything everything;
+    CObjectStream stream;
+    stream.OpenMemory(ReadOnlyMemory(data, size), FILE_READ, true);
+    stream.SetSilent(true);
+    everything.LoadFromStream(stream);
 }
 
 void ReadBinaryForm(const uint8_t* data, size_t size, bool references) {
@@ -201,24 +235,4 @@ void ReadDifference(const uint8_t* data, size_t size) {
         WriteBack(everything);
 }
 
-} // namespace
-
-IMPLEMENT_CLASS_INFO(CFuzzItem, nullptr, 1.0f, false, RegisterFuzzItem);
-IMPLEMENT_CLASS_INFO(CFuzzBigItem, CFuzzItem::SGetClassInfo(), 1.0f, false, RegisterFuzzBigItem);
-IMPLEMENT_CLASS_INFO(CFuzzEverything, nullptr, 1.0f, false, RegisterFuzzEverything);
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadText(data, size);
-    ReadNamedFile(data, size);
-    {
-        CFuzzEverything everything;
-        CObjectStream stream;
-        stream.OpenMemory(ReadOnlyMemory(data, size), FILE_READ, true);
-        stream.SetSilent(true);
-        everything.LoadFromStream(stream);
-    }
-    ReadBinaryForm(data, size, false);
-    ReadBinaryForm(data, size, true);
-    ReadDifference(data, size);
-    return 0;
-}
+#endif // FUZZ_EVERYTHING_IMPLEMENTATION
