@@ -280,19 +280,15 @@ bool CBlitXParams::DrawWholePixelsOverDestination(CFrameInterface* dest, CFrame*
     // Buffer column x of the destination shows source column x - sourceToDestX.
     const int sourceToDestX = int(shiftX) - offsetX, sourceToDestY = int(shiftY) - offsetY;
     const AggBlend::Src tint = AggBlend::FromColour(GetAggColour(m_Color));
-    for (int y = top; y < bottom; ++y) {
-        const int v = y - sourceToDestY;
-        if (v < 0 || v >= int(from.height()))
-            continue;
-        const uint8_t* s = from.row_ptr(v);
-        uint8_t* d = to.row_ptr(y);
-        for (int x = left; x < right; ++x) {
-            const int u = x - sourceToDestX;
-            if (u < 0 || u >= int(from.width()))
-                continue;
-            const uint8_t* texel = s + size_t(u) * 4;
+    // Only the columns and rows where the source lies are visited.
+    const int first = std::max(left, sourceToDestX), last = std::min(right, sourceToDestX + int(from.width()));
+    const int firstRow = std::max(top, sourceToDestY), lastRow = std::min(bottom, sourceToDestY + int(from.height()));
+    for (int y = firstRow; y < lastRow && first < last; ++y) {
+        const uint8_t* texel = from.row_ptr(y - sourceToDestY) + size_t(first - sourceToDestX) * 4;
+        uint8_t* d = to.row_ptr(y) + size_t(first) * 4;
+        for (int x = first; x < last; ++x, texel += 4, d += 4) {
             const AggBlend::Src t{{texel[0], texel[1], texel[2]}, texel[3]};
-            AggBlend::TintOver::Cover(d + size_t(x) * 4, t, tint, agg::cover_full);
+            AggBlend::TintOver::Cover(d, t, tint, agg::cover_full);
         }
     }
     return true;
