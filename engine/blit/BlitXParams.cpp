@@ -256,6 +256,44 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
     return RenderFiltered(dest, source, sx, sy, ox, oy, hotX, hotY);
 }
 
+// An unturned, unscaled source laid over the destination's alpha at a whole-pixel offset meets every texel at
+// its centre, where the bilinear filter gives the texel itself and the rasteriser full cover: the blend then runs
+// straight over the rows, with exactly the pixels the filtered path gives, without its sampling.
+bool CBlitXParams::DrawWholePixelsOverDestination(CFrameInterface* dest, CFrame* source, float ox, float oy, float hotX,
+                                                  float hotY, const CIntRect& bounds) {
+    const float shiftX = m_X - (hotX - ox), shiftY = m_Y - (hotY - oy);
+    if (m_Angle != 0.0f || m_ScaleX != 1.0f || m_ScaleY != 1.0f || !(ImageFiltering[0] || ImageFiltering[1]) ||
+        (m_Flags & (kRenderAdditive | kRenderDestinationAlpha | kRenderMirrorX | kRenderMirrorY |
+                    kRenderBestQuality)) != kRenderDestinationAlpha ||
+        !IsWhole(shiftX) || !IsWhole(shiftY) || std::fabs(shiftX) > kAggSafeCoordinate ||
+        std::fabs(shiftY) > kAggSafeCoordinate || !IsAggRenderTarget(dest))
+        return false;
+    agg::rendering_buffer& to = *GetAggRenderingBuffer(dest);
+    agg::rendering_buffer& from = *GetAggRenderingBuffer(source);
+    int x1, y1, x2, y2;
+    GetRendererClipBox(*this, dest, x1, y1, x2, y2);
+    const int offsetX = dest->GetOffsetX(), offsetY = dest->GetOffsetY();
+    const int left = std::max({bounds.left - offsetX, x1, 0});
+    const int right = std::min({bounds.right - offsetX, x2 + 1, int(to.width())});
+    const int top = std::max({bounds.top - offsetY, y1, 0});
+    const int bottom = std::min({bounds.bottom - offsetY, y2 + 1, int(to.height())});
+    // Buffer column x of the destination shows source column x - sourceToDestX.
+    const int sourceToDestX = int(shiftX) - offsetX, sourceToDestY = int(shiftY) - offsetY;
+    const AggBlend::Src tint = AggBlend::FromColour(GetAggColour(m_Color));
+    // Only the columns and rows where the source lies are visited.
+    const int first = std::max(left, sourceToDestX), last = std::min(right, sourceToDestX + int(from.width()));
+    const int firstRow = std::max(top, sourceToDestY), lastRow = std::min(bottom, sourceToDestY + int(from.height()));
+    for (int y = firstRow; y < lastRow && first < last; ++y) {
+        const uint8_t* texel = from.row_ptr(y - sourceToDestY) + size_t(first - sourceToDestX) * 4;
+        uint8_t* d = to.row_ptr(y) + size_t(first) * 4;
+        for (int x = first; x < last; ++x, texel += 4, d += 4) {
+            const AggBlend::Src t{{texel[0], texel[1], texel[2]}, texel[3]};
+            AggBlend::TintOver::Cover(d, t, tint, agg::cover_full);
+        }
+    }
+    return true;
+}
+
 bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float sx, float sy, float ox, float oy,
                                   float hotX, float hotY) {
     const double width = source->GetWidth(), height = source->GetHeight();
@@ -301,6 +339,12 @@ bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float s
     m_CoveredRect = finite ? bounds : CIntRect();
     if (!m_Draw || !finite) {
         s_SetupMonitor.End();
+        return true;
+    }
+    if (DrawWholePixelsOverDestination(dest, source, ox, oy, hotX, hotY, bounds)) {
+        s_SetupMonitor.End();
+        if (m_Clip && !m_CoveredRect.Intersect(m_CoveredRect, m_ClipRect))
+            m_CoveredRect.Set(0, 0, 0, 0);
         return true;
     }
 

@@ -45,4 +45,6 @@ public:
 private:
     bool RenderFiltered(CFrameInterface* dest, CFrame* source, float sx, float sy, float ox, float oy, float hotX,
                         float hotY);
+    bool DrawWholePixelsOverDestination(CFrameInterface* dest, CFrame* source, float ox, float oy, float hotX,
+                                        float hotY, const CIntRect& bounds);
 };

@@ -257,4 +257,59 @@ TEST_F(BlitXParamsTest, OtherDestinationDepthsGoThroughATemporaryFrame) {
     }
 }
 
+struct SOverCase {
+    const char* name;
+    float x, y, hotX, hotY;
+    CColor colour;
+    bool clip;
+    int destOffset;
+};
+
+class BlitXParamsOverTest : public ::testing::TestWithParam<SOverCase> {
+protected:
+    void SetUp() override {
+        InitColorTables();
+        ImageFiltering[0] = ImageFiltering[1] = true;
+    }
+};
+
+// Unturned placements over the destination's alpha take a row-by-row path; a turn too small to move any sample
+// takes the filtered path, which must give the same pixels and rectangle.
+TEST_P(BlitXParamsOverTest, WholePixelPlacementOverDestinationAlphaEqualsTheFilteredPath) {
+    const SOverCase& c = GetParam();
+    CFrame source;
+    RandomImage(source, 13, 9, 5, false);
+    source.SetOffset(2, -1);
+    CFrame dests[2];
+    CIntRect covered[2];
+    for (int i = 0; i < 2; ++i) {
+        RandomImage(dests[i], 40, 30, 6, false);
+        dests[i].SetOffset(c.destOffset, c.destOffset);
+        CBlitXParams request(&source, c.x, c.y, i == 0 ? 0.0f : 1e-30f, 1, 1, c.colour,
+                             CRenderableObject::kKeepDestinationAlpha, c.hotX, c.hotY, true);
+        request.m_Clip = c.clip;
+        request.m_ClipRect.Set(12, 8, 20, 30);
+        EXPECT_TRUE(request.Render(&dests[i]));
+        covered[i] = request.m_CoveredRect;
+    }
+    EXPECT_EQ(Pixels(dests[0]), Pixels(dests[1]));
+    EXPECT_EQ(covered[0].left, covered[1].left);
+    EXPECT_EQ(covered[0].top, covered[1].top);
+    EXPECT_EQ(covered[0].right, covered[1].right);
+    EXPECT_EQ(covered[0].bottom, covered[1].bottom);
+}
+
+const SOverCase kOverCases[] = {
+    {"inside", 10, 7, 0, 0, kWhite, false, 0},
+    {"tintedAndFaded", 10, 7, 0, 0, CColor(90, 200, 255, 150), false, 0},
+    {"hotSpotAndEdges", 3, 25, 4, 2, kWhite, false, 0},
+    {"outsideLeftTop", -9, -6, 0, 0, kWhite, false, 0},
+    {"clipped", 10, 7, 0, 0, kWhite, true, 0},
+    {"offsetDestination", 10, 7, 0, 0, CColor(255, 128, 255, 255), true, 5},
+    {"halfPixelHotSpot", 10, 7, 0.5f, 0.5f, kWhite, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlitXParamsOverTest, ::testing::ValuesIn(kOverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
