@@ -51,6 +51,9 @@ CObjectFileArray& GetQuestArray() __attribute__((weak));
 CObjectFileArray& GetGameTypeArray() __attribute__((weak));
 CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
 CObjectFileArray& GetAchievementArray() __attribute__((weak));
+// The lists that the progress records name their items in; the game installs them at start-up.
+enum class EProgressList : int;
+void SetProgressList(EProgressList which, CVirtualArray* list) __attribute__((weak));
 
 namespace {
 
@@ -175,6 +178,15 @@ protected:
                 continue;
             CObjectFileArray& list = entry.m_Getter();
             list.Declare(GetFileListList().IndexOfArray(&list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
+        }
+        // Without them the rounds of a round set and a planet's pictures would read as no item and be re-saved
+        // without their names. In the game's order: ship style sheets, sequences, rounds, backgrounds.
+        if (SetProgressList != nullptr && GetPlayerShipStyleSheetArray != nullptr && GetRoundList != nullptr &&
+            GetBackgroundDefinitionList != nullptr) {
+            CVirtualArray* progressLists[] = {&GetPlayerShipStyleSheetArray(), &Sequences(), &GetRoundList(),
+                                              &GetBackgroundDefinitionList()};
+            for (int i = 0; i < 4; ++i)
+                SetProgressList(static_cast<EProgressList>(i), progressLists[i]);
         }
     }
     static void TearDownTestSuite() { SetDataFolder("."); }

@@ -7,6 +7,7 @@
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/shapes/FontList.h"
 #include "game/menus/ScoreBoardLayout.h"
 #include "game/play/BallEffects.h"
 #include "game/play/GeneralObjectArray.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -178,6 +182,43 @@ TEST_F(UILayoutTest, ThePlayfieldDrawsTheKidsBumperWhereTheLayoutSaysAtTheEasies
             EXPECT_TRUE(drawn.empty());
         }
     }
+    playfield.ClearAllLists();
+}
+
+TEST_F(UILayoutTest, TheRespawnMessageIsWrittenOnceInTheLayoutsFontAndPlace) {
+    std::filesystem::copy(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Fonts", Disk("Resources/Fonts"),
+                          std::filesystem::copy_options::recursive);
+    Put("Resources/General Objects/UI Layout.Object.txt",
+        "CUILayout\r\n{\r\n\tRespawn Ship Message=Press Shoot\r\n\tRespawn Ship Font=Fonts/Small "
+        "Blue\r\n\tRespawn Ship Message Position=300,400\r\n}\r\n");
+    RegisterFontList(0);
+    GetFileListList().ApplyFolders();
+    ASSERT_NE(FindUILayout(), nullptr);
+    ASSERT_NE(FindUILayout()->GetRespawnShipFont(), nullptr);
+    CRecordingBrickLayer layer;
+    CPlayfield playfield;
+    playfield.m_pBrickLayer = &layer;
+    playfield.m_Game.m_Difficulty = 1;
+    // The message's glyphs are the only pictures drawn, centred on the position, and only on the first draw.
+    playfield.m_ShowRespawnMessage = true;
+    CRecordingFrame first;
+    playfield.Draw(&first);
+    EXPECT_FALSE(playfield.m_ShowRespawnMessage);
+    ASSERT_FALSE(first.m_BlitRects.empty());
+    int left = 800;
+    int right = 0;
+    for (const CIntRect& rect : first.m_BlitRects) {
+        left = std::min(left, rect.left);
+        right = std::max(right, rect.right);
+        EXPECT_GE(rect.top, 390);
+        EXPECT_LE(rect.bottom, 425);
+    }
+    EXPECT_LT(left, 300);
+    EXPECT_GT(right, 300);
+    EXPECT_LE(std::abs((left + right) / 2 - 300), 3);
+    CRecordingFrame second;
+    playfield.Draw(&second);
+    EXPECT_TRUE(second.m_BlitRects.empty());
     playfield.ClearAllLists();
 }
 
