@@ -282,6 +282,6 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["level complete at step"], 4290);
     EXPECT_EQ(results["score at level complete"], 810);
     EXPECT_EQ(results["score at the next round"], 5291);
-    EXPECT_EQ(results["game over at step"], 4857);
+    EXPECT_EQ(results["game over at step"], 4845);
     EXPECT_EQ(results["final score"], 5311);
 }

@@ -421,8 +421,12 @@ TEST_F(ShipPowerUpEffectsTest, HelperBricksStandBesideTheShipAndOnlyStandingOnes
 }
 
 TEST_F(ShipPowerUpEffectsTest, HelperPowerUpGivesTwoBricksOnceAndABombHitTakesThemAway) {
-    static const int s_Style =
-        GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Helper Brick"));
+    // Index 0 of a list is "none" to a power-up, so the test's style must not land there when it runs alone.
+    static const int s_Style = [] {
+        if (GetBrickStyleSheetArray().GetCount() == 0)
+            GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("!None"));
+        return GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Helper Brick"));
+    }();
     m_Definitions.m_Helper->m_BrickToSpawn = s_Style;
     m_Definitions.m_Helper->m_ShipOffset = CIntPoint(40, -4);
     CLayeredSprite* ship = Ship(300.0f);
