@@ -683,7 +683,7 @@ void CZipArchive::SortEntries() {
         return ComparePathNames(m_Entries[a].m_FullName.c_str(), m_Entries[b].m_FullName.c_str()) < 0;
     });
     // Lookups by path go through a hash; the sorted order serves enumeration and insertion points.
-    m_NameHash.Clear();
+    m_NameHash.Clear(m_Entries.size());
     for (size_t i : m_NameIndex)
         m_NameHash.Add(m_Entries[i].m_FullName.c_str(), static_cast<int>(i));
 }
