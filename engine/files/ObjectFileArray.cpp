@@ -224,8 +224,8 @@ int CObjectArrayBase::FindByFileName(const CJString& name) {
 bool CObjectArrayBase::UpdateNameIndexes() {
     if (m_FileNameIndexValid && m_FileNameIndex.GetCount() <= m_Entries.GetCount())
         return true;
-    m_FileNameIndex.Clear();
-    m_NameIndex.Clear();
+    m_FileNameIndex.Clear(m_Entries.GetCount());
+    m_NameIndex.Clear(m_Entries.GetCount());
     // The first entry of a file name answers, as a scan from the front would.
     for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
         const CJString& entryName = m_Entries[i]->m_Name;

@@ -301,6 +301,10 @@ namespace {
 
 // The file times of one enumeration. Entries packed together share a few time stamps, and each conversion of a
 // local time asks the system for the time zone, so each distinct stamp is converted once.
+// Small reads of an entry (the text-or-UTF-16 test, a block header, a line) come from a window read ahead of
+// this many bytes, so that a small entry costs one read of the archive file.
+constexpr size_t kZipReadAhead = 4096;
+
 class CZipTimeConverter {
 public:
     uint64_t Convert(uint16_t date, uint16_t time) {
@@ -320,10 +324,11 @@ private:
 // A byte stream over one entry, reading and (for a rewrite) writing inside the archive file.
 class CZipFileBuf : public CFileBuf {
 public:
+    // The window may hold the entry's first bytes already, read with its local header.
     CZipFileBuf(CZipArchive& archive, CZipEntry& entry, CFile& file, std::unique_ptr<CFile> privateFile,
-                int64_t dataStart, uint32_t flags)
+                int64_t dataStart, uint32_t flags, std::vector<uint8_t> window)
         : m_DataStart(dataStart), m_Entry(entry), m_File(file), m_PrivateFile(std::move(privateFile)),
-          m_Archive(archive), m_Flags(flags) {}
+          m_Archive(archive), m_Flags(flags), m_Window(std::move(window)) {}
     ~CZipFileBuf() override { CZipFileBuf::Close(); }
 
     size_t Write(const void* data, size_t n) override {
@@ -393,10 +398,6 @@ public:
     }
 
 private:
-    // Small reads (the text-or-UTF-16 test, a block header, a line) come from a window read ahead, so that a
-    // small entry costs one read of the archive file.
-    static constexpr size_t kReadAhead = 4096;
-
     int64_t GetLength() const { return m_Entry.m_Central.m_UncompressedSize; }
     // The archive file's handle when a reader may read it at an offset: nothing is being written through it.
     FILE* GetReadHandle() const {
@@ -408,9 +409,9 @@ private:
     size_t ReadThroughWindow(FILE* handle, void* data, size_t n) {
         const int64_t windowEnd = m_WindowStart + static_cast<int64_t>(m_Window.size());
         if (m_Position < m_WindowStart || m_Position + static_cast<int64_t>(n) > windowEnd) {
-            if (n >= kReadAhead)
+            if (n >= kZipReadAhead)
                 return ReadOpenFileAt(handle, data, n, m_DataStart + m_Position);
-            m_Window.resize(static_cast<size_t>(std::min<int64_t>(kReadAhead, GetLength() - m_Position)));
+            m_Window.resize(static_cast<size_t>(std::min<int64_t>(kZipReadAhead, GetLength() - m_Position)));
             m_Window.resize(ReadOpenFileAt(handle, m_Window.data(), m_Window.size(), m_DataStart + m_Position));
             m_WindowStart = m_Position;
             n = std::min(n, m_Window.size());
@@ -683,7 +684,7 @@ void CZipArchive::SortEntries() {
         return ComparePathNames(m_Entries[a].m_FullName.c_str(), m_Entries[b].m_FullName.c_str()) < 0;
     });
     // Lookups by path go through a hash; the sorted order serves enumeration and insertion points.
-    m_NameHash.Clear();
+    m_NameHash.Clear(m_Entries.size());
     for (size_t i : m_NameIndex)
         m_NameHash.Add(m_Entries[i].m_FullName.c_str(), static_cast<int>(i));
 }
@@ -736,24 +737,41 @@ bool CZipArchive::IsWritable(const char* path, bool& writable) {
     return true;
 }
 
-int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry) {
+int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry, std::vector<uint8_t>* firstBytes) {
     int64_t offset = entry.m_Central.m_LocalHeaderOffset;
+    std::vector<uint8_t> block;
     if (entry.m_LocalNameAndExtraLength < 0) {
-        uint8_t header[kZipLocalHeaderSize];
         // Read at its offset (no seek) when nothing is being written through the shared file.
         FILE* handle = &file == m_File.get() && !m_FileWritable && !m_Rebuilding && file.GetBuf()
                            ? file.GetBuf()->GetHandle()
                            : nullptr;
-        const bool read = handle ? ReadOpenFileAt(handle, header, sizeof(header), offset) == sizeof(header)
-                                 : file.Seek(offset) && ReadExactly(file, header, sizeof(header));
-        if (!read || LoadU32(header) != kZipLocalHeaderSignature)
+        bool read = false;
+        if (handle) {
+            // The entry's first bytes usually follow the header at the lengths the central record gives, so one
+            // read brings both.
+            const size_t guessed = kZipLocalHeaderSize + entry.m_Central.m_NameLength + entry.m_Central.m_ExtraLength;
+            block.resize(firstBytes ? guessed + std::min<size_t>(kZipReadAhead, entry.m_Central.m_UncompressedSize)
+                                    : kZipLocalHeaderSize);
+            block.resize(ReadOpenFileAt(handle, block.data(), block.size(), offset));
+            read = block.size() >= kZipLocalHeaderSize;
+        } else {
+            block.resize(kZipLocalHeaderSize);
+            read = file.Seek(offset) && ReadExactly(file, block.data(), block.size());
+        }
+        if (!read || LoadU32(block.data()) != kZipLocalHeaderSignature)
             return -1;
-        entry.m_LocalNameAndExtraLength = int32_t{LoadU16(header + 26)} + LoadU16(header + 28);
+        entry.m_LocalNameAndExtraLength = int32_t{LoadU16(block.data() + 26)} + LoadU16(block.data() + 28);
     }
     int64_t start = offset + static_cast<int64_t>(kZipLocalHeaderSize) + entry.m_LocalNameAndExtraLength;
     // A rewrite may grow the entry past the old end of the file; reading is bounded by the file.
     if (!entry.m_InUse && start + entry.m_Central.m_UncompressedSize > m_ArchiveSize)
         return -1;
+    const size_t skip = kZipLocalHeaderSize + static_cast<size_t>(entry.m_LocalNameAndExtraLength);
+    if (firstBytes && block.size() > skip) {
+        const size_t count = std::min({block.size() - skip, kZipReadAhead, size_t{entry.m_Central.m_UncompressedSize}});
+        firstBytes->assign(block.begin() + static_cast<std::ptrdiff_t>(skip),
+                           block.begin() + static_cast<std::ptrdiff_t>(skip + count));
+    }
     return start;
 }
 
@@ -919,7 +937,8 @@ CFileBuf* CZipArchive::OpenEntryStream(CZipEntry& entry, uint32_t flags, bool re
     }
     // A stream being written may run past the old end of the file; only readers are bounded by it.
     entry.m_InUse = rewrite;
-    int64_t dataStart = GetDataStart(*file, entry);
+    std::vector<uint8_t> firstBytes;
+    int64_t dataStart = GetDataStart(*file, entry, rewrite ? nullptr : &firstBytes);
     if (dataStart < 0) {
         entry.m_InUse = false;
         if (rewrite)
@@ -931,8 +950,8 @@ CFileBuf* CZipArchive::OpenEntryStream(CZipEntry& entry, uint32_t flags, bool re
     if (!privateFile)
         ++m_OpenEntryCount;
     entry.m_InUse = true;
-    return new CZipFileBuf(*this, entry, *file, std::move(privateFile), dataStart,
-                           rewrite ? flags | FILE_WRITE : flags);
+    return new CZipFileBuf(*this, entry, *file, std::move(privateFile), dataStart, rewrite ? flags | FILE_WRITE : flags,
+                           std::move(firstBytes));
 }
 
 bool CZipArchive::WriteDirectory() {

@@ -137,8 +137,9 @@ private:
     static void NotifyFileReplaced(const CZipArchive* writer, uint64_t device, uint64_t inode);
     bool WriteDirectory();
     bool WriteLocalHeader(CFile& file, const CZipEntry& entry);
-    // The archive position of an entry's data, from its local header; -1 when the header is damaged.
-    int64_t GetDataStart(CFile& file, CZipEntry& entry);
+    // The archive position of an entry's data, from its local header; -1 when the header is damaged. When the
+    // header has to be read, firstBytes (if given) receives the entry's first bytes read with it, or nothing.
+    int64_t GetDataStart(CFile& file, CZipEntry& entry, std::vector<uint8_t>* firstBytes = nullptr);
     int64_t GetDataEnd(CZipEntry& entry);
     void SortEntries();
     // False when a rewrite's new directory could not be written; dataWritten is false when the rewriting

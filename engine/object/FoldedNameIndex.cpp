@@ -1,6 +1,8 @@
 // Open addressing over folded-name hashes (FNV-1a of the lower-case bytes), with linear probing.
 #include "engine/object/FoldedNameIndex.h"
 
+#include <algorithm>
+
 namespace {
 
 struct CFoldTable {
@@ -21,9 +23,20 @@ const CFoldTable& Folds() {
 
 } // namespace
 
-void CFoldedNameIndex::Clear() {
-    m_Slots.clear();
+void CFoldedNameIndex::Clear(size_t expected) {
     m_Count = 0;
+    if (expected == 0) {
+        m_Slots.clear();
+        return;
+    }
+    size_t size = 16;
+    while (size < expected * 2)
+        size *= 2;
+    // A table of the same size is reused in place rather than freed and allocated again.
+    if (m_Slots.size() == size)
+        std::fill(m_Slots.begin(), m_Slots.end(), CSlot());
+    else
+        m_Slots.assign(size, CSlot());
 }
 
 uint32_t CFoldedNameIndex::Hash(const char* name) const {

@@ -11,7 +11,9 @@ class CFoldedNameIndex {
 public:
     explicit CFoldedNameIndex(bool paths = false) : m_Paths(paths) {}
 
-    void Clear();
+    // Empties the index; with an expected count it is sized for that many names at once, so that filling it
+    // never rehashes.
+    void Clear(size_t expected = 0);
     // The names must stay valid while they are in the index. Of equal names the first added is found.
     void Add(const char* name, int value);
     // The value of the name, or -1.

@@ -238,6 +238,34 @@ TEST_F(ZipArchiveTest, ReadsOfAnySizeFromStreamsTakingTurnsGiveTheEntryBytes) {
     }
 }
 
+// The first open of an entry reads its local header and its first bytes together; the header's own name and
+// extra lengths decide where the data starts, also where they differ from the central record's (Info-ZIP's
+// default extra fields), and entries of every size around the read-ahead give their bytes to small reads.
+TEST_F(ZipArchiveTest, FirstReadsOfEntriesAfterTheirLocalHeaderGiveTheEntryBytes) {
+    m_Files.clear();
+    for (const size_t size : {0, 1, 17, 4095, 4096, 4097, 9000})
+        m_Files["Size" + std::to_string(size) + ".bin"] = Binary(size);
+    for (const auto& [name, bytes] : m_Files)
+        WriteDiskFile(m_Source / name, bytes);
+    const std::string archives[] = {MakeInfoZip("default.zip", "-0"), MakeInfoZip("plain.zip", "-0 -X"),
+                                    MakePythonZip("python.zip")};
+    for (const std::string& path : archives) {
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE)) << path;
+        for (const auto& [name, bytes] : m_Files) {
+            std::unique_ptr<CFileBuf> stream(archive.OpenEntry(name.c_str(), FILE_READ));
+            ASSERT_TRUE(stream) << path << " " << name;
+            std::string read;
+            char c;
+            while (stream->Read(&c, 1) == 1)
+                read += c;
+            EXPECT_EQ(read, bytes) << path << " " << name;
+        }
+        // Opened again, the entries' data starts are known and read without their headers.
+        ExpectEveryEntry(archive, "");
+    }
+}
+
 TEST_F(ZipArchiveTest, LinesReadFromEntriesAsFromDiskFiles) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"a\r\r\nb", {"a", "b"}},

@@ -332,6 +332,27 @@ TEST(FoldedNameIndex, FindsNamesWithoutRegardToCaseAndSeparators) {
     EXPECT_EQ(names.Find(nullptr), -1);
 }
 
+// An index emptied for an expected count forgets its old names, whether its table is kept or replaced, and still
+// takes more names than it expected.
+TEST(FoldedNameIndex, ClearedForAnExpectedCountHoldsOnlyTheNewNames) {
+    CFoldedNameIndex names;
+    std::vector<std::string> stored;
+    for (int i = 0; i < 300; ++i)
+        stored.push_back("Name" + std::to_string(i));
+    for (int i = 0; i < 100; ++i)
+        names.Add(stored[i].c_str(), i);
+    for (const size_t expected : {size_t{100}, size_t{100}, size_t{3}}) {
+        names.Clear(expected);
+        EXPECT_EQ(names.GetCount(), 0u);
+        EXPECT_EQ(names.Find("name5"), -1);
+        for (int i = 100; i < 300; ++i)
+            names.Add(stored[i].c_str(), i);
+        EXPECT_EQ(names.GetCount(), 200u);
+        EXPECT_EQ(names.Find("NAME299"), 299);
+        EXPECT_EQ(names.Find("Name99"), -1);
+    }
+}
+
 TEST(ClassInfoList, AliasesAddedAfterALookupAreFound) {
     CClassInfoList* list = GetClassInfoList();
     CClassInfo* record = CObject::SGetClassInfo();
