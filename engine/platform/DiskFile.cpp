@@ -38,19 +38,20 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& compon
     return found;
 }
 
-} // namespace
-
-std::string ResolvePathCase(const char* path) {
+std::string WithForwardSlashes(const char* path) {
     std::string result(path ? path : "");
     for (char& c : result) {
         if (c == '\\') {
             c = '/';
         }
     }
+    return result;
+}
+
+} // namespace
+
+bool ResolveMissingPathCase(std::string& result) {
     struct stat info;
-    if (result.empty() || lstat(result.c_str(), &info) == 0) {
-        return result;
-    }
     size_t start = 0;
     // Most misses are a file absent from a folder that exists as named: then only the last name is looked for.
     // (A folder of one name is the walk's own first test.)
@@ -59,21 +60,34 @@ std::string ResolvePathCase(const char* path) {
         lstat(result.substr(0, lastSlash).c_str(), &info) == 0) {
         start = lastSlash + 1;
     }
+    bool changed = false;
     while (start < result.size()) {
         size_t end = result.find('/', start);
         if (end == std::string::npos) {
             end = result.size();
         }
-        if (end > start && lstat(result.substr(0, end).c_str(), &info) != 0) {
+        // The whole path as given is known to be missing; once a folder was renamed it must be tested again.
+        const bool knownMissing = end == result.size() && !changed;
+        if (end > start && (knownMissing || lstat(result.substr(0, end).c_str(), &info) != 0)) {
             std::string folder = start == 0 ? std::string(".") : result.substr(0, start);
             std::string component = result.substr(start, end - start);
             std::string match = FindEntryNoCase(folder, component);
             if (match.empty()) {
-                break; // nothing further down can exist
+                return false; // nothing further down can exist
             }
+            changed = changed || match != component;
             result.replace(start, component.size(), match);
         }
         start = end + 1;
+    }
+    return true;
+}
+
+std::string ResolvePathCase(const char* path) {
+    std::string result = WithForwardSlashes(path);
+    struct stat info;
+    if (!result.empty() && lstat(result.c_str(), &info) != 0) {
+        ResolveMissingPathCase(result);
     }
     return result;
 }
