@@ -92,6 +92,19 @@ uint32_t LoadLE32(const uint8_t* in) {
            static_cast<uint32_t>(in[3]) << 24;
 }
 
+// A relative path missing from the data folder is looked for again relative to the current folder, unless the
+// data folder is the current folder and the first lookup already looked there.
+bool HasSecondLookup(uint32_t flags) {
+    if (flags & FILE_ABSOLUTE) {
+        return false;
+    }
+    size_t length = g_DataFolder.size();
+    while (length > 0 && (g_DataFolder[length - 1] == '/' || g_DataFolder[length - 1] == '\\')) {
+        --length;
+    }
+    return !(length == 0 || (length == 1 && g_DataFolder[0] == '.'));
+}
+
 } // namespace
 
 std::string MakeDataPath(const char* path, uint32_t flags) {
@@ -144,13 +157,13 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     if (path == nullptr || path[0] == 0) {
         return nullptr;
     }
-    const bool absolute = (flags & FILE_ABSOLUTE) != 0;
     const bool writing = (flags & FILE_WRITE) != 0;
-    std::string full = MakeDataPath(path, flags);
-    if (full.empty()) {
+    const std::string dataPath = MakeDataPath(path, flags);
+    if (dataPath.empty()) {
         return nullptr;
     }
-    full = ResolvePathCase(full.c_str());
+    std::string full;
+    const bool fullFound = ResolveExistingPathCase(dataPath.c_str(), full);
 
     if (writing && (flags & FILE_CLEAR_READ_ONLY) && IsFileReadOnly(full.c_str())) {
         SetFileReadOnly(full.c_str(), false);
@@ -193,12 +206,13 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     }
 
     const char* mode = writing ? "r+b" : "rb";
-    FILE* file = nullptr;
-    if (!absolute) {
-        file = fopen(full.c_str(), mode);
-    }
-    if (file == nullptr) {
-        file = fopen(ResolvePathCase(path).c_str(), mode);
+    // A name that matches nothing is not tried.
+    FILE* file = fullFound ? fopen(full.c_str(), mode) : nullptr;
+    if (file == nullptr && HasSecondLookup(flags)) {
+        std::string local;
+        if (ResolveExistingPathCase(path, local)) {
+            file = fopen(local.c_str(), mode);
+        }
     }
     if (file == nullptr) {
         return nullptr;
@@ -213,7 +227,23 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
 
 namespace {
 int64_t g_WriteFailureBudget = -1;
+
+// Whether CFileBuf::Open would open the path for reading (the same places, a folder refused), found from the
+// attributes of the file instead of opening it.
+bool DiskFileOpensForReading(const char* path, uint32_t flags) {
+    const std::string dataPath = MakeDataPath(path, flags);
+    if (dataPath.empty()) {
+        return false;
+    }
+    std::string found;
+    EDiskEntryAccess access = ResolveExistingPathCase(dataPath.c_str(), found) ? GetDiskEntryReadAccess(found.c_str())
+                                                                               : EDiskEntryAccess::kNone;
+    if (access == EDiskEntryAccess::kNone && HasSecondLookup(flags) && ResolveExistingPathCase(path, found)) {
+        access = GetDiskEntryReadAccess(found.c_str());
+    }
+    return access == EDiskEntryAccess::kReadableFile;
 }
+} // namespace
 
 void InjectDiskWriteFailure(int64_t bytesBeforeFailure) {
     g_WriteFailureBudget = bytesBeforeFailure;
@@ -1115,8 +1145,25 @@ bool IsUnicodeFile(CFile& file) {
 }
 
 bool FileExists(const char* path, uint32_t flags) {
-    CFile file;
-    return file.Open(path, FILE_READ | FILE_QUIET | (flags & FILE_ABSOLUTE));
+    if (path == nullptr) {
+        return false;
+    }
+    // A memory file exists by its name; the test leaves it where it is (an open would adopt it).
+    if (FindMemoryFileBuf(path)) {
+        return true;
+    }
+    if (path[0] == 0) {
+        return false;
+    }
+    flags = FILE_READ | FILE_QUIET | (flags & FILE_ABSOLUTE) | GetPathRootFlags(path);
+    const bool archives = g_ArchivesMounted && !(flags & FILE_ABSOLUTE);
+    auto inArchive = [&](uint32_t extra) {
+        CFile entry;
+        return entry.AttachBuf(GetVirtualDirectory().OpenFile(path, flags | extra), flags);
+    };
+    // The places a read looks, in its order; disk files are tested without opening them.
+    return (archives && inArchive(FILE_ENUMERATED_ONLY)) || DiskFileOpensForReading(path, flags) ||
+           (archives && inArchive(0));
 }
 
 bool IsPathWritable(const char* path, uint32_t flags) {

@@ -2,6 +2,7 @@
 #include "engine/platform/DiskFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,13 +84,25 @@ bool ResolveMissingPathCase(std::string& result) {
     return true;
 }
 
-std::string ResolvePathCase(const char* path) {
-    std::string result = WithForwardSlashes(path);
+bool ResolveExistingPathCase(const char* path, std::string& resolved) {
+    resolved = WithForwardSlashes(path);
     struct stat info;
-    if (!result.empty() && lstat(result.c_str(), &info) != 0) {
-        ResolveMissingPathCase(result);
-    }
+    return !resolved.empty() && (lstat(resolved.c_str(), &info) == 0 || ResolveMissingPathCase(resolved));
+}
+
+std::string ResolvePathCase(const char* path) {
+    std::string result;
+    ResolveExistingPathCase(path, result);
     return result;
+}
+
+EDiskEntryAccess GetDiskEntryReadAccess(const char* path) {
+    struct stat info;
+    // The effective ids decide, as they decide whether an open succeeds.
+    if (path == nullptr || stat(path, &info) != 0 || faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0) {
+        return EDiskEntryAccess::kNone;
+    }
+    return S_ISDIR(info.st_mode) ? EDiskEntryAccess::kReadableFolder : EDiskEntryAccess::kReadableFile;
 }
 
 FILE* CreateTempFileBeside(const char* target, std::string& tempPath) {

@@ -14,6 +14,12 @@ std::string ResolvePathCase(const char* path);
 // component matches nothing, so that nothing can exist there. Saves the test of the exact name when the caller
 // has just made it.
 bool ResolveMissingPathCase(std::string& path);
+// ResolvePathCase into resolved; false when nothing can exist there (some component matches nothing).
+bool ResolveExistingPathCase(const char* path, std::string& resolved);
+
+// What opening a disk path for reading would meet, found without opening it.
+enum class EDiskEntryAccess { kNone, kReadableFile, kReadableFolder };
+EDiskEntryAccess GetDiskEntryReadAccess(const char* path);
 
 // A new temporary file in the folder of target, opened "w+b"; null when it cannot be made.
 FILE* CreateTempFileBeside(const char* target, std::string& tempPath);
