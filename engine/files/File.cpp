@@ -732,6 +732,14 @@ bool CFile::AttachBuf(CFileBuf* stream, uint32_t flags) {
 }
 
 bool CFile::Open(const char* path, uint32_t flags) {
+    if (!OpenStream(path, flags)) {
+        return false;
+    }
+    m_Unicode = IsUnicodeFile(*this);
+    return true;
+}
+
+bool CFile::OpenStream(const char* path, uint32_t flags) {
     Close();
     m_Path = path ? path : "";
     m_SmallReads = 0;
@@ -751,7 +759,8 @@ bool CFile::Open(const char* path, uint32_t flags) {
             return false; // a memory read that would also write has nowhere to put the data
         }
         CFile plain;
-        if (!plain.Open(path, flags & ~(FILE_COMPRESSED | FILE_MEMORY))) {
+        // Only the stream that this file keeps is tested for the UTF-16 mark.
+        if (!plain.OpenStream(path, flags & ~(FILE_COMPRESSED | FILE_MEMORY))) {
             return false;
         }
         size_t length = 0;
@@ -799,7 +808,6 @@ bool CFile::Open(const char* path, uint32_t flags) {
         m_Counted = true;
         g_PeakOpenFileCount = std::max(g_PeakOpenFileCount, ++g_OpenFileCount);
     }
-    m_Unicode = IsUnicodeFile(*this);
     return true;
 }
 

@@ -194,6 +194,8 @@ public:
     static int GetPeakOpenFileCount();
 
 private:
+    // Open without the test for the UTF-16 mark.
+    bool OpenStream(const char* path, uint32_t flags);
     void WriteIndentation();
 
     CFileBuf* m_Buf = nullptr;
