@@ -162,6 +162,13 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     if (dataPath.empty()) {
         return nullptr;
     }
+    if (!writing) {
+        FILE* file = OpenFileResolvingCase(dataPath.c_str(), "rb");
+        if (file == nullptr && HasSecondLookup(flags)) {
+            file = OpenFileResolvingCase(path, "rb");
+        }
+        return AdoptReadFile(file);
+    }
     std::string full;
     const bool fullFound = ResolveExistingPathCase(dataPath.c_str(), full);
 
@@ -205,15 +212,18 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
         return nullptr;
     }
 
-    const char* mode = writing ? "r+b" : "rb";
     // A name that matches nothing is not tried.
-    FILE* file = fullFound ? fopen(full.c_str(), mode) : nullptr;
+    FILE* file = fullFound ? fopen(full.c_str(), "r+b") : nullptr;
     if (file == nullptr && HasSecondLookup(flags)) {
         std::string local;
         if (ResolveExistingPathCase(path, local)) {
-            file = fopen(local.c_str(), mode);
+            file = fopen(local.c_str(), "r+b");
         }
     }
+    return AdoptReadFile(file);
+}
+
+CFileBuf* CFileBuf::AdoptReadFile(FILE* file) {
     if (file == nullptr) {
         return nullptr;
     }
@@ -235,11 +245,9 @@ bool DiskFileOpensForReading(const char* path, uint32_t flags) {
     if (dataPath.empty()) {
         return false;
     }
-    std::string found;
-    EDiskEntryAccess access = ResolveExistingPathCase(dataPath.c_str(), found) ? GetDiskEntryReadAccess(found.c_str())
-                                                                               : EDiskEntryAccess::kNone;
-    if (access == EDiskEntryAccess::kNone && HasSecondLookup(flags) && ResolveExistingPathCase(path, found)) {
-        access = GetDiskEntryReadAccess(found.c_str());
+    EDiskEntryAccess access = GetDiskEntryReadAccess(dataPath.c_str());
+    if (access == EDiskEntryAccess::kNone && HasSecondLookup(flags)) {
+        access = GetDiskEntryReadAccess(path);
     }
     return access == EDiskEntryAccess::kReadableFile;
 }

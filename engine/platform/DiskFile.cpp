@@ -49,6 +49,11 @@ std::string WithForwardSlashes(const char* path) {
     return result;
 }
 
+// The errors of a name that is not there as given, so that another spelling may be.
+bool IsMissingError(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
 } // namespace
 
 bool ResolveMissingPathCase(std::string& result) {
@@ -96,10 +101,37 @@ std::string ResolvePathCase(const char* path) {
     return result;
 }
 
+FILE* OpenFileResolvingCase(const char* path, const char* mode) {
+    std::string native = WithForwardSlashes(path);
+    if (native.empty()) {
+        return nullptr;
+    }
+    // The exact name first: only a miss pays for the search of other spellings.
+    if (FILE* file = fopen(native.c_str(), mode)) {
+        return file;
+    }
+    if (!IsMissingError(errno)) {
+        return nullptr; // the name exists as given and cannot be opened
+    }
+    const std::string asGiven = native;
+    return ResolveMissingPathCase(native) && native != asGiven ? fopen(native.c_str(), mode) : nullptr;
+}
+
 EDiskEntryAccess GetDiskEntryReadAccess(const char* path) {
+    std::string native = WithForwardSlashes(path);
     struct stat info;
+    if (native.empty()) {
+        return EDiskEntryAccess::kNone;
+    }
+    if (stat(native.c_str(), &info) != 0) {
+        const std::string asGiven = native;
+        if (!IsMissingError(errno) || !ResolveMissingPathCase(native) || native == asGiven ||
+            stat(native.c_str(), &info) != 0) {
+            return EDiskEntryAccess::kNone;
+        }
+    }
     // The effective ids decide, as they decide whether an open succeeds.
-    if (path == nullptr || stat(path, &info) != 0 || faccessat(AT_FDCWD, path, R_OK, AT_EACCESS) != 0) {
+    if (faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0) {
         return EDiskEntryAccess::kNone;
     }
     return S_ISDIR(info.st_mode) ? EDiskEntryAccess::kReadableFolder : EDiskEntryAccess::kReadableFile;

@@ -17,7 +17,9 @@ bool ResolveMissingPathCase(std::string& path);
 // ResolvePathCase into resolved; false when nothing can exist there (some component matches nothing).
 bool ResolveExistingPathCase(const char* path, std::string& resolved);
 
-// What opening a disk path for reading would meet, found without opening it.
+// fopen of the file ResolvePathCase names; the exact name is tried first, so that a hit costs no lookup.
+FILE* OpenFileResolvingCase(const char* path, const char* mode);
+// What opening the disk path (resolved as ResolvePathCase does) for reading would meet, found without opening it.
 enum class EDiskEntryAccess { kNone, kReadableFile, kReadableFolder };
 EDiskEntryAccess GetDiskEntryReadAccess(const char* path);
 

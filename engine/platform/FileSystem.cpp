@@ -5,6 +5,7 @@
 #include "engine/platform/DiskFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -97,6 +98,8 @@ bool PlatformGetFileInfo(const char* path, PlatformFileInfo& info) {
     std::replace(native.begin(), native.end(), '\\', '/');
     if (StatPath(native, info))
         return true;
+    if (errno != ENOENT && errno != ENOTDIR)
+        return false; // the name exists as given and cannot be looked at
     const std::string asGiven = native;
     return !native.empty() && ResolveMissingPathCase(native) && native != asGiven && StatPath(native, info);
 }
