@@ -92,6 +92,19 @@ uint32_t LoadLE32(const uint8_t* in) {
            static_cast<uint32_t>(in[3]) << 24;
 }
 
+// A relative path missing from the data folder is looked for again relative to the current folder, unless the
+// data folder is the current folder and the first lookup already looked there.
+bool HasSecondLookup(uint32_t flags) {
+    if (flags & FILE_ABSOLUTE) {
+        return false;
+    }
+    size_t length = g_DataFolder.size();
+    while (length > 0 && (g_DataFolder[length - 1] == '/' || g_DataFolder[length - 1] == '\\')) {
+        --length;
+    }
+    return !(length == 0 || (length == 1 && g_DataFolder[0] == '.'));
+}
+
 } // namespace
 
 std::string MakeDataPath(const char* path, uint32_t flags) {
@@ -144,13 +157,20 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
     if (path == nullptr || path[0] == 0) {
         return nullptr;
     }
-    const bool absolute = (flags & FILE_ABSOLUTE) != 0;
     const bool writing = (flags & FILE_WRITE) != 0;
-    std::string full = MakeDataPath(path, flags);
-    if (full.empty()) {
+    const std::string dataPath = MakeDataPath(path, flags);
+    if (dataPath.empty()) {
         return nullptr;
     }
-    full = ResolvePathCase(full.c_str());
+    if (!writing) {
+        FILE* file = OpenFileResolvingCase(dataPath.c_str(), "rb");
+        if (file == nullptr && HasSecondLookup(flags)) {
+            file = OpenFileResolvingCase(path, "rb");
+        }
+        return AdoptReadFile(file);
+    }
+    std::string full;
+    const bool fullFound = ResolveExistingPathCase(dataPath.c_str(), full);
 
     if (writing && (flags & FILE_CLEAR_READ_ONLY) && IsFileReadOnly(full.c_str())) {
         SetFileReadOnly(full.c_str(), false);
@@ -192,14 +212,18 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
         return nullptr;
     }
 
-    const char* mode = writing ? "r+b" : "rb";
-    FILE* file = nullptr;
-    if (!absolute) {
-        file = fopen(full.c_str(), mode);
+    // A name that matches nothing is not tried.
+    FILE* file = fullFound ? fopen(full.c_str(), "r+b") : nullptr;
+    if (file == nullptr && HasSecondLookup(flags)) {
+        std::string local;
+        if (ResolveExistingPathCase(path, local)) {
+            file = fopen(local.c_str(), "r+b");
+        }
     }
-    if (file == nullptr) {
-        file = fopen(ResolvePathCase(path).c_str(), mode);
-    }
+    return AdoptReadFile(file);
+}
+
+CFileBuf* CFileBuf::AdoptReadFile(FILE* file) {
     if (file == nullptr) {
         return nullptr;
     }
@@ -213,7 +237,21 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
 
 namespace {
 int64_t g_WriteFailureBudget = -1;
+
+// Whether CFileBuf::Open would open the path for reading (the same places, a folder refused), found from the
+// attributes of the file instead of opening it.
+bool DiskFileOpensForReading(const char* path, uint32_t flags) {
+    const std::string dataPath = MakeDataPath(path, flags);
+    if (dataPath.empty()) {
+        return false;
+    }
+    EDiskEntryAccess access = GetDiskEntryReadAccess(dataPath.c_str());
+    if (access == EDiskEntryAccess::kNone && HasSecondLookup(flags)) {
+        access = GetDiskEntryReadAccess(path);
+    }
+    return access == EDiskEntryAccess::kReadableFile;
 }
+} // namespace
 
 void InjectDiskWriteFailure(int64_t bytesBeforeFailure) {
     g_WriteFailureBudget = bytesBeforeFailure;
@@ -735,6 +773,14 @@ bool CFile::AttachBuf(CFileBuf* stream, uint32_t flags) {
 }
 
 bool CFile::Open(const char* path, uint32_t flags) {
+    if (!OpenStream(path, flags)) {
+        return false;
+    }
+    m_Unicode = IsUnicodeFile(*this);
+    return true;
+}
+
+bool CFile::OpenStream(const char* path, uint32_t flags) {
     Close();
     m_Path = path ? path : "";
     m_SmallReads = 0;
@@ -754,7 +800,8 @@ bool CFile::Open(const char* path, uint32_t flags) {
             return false; // a memory read that would also write has nowhere to put the data
         }
         CFile plain;
-        if (!plain.Open(path, flags & ~(FILE_COMPRESSED | FILE_MEMORY))) {
+        // Only the stream that this file keeps is tested for the UTF-16 mark.
+        if (!plain.OpenStream(path, flags & ~(FILE_COMPRESSED | FILE_MEMORY))) {
             return false;
         }
         size_t length = 0;
@@ -802,7 +849,6 @@ bool CFile::Open(const char* path, uint32_t flags) {
         m_Counted = true;
         g_PeakOpenFileCount = std::max(g_PeakOpenFileCount, ++g_OpenFileCount);
     }
-    m_Unicode = IsUnicodeFile(*this);
     return true;
 }
 
@@ -1168,8 +1214,25 @@ bool IsUnicodeFile(CFile& file) {
 }
 
 bool FileExists(const char* path, uint32_t flags) {
-    CFile file;
-    return file.Open(path, FILE_READ | FILE_QUIET | (flags & FILE_ABSOLUTE));
+    if (path == nullptr) {
+        return false;
+    }
+    // A memory file exists by its name; the test leaves it where it is (an open would adopt it).
+    if (FindMemoryFileBuf(path)) {
+        return true;
+    }
+    if (path[0] == 0) {
+        return false;
+    }
+    flags = FILE_READ | FILE_QUIET | (flags & FILE_ABSOLUTE) | GetPathRootFlags(path);
+    const bool archives = g_ArchivesMounted && !(flags & FILE_ABSOLUTE);
+    auto inArchive = [&](uint32_t extra) {
+        CFile entry;
+        return entry.AttachBuf(GetVirtualDirectory().OpenFile(path, flags | extra), flags);
+    };
+    // The places a read looks, in its order; disk files are tested without opening them.
+    return (archives && inArchive(FILE_ENUMERATED_ONLY)) || DiskFileOpensForReading(path, flags) ||
+           (archives && inArchive(0));
 }
 
 bool IsPathWritable(const char* path, uint32_t flags) {

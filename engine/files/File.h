@@ -78,6 +78,8 @@ protected:
 private:
     // Open without the timing around it.
     static CFileBuf* OpenDisk(const char* path, uint32_t flags);
+    // A stream over a file opened for reading; null (and the file closed) when it is a folder.
+    static CFileBuf* AdoptReadFile(FILE* file);
 
     bool m_WriteFailed = false;
     std::string m_TempPath;   // the temporary file of a whole-file write, empty otherwise
@@ -203,6 +205,8 @@ public:
     static int GetPeakOpenFileCount();
 
 private:
+    // Open without the test for the UTF-16 mark.
+    bool OpenStream(const char* path, uint32_t flags);
     void WriteIndentation();
 
     CFileBuf* m_Buf = nullptr;

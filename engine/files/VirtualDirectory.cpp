@@ -1,13 +1,13 @@
 // The virtual directory of mounted archives and the path helpers that combine the disk with it.
 #include "engine/files/VirtualDirectory.h"
 
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/JString.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/DiskFile.h"
 #include "engine/platform/FileSystem.h"
 
@@ -301,8 +301,9 @@ bool DeleteFileInDataFolder(const char* path, uint32_t flags) {
 bool IsNewer(const char* path, uint32_t flags, const char* other, uint32_t otherFlags) {
     static CPerformanceMonitor monitor("IsNewer");
     monitor.Begin();
-    const std::string full = ResolvePathCase(MakeDataPath(path, flags).c_str());
-    const std::string fullOther = ResolvePathCase(MakeDataPath(other, otherFlags).c_str());
+    // The disk tests resolve the case of each name themselves, and only when the exact name is missing.
+    const std::string full = MakeDataPath(path, flags);
+    const std::string fullOther = MakeDataPath(other, otherFlags);
     const bool newer = IsAnyFileNewer(full.c_str(), fullOther.c_str()) ||
                        (AreArchivesMounted() && GetVirtualDirectory().IsNewer(path, fullOther.c_str()));
     monitor.End();

@@ -2,6 +2,7 @@
 #include "engine/platform/DiskFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,19 +39,25 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& compon
     return found;
 }
 
-} // namespace
-
-std::string ResolvePathCase(const char* path) {
+std::string WithForwardSlashes(const char* path) {
     std::string result(path ? path : "");
     for (char& c : result) {
         if (c == '\\') {
             c = '/';
         }
     }
+    return result;
+}
+
+// The errors of a name that is not there as given, so that another spelling may be.
+bool IsMissingError(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+} // namespace
+
+bool ResolveMissingPathCase(std::string& result) {
     struct stat info;
-    if (result.empty() || lstat(result.c_str(), &info) == 0) {
-        return result;
-    }
     size_t start = 0;
     // Most misses are a file absent from a folder that exists as named: then only the last name is looked for.
     // (A folder of one name is the walk's own first test.)
@@ -59,23 +66,75 @@ std::string ResolvePathCase(const char* path) {
         lstat(result.substr(0, lastSlash).c_str(), &info) == 0) {
         start = lastSlash + 1;
     }
+    bool changed = false;
     while (start < result.size()) {
         size_t end = result.find('/', start);
         if (end == std::string::npos) {
             end = result.size();
         }
-        if (end > start && lstat(result.substr(0, end).c_str(), &info) != 0) {
+        // The whole path as given is known to be missing; once a folder was renamed it must be tested again.
+        const bool knownMissing = end == result.size() && !changed;
+        if (end > start && (knownMissing || lstat(result.substr(0, end).c_str(), &info) != 0)) {
             std::string folder = start == 0 ? std::string(".") : result.substr(0, start);
             std::string component = result.substr(start, end - start);
             std::string match = FindEntryNoCase(folder, component);
             if (match.empty()) {
-                break; // nothing further down can exist
+                return false; // nothing further down can exist
             }
+            changed = changed || match != component;
             result.replace(start, component.size(), match);
         }
         start = end + 1;
     }
+    return true;
+}
+
+bool ResolveExistingPathCase(const char* path, std::string& resolved) {
+    resolved = WithForwardSlashes(path);
+    struct stat info;
+    return !resolved.empty() && (lstat(resolved.c_str(), &info) == 0 || ResolveMissingPathCase(resolved));
+}
+
+std::string ResolvePathCase(const char* path) {
+    std::string result;
+    ResolveExistingPathCase(path, result);
     return result;
+}
+
+FILE* OpenFileResolvingCase(const char* path, const char* mode) {
+    std::string native = WithForwardSlashes(path);
+    if (native.empty()) {
+        return nullptr;
+    }
+    // The exact name first: only a miss pays for the search of other spellings.
+    if (FILE* file = fopen(native.c_str(), mode)) {
+        return file;
+    }
+    if (!IsMissingError(errno)) {
+        return nullptr; // the name exists as given and cannot be opened
+    }
+    const std::string asGiven = native;
+    return ResolveMissingPathCase(native) && native != asGiven ? fopen(native.c_str(), mode) : nullptr;
+}
+
+EDiskEntryAccess GetDiskEntryReadAccess(const char* path) {
+    std::string native = WithForwardSlashes(path);
+    struct stat info;
+    if (native.empty()) {
+        return EDiskEntryAccess::kNone;
+    }
+    if (stat(native.c_str(), &info) != 0) {
+        const std::string asGiven = native;
+        if (!IsMissingError(errno) || !ResolveMissingPathCase(native) || native == asGiven ||
+            stat(native.c_str(), &info) != 0) {
+            return EDiskEntryAccess::kNone;
+        }
+    }
+    // The effective ids decide, as they decide whether an open succeeds.
+    if (faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) != 0) {
+        return EDiskEntryAccess::kNone;
+    }
+    return S_ISDIR(info.st_mode) ? EDiskEntryAccess::kReadableFolder : EDiskEntryAccess::kReadableFile;
 }
 
 FILE* CreateTempFileBeside(const char* target, std::string& tempPath) {

@@ -10,6 +10,18 @@
 // The path with '\' turned into '/' and each component that does not exist under that exact name replaced by
 // an entry of its folder that matches it without regard to case. Components that match nothing are kept.
 std::string ResolvePathCase(const char* path);
+// The same resolution in place for a path ('/' only) that does not exist under its exact name: false when some
+// component matches nothing, so that nothing can exist there. Saves the test of the exact name when the caller
+// has just made it.
+bool ResolveMissingPathCase(std::string& path);
+// ResolvePathCase into resolved; false when nothing can exist there (some component matches nothing).
+bool ResolveExistingPathCase(const char* path, std::string& resolved);
+
+// fopen of the file ResolvePathCase names; the exact name is tried first, so that a hit costs no lookup.
+FILE* OpenFileResolvingCase(const char* path, const char* mode);
+// What opening the disk path (resolved as ResolvePathCase does) for reading would meet, found without opening it.
+enum class EDiskEntryAccess { kNone, kReadableFile, kReadableFolder };
+EDiskEntryAccess GetDiskEntryReadAccess(const char* path);
 
 // A new temporary file in the folder of target, opened "w+b"; null when it cannot be made.
 FILE* CreateTempFileBeside(const char* target, std::string& tempPath);

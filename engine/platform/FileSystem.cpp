@@ -5,6 +5,7 @@
 #include "engine/platform/DiskFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ uint64_t UnixTimeToFileTime(int64_t seconds, int64_t nanoseconds) {
     return static_cast<uint64_t>(fromEpoch) * kFileTimeTicksPerSecond + static_cast<uint64_t>(nanoseconds / 100);
 }
 
-bool StatPath(const std::string &nativePath, PlatformFileInfo &info) {
+bool StatPath(const std::string& nativePath, PlatformFileInfo& info) {
     struct stat st;
     if (stat(nativePath.c_str(), &st) != 0)
         return false;
@@ -37,15 +38,15 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool LessNoCase(const std::string &a, const std::string &b) {
+bool LessNoCase(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
 }
 
 // Wildcard match without regard to case; a "*" that fails to match retries one character further on.
-bool MatchWildcard(const char *pattern, const char *name) {
-    const char *star = nullptr;
-    const char *resume = nullptr;
+bool MatchWildcard(const char* pattern, const char* name) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
     while (*name) {
         if (*pattern == '*') {
             star = pattern++;
@@ -65,22 +66,22 @@ bool MatchWildcard(const char *pattern, const char *name) {
     return *pattern == 0;
 }
 
-bool HasWildcard(const std::string &name) {
+bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
 
-std::string JoinNative(const std::string &folder, const std::string &name) {
+std::string JoinNative(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
 }
 
-std::vector<std::string> ListFolder(const std::string &folder) {
+std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
-    DIR *dir = opendir(folder.c_str());
+    DIR* dir = opendir(folder.c_str());
     if (!dir)
         return names;
-    while (const dirent *entry = readdir(dir))
+    while (const dirent* entry = readdir(dir))
         names.emplace_back(entry->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end(), LessNoCase);
@@ -89,23 +90,31 @@ std::vector<std::string> ListFolder(const std::string &folder) {
 
 } // namespace
 
-bool PlatformGetFileInfo(const char *path, PlatformFileInfo &info) {
+bool PlatformGetFileInfo(const char* path, PlatformFileInfo& info) {
     if (!path)
         return false;
-    return StatPath(ResolvePathCase(path), info);
+    // The exact name first: only a miss pays for the search of other spellings.
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (StatPath(native, info))
+        return true;
+    if (errno != ENOENT && errno != ENOTDIR)
+        return false; // the name exists as given and cannot be looked at
+    const std::string asGiven = native;
+    return !native.empty() && ResolveMissingPathCase(native) && native != asGiven && StatPath(native, info);
 }
 
-bool PlatformFileExists(const char *path) {
+bool PlatformFileExists(const char* path) {
     PlatformFileInfo info;
     return PlatformGetFileInfo(path, info) && !info.m_IsFolder;
 }
 
-bool PlatformFolderExists(const char *path) {
+bool PlatformFolderExists(const char* path) {
     PlatformFileInfo info;
     return PlatformGetFileInfo(path, info) && info.m_IsFolder;
 }
 
-size_t PlatformFindFiles(const char *pattern, const std::function<bool(const PlatformFoundFile &)> &found) {
+size_t PlatformFindFiles(const char* pattern, const std::function<bool(const PlatformFoundFile&)>& found) {
     if (!pattern || !*pattern)
         return 0;
     const std::string native = ResolvePathCase(pattern);
@@ -126,7 +135,7 @@ size_t PlatformFindFiles(const char *pattern, const std::function<bool(const Pla
 
     const bool matchAll = name == "*.*";
     size_t count = 0;
-    for (const std::string &entry : ListFolder(folder)) {
+    for (const std::string& entry : ListFolder(folder)) {
         if (!matchAll && !MatchWildcard(name.c_str(), entry.c_str()))
             continue;
         if (!StatPath(JoinNative(folder, entry), match))
@@ -139,18 +148,18 @@ size_t PlatformFindFiles(const char *pattern, const std::function<bool(const Pla
     return count;
 }
 
-bool PlatformCreateDirectory(const char *path) {
+bool PlatformCreateDirectory(const char* path) {
     if (!path || !*path)
         return false;
     return mkdir(ResolvePathCase(path).c_str(), 0777) == 0;
 }
 
-bool IsFileReadOnly(const char *path) {
+bool IsFileReadOnly(const char* path) {
     PlatformFileInfo info;
     return PlatformGetFileInfo(path, info) && info.m_IsReadOnly;
 }
 
-bool SetFileReadOnly(const char *path, bool readOnly) {
+bool SetFileReadOnly(const char* path, bool readOnly) {
     if (!path)
         return false;
     const std::string native = ResolvePathCase(path);
@@ -168,7 +177,7 @@ uint64_t GetSystemFileTime() {
     return UnixTimeToFileTime(now.tv_sec, now.tv_nsec);
 }
 
-void GetDosDateTimeNow(uint16_t &dosDate, uint16_t &dosTime) {
+void GetDosDateTimeNow(uint16_t& dosDate, uint16_t& dosTime) {
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);

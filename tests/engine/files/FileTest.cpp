@@ -61,6 +61,59 @@ TEST_F(FileTest, RelativePathsAreJoinedToTheDataFolderAndMatchedWithoutCase) {
     EXPECT_TRUE(FileExists(Disk("Music/Track.OGG").c_str(), FILE_ABSOLUTE));
 }
 
+// FileExists answers what a read would find, in the same places, without opening anything.
+TEST_F(FileTest, FileExistsAgreesWithAReadOpen) {
+    Put("data/Art/Ship.TGA", "ship");
+    Put("data/Both.txt/inner", "a folder in the data folder hides a file of its name in the current folder");
+    Put("data/Secret.txt", "hidden");
+    Put("work/Local.txt", "only in the current folder");
+    Put("work/Both.txt", "file");
+    fs::permissions(Disk("data/Secret.txt"), fs::perms::none);
+    SetDataFolder(Disk("data").c_str());
+    const fs::path saved = fs::current_path();
+    fs::current_path(Disk("work"));
+    struct Case {
+        std::string path;
+        uint32_t flags;
+        bool exists;
+    } cases[] = {
+        {"Art/Ship.TGA", 0, true},
+        {"art\\SHIP.tga", 0, true},
+        {"Art", 0, false},
+        {"Art/Missing.tga", 0, false},
+        {"Local.txt", 0, true},
+        {"local.TXT", 0, true},
+        {"Both.txt", 0, false},
+        {"Nowhere/Local.txt", 0, false},
+        {Disk("data/Art/Ship.TGA"), FILE_ABSOLUTE, true},
+        {Disk("data/Art"), FILE_ABSOLUTE, false},
+        {"Local.txt", FILE_ABSOLUTE, true},
+        {"Art/Ship.TGA", FILE_ABSOLUTE, false},
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        CFile file;
+        EXPECT_EQ(FileExists(c.path.c_str(), c.flags), c.exists) << c.path;
+        EXPECT_EQ(file.Open(c.path.c_str(), FILE_READ | FILE_QUIET | c.flags), c.exists) << c.path;
+    }
+    // Whether an unreadable file exists depends on who runs the test; the answer must be the open's.
+    CFile secret;
+    EXPECT_EQ(FileExists("Secret.txt"), secret.Open("Secret.txt", FILE_READ | FILE_QUIET));
+    fs::current_path(saved);
+    fs::permissions(Disk("data/Secret.txt"), fs::perms::owner_all);
+}
+
+TEST_F(FileTest, FileExistsLeavesAMemoryFileInPlace) {
+    CMemFileBuf* memory = new CMemFileBuf();
+    memory->Write("abc", 3);
+    const CJString name = MakeMemoryFileName(memory, "Sound.wav");
+    EXPECT_TRUE(FileExists(name.GetText()));
+    EXPECT_EQ(FindMemoryFileBuf(name.GetText()), memory);
+    EXPECT_TRUE(FileExists(name.GetText()));
+    EXPECT_TRUE(DeleteMemoryFileBuf(name.GetText()));
+    EXPECT_FALSE(FileExists(name.GetText()));
+}
+
 TEST_F(FileTest, ClosedFileDoesNothing) {
     CFile file;
     char byte;

@@ -19,14 +19,26 @@ TEST(DiskFile, PathsResolveWithoutRegardToCase) {
     struct Case {
         const char* asked;
         const char* resolved;
+        bool found; // every component matched something
     } cases[] = {
-        {"Data/Art/Ship.TGA", "Data/Art/Ship.TGA"},         {"Data/Art/ship.tga", "Data/Art/Ship.TGA"},
-        {"data/ART/SHIP.tga", "Data/Art/Ship.TGA"},         {"Data\\Art\\ship.tga", "Data/Art/Ship.TGA"},
-        {"Data/Art/Missing.tga", "Data/Art/Missing.tga"},   {"data/art/Missing.tga", "Data/Art/Missing.tga"},
-        {"data/Nowhere/ship.tga", "Data/Nowhere/ship.tga"}, {"Data/art", "Data/Art"},
+        {"Data/Art/Ship.TGA", "Data/Art/Ship.TGA", true},
+        {"Data/Art/ship.tga", "Data/Art/Ship.TGA", true},
+        {"data/ART/SHIP.tga", "Data/Art/Ship.TGA", true},
+        {"Data\\Art\\ship.tga", "Data/Art/Ship.TGA", true},
+        {"Data/Art/Missing.tga", "Data/Art/Missing.tga", false},
+        {"data/art/Missing.tga", "Data/Art/Missing.tga", false},
+        {"data/Nowhere/ship.tga", "Data/Nowhere/ship.tga", false},
+        {"Data/art", "Data/Art", true},
+        {"Data/Art/Ship.TGA/x", "Data/Art/Ship.TGA/x", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ResolvePathCase(folder.Path(c.asked).c_str()), folder.Path(c.resolved)) << c.asked;
+        std::string path = folder.Path(c.asked);
+        if (path.find('\\') != std::string::npos || std::filesystem::exists(std::filesystem::symlink_status(path))) {
+            continue; // the in-place form takes '/' only and a name that is missing as written
+        }
+        EXPECT_EQ(ResolveMissingPathCase(path), c.found) << c.asked;
+        EXPECT_EQ(path, folder.Path(c.resolved)) << c.asked;
     }
 }
 
