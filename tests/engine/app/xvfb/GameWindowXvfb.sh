@@ -169,8 +169,13 @@ STARTED+=("$pid")
 dismiss_box "Error" "$pid"
 wait_exit "$pid" 20
 [ "$status" = 0 ] && pass "unwritable folder returns 0" || fail "unwritable folder ended with $status"
-grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
-    "$WORK/readonly-err.txt" && pass "unwritable folder's message" || fail "unwritable folder's message missing"
+if grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
+    "$WORK/readonly-err.txt"; then
+    pass "unwritable folder's message"
+else
+    fail "unwritable folder's message missing; its standard error:"
+    cat "$WORK/readonly-err.txt"
+fi
 
 # Input through the probe window.
 cp -r "$BUILD/probe" "$WORK/probe"
