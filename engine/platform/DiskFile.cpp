@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -22,20 +26,100 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The names of folders that were listed, so that looking up the same missing names again (every frame whose
+// source is absent asks for "-name" in its folder and again relative to the current folder) costs a stat of the
+// folder instead of a listing. A folder's change time moves whenever an entry is added, removed or renamed; a
+// folder changed within the last few seconds is not kept, because a change within the same clock tick as the
+// listing could leave its time as it was.
+struct SFolderNames {
+    struct stat m_State = {};
+    std::vector<std::string> m_Names;
+};
+
+constexpr time_t kSettledFolderSeconds = 3;
+constexpr size_t kMaxKeptFolders = 256;
+
+std::mutex g_FolderNamesLock;
+
+// Never destroyed: files may still be looked up by destructors of other static objects at exit.
+std::unordered_map<std::string, SFolderNames>& GetKeptFolders() {
+    static auto* s_Folders = new std::unordered_map<std::string, SFolderNames>;
+    return *s_Folders;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool IsSameFolderState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_ctim, b.st_ctim) &&
+           SameTime(a.st_mtim, b.st_mtim);
+}
+
+std::string FindNameNoCase(const std::vector<std::string>& names, const std::string& component) {
+    for (const std::string& name : names) {
+        if (name.size() == component.size() && strcasecmp(name.c_str(), component.c_str()) == 0) {
+            return name;
+        }
+    }
+    return {};
+}
+
+bool IsSettled(const struct stat& info) {
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return info.st_ctim.tv_sec + kSettledFolderSeconds < now.tv_sec &&
+           info.st_mtim.tv_sec + kSettledFolderSeconds < now.tv_sec;
+}
+
 // The entry of folder named like component without regard to case, or an empty string.
 std::string FindEntryNoCase(const std::string& folder, const std::string& component) {
+    struct stat before;
+    if (stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) {
+        return {};
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_FolderNamesLock);
+        auto& folders = GetKeptFolders();
+        auto kept = folders.find(folder);
+        if (kept != folders.end()) {
+            if (IsSameFolderState(kept->second.m_State, before)) {
+                return FindNameNoCase(kept->second.m_Names, component);
+            }
+            folders.erase(kept);
+        }
+    }
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
         return {};
     }
+    const bool keep = IsSettled(before);
     std::string found;
+    SFolderNames listed;
     while (struct dirent* entry = readdir(dir)) {
-        if (strlen(entry->d_name) == component.size() && strcasecmp(entry->d_name, component.c_str()) == 0) {
+        if (keep) {
+            listed.m_Names.emplace_back(entry->d_name);
+        }
+        if (found.empty() && strlen(entry->d_name) == component.size() &&
+            strcasecmp(entry->d_name, component.c_str()) == 0) {
             found = entry->d_name;
-            break;
+            if (!keep) {
+                break;
+            }
         }
     }
     closedir(dir);
+    // The names are kept only when the folder did not change while they were read.
+    struct stat after;
+    if (keep && stat(folder.c_str(), &after) == 0 && IsSameFolderState(before, after)) {
+        listed.m_State = after;
+        std::lock_guard<std::mutex> lock(g_FolderNamesLock);
+        auto& folders = GetKeptFolders();
+        if (folders.size() >= kMaxKeptFolders) {
+            folders.clear();
+        }
+        folders[folder] = std::move(listed);
+    }
     return found;
 }
 

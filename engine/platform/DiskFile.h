@@ -8,7 +8,9 @@
 #include <string>
 
 // The path with '\' turned into '/' and each component that does not exist under that exact name replaced by
-// an entry of its folder that matches it without regard to case. Components that match nothing are kept.
+// an entry of its folder that matches it without regard to case. Components that match nothing are kept. The
+// names of a folder that has not changed for a few seconds are kept after its first listing, so that further
+// lookups in it cost a stat of the folder.
 std::string ResolvePathCase(const char* path);
 // The same resolution in place for a path ('/' only) that does not exist under its exact name: false when some
 // component matches nothing, so that nothing can exist there. Saves the test of the exact name when the caller

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +42,38 @@ TEST(DiskFile, PathsResolveWithoutRegardToCase) {
         EXPECT_EQ(ResolveMissingPathCase(path), c.found) << c.asked;
         EXPECT_EQ(path, folder.Path(c.resolved)) << c.asked;
     }
+}
+
+// The names of a folder that has not changed for a while are kept between lookups; adding, renaming and
+// removing entries, or putting another folder in its place, must still be seen at once.
+TEST(DiskFile, SettledFolderSeesItsChanges) {
+    namespace fs = std::filesystem;
+    CTestFolder folder;
+    fs::create_directories(folder.Path("Data/Art"));
+    folder.WriteFile("Data/Art/Ship.TGA", "x");
+    // Folders changed within the last few seconds are always listed afresh.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    const std::string art = folder.Path("Data/Art/");
+    auto resolve = [&](const char* name, bool expectFound, const char* expected) {
+        std::string path = art + name;
+        EXPECT_EQ(ResolveMissingPathCase(path), expectFound) << name;
+        EXPECT_EQ(path, art + expected) << name;
+    };
+    resolve("ship.tga", true, "Ship.TGA");
+    resolve("SHIP.TGA", true, "Ship.TGA");
+    resolve("boat.tga", false, "boat.tga");
+    folder.WriteFile("Data/Art/Boat.tga", "y");
+    resolve("BOAT.TGA", true, "Boat.tga");
+    fs::rename(art + "Ship.TGA", art + "Hull.TGA");
+    resolve("ship.tga", false, "ship.tga");
+    resolve("hull.tga", true, "Hull.TGA");
+    fs::remove(art + "Boat.tga");
+    resolve("boat.tga", false, "boat.tga");
+    fs::rename(folder.Path("Data/Art"), folder.Path("Data/Old"));
+    fs::create_directories(folder.Path("Data/Art"));
+    folder.WriteFile("Data/Art/Sail.TGA", "z");
+    resolve("hull.tga", false, "hull.tga");
+    resolve("sail.tga", true, "Sail.TGA");
 }
 
 TEST(DiskFile, WholeOpenFileIsReadFromItsStart) {
