@@ -154,6 +154,61 @@ TEST(PackedImage, LargePicturesReadAlikeFromMemoryAndDisk) {
     }
 }
 
+// Caches stay readable both ways: a loss-less body whose block was made with zlib's default settings (as older
+// caches were) reads back, and the block of a body written now is a plain zlib stream, with its check value,
+// that Python's zlib and the file layer's checked reader both inflate to the delta-coded planes.
+TEST(PackedImage, LosslessBlocksReadBothWays) {
+    const int width = 45, height = 23;
+    const std::vector<uint8_t> pixels = MakeBGRA(width, height);
+    const size_t n = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> planes(n * 4);
+    const int byteOfPlane[4] = {2, 1, 0, 3};
+    for (int p = 0; p < 4; ++p) {
+        for (size_t i = 0; i < n; ++i) {
+            planes[p * n + i] = pixels[i * 4 + byteOfPlane[p]];
+        }
+    }
+    QuantizePackedAlpha(planes.data() + 3 * n, n);
+    for (int p = 0; p < 4; ++p) {
+        DeltaEncodePlane(planes.data() + p * n, n);
+    }
+
+    CFile older;
+    AttachMemory(older);
+    ASSERT_TRUE(older.WriteByte(kPackedImageLossless));
+    ASSERT_TRUE(WriteCompressedBlock(older, planes.data(), planes.size(), 9));
+    ASSERT_TRUE(older.WriteInt32(width) && older.WriteInt32(height));
+    ASSERT_TRUE(older.Seek(0));
+    CImagePixels fromOlder;
+    ASSERT_TRUE(ReadPackedImage(older, fromOlder));
+    ASSERT_EQ(fromOlder.GetWidth(), width);
+    ASSERT_EQ(fromOlder.GetHeight(), height);
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(memcmp(fromOlder.GetPixels() + i * 4, &pixels[i * 4], 3), 0) << i;
+    }
+
+    CFile newer;
+    CMemFileBuf* memory = AttachMemory(newer);
+    ASSERT_TRUE(WritePackedImage(newer, pixels.data(), width, height, width * 4, 65, false));
+    ASSERT_EQ(memory->GetData()[0], kPackedImageLossless);
+    ASSERT_TRUE(newer.Seek(1));
+    size_t length = 0;
+    uint8_t* block = ReadCompressedBlock(newer, &length);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + length), planes);
+    free(block);
+
+    CTestFolder folder;
+    folder.WriteFile("body.bin", std::string(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength()));
+    folder.WriteFile("planes.bin", std::string(planes.begin(), planes.end()));
+    image_test::RunTool("python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); "
+                        "assert d[0] == 1 and d[1] == 1; c, u = struct.unpack('<II', d[2:10]); "
+                        "t = zlib.decompress(d[10:10 + c]); assert len(t) == u and d[10 + c:] == struct.pack('<ii', " +
+                        std::to_string(width) + ", " + std::to_string(height) +
+                        "); assert t == open(sys.argv[2], 'rb').read()\" " + folder.Path("body.bin") + " " +
+                        folder.Path("planes.bin"));
+}
+
 // A JPEG body whose JPEG comes from cjpeg: the colours as djpeg decodes them (within one step), the alpha plane
 // exactly, over several bands of rows and a width that is no multiple of 16.
 TEST(PackedImage, JPEGBodyFromCjpegReadsLikeDjpegWithItsAlpha) {
