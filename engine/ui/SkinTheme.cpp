@@ -1,0 +1,35 @@
+// The theme base and the built-in classic theme, which every window falls back to until the game installs its
+// own skin theme.
+#include "engine/ui/SkinTheme.h"
+
+#include "engine/object/ClassInfo.h"
+#include "engine/ui/JWindow.h"
+
+IMPLEMENT_CLASS_INFO(CSkinTheme, CObject::SGetClassInfo(), 0.0f, true, nullptr);
+IMPLEMENT_CLASS_INFO(CJWindowClassicTheme, CSkinTheme::SGetClassInfo(), 0.0f, false, nullptr);
+
+CFrame* CSkinTheme::GetWindowTexture(CJWindow*) {
+    return nullptr;
+}
+
+void CJWindowClassicTheme::ApplyTo(CJWindow* window, CJWindow* parent) {
+    if (parent)
+        window->SetFont(parent->GetFont());
+}
+
+CButtonSkin* CJWindowClassicTheme::CreateButtonSkin(CJButton*) {
+    return nullptr;
+}
+
+CStaticTextSkin* CJWindowClassicTheme::CreateStaticTextSkin(CJStatic*) {
+    return nullptr;
+}
+
+CFrameWindowSkin* CJWindowClassicTheme::CreateFrameWindowSkin(CJFrameWindow*) {
+    return nullptr;
+}
+
+CJWindowClassicTheme* GetClassicTheme() {
+    static CJWindowClassicTheme theme;
+    return &theme;
+}
