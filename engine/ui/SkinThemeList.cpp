@@ -1,0 +1,47 @@
+// The skin theme list, made on first use, its theme lookups and the property that names a theme.
+#include "engine/ui/SkinThemeList.h"
+
+CSkinThemeList::CSkinThemeList() : CObjectArrayTemplate("Skin Themes", "Resources") {}
+
+CSkinTheme* CSkinThemeList::GetTheme(int index) {
+    // The fetch scans a pending folder first, answers null for no items and takes item 0 for an index out of
+    // range; load failures and self-references are reported by its standard rules.
+    CObject* object = CObjectArrayBase::GetAt(index);
+    return object != nullptr && object->IsKindOf(CSkinTheme::SGetClassInfo()) ? static_cast<CSkinTheme*>(object)
+                                                                              : nullptr;
+}
+
+CSkinTheme* CSkinThemeList::GetThemeByName(const char* name) {
+    return GetTheme(FindOrFatal(name));
+}
+
+CSkinThemeList& GetSkinThemeList() {
+    static CSkinThemeList list;
+    return list;
+}
+
+CSkinThemeListProperty::CSkinThemeListProperty(const char* name, size_t offset, size_t size, size_t ignored,
+                                               bool noneByDefault)
+    : CListProperty(name, offset, size, ignored, &GetSkinThemeList()), m_NoneByDefault(noneByDefault) {}
+
+void CSkinThemeListProperty::SetDefault(CObject* object) const {
+    if (m_NoneByDefault)
+        StoreIndex(object, -1);
+    else
+        CListProperty::SetDefault(object);
+}
+
+bool CSkinThemeListProperty::IsDefault(const CObject* object) const {
+    return m_NoneByDefault ? GetIndex(object) == -1 : CListProperty::IsDefault(object);
+}
+
+bool CSkinThemeListProperty::ShouldWrite(const CObject* object) const {
+    return m_NoneByDefault ? GetIndex(object) != -1 || GetWriteEvenWhenDefault() : CListProperty::ShouldWrite(object);
+}
+
+void CSkinThemeListProperty::ParseValue(CObject* object, const CJString& text, CObjectStream* stream) const {
+    if (m_NoneByDefault && text.IsAllWhitespace())
+        StoreIndex(object, -1);
+    else
+        CListProperty::ParseValue(object, text, stream);
+}
