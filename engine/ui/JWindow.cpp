@@ -696,9 +696,11 @@ void CJWindow::Place(int code, CJWindow* reference, int gapX, int gapY, uint32_t
         y = rr.top;
         break;
     case 22: {
-        int mx = 0;
-        int my = 0;
-        GetPointerPosition(mx, my);
+        int pointerX = 0;
+        int pointerY = 0;
+        GetPointerPosition(pointerX, pointerY);
+        int mx = pointerX;
+        int my = pointerY;
         CJWindow* root = GetRootWindow();
         if (root->GetWidth() - mx < w && mx - w >= 0)
             mx -= w;
@@ -714,8 +716,9 @@ void CJWindow::Place(int code, CJWindow* reference, int gapX, int gapY, uint32_t
             y = ph - h;
         x = std::max(x, 0);
         y = std::max(y, 0);
+        // The pointer keeps its place on the window.
         if (x != wantX || y != wantY)
-            SetPointerPosition(mx + (x - wantX), my + (y - wantY));
+            SetPointerPosition(pointerX + (x - wantX), pointerY + (y - wantY));
         break;
     }
     case 23:

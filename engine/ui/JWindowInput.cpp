@@ -2,6 +2,7 @@
 // pointer capture, releases, the wheel, keys with Tab navigation, and hot keys from "&" in titles or shortcut keys.
 // Every walk goes front to back, stops after a modal child and takes the next sibling before calling a child, since
 // handlers may close windows.
+#include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
 #include "engine/app/SoundList.h"
 #include "engine/frames/Sequence.h"
@@ -20,17 +21,9 @@ char UpperKey(int key) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
 }
 
-bool ShiftHeld();
-
-} // namespace
-
-// The keyboard state the Tab handling asks for Shift; installed by the input layer's owner (the screen window).
-bool (*g_JWindowIsScanCodeDown)(int scanCode) = nullptr;
-
-namespace {
-
+// Scan codes of the two Shift keys.
 bool ShiftHeld() {
-    return g_JWindowIsScanCodeDown && (g_JWindowIsScanCodeDown(42) || g_JWindowIsScanCodeDown(54));
+    return GetKeyboard().IsKeyDown(42) || GetKeyboard().IsKeyDown(54);
 }
 
 } // namespace

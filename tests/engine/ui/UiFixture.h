@@ -3,9 +3,11 @@
 // active, and helpers that press, move and release the mouse and type keys through the root's input routing.
 #pragma once
 
+#include "engine/app/SoundList.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
+#include "engine/object/GamePlugIn.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/ui/JWindow.h"
 #include "engine/ui/SkinTheme.h"
@@ -89,6 +91,18 @@ public:
     CIntPoint m_LastPoint;
     CIntPoint m_LastDelta;
     uint32_t m_LastButtons = 0;
+};
+
+// Records the feedback sounds the toolkit asks for while it lives.
+class CSoundRecorder : public CGamePlugIn {
+public:
+    bool OnMessage(CMessage& message) override {
+        if (message.GetId() != CPlaySoundMessage::GetClassMessageId())
+            return false;
+        m_Sounds.push_back(static_cast<CPlaySoundMessage&>(message).m_SoundName.GetText());
+        return true;
+    }
+    std::vector<std::string> m_Sounds;
 };
 
 // Each test starts from a fresh toolkit: the classic theme, the test font as the default font, an active 800 by
