@@ -10,6 +10,7 @@
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/shapes/Font.h"
+#include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinTheme.h"
 
 #include <algorithm>
@@ -864,6 +865,11 @@ CJWindow* CJWindow::GetRootWindow() {
     while (window->m_Parent)
         window = window->m_Parent;
     return window;
+}
+
+CScreenWindow* CJWindow::GetScreenWindow() {
+    CJWindow* root = GetRootWindow();
+    return root->IsScreenWindow() ? static_cast<CScreenWindow*>(root) : nullptr;
 }
 
 void CJWindow::ShowOnTop(CJWindow* window, int code) {
