@@ -30,6 +30,9 @@ struct CToolkitState {
     int m_DefaultBevelWidth = 255;
     CSequence* m_Cursors[kStandardCursorCount] = {};
     bool m_FocusVisible = false;
+    // Light strong, light soft, dark strong, dark soft.
+    CColor m_BevelShades[4] = {CColor(255, 255, 255, 48), CColor(255, 255, 255, 24), CColor(0, 0, 0, 160),
+                               CColor(0, 0, 0, 128)};
 };
 
 CToolkitState& State() {
@@ -159,6 +162,8 @@ CJWindow::~CJWindow() {
     // The bars were children and are gone already.
     delete m_ScrollInfo;
     m_ScrollInfo = nullptr;
+    // Mouse-button repeats may still name this window.
+    ForgetWindowInScreenWindows(this);
 }
 
 // ---- the first slots ----
@@ -1066,9 +1071,15 @@ void CJWindow::SetFocusVisible(bool visible) {
 }
 
 const CColor& CJWindow::GetBevelShade(bool light, bool strong) {
-    static const CColor shades[4] = {CColor(255, 255, 255, 48), CColor(255, 255, 255, 24), CColor(0, 0, 0, 160),
-                                     CColor(0, 0, 0, 128)};
-    return shades[(light ? 0 : 2) + (strong ? 0 : 1)];
+    return State().m_BevelShades[(light ? 0 : 2) + (strong ? 0 : 1)];
+}
+
+void CJWindow::SetBevelShadeAlphas(int softLight, int strongLight, int softDark, int strongDark) {
+    CColor* shades = State().m_BevelShades;
+    shades[0] = CColor(255, 255, 255, static_cast<uint8_t>(strongLight));
+    shades[1] = CColor(255, 255, 255, static_cast<uint8_t>(softLight));
+    shades[2] = CColor(0, 0, 0, static_cast<uint8_t>(strongDark));
+    shades[3] = CColor(0, 0, 0, static_cast<uint8_t>(softDark));
 }
 
 void CJWindow::ResetToolkitState() {

@@ -395,6 +395,8 @@ public:
     static void SetFocusVisible(bool visible);
     // light strong/soft, dark strong/soft.
     static const CColor& GetBevelShade(bool light, bool strong);
+    // Changes the four shade alphas (24, 48, 128, 160 at start) for the draws that follow.
+    static void SetBevelShadeAlphas(int softLight, int strongLight, int softDark, int strongDark);
     // The pointer in screen coordinates, and moving it (the desktop cursor follows).
     static void GetPointerPosition(int& x, int& y);
     static void SetPointerPosition(int x, int y);

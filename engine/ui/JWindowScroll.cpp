@@ -9,20 +9,23 @@
 #include "engine/object/CharArray.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/Font.h"
-#include "engine/ui/JWindow.h"
-
-#if __has_include("engine/ui/JScrollBar.h")
 #include "engine/ui/JScrollBar.h"
-#define JWINDOW_HAS_SCROLL_BAR 1
-#endif
+#include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenWindow.h"
 
 #include <algorithm>
 
 namespace {
 
-// The size of the picture the toolkit lays windows out on when a root window restores its placement.
-constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 600;
+// The size of the picture a root window restores its placement on: the main screen window's, else 800 by 600.
+void GetPictureSize(int& width, int& height) {
+    width = 800;
+    height = 600;
+    if (CScreenWindow* screen = GetMainScreenWindow()) {
+        width = screen->GetWidth();
+        height = screen->GetHeight();
+    }
+}
 
 } // namespace
 
@@ -66,12 +69,7 @@ CJScrollBar* CJWindow::GetHorizontalScrollBar() const {
 }
 
 CJWindow* CJWindow::GetScrollBarWindow(bool vertical) const {
-#ifdef JWINDOW_HAS_SCROLL_BAR
     return vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar();
-#else
-    (void)vertical;
-    return nullptr;
-#endif
 }
 
 int CJWindow::GetClientWidth() {
@@ -143,7 +141,6 @@ void CJWindow::EnableScrolling(bool enable) {
 }
 
 void CJWindow::UpdateScrollBars() {
-#ifdef JWINDOW_HAS_SCROLL_BAR
     CJWindowScrollInfo* info = GetScrollInfo();
     const int w = GetWidth();
     const int h = GetHeight();
@@ -172,14 +169,14 @@ void CJWindow::UpdateScrollBars() {
     if (wantVertical && !info->m_VerticalBar) {
         auto* bar = new CJScrollBar(this, 1);
         info->m_VerticalBar = bar;
+        bar->SetTargetWindow(this);
         AddChild(bar, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow | kPlaceFlagGrowNoMargin);
-        bar->AttachTo(this);
     }
     if (wantHorizontal && !info->m_HorizontalBar) {
         auto* bar = new CJScrollBar(this, 0);
         info->m_HorizontalBar = bar;
+        bar->SetTargetWindow(this);
         AddChild(bar, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow | kPlaceFlagGrowNoMargin);
-        bar->AttachTo(this);
     }
     const int sx = info->m_ScrollX;
     const int sy = info->m_ScrollY;
@@ -210,7 +207,6 @@ void CJWindow::UpdateScrollBars() {
         if (bar->GetValue() != static_cast<float>(sx))
             bar->SetValue(static_cast<float>(sx), true);
     }
-#endif
 }
 
 // ---- saved placement ----
@@ -247,14 +243,17 @@ void CJWindow::RestorePlacement(const char* section, bool withSize) {
         if (y + h + s.top < v.top)
             y = v.top;
     } else {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        GetPictureSize(screenWidth, screenHeight);
         if (x + w < 0)
             x = 0;
-        if (x > kPictureWidth - 1)
-            x = kPictureWidth - w;
+        if (x > screenWidth - 1)
+            x = screenWidth - w;
         if (y + h < 0)
             y = 0;
-        if (y > kPictureHeight - 1)
-            y = kPictureHeight - h;
+        if (y > screenHeight - 1)
+            y = screenHeight - h;
     }
     if (x != m_Rect.left || y != m_Rect.top)
         MoveTo(x, y);

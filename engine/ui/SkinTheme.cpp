@@ -4,6 +4,7 @@
 
 #include "engine/object/ClassInfo.h"
 #include "engine/ui/JWindow.h"
+#include "engine/ui/WindowSkin.h"
 
 IMPLEMENT_CLASS_INFO(CSkinTheme, CObject::SGetClassInfo(), 0.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CJWindowClassicTheme, CSkinTheme::SGetClassInfo(), 0.0f, false, nullptr);
