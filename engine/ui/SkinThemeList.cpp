@@ -11,6 +11,20 @@ CSkinTheme* CSkinThemeList::GetTheme(int index) {
                                                                               : nullptr;
 }
 
+CObject* CSkinThemeList::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {
+    CObject* object = CObjectArrayTemplate::LoadObjectFile(folder, fileName, slot);
+    if (object == nullptr) {
+        CJString path;
+        path.MakePath(folder, fileName, GetFirstExtension());
+        if (m_LastError.IsEmpty())
+            m_LastError = "Error loading file";
+        m_LastError += " (in \"";
+        m_LastError += path;
+        m_LastError += "\")";
+    }
+    return object;
+}
+
 CSkinTheme* CSkinThemeList::GetThemeByName(const char* name) {
     return GetTheme(FindOrFatal(name));
 }

@@ -19,6 +19,8 @@ public:
     CSkinTheme* GetTheme(int index);
     // The named theme; a name the list lacks stops the game with the not-found report.
     CSkinTheme* GetThemeByName(const char* name);
+    // A failed load's message ends with the file it came from, so that a broken theme file can be found.
+    CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
 };
 
 CSkinThemeList& GetSkinThemeList();
