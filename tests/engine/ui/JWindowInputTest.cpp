@@ -1,0 +1,241 @@
+// Input routing through the window tree: titles with "&" and shortcut keys, hot keys handed on by labels or refused
+// by disabled controls, modal windows, pointer capture with drag, release and Escape, Tab navigation with the focus
+// frame, activation by a press, and hover.
+#include "engine/app/Keyboard.h"
+#include "engine/app/Mouse.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+class JWindowInputTest : public UiTest {};
+
+struct CTitleCase {
+    const char* m_Text;
+    const char* m_Title;
+    int m_Position;
+    int m_Length;
+    char m_HotKey;
+};
+
+TEST_F(JWindowInputTest, AmpersandsInTitlesSetTheHotKeyAndUnderline) {
+    const CTitleCase cases[] = {
+        {"Ab&cd", "Abcd", 2, 1, 'C'}, {"a&bc&d", "abcd", 1, 2, 0},  {"&&abc", "abc", 0, 0, 0},
+        {"x&\x01y", "xy", 1, 1, 'Y'}, {"plain", "plain", -1, 0, 0}, {"", "", -1, 0, 0},
+    };
+    CJWindow window(nullptr);
+    for (const CTitleCase& c : cases) {
+        SCOPED_TRACE(c.m_Text);
+        window.SetText(CJString(c.m_Text));
+        EXPECT_STREQ(window.GetTextChars(), c.m_Title);
+        EXPECT_EQ(window.GetHotKeyPosition(), c.m_Position);
+        EXPECT_EQ(window.GetUnderlineLength(), c.m_Length);
+        EXPECT_EQ(window.GetHotKey(), c.m_HotKey);
+    }
+    window.SetAmpersandHotKeys(false);
+    window.SetText(CJString("a&b"));
+    EXPECT_STREQ(window.GetTextChars(), "a&b");
+    EXPECT_EQ(window.GetHotKey(), 0);
+}
+
+TEST_F(JWindowInputTest, ShortcutKeysUnderlineTheirCharacterOrAppendTheKeyName) {
+    CJWindow save(nullptr, "Save");
+    save.SetShortcutKey(13);
+    EXPECT_STREQ(save.GetTextChars(), "Save (Enter)");
+    EXPECT_EQ(save.GetHotKeyPosition(), 6);
+    EXPECT_EQ(save.GetUnderlineLength(), 5);
+    EXPECT_EQ(save.GetHotKey(), 13);
+
+    CJWindow open(nullptr, "Open");
+    open.SetShortcutKey('p');
+    EXPECT_STREQ(open.GetTextChars(), "Open");
+    EXPECT_EQ(open.GetHotKeyPosition(), 1);
+    EXPECT_EQ(open.GetHotKey(), 'P');
+
+    CJWindow quit(nullptr, "Quit");
+    quit.SetShortcutKey('x');
+    EXPECT_STREQ(quit.GetTextChars(), "Quit (X)");
+    EXPECT_EQ(quit.GetHotKeyPosition(), 6);
+    EXPECT_EQ(quit.GetUnderlineLength(), 1);
+
+    CJWindow underline(nullptr, "Delete");
+    EXPECT_EQ(underline.UnderlineHotKey('L'), 2) << "found in lower case";
+    EXPECT_EQ(underline.GetHotKey(), 'L');
+    EXPECT_EQ(underline.UnderlineHotKey('D'), -1) << "a position is already set";
+}
+
+TEST_F(JWindowInputTest, ALabelHandsItsHotKeyToTheControlAfterIt) {
+    auto* label = new CRecordingWindow(m_Root, "&Name");
+    m_Root->AddChild(label);
+    auto* field = AddWindow(0, 0, 10, 10);
+    field->SetTabStop(true);
+    auto* other = AddWindow(0, 0, 10, 10);
+    other->SetTabStop(true);
+    m_Root->ActivateChild(other);
+    EXPECT_TRUE(HotKey('n'));
+    EXPECT_EQ(field->m_HotKeys, 1);
+    EXPECT_EQ(label->m_HotKeys, 0);
+    EXPECT_TRUE(field->IsActive());
+    EXPECT_FALSE(HotKey('q'));
+}
+
+TEST_F(JWindowInputTest, AHotKeyOfOnlyDisabledControlsIsRefusedWithTheErrorSound) {
+    CSoundRecorder sounds;
+    auto* button = new CRecordingWindow(m_Root, "&Go");
+    button->SetTabStop(true);
+    m_Root->AddChild(button);
+    button->SetEnabled(false);
+    EXPECT_TRUE(HotKey('g')) << "consumed";
+    EXPECT_EQ(button->m_HotKeys, 0);
+    EXPECT_EQ(sounds.m_Sounds, (std::vector<std::string>{"Player Error.wav"}));
+    button->SetEnabled(true);
+    EXPECT_TRUE(HotKey('G'));
+    EXPECT_EQ(button->m_HotKeys, 1);
+}
+
+TEST_F(JWindowInputTest, AModalFrontWindowTakesEveryPressAndShieldsItsSiblings) {
+    auto* behind = AddWindow(0, 0, 400, 400);
+    behind->m_TakesPresses = true;
+    behind->m_TakesKeys = true;
+    auto* dialog = new CRecordingWindow(m_Root);
+    dialog->SetPositionAndSize(100, 100, 50, 50);
+    dialog->m_TakesPresses = true;
+    m_Root->ShowModal(dialog, kPlaceNone);
+    ASSERT_EQ(m_Root->GetFrontChild(), dialog);
+
+    EXPECT_TRUE(Press(10, 10)) << "outside the dialog, still the dialog's";
+    EXPECT_EQ(dialog->m_Drags, 1);
+    EXPECT_EQ(behind->m_Drags, 0);
+    Release(10, 10);
+    Move(20, 20);
+    EXPECT_EQ(behind->m_Hovers, 0);
+    m_Root->MouseWheel(1, CIntPoint{20, 20});
+    Key('a');
+    EXPECT_EQ(behind->m_Keys, "");
+    EXPECT_EQ(dialog->m_Keys, "a");
+
+    dialog->Show(false, false);
+    Press(10, 10);
+    EXPECT_EQ(behind->m_Drags, 0) << "a hidden modal window still shields";
+}
+
+TEST_F(JWindowInputTest, ATakenPressCapturesUntilReleaseAndEscapeCancels) {
+    auto* slider = AddWindow(100, 100, 50, 20);
+    slider->m_TakesPresses = true;
+    auto* elsewhere = AddWindow(300, 300, 50, 50);
+    elsewhere->m_TakesPresses = true;
+    GetMouse().OnMove(110, 110);
+    ASSERT_TRUE(Press(110, 110));
+    EXPECT_EQ(slider->GetCaptureMask(), 1);
+    EXPECT_EQ(slider->m_LastButtons, 1u);
+    EXPECT_TRUE(Move(320, 320, 210, 210));
+    EXPECT_EQ(slider->m_Drags, 2) << "motion goes to the capturing window";
+    EXPECT_EQ(slider->m_LastDelta.x, 210);
+    EXPECT_EQ(elsewhere->m_Hovers, 0);
+    EXPECT_TRUE(Release(320, 320));
+    EXPECT_EQ(slider->m_Releases, 1);
+    EXPECT_EQ(slider->m_LastPoint.x, 320);
+    EXPECT_EQ(slider->GetCaptureMask(), 0);
+    EXPECT_EQ(elsewhere->m_Drags, 0);
+
+    ASSERT_TRUE(Press(120, 105, 1));
+    EXPECT_EQ(slider->GetCaptureMask(), 2);
+    GetMouse().OnMove(330, 330);
+    m_Root->ActivateChild(slider);
+    EXPECT_TRUE(slider->KeyPressed(27));
+    EXPECT_EQ(slider->m_Cancels, 1);
+    EXPECT_EQ(slider->m_LastButtons, 2u);
+    EXPECT_EQ(slider->GetCaptureMask(), 0);
+    EXPECT_EQ(GetMouse().GetX(), 120) << "the pointer goes back to the press point";
+    EXPECT_EQ(GetMouse().GetY(), 105);
+}
+
+TEST_F(JWindowInputTest, APressActivatesTheChildUnderThePointer) {
+    auto* a = AddWindow(0, 0, 100, 100);
+    auto* b = AddWindow(200, 0, 100, 100);
+    ASSERT_TRUE(a->IsActive());
+    EXPECT_FALSE(Press(250, 50)) << "nobody took the press";
+    EXPECT_EQ(m_Root->GetFrontChild(), b);
+    EXPECT_TRUE(b->IsActive());
+    EXPECT_FALSE(a->IsActive());
+}
+
+TEST_F(JWindowInputTest, TabWithShiftWrapsToTheLastTabStopAndShowsTheFocusFrame) {
+    auto* first = AddWindow(0, 0, 10, 10);
+    auto* middle = AddWindow(0, 20, 10, 10);
+    auto* last = AddWindow(0, 40, 10, 10);
+    for (auto* w : {first, middle, last})
+        w->SetTabStop(true);
+    ASSERT_TRUE(first->IsActive());
+    EXPECT_TRUE(Key(9));
+    EXPECT_TRUE(middle->IsActive());
+    EXPECT_TRUE(CJWindow::IsFocusVisible());
+    m_Root->ActivateChild(first);
+    GetKeyboard().OnKeyDown(42);
+    EXPECT_TRUE(Key(9));
+    GetKeyboard().OnKeyUp(42);
+    EXPECT_TRUE(last->IsActive()) << "the search wraps";
+    Press(500, 500);
+    EXPECT_FALSE(CJWindow::IsFocusVisible());
+}
+
+TEST_F(JWindowInputTest, KeysGoToTheActiveChildFirst) {
+    auto* a = AddWindow(0, 0, 10, 10);
+    auto* b = AddWindow(0, 0, 10, 10);
+    b->m_TakesKeys = true;
+    m_Root->ActivateChild(b);
+    EXPECT_TRUE(Key('x'));
+    EXPECT_EQ(b->m_Keys, "x");
+    EXPECT_EQ(a->m_Keys, "");
+}
+
+TEST_F(JWindowInputTest, HoverGoesToTheFrontmostWindowUnderThePointer) {
+    auto* front = AddWindow(0, 0, 100, 100);
+    auto* back = AddWindow(50, 50, 100, 100);
+    Move(75, 75);
+    EXPECT_EQ(front->m_Hovers, 1);
+    EXPECT_EQ(back->m_Hovers, 0);
+    Move(125, 125);
+    EXPECT_EQ(back->m_Hovers, 1);
+    back->SetEnabled(false);
+    Move(125, 125);
+    EXPECT_EQ(back->m_Hovers, 1) << "disabled windows are not hovered";
+    back->SetHoverWhenDisabled(true);
+    Move(125, 125);
+    EXPECT_EQ(back->m_Hovers, 2);
+}
+
+TEST_F(JWindowInputTest, DragDistanceIsPassedOnceTheSquaredLimitIsReached) {
+    auto* w = AddWindow(0, 0, 100, 100);
+    w->m_TakesPresses = true;
+    Press(10, 10);
+    CIntPoint out;
+    EXPECT_FALSE(w->PassedDragDistance(CIntPoint{12, 11}, CIntPoint{2, 1}, out, 16));
+    EXPECT_EQ(out.x, 0);
+    EXPECT_TRUE(w->PassedDragDistance(CIntPoint{14, 10}, CIntPoint{2, -1}, out, 16));
+    EXPECT_EQ(out.x, 4) << "the whole way from the press point";
+    EXPECT_EQ(out.y, 0);
+    EXPECT_TRUE(w->PassedDragDistance(CIntPoint{15, 10}, CIntPoint{1, 0}, out, 16));
+    EXPECT_EQ(out.x, 1);
+    EXPECT_FALSE(w->PassedDragDistance(CIntPoint{15, 10}, CIntPoint{0, 0}, out, 16));
+}
+
+TEST_F(JWindowInputTest, AutomaticHotKeysTakeTheFirstUnusedTitleCharacter) {
+    struct CAuto : CRecordingWindow {
+        using CRecordingWindow::CRecordingWindow;
+        bool WantsAutoHotKey() override { return true; }
+    };
+    CJSolidWindow panel(nullptr);
+    auto* save = new CAuto(&panel, "Save");
+    auto* stop = new CAuto(&panel, " Stop");
+    auto* fixed = new CAuto(&panel, "&Top");
+    panel.AddChild(fixed);
+    panel.AddChild(save);
+    panel.AddChild(stop);
+    panel.AssignHotKeys();
+    EXPECT_EQ(fixed->GetHotKey(), 'T');
+    EXPECT_EQ(save->GetHotKey(), 'S');
+    EXPECT_EQ(stop->GetHotKey(), 'O') << "S and T are taken, the space is skipped";
+    EXPECT_EQ(stop->GetHotKeyPosition(), 3);
+}
+
+} // namespace
