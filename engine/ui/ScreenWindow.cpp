@@ -61,7 +61,61 @@ void InstallScreenHooks() {
     hooks.m_CreateMessageBox = HookCreateMessageBox;
 }
 
+CScreenWindow* ToolkitCreateScreenWindow(CFrame* screenFrame, CFont* font) {
+    return new CScreenWindow(screenFrame, font);
+}
+
+void ToolkitDeleteScreenWindow(CScreenWindow* window) {
+    delete window;
+}
+
+void ToolkitUpdateScreenWindow(CScreenWindow* window, float seconds) {
+    window->Update(seconds);
+}
+
+void ToolkitDrawScreenWindow(CScreenWindow* window) {
+    window->DrawScreen();
+}
+
+bool ToolkitIsWindowShowing(CScreenWindow* window, int kind) {
+    if (kind == 0) {
+        for (CJWindow* child = window->GetFrontChild(); child; child = child->GetNextSibling()) {
+            if (child->IsVisible())
+                return true;
+        }
+        return false;
+    }
+    CJWindow* top = window->GetFrontChild();
+    return top && top->IsVisible() && top->GetOpacity() > 0.333f;
+}
+
+void ToolkitShowOnTop(CScreenWindow* window, CJWindow* shown, int placementCode) {
+    window->ShowOnTop(shown, placementCode);
+}
+
+void ToolkitSetDefaults(CFrameList* iconList, CFrameList* textureList, CFont* font) {
+    CJWindow::SetImageLists(iconList, textureList);
+    if (font)
+        CJWindow::SetDefaultFont(font);
+}
+
+// Installed as the library loads, so that the game base finds the toolkit whenever it is linked in.
+struct CToolkitHookInstaller {
+    CToolkitHookInstaller() { InstallWindowToolkitHooks(); }
+} g_ToolkitHookInstaller;
+
 } // namespace
+
+void InstallWindowToolkitHooks() {
+    CWindowToolkitHooks& hooks = GetWindowToolkitHooks();
+    hooks.m_CreateScreenWindow = ToolkitCreateScreenWindow;
+    hooks.m_DeleteScreenWindow = ToolkitDeleteScreenWindow;
+    hooks.m_UpdateScreenWindow = ToolkitUpdateScreenWindow;
+    hooks.m_DrawScreenWindow = ToolkitDrawScreenWindow;
+    hooks.m_IsWindowShowing = ToolkitIsWindowShowing;
+    hooks.m_ShowOnTop = ToolkitShowOnTop;
+    hooks.m_SetToolkitDefaults = ToolkitSetDefaults;
+}
 
 int CCharacterTypedMessage::GetClassMessageId() {
     static const int id = GetMessageId("CCharacterTypedMessage");

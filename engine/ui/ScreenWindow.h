@@ -150,3 +150,9 @@ private:
 
 // The first screen window constructed, or null.
 CScreenWindow* GetMainScreenWindow();
+
+// Clears the repeat records of every screen window that name the window (it is being destroyed).
+void ForgetWindowInScreenWindows(CJWindow* window);
+
+// Gives the game base the toolkit's screen window (done as the library loads; again is harmless).
+void InstallWindowToolkitHooks();
