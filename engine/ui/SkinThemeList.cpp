@@ -1,6 +1,9 @@
 // The skin theme list, made on first use, its theme lookups and the property that names a theme.
 #include "engine/ui/SkinThemeList.h"
 
+#include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenWindow.h"
+
 CSkinThemeList::CSkinThemeList() : CObjectArrayTemplate("Skin Themes", "Resources") {}
 
 CSkinTheme* CSkinThemeList::GetTheme(int index) {
@@ -32,6 +35,14 @@ CSkinTheme* CSkinThemeList::GetThemeByName(const char* name) {
 CSkinThemeList& GetSkinThemeList() {
     static CSkinThemeList list;
     return list;
+}
+
+CSkinTheme* MakeDefaultSkinTheme(const char* name, CScreenWindow* root) {
+    CSkinTheme* theme = GetSkinThemeList().GetThemeByName(name);
+    CJWindow::SetDefaultTheme(theme);
+    if (root != nullptr)
+        root->SetTheme(theme);
+    return theme;
 }
 
 CSkinThemeListProperty::CSkinThemeListProperty(const char* name, size_t offset, size_t size, size_t ignored,

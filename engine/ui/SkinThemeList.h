@@ -25,6 +25,11 @@ public:
 
 CSkinThemeList& GetSkinThemeList();
 
+class CScreenWindow;
+// Makes the named theme of the list the toolkit's default theme and the root screen window's theme (root may be
+// null); a name the list lacks stops the game with the not-found report.
+CSkinTheme* MakeDefaultSkinTheme(const char* name, CScreenWindow* root);
+
 // A property naming a skin theme. Touching the owner's properties does not load the theme. With noneByDefault the
 // empty value is none (-1) and is written empty; otherwise the default is item 0.
 class CSkinThemeListProperty : public CListProperty {

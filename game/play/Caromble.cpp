@@ -39,6 +39,7 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickServices.h"
@@ -342,6 +343,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetBrickInfoList(), "Brick Info", "Resources");
     DeclareList(GetBackgroundDefinitionList(), "Background Definition", "Resources");
     DeclareList(GetRoundList(), "Rounds", "Resources");
+    DeclareList(GetSkinThemeList(), "Skin Themes", "Resources");
     if (GetFileListList().IndexOfArray(&GetAudioArray()) < 0) {
         GetAudioArray().DeclareNamed("Audio", "Resources");
         GetAudioArray().Declare(nullptr, "Resources", 0);
@@ -380,6 +382,10 @@ void CCaromble::Initialize(CLogoSplash* splash) {
 
     CreatePlayerControllers();
     RecordInstallPath();
+
+    // The game's own skin theme styles every window built from now on and the root screen window; data without
+    // it stop here with the not-found report.
+    MakeDefaultSkinTheme("Caromble", GetScreenWindow());
 
     // The selected round set is loaded now, so that the first game does not wait for it; data without round
     // sets play the bundled levels in order.

@@ -4,6 +4,7 @@
 #include "engine/ui/SkinThemeList.h"
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
+#include "engine/ui/JWindow.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,23 @@ TEST_F(SkinThemeListTest, AMissingThemeNameStopsTheGame) {
     Put("Resources/Alpha.JWindowSkin", Theme(3));
     Scan();
     EXPECT_DEATH(m_List->GetThemeByName("Caromble"), "Caromble");
+}
+
+TEST_F(SkinThemeListTest, TheNamedThemeBecomesTheDefaultOfWindowsBuiltWithoutAParent) {
+    Put("Resources/Plain.JWindowSkin", Theme(3));
+    Put("Resources/Caromble.JWindowSkin", Theme(6));
+    GetSkinThemeList().Declare(nullptr, "Resources", 0);
+    CJWindow::ResetToolkitState();
+    CSkinTheme* theme = MakeDefaultSkinTheme("Caromble", nullptr);
+    EXPECT_EQ(MarginOf(theme), 6);
+    EXPECT_EQ(CJWindow::GetDefaultTheme(), theme);
+    {
+        CJWindow window(nullptr);
+        EXPECT_EQ(window.GetTheme(), theme);
+        EXPECT_EQ(window.GetMargin(), 6);
+    }
+    CJWindow::ResetToolkitState();
+    GetSkinThemeList().RemoveAll();
 }
 
 TEST_F(SkinThemeListTest, ThemeListPropertyNamesAThemeOrNone) {

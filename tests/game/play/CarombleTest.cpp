@@ -45,6 +45,9 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
     std::filesystem::create_directories("Data/Resources", error);
     std::filesystem::copy(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Fonts", "Data/Resources/Fonts",
                           std::filesystem::copy_options::recursive, error);
+    // The game's window theme, which the start-up requires.
+    std::filesystem::copy_file(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Caromble.JWindowSkin",
+                               "Data/Resources/Caromble.JWindowSkin", error);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories("Data");
