@@ -147,8 +147,12 @@ void CJWindow::UpdateScrollBars() {
     const int cw = m_ContentWidth;
     const int ch = m_ContentHeight;
     const int t = kScrollBarThickness;
-    const bool verticalNeeded = h < ch || (h < ch + t && w < cw);
-    const bool horizontalNeeded = w < cw || (verticalNeeded && w < cw + t);
+    // An axis whose content size was never set has nothing beyond the window to scroll to, even when the other
+    // axis's bar covers part of it.
+    const bool widthSet = info->m_ContentWidth != 0;
+    const bool heightSet = info->m_ContentHeight != 0;
+    const bool verticalNeeded = heightSet && (h < ch || (h < ch + t && widthSet && w < cw));
+    const bool horizontalNeeded = widthSet && (w < cw || (verticalNeeded && w < cw + t));
     const bool verticalRoom = w > (horizontalNeeded ? 2 * t : t) && h > (horizontalNeeded ? 4 * t : 3 * t);
     const bool horizontalRoom = h > (verticalNeeded ? 2 * t : t) && w > (verticalNeeded ? 4 * t : 3 * t);
     const bool wantVertical = verticalNeeded && verticalRoom;
