@@ -18,16 +18,16 @@ void CJWindowClassicTheme::ApplyTo(CJWindow* window, CJWindow* parent) {
         window->SetFont(parent->GetFont());
 }
 
-CButtonSkin* CJWindowClassicTheme::CreateButtonSkin(CJButton*) {
-    return nullptr;
+CButtonSkin* CJWindowClassicTheme::CreateButtonSkin(CJButton* button) {
+    return new CJWindowClassicButtonSkin(this, button);
 }
 
-CStaticTextSkin* CJWindowClassicTheme::CreateStaticTextSkin(CJStatic*) {
-    return nullptr;
+CStaticTextSkin* CJWindowClassicTheme::CreateStaticTextSkin(CJStatic* text) {
+    return new CJWindowClassicStaticSkin(this, text);
 }
 
-CFrameWindowSkin* CJWindowClassicTheme::CreateFrameWindowSkin(CJFrameWindow*) {
-    return nullptr;
+CFrameWindowSkin* CJWindowClassicTheme::CreateFrameWindowSkin(CJFrameWindow* window) {
+    return new CJWindowClassicFrameWindowSkin(this, window);
 }
 
 CJWindowClassicTheme* GetClassicTheme() {
