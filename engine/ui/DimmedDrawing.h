@@ -1,16 +1,20 @@
 // CDimmedDrawing dims a disabled or grayed control for the length of one draw: the shared translucent and
-// black-bias blit types lose opacity, and each gets its own opacity back at the end.
+// black-bias blit types lose opacity (and, when asked, the toolkit's bevel shades half their alphas), and each
+// gets its own value back at the end.
 #pragma once
 
 #include "engine/blit/BlitBlackBias.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitType.h"
+#include "engine/ui/JWindow.h"
 
 class CDimmedDrawing {
 public:
-    explicit CDimmedDrawing(bool dim) : m_Dim(dim) {
+    explicit CDimmedDrawing(bool dim, bool shades = false) : m_Dim(dim), m_Shades(dim && shades) {
         if (!m_Dim)
             return;
+        if (m_Shades)
+            CJWindow::SetBevelShadeAlphas(12, 24, 64, 80);
         m_Trans = GetBlitTrans()->GetOpacity();
         m_BlackBias = GetBlitBlackBias()->GetOpacity();
         GetBlitTrans()->SetOpacity(0.4f);
@@ -19,6 +23,8 @@ public:
     ~CDimmedDrawing() {
         if (!m_Dim)
             return;
+        if (m_Shades)
+            CJWindow::SetBevelShadeAlphas(24, 48, 128, 160);
         GetBlitTrans()->SetOpacity(m_Trans);
         GetBlitBlackBias()->SetOpacity(m_BlackBias);
     }
@@ -27,6 +33,7 @@ public:
 
 private:
     bool m_Dim;
+    bool m_Shades;
     float m_Trans = 1.0f;
     float m_BlackBias = 1.0f;
 };

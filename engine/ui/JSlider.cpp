@@ -113,7 +113,7 @@ void CJSlider::DrawOutline(CFrameInterface* frame, const CColor& colour) {
 }
 
 void CJSlider::Draw(CFrameInterface* frame) {
-    CDimmedDrawing dim(!IsEnabledInParent() || m_Grayed);
+    CDimmedDrawing dim(!IsEnabledInParent() || m_Grayed, true);
     const int w = GetWidth();
     const int h = GetHeight();
     const int unit = GetUnit();
