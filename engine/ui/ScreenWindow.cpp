@@ -78,13 +78,8 @@ void ToolkitDrawScreenWindow(CScreenWindow* window) {
 }
 
 bool ToolkitIsWindowShowing(CScreenWindow* window, int kind) {
-    if (kind == 0) {
-        for (CJWindow* child = window->GetFrontChild(); child; child = child->GetNextSibling()) {
-            if (child->IsVisible())
-                return true;
-        }
-        return false;
-    }
+    if (kind == 0)
+        return window->HasChildren();
     CJWindow* top = window->GetFrontChild();
     return top && top->IsVisible() && top->GetOpacity() > 0.333f;
 }

@@ -39,6 +39,7 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/JWindow.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
@@ -380,6 +381,36 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), screen.GetBitDepth());
     m_ScreenFrame->SetBackgroundFrame(m_BackFrame.get());
 
+    // The window toolkit: its standard cursors, then the root screen window over the game's screen frame.
+    static const struct {
+        int m_Index;
+        const char* m_Name;
+    } kToolkitCursors[] = {
+        {0, "MouseCursor"},
+        {1, "Text Cursor"},
+        {2, "Set X Cursor"},
+        {3, "Set Y Cursor"},
+        {4, "Set XY Cursor"},
+        {5, "Can Move Cursor"},
+        {6, "Moving Cursor"},
+        {7, "Can Move X Cursor"},
+        {8, "Moving X Cursor"},
+        {9, "Can Move Y Cursor"},
+        {10, "Moving Y Cursor"},
+        {11, "Can Resize Cursor"},
+        {12, "Resizing Cursor"},
+        {13, "Can Resize Other Cursor"},
+        {14, "Resizing Other Cursor"},
+        {16, "Page Up Cursor"},
+        {18, "Page Down Cursor"},
+        {20, "Page Left Cursor"},
+        {22, "Page Right Cursor"},
+    };
+    for (const auto& cursor : kToolkitCursors)
+        CJWindow::LoadStandardCursor(cursor.m_Index, cursor.m_Name);
+    SetScreenWindows(m_ScreenFrame.get(), &GetFrameList(), nullptr, FindFont("OCR Monospaced Numbers"),
+                     FindFont("Small Blue"));
+
     CreatePlayerControllers();
     RecordInstallPath();
 
@@ -505,7 +536,7 @@ void CCaromble::Update(float step) {
     if (CSequence* cursor = GetMouse().GetCursorSequence())
         GetMouse().AdvanceCursorAnimation(step, static_cast<int>(cursor->GetFrameCount()),
                                           cursor->GetEffectiveFramesPerSecond());
-    const bool windowOpen = false;
+    const bool windowOpen = IsWindowShowing(0);
     for (std::unique_ptr<CPlayerController>& controller : m_PlayerControllers) {
         if (controller)
             controller->Update(windowOpen);
@@ -573,6 +604,7 @@ void CCaromble::Present() {
             DrawScoreBoard(m_ScreenFrame.get());
         m_Playfield->DrawOverlays(m_ScreenFrame.get());
     }
+    DrawWindows();
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());
     screen.Unlock();

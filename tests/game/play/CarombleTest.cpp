@@ -156,6 +156,14 @@ void RunStartupChecks(const std::string& folder) {
     }
     GetKeyboard().OnKeyUp(42);
 
+    // Typed keys reach the game through the window toolkit's root screen window, which the start-up made.
+    Check(game->GetScreenWindow() != nullptr, "the start-up made the root screen window");
+    GetKeyboard().OnKeyDown(42);
+    GetKeyboard().PutTypedChar(2);
+    game->Update(1.0f / 60.0f);
+    GetKeyboard().OnKeyUp(42);
+    Check(game->GetBackgroundDetailLevel() == 1, "typed F5 with Shift", game->GetBackgroundDetailLevel());
+
     // F10 writes numbered screenshots into the working folder; 100 follows 00 to 99.
     game->Present();
     game->OnCharacterTyped(25);
