@@ -459,4 +459,11 @@ TEST_F(JWindowTest, QueriesOverTheTree) {
     EXPECT_EQ(m_Root->m_Notifications, (std::vector<int>{kNotifyChanged})) << "passed up the chain";
 }
 
+TEST_F(JWindowTest, TheTestFontDrawsSignsBeyondItsBitmap) {
+    CJString arrow(u"\u25BC");
+    EXPECT_EQ(GetUiTestFont()->GetTextWidth(arrow), 8);
+    GetUiTestFont()->DrawText(&m_Frame, 10, 10, arrow);
+    EXPECT_NE(Pixel(12, 15), 0u);
+}
+
 } // namespace

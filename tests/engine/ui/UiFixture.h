@@ -16,14 +16,38 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
-// The test font: space 4, lower case 14, upper case 10, digits 8, others 6 pixels wide; line height 15.
-inline CFontBitmap* GetUiTestFont() {
-    static std::unique_ptr<CFontBitmap> font = [] {
-        auto made = std::make_unique<CFontBitmap>();
+// The test font: space 4, lower case 14, upper case 10, digits 8, others 6 pixels wide; line height 15. Codes above
+// the bitmap's range (the arrows and signs the controls draw) get an 8-pixel block instead of a face lookup.
+class CUiTestFont : public CFontBitmap {
+public:
+    CFontGlyph* GetGlyph(uint32_t code) override {
+        if (code <= m_LastCode)
+            return CFontBitmap::GetGlyph(code);
+        CFontGlyph& glyph = m_Extra[code];
+        if (!glyph.m_Frame) {
+            const CFrame* model = CFontBitmap::GetGlyph('X')->m_Frame;
+            auto* frame = new CFrame;
+            frame->AllocateAndBuildRows(8, model ? model->GetHeight() : 15, 32);
+            frame->Fill(CColor(static_cast<uint8_t>(code), 0, 0, 255));
+            if (model)
+                frame->SetOffset(model->GetOffsetX(), model->GetOffsetY());
+            glyph.SetFrame(frame);
+        }
+        return &glyph;
+    }
+
+private:
+    std::map<uint32_t, CFontGlyph> m_Extra;
+};
+
+inline CUiTestFont* GetUiTestFont() {
+    static std::unique_ptr<CUiTestFont> font = [] {
+        auto made = std::make_unique<CUiTestFont>();
         made->m_FirstCode = 32;
         made->m_LastCode = 126;
         std::unique_ptr<CFrame> image(MakeTestFontImage(32, 126, TestGlyphWidth, 20, 2, 17));
