@@ -3,6 +3,7 @@
 
 #include "engine/ui/JWindow.h"
 #include "engine/ui/ScreenWindow.h"
+#include "engine/ui/SkinThemeBrowserItem.h"
 
 CSkinThemeList::CSkinThemeList() : CObjectArrayTemplate("Skin Themes", "Resources") {}
 
@@ -12,6 +13,10 @@ CSkinTheme* CSkinThemeList::GetTheme(int index) {
     CObject* object = CObjectArrayBase::GetAt(index);
     return object != nullptr && object->IsKindOf(CSkinTheme::SGetClassInfo()) ? static_cast<CSkinTheme*>(object)
                                                                               : nullptr;
+}
+
+CImageBrowserItemBridge* CSkinThemeList::CreateBrowserItem(int index) {
+    return new CSkinThemeBrowserItem(this, index);
 }
 
 CObject* CSkinThemeList::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {

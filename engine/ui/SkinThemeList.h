@@ -6,6 +6,8 @@
 #include "engine/object/ListProperty.h"
 #include "engine/ui/SkinTheme.h"
 
+class CImageBrowserItemBridge;
+
 struct CSkinThemeFileExtension {
     static const char* GetFileExtensions() { return "JWindowSkin"; }
 };
@@ -19,6 +21,8 @@ public:
     CSkinTheme* GetTheme(int index);
     // The named theme; a name the list lacks stops the game with the not-found report.
     CSkinTheme* GetThemeByName(const char* name);
+    // The asset browser's live preview of the theme at the index (the caller deletes it).
+    CImageBrowserItemBridge* CreateBrowserItem(int index);
     // A failed load's message ends with the file it came from, so that a broken theme file can be found.
     CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
 };
