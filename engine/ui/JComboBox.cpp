@@ -68,9 +68,10 @@ void CJComboBox::Construct(int widthUnits) {
     AddChild(button, kPlaceRightOfRef, field, -1, 0);
     field->FitWidth();
     button->Place(kPlaceRightOfRef, field, -1, 0);
+    // Growing only widened the combo; it ends at the button.
+    SetSize(button->GetRect().right, std::max(field->GetHeight(), button->GetRect().bottom));
     m_Field = field;
     m_DropButton = button;
-    SetSize(button->GetRect().right, std::max(field->GetHeight(), button->GetRect().bottom));
     ActivateChild(field);
 }
 
