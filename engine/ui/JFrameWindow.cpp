@@ -318,7 +318,11 @@ void CJFrameWindow::ArrangeRow(CJWindow* first, CJWindow* last, int extra, bool 
         widest = std::max(widest, window->GetWidth());
     }
     const int margin = GetMargin();
-    if (equalize && GetWidth() >= (count - 1) * spacing + count * widest + 2 * margin)
+    const int equalRow = (count - 1) * spacing + count * widest + 2 * margin;
+    // A frame that may grow makes room for the equal row first, so that its buttons always match.
+    if (equalize && grow && GetWidth() < equalRow)
+        SetWidth(equalRow);
+    if (equalize && GetWidth() >= equalRow)
         first->EqualizeWidths(last, 0);
     for (CJWindow* window = first; window; window = window == last ? nullptr : next(window))
         total += window->GetWidth();

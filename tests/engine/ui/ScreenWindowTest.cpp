@@ -1,17 +1,8 @@
 // The screen window driven the way the game drives it: the mouse and keyboard state is changed, one Update polls
 // it, and the tests check what reached the windows, what went to the game plug-ins, the tip and the drawn pixels.
-#include "engine/ui/ScreenWindow.h"
-#include "engine/app/GameBase.h"
-#include "engine/app/Keyboard.h"
-#include "engine/app/Mouse.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
-
-uint64_t g_FakeNow = 100000;
-uint64_t FakeClock() {
-    return g_FakeNow;
-}
 
 // Records the keys that reach the game as typed-character messages.
 class CTypedKeyRecorder : public CGamePlugIn {
@@ -75,45 +66,9 @@ public:
     std::string m_Clipboard;
 };
 
-class ScreenWindowTest : public UiTest {
+class ScreenWindowTest : public ScreenTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        SetGameClock(FakeClock);
-        GetMouse().ClearButtonBits(0x1F);
-        GetMouse().TakeDoubleClick(0x1F);
-        GetMouse().TakeWheelClicks();
-        GetMouse().SetCursorSequence(nullptr, false, false, false);
-        GetMouse().OnMove(10, 10);
-        GetKeyboard().Reset(true);
-        m_Screen = new CScreenWindow(&m_Frame, GetUiTestFont());
-    }
-    void TearDown() override {
-        delete m_Screen;
-        m_Screen = nullptr;
-        for (int key : {kScanLeftShift, kScanLeftCtrl, kScanLeftAlt})
-            GetKeyboard().OnKeyUp(key);
-        GetMouse().ClearButtonBits(0x1F);
-        SetGameClock(nullptr);
-        UiTest::TearDown();
-    }
-
-    template <typename T> T* AddToScreen(int x, int y, int w, int h) {
-        T* window = new T(m_Screen);
-        window->SetPositionAndSize(x, y, w, h);
-        m_Screen->AddChild(window, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
-        return window;
-    }
-    void Step(int milliseconds = 16) {
-        g_FakeNow += static_cast<uint64_t>(milliseconds);
-        m_Screen->Update(milliseconds / 1000.0f);
-    }
-    void MoveMouse(int x, int y) { GetMouse().OnMove(x, y); }
-    void Hold(int button) { GetMouse().SetButtonBits(1 << button); }
-    void Lift(int button) { GetMouse().ClearButtonBits(1 << button); }
     void Type(int key) { GetKeyboard().PutTypedChar(key); }
-
-    CScreenWindow* m_Screen = nullptr;
 };
 
 TEST_F(ScreenWindowTest, IsTheRootAndTheMainScreenWindow) {
