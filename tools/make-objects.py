@@ -883,7 +883,8 @@ def interface(data):
     # The window toolkit's theme of the game: dark blue glass panels with light bevels, light text in the game's
     # fonts. It names no images, so that it loads wherever the fonts do.
     def bevel(fill, top_outer, top_inner, bottom_inner, bottom_outer):
-        return Obj("CClassicSkinBorder", ("Background Color", fill), ("Texture Margin", 0),
+        return Obj("CClassicSkinBorder", ("Texture/Background Texture", ""), ("Background Color", fill),
+                   ("Texture Margin", 0),
                    ("Top Outer Color", top_outer), ("Top Inner Color", top_inner),
                    ("Bottom Inner Color", bottom_inner), ("Bottom Outer Color", bottom_outer))
     write(data, "Caromble.JWindowSkin", Obj(
