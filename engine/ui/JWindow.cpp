@@ -1024,6 +1024,8 @@ void CJWindow::SetDefaultTheme(CSkinTheme* theme) {
 void CJWindow::SetImageLists(CFrameList* iconList, CFrameList* textureList) {
     State().m_IconList = iconList;
     State().m_TextureList = textureList;
+    // Windows built from now on find the textures in the new list.
+    State().m_TexturesLookedUp = false;
 }
 
 CFrameList* CJWindow::GetIconList() {

@@ -217,9 +217,16 @@ bool CJWindow::HotKeyPressed(int key) {
             }
             if (target) {
                 refused = true;
-                next = target->m_NextSibling;
-                if (target->m_Modal)
-                    break;
+                // The walk goes on behind the refused target; a target found by wrapping round to the front
+                // must not restart it.
+                bool behind = false;
+                for (CJWindow* w = child->m_NextSibling; w && !behind; w = w->m_NextSibling)
+                    behind = w == target;
+                if (behind) {
+                    next = target->m_NextSibling;
+                    if (target->m_Modal)
+                        break;
+                }
             }
         }
         if (child->m_Modal)

@@ -92,6 +92,17 @@ TEST_F(JWindowInputTest, AHotKeyOfOnlyDisabledControlsIsRefusedWithTheErrorSound
     EXPECT_EQ(button->m_HotKeys, 1);
 }
 
+TEST_F(JWindowInputTest, ALabelAtTheBackWhoseControlIsDisabledDoesNotLoop) {
+    CSoundRecorder sounds;
+    auto* field = AddWindow(0, 0, 10, 10);
+    field->SetTabStop(true);
+    field->SetEnabled(false);
+    auto* label = new CRecordingWindow(m_Root, "&Size");
+    m_Root->AddChild(label);
+    EXPECT_TRUE(HotKey('s')) << "the label's control is found by wrapping round";
+    EXPECT_EQ(sounds.m_Sounds.size(), 1u);
+}
+
 TEST_F(JWindowInputTest, AModalFrontWindowTakesEveryPressAndShieldsItsSiblings) {
     auto* behind = AddWindow(0, 0, 400, 400);
     behind->m_TakesPresses = true;

@@ -72,6 +72,16 @@ TEST_F(JWindowScrollTest, BothBarsLeaveACornerAndShortenEachOther) {
     EXPECT_FALSE(pane->HasChildren());
 }
 
+TEST_F(JWindowScrollTest, TheWheelOverAScrollingWindowMovesItsContent) {
+    CJWindow* pane = AddWindow(0, 0, 200, 100);
+    pane->EnableScrolling(true);
+    pane->SetScrollExtent(0, 1000);
+    CJWindow* row = AddWindow(0, 0, 100, 20, pane);
+    EXPECT_TRUE(m_Root->MouseWheel(-1, CIntPoint{50, 50}));
+    EXPECT_GT(pane->GetScrollY(), 0);
+    EXPECT_EQ(row->GetScreenRect().top, -pane->GetScrollY());
+}
+
 TEST_F(JWindowScrollTest, ANarrowWindowNeverShowsAVerticalBar) {
     CJWindow* pane = AddWindow(0, 0, 15, 100);
     pane->EnableScrolling(true);

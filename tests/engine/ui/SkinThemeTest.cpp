@@ -1,5 +1,6 @@
 // Themes as the window base uses them: the default theme for windows built without a parent, the classic theme's
 // styling, a theme's chance to style a window under construction, and its background texture.
+#include "engine/frames/FrameList.h"
 #include "engine/object/ClassInfo.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -69,6 +70,26 @@ TEST_F(SkinThemeTest, TheBackgroundTextureIsTheThemesBeforeTheToolkits) {
     EXPECT_EQ(window.GetBackgroundTexture(), nullptr) << "no theme texture and no texture list";
     theme.m_Texture = &texture;
     EXPECT_EQ(window.GetBackgroundTexture(), &texture);
+}
+
+TEST_F(SkinThemeTest, WindowTexturesComeFromTheTextureListWithInactiveFallbacks) {
+    CFrameList textures;
+    auto* active = new CFrame;
+    active->AllocateAndBuildRows(8, 8, 32);
+    auto* tile = new CFrame;
+    tile->AllocateAndBuildRows(8, 8, 32);
+    textures.AddObject(active, CJString("Window Texture"));
+    textures.AddObject(tile, CJString("Window Title Tile"));
+    CJWindow::SetImageLists(nullptr, &textures);
+    CJWindow window(nullptr);
+    EXPECT_EQ(CJWindow::GetWindowTexture(true), active);
+    EXPECT_EQ(CJWindow::GetWindowTexture(false), active) << "no inactive texture: the active one";
+    EXPECT_EQ(CJWindow::GetWindowTitleTile(false), tile);
+    window.SetActive(true);
+    EXPECT_EQ(window.GetBackgroundTexture(), active);
+    CJWindow::SetImageLists(nullptr, nullptr);
+    CJWindow later(nullptr);
+    EXPECT_EQ(CJWindow::GetWindowTexture(true), nullptr) << "without a texture list windows use their colour";
 }
 
 } // namespace
