@@ -81,13 +81,27 @@ TEST_F(ButtonTest, CommandRunsInsteadOfTheNotification) {
     EXPECT_EQ(Notifications(kNotifyUsed), 0);
 }
 
+// A panel whose presses do not raise the child under them, so the pressed button stays behind the other.
+class CFlatPanel : public CRecordingWindow {
+public:
+    using CRecordingWindow::CRecordingWindow;
+    bool ActivatesChildOnClick() override { return false; }
+};
+
 TEST_F(ButtonTest, ReleaseReachesAPressedButtonBehindAnother) {
-    CJButton* back = AddButton("Back", 100, 100);
-    AddButton("Front", 300, 100); // added later, so behind in the walk order? the front child is the first added
-    m_Root->ActivateChild(m_Root->GetBackChild());
+    auto* panel = AddWindow<CFlatPanel>(0, 0, 400, 200);
+    auto* front = new CJButton(panel, "Front");
+    front->MoveTo(200, 100);
+    panel->AddChild(front, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    auto* back = new CJButton(panel, "Back");
+    back->MoveTo(100, 100);
+    panel->AddChild(back, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    ASSERT_EQ(panel->GetFrontChild(), front);
     Press(105, 105);
+    EXPECT_TRUE(back->IsPressed());
     Release(105, 105);
     EXPECT_TRUE(back->TakeClicked());
+    EXPECT_FALSE(front->TakeClicked());
 }
 
 // A button whose owner drags it once the pointer moved far enough.
