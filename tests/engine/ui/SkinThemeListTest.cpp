@@ -5,6 +5,7 @@
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
 #include "engine/ui/JWindow.h"
+#include "engine/ui/SkinBorder.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,35 @@ TEST_F(SkinThemeListTest, ABrokenFileIsReportedWithItsNameAndNothingIsHandedOut)
     EXPECT_EQ(m_List->GetTheme(0), nullptr);
     EXPECT_NE(std::string(m_List->GetLastError().GetText()).find("Broken"), std::string::npos)
         << m_List->GetLastError().GetText();
+}
+
+TEST_F(SkinThemeListTest, OwnedObjectsOfTheWrongClassAreNeverTakenForSkinData) {
+    const char* const texts[] = {
+        "CJWindowAlphaTheme\r\n{\r\n\tOptions=CClassicSkinBorder\r\n\t{\r\n\t}\r\n}\r\n",
+        "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n\t\tWindow Border=CAlphaSkinData\r\n"
+        "\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n",
+        "CJWindowAlphaTheme\r\n{\r\n\tOptions=CNoSuchClass\r\n\t{\r\n\t}\r\n}\r\n",
+        "CJWindowAlphaTheme\r\n{\r\n\tOptions=\r\n}\r\n",
+        "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n\t\tMargin=abc\r\n\t\tButton Border=\r\n"
+        "\t}\r\n}\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        Put("Resources/Odd.JWindowSkin", text);
+        m_List = std::make_unique<CSkinThemeList>();
+        Scan();
+        m_List->SetFatalOnLoadError(false);
+        CSkinTheme* theme = m_List->GetTheme(0);
+        if (theme == nullptr) {
+            EXPECT_NE(std::string(m_List->GetLastError().GetText()).find("Odd.JWindowSkin"), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(theme->IsKindOf(CJWindowAlphaTheme::SGetClassInfo()));
+        CAlphaSkinData* data = static_cast<CJWindowAlphaTheme*>(theme)->GetData();
+        ASSERT_TRUE(data->IsKindOf(CAlphaSkinData::SGetClassInfo()));
+        for (CSkinBorder* border : {data->m_WindowBorder, data->m_ButtonBorder, data->m_ListBoxBorder})
+            EXPECT_TRUE(border == nullptr || border->IsKindOf(CSkinBorder::SGetClassInfo()));
+    }
 }
 
 TEST_F(SkinThemeListTest, ABrokenFileStopsTheGameNamingTheFileWhenTheListReportsErrors) {
