@@ -157,6 +157,27 @@ TEST_F(AlphaSkinTest, CaptionStaysWhenTheDataSaysSo) {
     EXPECT_EQ(FirstCaptionColumn(button), released);
 }
 
+TEST_F(AlphaSkinTest, FrameWindowTitleMayStandAboveTheWindow) {
+    m_Theme.GetData()->m_HeadingOffset = -20;
+    delete m_Theme.GetData()->m_WindowBorder;
+    m_Theme.GetData()->m_WindowBorder = FillBorder(kBlue);
+    auto* window = new CJFrameWindow(m_Root, CJString("Hi"));
+    window->SetPositionAndSize(100, 100, 120, 80);
+    m_Root->AddChild(window, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    DrawAll();
+    EXPECT_EQ(Pixel(100, 100), kBlue);
+    EXPECT_EQ(Pixel(219, 179), kBlue);
+    EXPECT_EQ(Pixel(99, 100), 0u);
+    // Glyph pixels of the title above the window's top edge.
+    int above = 0;
+    for (int y = 80; y < 100; ++y)
+        for (int x = 130; x < 190; ++x) {
+            const uint32_t p = Pixel(x, y);
+            above += (p & 0xFFFF) == 0 && (p >> 16) > 0x20;
+        }
+    EXPECT_GT(above, 0);
+}
+
 TEST_F(WindowSkinTest, TitleHeightsOfClassicAndAlphaFrameWindows) {
     const int h = GetUiTestFont()->GetLineHeight();
     CJFrameWindow untitled(m_Root);
