@@ -318,11 +318,15 @@ void CJListBox::RemoveItem(int node) {
     CVirtualArray* array = m_Tree ? m_Tree->GetArray() : nullptr;
     if (!array || node < 0 || node >= array->GetCount())
         return;
-    // The selection would otherwise move to the item that takes the removed one's place.
-    if (GetSelectedData() == node)
-        Select(-1, true);
+    // Items after the removed one move up by one index; the selection stays on its item.
+    const int selected = GetSelectedData();
+    Select(-1, true);
     array->RemoveAt(node);
     SetList(array, m_Filter);
+    if (selected > node)
+        SelectByData(selected - 1, true);
+    else if (selected >= 0 && selected < node)
+        SelectByData(selected, true);
 }
 
 // ---- expanding and collapsing ----

@@ -323,14 +323,14 @@ TEST_F(ListBoxTest, WheelGlidesTowardsItsTarget) {
     EXPECT_EQ(box->GetScroll(), 0);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        box->StepScroll();
+        DrawAll();
         seen.push_back(box->GetScroll());
     }
     // More than a row away: jump to one row away; then 4 pixels per frame.
     const int start = target - RowHeight();
     EXPECT_EQ(seen, (std::vector<int>{start, start + 4, start + 8, start + 12}));
     for (int i = 0; i < 10; ++i)
-        box->StepScroll();
+        DrawAll();
     EXPECT_EQ(box->GetScroll(), target);
     EXPECT_EQ(static_cast<int>(box->GetScrollBar()->GetValue()), target);
 
@@ -441,4 +441,74 @@ TEST_F(ListBoxTest, CutOffCellShowsItsTextInATipOverTheCell) {
 
     GetJWindowScreenHooks().m_ShowToolTip = saved;
     delete screen;
+}
+
+TEST_F(ListBoxTest, TabFindsTheNextItemHoldingTheTypedText) {
+    CJListBox* box = AddList(MakeList({"alpha", "beta", "alphabet", "gamma alpha"}), 4);
+    Key('a');
+    Key('l');
+    Key('p');
+    EXPECT_EQ(box->GetSelectedRow(), 0);
+    Key(9);
+    EXPECT_EQ(box->GetSelectedRow(), 2);
+    Key(9);
+    EXPECT_EQ(box->GetSelectedRow(), 3);
+    EXPECT_EQ(box->GetTypeAheadOffset(), 6);
+    Key(9);
+    EXPECT_EQ(box->GetSelectedRow(), 0);
+    // Without typed text Tab is left to the parent.
+    Key(10);
+    EXPECT_FALSE(box->KeyPressed(9));
+}
+
+TEST_F(ListBoxTest, SlashCompletesTheTypedTextToTheNextFolderOfAFlatList) {
+    CJListBox* box = AddList(MakeList({"Maps/Desert/one", "Maps/Forest/two", "Music/three"}), 3);
+    Key('m');
+    EXPECT_EQ(box->GetSelectedRow(), 0);
+    Key('/');
+    EXPECT_STREQ(box->GetTypeAheadText().GetText(), "Maps/");
+    Key('f');
+    EXPECT_STREQ(box->GetSelectedText().GetText(), "Maps/Forest/two");
+}
+
+TEST_F(ListBoxTest, DrawsTreeLinesInTheBackgroundColour) {
+    CDynamicList* list = MakeList({"Fruit/apple", "Fruit/pear", "nut"});
+    CDirectoryTree tree(list);
+    CJListBox* box = AddTree(&tree, 5);
+    ASSERT_EQ(RowTexts(box), (std::vector<std::string>{"Fruit", "apple", "pear", "nut"}));
+    DrawAll();
+    const uint32_t line = 0xBABABA;
+    // Level 1 lines run in the cell that starts at the text area, one unit and a pixel into the list.
+    const int lineX = box->GetScreenRect().left + Unit() + 1 + 2 * Unit();
+    const int appleTop = RowY(box, 1) - 10;
+    const int pearTop = RowY(box, 2) - 10;
+    EXPECT_EQ(Pixel(lineX, appleTop + 1), line);
+    EXPECT_EQ(Pixel(lineX, appleTop + RowHeight() - 2), line);
+    EXPECT_EQ(Pixel(lineX + 2, appleTop + RowHeight() / 2), line);
+    // pear is the last child: its line stops at the middle.
+    EXPECT_EQ(Pixel(lineX, pearTop + 1), line);
+    EXPECT_NE(Pixel(lineX, pearTop + RowHeight() - 2), line);
+}
+
+TEST_F(ListBoxTest, TypedCharactersAreHighlightedInTheSelectedRow) {
+    CJListBox* box = AddList(MakeList({"apple", "banana"}), 2);
+    Key('b');
+    DrawAll();
+    const int top = RowY(box, 1) - 10;
+    EXPECT_EQ(Pixel(box->GetScreenRect().left + Unit() + 3, top), 0x3F9AFFu);
+    // After two seconds the highlight is gone.
+    g_Now += 2100;
+    DrawAll();
+    EXPECT_TRUE(box->GetTypeAheadText().IsEmpty());
+    EXPECT_EQ(Pixel(box->GetScreenRect().left + Unit() + 3, top), 0x655B55u);
+}
+
+TEST_F(ListBoxTest, RemovingAnItemRebuildsTheRows) {
+    CDynamicList* list = MakeList({"a", "b", "c"});
+    CJListBox* box = AddList(list, 3);
+    box->Select(2, true);
+    box->RemoveItem(1);
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(RowTexts(box), (std::vector<std::string>{"a", "c"}));
+    EXPECT_STREQ(box->GetSelectedText().GetText(), "c");
 }
