@@ -2,6 +2,7 @@
 // first), a file of another class or a broken file is refused with a message naming it, and the property that
 // names a theme reads names without loading them.
 #include "engine/ui/SkinThemeList.h"
+#include "engine/editors/NewFileOptions.h"
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
 #include "engine/ui/JWindow.h"
@@ -131,6 +132,21 @@ TEST_F(SkinThemeListTest, AMissingThemeNameStopsTheGame) {
     Put("Resources/Alpha.JWindowSkin", Theme(3));
     Scan();
     EXPECT_DEATH(m_List->GetThemeByName("Caromble"), "Caromble");
+}
+
+TEST_F(SkinThemeListTest, NewThemesAreMadeOnlyOfAConcreteThemeClass) {
+    Scan();
+    std::unique_ptr<CNewFileOptionsCObject> options(m_List->CreateNewFileOptions());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->m_BaseClass, CSkinTheme::SGetClassInfo());
+    EXPECT_STREQ(options->m_Extension.GetText(), ".JWindowSkin");
+    options->m_Name = "Fresh";
+    EXPECT_EQ(m_List->Duplicate(options.get()), -1);
+    EXPECT_EQ(m_List->GetCount(), 0);
+    options->m_ClassToCreate = CJWindowAlphaTheme::SGetClassInfo();
+    const int index = m_List->Duplicate(options.get());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(MarginOf(m_List->GetTheme(index)), 8);
 }
 
 TEST_F(SkinThemeListTest, TheNamedThemeBecomesTheDefaultOfWindowsBuiltWithoutAParent) {
