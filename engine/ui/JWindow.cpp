@@ -877,6 +877,11 @@ CScreenWindow* CJWindow::GetScreenWindow() {
     return root->IsScreenWindow() ? static_cast<CScreenWindow*>(root) : nullptr;
 }
 
+bool CJWindow::HasMouseRepeatFired() {
+    CScreenWindow* screen = GetScreenWindow();
+    return screen && screen->HasMouseRepeatFired();
+}
+
 void CJWindow::ShowOnTop(CJWindow* window, int code) {
     (m_Parent ? m_Parent : this)->AddChildOnTop(window, code, nullptr, kDefaultGap, kDefaultGap, 0);
 }

@@ -345,6 +345,8 @@ public:
     void ShowToolTip(int kind, const CJString& text, int x = -1, int y = -1);
     void ShowToolTipEx(int kind, int underlineStart, const CJString& text, int x, int y, int underlineLength);
     void RequestMouseRepeat(int delayMs, int intervalMs);
+    // Whether the screen window's repeat of the button being handled has fired (false without a screen window).
+    bool HasMouseRepeatFired();
     void ReleaseMouseCapture();
     void FocusFirstTabStop();
     bool PassedDragDistance(const CIntPoint& point, const CIntPoint& deltaIn, CIntPoint& deltaOut,
