@@ -64,13 +64,16 @@ int TextWidthOf(CFont* font, const CJString& text) {
     return font ? font->GetTextWidth(text) : 0;
 }
 
-// The part of a path after its last separator.
-const char* AfterLastSeparator(const char* name) {
-    const char* part = name;
-    for (const char* c = name; *c; ++c)
-        if (*c == '/' || *c == '\\')
-            part = c + 1;
-    return part;
+// The part of a path after its last separator (narrow or wide names).
+CJString AfterLastSeparator(const CJString& name) {
+    int start = 0;
+    const int length = name.GetLength();
+    for (int i = 0; i < length; ++i) {
+        const unsigned int c = name.GetAtUnchecked(i);
+        if (c == '/' || c == '\\')
+            start = i + 1;
+    }
+    return start == 0 ? name : name.Mid(start);
 }
 
 // The leading digits of a text (after removing everything but digits and dots) as an integer.
@@ -974,7 +977,7 @@ bool CJListBox::SearchArray(int start) {
         const int from = pass == 0 ? start : 0;
         const int to = pass == 0 ? count : start;
         for (int item = from; item < to; ++item) {
-            const CJString name(AfterLastSeparator(array->GetItemNameString(item).GetText()));
+            const CJString name = AfterLastSeparator(array->GetItemNameString(item));
             const int at = name.FindNoCase(m_TypeAheadText);
             if (at < 0)
                 continue;

@@ -512,3 +512,20 @@ TEST_F(ListBoxTest, RemovingAnItemRebuildsTheRows) {
     EXPECT_EQ(RowTexts(box), (std::vector<std::string>{"a", "c"}));
     EXPECT_STREQ(box->GetSelectedText().GetText(), "c");
 }
+
+TEST_F(ListBoxTest, TypingTheNameOfAnItemInAClosedFolderOpensIt) {
+    std::vector<std::string> names;
+    for (const char* folder : {"Alpha", "Beta", "Gamma"})
+        for (int i = 0; i < 5; ++i)
+            names.push_back(std::string(folder) + "/" + folder[0] + std::to_string(i) + "x");
+    std::vector<const char*> pointers;
+    for (const std::string& name : names)
+        pointers.push_back(name.c_str());
+    CDirectoryTree tree(MakeList(pointers));
+    CJListBox* box = AddTree(&tree, 10);
+    ASSERT_EQ(box->GetRowCount(), 3);
+    Key('3');
+    EXPECT_STREQ(box->GetSelectedText().GetText(), "A3x");
+    EXPECT_EQ(box->GetTypeAheadOffset(), 1);
+    EXPECT_EQ(box->GetRowCount(), 8);
+}
