@@ -29,6 +29,14 @@ CColor Cached(const CColor& colour) {
     return CColor(colour.m_Red, colour.m_Green, colour.m_Blue, colour.m_Alpha);
 }
 
+// Border coordinates are sums of file values and window sizes; they are kept within a range that no frame
+// reaches, so that extreme values in a theme file can neither overflow nor make a run of billions of tiles.
+constexpr int64_t kCoordinateLimit = 1 << 24;
+
+int Sat(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
 bool IsEmpty(int left, int top, int right, int bottom) {
     return left >= right || top >= bottom;
 }
@@ -42,15 +50,26 @@ void TilePow2(CFrameInterface* frame, CFrame* texture, int left, int top, int ri
     frame->Blit(texture, rect, rect, GetBlitNormalWrapPow2());
 }
 
+void TileAnyCut(CFrameInterface* frame, CFrame* image, const CIntRect& dest, int phaseX, int phaseY);
+
 // Tiles an image of any size over the destination rectangle, the source rectangle's top-left giving the phase
 // (the image's point drawn at the destination's top-left): one transparent-mask blit per whole or cut tile.
 void TileAny(CFrameInterface* frame, CFrame* image, const CIntRect& source, const CIntRect& dest) {
     const int w = image->GetWidth(), h = image->GetHeight();
     if (w <= 0 || h <= 0 || dest.IsEmpty())
         return;
-    // The phase in the image's buffer, wrapped into it whatever the sign.
-    const int phaseX = ((source.left - image->GetOffsetX()) % w + w) % w;
-    const int phaseY = ((source.top - image->GetOffsetY()) % h + h) % h;
+    // Only the part the frame can show is tiled; the phase moves with the cut edges.
+    CIntRect bounds, cut;
+    frame->GetBounds(bounds);
+    if (!cut.Intersect(dest, bounds) || cut.IsEmpty())
+        return;
+    const int64_t startX = int64_t(source.left) + (cut.left - dest.left) - image->GetOffsetX();
+    const int64_t startY = int64_t(source.top) + (cut.top - dest.top) - image->GetOffsetY();
+    TileAnyCut(frame, image, cut, static_cast<int>((startX % w + w) % w), static_cast<int>((startY % h + h) % h));
+}
+
+void TileAnyCut(CFrameInterface* frame, CFrame* image, const CIntRect& dest, int phaseX, int phaseY) {
+    const int w = image->GetWidth(), h = image->GetHeight();
     for (int y = -phaseY; y < dest.Height(); y += h) {
         for (int x = -phaseX; x < dest.Width(); x += w) {
             CIntRect to;
@@ -146,14 +165,16 @@ void DrawAlphaBackground(CFrameInterface* frame, int W, int H, CAlphaSkinBorder*
     if (corners[CAlphaSkinBorder::kTopRight])
         a = std::max(a, tr.bottom);
     if (corners[CAlphaSkinBorder::kBottomLeft])
-        b = std::min(b, H + bl.top);
+        b = std::min(b, Sat(int64_t(H) + bl.top));
     if (corners[CAlphaSkinBorder::kBottomRight])
-        b = std::min(b, H + br.top);
-    TilePow2(frame, texture, -border->m_LeftSideOffset, a, W + border->m_RightSideOffset, b);
-    TilePow2(frame, texture, corners[CAlphaSkinBorder::kTopLeft] ? tl.right : 0, -border->m_TopSideOffset,
-             corners[CAlphaSkinBorder::kTopRight] ? W + tr.left : W, a);
+        b = std::min(b, Sat(int64_t(H) + br.top));
+    TilePow2(frame, texture, Sat(-int64_t(border->m_LeftSideOffset)), a, Sat(int64_t(W) + border->m_RightSideOffset),
+             b);
+    TilePow2(frame, texture, corners[CAlphaSkinBorder::kTopLeft] ? tl.right : 0, Sat(-int64_t(border->m_TopSideOffset)),
+             corners[CAlphaSkinBorder::kTopRight] ? Sat(int64_t(W) + tr.left) : W, a);
     TilePow2(frame, texture, corners[CAlphaSkinBorder::kBottomLeft] ? bl.right : 0, b,
-             corners[CAlphaSkinBorder::kBottomRight] ? W + br.left : W, H + border->m_BottomSideOffset);
+             corners[CAlphaSkinBorder::kBottomRight] ? Sat(int64_t(W) + br.left) : W,
+             Sat(int64_t(H) + border->m_BottomSideOffset));
 }
 
 void DrawAlphaFrame(CFrameInterface* frame, int W, int H, CAlphaSkinBorder* border, int state) {
@@ -175,21 +196,22 @@ void DrawAlphaFrame(CFrameInterface* frame, int W, int H, CAlphaSkinBorder* bord
     const CIntRect &BL = r[B::kHighlightBottomLeft], &BC = r[B::kHighlightBottomCenter],
                    &BR = r[B::kHighlightBottomRight];
     const bool o = border->m_OverlapCorners;
-    const int s = border->m_TopOverlapAmount;
+    const int64_t s = border->m_TopOverlapAmount;
+    const int64_t w = W, h = H;
 
     if (CFrame* top = image[B::kHighlightTopCenter])
-        TileAny(frame, top, (o ? 0 : TL.right - 1) - s, TC.top, W + (o ? 0 : TR.left) + s, TC.bottom);
+        TileAny(frame, top, Sat((o ? 0 : TL.right - 1) - s), TC.top, Sat(w + (o ? 0 : TR.left) + s), TC.bottom);
     if (CFrame* bottom = image[B::kHighlightBottomCenter]) {
         CIntRect dest, source;
-        dest.Set(o ? 0 : BL.right - 1, H + BC.top, W + (o ? 0 : BR.left), H + BC.bottom);
+        dest.Set(o ? 0 : BL.right - 1, Sat(h + BC.top), Sat(w + (o ? 0 : BR.left)), Sat(h + BC.bottom));
         source.Set(dest.left, BC.top, dest.right, BC.bottom);
         TileAny(frame, bottom, source, dest);
     }
     if (CFrame* left = image[B::kHighlightCenterLeft])
-        TileAny(frame, left, CL.left, o ? 0 : TL.bottom - 1, CL.right, H + (o ? 0 : BL.top));
+        TileAny(frame, left, CL.left, o ? 0 : TL.bottom - 1, CL.right, Sat(h + (o ? 0 : BL.top)));
     if (CFrame* right = image[B::kHighlightCenterRight]) {
         CIntRect dest, source;
-        dest.Set(W + CR.left - 1, o ? 0 : TR.bottom - 1, W + CR.right, H + (o ? 0 : BR.top));
+        dest.Set(Sat(w + CR.left - 1), o ? 0 : TR.bottom - 1, Sat(w + CR.right), Sat(h + (o ? 0 : BR.top)));
         source.Set(CR.left - 1, dest.top, CR.right, dest.bottom);
         TileAny(frame, right, source, dest);
     }
@@ -273,11 +295,12 @@ void CJWindowAlphaTheme::DrawBorderBackground(CJWindow* window, CFrameInterface*
     const int W = rect.Width(), H = rect.Height();
     CFrame* texture = border->GetBackgroundTexture();
     if (border->IsKindOf(CClassicSkinBorder::SGetClassInfo())) {
-        const int m = static_cast<CClassicSkinBorder*>(border)->m_TextureMargin;
+        const int64_t margin = static_cast<CClassicSkinBorder*>(border)->m_TextureMargin;
+        const int m = Sat(margin), right = Sat(W - margin), bottom = Sat(H - margin);
         if (texture != nullptr)
-            TilePow2(frame, texture, m, m, W - m, H - m);
-        else if (!IsEmpty(m, m, W - m, H - m))
-            frame->FillRectCoords(m, m, W - m, H - m, Cached(border->m_BackgroundColor));
+            TilePow2(frame, texture, m, m, right, bottom);
+        else if (!IsEmpty(m, m, right, bottom))
+            frame->FillRectCoords(m, m, right, bottom, Cached(border->m_BackgroundColor));
         return;
     }
     if (!border->IsKindOf(CAlphaSkinBorder::SGetClassInfo()))

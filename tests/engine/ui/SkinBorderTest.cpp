@@ -196,6 +196,26 @@ TEST_F(SkinBorderHighlightTest, DecalsSitAtTheMiddlesOfTheEdges) {
     EXPECT_EQ(Pixel(140, 110), kBlue);
 }
 
+TEST_F(SkinBorderHighlightTest, ExtremeValuesInAThemeFileDrawWithinTheFrame) {
+    m_Border.m_BackgroundTexture = AddImage(8, 8, kGreen);
+    m_Border.m_CornerAlpha[CAlphaSkinBorder::kBottomRight] = AddImage(4, 4, kBlue);
+    m_Border.m_Highlight[CAlphaSkinBorder::kHighlightCenterRight] = AddImage(3, 2, kYellow);
+    m_Border.m_Highlight[CAlphaSkinBorder::kHighlightBottomCenter] = AddImage(2, 3, kYellow);
+    const int32_t extremes[] = {INT32_MAX, INT32_MIN, -1, 1 << 30};
+    for (int32_t value : extremes) {
+        SCOPED_TRACE(value);
+        m_Border.m_TopOverlapAmount = value;
+        m_Border.m_LeftSideOffset = m_Border.m_RightSideOffset = value;
+        m_Border.m_TopSideOffset = m_Border.m_BottomSideOffset = value;
+        m_Border.m_OverlapCorners = value < 0;
+        DrawBorder(&m_Border, true, true);
+        CClassicSkinBorder classic;
+        classic.m_TextureMargin = value;
+        classic.m_BackgroundTexture = m_Border.m_BackgroundTexture;
+        DrawBorder(&classic, true, true);
+    }
+}
+
 TEST(PowerOfTwoFilterTest, AcceptsOnlyUncompressedPowerOfTwoFrames) {
     struct CCase {
         int width, height;
