@@ -16,6 +16,8 @@
 #include "engine/ui/JWindow.h"
 #include "engine/ui/SkinBorder.h"
 
+#include <algorithm>
+
 namespace {
 
 int LineHeight(CFont* font) {
@@ -215,7 +217,8 @@ void CJWindowClassicButtonSkin::FitToCaption() {
 CJWindowAlphaButtonSkin::CJWindowAlphaButtonSkin(CJWindowAlphaTheme* theme, CJButton* button)
     : CButtonSkin(button), m_Theme(theme) {
     button->SetOutlined(false);
-    button->SetBevelWidth(theme->GetData()->m_SpaceAroundText);
+    // The bevel is a byte of pixels: a count of units beyond that range means nothing (and would overflow).
+    button->SetBevelWidth(std::clamp(theme->GetData()->m_SpaceAroundText, 0, 255));
 }
 
 bool CJWindowAlphaButtonSkin::HandleMessage(CMessage* message) {
