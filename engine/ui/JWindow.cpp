@@ -262,9 +262,8 @@ bool CJWindow::OnHotKey() {
 void CJWindow::SetActive(bool active) {
     m_Active = active;
     if (!active && m_CaptureMask) {
-        const uint32_t mask = m_CaptureMask;
+        OnMouseCancel(m_CaptureMask);
         m_CaptureMask = 0;
-        OnMouseCancel(mask);
     }
     if (m_FrontChild)
         m_FrontChild->SetActive(active);
