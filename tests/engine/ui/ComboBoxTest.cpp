@@ -227,3 +227,47 @@ TEST_F(ComboBoxTest, ClosingTheComboTakesItsOpenListAlong) {
     combo->Close();
     EXPECT_EQ(m_Root->CountChildren(), 0);
 }
+
+TEST_F(ComboBoxTest, ReleaseOnAFolderOpensItInsteadOfChoosing) {
+    std::vector<std::string> names;
+    for (const char* folder : {"A", "B", "C"})
+        for (int i = 0; i < 5; ++i)
+            names.push_back(std::string(folder) + "/" + folder + std::to_string(i));
+    CDynamicList list;
+    for (const std::string& name : names)
+        list.Add(name.c_str());
+    CDirectoryTree tree(&list);
+    auto* combo = new CJComboBox(m_Root, &tree, 75);
+    combo->MoveTo(10, 10);
+    m_Root->AddChild(combo, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    m_Root->ActivateChild(combo);
+    combo->OpenPopUp();
+    CJPopUpListBox* popUp = combo->GetPopUp();
+    ASSERT_EQ(popUp->GetRowCount(), 3);
+    const CIntPoint folderB = RowPoint(popUp, 1);
+    ClickAt(folderB);
+    ASSERT_TRUE(combo->IsPopUpOpen());
+    EXPECT_EQ(popUp->GetRowCount(), 8);
+    EXPECT_TRUE(popUp->IsActive());
+    // The field followed the folder row; choosing an item in it confirms.
+    EXPECT_STREQ(combo->GetSelectedText().GetText(), "B");
+    ClickAt(RowPoint(popUp, 3));
+    EXPECT_FALSE(combo->IsPopUpOpen());
+    EXPECT_STREQ(combo->GetSelectedText().GetText(), "B1");
+    EXPECT_EQ(combo->GetSelectedData(), 6);
+    EXPECT_EQ(m_Root->m_Notifications.back(), kNotifyUsed);
+    delete combo;
+}
+
+TEST_F(ComboBoxTest, OpenListDrawsOverTheScreenWithItsSelection) {
+    CJComboBox* combo = AddCombo(MakeList(8));
+    combo->SelectByData(2, true);
+    combo->OpenPopUp();
+    CJPopUpListBox* popUp = combo->GetPopUp();
+    DrawAll();
+    const int x = popUp->GetScreenRect().right - Unit() - 2;
+    const int rowTop = RowPoint(popUp, 2).y - 10;
+    EXPECT_EQ(Pixel(x, rowTop + 1), 0x655B55u);
+    // Rows that are not selected show the window's background.
+    EXPECT_EQ(Pixel(x, rowTop + 1 + RowHeight()), 0xBABABAu);
+}
