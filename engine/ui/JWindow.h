@@ -245,6 +245,10 @@ public:
     virtual void UpdateScrollBars();
     virtual int ReservedSlot93();
 
+    // Draws the children of one layer (0 or 1) from the back, each through an offset-and-clip proxy; frame is the
+    // one this window's Draw was given.
+    void DrawChildren(CFrameInterface* frame, int layer);
+
     // ---- plain accessors ----
     bool IsTransparent() const { return m_Transparent; }
     void SetTransparent(bool transparent) { m_Transparent = transparent; }
@@ -408,7 +412,6 @@ public:
 protected:
     // Construction in the toolkit's order; title may be null.
     void Initialize(CJWindow* parent, const char* title);
-    void DrawChildren(CFrameInterface* frame, int layer);
     // Links only; no activation.
     void LinkAtBack(CJWindow* child);
     void LinkAtFront(CJWindow* child);
