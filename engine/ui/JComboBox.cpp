@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr int kKeyTab = 9;
 constexpr int kKeyUp = 6;
 constexpr int kKeyDown = 10;
 constexpr int kKeyEnter = 13;
@@ -246,6 +247,10 @@ bool CJComboBox::KeyPressed(int key) {
             return true;
         }
         break;
+    case kKeyTab:
+        // Field and button are no tab stops: a Tab the field does not use (for its next type-ahead match) moves
+        // the focus on in the combo's parent instead of stopping here.
+        return m_Field && m_Field->IsActive() && m_Field->KeyPressed(key);
     default:
         break;
     }

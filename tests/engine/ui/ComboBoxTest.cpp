@@ -271,3 +271,13 @@ TEST_F(ComboBoxTest, OpenListDrawsOverTheScreenWithItsSelection) {
     // Rows that are not selected show the window's background.
     EXPECT_EQ(Pixel(x, rowTop + 1 + RowHeight()), 0xBABABAu);
 }
+
+TEST_F(ComboBoxTest, TabLeavesTheComboForTheNextControl) {
+    CJComboBox* combo = AddCombo(MakeList(3), 100, 100);
+    auto* next = AddWindow(100, 200, 50, 20);
+    next->SetTabStop(true);
+    m_Root->ActivateChild(combo);
+    EXPECT_TRUE(Key(9));
+    EXPECT_TRUE(next->IsActive());
+    EXPECT_FALSE(combo->IsActive());
+}
