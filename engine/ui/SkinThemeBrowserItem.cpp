@@ -56,12 +56,14 @@ void CSkinThemeBrowserItem::Draw(CFrameInterface* destination, const CIntPoint& 
     if (screen != nullptr)
         screen->AddChild(m_Preview, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
     m_Preview->MoveTo(0, 0);
-    const CIntRect& screenRect = m_Preview->GetScreenRect();
-    COffsetClippedProxyFrame proxy(destination);
-    proxy.SetOffset(-(point.x + screenRect.left), -(point.y + screenRect.top));
-    CIntRect clip = m_Preview->GetVisibleClip();
-    clip.Offset(-screenRect.left, -screenRect.top);
-    proxy.SetClipRect(clip);
+    // Screen coordinates land at the point; the preview then draws as a child of the screen is drawn, in its own
+    // content coordinates and clipped to its visible clip, and its children draw into the screen-space proxy.
+    COffsetClippedProxyFrame screenSpace(destination);
+    screenSpace.SetOffset(-point.x, -point.y);
+    COffsetClippedProxyFrame proxy(&screenSpace);
+    proxy.SetOffset(m_Preview->GetScrollX() - m_Preview->GetScreenRect().left,
+                    m_Preview->GetScrollY() - m_Preview->GetScreenRect().top);
+    proxy.SetClipRect(m_Preview->GetClientClip());
     m_Preview->Draw(&proxy);
     if (screen != nullptr)
         screen->RemoveChild(m_Preview);

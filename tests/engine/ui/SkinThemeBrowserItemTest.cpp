@@ -21,6 +21,7 @@ namespace {
 const char kTheme[] = "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n"
                       "\t\tBackground Color=0,255,0,255\r\n"
                       "\t\tWindow Border=CAlphaSkinBorder\r\n\t\t{\r\n\t\t\tBackground Color=255,0,0,255\r\n\t\t}\r\n"
+                      "\t\tButton Border=CClassicSkinBorder\r\n\t\t{\r\n\t\t\tBackground Color=0,0,255,255\r\n\t\t}\r\n"
                       "\t}\r\n}\r\n";
 
 class SkinThemeBrowserItemTest : public UiTest {
@@ -104,6 +105,13 @@ TEST_F(SkinThemeBrowserItemTest, PreviewIsDrawnAtThePointAndLeavesTheRestAlone) 
     EXPECT_EQ(Pixel(199, 150), 0u);
     EXPECT_EQ(Pixel(200, 149), 0u);
     EXPECT_EQ(Pixel(200 + preview->GetWidth(), 150), 0u);
+    // The controls are drawn inside the window, where their rectangles say.
+    const CJWindow* button = preview->FindChildByTitle(CJString("Button"));
+    ASSERT_NE(button, nullptr);
+    const CIntRect at = button->GetScreenRect();
+    const CIntRect origin = preview->GetScreenRect();
+    EXPECT_EQ(Pixel(200 + at.left - origin.left + 3, 150 + at.top - origin.top + 3), 0x0000FFu);
+    EXPECT_EQ(Pixel(at.left + 3, at.top + 3), 0u);
     // The preview is out of any tree again.
     EXPECT_EQ(preview->GetParent(), nullptr);
 }
