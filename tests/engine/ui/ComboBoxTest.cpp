@@ -1,6 +1,7 @@
 // Combo box and pop-up menu behaviour through the window routing: opening the list with the arrow button, keys or
 // (for the pop-up menu) the field, its size and place, following the choice while it moves, confirming with a
 // release or Enter, and cancelling with Escape or a press outside.
+#include "engine/app/GameBase.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/object/DynamicList.h"
 #include "engine/ui/JButton.h"
@@ -12,8 +13,25 @@
 #include <string>
 #include <vector>
 
+namespace {
+uint64_t g_ComboNow = 0;
+uint64_t ComboClock() {
+    return g_ComboNow;
+}
+} // namespace
+
 class ComboBoxTest : public UiTest {
 protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        g_ComboNow = 0x10000;
+        SetGameClock(ComboClock);
+    }
+    void TearDown() override {
+        SetGameClock(nullptr);
+        UiTest::TearDown();
+    }
+
     CDynamicList* MakeList(int count) {
         m_Lists.push_back(std::make_unique<CDynamicList>());
         for (int i = 0; i < count; ++i)
@@ -280,4 +298,27 @@ TEST_F(ComboBoxTest, TabLeavesTheComboForTheNextControl) {
     EXPECT_TRUE(Key(9));
     EXPECT_TRUE(next->IsActive());
     EXPECT_FALSE(combo->IsActive());
+}
+
+TEST_F(ComboBoxTest, TypingInTheClosedComboChoosesAndShowsABlinkingCaret) {
+    auto* list = MakeList(0);
+    list->Add("apple");
+    list->Add("cherry");
+    CJComboBox* combo = AddCombo(list);
+    Key('c');
+    EXPECT_FALSE(combo->IsPopUpOpen());
+    EXPECT_STREQ(combo->GetSelectedText().GetText(), "cherry");
+    EXPECT_EQ(m_Root->m_Notifications, std::vector<int>{kNotifyChanged});
+
+    // The caret follows the typed "c" (14 pixels) while bit 8 of the clock is clear.
+    CJListBox* field = combo->GetField();
+    const int caretX = field->GetScreenRect().left + Unit() + 1 + 14;
+    const int y = field->GetScreenRect().top + 2;
+    m_Frame.Fill(CColor(255, 255, 255, 255));
+    DrawAll();
+    EXPECT_EQ(Pixel(caretX, y), 0x000000u);
+    g_ComboNow += 0x100;
+    m_Frame.Fill(CColor(255, 255, 255, 255));
+    DrawAll();
+    EXPECT_NE(Pixel(caretX, y), 0x000000u);
 }
