@@ -228,7 +228,8 @@ int CJListBox::InsertChildren(int node, int index, int depth, uint32_t mask) {
     if (!m_Tree)
         return 0;
     const int start = std::min(index, GetRowCount());
-    int at = start;
+    // The run is collected first and inserted in one move, so that long lists build in linear time.
+    std::vector<CListBoxRow> run;
     const int count = m_Tree->GetChildCount(node);
     for (int i = 0; i < count; ++i) {
         const int child = m_Tree->GetChild(node, i);
@@ -240,10 +241,10 @@ int CJListBox::InsertChildren(int node, int index, int depth, uint32_t mask) {
         row.m_Parent = node;
         row.m_LastChildMask = mask;
         row.m_HasChildren = m_Tree->GetChildCount(child) > 0 ? 1 : 0;
-        m_Rows.insert(m_Rows.begin() + std::min(at, GetRowCount()), row);
-        ++at;
+        run.push_back(row);
     }
-    const int inserted = at - start;
+    m_Rows.insert(m_Rows.begin() + start, run.begin(), run.end());
+    const int inserted = static_cast<int>(run.size());
     if (inserted == 0)
         return 0;
     // Rows below the insertion keep their selection.
@@ -354,16 +355,19 @@ void CJListBox::Collapse(int row) {
         return;
     m_Rows[static_cast<size_t>(row)].m_Expanded = 0;
     const int node = m_Rows[static_cast<size_t>(row)].m_Node;
-    while (row + 1 < GetRowCount() && m_Rows[static_cast<size_t>(row + 1)].m_Parent == node) {
-        if (m_Rows[static_cast<size_t>(row + 1)].m_Expanded)
-            Collapse(row + 1);
-        // A selection inside the folder moves to the folder; one below it keeps its row.
-        if (m_SelectedRow == row + 1)
-            m_SelectedRow = row;
-        else if (m_SelectedRow > row + 1)
-            --m_SelectedRow;
-        m_Rows.erase(m_Rows.begin() + row + 1);
+    // The children follow the row; open ones are closed first, so that the children end up as one run.
+    int end = row + 1;
+    while (end < GetRowCount() && m_Rows[static_cast<size_t>(end)].m_Parent == node) {
+        if (m_Rows[static_cast<size_t>(end)].m_Expanded)
+            Collapse(end);
+        ++end;
     }
+    // A selection inside the folder moves to the folder; one below it keeps its row.
+    if (m_SelectedRow > row && m_SelectedRow < end)
+        m_SelectedRow = row;
+    else if (m_SelectedRow >= end)
+        m_SelectedRow -= end - row - 1;
+    m_Rows.erase(m_Rows.begin() + row + 1, m_Rows.begin() + end);
     m_VisibleRows = std::min(m_RequestedRows, GetRowCount());
     ClampTarget();
     UpdateScrollBar();
