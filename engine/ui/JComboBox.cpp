@@ -156,11 +156,7 @@ void CJComboBox::OpenPopUp() {
         return;
     m_SavedData = m_Field->GetSelectedData();
     CJWindow* root = GetRootWindow();
-    m_PopUp = new CJPopUpListBox(root, this, m_Field->GetTree(), m_Field->GetFilter());
-    if (m_PopUp->GetSortMode() != m_Field->GetSortMode()) {
-        m_PopUp->SetSortMode(m_Field->GetSortMode());
-        m_PopUp->SortAll();
-    }
+    m_PopUp = new CJPopUpListBox(root, this, m_Field->GetTree(), m_Field->GetFilter(), m_Field->GetSortMode());
     m_PopUp->SelectByData(m_SavedData, true);
     m_PopUp->CenterSelection();
 }
@@ -288,8 +284,9 @@ CJPopUpMenu::CJPopUpMenu(CJWindow* parent, CVirtualArray* list, int widthUnits, 
 
 // ---- the pop-up list ----
 
-CJPopUpListBox::CJPopUpListBox(CJWindow* parent, CJComboBox* owner, CVirtualTree* tree, CListFilter* filter)
-    : CJListBox(parent, tree, filter, kUnlimitedWidthUnits, 1), m_Owner(owner) {
+CJPopUpListBox::CJPopUpListBox(CJWindow* parent, CJComboBox* owner, CVirtualTree* tree, CListFilter* filter,
+                               int sortMode)
+    : CJListBox(parent, tree, filter, kUnlimitedWidthUnits, sortMode), m_Owner(owner) {
     SetTransparent(false);
     SetModal(true);
     int rows = GetRowCount();

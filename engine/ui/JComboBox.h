@@ -85,7 +85,8 @@ public:
 // The list a combo box opens on its root window; its notifications go to the combo.
 class CJPopUpListBox : public CJListBox {
 public:
-    CJPopUpListBox(CJWindow* parent, CJComboBox* owner, CVirtualTree* tree, CListFilter* filter);
+    // Rows in the order of the combo's field (sortMode 1 sorts them).
+    CJPopUpListBox(CJWindow* parent, CJComboBox* owner, CVirtualTree* tree, CListFilter* filter, int sortMode = 1);
     ~CJPopUpListBox() override;
 
     void Draw(CFrameInterface* frame) override;

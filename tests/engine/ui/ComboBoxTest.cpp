@@ -322,3 +322,16 @@ TEST_F(ComboBoxTest, TypingInTheClosedComboChoosesAndShowsABlinkingCaret) {
     DrawAll();
     EXPECT_NE(Pixel(caretX, y), 0x000000u);
 }
+
+TEST_F(ComboBoxTest, UnsortedComboOpensItsListInTheSameOrder) {
+    auto* list = MakeList(0);
+    list->Add("zebra");
+    list->Add("ant");
+    CJComboBox* combo = AddCombo(list);
+    EXPECT_STREQ(combo->GetField()->GetRowText(0).GetText(), "ant");
+    combo->SetSortMode(0);
+    combo->Refresh();
+    EXPECT_STREQ(combo->GetField()->GetRowText(0).GetText(), "zebra");
+    combo->OpenPopUp();
+    EXPECT_STREQ(combo->GetPopUp()->GetRowText(0).GetText(), "zebra");
+}
