@@ -6,6 +6,7 @@
 #include "engine/blit/BlitType.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/Palette.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/Font.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ScreenWindow.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -342,6 +344,51 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
 
 // ---- bevels ----
 
+namespace {
+
+// In 8-bit palette mode the bevel rings cannot be blended: four remap tables give each palette entry the entry
+// nearest to it with the shade laid over it (light strong, light soft, dark strong, dark soft). They are rebuilt
+// whenever the game palette changes.
+struct CBevelShadeTables {
+    uint8_t m_PaletteCopy[768] = {};
+    uint8_t m_Alphas[4] = {};
+    bool m_Built = false;
+    CPalette m_Tables[4];
+};
+
+const CPalette* GetBevelShadeTable(bool light, bool strong) {
+    CPalette& palette = GetGamePalette();
+    if (palette.GetKind() != CPalette::kColors256 || !palette.HasData())
+        return nullptr;
+    static CBevelShadeTables tables;
+    uint8_t alphas[4];
+    for (int i = 0; i < 4; ++i)
+        alphas[i] = CJWindow::GetBevelShade(i < 2, i % 2 == 0).m_Alpha;
+    if (!tables.m_Built || std::memcmp(tables.m_PaletteCopy, palette.GetData(), 768) != 0 ||
+        std::memcmp(tables.m_Alphas, alphas, 4) != 0) {
+        std::memcpy(tables.m_PaletteCopy, palette.GetData(), 768);
+        std::memcpy(tables.m_Alphas, alphas, 4);
+        for (int i = 0; i < 4; ++i) {
+            const int target = i < 2 ? 255 : 0;
+            const int alpha = alphas[i];
+            CPalette& table = tables.m_Tables[i];
+            table.SetKind(CPalette::kRemapTable);
+            for (int entry = 0; entry < 256; ++entry) {
+                uint8_t red = 0;
+                uint8_t green = 0;
+                uint8_t blue = 0;
+                palette.GetEntry(entry, red, green, blue);
+                auto blend = [&](int channel) { return channel + (target - channel) * alpha / 255; };
+                table.GetData()[entry] = palette.FindNearest(blend(red), blend(green), blend(blue), 0, 256);
+            }
+        }
+        tables.m_Built = true;
+    }
+    return &tables.m_Tables[(light ? 0 : 2) + (strong ? 0 : 1)];
+}
+
+} // namespace
+
 void CJWindow::DrawBevel(CFont* font, CFrameInterface* frame, const CIntRect& rect, bool raised, int edges,
                          bool strong) {
     const CColor& light = GetBevelShade(true, strong);
@@ -349,6 +396,20 @@ void CJWindow::DrawBevel(CFont* font, CFrameInterface* frame, const CIntRect& re
     const CColor& topLeft = raised ? light : dark;
     const CColor& bottomRight = raised ? dark : light;
     const int rings = font ? font->GetLineHeight() / 5 : 1;
+    const CPalette* lightTable = nullptr;
+    const CPalette* darkTable = nullptr;
+    if (frame->GetBitDepth() == 8) {
+        lightTable = GetBevelShadeTable(raised, strong);
+        darkTable = GetBevelShadeTable(!raised, strong);
+    }
+    // One ring edge: a translucent fill, or in palette mode the shade table over the pixels.
+    auto shade = [&](int left, int top, int right, int bottom, bool topLeftEdge) {
+        const CPalette* table = topLeftEdge ? lightTable : darkTable;
+        if (table)
+            frame->RemapRectCoords(left, top, right, bottom, *table);
+        else
+            frame->FillRectCoords(left, top, right, bottom, topLeftEdge ? topLeft : bottomRight);
+    };
     const int l = rect.left;
     const int t = rect.top;
     const int r = rect.right;
@@ -357,12 +418,12 @@ void CJWindow::DrawBevel(CFont* font, CFrameInterface* frame, const CIntRect& re
         if ((r - i) - (l + i) < 4 || (b - i) - (t + i) < 4)
             break;
         if (edges & 2)
-            frame->FillRectCoords(l + i, t + i, r - i, t + i + 1, topLeft);
+            shade(l + i, t + i, r - i, t + i + 1, true);
         if (edges & 1)
-            frame->FillRectCoords(l + i, t + i, l + i + 1, b - i, topLeft);
+            shade(l + i, t + i, l + i + 1, b - i, true);
         if (edges & 4)
-            frame->FillRectCoords(r - i - 1, t + i + 1, r - i, b - i - 1, bottomRight);
+            shade(r - i - 1, t + i + 1, r - i, b - i - 1, false);
         if (edges & 8)
-            frame->FillRectCoords(l + i + 1, b - i - 1, r - i, b - i, bottomRight);
+            shade(l + i + 1, b - i - 1, r - i, b - i, false);
     }
 }

@@ -1,6 +1,7 @@
 // What every window offers beside the tree: automatic scroll bars and the scroll position, its placement saved in
 // and restored from the settings file, the title drawn with its hot-key underline, and bevels.
 #include "engine/app/Mouse.h"
+#include "engine/frames/Palette.h"
 #include "engine/ui/JScrollBar.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -194,6 +195,28 @@ TEST_F(JWindowScrollTest, RaisedBevelLightensTopLeftAndDarkensBottomRightOneRing
     CJWindow::DrawBevel(GetUiTestFont(), &m_Frame, rect, true, 15, true);
     EXPECT_NE(Pixel(10, 20), grey);
     EXPECT_EQ(Pixel(11, 20), grey) << "stops when the inside gets narrower than 4";
+}
+
+TEST_F(JWindowScrollTest, PaletteModeBevelsShadeThroughTheGamePalette) {
+    // A grey ramp: entry i is grey i.
+    CPalette saved = GetGamePalette();
+    CPalette& palette = GetGamePalette();
+    palette.SetKind(CPalette::kColors256);
+    for (int i = 0; i < 256; ++i)
+        palette.SetEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+    CFrame frame;
+    frame.AllocateAndBuildRows(64, 64, 8);
+    frame.FillBytes(100);
+    CIntRect rect;
+    rect.Set(10, 10, 40, 40);
+    CJWindow::DrawBevel(GetUiTestFont(), &frame, rect, true, 15, true);
+    EXPECT_EQ(frame.GetPixelValue(20, 10), 100u + (155u * 48u) / 255u) << "lightened like the blended fill";
+    EXPECT_EQ(frame.GetPixelValue(20, 39), 100u - (100u * 160u) / 255u);
+    EXPECT_EQ(frame.GetPixelValue(20, 20), 100u);
+    if (saved.HasData())
+        palette = saved;
+    else
+        palette.SetKind(CPalette::kEmpty);
 }
 
 TEST_F(JWindowScrollTest, TitleIsDrawnWithItsHotKeyUnderlinedUnlessDimmed) {
