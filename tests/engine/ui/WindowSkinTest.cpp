@@ -2,6 +2,7 @@
 // with pressed images, captions that move or stay when pressed, alpha button borders (normal, pressed, hover and
 // removed), and the title strips of classic and alpha frame windows.
 #include "engine/ui/WindowSkin.h"
+#include "engine/frames/FrameList.h"
 #include "engine/object/Message.h"
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
@@ -72,6 +73,36 @@ TEST_F(WindowSkinTest, ClassicButtonWithPressedImageShowsItOnlyWhilePressed) {
     DrawAll();
     EXPECT_EQ(Pixel(100 + bevel, 100 + bevel), kBlue);
     Release(101 + bevel, 101 + bevel);
+}
+
+TEST_F(WindowSkinTest, ClassicImageButtonWithoutBevelDrawsNoBackgroundTexture) {
+    CFrameList textures;
+    textures.AddObject(MakeImage(4, kGreen), CJString("Window Texture"));
+    CJWindow::SetImageLists(nullptr, &textures);
+    // An image whose right half is clear, so that what lies under the button shows there.
+    std::unique_ptr<CFrame> image(MakeImage(16, kRed));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x)
+            image->SetPixel(x, y, CColor(0, 0, 0, 0));
+    struct CCase {
+        int bevelUnits;
+        uint32_t underImage;
+    };
+    for (const CCase& c : {CCase{0, 0u}, CCase{1, kGreen}}) {
+        SCOPED_TRACE(c.bevelUnits);
+        m_Frame.Fill(CColor(0, 0, 0, 255));
+        CJButton* button = AddButton("", 100, 100);
+        button->SetBevelWidth(c.bevelUnits);
+        button->SetImage(image.get());
+        button->SetSize(16 + 2 * button->GetBevelWidth(), 16 + 2 * button->GetBevelWidth());
+        DrawAll();
+        // Away from the bevel's rings, in the opaque and in the clear half of the image.
+        const int bevel = button->GetBevelWidth();
+        EXPECT_EQ(Pixel(100 + bevel + 5, 100 + bevel + 8), kRed);
+        EXPECT_EQ(Pixel(100 + bevel + 11, 100 + bevel + 8), c.underImage);
+        button->Destroy();
+    }
+    CJWindow::SetImageLists(nullptr, nullptr);
 }
 
 TEST_F(WindowSkinTest, ClassicCaptionMovesByOnePixelWhilePressed) {
