@@ -631,7 +631,7 @@ void CJListBox::UpdateScrollBar() {
         return;
     const int count = GetRowCount();
     if (m_VisibleRows < count && m_VisibleRows > 1 && count > 1) {
-        if (!m_ScrollBar && !m_NoScrollBar) {
+        if (!m_ScrollBar && !m_NoScrollBar && GetWidth() > kScrollBarThickness) {
             m_ScrollBar = CreateScrollBar();
             if (m_ScrollBar) {
                 const bool autoRows = m_AutoRows;

@@ -529,3 +529,18 @@ TEST_F(ListBoxTest, TypingTheNameOfAnItemInAClosedFolderOpensIt) {
     EXPECT_EQ(box->GetTypeAheadOffset(), 1);
     EXPECT_EQ(box->GetRowCount(), 8);
 }
+
+TEST_F(ListBoxTest, RootOnlyTreeShowsTheRootOpen) {
+    CDynamicList* list = MakeList({"Fruit/apple", "nut"});
+    CDirectoryTree tree(list);
+    CJListBox* box = AddTree(&tree, 6);
+    box->SetTree(&tree, nullptr, true);
+    ASSERT_GE(box->GetRowCount(), 3);
+    EXPECT_EQ(box->GetRowData(0), tree.GetRoot());
+    EXPECT_TRUE(box->GetRow(0).m_Expanded);
+    EXPECT_EQ(box->GetRow(1).m_Depth, 1);
+    // Collapsing the root leaves it alone.
+    box->Select(0, true);
+    Key(11);
+    EXPECT_EQ(box->GetRowCount(), 1);
+}
