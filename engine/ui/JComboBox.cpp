@@ -31,14 +31,16 @@ constexpr int kUnlimitedWidthUnits = 999999;
 
 CJComboBox::CJComboBox(CJWindow* parent, CVirtualTree* tree, int widthUnits, CListFilter* filter) : CJWindow(parent) {
     Construct(widthUnits);
-    auto* field = new CJListBox(this, tree, filter, (m_MaximumWidth - m_DropButton->GetWidth()) / GetUnit(), 1);
+    auto* field =
+        new CJListBox(this, tree, filter, (m_MaximumWidth - m_DropButton->GetWidth()) / std::max(1, GetUnit()), 1);
     m_Field = field;
     Construct(-1);
 }
 
 CJComboBox::CJComboBox(CJWindow* parent, CVirtualArray* list, int widthUnits, CListFilter* filter) : CJWindow(parent) {
     Construct(widthUnits);
-    auto* field = new CJListBox(this, list, filter, (m_MaximumWidth - m_DropButton->GetWidth()) / GetUnit(), 1);
+    auto* field =
+        new CJListBox(this, list, filter, (m_MaximumWidth - m_DropButton->GetWidth()) / std::max(1, GetUnit()), 1);
     m_Field = field;
     Construct(-1);
 }

@@ -707,7 +707,10 @@ int CJListBox::RowAt(const CIntPoint& point) {
     const int y = m_Scroll + point.y - GetUnit();
     if (y < 0)
         return -1;
-    const int row = y / GetRowHeight();
+    const int rowHeight = GetRowHeight();
+    if (rowHeight <= 0)
+        return -1;
+    const int row = y / rowHeight;
     return row < GetRowCount() ? row : -1;
 }
 
