@@ -10,7 +10,9 @@
 #include "engine/ui/JScrollBar.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -543,4 +545,71 @@ TEST_F(ListBoxTest, RootOnlyTreeShowsTheRootOpen) {
     box->Select(0, true);
     Key(11);
     EXPECT_EQ(box->GetRowCount(), 1);
+}
+
+// A long seeded walk of mixed input over a nested tree: the rows stay a consistent tree (every row below its
+// parent's row), the selection and the scroll stay in range, and nothing reads outside the rows.
+TEST_F(ListBoxTest, RandomInputKeepsRowsSelectionAndScrollConsistent) {
+    std::vector<std::string> names;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c)
+                names.push_back("F" + std::to_string(a) + "/G" + std::to_string(b) + "/item" + std::to_string(c));
+    names.push_back("loose");
+    std::vector<const char*> pointers;
+    for (const std::string& name : names)
+        pointers.push_back(name.c_str());
+    CDynamicList* list = MakeList(pointers);
+    list->SetItemFlag(5, false);
+    CDirectoryTree tree(list);
+    CJListBox* box = AddTree(&tree, 6);
+
+    const int keys[] = {5, 6, 7, 10, 14, 15, 11, 12, '+', '-', '*', '/', 'i', 't', 'e', 'm', '1', 8, 9};
+    std::mt19937 random(12345);
+    for (int step = 0; step < 1500; ++step) {
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            Key(keys[random() % (sizeof(keys) / sizeof(keys[0]))]);
+            break;
+        case 3: {
+            const int y = box->GetScreenRect().top + static_cast<int>(random() % 200);
+            Press(RowX(box), y);
+            Release(RowX(box), y);
+            break;
+        }
+        case 4:
+            m_Root->MouseWheel(static_cast<int>(random() % 5) - 2, CIntPoint{RowX(box), RowY(box, 0)});
+            break;
+        case 5: {
+            bool alsoPress = false;
+            m_Root->MouseDoubleClick(0, CIntPoint{RowX(box), RowY(box, 1)}, &alsoPress);
+            break;
+        }
+        case 6:
+            box->SelectByData(static_cast<int>(random() % (list->GetCount() + 20)) - 1, random() % 2 == 0);
+            break;
+        default:
+            if (random() % 3 == 0)
+                box->SortAll();
+            DrawAll();
+            g_Now += random() % 3000;
+            break;
+        }
+        ASSERT_GE(box->GetSelectedRow(), -1);
+        ASSERT_LT(box->GetSelectedRow(), box->GetRowCount());
+        ASSERT_GE(box->GetTargetScroll(), 0);
+        ASSERT_LE(box->GetTargetScroll(), std::max(0, RowHeight() * (box->GetRowCount() - box->GetVisibleRows())));
+        for (int i = 0; i < box->GetRowCount(); ++i) {
+            const CListBoxRow& row = box->GetRow(i);
+            if (row.m_Depth == 0)
+                continue;
+            const int parentRow = box->FindRowOfData(row.m_Parent);
+            ASSERT_GE(parentRow, 0) << "step " << step;
+            ASSERT_LT(parentRow, i) << "step " << step;
+            ASSERT_TRUE(box->GetRow(parentRow).m_Expanded) << "step " << step;
+            ASSERT_EQ(box->GetRow(parentRow).m_Depth, row.m_Depth - 1) << "step " << step;
+        }
+    }
 }
