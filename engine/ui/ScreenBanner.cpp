@@ -78,6 +78,8 @@ float CScreenBanner::GetOpacity() const {
 }
 
 void CScreenBanner::Draw(CFrameInterface* frame) {
+    if (m_SecondsLeft <= 0.0f)
+        return;
     const CScreenBannerLook look = GetLook();
     CFont* font = look.m_Font;
     if (!font || m_SecondsLeft <= 0.0f || !frame)

@@ -40,6 +40,7 @@
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenBanner.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
@@ -126,6 +127,19 @@ void AddOldName(CObjectFileArray& list, const char* oldName, const char* current
 
 void TickLoadingAnimationOnLoad(const char*) {
     TickLoadingAnimation();
+}
+
+// The screen banner's look: the UI layout's overlay text layout.
+bool ReadOverlayTextLook(CScreenBannerLook& look) {
+    const COverlayTextLayout* layout = GetOverlayTextLayout();
+    if (!layout)
+        return false;
+    CFontList& fonts = GetFontList();
+    look.m_Font = layout->m_Font >= 0 && layout->m_Font < fonts.GetCount() ? fonts.GetAt(layout->m_Font) : nullptr;
+    look.m_SkinTheme = layout->m_SkinTheme;
+    look.m_DisplayTime = layout->m_DisplayTime;
+    look.m_FadeTime = layout->m_FadeTime;
+    return true;
 }
 
 CFont* FindFont(const char* name) {
@@ -410,6 +424,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         CJWindow::LoadStandardCursor(cursor.m_Index, cursor.m_Name);
     SetScreenWindows(m_ScreenFrame.get(), &GetFrameList(), nullptr, FindFont("OCR Monospaced Numbers"),
                      FindFont("Small Blue"));
+    SetScreenBannerLookFunction(ReadOverlayTextLook);
+    GetScreenBannerInstance().SetArea(m_Playfield->m_ViewBounds);
 
     CreatePlayerControllers();
     RecordInstallPath();
@@ -543,6 +559,7 @@ void CCaromble::Update(float step) {
     }
     if (m_CentreDisplay)
         m_CentreDisplay->Update(step);
+    GetScreenBannerInstance().Update(step);
     switch (m_MenuState) {
     case kPlaying:
         ScrollLevelTitle();
@@ -604,6 +621,7 @@ void CCaromble::Present() {
             DrawScoreBoard(m_ScreenFrame.get());
         m_Playfield->DrawOverlays(m_ScreenFrame.get());
     }
+    GetScreenBannerInstance().Draw(m_ScreenFrame.get());
     DrawWindows();
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());

@@ -9,6 +9,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/ui/ScreenBanner.h"
 #include "game/play/Playfield.h"
 #include "tests/TestFolder.h"
 
@@ -158,6 +159,10 @@ void RunStartupChecks(const std::string& folder) {
 
     // Typed keys reach the game through the window toolkit's root screen window, which the start-up made.
     Check(game->GetScreenWindow() != nullptr, "the start-up made the root screen window");
+    const CIntRect& bannerArea = GetScreenBannerInstance().GetArea();
+    Check(bannerArea.left == playfield->m_ViewBounds.left && bannerArea.right == playfield->m_ViewBounds.right &&
+              bannerArea.bottom == playfield->m_ViewBounds.bottom,
+          "the screen banner covers the playfield's area");
     GetKeyboard().OnKeyDown(42);
     GetKeyboard().PutTypedChar(2);
     game->Update(1.0f / 60.0f);
