@@ -820,10 +820,27 @@ int CJWindow::ReservedSlot93() {
 // ---- drawing ----
 
 void CJWindow::DrawChildren(CFrameInterface* frame, int layer) {
-    // Children draw through an offset-and-clip proxy over the screen-space target: the target of the proxy this
-    // window was given, or the given frame itself at the root.
-    auto* ownProxy = dynamic_cast<COffsetClippedProxyFrame*>(frame);
-    CFrameInterface* target = ownProxy ? ownProxy->GetTarget() : frame;
+    // Children draw through an offset-and-clip proxy over a screen-space target. A window drawn by its parent gets
+    // such a proxy, whose target is that space. Any other frame (the screen at the root, a page the window is drawn
+    // into, a fading proxy a window put in between) is taken as this window's own content space, and a proxy maps
+    // screen space onto it.
+    CFrameInterface* target = frame;
+    COffsetClippedProxyFrame screenSpace;
+    if (auto* ownProxy = dynamic_cast<COffsetClippedProxyFrame*>(frame)) {
+        target = ownProxy->GetTarget();
+    } else {
+        const int dx = m_ScreenRect.left - GetScrollX();
+        const int dy = m_ScreenRect.top - GetScrollY();
+        if (dx || dy) {
+            screenSpace.SetTarget(frame);
+            screenSpace.SetOffset(dx, dy);
+            CIntRect bounds;
+            frame->GetBounds(bounds);
+            bounds.Offset(dx, dy);
+            screenSpace.SetClipRect(bounds);
+            target = &screenSpace;
+        }
+    }
     for (CJWindow* child = m_BackChild; child;) {
         CJWindow* previous = child->m_PrevSibling;
         if (child->m_DrawLayer != layer) {

@@ -2,6 +2,7 @@
 // placement codes and growing parents, two-layer drawing with focus and outline frames, visibility and the close
 // protocol.
 #include "engine/app/Mouse.h"
+#include "engine/frames/ProxyFrame.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -341,6 +342,25 @@ TEST_F(JWindowTest, DrawingFollowsScrollingHidesAndFades) {
     const uint32_t red = (Pixel(10, 5) >> 16) & 0xFF;
     EXPECT_GT(red, 100u);
     EXPECT_LT(red, 160u);
+}
+
+TEST_F(JWindowTest, AWindowDrawnIntoAnyFrameDrawsItsChildrenInItsOwnContentSpace) {
+    auto* panel = AddWindow<CFillWindow>(300, 200, 100, 100);
+    panel->m_Fill = CColor(0, 0, 255, 255);
+    auto* child = AddWindow<CFillWindow>(10, 20, 30, 30, panel);
+    child->m_Fill = CColor(0, 255, 0, 255);
+    CFrame page;
+    page.AllocateAndBuildRows(100, 100, 32);
+    panel->Draw(&page);
+    EXPECT_EQ(page.GetPixelValue(15, 25) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(page.GetPixelValue(5, 5) & 0xFFFFFF, 0x0000FFu);
+
+    COpacityProxyFrame faded(&page, 0.5f);
+    page.Clear();
+    panel->CJWindow::Draw(&faded);
+    const uint32_t green = (page.GetPixelValue(15, 25) >> 8) & 0xFF;
+    EXPECT_GT(green, 100u) << "a fading proxy in between keeps the children in place";
+    EXPECT_LT(green, 160u);
 }
 
 TEST_F(JWindowTest, FocusFrameOnlyWhileFocusIsVisibleElseTheOutline) {
