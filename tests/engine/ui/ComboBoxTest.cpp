@@ -10,6 +10,7 @@
 #include "tests/engine/ui/UiFixture.h"
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -334,4 +335,46 @@ TEST_F(ComboBoxTest, UnsortedComboOpensItsListInTheSameOrder) {
     EXPECT_STREQ(combo->GetField()->GetRowText(0).GetText(), "zebra");
     combo->OpenPopUp();
     EXPECT_STREQ(combo->GetPopUp()->GetRowText(0).GetText(), "zebra");
+}
+
+// A seeded walk of presses, releases, keys and updates over two combos: an open list always belongs to exactly one
+// combo, closed lists leave the tree at the next update, and nothing is touched after it is gone.
+TEST_F(ComboBoxTest, RandomInputNeverLeavesAStrayList) {
+    CJComboBox* first = AddCombo(MakeList(30), 100, 100);
+    auto* second = AddCombo<CJPopUpMenu>(MakeList(5), 100, 500);
+    const int keys[] = {6, 10, 13, 20, 27, 9, 'c', 'h', '5', 5, 14};
+    std::mt19937 random(777);
+    for (int step = 0; step < 1500; ++step) {
+        const int x = static_cast<int>(random() % 400);
+        const int y = static_cast<int>(random() % 600);
+        switch (random() % 6) {
+        case 0:
+            Press(x, y);
+            break;
+        case 1:
+            Release(x, y);
+            break;
+        case 2:
+            Key(keys[random() % (sizeof(keys) / sizeof(keys[0]))]);
+            break;
+        case 3:
+            ClickAt(random() % 2 ? Centre(first->GetDropButton()) : Centre(second->GetField()));
+            break;
+        case 4:
+            Move(x, y, 1, 1);
+            break;
+        default:
+            m_Root->Update(0.02f);
+            break;
+        }
+        ASSERT_FALSE(first->IsPopUpOpen() && second->IsPopUpOpen()) << step;
+        for (CJComboBox* combo : {first, static_cast<CJComboBox*>(second)})
+            if (combo->IsPopUpOpen()) {
+                ASSERT_EQ(combo->GetPopUp()->GetOwner(), combo);
+                ASSERT_TRUE(combo->GetPopUp()->IsVisible());
+            }
+        m_Root->Update(0.0f);
+        const int open = (first->IsPopUpOpen() ? 1 : 0) + (second->IsPopUpOpen() ? 1 : 0);
+        ASSERT_EQ(m_Root->CountChildren(), 2 + open) << step;
+    }
 }
