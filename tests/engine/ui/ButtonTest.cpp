@@ -3,7 +3,7 @@
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
 
@@ -295,6 +295,46 @@ TEST_F(ButtonTest, PointerEnterAndLeaveCommandsRunOnCrossing) {
     button->SetEnabled(false);
     Move(105, 105);
     EXPECT_EQ(enters, 1);
+}
+
+class ButtonScreenTest : public ScreenTest {
+protected:
+    CJButton* AddButton(const char* title) {
+        auto* button = new CJButton(m_Screen, title);
+        button->MoveTo(100, 100);
+        m_Screen->AddChild(button, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+        return button;
+    }
+};
+
+TEST_F(ButtonScreenTest, AutoRepeatClicksOncePerRepeatAndNotOnRelease) {
+    CJButton* button = AddButton("More");
+    button->SetAutoRepeat(true);
+    int clicks = 0;
+    button->SetCommand(new CFunctionLParamCommand<int*>([](int* n) { ++*n; }, &clicks));
+    const int delay = static_cast<int>(GetKeyboardRepeatDelay() * 1000.0f);
+    const int interval = static_cast<int>(GetKeyboardRepeatInterval() * 1000.0f);
+    MoveMouse(105, 105);
+    Step();
+    Hold(0);
+    Step();
+    Step(delay);
+    Step(interval);
+    EXPECT_EQ(clicks, 2);
+    Lift(0);
+    Step();
+    EXPECT_EQ(clicks, 2) << "no click on the release after repeats";
+    // A quick press and release clicks once.
+    Click(105, 105);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ButtonScreenTest, ToolTipShowsWhileThePointerRestsOnTheButton) {
+    CJButton* button = AddButton("Save");
+    button->SetToolTipEx(CJString("Save the level"), 0, 0, 0);
+    MoveMouse(105, 105);
+    Step();
+    EXPECT_STREQ(m_Screen->GetToolTipText().GetText(), "Save the level");
 }
 
 } // namespace

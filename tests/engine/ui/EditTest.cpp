@@ -1,8 +1,10 @@
 // The text field driven through the root's key and pointer routing: replacing a selection, filters, limits and
 // ranges with their error sound, undo and redo, delete, insert and overwrite, word selection, drag selection and
 // the parent's change notifications.
+#include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JEdit.h"
+#include "engine/ui/JMenu.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -230,6 +232,43 @@ TEST_F(EditTest, ReadOnlyFieldSwallowsTyping) {
     EXPECT_FALSE(edit->ClipboardPaste(CJWindow::kClipboardQuery));
     EXPECT_FALSE(edit->ClipboardCut(CJWindow::kClipboardQuery));
     EXPECT_TRUE(edit->ClipboardCopy(CJWindow::kClipboardQuery));
+}
+
+TEST_F(EditTest, RightPressOpensTheMenuWhoseDeleteFollowsTheSelection) {
+    CJEdit* edit = AddEdit("abc");
+    const CIntRect& screen = edit->GetScreenRect();
+    Key(kEnd);
+    EXPECT_TRUE(Press(screen.left + 2, screen.top + 2, 1));
+    Release(screen.left + 2, screen.top + 2, 1);
+    CJPullDownMenu* menu = edit->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(m_Root->GetFrontChild(), menu);
+    std::vector<std::string> titles;
+    CJMenuItem* deleteItem = nullptr;
+    CJMenuItem* selectAll = nullptr;
+    for (CJWindow* child = menu->GetFrontChild(); child; child = child->GetNextSibling())
+        if (auto* item = dynamic_cast<CJMenuItem*>(child)) {
+            if (item->IsSeparator())
+                continue;
+            titles.push_back(item->GetText().GetText());
+            if (titles.back() == "Delete")
+                deleteItem = item;
+            if (titles.back() == "Select All")
+                selectAll = item;
+        }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"}));
+    ASSERT_NE(deleteItem, nullptr);
+    menu->UpdateCommandState();
+    EXPECT_FALSE(deleteItem->IsEnabled()); // nothing selected
+    selectAll->GetCommand()->Execute();
+    EXPECT_EQ(edit->GetSelectionStop(), 3);
+    menu->UpdateCommandState();
+    EXPECT_TRUE(deleteItem->IsEnabled());
+    deleteItem->GetCommand()->Execute();
+    EXPECT_STREQ(edit->GetText().GetText(), "");
+    // The edit learns when its menu goes.
+    menu->Close();
+    EXPECT_EQ(edit->GetContextMenu(), nullptr);
 }
 
 } // namespace

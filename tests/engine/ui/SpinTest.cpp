@@ -4,7 +4,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JSpin.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
 
@@ -96,6 +96,28 @@ TEST_F(SpinTest, TypedValueRunsTheChangeCommand) {
     Key('x'); // the field is numeric
     EXPECT_STREQ(spin->GetText().GetText(), "42");
     EXPECT_EQ(ErrorSounds(), 1);
+}
+
+class SpinScreenTest : public ScreenTest {};
+
+TEST_F(SpinScreenTest, HoldingTheUpArrowRepeatsSteps) {
+    auto* spin = new CJSpin(m_Screen);
+    spin->MoveTo(100, 100);
+    m_Screen->AddChild(spin, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    spin->SetText("0");
+    const CIntRect& up = spin->GetUpButton()->GetScreenRect();
+    const int delay = static_cast<int>(GetKeyboardRepeatDelay() * 1000.0f);
+    const int interval = static_cast<int>(GetKeyboardRepeatInterval() * 1000.0f);
+    MoveMouse(up.left + 1, up.top + 1);
+    Step();
+    Hold(0);
+    Step();
+    Step(delay);
+    Step(interval);
+    Step(interval);
+    Lift(0);
+    Step();
+    EXPECT_STREQ(spin->GetText().GetText(), "3");
 }
 
 } // namespace
