@@ -327,7 +327,8 @@ void CJWindow::SetText(const CJString& text) {
     std::string title(text.GetText());
     if (m_AmpersandHotKeys) {
         const size_t first = title.find('&');
-        if (first != std::string::npos) {
+        // The position is kept in a byte: an "&" that far into a title marks nothing.
+        if (first != std::string::npos && first < 255) {
             title.erase(first, 1);
             if (first < title.size() && title[first] == 1)
                 title.erase(first, 1);

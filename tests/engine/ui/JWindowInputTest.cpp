@@ -3,6 +3,8 @@
 // frame, activation by a press, and hover.
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -31,6 +33,10 @@ TEST_F(JWindowInputTest, AmpersandsInTitlesSetTheHotKeyAndUnderline) {
         EXPECT_EQ(window.GetUnderlineLength(), c.m_Length);
         EXPECT_EQ(window.GetHotKey(), c.m_HotKey);
     }
+    const std::string longTitle = std::string(300, 'x') + "&y";
+    window.SetText(CJString(longTitle.c_str()));
+    EXPECT_EQ(window.GetHotKeyPosition(), -1) << "too far in for the position byte";
+    EXPECT_EQ(window.GetHotKey(), 0);
     window.SetAmpersandHotKeys(false);
     window.SetText(CJString("a&b"));
     EXPECT_STREQ(window.GetTextChars(), "a&b");
@@ -158,6 +164,38 @@ TEST_F(JWindowInputTest, ATakenPressCapturesUntilReleaseAndEscapeCancels) {
     EXPECT_EQ(slider->GetCaptureMask(), 0);
     EXPECT_EQ(GetMouse().GetX(), 120) << "the pointer goes back to the press point";
     EXPECT_EQ(GetMouse().GetY(), 105);
+}
+
+TEST_F(JWindowInputTest, StandardCursorsFallBackToTheArrowAndATakenPressSwitchesThePointer) {
+    CSequenceList cursors;
+    auto* arrow = new CSequence;
+    auto* moving = new CSequence;
+    cursors.AddObject(arrow, CJString("MouseCursor"));
+    cursors.AddObject(moving, CJString("Moving Cursor"));
+    CJWindow::LoadStandardCursor(kCursorArrow, "MouseCursor", &cursors);
+    CJWindow::LoadStandardCursor(kCursorMoving, "Moving Cursor", &cursors);
+    EXPECT_EQ(CJWindow::GetStandardCursor(kCursorMoving), moving);
+    EXPECT_EQ(CJWindow::GetStandardCursor(kCursorText), arrow) << "an empty entry gives entry 0";
+
+    struct CMover : CRecordingWindow {
+        using CRecordingWindow::CRecordingWindow;
+        bool OnMouseDrag(const CIntPoint&, const CIntPoint&, uint32_t, CSequence** cursor) override {
+            *cursor = GetStandardCursor(kCursorMoving);
+            return true;
+        }
+        CSequence* GetCursor(const CIntPoint&) override { return GetStandardCursor(kCursorCanMove); }
+    };
+    auto* mover = AddWindow<CMover>(0, 0, 50, 50);
+    CSequence* hovered = nullptr;
+    m_Root->MouseMove(CIntPoint{10, 10}, CIntPoint{}, &hovered);
+    EXPECT_EQ(hovered, arrow) << "the hovered window's cursor, through the table's fallback";
+    GetMouse().SetCursorSequence(arrow, true, false, false);
+    ASSERT_TRUE(Press(10, 10));
+    EXPECT_EQ(GetMouse().GetCursorSequence(), moving);
+    Release(10, 10);
+    GetMouse().SetCursorSequence(nullptr, true, false, false);
+    (void)mover;
+    CJWindow::ResetToolkitState();
 }
 
 TEST_F(JWindowInputTest, APressActivatesTheChildUnderThePointer) {
