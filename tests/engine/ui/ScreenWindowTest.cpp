@@ -378,3 +378,44 @@ TEST_F(ScreenWindowTest, KeysStepTheGameOnlyWhenUnused) {
 }
 
 } // namespace
+
+namespace {
+
+// The game base reaches the toolkit only through the hooks the toolkit installs.
+TEST_F(UiTest, TheGameBaseHooksMakeShowAndDeleteTheScreenWindow) {
+    const CWindowToolkitHooks& hooks = GetWindowToolkitHooks();
+    ASSERT_NE(hooks.m_CreateScreenWindow, nullptr);
+    hooks.m_SetToolkitDefaults(nullptr, nullptr, GetUiTestFont());
+    EXPECT_EQ(CJWindow::GetDefaultFont(), GetUiTestFont());
+    CScreenWindow* screen = hooks.m_CreateScreenWindow(&m_Frame, GetUiTestFont());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetWidth(), 800);
+    EXPECT_FALSE(hooks.m_IsWindowShowing(screen, 0));
+    EXPECT_FALSE(hooks.m_IsWindowShowing(screen, 1));
+
+    // A modal opening centres the window; the other keeps its place.
+    auto* centred = new CRecordingWindow(screen);
+    centred->SetSize(100, 50);
+    hooks.m_ShowOnTop(screen, centred, 6);
+    EXPECT_EQ(screen->GetFrontChild(), centred);
+    EXPECT_EQ(centred->GetX(), 350);
+    EXPECT_EQ(centred->GetY(), 275);
+    auto* placed = new CRecordingWindow(screen);
+    placed->SetPositionAndSize(10, 20, 100, 50);
+    hooks.m_ShowOnTop(screen, placed, 0);
+    EXPECT_EQ(placed->GetX(), 10);
+    EXPECT_TRUE(hooks.m_IsWindowShowing(screen, 0));
+    // Kind 1 asks whether the top window is more than a third faded in.
+    placed->SetOpacity(0.3f);
+    EXPECT_FALSE(hooks.m_IsWindowShowing(screen, 1));
+    placed->SetOpacity(0.34f);
+    EXPECT_TRUE(hooks.m_IsWindowShowing(screen, 1));
+
+    hooks.m_UpdateScreenWindow(screen, 0.1f);
+    hooks.m_DrawScreenWindow(screen);
+    EXPECT_EQ(placed->m_FirstDraws, 1);
+    hooks.m_DeleteScreenWindow(screen);
+    EXPECT_EQ(GetMainScreenWindow(), nullptr);
+}
+
+} // namespace
