@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kKeySpace = 32;
 
-bool Holds(const CIntRect& rect, const CIntPoint& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 int TextWidthOrPlaceholder(const CJWindow* window) {
     CFont* font = window->GetFont();
     if (!font)
@@ -242,7 +238,7 @@ bool CJButton::MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequen
     const bool handled = CJWindow::MouseMove(point, delta, cursor);
     const CIntPoint client = ScreenToClient(point);
     const bool wasInside = m_PointerInside;
-    m_PointerInside = Holds(GetScreenRect(), point) && HitTest(client);
+    m_PointerInside = GetScreenRect().Contains(point.x, point.y) && HitTest(client);
     if (IsEnabledInParent() && wasInside != m_PointerInside) {
         if (!m_PointerInside) {
             if (m_PointerLeaveCommand)
@@ -274,9 +270,7 @@ bool CJButton::MouseUp(int button, const CIntPoint& point) {
     if (button != 0 || !m_Pressed)
         return handled;
     m_Pressed = false;
-    const CScreenWindow* screen = GetScreenWindow();
-    const bool repeated = screen && screen->HasMouseRepeatFired();
-    if (m_PointerInside && !repeated)
+    if (m_PointerInside && !HasMouseRepeatFired())
         Click();
     // Only the release of this button's own press is taken: releases meant for buttons behind it go on.
     return true;

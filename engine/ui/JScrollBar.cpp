@@ -14,10 +14,6 @@ const char16_t kGlyphDown[] = {0x25BC, 0};
 const char16_t kGlyphLeft[] = {0x25C4, 0};
 const char16_t kGlyphRight[] = {0x25BA, 0};
 
-bool Holds(const CIntRect& rect, const CIntPoint& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 } // namespace
 
 CJScrollBar::CJScrollBar(CJWindow* parent, int orientation)
@@ -180,13 +176,13 @@ void CJScrollBar::AttachTo(CJWindow* window) {
 }
 
 int CJScrollBar::PartAt(const CIntPoint& point) const {
-    if (Holds(m_DecreaseRect, point))
+    if (m_DecreaseRect.Contains(point.x, point.y))
         return kPartDecrease;
-    if (Holds(m_IncreaseRect, point))
+    if (m_IncreaseRect.Contains(point.x, point.y))
         return kPartIncrease;
-    if (Holds(m_ThumbRect, point))
+    if (m_ThumbRect.Contains(point.x, point.y))
         return kPartThumb;
-    if (!Holds(m_TrackRect, point))
+    if (!m_TrackRect.Contains(point.x, point.y))
         return kPartNone;
     const bool past = IsVertical() ? point.y > m_ThumbRect.top : point.x > m_ThumbRect.left;
     return past ? kPartTrackUp : kPartTrackDown;
