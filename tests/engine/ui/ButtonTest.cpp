@@ -217,6 +217,26 @@ TEST_F(ButtonTest, CheckedBoxDrawsItsCrossInTheBackgroundColour) {
     EXPECT_NE(Pixel(20 + s / 2, 20 + s / 2), 0xFF0000u);
 }
 
+TEST_F(ButtonTest, ImageCheckBoxDrawsItsPictures) {
+    CFrame box, tick;
+    box.AllocateAndBuildRows(12, 10, 32);
+    box.Fill(CColor(200, 0, 0, 255));
+    tick.AllocateAndBuildRows(14, 8, 32);
+    tick.Fill(CColor(0, 200, 0, 255));
+    auto* check = Add(new CJImageCheckBox(m_Root, "Go"), 20, 20);
+    check->SetFirstPicture(&box);
+    check->SetSecondPicture(&box);
+    check->SetThirdPicture(&tick);
+    EXPECT_EQ(check->GetBoxSize(), 14);
+    EXPECT_EQ(check->GetHeight(), 10);
+    EXPECT_EQ(check->GetWidth(), GetUiTestFont()->GetTextWidth(CJString("Go")) + 14 + 1);
+    DrawAll();
+    EXPECT_EQ(Pixel(21, 21), 0xC80000u);
+    check->SetChecked(1);
+    DrawAll();
+    EXPECT_EQ(Pixel(21, 21), 0x00C800u);
+}
+
 TEST_F(ButtonTest, SpaceAndArrowsActOnlyWhileTheLevelEditorIsOpen) {
     auto* a = Add(new CJRadioButton(m_Root, "A"), 10, 10);
     auto* b = Add(new CJRadioButton(m_Root, "B", a), 10, 50);

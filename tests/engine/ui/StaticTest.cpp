@@ -2,6 +2,7 @@
 // tool tip of cut text placed over it, the hot key handed to the control behind; frames that follow their parent.
 #include "engine/shapes/Font.h"
 #include "engine/ui/JEdit.h"
+#include "engine/ui/JFrameWindow.h"
 #include "engine/ui/JStatic.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
@@ -110,6 +111,27 @@ TEST_F(StaticScreenTest, CutOffLabelShowsItsTextOverItself) {
     fits->SetToolTip("Extra");
     EXPECT_TRUE(fits->OnMouseOver(CIntPoint{301, 301}));
     EXPECT_STREQ(m_Screen->GetToolTipText().GetText(), "Extra");
+}
+
+TEST_F(StaticScreenTest, DraggingTheGripResizesItsFrameWindow) {
+    auto* frame = new CJFrameWindow(m_Screen, CJString("Sizable"));
+    frame->SetPositionAndSize(100, 100, 300, 200);
+    m_Screen->AddChild(frame, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    frame->AddResizeGrip();
+    CJResize* grip = nullptr;
+    for (CJWindow* child = frame->GetFrontChild(); child; child = child->GetNextSibling())
+        if (auto* found = dynamic_cast<CJResize*>(child))
+            grip = found;
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->GetWidth(), GetUiTestFont()->GetCharWidth(0x2044));
+    EXPECT_EQ(grip->GetHeight(), grip->GetWidth());
+    EXPECT_EQ(grip->GetCursor(CIntPoint{1, 1}), CJWindow::GetStandardCursor(kCursorCanResize));
+    const CIntRect& screen = grip->GetScreenRect();
+    Drag(screen.left + 1, screen.top + 1, screen.left + 31, screen.top + 21);
+    EXPECT_EQ(frame->GetX(), 100);
+    EXPECT_EQ(frame->GetY(), 100);
+    EXPECT_EQ(frame->GetWidth(), 330);
+    EXPECT_EQ(frame->GetHeight(), 220);
 }
 
 } // namespace
