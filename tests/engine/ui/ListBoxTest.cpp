@@ -2,6 +2,9 @@
 // sorting, opening folders), selection by clicks and keys with the parent's notifications, type-ahead, smooth
 // scrolling with its scroll bar, tool tips for cut-off cells and the drawn selection bar.
 #include "engine/app/GameBase.h"
+#include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitTrans.h"
+#include "engine/blit/BlitType.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/object/DynamicList.h"
 #include "engine/object/ListFilter.h"
@@ -612,4 +615,18 @@ TEST_F(ListBoxTest, RandomInputKeepsRowsSelectionAndScrollConsistent) {
             ASSERT_EQ(box->GetRow(parentRow).m_Depth, row.m_Depth - 1) << "step " << step;
         }
     }
+}
+
+TEST_F(ListBoxTest, DimmedDrawingGivesTheSharedBlitTypesTheirOpacityBack) {
+    CDynamicList* list = MakeList({"a", "b", "c"});
+    list->SetItemFlag(1, false);
+    CJListBox* box = AddList(list, 3);
+    GetBlitTrans()->SetOpacity(0.7f);
+    GetBlitNormal()->SetOpacity(0.9f);
+    box->SetEnabled(false);
+    DrawAll();
+    EXPECT_FLOAT_EQ(GetBlitTrans()->GetOpacity(), 0.7f);
+    EXPECT_FLOAT_EQ(GetBlitNormal()->GetOpacity(), 0.9f);
+    GetBlitTrans()->SetOpacity(1.0f);
+    GetBlitNormal()->SetOpacity(1.0f);
 }
