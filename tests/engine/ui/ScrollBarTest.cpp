@@ -150,6 +150,28 @@ TEST_F(ScrollBarTest, WindowsOwnBarScrollsItThroughPresses) {
     EXPECT_GT(window->GetScrollY(), 10);
 }
 
+TEST_F(ScrollBarTest, AutoHideFollowsTheRange) {
+    CJScrollBar* bar = AddBar(CJScrollBar::kVertical, 100, 100, 15, 200);
+    bar->SetAutoHide(true);
+    bar->SetRange(0, 0.5f);
+    EXPECT_FALSE(bar->IsVisible());
+    bar->SetRange(0, 1);
+    EXPECT_TRUE(bar->IsVisible());
+}
+
+TEST_F(ScrollBarTest, TrackIsDrawnDarkerThanTheThumb) {
+    CJScrollBar* bar = AddBar(CJScrollBar::kVertical, 100, 100, 15, 200);
+    bar->SetRange(0, 100);
+    bar->SetValue(0, true);
+    m_Frame.Fill(CColor(0, 0, 0, 255));
+    DrawAll();
+    const CIntRect& thumb = bar->m_ThumbRect;
+    const uint32_t thumbPixel = Pixel(107, 100 + (thumb.top + thumb.bottom) / 2);
+    const uint32_t trackPixel = Pixel(107, 100 + 185);
+    EXPECT_GT(thumbPixel & 0xFF, trackPixel & 0xFF);
+    EXPECT_NE(trackPixel, 0u); // the track is drawn, only darkened
+}
+
 class ScrollBarScreenTest : public ScreenTest {};
 
 TEST_F(ScrollBarScreenTest, HeldTrackPagesUntilTheThumbReachesThePointerThenDrags) {
