@@ -2,6 +2,7 @@
 // right-button menu, and its drawing.
 #include "engine/ui/JEdit.h"
 
+#include "engine/app/GameBase.h"
 #include "engine/app/SoundList.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
@@ -9,7 +10,6 @@
 #include "engine/object/Command.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/ObjectClipboard.h"
-#include "engine/platform/Clock.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/CloseNotification.h"
 #include "engine/ui/DimmedDrawing.h"
@@ -504,7 +504,7 @@ void CJEdit::Draw(CFrameInterface* frame) {
                 clipped.FillRect(selection, GetSelectionColor());
             }
             font->DrawText(&clipped, inner.left - m_Scroll, inner.top + GetBevelWidth(), display);
-            if (caretShown && (PlatformGetTickCount() & 256u)) {
+            if (caretShown && (GetMilliseconds() & 256u)) {
                 CIntRect caret;
                 if (overwriteBlock)
                     caret.Set(inner.left + caretX - m_Scroll, inner.top,

@@ -5,7 +5,7 @@
 #include "engine/shapes/Font.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JMenu.h"
-#include "tests/engine/ui/UiFixture.h"
+#include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
 
@@ -269,6 +269,31 @@ TEST_F(EditTest, RightPressOpensTheMenuWhoseDeleteFollowsTheSelection) {
     // The edit learns when its menu goes.
     menu->Close();
     EXPECT_EQ(edit->GetContextMenu(), nullptr);
+}
+
+class EditScreenTest : public ScreenTest {};
+
+TEST_F(EditScreenTest, CaretBlinksEvery256Milliseconds) {
+    auto* edit = new CJEdit(m_Screen, "ab");
+    edit->MoveTo(100, 100);
+    m_Screen->AddChild(edit, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    m_Screen->ActivateChild(edit);
+    ASSERT_TRUE(edit->IsActive());
+    CIntRect inner;
+    ASSERT_TRUE(edit->GetVisibleClientRect(1, 1, inner));
+    const int x = edit->GetScreenRect().left + inner.left + 28; // after "ab" (two 14-pixel letters)
+    const int y = edit->GetScreenRect().top + inner.top + 1;
+    const uint32_t highlight = 0x3F9AFFu;
+    ScreenTestNow() &= ~uint64_t(511);
+    m_Screen->Draw(&m_Frame);
+    EXPECT_NE(Pixel(x, y), highlight);
+    ScreenTestNow() += 256;
+    m_Screen->Draw(&m_Frame);
+    EXPECT_EQ(Pixel(x, y), highlight);
+    ScreenTestNow() += 256;
+    m_Frame.Fill(CColor(0, 0, 0, 255));
+    m_Screen->Draw(&m_Frame);
+    EXPECT_NE(Pixel(x, y), highlight);
 }
 
 } // namespace
