@@ -569,8 +569,8 @@ void CJListBox::SelectByData(int node, bool silent) {
         }
         row = FindRowOfData(node);
     }
-    if (row >= 0)
-        Select(row, silent);
+    // A node that no row can show (filtered out, unknown) leaves nothing selected rather than the earlier choice.
+    Select(row, silent);
 }
 
 // ---- scrolling ----
@@ -986,7 +986,8 @@ bool CJListBox::SearchArray(int start) {
         for (int item = from; item < to; ++item) {
             const CJString name = AfterLastSeparator(array->GetItemNameString(item));
             const int at = name.FindNoCase(m_TypeAheadText);
-            if (at < 0)
+            // Only items that can have a row are offered, so that a miss leaves the selection alone.
+            if (at < 0 || !m_Tree->GetNodeHook(item) || !m_Tree->IsNodeFlagged(item) || !PassesFilter(item))
                 continue;
             SelectByData(item, false);
             if (GetSelectedData() != item)

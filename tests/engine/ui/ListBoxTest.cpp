@@ -630,3 +630,22 @@ TEST_F(ListBoxTest, DimmedDrawingGivesTheSharedBlitTypesTheirOpacityBack) {
     GetBlitTrans()->SetOpacity(1.0f);
     GetBlitNormal()->SetOpacity(1.0f);
 }
+
+TEST_F(ListBoxTest, SelectingANodeNoRowShowsClearsTheSelection) {
+    COddItemsFilter filter;
+    CJListBox* box = AddList(MakeList({"a", "b", "c", "d"}), 4, 0, &filter);
+    box->SelectByData(1, true);
+    EXPECT_EQ(box->GetSelectedData(), 1);
+    box->SelectByData(2, false);
+    EXPECT_EQ(box->GetSelectedData(), -1);
+    EXPECT_EQ(m_Root->m_Notifications, std::vector<int>{kNotifyChanged});
+}
+
+TEST_F(ListBoxTest, TypingTheNameOfAFilteredItemKeepsTheSelection) {
+    COddItemsFilter filter;
+    CSoundRecorder sounds;
+    CJListBox* box = AddList(MakeList({"apple", "pear", "quince", "plum"}), 4, 0, &filter);
+    box->SelectByData(3, true);
+    Key('q');
+    EXPECT_EQ(box->GetSelectedData(), 3);
+}
