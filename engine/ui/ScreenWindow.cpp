@@ -19,10 +19,11 @@ namespace {
 
 CScreenWindow* g_MainScreenWindow = nullptr;
 
-// Every live screen window, so that a destroyed window can be struck from all their repeat records.
+// Every live screen window, so that a destroyed window can be struck from all their repeat records. Never freed:
+// windows may still be destroyed while the program's statics go.
 std::vector<CScreenWindow*>& GetLiveScreenWindows() {
-    static std::vector<CScreenWindow*> windows;
-    return windows;
+    static auto* windows = new std::vector<CScreenWindow*>();
+    return *windows;
 }
 
 uint32_t NowMs() {
