@@ -16,6 +16,7 @@ class CFrame;
 class CFrameInterface;
 class CFrameList;
 class CJScrollBar;
+class CPalette;
 class CSequence;
 class CSequenceList;
 class CSkinTheme;
@@ -403,6 +404,9 @@ public:
     static const CColor& GetBevelShade(bool light, bool strong);
     // Changes the four shade alphas (24, 48, 128, 160 at start) for the draws that follow.
     static void SetBevelShadeAlphas(int softLight, int strongLight, int softDark, int strongDark);
+    // In palette mode: the remap table that lays that shade over each palette entry (null while the game palette is
+    // not a 256-colour palette). For 8-bit frames use RemapRect with it instead of a translucent fill.
+    static const CPalette* GetBevelShadeTable(bool light, bool strong);
     // The pointer in screen coordinates, and moving it (the desktop cursor follows).
     static void GetPointerPosition(int& x, int& y);
     static void SetPointerPosition(int x, int y);

@@ -356,7 +356,9 @@ struct CBevelShadeTables {
     CPalette m_Tables[4];
 };
 
-const CPalette* GetBevelShadeTable(bool light, bool strong) {
+} // namespace
+
+const CPalette* CJWindow::GetBevelShadeTable(bool light, bool strong) {
     CPalette& palette = GetGamePalette();
     if (palette.GetKind() != CPalette::kColors256 || !palette.HasData())
         return nullptr;
@@ -386,8 +388,6 @@ const CPalette* GetBevelShadeTable(bool light, bool strong) {
     }
     return &tables.m_Tables[(light ? 0 : 2) + (strong ? 0 : 1)];
 }
-
-} // namespace
 
 void CJWindow::DrawBevel(CFont* font, CFrameInterface* frame, const CIntRect& rect, bool raised, int edges,
                          bool strong) {
