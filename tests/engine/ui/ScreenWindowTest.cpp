@@ -1,5 +1,6 @@
 // The screen window driven the way the game drives it: the mouse and keyboard state is changed, one Update polls
 // it, and the tests check what reached the windows, what went to the game plug-ins, the tip and the drawn pixels.
+#include "engine/frames/Sequence.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
@@ -416,6 +417,49 @@ TEST_F(UiTest, TheGameBaseHooksMakeShowAndDeleteTheScreenWindow) {
     EXPECT_EQ(placed->m_FirstDraws, 1);
     hooks.m_DeleteScreenWindow(screen);
     EXPECT_EQ(GetMainScreenWindow(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Answers a cursor of its own and counts wheel clicks.
+class CCursorWindow : public CRecordingWindow {
+public:
+    using CRecordingWindow::CRecordingWindow;
+    CSequence* GetCursor(const CIntPoint&) override { return &m_Cursor; }
+    bool MouseWheel(int clicks, const CIntPoint& point) override {
+        m_WheelClicks += clicks;
+        m_LastPoint = point;
+        return true;
+    }
+    CSequence m_Cursor;
+    int m_WheelClicks = 0;
+};
+
+TEST_F(ScreenWindowTest, TheHoveredWindowsCursorBecomesThePointersCursor) {
+    auto* window = AddToScreen<CCursorWindow>(100, 100, 50, 50);
+    MoveMouse(120, 120);
+    Step();
+    EXPECT_EQ(GetMouse().GetCursorSequence(), &window->m_Cursor);
+    // Leaving the cursor in place when nothing answers one.
+    MoveMouse(400, 400);
+    Step();
+    EXPECT_EQ(GetMouse().GetCursorSequence(), &window->m_Cursor);
+    GetMouse().SetCursorSequence(nullptr, false, false, false);
+}
+
+TEST_F(ScreenWindowTest, WholeWheelClicksGoToTheWindowUnderThePointer) {
+    auto* window = AddToScreen<CCursorWindow>(100, 100, 50, 50);
+    MoveMouse(120, 130);
+    GetMouse().AddWheel(2.5f);
+    Step();
+    EXPECT_EQ(window->m_WheelClicks, 2);
+    EXPECT_EQ(window->m_LastPoint.y, 130);
+    GetMouse().AddWheel(0.5f);
+    Step();
+    EXPECT_EQ(window->m_WheelClicks, 3) << "the halves add up";
+    GetMouse().SetCursorSequence(nullptr, false, false, false);
 }
 
 } // namespace
