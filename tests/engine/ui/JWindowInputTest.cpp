@@ -287,4 +287,66 @@ TEST_F(JWindowInputTest, AutomaticHotKeysTakeTheFirstUnusedTitleCharacter) {
     EXPECT_EQ(stop->GetHotKeyPosition(), 3);
 }
 
+TEST_F(JWindowInputTest, ClipboardAndNotificationsStopAfterAModalChild) {
+    struct CCopier : CRecordingWindow {
+        using CRecordingWindow::CRecordingWindow;
+        bool ClipboardCopy(CClipboardQueryType query) override {
+            ++m_Copies;
+            return query == kClipboardQuery ? m_CanCopy : true;
+        }
+        bool NotifyChildren(int32_t a, int32_t b) override {
+            m_Told = a + b;
+            return m_Answer;
+        }
+        int m_Copies = 0;
+        bool m_CanCopy = false;
+        int m_Told = 0;
+        bool m_Answer = false;
+    };
+    auto* front = AddWindow<CCopier>(0, 0, 10, 10);
+    auto* modal = AddWindow<CCopier>(0, 0, 10, 10);
+    auto* behind = AddWindow<CCopier>(0, 0, 10, 10);
+    modal->SetModal(true);
+    behind->m_CanCopy = true;
+    behind->m_Answer = true;
+    EXPECT_FALSE(m_Root->ClipboardCopy(CJWindow::kClipboardQuery));
+    EXPECT_EQ(front->m_Copies, 1);
+    EXPECT_EQ(modal->m_Copies, 1);
+    EXPECT_EQ(behind->m_Copies, 0);
+    EXPECT_FALSE(m_Root->NotifyChildren(2, 3));
+    EXPECT_EQ(front->m_Told, 5);
+    EXPECT_EQ(behind->m_Told, 0);
+    modal->SetModal(false);
+    EXPECT_TRUE(m_Root->ClipboardCopy(CJWindow::kClipboardQuery));
+    EXPECT_TRUE(m_Root->NotifyChildren(1, 1));
+
+    CJSolidWindow panel(nullptr);
+    auto* inner = new CCopier(&panel);
+    auto* second = new CCopier(&panel);
+    panel.AddChild(inner);
+    panel.AddChild(second);
+    second->m_CanCopy = true;
+    EXPECT_FALSE(panel.ClipboardCopy(CJWindow::kClipboardQuery)) << "a panel asks its front child only";
+    EXPECT_EQ(second->m_Copies, 0);
+}
+
+TEST_F(JWindowInputTest, DoubleClicksReachTheWindowUnderThePointerWithoutActivating) {
+    struct CDoubler : CRecordingWindow {
+        using CRecordingWindow::CRecordingWindow;
+        bool MouseDoubleClick(int, const CIntPoint&, bool*) override {
+            ++m_Doubles;
+            return true;
+        }
+        int m_Doubles = 0;
+    };
+    auto* a = AddWindow<CDoubler>(0, 0, 50, 50);
+    auto* b = AddWindow<CDoubler>(100, 0, 50, 50);
+    bool alsoPress = false;
+    EXPECT_TRUE(m_Root->MouseDoubleClick(0, CIntPoint{110, 10}, &alsoPress));
+    EXPECT_EQ(b->m_Doubles, 1);
+    EXPECT_EQ(a->m_Doubles, 0);
+    EXPECT_TRUE(a->IsActive()) << "nothing is activated";
+    EXPECT_FALSE(m_Root->MouseDoubleClick(0, CIntPoint{300, 300}, &alsoPress));
+}
+
 } // namespace
