@@ -3,6 +3,7 @@
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/FrameSelector.h"
+#include "engine/object/Object.h"
 #include "engine/ui/JButton.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -188,6 +189,36 @@ TEST_F(OverlayToolkitTest, ButtonAndWindowOverlaysDrawAtTheirPlace) {
     EXPECT_FALSE(Touched(0, 0, 20, 30));
     EXPECT_FALSE(Touched(380, 340, 500, 500));
     EXPECT_FALSE(Touched(100, 100, 290, 290));
+}
+
+TEST_F(OverlayToolkitTest, ButtonSettingsRoundTripThroughTheirFileNames) {
+    CFrameOverlayButton button;
+    button.m_ID = "Sound";
+    button.m_SizeAutomatically = true;
+    button.m_HotSpotJustification = kOverlayJustifyRight;
+    button.m_TextJustification = kOverlayJustifyLeft;
+    button.m_GetPositionFromImages = true;
+    button.m_IsToggleableCheckBox = true;
+    button.m_MaximumSize = {40, 30};
+    size_t size = 0;
+    uint8_t* block = button.SaveToMemory(size);
+    const std::string text(reinterpret_cast<char*>(block), size);
+    FreeMemoryBlock(block);
+    for (const char* name : {"Size Automatically", "Hot Spot Justification", "Text Justification",
+                             "Get Position From Images", "Is A Toggleable Check Box", "Maximum Size"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_NE(text.find("Justify Right"), std::string::npos);
+    std::unique_ptr<CObject> loaded(CreateObjectFromMemory(text.data(), text.size()));
+    auto* copy = dynamic_cast<CFrameOverlayButton*>(loaded.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->m_SizeAutomatically);
+    EXPECT_EQ(copy->m_HotSpotJustification, kOverlayJustifyRight);
+    EXPECT_EQ(copy->m_TextJustification, kOverlayJustifyLeft);
+    EXPECT_TRUE(copy->m_GetPositionFromImages);
+    EXPECT_TRUE(copy->m_IsToggleableCheckBox);
+    EXPECT_EQ(copy->m_MaximumSize, (CIntPoint{40, 30}));
+    EXPECT_EQ(copy->m_SkinTheme, -1);
+    EXPECT_EQ(copy->m_NormalImage, -1);
 }
 
 } // namespace
