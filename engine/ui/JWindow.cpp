@@ -4,6 +4,7 @@
 #include "engine/ui/JWindow.h"
 
 #include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/ProxyFrame.h"
@@ -30,6 +31,7 @@ struct CToolkitState {
     int m_DefaultBevelWidth = 255;
     CSequence* m_Cursors[kStandardCursorCount] = {};
     bool m_FocusVisible = false;
+    CJString m_PlacementFile;
     // Light strong, light soft, dark strong, dark soft.
     CColor m_BevelShades[4] = {CColor(255, 255, 255, 48), CColor(255, 255, 255, 24), CColor(0, 0, 0, 160),
                                CColor(0, 0, 0, 128)};
@@ -1083,6 +1085,15 @@ void CJWindow::LoadStandardCursor(int index, const char* name, CSequenceList* li
         list = &GetSequenceList();
     const int found = list->Find(name);
     State().m_Cursors[index] = found >= 0 ? list->GetAt(found) : nullptr;
+}
+
+void CJWindow::SetPlacementSettingsFile(const char* file) {
+    State().m_PlacementFile = file ? file : "";
+}
+
+const char* CJWindow::GetPlacementSettingsFile() {
+    const CJString& file = State().m_PlacementFile;
+    return file.IsEmpty() ? GetSettingsLocation().GetFileName() : file.GetText();
 }
 
 bool CJWindow::IsFocusVisible() {

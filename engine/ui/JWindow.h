@@ -407,6 +407,10 @@ public:
     // In palette mode: the remap table that lays that shade over each palette entry (null while the game palette is
     // not a 256-colour palette). For 8-bit frames use RemapRect with it instead of a translucent fill.
     static const CPalette* GetBevelShadeTable(bool light, bool strong);
+    // The file window placements are saved in (".\\Caromble Editor.ini" once the game has started); until one is
+    // set, the settings file of the program.
+    static void SetPlacementSettingsFile(const char* file);
+    static const char* GetPlacementSettingsFile();
     // The pointer in screen coordinates, and moving it (the desktop cursor follows).
     static void GetPointerPosition(int& x, int& y);
     static void SetPointerPosition(int x, int y);

@@ -221,7 +221,7 @@ void CJWindow::RestorePlacement(const char* section, bool withSize) {
     m_PlacementSectionText = section ? CJString(section) : m_Title;
     m_PlacementSection = m_PlacementSectionText.GetText();
     m_SaveSize = withSize;
-    const char* file = GetSettingsLocation().GetFileName();
+    const char* file = GetPlacementSettingsFile();
     const char* name = m_PlacementSection;
     if (withSize) {
         const int width = ReadIniInt(file, name, "Width", GetWidth());
@@ -273,7 +273,7 @@ void CJWindow::RestorePlacement(const char* section, bool withSize) {
 
 void CJWindow::SavePlacement(const char* section, bool withSize) {
     const char* name = section ? section : GetTextChars();
-    const char* file = GetSettingsLocation().GetFileName();
+    const char* file = GetPlacementSettingsFile();
     if (withSize) {
         WriteIniInt(file, name, "Width", GetWidth());
         WriteIniInt(file, name, "Height", GetHeight());

@@ -143,6 +143,19 @@ TEST_F(JWindowScrollTest, PlacementIsRestoredFromAndSavedToTheSettingsFile) {
     EXPECT_EQ(ReadIniInt(file, "Tools", "Show Window", 0), 1);
 }
 
+TEST_F(JWindowScrollTest, PlacementsGoToTheToolkitsPlacementFileOnceOneIsSet) {
+    const std::string placements = m_SettingsFile + ".placements";
+    CJWindow::SetPlacementSettingsFile(placements.c_str());
+    EXPECT_STREQ(CJWindow::GetPlacementSettingsFile(), placements.c_str());
+    CJWindow* palette = AddWindow(30, 40, 100, 80);
+    palette->SavePlacement("Palette", false);
+    EXPECT_EQ(ReadIniInt(placements.c_str(), "Palette", "Position X", 0), 30);
+    EXPECT_EQ(SettingsText().find("Palette"), std::string::npos);
+    std::filesystem::remove(placements);
+    CJWindow::SetPlacementSettingsFile(nullptr);
+    EXPECT_STREQ(CJWindow::GetPlacementSettingsFile(), m_SettingsFile.c_str()) << "back to the settings file";
+}
+
 TEST_F(JWindowScrollTest, AMissingPlacementKeepsTheBuiltInLayout) {
     CJWindow* palette = AddWindow(30, 40, 100, 80);
     palette->RestorePlacement("Palette", true);
