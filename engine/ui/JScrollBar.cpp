@@ -334,7 +334,11 @@ void CJScrollBar::DrawTrack(CFrameInterface* frame) {
     DrawPart(frame, m_TrackRect, true, nullptr);
     if (m_TrackRect.IsEmpty())
         return;
-    frame->FillRect(m_TrackRect, GetBevelShade(false, false));
+    const CPalette* table = frame->GetBitDepth() == 8 ? GetBevelShadeTable(false, false) : nullptr;
+    if (table)
+        frame->RemapRect(m_TrackRect, *table);
+    else
+        frame->FillRect(m_TrackRect, GetBevelShade(false, false));
     DrawBevel(GetFont(), frame, m_TrackRect, false, 15, false);
 }
 

@@ -124,8 +124,16 @@ void CJSlider::Draw(CFrameInterface* frame) {
     track.Set(0, inset, w, h - inset);
     DrawBevel(font, frame, track, false, 15, true);
 
-    frame->FillRectCoords(unit, h / 2, w - unit + 1, h / 2 + 1, GetBevelShade(false, true));
-    frame->FillRectCoords(unit, h / 2 + 1, w - unit + 1, h / 2 + 2, GetBevelShade(true, true));
+    // The groove: a strong dark row over a strong light row (remapped on a palette screen, where nothing blends).
+    const CPalette* darkTable = frame->GetBitDepth() == 8 ? GetBevelShadeTable(false, true) : nullptr;
+    const CPalette* lightTable = frame->GetBitDepth() == 8 ? GetBevelShadeTable(true, true) : nullptr;
+    if (darkTable && lightTable) {
+        frame->RemapRectCoords(unit, h / 2, w - unit + 1, h / 2 + 1, *darkTable);
+        frame->RemapRectCoords(unit, h / 2 + 1, w - unit + 1, h / 2 + 2, *lightTable);
+    } else {
+        frame->FillRectCoords(unit, h / 2, w - unit + 1, h / 2 + 1, GetBevelShade(false, true));
+        frame->FillRectCoords(unit, h / 2 + 1, w - unit + 1, h / 2 + 2, GetBevelShade(true, true));
+    }
 
     CIntRect knob;
     knob.SetFromSize(GetKnobX(), 0, GetKnobWidth(), h);

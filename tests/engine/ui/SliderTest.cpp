@@ -1,6 +1,7 @@
 // The slider through keys, the wheel and drags: default steps, the ends of the range, knob geometry, parent
 // notifications, and a dimmed drawing that gives the shared opacities and shades back.
 #include "engine/blit/BlitTrans.h"
+#include "engine/frames/Palette.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JSlider.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -104,6 +105,28 @@ TEST_F(SliderTest, FocusOutlineHugsTheKnob) {
     EXPECT_EQ(Pixel(screen.left - 1, screen.top + 3), 0xFF00FFu);
     EXPECT_EQ(Pixel(screen.left + ascent + 1, screen.top + 3), 0xFF00FFu);
     EXPECT_NE(Pixel(screen.right, screen.top + 3), 0xFF00FFu); // not around the whole slider
+}
+
+TEST_F(SliderTest, PaletteScreenRemapsTheGroove) {
+    CPalette saved = GetGamePalette();
+    CPalette& palette = GetGamePalette();
+    palette.SetKind(CPalette::kColors256);
+    for (int i = 0; i < 256; ++i)
+        palette.SetEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+    CJSlider slider(nullptr, 10, 1);
+    slider.SetPositionAndSize(0, 0, slider.GetWidth(), slider.GetHeight());
+    CFrame frame;
+    frame.AllocateAndBuildRows(slider.GetWidth() + 4, slider.GetHeight() + 4, 8);
+    frame.FillBytes(100);
+    slider.Draw(&frame);
+    const int x = slider.GetWidth() / 2;
+    const int y = slider.GetHeight() / 2;
+    EXPECT_EQ(frame.GetPixelValue(x, y), 100u - (100u * 160u) / 255u);
+    EXPECT_EQ(frame.GetPixelValue(x, y + 1), 100u + (155u * 48u) / 255u);
+    if (saved.HasData())
+        palette = saved;
+    else
+        palette.SetKind(CPalette::kEmpty);
 }
 
 } // namespace
