@@ -202,6 +202,24 @@ TEST_F(ButtonTest, CheckBoxStartsFromItsBoundFlagAndWritesIt) {
     EXPECT_EQ(m_Sounds.m_Sounds[1], "UI/Button Switch.wav");
 }
 
+TEST_F(ButtonTest, GroupedCheckBoxesAndRadioHotKeysKeepOneChecked) {
+    auto* first = Add(new CJCheckBox(m_Root, "One"), 10, 10);
+    auto* second = Add(new CJCheckBox(m_Root, "Two", first), 10, 50);
+    first->SetChecked(1);
+    Press(12, 12); // the checked member of a group stays checked, silently
+    Release(12, 12);
+    EXPECT_EQ(first->IsChecked(), 1);
+    EXPECT_TRUE(m_Sounds.m_Sounds.empty());
+    Press(12, 52);
+    Release(12, 52);
+    EXPECT_EQ(second->IsChecked(), 1);
+    EXPECT_EQ(first->IsChecked(), 0);
+    auto* radio = Add(new CJRadioButton(m_Root, "&Red"), 10, 90);
+    EXPECT_TRUE(radio->OnHotKey());
+    EXPECT_EQ(radio->IsChecked(), 1);
+    EXPECT_FALSE(radio->OnHotKey()) << "already checked";
+}
+
 TEST_F(ButtonTest, CheckedBoxDrawsItsCrossInTheBackgroundColour) {
     auto* box = Add(new CJCheckBox(m_Root, "X"), 20, 20);
     box->SetBackgroundColorRGB(255, 0, 0);
