@@ -5,6 +5,7 @@
 #include "engine/blit/BlitNormalWrapPow2.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/Palette.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/Message.h"
 #include "engine/shapes/Font.h"
@@ -94,8 +95,15 @@ void CJWindowClassicFrameWindowSkin::DrawFrame(CFrameInterface* frame) {
     }
     if (font != nullptr)
         font->DrawText(frame, window->GetWidth() / 2, h / 5 * 2 + 1, window->GetText(), kJustifyCenter);
-    frame->FillRectCoords(1, strip + 1, W, strip + 2, CJWindow::GetBevelShade(false, false));
-    frame->FillRectCoords(1, strip + 2, W, strip + 3, CJWindow::GetBevelShade(true, false));
+    // The separator: a soft dark row over a soft light one, through the shade tables in palette mode.
+    for (bool light : {false, true}) {
+        const int row = strip + (light ? 2 : 1);
+        const CPalette* table = frame->GetBitDepth() == 8 ? CJWindow::GetBevelShadeTable(light, false) : nullptr;
+        if (table != nullptr)
+            frame->RemapRectCoords(1, row, W, row + 1, *table);
+        else
+            frame->FillRectCoords(1, row, W, row + 1, CJWindow::GetBevelShade(light, false));
+    }
 }
 
 int CJWindowClassicFrameWindowSkin::GetTitleHeight() {

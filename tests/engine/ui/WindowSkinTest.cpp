@@ -3,6 +3,7 @@
 // removed), and the title strips of classic and alpha frame windows.
 #include "engine/ui/WindowSkin.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/Palette.h"
 #include "engine/object/Message.h"
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
@@ -228,6 +229,30 @@ TEST_F(WindowSkinTest, TitleHeightsOfClassicAndAlphaFrameWindows) {
     EXPECT_EQ(alpha.GetTitleHeight(), 12);
     CJWindowAlphaFrameWindowSkin alphaUntitled(&theme, &untitled);
     EXPECT_EQ(alphaUntitled.GetTitleHeight(), 0);
+}
+
+TEST_F(WindowSkinTest, PaletteModeSeparatorShadesThroughTheGamePalette) {
+    // A grey ramp: entry i is grey i.
+    CPalette saved = GetGamePalette();
+    CPalette& palette = GetGamePalette();
+    palette.SetKind(CPalette::kColors256);
+    for (int i = 0; i < 256; ++i)
+        palette.SetEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+    CFrame frame;
+    frame.AllocateAndBuildRows(120, 80, 8);
+    CJFrameWindow window(m_Root, CJString("Title"));
+    window.SetSize(120, 80);
+    CJWindowClassicFrameWindowSkin skin(GetClassicTheme(), &window);
+    skin.DrawFrame(&frame);
+    const int h = GetUiTestFont()->GetLineHeight();
+    const int row = h + h / 5 * 4 + 1;
+    const uint32_t inside = frame.GetPixelValue(60, 60);
+    EXPECT_EQ(frame.GetPixelValue(10, row), inside - inside * 128 / 255);
+    EXPECT_EQ(frame.GetPixelValue(10, row + 1), inside + (255 - inside) * 24 / 255);
+    if (saved.HasData())
+        palette = saved;
+    else
+        palette.SetKind(CPalette::kEmpty);
 }
 
 TEST_F(WindowSkinTest, ClassicFrameWindowWithoutTitleDrawsNoSeparator) {
