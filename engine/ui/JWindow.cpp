@@ -81,7 +81,10 @@ CJWindow::CJWindow(CJWindow* parent) {
 }
 
 CJWindow::CJWindow(CJWindow* parent, const CJString& title) {
-    Initialize(parent, title.IsEmpty() ? nullptr : title.GetText());
+    // The title is set last either way; as a CJString it keeps wide characters.
+    Initialize(parent, nullptr);
+    if (!title.IsEmpty())
+        SetText(title);
 }
 
 CJWindow::CJWindow(CJWindow* parent, const char* title) {

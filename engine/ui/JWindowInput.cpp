@@ -9,6 +9,7 @@
 #include "engine/object/GamePlugIn.h"
 #include "engine/ui/JWindow.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -248,13 +249,16 @@ void CJWindow::SetHotKey(char key) {
 int CJWindow::UnderlineHotKey(char key) {
     if (m_HotKeyPosition != 255)
         return -1;
-    const char* text = m_Title.IsEmpty() ? "" : m_Title.GetText();
-    const char* found = std::strchr(text, key);
-    if (!found)
-        found = std::strchr(text, std::tolower(static_cast<unsigned char>(key)));
-    if (!found || !key)
+    if (!key)
         return -1;
-    m_HotKeyPosition = static_cast<uint8_t>(found - text);
+    const char exact[2] = {key, 0};
+    const char lower[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(key))), 0};
+    int found = m_Title.Find(exact);
+    if (found < 0)
+        found = m_Title.Find(lower);
+    if (found < 0 || found >= 255)
+        return -1;
+    m_HotKeyPosition = static_cast<uint8_t>(found);
     m_UnderlineLength = 1;
     SetHotKey(key);
     return m_HotKeyPosition;
@@ -324,27 +328,29 @@ void CJWindow::SetText(const CJString& text) {
     ClearHotKey();
     if (text.IsEmpty())
         return;
-    std::string title(text.GetText());
+    // Worked on as a CJString so that wide titles (signs beyond 8 bits) keep their characters.
+    CJString title = text;
     if (m_AmpersandHotKeys) {
-        const size_t first = title.find('&');
+        const int first = title.Find("&");
         // The position is kept in a byte: an "&" that far into a title marks nothing.
-        if (first != std::string::npos && first < 255) {
-            title.erase(first, 1);
-            if (first < title.size() && title[first] == 1)
-                title.erase(first, 1);
+        if (first >= 0 && first < 255) {
+            title.Delete(first, 1);
+            if (first < title.GetLength() && title.GetAtUnchecked(first) == 1)
+                title.Delete(first, 1);
             m_HotKeyPosition = static_cast<uint8_t>(first);
-            const size_t second = title.find('&', first);
-            if (second != std::string::npos) {
-                m_UnderlineLength = static_cast<uint8_t>(second - first);
-                title.erase(second, 1);
+            const int second = title.Find("&", first);
+            if (second >= 0) {
+                m_UnderlineLength = static_cast<uint8_t>(std::min(second - first, 255));
+                title.Delete(second, 1);
                 m_HotKey = 0;
             } else {
                 m_UnderlineLength = 1;
-                m_HotKey = first < title.size() ? static_cast<uint8_t>(UpperKey(title[first])) : 0;
+                const unsigned int c = first < title.GetLength() ? title.GetAtUnchecked(first) : 0;
+                m_HotKey = c < 256 ? static_cast<uint8_t>(UpperKey(static_cast<int>(c))) : 0;
             }
         }
     }
-    m_Title = title.c_str();
+    m_Title = title;
 }
 
 const char* CJWindow::GetTextChars() const {
@@ -443,11 +449,13 @@ void CJSolidWindow::AssignHotKeys() {
     for (CJWindow* child = GetFrontChild(); child; child = child->GetNextSibling()) {
         if (child->GetHotKey() || !child->WantsAutoHotKey())
             continue;
-        const char* title = child->GetTextChars();
-        for (int i = 0; title[i]; ++i) {
-            if (static_cast<unsigned char>(title[i]) <= ' ')
+        const CJString& title = child->GetText();
+        const int length = std::min(title.GetLength(), 255);
+        for (int i = 0; i < length; ++i) {
+            const unsigned int c = title.GetAtUnchecked(i);
+            if (c <= ' ' || c > 255)
                 continue;
-            const char upper = UpperKey(title[i]);
+            const char upper = UpperKey(static_cast<int>(c));
             bool used = false;
             for (CJWindow* other = GetFrontChild(); other; other = other->GetNextSibling())
                 used = used || other->GetHotKey() == upper;

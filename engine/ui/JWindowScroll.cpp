@@ -308,17 +308,16 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
         trans->SetOpacity(0.4f);
         blackBias->SetOpacity(0.6f);
     }
-    const char* title = GetTextChars();
-    if (std::strcmp(title, "/\\") == 0 || std::strcmp(title, "\\/") == 0) {
-        const bool up = title[0] == '/';
+    const bool upArrow = m_Title.CompareText("/\\") == 0;
+    if (upArrow || m_Title.CompareText("\\/") == 0) {
         frame->FillRectCoords(x, y - 2, x + 1, y + 2, m_HighlightColor);
-        const int side = up ? y - 1 : y;
+        const int side = upArrow ? y - 1 : y;
         frame->FillRectCoords(x - 1, side, x, side + 1, m_HighlightColor);
         frame->FillRectCoords(x + 1, side, x + 2, side + 1, m_HighlightColor);
-    } else if (std::strcmp(title, "><") == 0) {
+    } else if (m_Title.CompareText("><") == 0) {
         frame->DrawLine(x - 3, y - 2, x + 1, y + 2, m_HighlightColor);
         frame->DrawLine(x + 1, y - 2, x - 3, y + 2, m_HighlightColor);
-    } else if (m_Font && *title) {
+    } else if (m_Font && !m_Title.IsEmpty()) {
         const int width = m_Font->GetTextWidth(m_Title);
         if (alignment == 1)
             x -= width / 2;
@@ -326,7 +325,7 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
             x -= width;
         if (m_HotKeyPosition != 255 && !dimmed) {
             const int before = m_Font->GetTextWidth(m_Title, m_HotKeyPosition);
-            const int underlined = m_Font->GetNarrowTextWidth(title + m_HotKeyPosition, m_UnderlineLength);
+            const int underlined = m_Font->GetTextWidth(m_Title, m_HotKeyPosition + m_UnderlineLength) - before;
             const int height = m_Font->GetLineHeight();
             const int lineY = y + std::min(m_Font->GetAscent() + m_BevelWidth / 2, height - 1);
             CColor colour = m_HighlightColor;

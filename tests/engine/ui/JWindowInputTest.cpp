@@ -37,6 +37,11 @@ TEST_F(JWindowInputTest, AmpersandsInTitlesSetTheHotKeyAndUnderline) {
     window.SetText(CJString(longTitle.c_str()));
     EXPECT_EQ(window.GetHotKeyPosition(), -1) << "too far in for the position byte";
     EXPECT_EQ(window.GetHotKey(), 0);
+    window.SetText(CJString(u"&\u25BC down"));
+    EXPECT_EQ(window.GetText().GetAtUnchecked(0), 0x25BCu) << "wide titles keep their characters";
+    EXPECT_EQ(window.GetText().GetLength(), 6);
+    EXPECT_EQ(window.GetHotKeyPosition(), 0);
+    EXPECT_EQ(window.GetHotKey(), 0) << "no hot key beyond 8 bits";
     window.SetAmpersandHotKeys(false);
     window.SetText(CJString("a&b"));
     EXPECT_STREQ(window.GetTextChars(), "a&b");
