@@ -273,7 +273,7 @@ const char* CJHeader::GetSettingsSection() const {
 void CJHeader::RestoreColumnWidths() {
     const char* section = GetSettingsSection();
     if (section) {
-        const char* file = GetSettingsLocation().GetFileName();
+        const char* file = GetPlacementSettingsFile();
         for (CJHeaderColumn* column : m_Columns)
             column->m_Width = ReadIniInt(file, section, WidthKey(column->m_Title).GetText(), column->m_Width);
     }
@@ -284,7 +284,7 @@ void CJHeader::SaveColumnWidths() {
     const char* section = GetSettingsSection();
     if (!section)
         return;
-    const char* file = GetSettingsLocation().GetFileName();
+    const char* file = GetPlacementSettingsFile();
     for (const CJHeaderColumn* column : m_Columns)
         WriteIniInt(file, section, WidthKey(column->m_Title).GetText(), column->m_Width);
 }
