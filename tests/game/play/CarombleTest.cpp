@@ -7,8 +7,10 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/FileListList.h"
+#include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenBanner.h"
 #include "game/play/Playfield.h"
 #include "tests/TestFolder.h"
@@ -181,6 +183,24 @@ void RunStartupChecks(const std::string& folder) {
     game->OnCharacterTyped(25);
     Check(std::filesystem::exists("Caromble Screen Shot 100.TGA"), "screenshot after 99");
     Check(std::filesystem::file_size("Caromble Screen Shot 00.TGA") > 18, "screenshot has a picture");
+
+    // A window opened on the game is drawn into the play screen over what the game drew there.
+    Check(!game->IsWindowShowing(0), "no window at start-up");
+    auto* box = new CJMessageBox(nullptr, CJString("Title"), CJString("A message"));
+    game->OpenWindow(box, true);
+    Check(game->IsWindowShowing(0), "the opened window shows");
+    CFrame* screen = game->GetScreenFrame();
+    const CIntRect& boxRect = box->GetScreenRect();
+    Check(boxRect.left == (screen->GetWidth() - box->GetWidth()) / 2, "a modal window opens centred", boxRect.left);
+    screen->FillRect(boxRect, CColor(0, 0, 0, 255));
+    game->DrawWindows();
+    int drawn = 0;
+    for (int y = boxRect.top; y < boxRect.bottom; ++y)
+        for (int x = boxRect.left; x < boxRect.right; ++x)
+            drawn += (screen->GetPixelValue(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    Check(drawn > boxRect.Width() * boxRect.Height() / 4, "the window is drawn", drawn);
+    box->Close();
+    Check(!game->IsWindowShowing(0), "the closed window is gone");
 
     // Unpaired ends leave the busy depth at zero.
     game->EndBusy();
