@@ -11,6 +11,7 @@
 #include "engine/object/GamePlugIn.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JMessageBox.h"
+#include "engine/ui/JWindowFrameOverlayToolkit.h"
 
 #include <algorithm>
 #include <vector>
@@ -136,6 +137,8 @@ CScreenWindow* GetMainScreenWindow() {
 
 CScreenWindow::CScreenWindow(CFrame* screenFrame, CFont* font) : CJWindow(nullptr, "~CScreenWindow") {
     InstallScreenHooks();
+    // Also links the frame overlays' toolkit side into programs that take engine_ui as a plain library.
+    InstallFrameOverlayToolkit();
     GetLiveScreenWindows().push_back(this);
     if (!g_MainScreenWindow)
         g_MainScreenWindow = this;

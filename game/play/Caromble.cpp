@@ -424,6 +424,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         CJWindow::LoadStandardCursor(cursor.m_Index, cursor.m_Name);
     SetScreenWindows(m_ScreenFrame.get(), &GetFrameList(), nullptr, FindFont("OCR Monospaced Numbers"),
                      FindFont("Small Blue"));
+    // Window sizes and positions have a settings file of their own.
+    CJWindow::SetPlacementSettingsFile(IsVorpellEdition() ? ".\\Vorpell Editor.ini" : ".\\Caromble Editor.ini");
     SetScreenBannerLookFunction(ReadOverlayTextLook);
     GetScreenBannerInstance().SetArea(m_Playfield->m_ViewBounds);
 
