@@ -170,7 +170,11 @@ void CJTextMenuItem::Draw(CFrameInterface* frame) {
     if (IsActive() && m_Hovered) {
         CIntRect rect;
         rect.Set(0, 0, GetContentWidth(), GetContentHeight());
-        frame->FillRect(rect, GetBevelShade(false, false));
+        const CPalette* table = frame->GetBitDepth() == 8 ? GetBevelShadeTable(false, false) : nullptr;
+        if (table)
+            frame->RemapRect(rect, *table);
+        else
+            frame->FillRect(rect, GetBevelShade(false, false));
     }
     DrawText(frame, GetBevelWidth(), GetBevelWidth(), 0);
     CJMenuItem::Draw(frame);
