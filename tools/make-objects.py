@@ -880,8 +880,40 @@ OVERLAY_PAGES = {
 
 
 def interface(data):
-    # The window toolkit's theme of the game.
-    write(data, "Caromble.JWindowSkin", Obj("CJWindowClassicTheme"))
+    # The window toolkit's theme of the game: dark blue glass panels with light bevels, light text in the game's
+    # fonts. It names no images, so that it loads wherever the fonts do.
+    def bevel(fill, top_outer, top_inner, bottom_inner, bottom_outer):
+        return Obj("CClassicSkinBorder", ("Texture/Background Texture", ""), ("Background Color", fill),
+                   ("Texture Margin", 0),
+                   ("Top Outer Color", top_outer), ("Top Inner Color", top_inner),
+                   ("Bottom Inner Color", bottom_inner), ("Bottom Outer Color", bottom_outer))
+    write(data, "Caromble.JWindowSkin", Obj(
+        "CJWindowAlphaTheme",
+        ("Options", Obj(
+            "CAlphaSkinData",
+            ("General Font", "Fonts/Small Blue"),
+            ("Shortcut Key Highlight Color", "255,200,80,255"),
+            ("Background Color", "225,235,255,255"),
+            ("Select Color", "70,120,210,255"),
+            ("Static Text Control", "Fonts/Small Blue"),
+            ("Window/Window Heading Font", "Fonts/Med Gold"),
+            ("Window/Window Heading Offset", 2),
+            ("Window/Window Contents Offset When Title Present", -1),
+            ("Window/Vertical Space Between Controls", 8),
+            ("Window/Horizontal Space Between Controls", 8),
+            ("Window/Margin", 10),
+            ("Window/Window Border", bevel("14,22,46,235", "150,190,255,255", "90,130,210,150", "10,20,50,160",
+                                           "0,4,16,255")),
+            ("ListBox/ListBox Border", bevel("6,10,24,200", "0,4,16,255", "10,20,50,160", "90,130,210,150",
+                                             "150,190,255,255")),
+            ("Button/Button Border", bevel("50,80,140,170", "170,200,255,220", "110,150,220,120", "10,20,50,160",
+                                           "0,0,20,230")),
+            ("Button/Pressed Button Border", bevel("24,40,80,210", "0,0,20,230", "10,20,50,160", "110,150,220,120",
+                                                   "170,200,255,220")),
+            ("Button/Hover Button Border", bevel("80,120,200,190", "220,235,255,255", "150,190,255,150",
+                                                 "10,20,50,160", "0,0,20,230")),
+            ("Button/Space Around Text", 2),
+            ("Button/Apply Button Text Offset When Pressed", True)))))
     # Over the splash picture, which carries the title (the loading feedback draws its own line), the version.
     write(data, "Splash.FOO", page(
         "Splash", text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.6)))

@@ -61,6 +61,7 @@ CPerformanceMonitor g_BaseUpdateMonitor("CGameBase_Update");
 CPerformanceMonitor g_FadeMonitor("JWindow_Update");
 CPerformanceMonitor g_BaseDrawMonitor("GameBase_Draw");
 CPerformanceMonitor g_FlipMonitor("Flip");
+CPerformanceMonitor g_DrawWindowsMonitor("DrawJWindows");
 
 const int g_IdleMessageId = GetMessageId("CDoIdleProcessingMessage");
 const int g_CharacterTypedMessageId = GetMessageId("CCharacterTypedMessage");
@@ -203,6 +204,11 @@ CGameBase::~CGameBase() {
     GetSoundDevice()->Close();
     GetVirtualDirectory().Clear();
     SetArchivesMounted(false);
+    if (m_ScreenWindow) {
+        if (GetWindowToolkitHooks().m_DeleteScreenWindow)
+            GetWindowToolkitHooks().m_DeleteScreenWindow(m_ScreenWindow);
+        m_ScreenWindow = nullptr;
+    }
     GetFileListList().DisposeAll();
     if (g_GameBase == this)
         SetGameBase(nullptr);
@@ -253,7 +259,8 @@ void CGameBase::Update(float step) {
         CPerformanceMonitorSpan fade(g_FadeMonitor);
         GetScreenFrame().UpdateBrightnessFade(step);
     }
-    // Call point: the root screen window of the window toolkit updates here.
+    if (m_ScreenWindow && GetWindowToolkitHooks().m_UpdateScreenWindow)
+        GetWindowToolkitHooks().m_UpdateScreenWindow(m_ScreenWindow, step);
     g_LastUpdateRate = g_UpdateAverager.Sample();
 }
 
@@ -296,6 +303,52 @@ bool CGameBase::SetInputEnabled(bool enabled) {
 
 bool CGameBase::OnCharacterTyped(int) {
     return false;
+}
+
+CWindowToolkitHooks& GetWindowToolkitHooks() {
+    static CWindowToolkitHooks hooks;
+    return hooks;
+}
+
+void CGameBase::SetScreenWindows(CFrame* screenFrame, CFrameList* iconList, CFrameList* textureList, CFont* defaultFont,
+                                 CFont* readoutFont) {
+    CWindowToolkitHooks& hooks = GetWindowToolkitHooks();
+    if (hooks.m_SetToolkitDefaults)
+        hooks.m_SetToolkitDefaults(iconList, textureList, defaultFont);
+    m_DefaultFont = defaultFont;
+    m_ReadoutFont = readoutFont ? readoutFont : defaultFont;
+    if (screenFrame)
+        m_ScreenWindow = CreateScreenWindow(screenFrame);
+}
+
+CScreenWindow* CGameBase::CreateScreenWindow(CFrame* screenFrame) {
+    CWindowToolkitHooks& hooks = GetWindowToolkitHooks();
+    if (!hooks.m_CreateScreenWindow)
+        return nullptr;
+    // A screen window made before goes first: there is one root.
+    if (m_ScreenWindow && hooks.m_DeleteScreenWindow) {
+        hooks.m_DeleteScreenWindow(m_ScreenWindow);
+        m_ScreenWindow = nullptr;
+    }
+    return hooks.m_CreateScreenWindow(screenFrame, m_DefaultFont);
+}
+
+void CGameBase::DrawWindows() {
+    CPerformanceMonitorSpan span(g_DrawWindowsMonitor);
+    if (m_ScreenWindow && GetWindowToolkitHooks().m_DrawScreenWindow)
+        GetWindowToolkitHooks().m_DrawScreenWindow(m_ScreenWindow);
+}
+
+void CGameBase::OpenWindow(CJWindow* window, bool modal) {
+    if (!window || !m_ScreenWindow || !GetWindowToolkitHooks().m_ShowOnTop)
+        return;
+    GetWindowToolkitHooks().m_ShowOnTop(m_ScreenWindow, window, modal ? 6 : 0);
+}
+
+bool CGameBase::IsWindowShowing(int kind) const {
+    if (!m_ScreenWindow || !GetWindowToolkitHooks().m_IsWindowShowing || (kind != 0 && kind != 1))
+        return false;
+    return GetWindowToolkitHooks().m_IsWindowShowing(m_ScreenWindow, kind);
 }
 
 void CGameBase::ClearAssetUsage() {

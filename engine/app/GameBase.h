@@ -13,11 +13,29 @@
 
 class CColor;
 class CFont;
+class CFrame;
+class CFrameList;
 class CGameBase;
 class CJString;
+class CJWindow;
 class CLogoSplash;
 class CMessage;
 class CObject;
+class CScreenWindow;
+
+// What the game base needs of the window toolkit, which lies above it: the toolkit installs these when it is
+// linked in. Without them the game runs without windows.
+struct CWindowToolkitHooks {
+    CScreenWindow* (*m_CreateScreenWindow)(CFrame* screenFrame, CFont* defaultFont) = nullptr;
+    void (*m_DeleteScreenWindow)(CScreenWindow* window) = nullptr;
+    void (*m_UpdateScreenWindow)(CScreenWindow* window, float seconds) = nullptr;
+    void (*m_DrawScreenWindow)(CScreenWindow* window) = nullptr;
+    // kind 0: windows are shown; kind 1: the top window is more than a third faded in.
+    bool (*m_IsWindowShowing)(CScreenWindow* window, int kind) = nullptr;
+    void (*m_ShowOnTop)(CScreenWindow* window, CJWindow* shown, int placementCode) = nullptr;
+    void (*m_SetToolkitDefaults)(CFrameList* iconList, CFrameList* textureList, CFont* defaultFont) = nullptr;
+};
+CWindowToolkitHooks& GetWindowToolkitHooks();
 
 // A plug-in that hands the messages of one id (or every message, id -1) to a member function of its owner.
 class CGamePlugInObjectFunction : public CGamePlugIn {
@@ -48,6 +66,18 @@ public:
     virtual bool SetInputEnabled(bool enabled);
     virtual bool OnCharacterTyped(int code);
     virtual void ClearAssetUsage();
+    // Hands the image lists and the default font to the window toolkit, keeps the readout font (the default font
+    // when null) and, with a screen frame, creates the root screen window over it.
+    virtual void SetScreenWindows(CFrame* screenFrame, CFrameList* iconList, CFrameList* textureList,
+                                  CFont* defaultFont, CFont* readoutFont);
+    // The root screen window draws itself (after the game has drawn).
+    virtual void DrawWindows();
+    virtual CScreenWindow* CreateScreenWindow(CFrame* screenFrame);
+    // On top of the root screen window: centred when modal, else where the window already is.
+    virtual void OpenWindow(CJWindow* window, bool modal);
+    // Kind 0: the root screen window shows windows; kind 1: its top window is more than a third faded in.
+    bool IsWindowShowing(int kind) const;
+    CScreenWindow* GetScreenWindow() const { return m_ScreenWindow; }
     virtual void BeginBusy(bool kind);
     virtual void EndBusy(bool kind);
     virtual bool IsBusy() const;
@@ -89,6 +119,8 @@ private:
 
     bool m_DisplayFps = false;
     CFont* m_ReadoutFont = nullptr;
+    CFont* m_DefaultFont = nullptr;
+    CScreenWindow* m_ScreenWindow = nullptr;
     bool m_ShowOverlaysInEditor = true;
     bool m_RunsWhenInactive = false;
     bool m_Active = false;

@@ -64,6 +64,18 @@ public:
     CVirtualArray* GetList(const CObject*) const override { return g_FontList; }
 };
 
+CFrameOverlayToolkit* g_Toolkit = nullptr;
+
+// An entry of the skin-theme list that the toolkit installed.
+class COverlaySkinThemeListProperty : public COptionalListProperty {
+public:
+    using COptionalListProperty::COptionalListProperty;
+    CProperty* Clone() const override { return new COverlaySkinThemeListProperty(*this); }
+    CVirtualArray* GetList(const CObject*) const override {
+        return g_Toolkit ? g_Toolkit->GetSkinThemeList() : nullptr;
+    }
+};
+
 const CCodeTableRow kJustificationRows[] = {{kOverlayJustifyLeft, "Justify Left", nullptr},
                                             {kOverlayJustifyCenter, "Justify Center", nullptr},
                                             {kOverlayJustifyRight, "Justify Right", nullptr},
@@ -153,6 +165,50 @@ void RegisterPositionMarker() {
     info->AddProperty(MakeMultiLineText("Tool Tip", PROPERTY_MEMBER(C, m_ToolTip), nullptr));
 }
 
+void RegisterButtonOverlay() {
+    using C = CFrameOverlayButton;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new CBoolProperty("Size Automatically", PROPERTY_MEMBER(C, m_SizeAutomatically), kPropertyNormal,
+                                        false, nullptr));
+    info->AddProperty(
+        MakeJustification("Hot Spot Justification", PROPERTY_MEMBER(C, m_HotSpotJustification), "Justify Left"));
+    info->AddProperty(
+        MakeJustification("Text Justification", PROPERTY_MEMBER(C, m_TextJustification), "Justify Center"));
+    info->AddProperty(new COverlaySkinThemeListProperty("Skin Theme", PROPERTY_MEMBER(C, m_SkinTheme), nullptr));
+    info->AddProperty(new COptionalListProperty("Normal Image", PROPERTY_MEMBER(C, m_NormalImage), &GetFrameList()));
+    info->AddProperty(new COptionalListProperty("Hover Image", PROPERTY_MEMBER(C, m_HoverImage), &GetFrameList()));
+    info->AddProperty(new COptionalListProperty("Pressed Image", PROPERTY_MEMBER(C, m_PressedImage), &GetFrameList()));
+    info->AddProperty(new CBoolProperty("Get Position From Images", PROPERTY_MEMBER(C, m_GetPositionFromImages),
+                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(new CBoolProperty("Is A Toggleable Check Box", PROPERTY_MEMBER(C, m_IsToggleableCheckBox),
+                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(
+        new COptionalListProperty("Check Box Checked Image", PROPERTY_MEMBER(C, m_CheckedImage), &GetFrameList()));
+    info->AddProperty(
+        new COptionalListProperty("Check Box Unchecked Image", PROPERTY_MEMBER(C, m_UncheckedImage), &GetFrameList()));
+    info->AddProperty(
+        new CPointProperty("Maximum Size", PROPERTY_MEMBER(C, m_MaximumSize), kPropertyNormal, 0, 0, nullptr));
+}
+
+void RegisterJWindowOverlay() {
+    using C = CFrameOverlayJWindowOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new COverlaySkinThemeListProperty("Skin Theme", PROPERTY_MEMBER(C, m_SkinTheme), nullptr));
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(new CPointProperty("Size", PROPERTY_MEMBER(C, m_Size), kPropertyNormal, 100, 100, nullptr));
+    info->AddProperty(new CBoolProperty("Transparent Background", PROPERTY_MEMBER(C, m_TransparentBackground),
+                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(MakeMultiLineText("Title", PROPERTY_MEMBER(C, m_Title), nullptr));
+}
+
+void RegisterJButtonOverlay() {
+    using C = CFrameOverlayJButtonOverlay;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new COverlaySkinThemeListProperty("Skin Theme", PROPERTY_MEMBER(C, m_SkinTheme), nullptr));
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
+    info->AddProperty(MakeMultiLineText("Title", PROPERTY_MEMBER(C, m_Title), nullptr));
+}
+
 void RegisterConditionalOverlay() {
     using C = CConditionalFrameOverlay;
     CClassInfo* info = C::SGetClassInfo();
@@ -188,7 +244,10 @@ IMPLEMENT_CLASS_INFO(CFrameOverlayFrameOverlay, CFrameOverlay::SGetClassInfo(), 
 IMPLEMENT_CLASS_INFO(CFrameOverlaySequenceOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false,
                      RegisterSequenceOverlay);
 IMPLEMENT_CLASS_INFO(CFrameOverlayPositionMarker, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterPositionMarker);
-IMPLEMENT_CLASS_INFO(CFrameOverlayButton, CFrameOverlayPositionMarker::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CFrameOverlayButton, CFrameOverlayPositionMarker::SGetClassInfo(), 0.0f, false,
+                     RegisterButtonOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayJWindowOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterJWindowOverlay);
+IMPLEMENT_CLASS_INFO(CFrameOverlayJButtonOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterJButtonOverlay);
 IMPLEMENT_CLASS_INFO(CConditionalFrameOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterConditionalOverlay);
 IMPLEMENT_CLASS_INFO(CArrayOfImagesFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false,
                      RegisterArrayOfImagesOverlay);
@@ -204,6 +263,18 @@ CProperty* MakeFrameOverlayListProperty(const char* name, size_t offset, size_t 
 
 void SetFrameOverlayFontList(CVirtualArray* fonts) {
     g_FontList = fonts;
+}
+
+void SetFrameOverlayToolkit(CFrameOverlayToolkit* toolkit) {
+    g_Toolkit = toolkit;
+}
+
+CFrameOverlayToolkit* GetFrameOverlayToolkit() {
+    return g_Toolkit;
+}
+
+CFrame* GetFrameOverlayFrame(int32_t index) {
+    return FrameAt(index);
 }
 
 // ---- substitutions ----
@@ -433,10 +504,48 @@ void CFrameOverlayPositionMarker::DrawGuides(CFrameOverlayDrawParams& params) {
 }
 
 void CFrameOverlayButton::Draw(CFrameOverlayDrawParams& params) {
-    // The real button belongs to the window toolkit; without it the button shows as its marker in the editor.
-    // Its tool tip belongs to the created button, never to the page.
-    if (params.guides)
+    // Its tool tip belongs to the created button, never to the page; without the toolkit the button shows as its
+    // marker in the editor.
+    if (!params.guides)
+        return;
+    if (g_Toolkit)
+        g_Toolkit->DrawButton(*this, params);
+    else
         DrawGuides(params);
+}
+
+CJButton* CFrameOverlayButton::CreateJButton(const CTextSubstitutionList* substitutions, bool* checkValue) const {
+    return g_Toolkit ? g_Toolkit->CreateButton(*this, substitutions, checkValue) : nullptr;
+}
+
+// ---- toolkit windows drawn as pictures ----
+
+void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawParams& params) {
+    if (g_Toolkit && params.target)
+        g_Toolkit->DrawJWindow(*this, params);
+}
+
+void CFrameOverlayJWindowOverlay::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+CJString CFrameOverlayJWindowOverlay::GetDescription() const {
+    return m_Title;
+}
+
+void CFrameOverlayJButtonOverlay::Draw(CFrameOverlayDrawParams& params) {
+    if (g_Toolkit && params.target)
+        g_Toolkit->DrawJButton(*this, params);
+}
+
+void CFrameOverlayJButtonOverlay::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
+
+CJString CFrameOverlayJButtonOverlay::GetDescription() const {
+    return m_Title;
 }
 
 // ---- conditional ----

@@ -173,14 +173,82 @@ public:
     CJString m_ToolTip;
 };
 
+class CJButton;
+
 // A button of the window toolkit laid out on a page; the menu code turns it into a real button. On the page it
-// draws only with guides, as its marker.
+// draws only with guides: as the button itself when the toolkit is there, else as its marker.
 class CFrameOverlayButton : public CFrameOverlayPositionMarker {
 public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
     void Draw(CFrameOverlayDrawParams& params) override;
+
+    // A new toolkit button (a check box bound to checkValue when the overlay is a toggleable check box) placed
+    // and sized as the overlay says; the caller owns it. Null while the toolkit is not there.
+    CJButton* CreateJButton(const CTextSubstitutionList* substitutions, bool* checkValue = nullptr) const;
+
+    bool m_SizeAutomatically = false;
+    CIntPoint m_MaximumSize{0, 0};
+    int32_t m_SkinTheme = -1; // index in the skin-theme list
+    int32_t m_NormalImage = -1;
+    int32_t m_HoverImage = -1;
+    int32_t m_PressedImage = -1;
+    bool m_GetPositionFromImages = false;
+    bool m_IsToggleableCheckBox = false;
+    int32_t m_CheckedImage = -1;
+    int32_t m_UncheckedImage = -1;
+    int32_t m_HotSpotJustification = kOverlayJustifyLeft;
+    int32_t m_TextJustification = kOverlayJustifyCenter;
 };
+
+// A framed toolkit window drawn into the page as a picture.
+class CFrameOverlayJWindowOverlay : public CFrameOverlay {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void Draw(CFrameOverlayDrawParams& params) override;
+    void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
+
+    int32_t m_SkinTheme = -1;
+    CIntPoint m_Position{0, 0};
+    CIntPoint m_Size{100, 100};
+    bool m_TransparentBackground = false;
+    CJString m_Title;
+};
+
+// A toolkit button drawn into the page as a picture.
+class CFrameOverlayJButtonOverlay : public CFrameOverlay {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    void Draw(CFrameOverlayDrawParams& params) override;
+    void Move(int dx, int dy) override;
+    CJString GetDescription() const override;
+
+    int32_t m_SkinTheme = -1;
+    CIntPoint m_Position{0, 0};
+    CJString m_Title;
+};
+
+// What the overlays need of the window toolkit, which sits above the frames: the toolkit installs it at start-up.
+// Without it, button overlays show as their markers and window overlays draw nothing.
+class CFrameOverlayToolkit {
+public:
+    virtual ~CFrameOverlayToolkit() = default;
+    virtual CJButton* CreateButton(const CFrameOverlayButton& overlay, const CTextSubstitutionList* substitutions,
+                                   bool* checkValue) = 0;
+    // Each builds a temporary window, draws it into the parameters' target at its place and deletes it.
+    virtual void DrawButton(const CFrameOverlayButton& overlay, CFrameOverlayDrawParams& params) = 0;
+    virtual void DrawJButton(const CFrameOverlayJButtonOverlay& overlay, CFrameOverlayDrawParams& params) = 0;
+    virtual void DrawJWindow(const CFrameOverlayJWindowOverlay& overlay, CFrameOverlayDrawParams& params) = 0;
+    // The list that the overlays' "Skin Theme" properties index.
+    virtual CVirtualArray* GetSkinThemeList() = 0;
+};
+void SetFrameOverlayToolkit(CFrameOverlayToolkit* toolkit);
+CFrameOverlayToolkit* GetFrameOverlayToolkit();
+// The frame of the frame list (or the lists a test installed) at an overlay's index; null for none.
+CFrame* GetFrameOverlayFrame(int32_t index);
 
 class CConditionalFrameOverlay : public CFrameOverlay {
 public:

@@ -48,6 +48,11 @@ CFrameOverlayPositionMarker* CFrameOverlayOptions::FindPositionMarker(const CJSt
     return dynamic_cast<CFrameOverlayPositionMarker*>(FindOverlay(name));
 }
 
+CJButton* CFrameOverlayOptions::CreateButton(const CJString& name, const CTextSubstitutionList* substitutions) const {
+    auto* button = dynamic_cast<CFrameOverlayButton*>(FindOverlay(name));
+    return button ? button->CreateJButton(substitutions, nullptr) : nullptr;
+}
+
 void CFrameOverlayOptions::Draw(CFrameOverlayDrawParams& params) {
     params.page = this;
     for (CFrameOverlay* overlay : m_ListOfOverlays) {

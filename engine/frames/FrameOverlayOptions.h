@@ -19,6 +19,9 @@ public:
     CFrameOverlay* FindOverlay(const CJString& name) const;
     // That overlay when it is a position marker (or a button), else null.
     CFrameOverlayPositionMarker* FindPositionMarker(const CJString& name) const;
+    // A new toolkit button made from the button overlay of that name (owned by the caller); null when the name
+    // is not a button overlay.
+    CJButton* CreateButton(const CJString& name, const CTextSubstitutionList* substitutions) const;
     void Draw(CFrameOverlayDrawParams& params);
     // The usual entry: opacity 1, the pointer only when given; the tool tip found is dropped.
     void DrawInto(CFrameInterface* target, const CTextSubstitutionList* substitutions, bool guides,

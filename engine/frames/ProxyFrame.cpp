@@ -338,6 +338,12 @@ void COffsetClippedProxyFrame::SetClipRect(const CIntRect& rect) {
     m_Clipped.SetClipRect(moved);
 }
 
+CIntRect COffsetClippedProxyFrame::GetClipRect() const {
+    CIntRect rect = m_Clipped.GetClipRect();
+    rect.Offset(m_Offset.GetOffsetX(), m_Offset.GetOffsetY());
+    return rect;
+}
+
 CIntRect COffsetClippedProxyFrame::ClipBounds() const {
     CIntRect bounds;
     m_Clipped.GetBounds(bounds);

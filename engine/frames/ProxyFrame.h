@@ -164,6 +164,9 @@ public:
     void SetOffset(int x, int y) { m_Offset.SetOffset(x, y); }
     // The rectangle in the proxy's own coordinates.
     void SetClipRect(const CIntRect& rect);
+    // The clip as SetClipRect takes it, in the proxy's own coordinates (so that a caller can widen it for a while
+    // and put it back).
+    CIntRect GetClipRect() const;
 
 private:
     CIntRect ClipBounds() const;

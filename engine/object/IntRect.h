@@ -21,8 +21,10 @@ struct CIntRect {
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
     bool IsEmpty() const { return left >= right || top >= bottom; }
+    // left <= x < right and top <= y < bottom.
+    bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
     // Stores the overlap of a and b (either may be this rectangle) and answers whether it is not empty.
-    bool Intersect(const CIntRect &a, const CIntRect &b) {
+    bool Intersect(const CIntRect& a, const CIntRect& b) {
         Set(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
             a.bottom < b.bottom ? a.bottom : b.bottom);
         return left < right && top < bottom;

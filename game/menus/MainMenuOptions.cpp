@@ -10,7 +10,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
-#include "game/menus/SkinThemeList.h"
+#include "engine/ui/SkinThemeList.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/PowerUpBase.h"
 

@@ -10,8 +10,8 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/SkinThemeList.h"
 #include "game/menus/ScoreBoardLayout.h"
-#include "game/menus/SkinThemeList.h"
 #include "game/play/GeneralObjectArray.h"
 
 #include <memory>

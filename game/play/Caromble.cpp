@@ -39,6 +39,9 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenBanner.h"
+#include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickServices.h"
@@ -124,6 +127,19 @@ void AddOldName(CObjectFileArray& list, const char* oldName, const char* current
 
 void TickLoadingAnimationOnLoad(const char*) {
     TickLoadingAnimation();
+}
+
+// The screen banner's look: the UI layout's overlay text layout.
+bool ReadOverlayTextLook(CScreenBannerLook& look) {
+    const COverlayTextLayout* layout = GetOverlayTextLayout();
+    if (!layout)
+        return false;
+    CFontList& fonts = GetFontList();
+    look.m_Font = layout->m_Font >= 0 && layout->m_Font < fonts.GetCount() ? fonts.GetAt(layout->m_Font) : nullptr;
+    look.m_SkinTheme = layout->m_SkinTheme;
+    look.m_DisplayTime = layout->m_DisplayTime;
+    look.m_FadeTime = layout->m_FadeTime;
+    return true;
 }
 
 CFont* FindFont(const char* name) {
@@ -342,6 +358,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetBrickInfoList(), "Brick Info", "Resources");
     DeclareList(GetBackgroundDefinitionList(), "Background Definition", "Resources");
     DeclareList(GetRoundList(), "Rounds", "Resources");
+    DeclareList(GetSkinThemeList(), "Skin Themes", "Resources");
     if (GetFileListList().IndexOfArray(&GetAudioArray()) < 0) {
         GetAudioArray().DeclareNamed("Audio", "Resources");
         GetAudioArray().Declare(nullptr, "Resources", 0);
@@ -378,8 +395,46 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), screen.GetBitDepth());
     m_ScreenFrame->SetBackgroundFrame(m_BackFrame.get());
 
+    // The window toolkit: its standard cursors, then the root screen window over the game's screen frame.
+    static const struct {
+        int m_Index;
+        const char* m_Name;
+    } kToolkitCursors[] = {
+        {0, "MouseCursor"},
+        {1, "Text Cursor"},
+        {2, "Set X Cursor"},
+        {3, "Set Y Cursor"},
+        {4, "Set XY Cursor"},
+        {5, "Can Move Cursor"},
+        {6, "Moving Cursor"},
+        {7, "Can Move X Cursor"},
+        {8, "Moving X Cursor"},
+        {9, "Can Move Y Cursor"},
+        {10, "Moving Y Cursor"},
+        {11, "Can Resize Cursor"},
+        {12, "Resizing Cursor"},
+        {13, "Can Resize Other Cursor"},
+        {14, "Resizing Other Cursor"},
+        {16, "Page Up Cursor"},
+        {18, "Page Down Cursor"},
+        {20, "Page Left Cursor"},
+        {22, "Page Right Cursor"},
+    };
+    for (const auto& cursor : kToolkitCursors)
+        CJWindow::LoadStandardCursor(cursor.m_Index, cursor.m_Name);
+    SetScreenWindows(m_ScreenFrame.get(), &GetFrameList(), nullptr, FindFont("OCR Monospaced Numbers"),
+                     FindFont("Small Blue"));
+    // Window sizes and positions have a settings file of their own.
+    CJWindow::SetPlacementSettingsFile(IsVorpellEdition() ? ".\\Vorpell Editor.ini" : ".\\Caromble Editor.ini");
+    SetScreenBannerLookFunction(ReadOverlayTextLook);
+    GetScreenBannerInstance().SetArea(m_Playfield->m_ViewBounds);
+
     CreatePlayerControllers();
     RecordInstallPath();
+
+    // The game's own skin theme styles every window built from now on and the root screen window; data without
+    // it stop here with the not-found report.
+    MakeDefaultSkinTheme("Caromble", GetScreenWindow());
 
     // The selected round set is loaded now, so that the first game does not wait for it; data without round
     // sets play the bundled levels in order.
@@ -499,13 +554,14 @@ void CCaromble::Update(float step) {
     if (CSequence* cursor = GetMouse().GetCursorSequence())
         GetMouse().AdvanceCursorAnimation(step, static_cast<int>(cursor->GetFrameCount()),
                                           cursor->GetEffectiveFramesPerSecond());
-    const bool windowOpen = false;
+    const bool windowOpen = IsWindowShowing(0);
     for (std::unique_ptr<CPlayerController>& controller : m_PlayerControllers) {
         if (controller)
             controller->Update(windowOpen);
     }
     if (m_CentreDisplay)
         m_CentreDisplay->Update(step);
+    GetScreenBannerInstance().Update(step);
     switch (m_MenuState) {
     case kPlaying:
         ScrollLevelTitle();
@@ -567,6 +623,8 @@ void CCaromble::Present() {
             DrawScoreBoard(m_ScreenFrame.get());
         m_Playfield->DrawOverlays(m_ScreenFrame.get());
     }
+    GetScreenBannerInstance().Draw(m_ScreenFrame.get());
+    DrawWindows();
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());
     screen.Unlock();

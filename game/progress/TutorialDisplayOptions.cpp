@@ -7,7 +7,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/FontList.h"
-#include "game/menus/SkinThemeList.h"
+#include "engine/ui/SkinThemeList.h"
 #include "game/play/GeneralObjectArray.h"
 
 namespace {

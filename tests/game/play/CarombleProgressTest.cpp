@@ -52,6 +52,9 @@ CCaromble* StartGameIn(const std::string& folder) {
     std::filesystem::create_directories("Data/Resources", error);
     std::filesystem::copy(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Fonts", "Data/Resources/Fonts",
                           std::filesystem::copy_options::recursive, error);
+    // The game's window theme, which the start-up requires.
+    std::filesystem::copy_file(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Caromble.JWindowSkin",
+                               "Data/Resources/Caromble.JWindowSkin", error);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     PutFile("Caromble Test.CFG", "[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\n");

@@ -7,8 +7,11 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/FileListList.h"
+#include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenBanner.h"
 #include "game/play/Playfield.h"
 #include "tests/TestFolder.h"
 
@@ -45,6 +48,9 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
     std::filesystem::create_directories("Data/Resources", error);
     std::filesystem::copy(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Fonts", "Data/Resources/Fonts",
                           std::filesystem::copy_options::recursive, error);
+    // The game's window theme, which the start-up requires.
+    std::filesystem::copy_file(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Caromble.JWindowSkin",
+                               "Data/Resources/Caromble.JWindowSkin", error);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories("Data");
@@ -153,6 +159,18 @@ void RunStartupChecks(const std::string& folder) {
     }
     GetKeyboard().OnKeyUp(42);
 
+    // Typed keys reach the game through the window toolkit's root screen window, which the start-up made.
+    Check(game->GetScreenWindow() != nullptr, "the start-up made the root screen window");
+    const CIntRect& bannerArea = GetScreenBannerInstance().GetArea();
+    Check(bannerArea.left == playfield->m_ViewBounds.left && bannerArea.right == playfield->m_ViewBounds.right &&
+              bannerArea.bottom == playfield->m_ViewBounds.bottom,
+          "the screen banner covers the playfield's area");
+    GetKeyboard().OnKeyDown(42);
+    GetKeyboard().PutTypedChar(2);
+    game->Update(1.0f / 60.0f);
+    GetKeyboard().OnKeyUp(42);
+    Check(game->GetBackgroundDetailLevel() == 1, "typed F5 with Shift", game->GetBackgroundDetailLevel());
+
     // F10 writes numbered screenshots into the working folder; 100 follows 00 to 99.
     game->Present();
     game->OnCharacterTyped(25);
@@ -165,6 +183,24 @@ void RunStartupChecks(const std::string& folder) {
     game->OnCharacterTyped(25);
     Check(std::filesystem::exists("Caromble Screen Shot 100.TGA"), "screenshot after 99");
     Check(std::filesystem::file_size("Caromble Screen Shot 00.TGA") > 18, "screenshot has a picture");
+
+    // A window opened on the game is drawn into the play screen over what the game drew there.
+    Check(!game->IsWindowShowing(0), "no window at start-up");
+    auto* box = new CJMessageBox(nullptr, CJString("Title"), CJString("A message"));
+    game->OpenWindow(box, true);
+    Check(game->IsWindowShowing(0), "the opened window shows");
+    CFrame* screen = game->GetScreenFrame();
+    const CIntRect& boxRect = box->GetScreenRect();
+    Check(boxRect.left == (screen->GetWidth() - box->GetWidth()) / 2, "a modal window opens centred", boxRect.left);
+    screen->FillRect(boxRect, CColor(0, 0, 0, 255));
+    game->DrawWindows();
+    int drawn = 0;
+    for (int y = boxRect.top; y < boxRect.bottom; ++y)
+        for (int x = boxRect.left; x < boxRect.right; ++x)
+            drawn += (screen->GetPixelValue(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+    Check(drawn > boxRect.Width() * boxRect.Height() / 4, "the window is drawn", drawn);
+    box->Close();
+    Check(!game->IsWindowShowing(0), "the closed window is gone");
 
     // Unpaired ends leave the busy depth at zero.
     game->EndBusy();

@@ -1,0 +1,355 @@
+// Menus: choosing, opening and closing entries, the positions at which pull-downs open, keys and drawing.
+#include "engine/ui/JMenu.h"
+
+#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/frames/Frame.h"
+#include "engine/object/Command.h"
+#include "engine/shapes/Font.h"
+#include "engine/ui/ScreenWindow.h"
+
+namespace {
+
+bool Holds(const CIntRect& rect, const CIntPoint& point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+// Adds the pull-down on top of the window, at (x, y) in pixels, kept inside it.
+void OpenAt(CJWindow* parent, CJPullDownMenu* menu, int x, int y) {
+    parent->AddChildOnTop(menu, kPlaceAt, nullptr, x, y, kPlaceFlagPixels | kPlaceFlagClamp);
+}
+
+} // namespace
+
+// ---- entries ----
+
+CJMenuItem::CJMenuItem(CJWindow* menu, const CJString& title) : CJWindow(menu) {
+    m_HoverWhenDisabled = true;
+    if (!title.IsEmpty())
+        SetText(title);
+}
+
+CJMenuItem::~CJMenuItem() {
+    delete m_Command;
+    m_Command = nullptr;
+    delete m_StoredSubMenu;
+    m_StoredSubMenu = nullptr;
+    if (m_OpenSubMenu && m_OpenSubMenu->m_OwnerEntry == this)
+        m_OpenSubMenu->m_OwnerEntry = nullptr;
+    m_OpenSubMenu = nullptr;
+}
+
+CJMenu* CJMenuItem::GetMenu() const {
+    return static_cast<CJMenu*>(GetParent());
+}
+
+void CJMenuItem::CloseMenu() {
+    if (CJMenu* menu = GetMenu())
+        menu->CloseChain();
+}
+
+void CJMenuItem::Invoke() {
+    CJMenu* menu = GetMenu();
+    if (m_StoredSubMenu) {
+        CJPullDownMenu* subMenu = m_StoredSubMenu;
+        m_StoredSubMenu = nullptr;
+        m_OpenSubMenu = subMenu;
+        subMenu->m_OwnerEntry = this;
+        subMenu->Show(true, false);
+        if (menu)
+            menu->OpenSubMenu(this, subMenu);
+        return;
+    }
+    if (menu)
+        menu->Hide();
+    if (m_Command && m_Command->CanExecute())
+        m_Command->Execute();
+    CloseMenu();
+}
+
+bool CJMenuItem::OnHotKey() {
+    Invoke();
+    return true;
+}
+
+void CJMenuItem::UpdateCommandState() {
+    CJWindow::UpdateCommandState();
+    if (m_Command && m_Command->HasCanExecuteQuery())
+        SetEnabled(m_Command->CanExecute());
+}
+
+bool CJMenuItem::MouseMove(const CIntPoint& point, const CIntPoint&, CSequence**) {
+    if (Holds(GetVisibleClip(), point) && IsTabStop()) {
+        m_Hovered = true;
+        if (CJWindow* menu = GetParent())
+            menu->ActivateChild(this);
+        return true;
+    }
+    m_Hovered = false;
+    return false;
+}
+
+bool CJMenuItem::MouseDown(int button, const CIntPoint& point) {
+    if (CJWindow::MouseDown(button, point))
+        return true;
+    if ((button == 0 || button == 1) && m_StoredSubMenu && IsActive() && IsTabStop() && IsEnabled() &&
+        Holds(GetVisibleClip(), point)) {
+        Invoke();
+        return true;
+    }
+    return false;
+}
+
+bool CJMenuItem::MouseUp(int button, const CIntPoint& point) {
+    if (CJWindow::MouseUp(button, point))
+        return true;
+    if ((button == 0 || button == 1) && IsActive() && IsEnabled() && IsTabStop() && Holds(GetVisibleClip(), point)) {
+        Invoke();
+        return true;
+    }
+    return false;
+}
+
+bool CJMenuItem::HotKeyPressed(int key) {
+    if (CJWindow::HotKeyPressed(key))
+        return true;
+    if (m_StoredSubMenu) {
+        m_StoredSubMenu->UpdateCommandState();
+        return m_StoredSubMenu->HotKeyPressed(key);
+    }
+    return false;
+}
+
+void CJMenuItem::Draw(CFrameInterface* frame) {
+    CJWindow::Draw(frame);
+    if (m_SubMenuArrow && GetFont()) {
+        const CJString arrow(u"\u25BA");
+        GetFont()->DrawText(frame, GetContentWidth() - GetBevelWidth(), GetBevelWidth(), arrow, kJustifyRight);
+    }
+}
+
+CSeparatorMenuItem::CSeparatorMenuItem() : CJMenuItem(nullptr, CJString()) {
+    m_TabStop = false;
+    m_Enabled = false;
+    SetSize(1, 4);
+}
+
+void CSeparatorMenuItem::Draw(CFrameInterface* frame) {
+    CIntRect rect;
+    rect.Set(0, 0, GetContentWidth(), GetContentHeight());
+    DrawBevel(GetFont(), frame, rect, false, 15, false);
+}
+
+CJTextMenuItem::CJTextMenuItem(CJWindow* menu, const CJString& text, CCommand* command, int shortcutKey)
+    : CJMenuItem(menu, CJString()) {
+    m_TabStop = true;
+    m_Command = command;
+    SetText(text);
+    if (shortcutKey)
+        SetShortcutKey(shortcutKey);
+}
+
+void CJTextMenuItem::SetSubMenu(CJPullDownMenu* menu, bool showArrow) {
+    if (m_StoredSubMenu != menu)
+        delete m_StoredSubMenu;
+    if (m_OpenSubMenu == menu)
+        m_OpenSubMenu = nullptr;
+    m_StoredSubMenu = menu;
+    m_SubMenuArrow = showArrow ? 1 : 0;
+}
+
+void CJTextMenuItem::SetText(const CJString& text) {
+    CJWindow::SetText(text);
+    CFont* font = GetFont();
+    if (!font)
+        return;
+    const int bevel = GetBevelWidth();
+    SetSize(font->GetTextWidth(GetText()) + 2 * bevel, font->GetLineHeight() + 2 * bevel);
+}
+
+void CJTextMenuItem::Draw(CFrameInterface* frame) {
+    if (IsActive() && m_Hovered) {
+        CIntRect rect;
+        rect.Set(0, 0, GetContentWidth(), GetContentHeight());
+        const CPalette* table = frame->GetBitDepth() == 8 ? GetBevelShadeTable(false, false) : nullptr;
+        if (table)
+            frame->RemapRect(rect, *table);
+        else
+            frame->FillRect(rect, GetBevelShade(false, false));
+    }
+    DrawText(frame, GetBevelWidth(), GetBevelWidth(), 0);
+    CJMenuItem::Draw(frame);
+}
+
+// ---- menus ----
+
+CJMenu::CJMenu(CJWindow* parent) : CJSolidWindow(parent) {
+    SetText(CJString("Menu"));
+    m_BevelWidth = 0;
+    m_HorizontalGap = 0;
+    m_VerticalGap = 0;
+    SetMargin(2);
+}
+
+CJMenu::~CJMenu() {
+    if (m_OwnerEntry && m_OwnerEntry->m_OpenSubMenu == this)
+        m_OwnerEntry->m_OpenSubMenu = nullptr;
+    m_OwnerEntry = nullptr;
+}
+
+void CJMenu::OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) {
+    CJWindow* root = GetRootWindow();
+    const CIntRect& entryClip = entry->GetVisibleClip();
+    int x = entryClip.right;
+    int y = entryClip.top;
+    if (root->GetWidth() - x < menu->GetWidth() && x - GetWidth() - menu->GetWidth() >= 0)
+        x = x - GetWidth() - menu->GetWidth();
+    if (root->GetHeight() - y < menu->GetHeight() && y + entry->GetHeight() - menu->GetHeight() >= 0)
+        y = y + entry->GetHeight() - menu->GetHeight();
+    OpenAt(GetParent() ? GetParent() : root, menu, x, y);
+}
+
+bool CJMenu::CloseChain() {
+    if (!GetParent())
+        return false;
+    CJMenuItem* owner = m_OwnerEntry;
+    if (!Close())
+        return false;
+    if (owner)
+        owner->CloseMenu();
+    return true;
+}
+
+bool CJMenu::Close() {
+    CJMenuItem* owner = m_OwnerEntry;
+    if (!owner)
+        return CJSolidWindow::Close();
+    if (owner->m_StoredSubMenu && owner->m_StoredSubMenu != this)
+        delete owner->m_StoredSubMenu;
+    if (owner->m_OpenSubMenu == this)
+        owner->m_OpenSubMenu = nullptr;
+    owner->m_StoredSubMenu = static_cast<CJPullDownMenu*>(this);
+    m_OwnerEntry = nullptr;
+    if (CJWindow* parent = GetParent())
+        parent->RemoveChild(this);
+    return true;
+}
+
+bool CJMenu::KeyPressed(int key) {
+    if (key == kKeyEnter && GetFrontChild()) {
+        static_cast<CJMenuItem*>(GetFrontChild())->Invoke();
+        return true;
+    }
+    return CJSolidWindow::KeyPressed(key);
+}
+
+void CJMenu::SetActive(bool active) {
+    UpdateCommandState();
+    CJSolidWindow::SetActive(active);
+}
+
+void CJMenu::Draw(CFrameInterface* frame) {
+    CIntRect rect;
+    rect.Set(0, 0, GetContentWidth(), GetContentHeight());
+    if (!IsTransparent()) {
+        if (CFrame* texture = GetBackgroundTexture())
+            frame->Blit(texture, rect, rect, GetBlitNormalWrapPow2());
+    }
+    DrawBevel(GetFont(), frame, rect, true, 15, false);
+    CJSolidWindow::Draw(frame);
+}
+
+CJPullDownMenu::CJPullDownMenu(CJWindow* parent) : CJMenu(parent) {
+    m_Modal = true;
+}
+
+void CJPullDownMenu::AddItem(CJMenuItem* entry) {
+    const bool first = !HasChildren();
+    AddChild(entry, first ? kPlaceTopLeft : kPlaceBelowPrev, nullptr, kDefaultGap, kDefaultGap, 0);
+    if (CJWindow* front = GetFrontChild())
+        front->EqualizeWidths(GetBackChild(), 0);
+}
+
+void CJPullDownMenu::AddSeparator() {
+    CJWindow* last = GetBackChild();
+    if (!last || static_cast<CJMenuItem*>(last)->IsSeparator())
+        return;
+    AddItem(new CSeparatorMenuItem());
+}
+
+void CJPullDownMenu::Hide() {
+    Show(false, true);
+}
+
+bool CJPullDownMenu::MouseDown(int button, const CIntPoint& point) {
+    if (CJMenu::MouseDown(button, point))
+        return true;
+    if (!Holds(GetScreenRect(), point))
+        CloseChain();
+    return true;
+}
+
+bool CJPullDownMenu::KeyPressed(int key) {
+    switch (key) {
+    case kKeyUp:
+    case kKeyDown: {
+        CJWindow* front = GetFrontChild();
+        CJWindow* next = front ? (key == kKeyUp ? front->GetPrevTabStop() : front->GetNextTabStop()) : nullptr;
+        if (next) {
+            SetFocusVisible(true);
+            ActivateChild(next);
+        }
+        return true;
+    }
+    case kKeyEnter:
+        if (CJWindow* front = GetFrontChild())
+            static_cast<CJMenuItem*>(front)->Invoke();
+        return true;
+    case kKeyEscape:
+        Close();
+        return true;
+    default:
+        return CJMenu::KeyPressed(key);
+    }
+}
+
+CJMenuBar::CJMenuBar(CJWindow* parent) : CJMenu(parent) {}
+
+void CJMenuBar::AddItem(CJMenuItem* entry) {
+    const bool first = !HasChildren();
+    AddChild(entry, first ? kPlaceTopLeft : kPlaceRightOfPrev, nullptr, kDefaultGap, kDefaultGap, 0);
+}
+
+void CJMenuBar::OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) {
+    CJWindow* root = GetRootWindow();
+    const CIntRect& entryClip = entry->GetVisibleClip();
+    int y = entryClip.bottom;
+    if (root->GetHeight() < y + menu->GetHeight())
+        y = entryClip.top - menu->GetHeight();
+    OpenAt(root, menu, entryClip.left, y);
+}
+
+bool CJMenuBar::MouseDown(int button, const CIntPoint& point) {
+    CJMenu::MouseDown(button, point);
+    return true;
+}
+
+bool CJMenuBar::KeyPressed(int key) {
+    switch (key) {
+    case kKeyLeft:
+    case kKeyRight: {
+        CJWindow* front = GetFrontChild();
+        CJWindow* next = front ? (key == kKeyLeft ? front->GetPrevTabStop() : front->GetNextTabStop()) : nullptr;
+        if (next) {
+            SetFocusVisible(true);
+            ActivateChild(next);
+        }
+        return true;
+    }
+    case kKeyEnter:
+        if (CJWindow* front = GetFrontChild())
+            static_cast<CJMenuItem*>(front)->Invoke();
+        return true;
+    default:
+        return CJMenu::KeyPressed(key);
+    }
+}

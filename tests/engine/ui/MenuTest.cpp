@@ -1,0 +1,219 @@
+// Menus driven through the screen window: opening pull-downs from a menu bar by clicking, where they open near the
+// screen edges, choosing entries, closing the chain by clicking outside, keys, shortcut keys of closed menus and
+// separators.
+#include "engine/object/Command.h"
+#include "engine/ui/JMenu.h"
+#include "tests/engine/ui/ScreenFixture.h"
+
+namespace {
+
+int g_Runs = 0;
+bool g_CanRun = true;
+
+void Run() {
+    ++g_Runs;
+}
+
+bool CanRun() {
+    return g_CanRun;
+}
+
+CCommand* Command() {
+    return new CFunctionCommand(Run, CanRun);
+}
+
+CIntPoint Centre(CJWindow* window) {
+    const CIntRect& r = window->GetScreenRect();
+    return CIntPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class MenuTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        g_Runs = 0;
+        g_CanRun = true;
+    }
+
+    // A panel at (x, y) holding a menu bar with one entry "File" whose pull-down has "Open" and "Save" (F7).
+    void Build(int x, int y) {
+        m_Panel = AddToScreen<CRecordingWindow>(x, y, 300, 100);
+        m_Bar = new CJMenuBar(m_Panel);
+        m_Panel->AddChild(m_Bar, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+        m_File = new CJTextMenuItem(m_Bar, CJString("&File"));
+        m_Bar->AddItem(m_File);
+        m_Bar->SetSize(300, m_File->GetRect().bottom + 2);
+        m_PullDown = new CJPullDownMenu(m_Bar);
+        m_Open = new CJTextMenuItem(m_PullDown, CJString("Open"), Command());
+        m_PullDown->AddItem(m_Open);
+        m_Save = new CJTextMenuItem(m_PullDown, CJString("Save"), Command(), kKeyF7);
+        m_PullDown->AddItem(m_Save);
+        m_File->SetSubMenu(m_PullDown, false);
+    }
+    void ClickAt(const CIntPoint& point) { Click(point.x, point.y); }
+
+    CRecordingWindow* m_Panel = nullptr;
+    CJMenuBar* m_Bar = nullptr;
+    CJTextMenuItem* m_File = nullptr;
+    CJPullDownMenu* m_PullDown = nullptr;
+    CJTextMenuItem* m_Open = nullptr;
+    CJTextMenuItem* m_Save = nullptr;
+};
+
+TEST_F(MenuTest, EntriesAreLaidOutAndTitled) {
+    Build(100, 100);
+    EXPECT_STREQ(m_PullDown->GetTextChars(), "Menu");
+    EXPECT_TRUE(m_PullDown->IsModal());
+    EXPECT_STREQ(m_Save->GetTextChars(), "Save (F7)");
+    EXPECT_EQ(m_Open->GetWidth(), m_Save->GetWidth()) << "a pull-down's entries share the widest width";
+    EXPECT_EQ(m_Save->GetY(), m_Open->GetRect().bottom) << "one below the other";
+    EXPECT_EQ(m_File->GetHotKey(), 'F');
+    EXPECT_TRUE(m_File->IsTabStop());
+}
+
+TEST_F(MenuTest, ClickingABarEntryOpensItsPullDownBelowAndChoosingRunsTheCommand) {
+    Build(100, 100);
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    EXPECT_EQ(m_File->GetOpenSubMenu(), m_PullDown);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), nullptr);
+    EXPECT_EQ(m_PullDown->GetScreenRect().left, m_File->GetVisibleClip().left);
+    EXPECT_EQ(m_PullDown->GetScreenRect().top, m_File->GetVisibleClip().bottom);
+
+    ClickAt(Centre(m_Open));
+    EXPECT_EQ(g_Runs, 1);
+    EXPECT_NE(m_Screen->GetFrontChild(), m_PullDown) << "the chain closed";
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown) << "stored back, not destroyed";
+
+    // Opened again, it is the same menu with the same entries.
+    ClickAt(Centre(m_File));
+    EXPECT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    EXPECT_EQ(m_PullDown->GetFrontChild() == m_Open || m_PullDown->GetFrontChild() == m_Save, true);
+    EXPECT_EQ(m_PullDown->CountChildren(), 2);
+}
+
+TEST_F(MenuTest, NearTheBottomThePullDownOpensAboveTheEntry) {
+    Build(100, 580);
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    EXPECT_EQ(m_PullDown->GetScreenRect().bottom, m_File->GetVisibleClip().top);
+}
+
+TEST_F(MenuTest, ClickingOutsideClosesTheChainAndIsNotPassedOn) {
+    Build(100, 100);
+    auto* below = AddToScreen<CRecordingWindow>(500, 400, 100, 100);
+    below->m_TakesPresses = true;
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    ClickAt(CIntPoint{550, 450});
+    EXPECT_EQ(below->m_Drags, 0);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+    EXPECT_EQ(g_Runs, 0);
+    ClickAt(CIntPoint{550, 450});
+    EXPECT_GE(below->m_Drags, 1);
+}
+
+TEST_F(MenuTest, KeysMoveChooseAndClose) {
+    Build(100, 100);
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    m_PullDown->ActivateChild(m_Open);
+    Type(kKeyDown);
+    EXPECT_TRUE(m_Save->IsActive());
+    Type(kKeyUp);
+    EXPECT_TRUE(m_Open->IsActive());
+    Type(kKeyEscape);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+    EXPECT_EQ(g_Runs, 0);
+    ClickAt(Centre(m_File));
+    m_PullDown->ActivateChild(m_Save);
+    Type(kKeyEnter);
+    EXPECT_EQ(g_Runs, 1);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+}
+
+TEST_F(MenuTest, ASubMenuThatDoesNotFitOpensOnTheLeftAndBottomAligned) {
+    Build(100, 100);
+    auto* more = new CJTextMenuItem(m_PullDown, CJString("More"));
+    m_PullDown->AddItem(more);
+    auto* sub = new CJPullDownMenu(m_PullDown);
+    for (const char* name : {"One", "Two", "Three", "Four", "Five", "Six"})
+        sub->AddItem(new CJTextMenuItem(sub, CJString(name), Command()));
+    more->SetSubMenu(sub, true);
+    // Opened on the root near its bottom-right corner.
+    m_Screen->AddChildOnTop(m_PullDown, kPlaceAt, nullptr, 800 - m_PullDown->GetWidth() - 5,
+                            600 - m_PullDown->GetHeight() - 5, kPlaceFlagPixels);
+    m_File->m_StoredSubMenu = nullptr;
+    m_File->m_OpenSubMenu = m_PullDown;
+    m_PullDown->SetOwnerEntry(m_File);
+    more->Invoke();
+    ASSERT_EQ(m_Screen->GetFrontChild(), sub);
+    EXPECT_EQ(sub->GetScreenRect().right, more->GetVisibleClip().right - m_PullDown->GetWidth())
+        << "on the left side of the menu";
+    EXPECT_LE(sub->GetScreenRect().right, m_PullDown->GetScreenRect().left);
+    EXPECT_EQ(sub->GetScreenRect().bottom, more->GetVisibleClip().bottom) << "bottom-aligned with its entry";
+    // Choosing in the sub-menu closes both menus.
+    ClickAt(Centre(sub->GetFrontChild()));
+    EXPECT_EQ(g_Runs, 1);
+    EXPECT_EQ(more->GetStoredSubMenu(), sub);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+}
+
+TEST_F(MenuTest, ShortcutKeysWorkWhileTheMenuIsClosed) {
+    Build(100, 100);
+    CSoundRecorder sounds;
+    Type(kKeyF7);
+    EXPECT_EQ(g_Runs, 1);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown) << "the menu did not open";
+    EXPECT_NE(m_Screen->GetFrontChild(), m_PullDown);
+    // A command that cannot run disables its entry, the key is refused with the error sound and consumed.
+    g_CanRun = false;
+    m_Screen->KeyPressed(kKeyF7);
+    EXPECT_EQ(g_Runs, 1);
+    EXPECT_FALSE(m_Save->IsEnabled());
+    ASSERT_FALSE(sounds.m_Sounds.empty());
+    EXPECT_EQ(sounds.m_Sounds.back(), "Player Error.wav");
+}
+
+TEST_F(MenuTest, AChosenEntryWhoseCommandCannotRunStillClosesTheMenus) {
+    Build(100, 100);
+    ClickAt(Centre(m_File));
+    g_CanRun = false;
+    m_Open->Invoke();
+    EXPECT_EQ(g_Runs, 0);
+    EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+}
+
+TEST_F(MenuTest, SeparatorsAreNeverFirstOrDoubled) {
+    auto* menu = new CJPullDownMenu(m_Screen);
+    menu->AddSeparator();
+    EXPECT_FALSE(menu->HasChildren());
+    menu->AddItem(new CJTextMenuItem(menu, CJString("Entry")));
+    menu->AddSeparator();
+    menu->AddSeparator();
+    EXPECT_EQ(menu->CountChildren(), 2);
+    auto* separator = static_cast<CJMenuItem*>(menu->GetBackChild());
+    EXPECT_TRUE(separator->IsSeparator());
+    EXPECT_FALSE(separator->IsTabStop());
+    EXPECT_FALSE(separator->IsEnabled());
+    EXPECT_EQ(separator->GetWidth(), menu->GetFrontChild()->GetWidth());
+    delete menu;
+}
+
+TEST_F(MenuTest, HoveringAnEntryActivatesItAndDrawsTheShade) {
+    Build(100, 100);
+    ClickAt(Centre(m_File));
+    const CIntPoint save = Centre(m_Save);
+    MoveMouse(save.x, save.y);
+    Step();
+    EXPECT_TRUE(m_Save->IsActive());
+    EXPECT_TRUE(m_Save->IsHovered());
+    m_Frame.Fill(CColor(200, 200, 200, 255));
+    DrawScreen();
+    // The hovered entry's background is darkened by the soft dark shade; the other entry's is not.
+    const CIntRect& s = m_Save->GetScreenRect();
+    const CIntRect& o = m_Open->GetScreenRect();
+    EXPECT_LT(Pixel((s.left + s.right) / 2, s.top + 1) & 0xFF, Pixel((o.left + o.right) / 2, o.top + 1) & 0xFF);
+}
+
+} // namespace
