@@ -345,7 +345,9 @@ public:
             return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), GetLength() - m_Position));
         size_t read = 0;
-        if (FILE* handle = GetReadHandle()) {
+        if (const CMappedFile* map = GetReadMap()) {
+            read = map->CopyAt(data, n, m_DataStart + m_Position);
+        } else if (FILE* handle = GetReadHandle()) {
             read = ReadThroughWindow(handle, data, n);
         } else {
             if (!m_File.Seek(m_DataStart + m_Position))
@@ -399,6 +401,10 @@ public:
 
 private:
     int64_t GetLength() const { return m_Entry.m_Central.m_UncompressedSize; }
+    // The map of the shared archive file when nothing is being written through it.
+    const CMappedFile* GetReadMap() const {
+        return (m_Flags & FILE_WRITE) || m_PrivateFile ? nullptr : m_Archive.GetReadMap();
+    }
     // The archive file's handle when a reader may read it at an offset: nothing is being written through it.
     FILE* GetReadHandle() const {
         if ((m_Flags & FILE_WRITE) || (!m_PrivateFile && (m_Archive.m_FileWritable || m_Archive.m_Rebuilding)))
@@ -482,6 +488,8 @@ bool CZipArchive::OpenArchiveFile(uint32_t extraFlags) {
     if (m_File->IsOpen()) {
         if (!(extraFlags & FILE_WRITE) || m_FileWritable)
             return true;
+        m_Map.Unmap();
+        m_MapTried = false;
         m_File->Close();
     }
     m_FileWritable = (extraFlags & FILE_WRITE) != 0;
@@ -501,9 +509,20 @@ void CZipArchive::RecordFileIdentity() {
 }
 
 void CZipArchive::CloseArchiveFile() {
+    m_Map.Unmap();
+    m_MapTried = false;
     if (m_File && m_File->IsOpen())
         m_File->Close();
     m_FileWritable = false;
+}
+
+const CMappedFile* CZipArchive::GetReadMap() {
+    if (m_Map.IsMapped())
+        return &m_Map;
+    if (m_MapTried || !m_File || !m_File->IsOpen() || m_FileWritable || m_Rebuilding || !m_File->GetBuf())
+        return nullptr;
+    m_MapTried = true;
+    return m_Map.Map(m_File->GetBuf()->GetHandle()) ? &m_Map : nullptr;
 }
 
 EZipLoadResult CZipArchive::Fail(const std::string& what) {
@@ -746,7 +765,12 @@ int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry, std::vector<uin
                            ? file.GetBuf()->GetHandle()
                            : nullptr;
         bool read = false;
-        if (handle) {
+        const CMappedFile* map = &file == m_File.get() ? GetReadMap() : nullptr;
+        if (map) {
+            // The stream reads the map itself, so only the header is copied.
+            block.resize(kZipLocalHeaderSize);
+            read = map->CopyAt(block.data(), block.size(), offset) == block.size();
+        } else if (handle) {
             // The entry's first bytes usually follow the header at the lengths the central record gives, so one
             // read brings both.
             const size_t guessed = kZipLocalHeaderSize + entry.m_Central.m_NameLength + entry.m_Central.m_ExtraLength;

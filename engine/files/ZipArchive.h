@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/object/FoldedNameIndex.h"
+#include "engine/platform/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,9 @@ private:
     bool ReadDirectory();
     bool OpenArchiveFile(uint32_t extraFlags);
     void CloseArchiveFile();
+    // The archive file mapped into memory while it is open for reading only and nothing is being written; null
+    // when it cannot be mapped, and the file is read instead.
+    const CMappedFile* GetReadMap();
     // Starts the rewrite of the named entry; null when it is refused.
     CZipEntry* OpenForWriting(std::string fullName);
     // Starts writing a copy of the archive without the bytes [cutFrom, cutTo) to a temporary file beside it.
@@ -155,6 +159,8 @@ private:
     bool m_Writable = false;
     bool m_FileWritable = false; // the archive file is open for reading and writing
     std::unique_ptr<CFile> m_File;
+    CMappedFile m_Map; // of m_File, made on the first read after it was opened
+    bool m_MapTried = false;
     std::string m_ArchivePath;
     std::string m_Prefix;
     // The records in central-directory order; open streams point at them, so the vector never moves them.

@@ -515,6 +515,34 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreRefusedWithTheReason) {
     EXPECT_EQ(nullptr, archive.OpenEntry(archive.GetEntry(0).m_FullName.c_str(), FILE_READ));
 }
 
+// A mounted archive may be read through a map of its file; another program emptying the file (a copy over it
+// starts that way) makes reads fail like short reads, for streams already open and for new ones alike.
+TEST_F(ZipArchiveTest, AnArchiveEmptiedWhileMountedFailsItsReads) {
+    const std::string path = MakeInfoZip("a.zip", "-0 -r");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+    ExpectEveryEntry(archive, "");
+    const std::string& big = m_Files["Sub/Deep/Bin.DAT"];
+    std::unique_ptr<CFileBuf> shared(archive.OpenEntry("Sub/Deep/Bin.DAT", FILE_READ));
+    std::unique_ptr<CFileBuf> own(archive.OpenEntry("Sub/Deep/Bin.DAT", FILE_READ | FILE_PRIVATE_ARCHIVE));
+    ASSERT_TRUE(shared && own);
+    std::string start(10, '\0');
+    ASSERT_EQ(shared->Read(start.data(), start.size()), start.size());
+    ASSERT_EQ(own->Read(start.data(), start.size()), start.size());
+    EXPECT_EQ(start, big.substr(0, 10));
+
+    fs::resize_file(path, 0);
+    EXPECT_LT(ReadStream(*shared).size(), big.size() - 10);
+    EXPECT_LT(ReadStream(*own).size(), big.size() - 10);
+    shared.reset();
+    own.reset();
+    for (const auto& [name, bytes] : m_Files) {
+        if (bytes.empty())
+            continue;
+        EXPECT_NE(bytes, ReadEntry(archive, name)) << name;
+    }
+}
+
 using ZipArchiveDeathTest = ZipArchiveTest;
 
 TEST_F(ZipArchiveDeathTest, CompressedAndDamagedArchivesAreFatal) {
