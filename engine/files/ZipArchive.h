@@ -66,6 +66,8 @@ struct CZipEntry {
     std::vector<uint8_t> m_ExtraAndComment;
     // Name and extra lengths of the local header (which may differ from the central record's), -1 until read.
     int32_t m_LocalNameAndExtraLength = -1;
+    // Where its record was in the central directory as read; appended entries come after every other.
+    uint32_t m_DirectoryIndex = 0;
     bool m_InUse = false;
     bool m_Enumerated = false;
 
@@ -134,6 +136,7 @@ private:
     void AbandonRebuild();
     CFileBuf* BeginAppend(const std::string& storedName);
     CFileBuf* OpenEntryStream(CZipEntry& entry, uint32_t flags, bool rewrite);
+    void PrefetchNextEntry();
     std::string GetDiskPath() const;
     // Reads the directory again when another writer changed the file and no stream depends on the records.
     void ReloadIfNeeded();
@@ -163,11 +166,13 @@ private:
     bool m_MapTried = false;
     std::string m_ArchivePath;
     std::string m_Prefix;
-    // The records in central-directory order; open streams point at them, so the vector never moves them.
+    // The records in name order as read, appended ones after them; open streams point at them, so the vector
+    // never moves them.
     std::vector<CZipEntry> m_Entries;
-    std::vector<size_t> m_OffsetOrder; // positions in m_Entries by local-header offset
-    std::vector<size_t> m_NameIndex;   // positions in m_Entries sorted by full name, case-insensitively
-    CFoldedNameIndex m_NameHash{true}; // positions in m_Entries by a hash of the folded full name
+    std::vector<size_t> m_OffsetOrder;     // positions in m_Entries by local-header offset
+    std::vector<size_t> m_NameIndex;       // positions in m_Entries sorted by full name, case-insensitively
+    CFoldedNameIndex m_NameHash{true};     // positions in m_NameIndex by a hash of the folded full name
+    mutable size_t m_LastFound = SIZE_MAX; // the position in m_NameIndex of the entry found last
     size_t m_OpenEntryCount = 0;
     uint32_t m_OpenFlags = 0;
     uint32_t m_Signature = kZipEndSignature;

@@ -126,3 +126,12 @@ size_t CMappedFile::CopyAt(void* data, size_t n, int64_t offset) const {
     t_Guard = outer;
     return n;
 }
+
+void CMappedFile::Prefetch(int64_t offset, size_t n) const {
+    if (m_Data == nullptr || offset < 0 || offset >= m_Size)
+        return;
+    const int64_t end = std::min<int64_t>(m_Size, offset + static_cast<int64_t>(n));
+    // A prefetch of a page that is gone is dropped by the processor rather than raising a fault.
+    for (int64_t at = offset & ~int64_t{63}; at < end; at += 64)
+        __builtin_prefetch(m_Data + at);
+}

@@ -25,6 +25,9 @@ public:
     // Copies up to n bytes at offset; the count copied, short at the end of the map, and 0 when the bytes are no
     // longer in the file.
     size_t CopyAt(void* data, size_t n, int64_t offset) const;
+    // Starts bringing the bytes at offset into the cache for a copy soon after; never faults, whatever became of
+    // the file.
+    void Prefetch(int64_t offset, size_t n) const;
 
 private:
     const uint8_t* m_Data = nullptr;

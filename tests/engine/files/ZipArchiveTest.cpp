@@ -181,6 +181,32 @@ TEST_F(ZipArchiveTest, NamesAreFoundWithoutRegardToCaseOrSeparator) {
     EXPECT_FALSE(archive.MatchesPrefix("Bar/x", 4, true));
 }
 
+// Of names that are equal without regard to case, the first in the directory answers, whatever order the lookups
+// come in (in name order, again, or back and forth), and entries stay in directory order by offset.
+TEST_F(ZipArchiveTest, OfEqualNamesTheFirstInTheDirectoryAnswersInAnyLookupOrder) {
+    const std::string path = Archive("twice.zip");
+    fs::path script = m_Root / "twice.py";
+    std::ofstream(script) << "import sys, warnings, zipfile\n"
+                             "warnings.simplefilter('ignore')\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+                             "    for name, text in [('c.txt', 'c'), ('B.TXT', 'first'), ('A.txt', 'a'),\n"
+                             "                       ('b.txt', 'second'), ('d.txt', 'd')]:\n"
+                             "        z.writestr(name, text)\n";
+    ASSERT_EQ(0, RunCommand("python3 '" + script.string() + "' '" + path + "'"));
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+    const std::pair<const char*, const char*> lookups[] = {
+        {"a.txt", "a"},     {"b.txt", "first"}, {"B.txt", "first"}, {"c.txt", "c"},         {"d.txt", "d"},
+        {"b.txt", "first"}, {"a.txt", "a"},     {"B.TXT", "first"}, {"e.txt", "<missing>"}, {"b.txt", "first"},
+    };
+    for (const auto& [name, text] : lookups)
+        EXPECT_EQ(text, ReadEntry(archive, name)) << name;
+    ASSERT_EQ(5u, archive.GetEntryCount());
+    const char* byOffset[] = {"c.txt", "B.TXT", "A.txt", "b.txt", "d.txt"};
+    for (size_t i = 0; i < std::size(byOffset); ++i)
+        EXPECT_EQ(byOffset[i], archive.GetEntry(i).m_FullName);
+}
+
 TEST_F(ZipArchiveTest, EntryStreamsSeekWithinTheEntry) {
     CZipArchive archive;
     ASSERT_TRUE(archive.Mount(MakeInfoZip("a.zip", "-0 -r").c_str(), false, "", false, FILE_ABSOLUTE));
