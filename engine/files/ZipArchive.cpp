@@ -667,7 +667,7 @@ EZipLoadResult CZipArchive::Load() {
         DecodeCentralFields(&directory[record + 4], entry.m_Central);
         const CZipCentralFields& f = entry.m_Central;
         entry.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(int64_t{f.m_LocalHeaderOffset} + shift);
-        entry.m_DirectoryIndex = sorted.m_DirectoryIndex;
+        entry.m_DirectoryIndex = static_cast<uint16_t>(sorted.m_DirectoryIndex);
         entry.m_FullName = m_Prefix;
         entry.m_FullName += nameOf(sorted);
         const size_t tailAt = record + kZipCentralRecordSize + f.m_NameLength;
@@ -980,7 +980,7 @@ CFileBuf* CZipArchive::BeginAppend(const std::string& storedName) {
     f.m_LocalHeaderOffset = static_cast<uint32_t>(m_DirectoryStart);
     GetDosDateTimeNow(f.m_Date, f.m_Time);
     entry.m_LocalNameAndExtraLength = f.m_NameLength;
-    entry.m_DirectoryIndex = static_cast<uint32_t>(m_Entries.size());
+    entry.m_DirectoryIndex = static_cast<uint16_t>(m_Entries.size());
     m_Entries.push_back(std::move(entry));
     SortEntries();
     CZipEntry& added = m_Entries.back();

@@ -66,10 +66,11 @@ struct CZipEntry {
     std::vector<uint8_t> m_ExtraAndComment;
     // Name and extra lengths of the local header (which may differ from the central record's), -1 until read.
     int32_t m_LocalNameAndExtraLength = -1;
-    // Where its record was in the central directory as read; appended entries come after every other.
-    uint32_t m_DirectoryIndex = 0;
     bool m_InUse = false;
     bool m_Enumerated = false;
+    // Where its record was in the central directory as read (an archive holds fewer than 0xFFFF entries);
+    // appended entries come after every other.
+    uint16_t m_DirectoryIndex = 0;
 
     size_t GetStoredNameLength() const { return m_Central.m_NameLength; }
 };
