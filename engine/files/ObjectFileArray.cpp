@@ -212,7 +212,7 @@ int CObjectArrayBase::FindByFileName(const CJString& name) {
     // Wide names compare by their characters, which the byte index does not know.
     if (name.IsWide())
         return CObjectFileArray::FindByFileName(name);
-    if (!UpdateNameIndexes())
+    if (!UpdateNameIndex(true))
         return CObjectFileArray::FindByFileName(name);
     const char* wanted = name.GetText();
     for (const char* p = wanted; *p; ++p)
@@ -221,27 +221,28 @@ int CObjectArrayBase::FindByFileName(const CJString& name) {
     return m_FileNameIndex.Find(wanted);
 }
 
-bool CObjectArrayBase::UpdateNameIndexes() {
-    if (m_FileNameIndexValid && m_FileNameIndex.GetCount() <= m_Entries.GetCount())
+bool CObjectArrayBase::UpdateNameIndex(bool fileNames) {
+    // A load that finds every name it looks for never needs the index of file names, so each is built apart.
+    bool& valid = fileNames ? m_FileNameIndexValid : m_NameIndexValid;
+    CFoldedNameIndex& index = fileNames ? m_FileNameIndex : m_NameIndex;
+    if (valid && index.GetCount() <= m_Entries.GetCount())
         return true;
-    m_FileNameIndex.Clear(m_Entries.GetCount());
-    m_NameIndex.Clear(m_Entries.GetCount());
-    // The first entry of a file name answers, as a scan from the front would.
+    index.Clear(m_Entries.GetCount());
+    // The first entry of a name answers, as a scan from the front would.
     for (size_t i = 0; i < m_Entries.GetCount(); ++i) {
         const CJString& entryName = m_Entries[i]->m_Name;
         if (entryName.IsWide()) {
-            m_FileNameIndex.Clear();
-            m_NameIndex.Clear();
+            index.Clear();
             return false;
         }
         const char* text = entryName.GetText();
-        m_NameIndex.Add(text, static_cast<int>(i));
-        for (const char* p = text; *p; ++p)
-            if (*p == '/' || *p == '\\')
-                text = p + 1;
-        m_FileNameIndex.Add(text, static_cast<int>(i));
+        if (fileNames)
+            for (const char* p = text; *p; ++p)
+                if (*p == '/' || *p == '\\')
+                    text = p + 1;
+        index.Add(text, static_cast<int>(i));
     }
-    m_FileNameIndexValid = true;
+    valid = true;
     return true;
 }
 
@@ -261,7 +262,7 @@ void CObjectArrayBase::SortAndRemoveDuplicates() {
     if (!strictlyOrdered)
         std::sort(m_Entries.begin(), m_Entries.end(), before);
     m_Sorted = true;
-    m_FileNameIndexValid = false;
+    m_FileNameIndexValid = m_NameIndexValid = false;
     for (size_t i = m_Entries.GetCount(); i-- > 1;) {
         if (m_Entries[i]->m_Name.CompareNoCase(m_Entries[i - 1]->m_Name) == 0) {
             delete m_Entries[i];
@@ -282,7 +283,7 @@ void CObjectArrayBase::AddFile(const char* name, const CFileInformation&) {
     entry->m_Name = name;
     m_Entries.Append(entry);
     m_Sorted = false;
-    m_FileNameIndexValid = false;
+    m_FileNameIndexValid = m_NameIndexValid = false;
     m_NamesSortedAndUnique = false;
 }
 
@@ -316,7 +317,7 @@ int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
     const int count = GetCount();
     // A scan leaves the names sorted with no two equal, so the one entry the search would reach is the one the
     // index of whole names gives; the index holds every entry only when no two names are equal.
-    if (m_NamesSortedAndUnique && !name.IsWide() && UpdateNameIndexes() &&
+    if (m_NamesSortedAndUnique && !name.IsWide() && UpdateNameIndex(false) &&
         m_NameIndex.GetCount() == m_Entries.GetCount())
         return m_NameIndex.Find(name.GetText());
     // Probes in the same order as the general search, so that the same entry answers.
@@ -555,7 +556,7 @@ void CObjectArrayBase::RenameItem(int index, const CJString& name) {
     GetEntry(index)->m_Name = name;
     GetEntry(index)->m_Dashed = false;
     m_Sorted = false;
-    m_FileNameIndexValid = false;
+    m_FileNameIndexValid = m_NameIndexValid = false;
     m_NamesSortedAndUnique = false;
 }
 
@@ -575,7 +576,7 @@ void CObjectArrayBase::DeleteAllEntries() {
     for (size_t i = m_Entries.GetCount(); i-- > 0;)
         delete m_Entries[i];
     m_Entries.RemoveAll();
-    m_FileNameIndexValid = false;
+    m_FileNameIndexValid = m_NameIndexValid = false;
     m_NamesSortedAndUnique = false;
     // A tree over the old entries would name items that no longer exist.
     if (m_Tree != nullptr)
@@ -589,7 +590,7 @@ int CObjectArrayBase::AddObject(CObject* object, const CJString& name) {
     entry->m_Object = object;
     const int index = static_cast<int>(m_Entries.Append(entry));
     m_Sorted = false;
-    m_FileNameIndexValid = false;
+    m_FileNameIndexValid = m_NameIndexValid = false;
     m_NamesSortedAndUnique = false;
     RebuildTree();
     return index;

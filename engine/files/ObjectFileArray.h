@@ -185,18 +185,21 @@ protected:
     uint32_t m_EnumerationFlags = 0;
     CJString m_LastError;
     bool m_FatalOnLoadError = true;
-    // File-name parts of the entry names, and the whole names; rebuilt after the entries or their names changed.
+    // File-name parts of the entry names, and the whole names; each is rebuilt on its first use after the entries
+    // or their names changed.
     CFoldedNameIndex m_FileNameIndex;
     CFoldedNameIndex m_NameIndex;
     bool m_FileNameIndexValid = false;
+    bool m_NameIndexValid = false;
     // The scan sorted the names and removed equal ones, and nothing changed them since.
     bool m_NamesSortedAndUnique = false;
 
 private:
     void EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags, bool folders = false);
     void SortAndRemoveDuplicates();
-    // Brings both name indexes up to date; false when an entry name is wide, which the byte indexes do not know.
-    bool UpdateNameIndexes();
+    // Brings the index of file names or of whole names up to date; false when an entry name is wide, which the
+    // byte indexes do not know.
+    bool UpdateNameIndex(bool fileNames);
     void RebuildTree();
     // Reports a failed entry as the fetch must: fatal, or null with the list's last error set.
     CObject* ReportFailedEntry(CObjectFileArrayItem* entry);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -62,6 +63,16 @@ int ComparePathNames(const char* a, const char* b) {
     for (;; ++a, ++b) {
         int ca = FoldPathChar(static_cast<unsigned char>(*a));
         int cb = FoldPathChar(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+// The same order for names that are not terminated; like a terminated name, each ends at its first NUL.
+int ComparePathNames(std::string_view a, std::string_view b) {
+    for (size_t i = 0;; ++i) {
+        int ca = i < a.size() ? FoldPathChar(static_cast<unsigned char>(a[i])) : 0;
+        int cb = i < b.size() ? FoldPathChar(static_cast<unsigned char>(b[i])) : 0;
         if (ca != cb || ca == 0)
             return ca - cb;
     }
@@ -345,7 +356,9 @@ public:
             return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), GetLength() - m_Position));
         size_t read = 0;
-        if (FILE* handle = GetReadHandle()) {
+        if (const CMappedFile* map = GetReadMap()) {
+            read = map->CopyAt(data, n, m_DataStart + m_Position);
+        } else if (FILE* handle = GetReadHandle()) {
             read = ReadThroughWindow(handle, data, n);
         } else {
             if (!m_File.Seek(m_DataStart + m_Position))
@@ -399,6 +412,10 @@ public:
 
 private:
     int64_t GetLength() const { return m_Entry.m_Central.m_UncompressedSize; }
+    // The map of the shared archive file when nothing is being written through it.
+    const CMappedFile* GetReadMap() const {
+        return (m_Flags & FILE_WRITE) || m_PrivateFile ? nullptr : m_Archive.GetReadMap();
+    }
     // The archive file's handle when a reader may read it at an offset: nothing is being written through it.
     FILE* GetReadHandle() const {
         if ((m_Flags & FILE_WRITE) || (!m_PrivateFile && (m_Archive.m_FileWritable || m_Archive.m_Rebuilding)))
@@ -482,6 +499,8 @@ bool CZipArchive::OpenArchiveFile(uint32_t extraFlags) {
     if (m_File->IsOpen()) {
         if (!(extraFlags & FILE_WRITE) || m_FileWritable)
             return true;
+        m_Map.Unmap();
+        m_MapTried = false;
         m_File->Close();
     }
     m_FileWritable = (extraFlags & FILE_WRITE) != 0;
@@ -501,9 +520,20 @@ void CZipArchive::RecordFileIdentity() {
 }
 
 void CZipArchive::CloseArchiveFile() {
+    m_Map.Unmap();
+    m_MapTried = false;
     if (m_File && m_File->IsOpen())
         m_File->Close();
     m_FileWritable = false;
+}
+
+const CMappedFile* CZipArchive::GetReadMap() {
+    if (m_Map.IsMapped())
+        return &m_Map;
+    if (m_MapTried || !m_File || !m_File->IsOpen() || m_FileWritable || m_Rebuilding || !m_File->GetBuf())
+        return nullptr;
+    m_MapTried = true;
+    return m_Map.Map(m_File->GetBuf()->GetHandle()) ? &m_Map : nullptr;
 }
 
 EZipLoadResult CZipArchive::Fail(const std::string& what) {
@@ -579,9 +609,16 @@ EZipLoadResult CZipArchive::Load() {
     if (!file.Seek(directoryStart) || !ReadExactly(file, directory.data(), directory.size()))
         return Fail("its central directory could not be read");
 
-    m_Entries.reserve(count);
+    // The records are checked in directory order, then made into entries in name order: a list loads its items
+    // in name order, and so it walks the entries and their names from the front to the back of memory.
+    struct CRecord {
+        size_t m_At; // where the record starts in the directory
+        uint32_t m_DirectoryIndex;
+    };
+    std::vector<CRecord> records;
+    records.reserve(count);
     size_t at = 0;
-    while (m_Entries.size() < count) {
+    while (records.size() < count) {
         if (at + 4 > directory.size())
             return Fail("its central directory ends early");
         uint32_t signature = LoadU32(&directory[at]);
@@ -591,9 +628,8 @@ EZipLoadResult CZipArchive::Load() {
             return Fail("unexpected signature in its central directory");
         if (at + kZipCentralRecordSize > directory.size())
             return Fail("a central directory record runs past the directory");
-        CZipEntry entry;
-        DecodeCentralFields(&directory[at + 4], entry.m_Central);
-        const CZipCentralFields& f = entry.m_Central;
+        CZipCentralFields f;
+        DecodeCentralFields(&directory[at + 4], f);
         size_t nameAt = at + kZipCentralRecordSize;
         size_t tailLength = size_t{f.m_ExtraLength} + f.m_CommentLength;
         if (nameAt + f.m_NameLength + tailLength > directory.size())
@@ -613,13 +649,31 @@ EZipLoadResult CZipArchive::Load() {
             return Fail("the sizes of the stored entry " + storedName + " differ");
         if (offset + static_cast<int64_t>(kZipLocalHeaderSize) + f.m_UncompressedSize > directoryStart)
             return Fail("the data of " + storedName + " lie outside the archive");
-        entry.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(offset);
-        entry.m_FullName = m_Prefix + storedName;
-        entry.m_ExtraAndComment.assign(directory.begin() + static_cast<ptrdiff_t>(nameAt + f.m_NameLength),
-                                       directory.begin() +
-                                           static_cast<ptrdiff_t>(nameAt + f.m_NameLength + tailLength));
-        m_Entries.push_back(std::move(entry));
+        records.push_back({at, static_cast<uint32_t>(records.size())});
         at = nameAt + f.m_NameLength + tailLength;
+    }
+    // Equal names keep their directory order, so the first of them is still the one found.
+    auto nameOf = [&directory](const CRecord& record) {
+        return std::string_view(reinterpret_cast<const char*>(&directory[record.m_At + kZipCentralRecordSize]),
+                                LoadU16(&directory[record.m_At + 28]));
+    };
+    std::stable_sort(records.begin(), records.end(), [&nameOf](const CRecord& a, const CRecord& b) {
+        return ComparePathNames(nameOf(a), nameOf(b)) < 0;
+    });
+    m_Entries.reserve(records.size());
+    for (const CRecord& sorted : records) {
+        const size_t record = sorted.m_At;
+        CZipEntry& entry = m_Entries.emplace_back();
+        DecodeCentralFields(&directory[record + 4], entry.m_Central);
+        const CZipCentralFields& f = entry.m_Central;
+        entry.m_Central.m_LocalHeaderOffset = static_cast<uint32_t>(int64_t{f.m_LocalHeaderOffset} + shift);
+        entry.m_DirectoryIndex = static_cast<uint16_t>(sorted.m_DirectoryIndex);
+        entry.m_FullName = m_Prefix;
+        entry.m_FullName += nameOf(sorted);
+        const size_t tailAt = record + kZipCentralRecordSize + f.m_NameLength;
+        entry.m_ExtraAndComment.assign(directory.begin() + static_cast<ptrdiff_t>(tailAt),
+                                       directory.begin() +
+                                           static_cast<ptrdiff_t>(tailAt + f.m_ExtraLength + f.m_CommentLength));
     }
 
     m_ArchiveSize = size;
@@ -677,16 +731,25 @@ void CZipArchive::SortEntries() {
     m_NameIndex.resize(m_Entries.size());
     for (size_t i = 0; i < m_Entries.size(); ++i)
         m_OffsetOrder[i] = m_NameIndex[i] = i;
-    std::stable_sort(m_OffsetOrder.begin(), m_OffsetOrder.end(), [this](size_t a, size_t b) {
-        return m_Entries[a].m_Central.m_LocalHeaderOffset < m_Entries[b].m_Central.m_LocalHeaderOffset;
+    std::sort(m_OffsetOrder.begin(), m_OffsetOrder.end(), [this](size_t a, size_t b) {
+        const CZipEntry& x = m_Entries[a];
+        const CZipEntry& y = m_Entries[b];
+        return x.m_Central.m_LocalHeaderOffset != y.m_Central.m_LocalHeaderOffset
+                   ? x.m_Central.m_LocalHeaderOffset < y.m_Central.m_LocalHeaderOffset
+                   : x.m_DirectoryIndex < y.m_DirectoryIndex;
     });
-    std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), [this](size_t a, size_t b) {
+    // A directory just read is in name order already; only appended entries need the sort.
+    const auto byName = [this](size_t a, size_t b) {
         return ComparePathNames(m_Entries[a].m_FullName.c_str(), m_Entries[b].m_FullName.c_str()) < 0;
-    });
-    // Lookups by path go through a hash; the sorted order serves enumeration and insertion points.
+    };
+    if (!std::is_sorted(m_NameIndex.begin(), m_NameIndex.end(), byName))
+        std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), byName);
+    // Lookups by path go through a hash of positions in the sorted order, which also serves enumeration and
+    // insertion points.
     m_NameHash.Clear(m_Entries.size());
-    for (size_t i : m_NameIndex)
-        m_NameHash.Add(m_Entries[i].m_FullName.c_str(), static_cast<int>(i));
+    for (size_t at = 0; at < m_NameIndex.size(); ++at)
+        m_NameHash.Add(m_Entries[m_NameIndex[at]].m_FullName.c_str(), static_cast<int>(at));
+    m_LastFound = SIZE_MAX;
 }
 
 size_t CZipArchive::LowerBound(const char* fullName) const {
@@ -698,8 +761,22 @@ size_t CZipArchive::LowerBound(const char* fullName) const {
 
 const CZipEntry* CZipArchive::FindEntry(const char* fullName, size_t* insertionIndex) const {
     if (!insertionIndex) {
-        const int found = fullName ? m_NameHash.Find(fullName) : -1;
-        return found >= 0 ? &m_Entries[static_cast<size_t>(found)] : nullptr;
+        if (!fullName)
+            return nullptr;
+        // A list loads its items in name order, so the entry found last and the one after it are tried before
+        // the hash. The one after answers only when the one found last is another name, so that of equal names
+        // the first is still the one found.
+        for (size_t at = m_LastFound; at < m_NameIndex.size() && at - m_LastFound < 2; ++at) {
+            if (ComparePathNames(m_Entries[m_NameIndex[at]].m_FullName.c_str(), fullName) == 0) {
+                m_LastFound = at;
+                return &m_Entries[m_NameIndex[at]];
+            }
+        }
+        const int found = m_NameHash.Find(fullName);
+        if (found < 0)
+            return nullptr;
+        m_LastFound = static_cast<size_t>(found);
+        return &m_Entries[m_NameIndex[m_LastFound]];
     }
     size_t index = LowerBound(fullName);
     if (insertionIndex)
@@ -746,7 +823,12 @@ int64_t CZipArchive::GetDataStart(CFile& file, CZipEntry& entry, std::vector<uin
                            ? file.GetBuf()->GetHandle()
                            : nullptr;
         bool read = false;
-        if (handle) {
+        const CMappedFile* map = &file == m_File.get() ? GetReadMap() : nullptr;
+        if (map) {
+            // The stream reads the map itself, so only the header is copied.
+            block.resize(kZipLocalHeaderSize);
+            read = map->CopyAt(block.data(), block.size(), offset) == block.size();
+        } else if (handle) {
             // The entry's first bytes usually follow the header at the lengths the central record gives, so one
             // read brings both.
             const size_t guessed = kZipLocalHeaderSize + entry.m_Central.m_NameLength + entry.m_Central.m_ExtraLength;
@@ -898,6 +980,7 @@ CFileBuf* CZipArchive::BeginAppend(const std::string& storedName) {
     f.m_LocalHeaderOffset = static_cast<uint32_t>(m_DirectoryStart);
     GetDosDateTimeNow(f.m_Date, f.m_Time);
     entry.m_LocalNameAndExtraLength = f.m_NameLength;
+    entry.m_DirectoryIndex = static_cast<uint16_t>(m_Entries.size());
     m_Entries.push_back(std::move(entry));
     SortEntries();
     CZipEntry& added = m_Entries.back();
@@ -917,7 +1000,23 @@ CFileBuf* CZipArchive::OpenEntry(const char* path, uint32_t flags) {
     bool rewrite = (flags & FILE_CREATE) != 0;
     if (rewrite && !(entry = OpenForWriting(entry->m_FullName)))
         return nullptr;
-    return OpenEntryStream(*entry, flags, rewrite);
+    CFileBuf* stream = OpenEntryStream(*entry, flags, rewrite);
+    if (stream && !rewrite)
+        PrefetchNextEntry();
+    return stream;
+}
+
+// A list loads its items in name order, and the entries lie in the archive in another order, so the next entry's
+// header and first bytes are brought into the cache while this one is read.
+void CZipArchive::PrefetchNextEntry() {
+    const CMappedFile* map = m_Map.IsMapped() ? &m_Map : nullptr;
+    const size_t next = m_LastFound + 1;
+    if (!map || m_LastFound >= m_NameIndex.size() || next >= m_NameIndex.size())
+        return;
+    const CZipCentralFields& f = m_Entries[m_NameIndex[next]].m_Central;
+    constexpr size_t kFirstBytes = 192;
+    map->Prefetch(f.m_LocalHeaderOffset, kZipLocalHeaderSize + f.m_NameLength + f.m_ExtraLength +
+                                             std::min<size_t>(f.m_UncompressedSize, kFirstBytes));
 }
 
 CFileBuf* CZipArchive::OpenEntryStream(CZipEntry& entry, uint32_t flags, bool rewrite) {

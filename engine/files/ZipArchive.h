@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/object/FoldedNameIndex.h"
+#include "engine/platform/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,9 @@ struct CZipEntry {
     int32_t m_LocalNameAndExtraLength = -1;
     bool m_InUse = false;
     bool m_Enumerated = false;
+    // Where its record was in the central directory as read (an archive holds fewer than 0xFFFF entries);
+    // appended entries come after every other.
+    uint16_t m_DirectoryIndex = 0;
 
     size_t GetStoredNameLength() const { return m_Central.m_NameLength; }
 };
@@ -122,6 +126,9 @@ private:
     bool ReadDirectory();
     bool OpenArchiveFile(uint32_t extraFlags);
     void CloseArchiveFile();
+    // The archive file mapped into memory while it is open for reading only and nothing is being written; null
+    // when it cannot be mapped, and the file is read instead.
+    const CMappedFile* GetReadMap();
     // Starts the rewrite of the named entry; null when it is refused.
     CZipEntry* OpenForWriting(std::string fullName);
     // Starts writing a copy of the archive without the bytes [cutFrom, cutTo) to a temporary file beside it.
@@ -130,6 +137,7 @@ private:
     void AbandonRebuild();
     CFileBuf* BeginAppend(const std::string& storedName);
     CFileBuf* OpenEntryStream(CZipEntry& entry, uint32_t flags, bool rewrite);
+    void PrefetchNextEntry();
     std::string GetDiskPath() const;
     // Reads the directory again when another writer changed the file and no stream depends on the records.
     void ReloadIfNeeded();
@@ -155,13 +163,17 @@ private:
     bool m_Writable = false;
     bool m_FileWritable = false; // the archive file is open for reading and writing
     std::unique_ptr<CFile> m_File;
+    CMappedFile m_Map; // of m_File, made on the first read after it was opened
+    bool m_MapTried = false;
     std::string m_ArchivePath;
     std::string m_Prefix;
-    // The records in central-directory order; open streams point at them, so the vector never moves them.
+    // The records in name order as read, appended ones after them; open streams point at them, so the vector
+    // never moves them.
     std::vector<CZipEntry> m_Entries;
-    std::vector<size_t> m_OffsetOrder; // positions in m_Entries by local-header offset
-    std::vector<size_t> m_NameIndex;   // positions in m_Entries sorted by full name, case-insensitively
-    CFoldedNameIndex m_NameHash{true}; // positions in m_Entries by a hash of the folded full name
+    std::vector<size_t> m_OffsetOrder;     // positions in m_Entries by local-header offset
+    std::vector<size_t> m_NameIndex;       // positions in m_Entries sorted by full name, case-insensitively
+    CFoldedNameIndex m_NameHash{true};     // positions in m_NameIndex by a hash of the folded full name
+    mutable size_t m_LastFound = SIZE_MAX; // the position in m_NameIndex of the entry found last
     size_t m_OpenEntryCount = 0;
     uint32_t m_OpenFlags = 0;
     uint32_t m_Signature = kZipEndSignature;

@@ -24,11 +24,12 @@ const CFoldTable& Folds() {
 } // namespace
 
 void CFoldedNameIndex::Clear(size_t expected) {
-    m_Count = 0;
+    m_Items.clear();
     if (expected == 0) {
         m_Slots.clear();
         return;
     }
+    m_Items.reserve(expected);
     size_t size = 16;
     while (size < expected * 2)
         size *= 2;
@@ -65,10 +66,10 @@ void CFoldedNameIndex::Grow() {
     m_Slots.resize(old.empty() ? 16 : old.size() * 2);
     const size_t mask = m_Slots.size() - 1;
     for (const CSlot& slot : old) {
-        if (slot.m_Value < 0)
+        if (slot.m_Item < 0)
             continue;
         size_t at = slot.m_Hash & mask;
-        while (m_Slots[at].m_Value >= 0)
+        while (m_Slots[at].m_Item >= 0)
             at = (at + 1) & mask;
         m_Slots[at] = slot;
     }
@@ -77,16 +78,16 @@ void CFoldedNameIndex::Grow() {
 void CFoldedNameIndex::Add(const char* name, int value) {
     if (name == nullptr || value < 0)
         return;
-    if ((m_Count + 1) * 2 > m_Slots.size())
+    if ((m_Items.size() + 1) * 2 > m_Slots.size())
         Grow();
     const uint32_t hash = Hash(name);
     const size_t mask = m_Slots.size() - 1;
     size_t at = hash & mask;
-    for (; m_Slots[at].m_Value >= 0; at = (at + 1) & mask)
-        if (m_Slots[at].m_Hash == hash && Equal(m_Slots[at].m_Name, name))
+    for (; m_Slots[at].m_Item >= 0; at = (at + 1) & mask)
+        if (m_Slots[at].m_Hash == hash && Equal(m_Items[static_cast<size_t>(m_Slots[at].m_Item)].m_Name, name))
             return; // the first one stays
-    m_Slots[at] = {name, hash, value};
-    ++m_Count;
+    m_Slots[at] = {hash, static_cast<int32_t>(m_Items.size())};
+    m_Items.push_back({name, value});
 }
 
 int CFoldedNameIndex::Find(const char* name) const {
@@ -94,8 +95,12 @@ int CFoldedNameIndex::Find(const char* name) const {
         return -1;
     const uint32_t hash = Hash(name);
     const size_t mask = m_Slots.size() - 1;
-    for (size_t at = hash & mask; m_Slots[at].m_Value >= 0; at = (at + 1) & mask)
-        if (m_Slots[at].m_Hash == hash && Equal(m_Slots[at].m_Name, name))
-            return m_Slots[at].m_Value;
+    for (size_t at = hash & mask; m_Slots[at].m_Item >= 0; at = (at + 1) & mask) {
+        if (m_Slots[at].m_Hash != hash)
+            continue;
+        const CItem& item = m_Items[static_cast<size_t>(m_Slots[at].m_Item)];
+        if (Equal(item.m_Name, name))
+            return item.m_Value;
+    }
     return -1;
 }

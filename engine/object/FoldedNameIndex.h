@@ -18,19 +18,24 @@ public:
     void Add(const char* name, int value);
     // The value of the name, or -1.
     int Find(const char* name) const;
-    size_t GetCount() const { return m_Count; }
+    size_t GetCount() const { return m_Items.size(); }
 
 private:
     uint32_t Hash(const char* name) const;
     bool Equal(const char* a, const char* b) const;
     void Grow();
 
+    // The slots hold only the hash and where the name lies in m_Items, so that the part of the index a lookup
+    // reaches at random stays small; names added in the order they are looked up are then read in that order.
     struct CSlot {
-        const char* m_Name = nullptr;
         uint32_t m_Hash = 0;
-        int m_Value = -1;
+        int32_t m_Item = -1;
+    };
+    struct CItem {
+        const char* m_Name;
+        int m_Value;
     };
     bool m_Paths;
-    size_t m_Count = 0;
+    std::vector<CItem> m_Items; // in the order added
     std::vector<CSlot> m_Slots; // a power of two in size, at most half full
 };

@@ -181,6 +181,32 @@ TEST_F(ZipArchiveTest, NamesAreFoundWithoutRegardToCaseOrSeparator) {
     EXPECT_FALSE(archive.MatchesPrefix("Bar/x", 4, true));
 }
 
+// Of names that are equal without regard to case, the first in the directory answers, whatever order the lookups
+// come in (in name order, again, or back and forth), and entries stay in directory order by offset.
+TEST_F(ZipArchiveTest, OfEqualNamesTheFirstInTheDirectoryAnswersInAnyLookupOrder) {
+    const std::string path = Archive("twice.zip");
+    fs::path script = m_Root / "twice.py";
+    std::ofstream(script) << "import sys, warnings, zipfile\n"
+                             "warnings.simplefilter('ignore')\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+                             "    for name, text in [('c.txt', 'c'), ('B.TXT', 'first'), ('A.txt', 'a'),\n"
+                             "                       ('b.txt', 'second'), ('d.txt', 'd')]:\n"
+                             "        z.writestr(name, text)\n";
+    ASSERT_EQ(0, RunCommand("python3 '" + script.string() + "' '" + path + "'"));
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+    const std::pair<const char*, const char*> lookups[] = {
+        {"a.txt", "a"},     {"b.txt", "first"}, {"B.txt", "first"}, {"c.txt", "c"},         {"d.txt", "d"},
+        {"b.txt", "first"}, {"a.txt", "a"},     {"B.TXT", "first"}, {"e.txt", "<missing>"}, {"b.txt", "first"},
+    };
+    for (const auto& [name, text] : lookups)
+        EXPECT_EQ(text, ReadEntry(archive, name)) << name;
+    ASSERT_EQ(5u, archive.GetEntryCount());
+    const char* byOffset[] = {"c.txt", "B.TXT", "A.txt", "b.txt", "d.txt"};
+    for (size_t i = 0; i < std::size(byOffset); ++i)
+        EXPECT_EQ(byOffset[i], archive.GetEntry(i).m_FullName);
+}
+
 TEST_F(ZipArchiveTest, EntryStreamsSeekWithinTheEntry) {
     CZipArchive archive;
     ASSERT_TRUE(archive.Mount(MakeInfoZip("a.zip", "-0 -r").c_str(), false, "", false, FILE_ABSOLUTE));
@@ -513,6 +539,34 @@ TEST_F(ZipArchiveTest, DamagedArchivesAreRefusedWithTheReason) {
     CZipArchive archive;
     ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
     EXPECT_EQ(nullptr, archive.OpenEntry(archive.GetEntry(0).m_FullName.c_str(), FILE_READ));
+}
+
+// A mounted archive may be read through a map of its file; another program emptying the file (a copy over it
+// starts that way) makes reads fail like short reads, for streams already open and for new ones alike.
+TEST_F(ZipArchiveTest, AnArchiveEmptiedWhileMountedFailsItsReads) {
+    const std::string path = MakeInfoZip("a.zip", "-0 -r");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Mount(path.c_str(), false, "", false, FILE_ABSOLUTE));
+    ExpectEveryEntry(archive, "");
+    const std::string& big = m_Files["Sub/Deep/Bin.DAT"];
+    std::unique_ptr<CFileBuf> shared(archive.OpenEntry("Sub/Deep/Bin.DAT", FILE_READ));
+    std::unique_ptr<CFileBuf> own(archive.OpenEntry("Sub/Deep/Bin.DAT", FILE_READ | FILE_PRIVATE_ARCHIVE));
+    ASSERT_TRUE(shared && own);
+    std::string start(10, '\0');
+    ASSERT_EQ(shared->Read(start.data(), start.size()), start.size());
+    ASSERT_EQ(own->Read(start.data(), start.size()), start.size());
+    EXPECT_EQ(start, big.substr(0, 10));
+
+    fs::resize_file(path, 0);
+    EXPECT_LT(ReadStream(*shared).size(), big.size() - 10);
+    EXPECT_LT(ReadStream(*own).size(), big.size() - 10);
+    shared.reset();
+    own.reset();
+    for (const auto& [name, bytes] : m_Files) {
+        if (bytes.empty())
+            continue;
+        EXPECT_NE(bytes, ReadEntry(archive, name)) << name;
+    }
 }
 
 using ZipArchiveDeathTest = ZipArchiveTest;
