@@ -21,6 +21,13 @@ namespace {
 
 constexpr int kKeySpace = 32;
 
+// Stores an owned command in its slot, deleting the one it replaces.
+void ReplaceOwnedCommand(CCommand*& slot, CCommand* command) {
+    if (command != slot)
+        delete slot;
+    slot = command;
+}
+
 int TextWidthOrPlaceholder(const CJWindow* window) {
     CFont* font = window->GetFont();
     if (!font)
@@ -90,33 +97,23 @@ void CJButton::LeaveGroup() {
 // ---- commands and state ----
 
 void CJButton::SetCommand(CCommand* command) {
-    if (command != m_ClickCommand)
-        delete m_ClickCommand;
-    m_ClickCommand = command;
+    ReplaceOwnedCommand(m_ClickCommand, command);
 }
 
 void CJButton::SetDoubleClickCommand(CCommand* command) {
-    if (command != m_DoubleClickCommand)
-        delete m_DoubleClickCommand;
-    m_DoubleClickCommand = command;
+    ReplaceOwnedCommand(m_DoubleClickCommand, command);
 }
 
 void CJButton::SetRightButtonCommand(CCommand* command) {
-    if (command != m_RightButtonCommand)
-        delete m_RightButtonCommand;
-    m_RightButtonCommand = command;
+    ReplaceOwnedCommand(m_RightButtonCommand, command);
 }
 
 void CJButton::SetPointerEnterCommand(CCommand* command) {
-    if (command != m_PointerEnterCommand)
-        delete m_PointerEnterCommand;
-    m_PointerEnterCommand = command;
+    ReplaceOwnedCommand(m_PointerEnterCommand, command);
 }
 
 void CJButton::SetPointerLeaveCommand(CCommand* command) {
-    if (command != m_PointerLeaveCommand)
-        delete m_PointerLeaveCommand;
-    m_PointerLeaveCommand = command;
+    ReplaceOwnedCommand(m_PointerLeaveCommand, command);
 }
 
 bool CJButton::HandleSkinMessage(CMessage* message) {

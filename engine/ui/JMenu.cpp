@@ -280,6 +280,20 @@ void CJPullDownMenu::Hide() {
     Show(false, true);
 }
 
+void CJMenu::StepThroughEntries(bool backwards) {
+    CJWindow* front = GetFrontChild();
+    CJWindow* next = front ? (backwards ? front->GetPrevTabStop() : front->GetNextTabStop()) : nullptr;
+    if (next) {
+        SetFocusVisible(true);
+        ActivateChild(next);
+    }
+}
+
+void CJMenu::InvokeFrontEntry() {
+    if (CJWindow* front = GetFrontChild())
+        static_cast<CJMenuItem*>(front)->Invoke();
+}
+
 bool CJPullDownMenu::MouseDown(int button, const CIntPoint& point) {
     if (CJMenu::MouseDown(button, point))
         return true;
@@ -291,18 +305,11 @@ bool CJPullDownMenu::MouseDown(int button, const CIntPoint& point) {
 bool CJPullDownMenu::KeyPressed(int key) {
     switch (key) {
     case kKeyUp:
-    case kKeyDown: {
-        CJWindow* front = GetFrontChild();
-        CJWindow* next = front ? (key == kKeyUp ? front->GetPrevTabStop() : front->GetNextTabStop()) : nullptr;
-        if (next) {
-            SetFocusVisible(true);
-            ActivateChild(next);
-        }
+    case kKeyDown:
+        StepThroughEntries(key == kKeyUp);
         return true;
-    }
     case kKeyEnter:
-        if (CJWindow* front = GetFrontChild())
-            static_cast<CJMenuItem*>(front)->Invoke();
+        InvokeFrontEntry();
         return true;
     case kKeyEscape:
         Close();
@@ -336,18 +343,11 @@ bool CJMenuBar::MouseDown(int button, const CIntPoint& point) {
 bool CJMenuBar::KeyPressed(int key) {
     switch (key) {
     case kKeyLeft:
-    case kKeyRight: {
-        CJWindow* front = GetFrontChild();
-        CJWindow* next = front ? (key == kKeyLeft ? front->GetPrevTabStop() : front->GetNextTabStop()) : nullptr;
-        if (next) {
-            SetFocusVisible(true);
-            ActivateChild(next);
-        }
+    case kKeyRight:
+        StepThroughEntries(key == kKeyLeft);
         return true;
-    }
     case kKeyEnter:
-        if (CJWindow* front = GetFrontChild())
-            static_cast<CJMenuItem*>(front)->Invoke();
+        InvokeFrontEntry();
         return true;
     default:
         return CJMenu::KeyPressed(key);

@@ -79,6 +79,10 @@ public:
     bool KeyPressed(int key) override;
     void SetActive(bool active) override;
 
+    // The arrow keys move the focus to the previous or next entry; Enter chooses the entry in front.
+    void StepThroughEntries(bool backwards);
+    void InvokeFrontEntry();
+
     CJMenuItem* GetOwnerEntry() const { return m_OwnerEntry; }
     void SetOwnerEntry(CJMenuItem* entry) { m_OwnerEntry = entry; }
 
