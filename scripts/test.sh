@@ -17,9 +17,17 @@ fuzz=0
 if command -v clang++ >/dev/null 2>&1; then
     ensure_packages clang libclang-rt-dev lld
     fuzz=1
-    options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCAROMBLE_FUZZ=ON)
+    cc=clang cxx=clang++
+    options+=(-DCAROMBLE_FUZZ=ON)
 else
+    cc=gcc cxx=g++
     options+=(-DCAROMBLE_FUZZ=OFF)
+fi
+options+=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
+# A folder configured with another compiler starts afresh: CMake would otherwise drop the other options with it.
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$cached" ] && [ "$(basename "$cached")" != "$cxx" ]; then
+    rm -rf "$BUILD/CMakeCache.txt" "$BUILD/CMakeFiles"
 fi
 cmake -S . -B "$BUILD" -G Ninja "${options[@]}" "${CAROMBLE_CMAKE_OPTIONS[@]}" >/dev/null
 cmake --build "$BUILD" -j "$(build_jobs)"
