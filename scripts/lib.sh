@@ -29,6 +29,20 @@ ensure_packages() {
     fi
 }
 
+# Sets CAROMBLE_CMAKE_OPTIONS to the CMake options every build of the scripts shares: compiles go through ccache
+# where it is installed and no launcher is chosen already (one cache for every clone of the repository), and links
+# through lld where it is installed, which links the large sanitized programs several times faster.
+caromble_build_options() {
+    CAROMBLE_CMAKE_OPTIONS=()
+    if command -v ccache >/dev/null 2>&1 && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+        export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+        CAROMBLE_CMAKE_OPTIONS+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    if command -v ld.lld >/dev/null 2>&1; then
+        CAROMBLE_CMAKE_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+    fi
+}
+
 build_jobs() {
     nproc 2>/dev/null || echo 2
 }

@@ -512,6 +512,15 @@ uint8_t* CMemFileBuf::DetachBlock(size_t* length) {
     return block;
 }
 
+void CMemFileBuf::SkipLineBreak() {
+    if (Remaining() > 0 && m_Block[m_Position] == '\r') {
+        ++m_Position;
+    }
+    if (Remaining() > 0 && m_Block[m_Position] == '\n') {
+        ++m_Position;
+    }
+}
+
 bool CMemFileBuf::ReadLine(CJString& out) {
     if (Remaining() == 0) {
         out.Empty();
@@ -525,12 +534,7 @@ bool CMemFileBuf::ReadLine(CJString& out) {
     }
     out.Assign(reinterpret_cast<const char*>(start), static_cast<int>(n));
     m_Position += n;
-    if (Remaining() > 0 && m_Block[m_Position] == '\r') {
-        ++m_Position;
-    }
-    if (Remaining() > 0 && m_Block[m_Position] == '\n') {
-        ++m_Position;
-    }
+    SkipLineBreak();
     return true;
 }
 
@@ -558,12 +562,7 @@ bool CMemFileBuf::ReadLineView(std::string_view& line) {
     }
     line = std::string_view(start, std::min(n, text));
     m_Position += n;
-    if (Remaining() > 0 && m_Block[m_Position] == '\r') {
-        ++m_Position;
-    }
-    if (Remaining() > 0 && m_Block[m_Position] == '\n') {
-        ++m_Position;
-    }
+    SkipLineBreak();
     return true;
 }
 

@@ -127,6 +127,8 @@ private:
     bool Reserve(size_t n);
     // Bytes between the position and the end of the data (0 when the position lies beyond it).
     size_t Remaining() const { return m_Position < m_Length ? m_Length - m_Position : 0; }
+    // Moves the position past the break that ends a line at it: "\r\n", "\r" or "\n".
+    void SkipLineBreak();
 
     size_t m_Position = 0;
     size_t m_Length = 0;

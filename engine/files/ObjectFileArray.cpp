@@ -320,25 +320,13 @@ int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
     if (m_NamesSortedAndUnique && !name.IsWide() && UpdateNameIndex(false) &&
         m_NameIndex.GetCount() == m_Entries.GetCount())
         return m_NameIndex.Find(name.GetText());
-    // Probes in the same order as the general search, so that the same entry answers.
-    int high = count - 1;
-    int low = 0;
-    int probe = name.GetAt(0) == '!' ? 0 : hint >= 0 && hint <= high ? hint : high / 2;
     // Two narrow names compare as the folded bytes, which is what the general comparison comes down to for them.
     const bool narrow = !name.IsWide();
-    while (high >= low) {
-        const CJString& entryName = GetEntry(probe)->m_Name;
-        const int result = narrow && !entryName.IsWide() ? StrICmp(entryName.GetText(), name.GetText())
-                                                         : CompareItemNames(entryName, name);
-        if (result == 0)
-            return probe;
-        if (result < 0)
-            low = probe + 1;
-        else
-            high = probe - 1;
-        probe = (low + high) / 2;
-    }
-    return -1;
+    return BinarySearchNames(count, name.GetAt(0) == '!', hint, [&](int i) {
+        const CJString& entryName = GetEntry(i)->m_Name;
+        return narrow && !entryName.IsWide() ? StrICmp(entryName.GetText(), name.GetText())
+                                             : CompareItemNames(entryName, name);
+    });
 }
 
 CJString CObjectArrayBase::GetListName() {

@@ -200,29 +200,6 @@ CJString CVirtualArray::MakeNotFoundReport(const char* name, bool characterForm)
     return text;
 }
 
-namespace {
-// The sorted search over `count` names; `order(i)` compares the name at i with the searched one.
-template <typename Order> int BinarySearchNames(int count, bool bangName, int hint, Order order) {
-    // Names that begin with '!' sort before letters and digits, so they stand at the front.
-    if (bangName)
-        hint = 0;
-    int high = count - 1;
-    int low = 0;
-    int probe = hint >= 0 && hint <= high ? hint : high / 2;
-    while (high >= low) {
-        const int result = order(probe);
-        if (result == 0)
-            return probe;
-        if (result < 0)
-            low = probe + 1;
-        else
-            high = probe - 1;
-        probe = (low + high) / 2;
-    }
-    return -1;
-}
-} // namespace
-
 int CVirtualArray::CompareItemNames(const CJString& a, const CJString& b) {
     // Narrow texts already compare this way; only a wide side would fold the other way round.
     if (!a.IsWide() && !b.IsWide())

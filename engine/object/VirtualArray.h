@@ -86,6 +86,25 @@ public:
 
 protected:
     bool IsValidIndex(int index) { return index >= 0 && index < GetCount(); }
+    // The sorted search over `count` names, which every BinarySearch probes in the same order so that the same
+    // entry answers: `order(i)` compares the name at i with the searched one. A name beginning with '!'
+    // (`bangName`) is probed at index 0 first, as such names sort before letters and digits.
+    template <typename Order> static int BinarySearchNames(int count, bool bangName, int hint, Order order) {
+        int high = count - 1;
+        int low = 0;
+        int probe = bangName ? 0 : hint >= 0 && hint <= high ? hint : high / 2;
+        while (high >= low) {
+            const int result = order(probe);
+            if (result == 0)
+                return probe;
+            if (result < 0)
+                low = probe + 1;
+            else
+                high = probe - 1;
+            probe = (low + high) / 2;
+        }
+        return -1;
+    }
 
 private:
     [[noreturn]] void ReportNotFound(const char *name, bool characterForm);

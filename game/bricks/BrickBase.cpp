@@ -6,6 +6,7 @@
 #include "engine/files/ZipArchive.h"
 #include "engine/frames/ColorProperty.h"
 #include "engine/frames/ProxyFrame.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Formula.h"
 #include "engine/object/JStringProperty.h"
@@ -440,6 +441,25 @@ bool CBrickBase::SetStyleSheetIndex(int32_t index) {
 
 CLayeredSprite* CBrickBase::GetLayeredSprite() const {
     return dynamic_cast<CLayeredSprite*>(m_pSprite);
+}
+
+CSequence* CBrickBase::SequenceAt(int32_t index) {
+    CSequenceList& list = GetSequenceList();
+    return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+}
+
+void CBrickBase::AddLoopingStyleLayer(int32_t sequence) {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite == nullptr)
+        return;
+    const int layer = sprite->AddLayer(SequenceAt(sequence));
+    sprite->GetLayer(layer)->RandomizeAnimationPosition();
+}
+
+void CBrickBase::AdvanceLoopingStyleLayer() {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite != nullptr && sprite->GetLayerCount() > 0)
+        sprite->GetLayer(0)->AdvanceLooping();
 }
 
 void CBrickBase::AttachSprite(CSprite* sprite) {

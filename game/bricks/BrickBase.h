@@ -22,6 +22,7 @@ class CLayeredSprite;
 class CLevelBuilder;
 class CMessage;
 class CPolygon2D;
+class CSequence;
 class CSprite;
 class CSpriteList;
 
@@ -192,6 +193,15 @@ public:
     bool m_BrickLayerFlag = false;
     bool m_RunsWhileHalted = false;
     CPolygon2D* m_pTransformedGridPolygon = nullptr;
+
+protected:
+    // The sequence at `index` in the sequence list; null for "None" (0) or an index beyond the list.
+    static CSequence* SequenceAt(int32_t index);
+    // The style image of the kinds that show one looping sequence: a layer of the sequence at `sequence`,
+    // started at a random position.
+    void AddLoopingStyleLayer(int32_t sequence);
+    // Advances the first layer of the sprite by one step, wrapping.
+    void AdvanceLoopingStyleLayer();
 
 private:
     uint32_t m_FastForwardBudget = CBrickPlugInFastForward::kMaxInnerSteps;

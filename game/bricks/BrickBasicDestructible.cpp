@@ -56,15 +56,6 @@ void RegisterStyleSheetNearlyIndestructible() {
     info->GetLastProperty()->SetOldName("Damaged Sound");
 }
 
-CSequence* SequenceAt(int32_t index) {
-    if (index <= 0)
-        return nullptr;
-    CSequenceList& list = GetSequenceList();
-    if (index >= list.GetCount())
-        return nullptr;
-    return list.GetAt(index);
-}
-
 CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
     if (index <= 0)
         return nullptr;
@@ -102,18 +93,12 @@ CClassInfo* CBrickBasicDestructible::GetStyleSheetClassInfo() const {
 }
 
 void CBrickBasicDestructible::ApplyStyleImage() {
-    auto* style = dynamic_cast<CBrickStyleSheetBasicDestructible*>(GetStyleSheet());
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (style == nullptr || sprite == nullptr)
-        return;
-    const int layer = sprite->AddLayer(SequenceAt(style->m_PrimarySequence));
-    sprite->GetLayer(layer)->RandomizeAnimationPosition();
+    if (auto* style = dynamic_cast<CBrickStyleSheetBasicDestructible*>(GetStyleSheet()))
+        AddLoopingStyleLayer(style->m_PrimarySequence);
 }
 
 void CBrickBasicDestructible::UpdateStyleAnimation() {
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (sprite != nullptr && sprite->GetLayerCount() > 0)
-        sprite->GetLayer(0)->AdvanceLooping();
+    AdvanceLoopingStyleLayer();
 }
 
 int32_t CBrickBasicDestructible::OnDestroyed(const CBrickHitterRecord& record) {

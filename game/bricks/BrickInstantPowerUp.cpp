@@ -27,11 +27,6 @@ const CLocalizedString g_InstantPowerUpName("InstantPowerUp",
 const char kMaximumUsesDescription[] =
     "This is how many times the brick will apply a power-up to the ball.  After this many hits it will be destroyed";
 
-CSequence* SequenceAt(int32_t index) {
-    CSequenceList& list = GetSequenceList();
-    return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
-}
-
 CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
     if (index <= 0)
         return nullptr;
@@ -111,18 +106,13 @@ void CBrickInstantPowerUp::PushedBy(CBrickBase* pusher, const CFPoint&, bool pro
 }
 
 void CBrickInstantPowerUp::ApplyStyleImage() {
-    auto* style = dynamic_cast<CBrickStyleSheetInstantPowerUp*>(GetStyleSheet());
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (style == nullptr || sprite == nullptr)
-        return;
-    const int layer = sprite->AddLayer(SequenceAt(style->m_IdleSequence));
-    sprite->GetLayer(layer)->RandomizeAnimationPosition();
+    if (auto* style = dynamic_cast<CBrickStyleSheetInstantPowerUp*>(GetStyleSheet()))
+        AddLoopingStyleLayer(style->m_IdleSequence);
 }
 
 void CBrickInstantPowerUp::UpdateStyleAnimation() {
+    AdvanceLoopingStyleLayer();
     CLayeredSprite* sprite = GetLayeredSprite();
-    if (sprite != nullptr && sprite->GetLayerCount() > 0)
-        sprite->GetLayer(0)->AdvanceLooping();
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr || sprite == nullptr || m_BallsInside.IsEmpty())
         return;

@@ -19,6 +19,19 @@
 #include "engine/object/VirtualArray.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
+#include "game/bricks/BrickInformation.h"
+#include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelList.h"
+#include "game/menus/Mascot.h"
+#include "game/menus/SkinThemeList.h"
+#include "game/play/GeneralObjectArray.h"
+#include "game/play/PowerUpBase.h"
+#include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/GameType.h"
+#include "game/progress/Quest.h"
+#include "game/progress/RoundSet.h"
+#include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include "tests/TestFolder.h"
 
@@ -32,24 +45,12 @@
 #include <string>
 #include <vector>
 
-// The game's lists, present once the game's libraries define them; the test declares each over its folder as the
-// game's start-up does. Each getter returns the game's own list class, which derives from CObjectFileArray alone;
-// the test uses nothing but that base, so it names the getters by it and needs none of the game's headers.
+// The game's lists that the game's libraries do not define yet, present once they do; the test declares each list
+// over its folder as the game's start-up does. A getter is declared here returning the base class, which is all the
+// test uses; once a library defines it, its own header replaces the declaration (a call through the wrong function
+// type is undefined, and the sanitizer of clang builds stops it).
 CSequenceList& GetSequenceList() __attribute__((weak));
-CObjectFileArray& GetGeneralObjectArray() __attribute__((weak));
-CObjectFileArray& GetPowerUpTypeArray() __attribute__((weak));
-CObjectFileArray& GetBrickStyleSheetArray() __attribute__((weak));
-CObjectFileArray& GetBrickInfoList() __attribute__((weak));
-CObjectFileArray& GetBackgroundDefinitionList() __attribute__((weak));
-CObjectFileArray& GetRoundList() __attribute__((weak));
-CObjectFileArray& GetRoundSetList() __attribute__((weak));
-CObjectFileArray& GetSkinThemeList() __attribute__((weak));
-CObjectFileArray& GetPlayerShipStyleSheetArray() __attribute__((weak));
-CObjectFileArray& GetParticleGeneratorInfoList() __attribute__((weak));
 CObjectFileArray& GetTutorialArray() __attribute__((weak));
-CObjectFileArray& GetQuestArray() __attribute__((weak));
-CObjectFileArray& GetGameTypeArray() __attribute__((weak));
-CObjectFileArray& GetMascotAnimationArray() __attribute__((weak));
 CObjectFileArray& GetAchievementArray() __attribute__((weak));
 // The lists that the progress records name their items in; the game installs them at start-up.
 enum class EProgressList : int;
@@ -61,6 +62,11 @@ namespace fs = std::filesystem;
 
 const fs::path kSourceData = fs::path(CAROMBLE_SOURCE_DIR) / "data";
 const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
+
+// The list of one of the getters declared above, or null while the game's libraries do not define it.
+template <CObjectFileArray& (*Getter)()> CObjectFileArray* GameListOrNull() {
+    return Getter != nullptr ? &Getter() : nullptr;
+}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -154,35 +160,39 @@ protected:
         GetMusicList().Scan(music, CFileList::kOrderShuffled);
         Sequences();
         struct GameList {
-            CObjectFileArray& (*m_Getter)();
+            CObjectFileArray* (*m_Getter)();
             const char* m_Name;
             const char* m_Folder;
         };
-        const GameList lists[] = {{GetGeneralObjectArray, "General Objects", "Resources/General Objects"},
-                                  {GetPowerUpTypeArray, "PowerUp", "Resources/Power Ups"},
-                                  {GetBrickStyleSheetArray, "BrickStyleSheet", "Resources/Brick Style Sheets"},
-                                  {GetBrickInfoList, "Brick Info", "Resources"},
-                                  {GetBackgroundDefinitionList, "Background Definition", "Resources"},
-                                  {GetRoundList, "Rounds", "Resources"},
-                                  {GetRoundSetList, "Round Sets", "Resources"},
-                                  {GetSkinThemeList, "Skin Themes", "Resources"},
-                                  {GetPlayerShipStyleSheetArray, "PlayerShipStyleSheet", "Resources"},
-                                  {GetParticleGeneratorInfoList, "Particle Generators", "Resources"},
-                                  {GetTutorialArray, "Tutorial", "Resources"},
-                                  {GetQuestArray, "Quests", "Resources"},
-                                  {GetGameTypeArray, "Game Type", "Resources"},
-                                  {GetMascotAnimationArray, "Mascot Animation", "Resources"},
-                                  {GetAchievementArray, "Achievement", "Resources"}};
+        const GameList lists[] = {
+            {[]() -> CObjectFileArray* { return &GetGeneralObjectArray(); }, "General Objects",
+             "Resources/General Objects"},
+            {[]() -> CObjectFileArray* { return &GetPowerUpTypeArray(); }, "PowerUp", "Resources/Power Ups"},
+            {[]() -> CObjectFileArray* { return &GetBrickStyleSheetArray(); }, "BrickStyleSheet",
+             "Resources/Brick Style Sheets"},
+            {[]() -> CObjectFileArray* { return &GetBrickInfoList(); }, "Brick Info", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetBackgroundDefinitionList(); }, "Background Definition",
+             "Resources"},
+            {[]() -> CObjectFileArray* { return &GetRoundList(); }, "Rounds", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetRoundSetList(); }, "Round Sets", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetSkinThemeList(); }, "Skin Themes", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetPlayerShipStyleSheetArray(); }, "PlayerShipStyleSheet",
+             "Resources"},
+            {[]() -> CObjectFileArray* { return &GetParticleGeneratorInfoList(); }, "Particle Generators", "Resources"},
+            {GameListOrNull<GetTutorialArray>, "Tutorial", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetQuestArray(); }, "Quests", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetGameTypeArray(); }, "Game Type", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetMascotAnimationArray(); }, "Mascot Animation", "Resources"},
+            {GameListOrNull<GetAchievementArray>, "Achievement", "Resources"}};
         for (const GameList& entry : lists) {
-            if (entry.m_Getter == nullptr)
+            CObjectFileArray* list = entry.m_Getter();
+            if (list == nullptr)
                 continue;
-            CObjectFileArray& list = entry.m_Getter();
-            list.Declare(GetFileListList().IndexOfArray(&list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
+            list->Declare(GetFileListList().IndexOfArray(list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
         }
         // Without them the rounds of a round set and a planet's pictures would read as no item and be re-saved
         // without their names. In the game's order: ship style sheets, sequences, rounds, backgrounds.
-        if (SetProgressList != nullptr && GetPlayerShipStyleSheetArray != nullptr && GetRoundList != nullptr &&
-            GetBackgroundDefinitionList != nullptr) {
+        if (SetProgressList != nullptr) {
             CVirtualArray* progressLists[] = {&GetPlayerShipStyleSheetArray(), &Sequences(), &GetRoundList(),
                                               &GetBackgroundDefinitionList()};
             for (int i = 0; i < 4; ++i)

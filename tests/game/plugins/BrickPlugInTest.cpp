@@ -215,10 +215,11 @@ TEST(BrickPlugInTest, MergingFollowsTheKindOfThePlugIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Outlives the root, whose end deletes the children that count into it.
+        int deleted = 0;
         CBrickPlugInSimultaneous root;
         root.AddPlugIn(Probe());
         std::vector<CPlugInTestProbe*> children;
-        int deleted = 0;
         CBrickPlugIn* plugIn = c.make(children, &deleted);
         root.MergePlugIn(plugIn);
         ASSERT_EQ(static_cast<size_t>(root.GetCount()), 1 + c.appended);

@@ -216,8 +216,10 @@ TEST(AudioOutputTest, DiskDriverReceivesTheMixedSamplesUnchanged) {
     ASSERT_GE(descriptor, 0);
     close(descriptor);
     const std::string file = pattern;
-    const std::string command = "CAROMBLE_AUDIO_DISK_CHILD=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + file +
-                                "' /proc/" + std::to_string(getpid()) +
+    // The child runs its one test whatever share of the tests this process was given.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX CAROMBLE_AUDIO_DISK_CHILD=1 "
+                                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                                file + "' /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter=AudioOutputDiskChild.PlaysARamp >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(file, std::ios::binary);

@@ -211,7 +211,7 @@ TEST_F(ShipPowerUpEffectsTest, FreezeOverlayFollowsTheTimeFrozenWithinTheSequenc
 
 TEST_F(ShipPowerUpEffectsTest, TwoBeamChargesFireOneAtATimeAndTheShotLeavesAsTheTimerPassesZero) {
     m_Definitions.m_Beam->m_ShotType = new CCountingTestShot;
-    m_Definitions.m_Beam->m_ShipOverlayPosition = CIntPoint(0, -20);
+    m_Definitions.m_Beam->m_ShipOverlayPosition = CIntPoint{0, -20};
     CLayeredSprite* ship = Ship(300.0f);
     CPlayerAI* ai = GetPlayerAI(ship);
     const int32_t beam = GetPowerUpTypeArray().FindIndexOfObject(m_Definitions.m_Beam);
@@ -393,7 +393,7 @@ TEST_F(ShipPowerUpEffectsTest, SpecialtyWithoutDelaysStillAwardsEverything) {
 }
 
 TEST_F(ShipPowerUpEffectsTest, HelperBricksStandBesideTheShipAndOnlyStandingOnesAreRemoved) {
-    m_Definitions.m_Helper->m_ShipOffset = CIntPoint(45, 6);
+    m_Definitions.m_Helper->m_ShipOffset = CIntPoint{45, 6};
     CLayeredSprite* ship = Ship(300.0f);
     CPlayerAI* ai = GetPlayerAI(ship);
     CSpriteList& bricks = m_World.m_Playfield.GetBricks();
@@ -428,7 +428,7 @@ TEST_F(ShipPowerUpEffectsTest, HelperPowerUpGivesTwoBricksOnceAndABombHitTakesTh
         return GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Effects Test Helper Brick"));
     }();
     m_Definitions.m_Helper->m_BrickToSpawn = s_Style;
-    m_Definitions.m_Helper->m_ShipOffset = CIntPoint(40, -4);
+    m_Definitions.m_Helper->m_ShipOffset = CIntPoint{40, -4};
     CLayeredSprite* ship = Ship(300.0f);
     CPlayerAI* ai = GetPlayerAI(ship);
     CSpriteList& bricks = m_World.m_Playfield.GetBricks();
