@@ -24,8 +24,8 @@ public:
     bool IsPlaying() const { return false; }
     const CJString& GetFileName() const { return m_FileName; }
     int32_t GetLastFrame() const { return m_LastFrame; }
-    int GetWidth() const { return m_Width; }
-    int GetHeight() const { return m_Height; }
+    int GetWidth() const override { return m_Width; }
+    int GetHeight() const override { return m_Height; }
 
 private:
     CJString m_FileName;

@@ -23,7 +23,7 @@ namespace {
 
 // 32-bit over 32-bit, all four bytes: weight below 4 keeps, 251 and above copies, otherwise every byte moves
 // by floor((s - d) x (a >> 1) / 128).
-inline void Trans32Pixel(uint8_t* d, const uint8_t* s, int a) {
+[[maybe_unused]] inline void Trans32Pixel(uint8_t* d, const uint8_t* s, int a) {
     if (a < 4)
         return;
     if (a >= 251) {
@@ -45,7 +45,7 @@ inline int Quantise6(int x) {
 
 // 32-bit over 565: the destination widened to 8 bits, moved by the rounded blend with weight
 // (255 a + 255) >> 8 (which is a) and packed again; alpha 0 writes the destination back unchanged.
-inline void Trans32To16Pixel(uint8_t* d, const uint8_t* s) {
+[[maybe_unused]] inline void Trans32To16Pixel(uint8_t* d, const uint8_t* s) {
     const uint16_t dv = Load16(d);
     const int db = g_Expand5To8[dv & 0x1F];
     const int dg = g_Expand6To8[(dv >> 5) & 0x3F];

@@ -194,6 +194,7 @@ public:
     void GetAverageColor(CColor& colour) const;
     // This frame becomes a copy of rect (source frame space) of source.
     void CopyRectFrom(CFrameInterface* source, const CIntRect& rect);
+    using CObject::CopyFrom;
     void CopyFrom(CFrameInterface* source);
     void SetPalette(const CPalette& palette);
     CPaletteHolder* EnsurePaletteHolder();

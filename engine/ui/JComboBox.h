@@ -104,5 +104,4 @@ public:
 private:
     CJComboBox* m_Owner;
     bool m_Expanding = false;
-    bool m_PressedOnRow = false;
 };

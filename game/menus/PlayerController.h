@@ -148,7 +148,7 @@ private:
     bool m_JoystickCheckPending = false;
     bool m_Capturing = false;
     CControlBinding m_CaptureSaved;
-    uint32_t m_CaptureKeyboardDone = 0;
+    [[maybe_unused]] uint32_t m_CaptureKeyboardDone = 0;
 };
 
 // The game's controller of player 0 to 2: "Shoot" (press), "Recall To Ship" (hold) and "Timeout" (press) in

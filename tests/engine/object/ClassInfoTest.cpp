@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The test classes have virtual functions, like every registered class; their member offsets are still plain.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
 namespace {
 
 class CRegistryTestThing : public CObject {

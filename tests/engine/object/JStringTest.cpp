@@ -656,6 +656,7 @@ TEST(JStringTest, MovesLeaveTheSourceEmpty) {
     EXPECT_TRUE(a.IsEmpty());
     a = std::move(b);
     EXPECT_STREQ(a.GetText(), "moved");
-    a = a;
+    const CJString& same = a;
+    a = same;
     EXPECT_STREQ(a.GetText(), "moved");
 }

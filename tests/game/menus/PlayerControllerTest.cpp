@@ -22,7 +22,6 @@ constexpr int kLeftShift = 42;
 constexpr int kCtrl = 29;
 constexpr int kA = 30;
 constexpr int kB = 48;
-constexpr int kC = 46;
 
 class PlayerControllerTest : public ::testing::Test {
 protected:
