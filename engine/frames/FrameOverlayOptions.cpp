@@ -1,6 +1,7 @@
 // Drawing a page of overlays.
 #include "engine/frames/FrameOverlayOptions.h"
 
+#include "engine/blit/BlitType.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/ClassInfo.h"
@@ -82,6 +83,76 @@ void CFrameOverlayOptions::DrawInto(CFrameInterface* target, const CTextSubstitu
 
 CFrameOverlayOptionsList::CFrameOverlayOptionsList() {
     SetFatalOnLoadError(true);
+}
+
+CImageBrowserItemBridge* CFrameOverlayOptionsList::CreateBrowserItem(int index) {
+    return new CFrameOverlayBrowserItem(this, index);
+}
+
+namespace {
+
+constexpr float kPreviewRebuildSeconds = 0.33333f;
+
+} // namespace
+
+CFrameOverlayBrowserItem::CFrameOverlayBrowserItem(CObjectFileArray* list, int index)
+    : CImageBrowserItemBridge(list, index) {
+    Build();
+}
+
+CFrameOverlayBrowserItem::~CFrameOverlayBrowserItem() = default;
+
+CFrame* CFrameOverlayBrowserItem::FindBackground() const {
+    CFrameList& frames = GetFrameList();
+    if (frames.GetCount() == 0)
+        return nullptr;
+    auto* page = m_List ? dynamic_cast<CFrameOverlayOptions*>(m_List->Load(m_Index)) : nullptr;
+    int chosen = page ? page->m_FrameToPreviewOn : -1;
+    if (chosen < 0 && m_List) {
+        chosen = frames.Find(m_List->GetItemNameString(m_Index));
+    }
+    if (chosen < 0 || chosen >= frames.GetCount())
+        chosen = 0;
+    return dynamic_cast<CFrame*>(frames.Load(chosen));
+}
+
+void CFrameOverlayBrowserItem::Build() {
+    m_SinceBuild = 0.0f;
+    m_Preview.reset();
+    auto* page = m_List ? dynamic_cast<CFrameOverlayOptions*>(m_List->Load(m_Index)) : nullptr;
+    CFrame* background = FindBackground();
+    if (!page || !background)
+        return;
+    CIntRect bounds;
+    background->GetBounds(bounds);
+    if (bounds.Width() <= 0 || bounds.Height() <= 0)
+        return;
+    auto preview = std::make_unique<CFrame>();
+    preview->AllocateAndBuildRows(bounds.Width(), bounds.Height(), GetGameBitDepth());
+    if (!preview->GetPixels())
+        return;
+    preview->BlitAt(background, -bounds.left, -bounds.top, GetBlitTypeList().GetBlitType(1));
+    page->DrawInto(preview.get(), nullptr, true);
+    m_Preview = std::move(preview);
+}
+
+void CFrameOverlayBrowserItem::Update(float seconds) {
+    m_SinceBuild += seconds;
+    if (m_SinceBuild >= kPreviewRebuildSeconds)
+        Build();
+}
+
+void CFrameOverlayBrowserItem::Draw(CFrameInterface* destination, const CIntPoint& point) {
+    if (m_Preview)
+        destination->BlitAt(m_Preview.get(), point.x, point.y, GetBlitTypeList().GetBlitType(1));
+}
+
+void CFrameOverlayBrowserItem::GetBounds(CIntRect& rect) {
+    if (m_Preview) {
+        m_Preview->GetBounds(rect);
+    } else {
+        rect.Set(0, 0, 0, 0);
+    }
 }
 
 CFrameOverlayOptionsList& GetFrameOverlayOptionsList() {

@@ -5,6 +5,9 @@
 
 #include "engine/files/ObjectFileArray.h"
 #include "engine/frames/FrameOverlay.h"
+#include "engine/frames/ImageBrowserItem.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -41,6 +44,30 @@ struct CFrameOverlayOptionsExtension {
 class CFrameOverlayOptionsList : public CObjectArrayTemplate<CFrameOverlayOptions, CFrameOverlayOptionsExtension> {
 public:
     CFrameOverlayOptionsList();
+    CImageBrowserItemBridge* CreateBrowserItem(int index);
+};
+
+// The asset browser's item for a page: the page drawn with its guides over its preview frame, rebuilt every third
+// of a second so that edits to the page show at once.
+class CFrameOverlayBrowserItem : public CImageBrowserItemBridge {
+public:
+    CFrameOverlayBrowserItem(CObjectFileArray* list, int index);
+    ~CFrameOverlayBrowserItem() override;
+
+    void Draw(CFrameInterface* destination, const CIntPoint& point) override;
+    void Update(float seconds) override;
+    void GetBounds(CIntRect& rect) override;
+
+    CFrame* GetPreview() const { return m_Preview.get(); }
+
+private:
+    // The page's "Frame To Preview On", else the frame named like the page, else the first frame; null when the
+    // frame list has none.
+    CFrame* FindBackground() const;
+    void Build();
+
+    std::unique_ptr<CFrame> m_Preview;
+    float m_SinceBuild = 0.0f;
 };
 CFrameOverlayOptionsList& GetFrameOverlayOptionsList();
 
