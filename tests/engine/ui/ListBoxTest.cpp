@@ -70,6 +70,14 @@ protected:
         return m_Lists.back().get();
     }
 
+    // "row 0", "row 1", ... up to count - 1.
+    CDynamicList* MakeNumberedList(int count) {
+        m_Lists.push_back(std::make_unique<CDynamicList>());
+        for (int i = 0; i < count; ++i)
+            m_Lists.back()->Add(("row " + std::to_string(i)).c_str());
+        return m_Lists.back().get();
+    }
+
     // A list box at (10, 10) of the root showing `rows` rows, active.
     CJListBox* AddList(CVirtualArray* list, int rows, int sortMode = 0, CListFilter* filter = nullptr) {
         auto* box = new CJListBox(m_Root, list, filter, 100, sortMode);
@@ -315,13 +323,7 @@ TEST_F(ListBoxTest, UnmatchedTypingKeepsTheFirstCharacterAndRefusesLaterOnes) {
 }
 
 TEST_F(ListBoxTest, WheelGlidesTowardsItsTarget) {
-    std::vector<std::string> names;
-    for (int i = 0; i < 20; ++i)
-        names.push_back("row " + std::to_string(i));
-    std::vector<const char*> pointers;
-    for (const std::string& name : names)
-        pointers.push_back(name.c_str());
-    CJListBox* box = AddList(MakeList(pointers), 5);
+    CJListBox* box = AddList(MakeNumberedList(20), 5);
     EXPECT_TRUE(m_Root->MouseWheel(-3, CIntPoint{RowX(box), RowY(box, 1)}));
     const int target = 3 * RowHeight();
     EXPECT_EQ(box->GetTargetScroll(), target);
@@ -345,13 +347,7 @@ TEST_F(ListBoxTest, WheelGlidesTowardsItsTarget) {
 }
 
 TEST_F(ListBoxTest, ScrollBarComesWithMoreRowsThanShownAndDrivesTheView) {
-    std::vector<std::string> names;
-    for (int i = 0; i < 20; ++i)
-        names.push_back("row " + std::to_string(i));
-    std::vector<const char*> pointers;
-    for (const std::string& name : names)
-        pointers.push_back(name.c_str());
-    CJListBox* box = AddList(MakeList(pointers), 5);
+    CJListBox* box = AddList(MakeNumberedList(20), 5);
     const int width = box->GetWidth();
     CJScrollBar* bar = box->GetScrollBar();
     ASSERT_NE(bar, nullptr);
