@@ -107,10 +107,11 @@ run_splash() {
         awk -v a="$(mean_brightness "$WORK/probe-shot.png")" 'BEGIN { exit !(a > 0.01) }'
     }
     poll 60 splash_shows
-    # The start-up shows the logo, then the game's splash picture: the brightest of a few shots is kept, so that
-    # both runs compare the same picture however long the start-up takes on a busy machine.
+    # The start-up shows the logo, then the game's splash picture, then the play screen: the brightest of shots
+    # taken over six seconds is kept, so that both runs compare the same picture however long the start-up takes
+    # on a busy machine.
     local shot best=-1 mean
-    for shot in 1 2 3 4 5 6; do
+    for shot in $(seq 12); do
         sleep 0.5
         import -window root "$WORK/splash-shot.png"
         mean="$(mean_brightness "$WORK/splash-shot.png")"
