@@ -32,9 +32,16 @@ void CDirectoryTree::DeleteFolders() {
 }
 
 void CDirectoryTree::Build(CVirtualArray* list) {
-    DeleteFolders();
     m_List = list;
+    m_Stale = true;
+}
+
+void CDirectoryTree::MakeFolders() {
+    // Counting the items may scan the list, which asks for a new build: the names are read after that.
+    CVirtualArray* list = m_List;
     m_ItemCount = list ? list->GetCount() : 0;
+    m_Stale = false;
+    DeleteFolders();
     m_Root.m_Name = list ? list->GetListName() : CJString();
     m_Root.m_Items.RemoveAll();
     m_ItemFolder.assign(static_cast<size_t>(m_ItemCount), &m_Root);
@@ -75,6 +82,7 @@ CDirectoryTreeNode* CDirectoryTree::FindOrCreateFolder(CDirectoryTreeNode* node,
 }
 
 CDirectoryTreeNode* CDirectoryTree::GetFolder(int node) {
+    Refresh();
     if (node == -1)
         return &m_Root;
     const size_t place = static_cast<size_t>(node) - static_cast<size_t>(m_ItemCount);
@@ -82,6 +90,7 @@ CDirectoryTreeNode* CDirectoryTree::GetFolder(int node) {
 }
 
 int CDirectoryTree::GetParent(int node) {
+    Refresh();
     if (IsItem(node))
         return m_ItemFolder[static_cast<size_t>(node)]->m_Handle;
     CDirectoryTreeNode* folder = GetFolder(node);
@@ -89,6 +98,7 @@ int CDirectoryTree::GetParent(int node) {
 }
 
 CJString CDirectoryTree::GetNodeName(int node) {
+    Refresh();
     if (IsItem(node)) {
         const char* name = m_List->GetItemName(node);
         return CJString(name ? GetFileNameFromPath(name) : "");
@@ -98,6 +108,7 @@ CJString CDirectoryTree::GetNodeName(int node) {
 }
 
 CJString CDirectoryTree::GetNodeDisplayName(int node) {
+    Refresh();
     if (IsItem(node)) {
         CJString name = m_List->GetItemDisplayName(node);
         return CJString(GetFileNameFromPath(name.GetText()));
@@ -107,6 +118,7 @@ CJString CDirectoryTree::GetNodeDisplayName(int node) {
 }
 
 int CDirectoryTree::GetChildCount(int node) {
+    Refresh();
     if (IsItem(node))
         return 0;
     CDirectoryTreeNode* folder = GetFolder(node);
@@ -114,6 +126,7 @@ int CDirectoryTree::GetChildCount(int node) {
 }
 
 int CDirectoryTree::GetChild(int node, int i) {
+    Refresh();
     CDirectoryTreeNode* folder = IsItem(node) ? nullptr : GetFolder(node);
     if (folder == nullptr || i < 0)
         return -1;
@@ -126,9 +139,11 @@ int CDirectoryTree::GetChild(int node, int i) {
 }
 
 bool CDirectoryTree::IsNodeFlagged(int node) {
+    Refresh();
     return IsItem(node) ? m_List->GetItemFlag(node) : true;
 }
 
 bool CDirectoryTree::GetNodeHook(int node) {
+    Refresh();
     return IsItem(node) ? m_List->GetItemHook(node) : true;
 }

@@ -35,7 +35,9 @@ public:
     CDirectoryTree(const CDirectoryTree&) = delete;
     CDirectoryTree& operator=(const CDirectoryTree&) = delete;
 
-    // Rebuilds the folders from the list's item names as they are now; only '/' separates folders.
+    // Takes the folders from the list's item names; only '/' separates folders. The folders are made when the
+    // tree is first asked about after this, from the names as they are then, so a list that is scanned again
+    // and again does not pay for a tree nobody looks at.
     void Build(CVirtualArray* list);
 
     int GetRoot() override { return -1; }
@@ -51,16 +53,28 @@ public:
 
     // The folder behind a node number, or null for an item or an unknown number.
     CDirectoryTreeNode* GetFolder(int node);
-    CDirectoryTreeNode& GetRootNode() { return m_Root; }
-    int GetItemCount() const { return m_ItemCount; }
+    CDirectoryTreeNode& GetRootNode() {
+        Refresh();
+        return m_Root;
+    }
+    int GetItemCount() {
+        Refresh();
+        return m_ItemCount;
+    }
 
 private:
     bool IsItem(int node) const { return node >= 0 && node < m_ItemCount; }
     CDirectoryTreeNode* FindOrCreateFolder(CDirectoryTreeNode* node, const char* path);
     void DeleteFolders();
+    void Refresh() {
+        if (m_Stale)
+            MakeFolders();
+    }
+    void MakeFolders();
 
     CVirtualArray* m_List = nullptr;
     int m_ItemCount = 0;
+    bool m_Stale = false;
     CDirectoryTreeNode m_Root;
     std::vector<CDirectoryTreeNode*> m_Folders;    // every folder but the root, by node number
     std::vector<CDirectoryTreeNode*> m_ItemFolder; // the folder of each item

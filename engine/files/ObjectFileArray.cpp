@@ -162,18 +162,28 @@ void CObjectArrayBase::ScanFolder(const CJString& folderPattern, uint32_t flags)
     CJString prefix(m_BaseFolder);
     if (prefix.IsNotEmpty() && prefix.GetAt(prefix.GetLength() - 1) != '/')
         prefix += '/';
+    // Each name is compared with the one before it and put in the index of whole names while both are fresh in
+    // the cache: archives and most folders list their names in order, and a list of big folders would otherwise
+    // be walked twice more, for the check and for the index. Names out of order leave the index to be built when
+    // it is first needed.
+    bool ordered = true;
+    const CJString* previous = nullptr;
+    m_NameIndex.Clear(m_Entries.GetCount());
+    int index = 0;
     for (CObjectFileArrayItem* entry : m_Entries) {
         CJString& name = entry->m_Name;
         if (prefix.IsNotEmpty())
             name.RemovePrefixNoCase(prefix);
         RemoveExtensions(name, extensions);
-        if (name.IsEmpty())
-            continue;
         const int last = LastSeparator(name);
-        if (name.GetAtOrZeroIfEmpty(last + 1) == '-') {
+        if (name.IsNotEmpty() && name.GetAtOrZeroIfEmpty(last + 1) == '-') {
             name.Delete(last + 1, 1);
             entry->m_Dashed = true;
         }
+        ordered = ordered && !name.IsWide() && (previous == nullptr || previous->CompareNoCase(name) < 0);
+        if (ordered)
+            m_NameIndex.Add(name.GetText(), index++);
+        previous = &name;
     }
 
     if (const char* extra = GetExtraFolder()) {
@@ -183,9 +193,11 @@ void CObjectArrayBase::ScanFolder(const CJString& folderPattern, uint32_t flags)
             EnumerateInto(CJString(extra), extension, flags | FILE_ABSOLUTE);
         for (size_t i = first; i < m_Entries.GetCount(); ++i)
             RemoveExtensions(m_Entries[i]->m_Name, ownExtensions);
+        ordered = ordered && m_Entries.GetCount() == first;
     }
 
-    SortAndRemoveDuplicates();
+    SortAndRemoveDuplicates(ordered);
+    m_NameIndexValid = ordered;
     RebuildTree();
 }
 
@@ -250,7 +262,14 @@ int CObjectArrayBase::FindByFileName(const char* name) {
     return FindByFileName(CJString(name));
 }
 
-void CObjectArrayBase::SortAndRemoveDuplicates() {
+void CObjectArrayBase::SortAndRemoveDuplicates(bool strictlyOrderedNarrowNames) {
+    m_FileNameIndexValid = m_NameIndexValid = false;
+    // Narrow names in strictly rising order need no sort, and none of them can equal its neighbour.
+    if (strictlyOrderedNarrowNames) {
+        m_Sorted = true;
+        m_NamesSortedAndUnique = true;
+        return;
+    }
     const auto before = [](const CObjectFileArrayItem* a, const CObjectFileArrayItem* b) {
         return CompareItemNames(a->m_Name, b->m_Name) < 0;
     };

@@ -196,7 +196,9 @@ protected:
 
 private:
     void EnumerateInto(const CJString& folder, const CJString& extension, uint32_t flags, bool folders = false);
-    void SortAndRemoveDuplicates();
+    // Sorts the entries by name and keeps the first of equal names; the caller may already know that the names
+    // are narrow and strictly in order.
+    void SortAndRemoveDuplicates(bool strictlyOrderedNarrowNames = false);
     // Brings the index of file names or of whole names up to date; false when an entry name is wide, which the
     // byte indexes do not know.
     bool UpdateNameIndex(bool fileNames);

@@ -73,8 +73,11 @@ TEST_F(DirectoryTreeTest, FoldersComeFromTheNamesWithoutRegardToCase) {
     EXPECT_EQ(tree.GetNodeHookValue(), 0);
 }
 
+// Once looked at, the tree keeps the folders it made until it is built again; a build only marks it, and the
+// folders are made from the names as they are at the next look.
 TEST_F(DirectoryTreeTest, ItemsAddedLaterAppearOnlyAfterARebuild) {
     CDirectoryTree tree(&m_List);
+    EXPECT_EQ(tree.GetChildCount(tree.GetRoot()), 3);
     m_List.Add("d/e/new", 0);
     EXPECT_EQ(tree.GetChildCount(tree.GetRoot()), 3);
     tree.Build(&m_List);
