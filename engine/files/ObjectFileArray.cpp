@@ -337,8 +337,17 @@ int CObjectArrayBase::BinarySearch(const CJString& name, int hint) {
     // A scan leaves the names sorted with no two equal, so the one entry the search would reach is the one the
     // index of whole names gives; the index holds every entry only when no two names are equal.
     if (m_NamesSortedAndUnique && !name.IsWide() && UpdateNameIndex(false) &&
-        m_NameIndex.GetCount() == m_Entries.GetCount())
-        return m_NameIndex.Find(name.GetText());
+        m_NameIndex.GetCount() == m_Entries.GetCount()) {
+        // Items are loaded in name order and often name their neighbours, so the entry found last and the one
+        // after it are tried before the hash, whose slots lie all over a big list's index.
+        for (int at = m_LastFound; at >= 0 && at < count && at - m_LastFound < 2; ++at)
+            if (StrICmp(GetEntry(at)->m_Name.GetText(), name.GetText()) == 0)
+                return m_LastFound = at;
+        const int found = m_NameIndex.Find(name.GetText());
+        if (found >= 0)
+            m_LastFound = found;
+        return found;
+    }
     // Two narrow names compare as the folded bytes, which is what the general comparison comes down to for them.
     const bool narrow = !name.IsWide();
     return BinarySearchNames(count, name.GetAt(0) == '!', hint, [&](int i) {

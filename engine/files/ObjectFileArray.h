@@ -191,6 +191,7 @@ protected:
     CFoldedNameIndex m_NameIndex;
     bool m_FileNameIndexValid = false;
     bool m_NameIndexValid = false;
+    int m_LastFound = -1; // the entry the index found last
     // The scan sorted the names and removed equal ones, and nothing changed them since.
     bool m_NamesSortedAndUnique = false;
 
