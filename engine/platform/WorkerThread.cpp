@@ -1,0 +1,153 @@
+// The worker sleeps on a counter of jobs handed over and the caller on a counter of jobs done (atomic waits, which
+// spin briefly before they block, so a short job costs no more than a wake-up). A caller claims the worker for one
+// job; a second caller meanwhile is told no and does its work itself, so nothing ever queues behind a job.
+#include "engine/platform/WorkerThread.h"
+
+#include <chrono>
+#include <sched.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// A thread that expects the other side soon spins this long before it sleeps: waking a sleeping thread takes tens
+// of microseconds, a large share of a job that is worth handing over at all.
+constexpr auto kCallerSpin = std::chrono::microseconds(200);
+constexpr auto kWorkerSpin = std::chrono::microseconds(300);
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until counter differs from value or the time is up; false when it still equals value.
+bool SpinWhileEqual(const std::atomic<uint32_t>& counter, uint32_t value, std::chrono::microseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (counter.load(std::memory_order_acquire) != value) {
+                return true;
+            }
+            Relax();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+CWorkerThread::~CWorkerThread() {
+    Stop();
+}
+
+bool CWorkerThread::TryRun(Job job, void* context) {
+    if (job == nullptr || m_Claimed.exchange(true)) {
+        return false;
+    }
+    if (m_Stopping.load()) {
+        m_Claimed.store(false);
+        return false;
+    }
+    // Holding the claim, this caller alone may start the thread.
+    if (!m_Thread.joinable()) {
+        try {
+            m_Thread = std::thread(&CWorkerThread::Run, this);
+        } catch (const std::system_error&) {
+            m_Claimed.store(false);
+            return false;
+        }
+    }
+    m_Job = job;
+    m_Context = context;
+    m_Posted.fetch_add(1, std::memory_order_release);
+    m_Posted.notify_one();
+    return true;
+}
+
+void CWorkerThread::Wait() {
+    const uint32_t target = m_Posted.load(std::memory_order_relaxed);
+    uint32_t done = m_Finished.load(std::memory_order_acquire);
+    if (done != target && SpinWhileEqual(m_Finished, done, kCallerSpin)) {
+        done = m_Finished.load(std::memory_order_acquire);
+    }
+    for (; done != target; done = m_Finished.load(std::memory_order_acquire)) {
+        m_Finished.wait(done, std::memory_order_acquire);
+    }
+    m_Claimed.store(false);
+}
+
+void CWorkerThread::Stop() {
+    if (m_Stopping.exchange(true)) {
+        return;
+    }
+    // A caller whose job is under way keeps the claim until its Wait; later callers see m_Stopping and give up.
+    while (m_Claimed.exchange(true)) {
+        std::this_thread::yield();
+    }
+    if (m_Thread.joinable()) {
+        m_Job = nullptr;
+        m_Posted.fetch_add(1, std::memory_order_release);
+        m_Posted.notify_one();
+        m_Thread.join();
+    }
+}
+
+void CWorkerThread::Run() {
+    uint32_t seen = 0;
+    for (;;) {
+        // Jobs often come in runs (a level's frames loaded one after another): the next one is awaited awake
+        // for a while.
+        if (seen != 0) {
+            SpinWhileEqual(m_Posted, seen, kWorkerSpin);
+        }
+        uint32_t posted = m_Posted.load(std::memory_order_acquire);
+        while (posted == seen) {
+            m_Posted.wait(seen, std::memory_order_acquire);
+            posted = m_Posted.load(std::memory_order_acquire);
+        }
+        seen = posted;
+        if (m_Job == nullptr) {
+            return;
+        }
+        m_Job(m_Context);
+        m_Finished.store(seen, std::memory_order_release);
+        m_Finished.notify_one();
+    }
+}
+
+int CWorkerThread::CountUsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) {
+            return count;
+        }
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 1 ? static_cast<int>(online) : 1;
+}
+
+namespace {
+
+// Set once the shared worker has been destroyed at exit; a plain flag, so that it outlives every static object.
+std::atomic<bool> g_SharedWorkerGone{false};
+
+struct SSharedWorker {
+    CWorkerThread m_Worker;
+    ~SSharedWorker() { g_SharedWorkerGone.store(true); }
+};
+
+} // namespace
+
+CWorkerThread* GetSharedWorkerThread() {
+    static const bool s_Useful = CWorkerThread::CountUsableProcessors() > 1;
+    if (!s_Useful || g_SharedWorkerGone.load()) {
+        return nullptr;
+    }
+    static SSharedWorker s_Shared;
+    return &s_Shared.m_Worker;
+}

@@ -1,0 +1,122 @@
+// The worker thread: a job's writes are seen after Wait, a second caller is turned away while a job is under
+// way, a stopped worker takes nothing, and many short jobs in a row hand over cleanly (run under the sanitizers).
+#include "engine/platform/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct SFill {
+    std::vector<int> m_Values;
+    std::thread::id m_RanOn;
+};
+
+void FillValues(void* context) {
+    SFill& fill = *static_cast<SFill*>(context);
+    for (size_t i = 0; i < fill.m_Values.size(); ++i) {
+        fill.m_Values[i] = static_cast<int>(i * 3);
+    }
+    fill.m_RanOn = std::this_thread::get_id();
+}
+
+TEST(WorkerThreadTest, JobRunsOnAnotherThreadAndItsWritesAreSeenAfterWait) {
+    CWorkerThread worker;
+    SFill fill;
+    fill.m_Values.assign(1000, -1);
+    ASSERT_TRUE(worker.TryRun(FillValues, &fill));
+    worker.Wait();
+    EXPECT_NE(fill.m_RanOn, std::this_thread::get_id());
+    for (size_t i = 0; i < fill.m_Values.size(); ++i) {
+        ASSERT_EQ(fill.m_Values[i], static_cast<int>(i * 3)) << i;
+    }
+}
+
+struct SGate {
+    std::atomic<bool> m_Started{false};
+    std::atomic<bool> m_Open{false};
+};
+
+void WaitAtGate(void* context) {
+    SGate& gate = *static_cast<SGate*>(context);
+    gate.m_Started.store(true);
+    while (!gate.m_Open.load()) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(WorkerThreadTest, BusyWorkerTurnsAnotherCallerAwayAndIsFreeAgainAfterWait) {
+    CWorkerThread worker;
+    SGate gate;
+    ASSERT_TRUE(worker.TryRun(WaitAtGate, &gate));
+    while (!gate.m_Started.load()) {
+        std::this_thread::yield();
+    }
+    bool taken = true;
+    SFill other;
+    std::thread([&] { taken = worker.TryRun(FillValues, &other); }).join();
+    EXPECT_FALSE(taken);
+    gate.m_Open.store(true);
+    worker.Wait();
+    SFill fill;
+    fill.m_Values.assign(4, 0);
+    ASSERT_TRUE(worker.TryRun(FillValues, &fill));
+    worker.Wait();
+    EXPECT_EQ(fill.m_Values[3], 9);
+}
+
+TEST(WorkerThreadTest, StoppedWorkerTakesNothingAndStopWaitsForTheJobUnderWay) {
+    CWorkerThread unused;
+    unused.Stop(); // never started
+    SFill fill;
+    EXPECT_FALSE(unused.TryRun(FillValues, &fill));
+
+    CWorkerThread worker;
+    SGate gate;
+    ASSERT_TRUE(worker.TryRun(WaitAtGate, &gate));
+    std::thread stopper([&] { worker.Stop(); });
+    while (!gate.m_Started.load()) {
+        std::this_thread::yield();
+    }
+    gate.m_Open.store(true);
+    worker.Wait();
+    stopper.join();
+    EXPECT_FALSE(worker.TryRun(FillValues, &fill));
+    EXPECT_FALSE(worker.TryRun(nullptr, nullptr));
+}
+
+void CountUp(void* context) {
+    ++*static_cast<int*>(context);
+}
+
+// Two threads take turns with the shared worker; every job they got in runs exactly once.
+TEST(WorkerThreadTest, ManyShortJobsFromTwoThreadsEachRunOnce) {
+    CWorkerThread* shared = GetSharedWorkerThread();
+    if (CWorkerThread::CountUsableProcessors() < 2) {
+        EXPECT_EQ(shared, nullptr);
+        GTEST_SKIP() << "one processor: no shared worker";
+    }
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(GetSharedWorkerThread(), shared);
+    auto run = [shared](int* ran, int* taken) {
+        for (int i = 0; i < 2000; ++i) {
+            if (shared->TryRun(CountUp, ran)) {
+                ++*taken;
+                shared->Wait();
+            }
+        }
+    };
+    int ran[2] = {0, 0};
+    int taken[2] = {0, 0};
+    std::thread other(run, &ran[1], &taken[1]);
+    run(&ran[0], &taken[0]);
+    other.join();
+    EXPECT_EQ(ran[0], taken[0]);
+    EXPECT_EQ(ran[1], taken[1]);
+    EXPECT_GT(taken[0] + taken[1], 0);
+}
+
+} // namespace
