@@ -420,7 +420,8 @@ bool CJPEGHalves::Plan(const uint8_t* data, size_t size, double topShare) {
     if (m_Ends.size() != intervals) {
         return false;
     }
-    m_IntervalRows = static_cast<int>(rowsOfMCUs * 8 * maxV);
+    m_MCURows = 8 * maxV;
+    m_IntervalRows = static_cast<int>(rowsOfMCUs) * m_MCURows;
     long cut = std::lround(topShare * m_Height / m_IntervalRows);
     cut = cut < 1 ? 1 : (cut > static_cast<long>(intervals) - 1 ? static_cast<long>(intervals) - 1 : cut);
     m_CutInterval = static_cast<int>(cut);
@@ -443,12 +444,11 @@ void CJPEGHalves::BuildPart(int first, int last, int imageRows, std::vector<uint
     }
 }
 
-bool CJPEGHalves::DecodePart(int first, int last, int skipRows, int keepRows, CImagePixels& picture,
+bool CJPEGHalves::DecodePart(int first, int last, int endRow, int skipRows, int keepRows, CImagePixels& picture,
                              JPEGRowsDecoded rowsDecoded, void* context) const {
     if (m_Data == nullptr || picture.GetWidth() != m_Width || picture.GetHeight() != m_Height) {
         return false;
     }
-    const int endRow = (last + 1) * m_IntervalRows < m_Height ? (last + 1) * m_IntervalRows : m_Height;
     std::vector<uint8_t> part;
     BuildPart(first, last, endRow - first * m_IntervalRows, part);
     jpeg_decompress_struct codec;
@@ -472,10 +472,14 @@ bool CJPEGHalves::DecodePart(int first, int last, int skipRows, int keepRows, CI
 }
 
 bool CJPEGHalves::DecodeTop(CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context) const {
-    return DecodePart(0, m_CutInterval, 0, m_CutRow, picture, rowsDecoded, context);
+    // Where an interval is one row of MCUs, the part ends one pixel row below the cut: the MCUs beyond are still
+    // decoded, but only that row is upsampled and converted. A longer interval must be read to its end.
+    int endRow = m_CutRow + (m_IntervalRows == m_MCURows ? 1 : m_IntervalRows);
+    endRow = endRow < m_Height ? endRow : m_Height;
+    return DecodePart(0, m_CutInterval, endRow, 0, m_CutRow, picture, rowsDecoded, context);
 }
 
 bool CJPEGHalves::DecodeBottom(CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context) const {
-    return DecodePart(m_CutInterval - 1, static_cast<int>(m_Ends.size()) - 1, m_IntervalRows, m_Height - m_CutRow,
-                      picture, rowsDecoded, context);
+    return DecodePart(m_CutInterval - 1, static_cast<int>(m_Ends.size()) - 1, m_Height, m_IntervalRows,
+                      m_Height - m_CutRow, picture, rowsDecoded, context);
 }

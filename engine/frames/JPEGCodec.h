@@ -55,14 +55,17 @@ public:
 private:
     // The stream of intervals first to last (inclusive) under a header for imageRows rows.
     void BuildPart(int first, int last, int imageRows, std::vector<uint8_t>& part) const;
-    bool DecodePart(int first, int last, int skipRows, int keepRows, CImagePixels& picture, JPEGRowsDecoded rowsDecoded,
-                    void* context) const;
+    // Decodes intervals first to last as an image that ends at picture row endRow, keeping keepRows rows after
+    // the first skipRows.
+    bool DecodePart(int first, int last, int endRow, int skipRows, int keepRows, CImagePixels& picture,
+                    JPEGRowsDecoded rowsDecoded, void* context) const;
 
     const uint8_t* m_Data = nullptr;
     size_t m_HeaderSize = 0; // the bytes up to the end of the scan header
     size_t m_HeightAt = 0;   // where the frame header holds the height
     int m_Width = 0;
     int m_Height = 0;
+    int m_MCURows = 0;      // picture rows per row of MCUs
     int m_IntervalRows = 0; // picture rows per restart interval
     int m_CutInterval = 0;  // the first interval of the bottom part
     int m_CutRow = 0;

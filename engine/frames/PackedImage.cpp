@@ -301,8 +301,8 @@ uint8_t SumBytes(const uint8_t* bytes, size_t n) {
 // the alpha into its bands as soon as the plane is there (what is left, once the worker is done). The caller's
 // share of the rows is the larger, as the worker inflates.
 constexpr double kTopShareOfRows = 0.6;
-// Smaller pictures decode faster than a thread is woken.
-constexpr uint64_t kMinSplitPixels = 128 * 128;
+// Below this size (about 224 x 224) the parts' extra rows and the hand-over cost more than the second thread saves.
+constexpr uint64_t kMinSplitPixels = 50000;
 
 std::atomic<bool> g_SplitDecoding{true};
 std::atomic<uint32_t> g_SplitDecodes{0};
@@ -376,7 +376,7 @@ ESplitResult ReadJPEGBodyOnTwoThreads(CFile& file, const CJPEGHalves& halves, CW
         return ESplitResult::kNotDone;
     }
     const bool topDecoded = halves.DecodeTop(picture, MergeTopAlphaWhenThere, &decode);
-    worker.Wait();
+    worker.Finish();
     if (decode.m_AlphaState.load(std::memory_order_acquire) != kAlphaReady) {
         return ESplitResult::kBroken;
     }

@@ -1,11 +1,13 @@
-// The worker sleeps on a counter of jobs handed over and the caller on a counter of jobs done (atomic waits, which
-// spin briefly before they block, so a short job costs no more than a wake-up). A caller claims the worker for one
-// job; a second caller meanwhile is told no and does its work itself, so nothing ever queues behind a job.
+// The worker sleeps on a counter of jobs handed over and the caller on the job's state (atomic waits, after a
+// spin, since waking a thread costs a noticeable share of a short job). A caller claims the worker for one job; a
+// second caller meanwhile is told no and does its work itself, so nothing ever queues behind a job. A job that
+// the thread has not begun when its caller is ready to wait is taken back and run by the caller.
 #include "engine/platform/WorkerThread.h"
 
 #include <chrono>
 #include <sched.h>
 #include <system_error>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -22,7 +24,8 @@ inline void Relax() {
 }
 
 // Spins until counter differs from value or the time is up; false when it still equals value.
-bool SpinWhileEqual(const std::atomic<uint32_t>& counter, uint32_t value, std::chrono::microseconds limit) {
+template <typename T>
+bool SpinWhileEqual(const std::atomic<T>& counter, std::type_identity_t<T> value, std::chrono::microseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
@@ -62,19 +65,26 @@ bool CWorkerThread::TryRun(Job job, void* context) {
     }
     m_Job = job;
     m_Context = context;
+    m_JobState.store(kJobPosted, std::memory_order_release);
     m_Posted.fetch_add(1, std::memory_order_release);
     m_Posted.notify_one();
     return true;
 }
 
-void CWorkerThread::Wait() {
-    const uint32_t target = m_Posted.load(std::memory_order_relaxed);
-    uint32_t done = m_Finished.load(std::memory_order_acquire);
-    if (done != target && SpinWhileEqual(m_Finished, done, kCallerSpin)) {
-        done = m_Finished.load(std::memory_order_acquire);
-    }
-    for (; done != target; done = m_Finished.load(std::memory_order_acquire)) {
-        m_Finished.wait(done, std::memory_order_acquire);
+void CWorkerThread::Finish() {
+    int state = kJobPosted;
+    if (m_JobState.compare_exchange_strong(state, kJobIdle, std::memory_order_acq_rel)) {
+        // The thread has not begun it (it may be waking, or waiting for a processor): no point waiting for it.
+        m_Job(m_Context);
+    } else {
+        if (state == kJobRunning && SpinWhileEqual(m_JobState, kJobRunning, kCallerSpin)) {
+            state = m_JobState.load(std::memory_order_acquire);
+        }
+        while (state != kJobDone) {
+            m_JobState.wait(state, std::memory_order_acquire);
+            state = m_JobState.load(std::memory_order_acquire);
+        }
+        m_JobState.store(kJobIdle, std::memory_order_relaxed);
     }
     m_Claimed.store(false);
 }
@@ -83,12 +93,11 @@ void CWorkerThread::Stop() {
     if (m_Stopping.exchange(true)) {
         return;
     }
-    // A caller whose job is under way keeps the claim until its Wait; later callers see m_Stopping and give up.
+    // A caller whose job is under way keeps the claim until its Finish; later callers see m_Stopping and give up.
     while (m_Claimed.exchange(true)) {
         std::this_thread::yield();
     }
     if (m_Thread.joinable()) {
-        m_Job = nullptr;
         m_Posted.fetch_add(1, std::memory_order_release);
         m_Posted.notify_one();
         m_Thread.join();
@@ -109,12 +118,17 @@ void CWorkerThread::Run() {
             posted = m_Posted.load(std::memory_order_acquire);
         }
         seen = posted;
-        if (m_Job == nullptr) {
+        if (m_Stopping.load()) {
             return;
         }
-        m_Job(m_Context);
-        m_Finished.store(seen, std::memory_order_release);
-        m_Finished.notify_one();
+        // The job handed over is run unless its caller took it back meanwhile; the one in the posted state is
+        // always the latest, whatever count this thread woke for.
+        int state = kJobPosted;
+        if (m_JobState.compare_exchange_strong(state, kJobRunning, std::memory_order_acq_rel)) {
+            m_Job(m_Context);
+            m_JobState.store(kJobDone, std::memory_order_release);
+            m_JobState.notify_one();
+        }
     }
 }
 

@@ -19,11 +19,12 @@ public:
 
     // Hands job(context) to the thread, starting the thread the first time. False when the worker cannot take it
     // (another caller's job is under way, the thread cannot be started, or the worker is stopping): the caller
-    // then does that work itself. After true, the caller must call Wait before it touches what the job uses.
+    // then does that work itself. After true, the caller must call Finish before it touches what the job uses.
     bool TryRun(Job job, void* context);
-    // Returns once the job handed over by the last successful TryRun has finished; everything the job wrote is
-    // then visible to the caller. Only the caller whose TryRun succeeded calls it, once.
-    void Wait();
+    // Returns once the job handed over by the last successful TryRun has run: on the thread, or right here when
+    // the thread had not begun it yet. Everything the job wrote is then visible to the caller. Only the caller
+    // whose TryRun succeeded calls it, once.
+    void Finish();
     // Ends the thread after the job under way; later TryRun calls fail.
     void Stop();
 
@@ -31,14 +32,16 @@ public:
     static int CountUsableProcessors();
 
 private:
+    enum : int { kJobIdle, kJobPosted, kJobRunning, kJobDone };
+
     void Run();
 
     std::thread m_Thread;
-    std::atomic<bool> m_Claimed{false};  // a caller owns the worker from TryRun to Wait (and may start it)
-    std::atomic<bool> m_Stopping{false}; // set by Stop: TryRun refuses from then on
-    std::atomic<uint32_t> m_Posted{0};   // count of jobs handed over (the thread waits for it to change)
-    std::atomic<uint32_t> m_Finished{0}; // count of jobs done (the caller waits for it to reach m_Posted)
-    Job m_Job = nullptr;                 // written before m_Posted is raised, read by the thread after
+    std::atomic<bool> m_Claimed{false};    // a caller owns the worker from TryRun to Finish (and may start it)
+    std::atomic<bool> m_Stopping{false};   // set by Stop: TryRun refuses from then on
+    std::atomic<uint32_t> m_Posted{0};     // count of jobs handed over (the thread waits for it to change)
+    std::atomic<int> m_JobState{kJobIdle}; // whoever moves it from kJobPosted runs the job
+    Job m_Job = nullptr;                   // written before the job is posted, read by whoever runs it
     void* m_Context = nullptr;
 };
 

@@ -348,11 +348,14 @@ bool HaveWorker() {
     return GetSharedWorkerThread() != nullptr;
 }
 
-// Sizes with widths and heights that are no multiple of 16, wide and tall pictures and the smallest that is split.
+// Sizes with widths and heights that are no multiple of 16, wide and tall pictures, and one too small to be worth
+// a second thread.
 TEST(PackedImage, JPEGBodiesReadOnTwoThreadsLikeOnOne) {
-    const int sizes[][2] = {{128, 128}, {200, 131}, {511, 511}, {1000, 64}, {129, 300}, {700, 97}};
+    const int sizes[][3] = {{224, 224, 1}, {400, 131, 1}, {511, 511, 1}, {1000, 64, 1},
+                            {171, 300, 1}, {700, 97, 1},  {128, 128, 0}};
     for (const auto& size : sizes) {
         const int width = size[0], height = size[1];
+        const bool splits = size[2] != 0 && HaveWorker();
         const std::vector<uint8_t> pixels = MakeNoisySprite(width, height, static_cast<unsigned>(width * height));
         const std::vector<uint8_t> packed = WritePacked(pixels, width, height);
         ASSERT_EQ(packed[0], kPackedImageJPEG) << width << "x" << height;
@@ -364,7 +367,7 @@ TEST(PackedImage, JPEGBodiesReadOnTwoThreadsLikeOnOne) {
         bool split = false;
         ASSERT_TRUE(ReadPacked(packed, false, one));
         ASSERT_TRUE(ReadPacked(packed, true, two, &split));
-        EXPECT_EQ(split, HaveWorker()) << width << "x" << height;
+        EXPECT_EQ(split, splits) << width << "x" << height;
         EXPECT_TRUE(SamePixels(one, two)) << width << "x" << height;
         EXPECT_EQ(two.m_SourceBits, 32);
         std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
@@ -432,7 +435,7 @@ TEST(PackedImage, JPEGBodyReadsOnOneThreadWhileTheWorkerIsBusy) {
     SGate gate;
     std::thread holder([&] {
         ASSERT_TRUE(worker->TryRun(HoldWorker, &gate));
-        worker->Wait();
+        worker->Finish();
     });
     while (!gate.m_Started.load()) {
         std::this_thread::yield();
@@ -461,9 +464,9 @@ bool RecordMessageBox(const char* caption, const char*) {
 }
 
 // A body whose JPEG or alpha block is damaged reads the same with and without the second thread: a failure, or
-// the pixels of the plain decode with libjpeg's warning shown once, from the reading thread.
+// the pixels of the plain decode with libjpeg's warnings shown as often as by it, from the reading thread.
 TEST(PackedImage, DamagedJPEGBodiesReadTheSameOnTwoThreads) {
-    const int width = 240, height = 176;
+    const int width = 320, height = 176;
     const std::vector<uint8_t> good = WritePacked(MakeNoisySprite(width, height, 3), width, height);
     const size_t jpegEnd = 5 + EmbeddedJPEG(good).size();
     std::vector<std::vector<uint8_t>> damaged;
@@ -496,7 +499,7 @@ TEST(PackedImage, DamagedJPEGBodiesReadTheSameOnTwoThreads) {
         bool split = true;
         const bool twoOk = ReadPacked(damaged[k], true, two, &split);
         const size_t shownByTwo = shown.m_Captions.size() - before - shownByOne;
-        EXPECT_FALSE(split) << k;
+        EXPECT_TRUE(!split || shownByOne == 0) << k; // the second thread is kept only for a clean decode
         EXPECT_EQ(oneOk, twoOk) << k;
         EXPECT_TRUE(SamePixels(one, two)) << k;
         EXPECT_EQ(shownByOne, shownByTwo) << k;

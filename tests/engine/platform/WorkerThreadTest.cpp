@@ -1,5 +1,6 @@
-// The worker thread: a job's writes are seen after Wait, a second caller is turned away while a job is under
-// way, a stopped worker takes nothing, and many short jobs in a row hand over cleanly (run under the sanitizers).
+// The worker thread: a job's writes are seen after Finish, a second caller is turned away while a job is under
+// way, a stopped worker takes nothing, and many short jobs in a row run exactly once each, on the thread or taken
+// back by their caller (run under the sanitizers).
 #include "engine/platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ namespace {
 
 struct SFill {
     std::vector<int> m_Values;
-    std::thread::id m_RanOn;
 };
 
 void FillValues(void* context) {
@@ -20,24 +20,12 @@ void FillValues(void* context) {
     for (size_t i = 0; i < fill.m_Values.size(); ++i) {
         fill.m_Values[i] = static_cast<int>(i * 3);
     }
-    fill.m_RanOn = std::this_thread::get_id();
-}
-
-TEST(WorkerThreadTest, JobRunsOnAnotherThreadAndItsWritesAreSeenAfterWait) {
-    CWorkerThread worker;
-    SFill fill;
-    fill.m_Values.assign(1000, -1);
-    ASSERT_TRUE(worker.TryRun(FillValues, &fill));
-    worker.Wait();
-    EXPECT_NE(fill.m_RanOn, std::this_thread::get_id());
-    for (size_t i = 0; i < fill.m_Values.size(); ++i) {
-        ASSERT_EQ(fill.m_Values[i], static_cast<int>(i * 3)) << i;
-    }
 }
 
 struct SGate {
     std::atomic<bool> m_Started{false};
     std::atomic<bool> m_Open{false};
+    std::thread::id m_RanOn;
 };
 
 void WaitAtGate(void* context) {
@@ -48,24 +36,34 @@ void WaitAtGate(void* context) {
     }
 }
 
-TEST(WorkerThreadTest, BusyWorkerTurnsAnotherCallerAwayAndIsFreeAgainAfterWait) {
+void WaitAtGateOnAnotherThread(void* context) {
+    SGate& gate = *static_cast<SGate*>(context);
+    gate.m_RanOn = std::this_thread::get_id();
+    WaitAtGate(context);
+}
+
+TEST(WorkerThreadTest, BusyWorkerTurnsAnotherCallerAwayAndIsFreeAgainAfterFinish) {
     CWorkerThread worker;
     SGate gate;
-    ASSERT_TRUE(worker.TryRun(WaitAtGate, &gate));
+    ASSERT_TRUE(worker.TryRun(WaitAtGateOnAnotherThread, &gate));
     while (!gate.m_Started.load()) {
         std::this_thread::yield();
     }
+    EXPECT_NE(gate.m_RanOn, std::this_thread::get_id());
     bool taken = true;
     SFill other;
     std::thread([&] { taken = worker.TryRun(FillValues, &other); }).join();
     EXPECT_FALSE(taken);
     gate.m_Open.store(true);
-    worker.Wait();
+    worker.Finish();
+    // A job waited for at once runs somewhere; its writes are seen.
     SFill fill;
-    fill.m_Values.assign(4, 0);
+    fill.m_Values.assign(1000, -1);
     ASSERT_TRUE(worker.TryRun(FillValues, &fill));
-    worker.Wait();
-    EXPECT_EQ(fill.m_Values[3], 9);
+    worker.Finish();
+    for (size_t i = 0; i < fill.m_Values.size(); ++i) {
+        ASSERT_EQ(fill.m_Values[i], static_cast<int>(i * 3)) << i;
+    }
 }
 
 TEST(WorkerThreadTest, StoppedWorkerTakesNothingAndStopWaitsForTheJobUnderWay) {
@@ -82,7 +80,7 @@ TEST(WorkerThreadTest, StoppedWorkerTakesNothingAndStopWaitsForTheJobUnderWay) {
         std::this_thread::yield();
     }
     gate.m_Open.store(true);
-    worker.Wait();
+    worker.Finish();
     stopper.join();
     EXPECT_FALSE(worker.TryRun(FillValues, &fill));
     EXPECT_FALSE(worker.TryRun(nullptr, nullptr));
@@ -92,7 +90,8 @@ void CountUp(void* context) {
     ++*static_cast<int*>(context);
 }
 
-// Two threads take turns with the shared worker; every job they got in runs exactly once.
+// Two threads take turns with the shared worker, waiting for each job at once: every job they got in runs exactly
+// once, wherever it ran.
 TEST(WorkerThreadTest, ManyShortJobsFromTwoThreadsEachRunOnce) {
     CWorkerThread* shared = GetSharedWorkerThread();
     if (CWorkerThread::CountUsableProcessors() < 2) {
@@ -105,7 +104,7 @@ TEST(WorkerThreadTest, ManyShortJobsFromTwoThreadsEachRunOnce) {
         for (int i = 0; i < 2000; ++i) {
             if (shared->TryRun(CountUp, ran)) {
                 ++*taken;
-                shared->Wait();
+                shared->Finish();
             }
         }
     };
