@@ -1,6 +1,7 @@
 // The libjpeg modules of the engine (error manager, memory source, file destination) and the JPEG decoder and
-// encoder built on them. libjpeg reports fatal errors by calling error_exit, which here jumps back to the
-// function that started the work; nothing with a destructor lives in the frames between setjmp and the jump.
+// encoder built on them, with the cut of a file at a restart marker into parts that decode on their own. libjpeg
+// reports fatal errors by calling error_exit, which here jumps back to the function that started the work (each
+// decompressor on its own thread); nothing with a destructor lives in the frames between setjmp and the jump.
 #include "engine/frames/JPEGCodec.h"
 
 #include "engine/files/File.h"

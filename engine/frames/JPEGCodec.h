@@ -1,6 +1,7 @@
-// JPEG through libjpeg, in process: decoding a file held in memory into a plain picture, and encoding rows of
-// blue-green-red pixels into a file through a destination that writes 4096-byte blocks. libjpeg's errors come
-// back to the caller as a false result with the library's message; warnings show a "JPEG Error" message box.
+// JPEG through libjpeg, in process: decoding a file held in memory into a plain picture (whole, or in two parts
+// on two threads where restart markers allow), and encoding rows of blue-green-red pixels into a file through a
+// destination that writes 4096-byte blocks. libjpeg's errors come back to the caller as a false result with the
+// library's message; warnings of a whole decode show a "JPEG Error" message box.
 #pragma once
 
 #include "engine/frames/ImagePixels.h"
