@@ -50,13 +50,15 @@ bool CWorkerThread::TryRun(Job job, void* context) {
     if (job == nullptr || m_Claimed.exchange(true)) {
         return false;
     }
-    if (m_Stopping.load()) {
+    // A child made by fork has only the thread that forked: the worker stayed with the parent.
+    if (m_Stopping.load() || (m_Thread.joinable() && m_OwnerProcess != getpid())) {
         m_Claimed.store(false);
         return false;
     }
     // Holding the claim, this caller alone may start the thread.
     if (!m_Thread.joinable()) {
         try {
+            m_OwnerProcess = getpid();
             m_Thread = std::thread(&CWorkerThread::Run, this);
         } catch (const std::system_error&) {
             m_Claimed.store(false);
@@ -91,6 +93,12 @@ void CWorkerThread::Finish() {
 
 void CWorkerThread::Stop() {
     if (m_Stopping.exchange(true)) {
+        return;
+    }
+    // A child made by fork that ends (a death test, a helper that exits before it runs a program) has no worker
+    // to wait for, and whatever the other threads held stays held; nor can the worker wait for itself.
+    if (m_Thread.joinable() && (m_OwnerProcess != getpid() || m_Thread.get_id() == std::this_thread::get_id())) {
+        m_Thread.detach();
         return;
     }
     // A caller whose job is under way keeps the claim until its Finish; later callers see m_Stopping and give up.

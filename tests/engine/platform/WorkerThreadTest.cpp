@@ -1,6 +1,6 @@
 // The worker thread: a job's writes are seen after Finish, a second caller is turned away while a job is under
-// way, a stopped worker takes nothing, and many short jobs in a row run exactly once each, on the thread or taken
-// back by their caller (run under the sanitizers).
+// way, a stopped worker takes nothing, many short jobs in a row run exactly once each, on the thread or taken back
+// by their caller (run under the sanitizers), and a forked child leaves the worker alone.
 #include "engine/platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,25 @@ TEST(WorkerThreadTest, ManyShortJobsFromTwoThreadsEachRunOnce) {
     EXPECT_EQ(ran[0], taken[0]);
     EXPECT_EQ(ran[1], taken[1]);
     EXPECT_GT(taken[0] + taken[1], 0);
+}
+
+// A child made by fork (as a death test is) has no worker thread: it does its work itself and ends without
+// waiting for the thread that stayed with the parent.
+TEST(WorkerThreadTest, ForkedChildNeitherUsesNorWaitsForTheWorker) {
+    CWorkerThread* shared = GetSharedWorkerThread();
+    if (shared == nullptr) {
+        GTEST_SKIP() << "one processor: no shared worker";
+    }
+    int ran = 0;
+    ASSERT_TRUE(shared->TryRun(CountUp, &ran));
+    shared->Finish();
+    ASSERT_EQ(ran, 1);
+    EXPECT_EXIT(
+        {
+            int count = 0;
+            exit(shared->TryRun(CountUp, &count) ? 1 : 7);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 } // namespace
