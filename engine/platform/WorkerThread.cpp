@@ -17,6 +17,8 @@ namespace {
 constexpr auto kCallerSpin = std::chrono::microseconds(200);
 constexpr auto kWorkerSpin = std::chrono::microseconds(300);
 
+thread_local const CWorkerThread* t_RunningWorker = nullptr;
+
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -51,16 +53,18 @@ bool CWorkerThread::TryRun(Job job, void* context) {
         return false;
     }
     // A child made by fork has only the thread that forked: the worker stayed with the parent.
-    if (m_Stopping.load() || (m_Thread.joinable() && m_OwnerProcess != getpid())) {
+    const pid_t owner = m_OwnerProcess.load();
+    if (m_Stopping.load() || (owner != 0 && owner != getpid())) {
         m_Claimed.store(false);
         return false;
     }
     // Holding the claim, this caller alone may start the thread.
-    if (!m_Thread.joinable()) {
+    if (owner == 0) {
+        m_OwnerProcess.store(getpid());
         try {
-            m_OwnerProcess = getpid();
             m_Thread = std::thread(&CWorkerThread::Run, this);
         } catch (const std::system_error&) {
+            m_OwnerProcess.store(0);
             m_Claimed.store(false);
             return false;
         }
@@ -97,8 +101,11 @@ void CWorkerThread::Stop() {
     }
     // A child made by fork that ends (a death test, a helper that exits before it runs a program) has no worker
     // to wait for, and whatever the other threads held stays held; nor can the worker wait for itself.
-    if (m_Thread.joinable() && (m_OwnerProcess != getpid() || m_Thread.get_id() == std::this_thread::get_id())) {
-        m_Thread.detach();
+    const pid_t owner = m_OwnerProcess.load();
+    if (owner != 0 && (owner != getpid() || t_RunningWorker == this)) {
+        if (m_Thread.joinable()) {
+            m_Thread.detach();
+        }
         return;
     }
     // A caller whose job is under way keeps the claim until its Finish; later callers see m_Stopping and give up.
@@ -113,6 +120,7 @@ void CWorkerThread::Stop() {
 }
 
 void CWorkerThread::Run() {
+    t_RunningWorker = this;
     uint32_t seen = 0;
     for (;;) {
         // Jobs often come in runs (a level's frames loaded one after another): the next one is awaited awake

@@ -38,7 +38,7 @@ private:
     void Run();
 
     std::thread m_Thread;
-    pid_t m_OwnerProcess = 0;              // the process that started the thread
+    std::atomic<pid_t> m_OwnerProcess{0};  // the process that started the thread (0 before it is started)
     std::atomic<bool> m_Claimed{false};    // a caller owns the worker from TryRun to Finish (and may start it)
     std::atomic<bool> m_Stopping{false};   // set by Stop: TryRun refuses from then on
     std::atomic<uint32_t> m_Posted{0};     // count of jobs handed over (the thread waits for it to change)
