@@ -106,13 +106,16 @@ void SetFileDestination(j_compress_ptr codec, CFile& file) {
 }
 
 // Where the decoded rows go: for the whole image, into a picture sized to it; for a part (CJPEGHalves), skipRows
-// rows thrown away, then keepRows rows into the picture from row firstRow, then the rest thrown away.
+// rows thrown away, then keepRows rows into the picture from row firstRow, then the rest thrown away. With a stop
+// row, the decode ends there unless pastStop (on the context) says to go on.
 struct SRowTarget {
     bool m_Whole = true;
     int m_FirstRow = 0;
     int m_SkipRows = 0;
     int m_KeepRows = 0;
+    int m_StopRow = -1;
     JPEGRowsDecoded m_RowsDecoded = nullptr;
+    bool (*m_PastStop)(void* context) = nullptr;
     void* m_Context = nullptr;
 };
 
@@ -165,7 +168,10 @@ bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const 
     }
     JSAMPROW rows[kBandRows];
     for (int y = 0; y < height;) {
-        const int count = height - y < kBandRows ? height - y : kBandRows;
+        int count = height - y < kBandRows ? height - y : kBandRows;
+        if (target.m_StopRow > y && target.m_StopRow < y + count) {
+            count = target.m_StopRow - y;
+        }
         for (int i = 0; i < count; ++i) {
             const int row = y + i;
             rows[i] = row >= skip && row < skip + keep ? picture.GetRow(first + row - skip) : scratch[i];
@@ -186,6 +192,9 @@ bool RunDecoder(jpeg_decompress_struct& codec, SJPEGErrorManager& errors, const 
             return false;
         }
         y += count;
+        if (y == target.m_StopRow && (target.m_PastStop == nullptr || !target.m_PastStop(target.m_Context))) {
+            return true; // the rest of the file is another part's: it is neither decoded nor checked here
+        }
     }
     jpeg_finish_decompress(&codec);
     return true;
@@ -421,13 +430,13 @@ bool CJPEGHalves::Plan(const uint8_t* data, size_t size, double topShare) {
     if (m_Ends.size() != intervals) {
         return false;
     }
-    m_MCURows = 8 * maxV;
-    m_IntervalRows = static_cast<int>(rowsOfMCUs) * m_MCURows;
+    m_IntervalRows = static_cast<int>(rowsOfMCUs * 8 * maxV);
     long cut = std::lround(topShare * m_Height / m_IntervalRows);
     cut = cut < 1 ? 1 : (cut > static_cast<long>(intervals) - 1 ? static_cast<long>(intervals) - 1 : cut);
     m_CutInterval = static_cast<int>(cut);
     m_CutRow = m_CutInterval * m_IntervalRows;
     m_Data = data;
+    m_Size = size;
     return true;
 }
 
@@ -445,42 +454,55 @@ void CJPEGHalves::BuildPart(int first, int last, int imageRows, std::vector<uint
     }
 }
 
-bool CJPEGHalves::DecodePart(int first, int last, int endRow, int skipRows, int keepRows, CImagePixels& picture,
-                             JPEGRowsDecoded rowsDecoded, void* context) const {
-    if (m_Data == nullptr || picture.GetWidth() != m_Width || picture.GetHeight() != m_Height) {
-        return false;
-    }
-    std::vector<uint8_t> part;
-    BuildPart(first, last, endRow - first * m_IntervalRows, part);
+namespace {
+
+// A decode into rows of a picture that already has the image's size; a libjpeg warning counts as a failure.
+bool DecodeIntoPicture(const uint8_t* data, size_t size, CImagePixels& picture, const SRowTarget& target) {
     jpeg_decompress_struct codec;
     memset(&codec, 0, sizeof(codec));
     SJPEGErrorManager errors;
     SetUpErrorManager(errors);
     errors.m_Public.output_message = KeepJPEGMessage;
     codec.err = &errors.m_Public;
-    SRowTarget target;
-    target.m_Whole = false;
-    target.m_FirstRow = first * m_IntervalRows + skipRows;
-    target.m_SkipRows = skipRows;
-    target.m_KeepRows = keepRows;
-    target.m_RowsDecoded = rowsDecoded;
-    target.m_Context = context;
     bool tooLarge = false;
-    const bool ok = RunDecoder(codec, errors, part.data(), part.size(), picture, target, tooLarge) &&
-                    errors.m_Public.num_warnings == 0;
+    const bool ok =
+        RunDecoder(codec, errors, data, size, picture, target, tooLarge) && errors.m_Public.num_warnings == 0;
     jpeg_destroy_decompress(&codec);
     return ok;
 }
 
-bool CJPEGHalves::DecodeTop(CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context) const {
-    // Where an interval is one row of MCUs, the part ends one pixel row below the cut: the MCUs beyond are still
-    // decoded, but only that row is upsampled and converted. A longer interval must be read to its end.
-    int endRow = m_CutRow + (m_IntervalRows == m_MCURows ? 1 : m_IntervalRows);
-    endRow = endRow < m_Height ? endRow : m_Height;
-    return DecodePart(0, m_CutInterval, endRow, 0, m_CutRow, picture, rowsDecoded, context);
+} // namespace
+
+bool CJPEGHalves::DecodeTop(CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context,
+                            bool (*pastCut)(void* context)) const {
+    if (m_Data == nullptr || picture.GetWidth() != m_Width || picture.GetHeight() != m_Height) {
+        return false;
+    }
+    // The file itself, read up to the cut: the rows next to it see their true neighbours.
+    SRowTarget target;
+    target.m_Whole = false;
+    target.m_KeepRows = m_Height;
+    target.m_StopRow = m_CutRow;
+    target.m_RowsDecoded = rowsDecoded;
+    target.m_PastStop = pastCut;
+    target.m_Context = context;
+    return DecodeIntoPicture(m_Data, m_Size, picture, target);
 }
 
 bool CJPEGHalves::DecodeBottom(CImagePixels& picture, JPEGRowsDecoded rowsDecoded, void* context) const {
-    return DecodePart(m_CutInterval - 1, static_cast<int>(m_Ends.size()) - 1, m_Height, m_IntervalRows,
-                      m_Height - m_CutRow, picture, rowsDecoded, context);
+    if (m_Data == nullptr || picture.GetWidth() != m_Width || picture.GetHeight() != m_Height) {
+        return false;
+    }
+    // From the interval before the cut, which is decoded for the upsampling of the rows below it and not kept.
+    const int first = m_CutInterval - 1;
+    std::vector<uint8_t> part;
+    BuildPart(first, static_cast<int>(m_Ends.size()) - 1, m_Height - first * m_IntervalRows, part);
+    SRowTarget target;
+    target.m_Whole = false;
+    target.m_FirstRow = m_CutRow;
+    target.m_SkipRows = m_IntervalRows;
+    target.m_KeepRows = m_Height - m_CutRow;
+    target.m_RowsDecoded = rowsDecoded;
+    target.m_Context = context;
+    return DecodeIntoPicture(part.data(), part.size(), picture, target);
 }

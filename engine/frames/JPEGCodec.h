@@ -30,16 +30,17 @@ bool EncodeJPEG(CFile& file, const uint8_t* pixels, int width, int height, size_
                 int quality, CJString* error = nullptr, bool restartEveryRow = false);
 
 // A JPEG cut at one of its restart markers into a top and a bottom part that decode independently (on two
-// threads) into the rows of one picture, with exactly the pixels of one decode of the whole file. Each part is a
-// JPEG of its own: the file's header with the height of the part, and the entropy-coded data of its rows of
-// MCUs. Each part also decodes one restart interval beyond its rows, which it does not keep, so that the
-// upsampled colours of the rows next to the cut see the same neighbours as in the whole picture.
+// threads) into the rows of one picture, with exactly the pixels of one decode of the whole file. The top part is
+// the file itself, decoded up to the cut (or on to the end, if the caller so decides there). The bottom part is a
+// JPEG of its own: the file's header with the height of the part, and the entropy-coded data of its rows of MCUs
+// from one restart interval above the cut, which it decodes and does not keep, so that the upsampled colours of
+// the rows next to the cut see the same neighbours as in the whole picture.
 class CJPEGHalves {
 public:
     // Finds the cut nearest topShare (0..1) of the height. False, for a plain decode instead, unless the file is a
     // sequential Huffman-coded JPEG of 8-bit samples with one scan of all components (grey, or three with only the
     // first subsampled), a restart interval of whole rows of MCUs, restart markers in order and at least
-    // four intervals.
+    // four intervals. The data must stay in place while the parts are decoded.
     bool Plan(const uint8_t* data, size_t size, double topShare);
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
@@ -48,25 +49,23 @@ public:
 
     // Decode rows 0 to GetCutRow() - 1 (the top part) or the rest (the bottom part) into a picture that already
     // has the image's size; rowsDecoded (may be null) sees each band of those rows, with picture row numbers.
-    // Any libjpeg warning counts as a failure and nothing is shown: the caller then decodes the whole file with
-    // DecodeJPEG, which reports it. Both may run at once, on different threads.
-    bool DecodeTop(CImagePixels& picture, JPEGRowsDecoded rowsDecoded = nullptr, void* context = nullptr) const;
+    // Once the top rows are done, pastCut (may be null) may have the top part go on with the rest of the picture
+    // instead, as one plain decode. Any libjpeg warning counts as a failure and nothing is shown: the caller then
+    // decodes the whole file with DecodeJPEG, which reports it. Both may run at once, on different threads.
+    bool DecodeTop(CImagePixels& picture, JPEGRowsDecoded rowsDecoded = nullptr, void* context = nullptr,
+                   bool (*pastCut)(void* context) = nullptr) const;
     bool DecodeBottom(CImagePixels& picture, JPEGRowsDecoded rowsDecoded = nullptr, void* context = nullptr) const;
 
 private:
     // The stream of intervals first to last (inclusive) under a header for imageRows rows.
     void BuildPart(int first, int last, int imageRows, std::vector<uint8_t>& part) const;
-    // Decodes intervals first to last as an image that ends at picture row endRow, keeping keepRows rows after
-    // the first skipRows.
-    bool DecodePart(int first, int last, int endRow, int skipRows, int keepRows, CImagePixels& picture,
-                    JPEGRowsDecoded rowsDecoded, void* context) const;
 
     const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
     size_t m_HeaderSize = 0; // the bytes up to the end of the scan header
     size_t m_HeightAt = 0;   // where the frame header holds the height
     int m_Width = 0;
     int m_Height = 0;
-    int m_MCURows = 0;      // picture rows per row of MCUs
     int m_IntervalRows = 0; // picture rows per restart interval
     int m_CutInterval = 0;  // the first interval of the bottom part
     int m_CutRow = 0;

@@ -299,7 +299,9 @@ uint8_t SumBytes(const uint8_t* bytes, size_t n) {
 // A JPEG body decoded on two threads: the worker inflates the whole alpha plane, then decodes the bottom part of
 // the JPEG and merges the alpha into each band of its rows; meanwhile the caller decodes the top part and merges
 // the alpha into its bands as soon as the plane is there (what is left, once the worker is done). The caller's
-// share of the rows is the larger, as the worker inflates.
+// share of the rows is the larger, as the worker inflates. A worker that has not begun by the time the caller
+// reaches the cut (woken late, or without a free processor) is not waited for: the caller takes its job back and
+// decodes on to the end itself, as on one thread.
 constexpr double kTopShareOfRows = 0.6;
 // Below this size (about 224 x 224) the parts' extra rows and the hand-over cost more than the second thread saves.
 constexpr uint64_t kMinSplitPixels = 50000;
@@ -312,13 +314,15 @@ enum : int { kAlphaPending, kAlphaReady, kAlphaBroken };
 struct SSplitDecode {
     const CJPEGHalves* m_Halves = nullptr;
     CImagePixels* m_Picture = nullptr;
+    CWorkerThread* m_Worker = nullptr;
     CCompressedBlockReader m_Block;
     MallocBlock m_Alpha;
-    std::atomic<int> m_AlphaState{kAlphaPending}; // set by the worker once the plane is inflated (or is not)
+    std::atomic<int> m_AlphaState{kAlphaPending}; // set once the plane is inflated (or is not)
     uint8_t m_BottomSum = 0;                      // the running alpha value before the next row of each part
     uint8_t m_TopSum = 0;
     int m_TopMerged = 0; // rows of the top part that have their alpha
     bool m_BottomDecoded = false;
+    bool m_TakenBack = false; // the caller decoded the bottom rows as well
 };
 
 void MergeAlphaRows(const SSplitDecode& decode, CImagePixels& picture, int firstRow, int rowCount, uint8_t* sum) {
@@ -343,19 +347,33 @@ bool MergeTopAlphaWhenThere(void* context, CImagePixels& picture, int firstRow, 
     return true;
 }
 
-void RunBottomHalf(void* context) {
-    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+bool InflateAlpha(SSplitDecode& decode) {
     const size_t n = decode.m_Block.GetLength();
     decode.m_Alpha.reset(static_cast<uint8_t*>(malloc(n)));
-    if (!decode.m_Alpha || !decode.m_Block.Read(decode.m_Alpha.get(), n) || !decode.m_Block.Finish()) {
-        decode.m_AlphaState.store(kAlphaBroken, std::memory_order_release);
+    const bool ok = decode.m_Alpha && decode.m_Block.Read(decode.m_Alpha.get(), n) && decode.m_Block.Finish();
+    decode.m_AlphaState.store(ok ? kAlphaReady : kAlphaBroken, std::memory_order_release);
+    return ok;
+}
+
+void RunBottomHalf(void* context) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    if (!InflateAlpha(decode)) {
         return;
     }
-    decode.m_AlphaState.store(kAlphaReady, std::memory_order_release);
     const size_t cut =
         static_cast<size_t>(decode.m_Halves->GetCutRow()) * static_cast<size_t>(decode.m_Picture->GetWidth());
     decode.m_BottomSum = SumBytes(decode.m_Alpha.get(), cut);
     decode.m_BottomDecoded = decode.m_Halves->DecodeBottom(*decode.m_Picture, MergeBottomAlpha, &decode);
+}
+
+// At the cut, on the calling thread: whether the top part goes on to the end.
+bool GoOnPastTheCut(void* context) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    if (!decode.m_Worker->TakeBack()) {
+        return false;
+    }
+    decode.m_TakenBack = true;
+    return InflateAlpha(decode);
 }
 
 enum class ESplitResult { kDecoded, kBroken, kNotDone };
@@ -367,6 +385,7 @@ ESplitResult ReadJPEGBodyOnTwoThreads(CFile& file, const CJPEGHalves& halves, CW
     SSplitDecode decode;
     decode.m_Halves = &halves;
     decode.m_Picture = &picture;
+    decode.m_Worker = &worker;
     const size_t n = static_cast<size_t>(halves.GetWidth()) * static_cast<size_t>(halves.GetHeight());
     if (!decode.m_Block.Open(file, false) || decode.m_Block.GetLength() != n ||
         !picture.Allocate(halves.GetWidth(), halves.GetHeight(), false)) {
@@ -375,15 +394,21 @@ ESplitResult ReadJPEGBodyOnTwoThreads(CFile& file, const CJPEGHalves& halves, CW
     if (!worker.TryRun(RunBottomHalf, &decode)) {
         return ESplitResult::kNotDone;
     }
-    const bool topDecoded = halves.DecodeTop(picture, MergeTopAlphaWhenThere, &decode);
-    worker.Finish();
-    if (decode.m_AlphaState.load(std::memory_order_acquire) != kAlphaReady) {
+    const bool topDecoded = halves.DecodeTop(picture, MergeTopAlphaWhenThere, &decode, GoOnPastTheCut);
+    if (!decode.m_TakenBack && !worker.TakeBack()) {
+        worker.Finish();
+    } else if (!decode.m_TakenBack) {
+        return ESplitResult::kNotDone; // the top part failed before the cut: the worker's job was dropped
+    }
+    const int alphaState = decode.m_AlphaState.load(std::memory_order_acquire);
+    if (alphaState == kAlphaBroken) {
         return ESplitResult::kBroken;
     }
-    if (!topDecoded || !decode.m_BottomDecoded) {
+    if (!topDecoded || alphaState != kAlphaReady || (!decode.m_TakenBack && !decode.m_BottomDecoded)) {
         return ESplitResult::kNotDone;
     }
-    MergeAlphaRows(decode, picture, decode.m_TopMerged, halves.GetCutRow() - decode.m_TopMerged, &decode.m_TopSum);
+    const int topRows = decode.m_TakenBack ? halves.GetHeight() : halves.GetCutRow();
+    MergeAlphaRows(decode, picture, decode.m_TopMerged, topRows - decode.m_TopMerged, &decode.m_TopSum);
     return ESplitResult::kDecoded;
 }
 

@@ -39,5 +39,6 @@ bool ReadPackedImage(CFile& file, CImagePixels& picture);
 // Whether a JPEG body may be decoded on two threads where the machine has more than one processor (the default);
 // the pixels are the same either way.
 void SetPackedImageSplitDecoding(bool allowed);
-// How many JPEG bodies have been decoded on two threads since the program started.
+// How many JPEG bodies have been read the two-thread way since the program started (including those whose bottom
+// part the reading thread decoded itself because the worker had not begun it in time).
 uint32_t CountSplitPackedImageDecodes();

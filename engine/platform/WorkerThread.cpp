@@ -95,6 +95,15 @@ void CWorkerThread::Finish() {
     m_Claimed.store(false);
 }
 
+bool CWorkerThread::TakeBack() {
+    int state = kJobPosted;
+    if (!m_JobState.compare_exchange_strong(state, kJobIdle, std::memory_order_acq_rel)) {
+        return false;
+    }
+    m_Claimed.store(false);
+    return true;
+}
+
 void CWorkerThread::Stop() {
     if (m_Stopping.exchange(true)) {
         return;

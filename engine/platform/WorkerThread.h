@@ -26,6 +26,10 @@ public:
     // the thread had not begun it yet. Everything the job wrote is then visible to the caller. Only the caller
     // whose TryRun succeeded calls it, once.
     void Finish();
+    // Instead of Finish: when the thread has not begun the job, it never will, the worker is free again and true
+    // comes back (the caller does that work itself, or drops it); false when the job has begun, and Finish is
+    // then still due.
+    bool TakeBack();
     // Ends the thread after the job under way; later TryRun calls fail.
     void Stop();
 

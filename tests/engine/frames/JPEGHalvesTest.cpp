@@ -120,6 +120,41 @@ TEST(JPEGHalvesTest, PartsDecodeAtOnceOnTwoThreads) {
     }
 }
 
+bool GoOn(void*) {
+    return true;
+}
+
+bool StopHere(void* context) {
+    ++*static_cast<int*>(context);
+    return false;
+}
+
+// At the cut the top part either stops, leaving the rows below alone, or goes on to the end as one plain decode.
+TEST(JPEGHalvesTest, TopPartStopsAtTheCutOrGoesOnToTheEnd) {
+    CTestFolder folder;
+    const std::vector<uint8_t> jpeg = MakeWithCjpeg(folder, 150, 120, "-restart 1 -sample 2x2");
+    CImagePixels whole;
+    ASSERT_TRUE(DecodeJPEG(jpeg.data(), jpeg.size(), whole));
+    CJPEGHalves halves;
+    ASSERT_TRUE(halves.Plan(jpeg.data(), jpeg.size(), 0.5));
+    const size_t cutBytes = static_cast<size_t>(halves.GetCutRow()) * whole.GetWidth() * 4;
+
+    CImagePixels stopped;
+    ASSERT_TRUE(stopped.Allocate(whole.GetWidth(), whole.GetHeight()));
+    memset(stopped.GetPixels(), 0x5A, stopped.GetByteSize());
+    int asked = 0;
+    ASSERT_TRUE(halves.DecodeTop(stopped, nullptr, &asked, StopHere));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(memcmp(stopped.GetPixels(), whole.GetPixels(), cutBytes), 0);
+    const std::vector<uint8_t> untouched(stopped.GetByteSize() - cutBytes, 0x5A);
+    EXPECT_EQ(memcmp(stopped.GetPixels() + cutBytes, untouched.data(), untouched.size()), 0);
+
+    CImagePixels onToTheEnd;
+    ASSERT_TRUE(onToTheEnd.Allocate(whole.GetWidth(), whole.GetHeight(), false));
+    ASSERT_TRUE(halves.DecodeTop(onToTheEnd, nullptr, nullptr, GoOn));
+    EXPECT_EQ(memcmp(onToTheEnd.GetPixels(), whole.GetPixels(), whole.GetByteSize()), 0);
+}
+
 TEST(JPEGHalvesTest, FilesThatCannotBeCutAreRefused) {
     CTestFolder folder;
     struct SRefused {

@@ -1,6 +1,7 @@
 // The worker thread: a job's writes are seen after Finish, a second caller is turned away while a job is under
 // way, a stopped worker takes nothing, many short jobs in a row run exactly once each, on the thread or taken back
-// by their caller (run under the sanitizers), and a forked child leaves the worker alone.
+// by their caller (run under the sanitizers), a job taken back never runs, and a forked child leaves the worker
+// alone.
 #include "engine/platform/WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,32 @@ TEST(WorkerThreadTest, ManyShortJobsFromTwoThreadsEachRunOnce) {
     EXPECT_EQ(ran[0], taken[0]);
     EXPECT_EQ(ran[1], taken[1]);
     EXPECT_GT(taken[0] + taken[1], 0);
+}
+
+// A job taken back before the thread began it never runs there; one the thread began still needs Finish. Every
+// job handed over runs exactly once or not at all, and the worker is free after either.
+TEST(WorkerThreadTest, TakenBackJobsNeverRunAndBegunOnesFinish) {
+    CWorkerThread worker;
+    int ran = 0;
+    int takenBack = 0;
+    constexpr int kJobs = 3000;
+    for (int i = 0; i < kJobs; ++i) {
+        ASSERT_TRUE(worker.TryRun(CountUp, &ran));
+        if (worker.TakeBack()) {
+            ++takenBack;
+        } else {
+            worker.Finish();
+        }
+    }
+    EXPECT_EQ(ran + takenBack, kJobs);
+    SGate gate;
+    ASSERT_TRUE(worker.TryRun(WaitAtGate, &gate));
+    while (!gate.m_Started.load()) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(worker.TakeBack());
+    gate.m_Open.store(true);
+    worker.Finish();
 }
 
 // A child made by fork (as a death test is) has no worker thread: it does its work itself and ends without
