@@ -1,6 +1,7 @@
 // A JPEG cut in two at a restart marker: files made by cjpeg with restart markers (colour subsampled every way,
-// grey, odd sizes, intervals of one and two rows) and by our own encoder decode in two parts to exactly the
-// pixels of one decode, also with the parts on two threads at once; files that cannot be cut are refused.
+// grey, odd sizes, intervals of one to three rows, fill bytes before markers) and by our own encoder decode in
+// two parts to exactly the pixels of one decode, also with the parts on two threads at once; the top part stops
+// at the cut or goes on; files that cannot be cut are refused and damaged data fails without a message.
 #include "engine/files/File.h"
 #include "engine/frames/JPEGCodec.h"
 #include "tests/engine/frames/ImageToolHelpers.h"
@@ -118,6 +119,28 @@ TEST(JPEGHalvesTest, PartsDecodeAtOnceOnTwoThreads) {
         ASSERT_TRUE(top && bottom);
         ASSERT_EQ(memcmp(parts.GetPixels(), whole.GetPixels(), whole.GetByteSize()), 0) << round;
     }
+}
+
+// Fill bytes (0xFF runs) may stand before any marker, and the entropy-coded data holds stuffed 0xFF 0x00 pairs:
+// neither is taken for a restart marker.
+TEST(JPEGHalvesTest, FillBytesAndStuffedBytesAreReadAsLibjpegReadsThem) {
+    CTestFolder folder;
+    const std::vector<uint8_t> plain = MakeWithCjpeg(folder, 120, 100, "-restart 1 -sample 2x2");
+    size_t stuffed = 0;
+    std::vector<uint8_t> filled;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const bool marker = plain[i] == 0xFF && i + 1 < plain.size() && plain[i + 1] != 0x00 && plain[i + 1] != 0xD8;
+        stuffed += plain[i] == 0xFF && i + 1 < plain.size() && plain[i + 1] == 0x00;
+        if (marker && (plain[i + 1] & 0xF8) == 0xD0) {
+            filled.insert(filled.end(), {0xFF, 0xFF, 0xFF}); // before each restart marker
+        } else if (marker && plain[i + 1] == 0xDB) {
+            filled.push_back(0xFF); // before the quantisation tables
+        }
+        filled.push_back(plain[i]);
+    }
+    ASSERT_GT(stuffed, 0u);
+    ASSERT_GT(filled.size(), plain.size() + 3 * 5);
+    ExpectPartsDecodeLikeTheWhole(filled, "fill bytes");
 }
 
 bool GoOn(void*) {
