@@ -322,12 +322,22 @@ std::vector<uint8_t> EmbeddedJPEG(const std::vector<uint8_t>& packed) {
     return std::vector<uint8_t>(packed.begin() + 5, packed.begin() + 5 + (length - 4));
 }
 
-// Reads the bytes with decoding on two threads allowed or not; *split tells whether it happened.
-bool ReadPacked(const std::vector<uint8_t>& bytes, bool allowSplit, CImagePixels& picture, bool* split = nullptr) {
+// Reads the bytes, held in memory or from a disk file, with decoding on two threads allowed or not; *split tells
+// whether it happened.
+bool ReadPacked(const std::vector<uint8_t>& bytes, bool allowSplit, CImagePixels& picture, bool* split = nullptr,
+                bool onDisk = false) {
     CFile file;
-    uint8_t* copy = static_cast<uint8_t*>(malloc(bytes.size() + 1));
-    memcpy(copy, bytes.data(), bytes.size());
-    file.AttachBuf(new CMemFileBuf(copy, bytes.size(), true), FILE_READ);
+    if (onDisk) {
+        FILE* disk = tmpfile();
+        EXPECT_NE(disk, nullptr);
+        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), disk), bytes.size());
+        rewind(disk);
+        file.AttachBuf(new CFileBuf(disk, true), FILE_READ);
+    } else {
+        uint8_t* copy = static_cast<uint8_t*>(malloc(bytes.size() + 1));
+        memcpy(copy, bytes.data(), bytes.size());
+        file.AttachBuf(new CMemFileBuf(copy, bytes.size(), true), FILE_READ);
+    }
     SetPackedImageSplitDecoding(allowSplit);
     const uint32_t before = CountSplitPackedImageDecodes();
     const bool ok = ReadPackedImage(file, picture);
@@ -363,12 +373,16 @@ TEST(PackedImage, JPEGBodiesReadOnTwoThreadsLikeOnOne) {
         CJPEGHalves halves;
         EXPECT_TRUE(halves.Plan(jpeg.data(), jpeg.size(), 0.5)) << width << "x" << height;
 
-        CImagePixels one, two;
+        CImagePixels one, two, fromDisk;
         bool split = false;
+        bool splitOnDisk = false;
         ASSERT_TRUE(ReadPacked(packed, false, one));
         ASSERT_TRUE(ReadPacked(packed, true, two, &split));
+        ASSERT_TRUE(ReadPacked(packed, true, fromDisk, &splitOnDisk, true));
         EXPECT_EQ(split, splits) << width << "x" << height;
+        EXPECT_EQ(splitOnDisk, splits) << width << "x" << height;
         EXPECT_TRUE(SamePixels(one, two)) << width << "x" << height;
+        EXPECT_TRUE(SamePixels(one, fromDisk)) << width << "x" << height;
         EXPECT_EQ(two.m_SourceBits, 32);
         std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
         for (size_t i = 0; i < alpha.size(); ++i) {
@@ -423,7 +437,8 @@ void HoldWorker(void* context) {
     }
 }
 
-// While another caller holds the shared worker the body is read on one thread, with the same pixels.
+// While another caller holds the shared worker the body is read on one thread, with the same pixels, from memory
+// and from disk.
 TEST(PackedImage, JPEGBodyReadsOnOneThreadWhileTheWorkerIsBusy) {
     CWorkerThread* worker = GetSharedWorkerThread();
     if (worker == nullptr) {
@@ -441,11 +456,16 @@ TEST(PackedImage, JPEGBodyReadsOnOneThreadWhileTheWorkerIsBusy) {
         std::this_thread::yield();
     }
     bool split = true;
+    bool splitOnDisk = true;
+    CImagePixels busyOnDisk;
     EXPECT_TRUE(ReadPacked(packed, true, busy, &split));
+    EXPECT_TRUE(ReadPacked(packed, true, busyOnDisk, &splitOnDisk, true)); // the alpha block is read again
     gate.m_Open.store(true);
     holder.join();
     EXPECT_FALSE(split);
+    EXPECT_FALSE(splitOnDisk);
     EXPECT_TRUE(SamePixels(one, busy));
+    EXPECT_TRUE(SamePixels(one, busyOnDisk));
 }
 
 // Message boxes shown while the body is read, with the thread that showed each.
