@@ -1,13 +1,15 @@
 // What the frame caches save: a 512 x 512 frame and a 30-frame sequence loaded from their caches (".Frame",
 // ".Sequence") against the same images decoded from their TGA sources through the default load chain, as a
 // rebuild does. The plain decode of the TGA alone (no filters), the chain alone and the cache file alone (no
-// lookups) are given for comparison.
+// lookups) are given for comparison, and the frame's cache reads again with its JPEG body decoded on one thread
+// only.
 #include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameCache.h"
 #include "engine/frames/FrameFilter.h"
 #include "engine/frames/FrameImageIO.h"
+#include "engine/frames/PackedImage.h"
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/frames/Sequence.h"
 
@@ -131,8 +133,14 @@ void BM_DefaultChainOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultChainOnly)->Unit(benchmark::kMillisecond);
 
+// The JPEG bodies of the caches decoded on the calling thread alone while it lives.
+struct SOneThread {
+    SOneThread() { SetPackedImageSplitDecoding(false); }
+    ~SOneThread() { SetPackedImageSplitDecoding(true); }
+};
+
 // Reading the ".Frame" file alone: no source lookup, no date test, no depth conversion.
-void BM_FrameCacheFileOnly(benchmark::State& state) {
+void ReadCacheFileOnly(benchmark::State& state) {
     GetData();
     for (auto _ : state) {
         CFrame frame;
@@ -140,10 +148,20 @@ void BM_FrameCacheFileOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.GetPixels());
     }
 }
+
+void BM_FrameCacheFileOnly(benchmark::State& state) {
+    ReadCacheFileOnly(state);
+}
 BENCHMARK(BM_FrameCacheFileOnly)->Unit(benchmark::kMillisecond);
 
+void BM_FrameCacheFileOnlyOneThread(benchmark::State& state) {
+    SOneThread oneThread;
+    ReadCacheFileOnly(state);
+}
+BENCHMARK(BM_FrameCacheFileOnlyOneThread)->Unit(benchmark::kMillisecond);
+
 // The whole load of a current cache: source lookup, date tests, the file, the conversion to the game depth.
-void BM_FrameFromCache(benchmark::State& state) {
+void LoadFromCache(benchmark::State& state) {
     GetData();
     for (auto _ : state) {
         CFrame frame;
@@ -151,7 +169,17 @@ void BM_FrameFromCache(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.GetPixels());
     }
 }
+
+void BM_FrameFromCache(benchmark::State& state) {
+    LoadFromCache(state);
+}
 BENCHMARK(BM_FrameFromCache)->Unit(benchmark::kMillisecond);
+
+void BM_FrameFromCacheOneThread(benchmark::State& state) {
+    SOneThread oneThread;
+    LoadFromCache(state);
+}
+BENCHMARK(BM_FrameFromCacheOneThread)->Unit(benchmark::kMillisecond);
 
 // The same frame cached in the loss-less form (four delta-coded planes under zlib).
 void BM_FrameFromLosslessCache(benchmark::State& state) {

@@ -1,7 +1,11 @@
-// Feeds arbitrary bytes to the JPEG decoder, as a damaged or hostile JPEG (a screenshot, a cache's strip) would.
+// Feeds arbitrary bytes to the JPEG decoder, as a damaged or hostile JPEG (a screenshot, a cache's strip) would,
+// and to the decode in two parts of a file with restart markers, whose pixels must be those of the whole decode
+// wherever both parts decode cleanly.
 #include "engine/frames/JPEGCodec.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,10 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> file(data, data + size);
     CImagePixels picture;
-    if (DecodeJPEG(file.data(), file.size(), picture)) {
+    const bool whole = DecodeJPEG(file.data(), file.size(), picture);
+    if (whole) {
         volatile uint8_t sum = 0;
         for (size_t i = 0; i < picture.GetByteSize(); i += 97) {
             sum = static_cast<uint8_t>(sum + picture.GetPixels()[i]);
+        }
+    }
+    CJPEGHalves halves;
+    if (halves.Plan(file.data(), file.size(), static_cast<double>(size % 11) / 10.0)) {
+        CImagePixels parts;
+        if (parts.Allocate(halves.GetWidth(), halves.GetHeight(), false)) {
+            const bool top = halves.DecodeTop(parts);
+            const bool bottom = halves.DecodeBottom(parts);
+            if (top && bottom && whole &&
+                (parts.GetWidth() != picture.GetWidth() || parts.GetHeight() != picture.GetHeight() ||
+                 memcmp(parts.GetPixels(), picture.GetPixels(), picture.GetByteSize()) != 0)) {
+                abort();
+            }
         }
     }
     return 0;

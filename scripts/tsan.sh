@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sound tests with ThreadSanitizer and runs those that share state between threads: the music stream
-# refilled from its timer thread while another thread mixes, and the SDL audio device's callback thread.
+# refilled from its timer thread while another thread mixes, the SDL audio device's callback thread, and the worker
+# thread with the packed images whose JPEG it decodes in part.
 # Kept out of scripts/test.sh because the separate build takes several minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +11,12 @@ ensure_packages "${CAROMBLE_PACKAGES[@]}"
 
 BUILD=build/tsan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAROMBLE_TSAN=ON -DCAROMBLE_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(build_jobs)" --target test_engine_app test_engine_platform_sdl
+cmake --build "$BUILD" -j "$(build_jobs)" --target test_engine_app test_engine_platform_sdl \
+    test_engine_platform test_engine_frames
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$BUILD/test_engine_app" --gtest_filter='MusicStreamTest.*:MusicMixerTest.*'
 "$BUILD/test_engine_platform_sdl" --gtest_filter='AudioOutputTest.*'
+"$BUILD/test_engine_platform" --gtest_filter='WorkerThreadTest.*'
+"$BUILD/test_engine_frames" --gtest_filter='PackedImage.*:JPEGHalvesTest.*'

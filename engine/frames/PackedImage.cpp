@@ -4,7 +4,9 @@
 
 #include "engine/files/File.h"
 #include "engine/frames/JPEGCodec.h"
+#include "engine/platform/WorkerThread.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -90,7 +92,8 @@ bool WriteJPEGBody(CFile& file, const uint8_t* pixels, int width, int height, si
         return false;
     }
     const int64_t lengthAt = file.Tell();
-    if (!file.WriteInt32(0) || !EncodeJPEG(file, pixels, width, height, pitchBytes, 4, quality)) {
+    // A restart marker after each row of MCUs lets the reader decode the two halves of the JPEG at once.
+    if (!file.WriteInt32(0) || !EncodeJPEG(file, pixels, width, height, pitchBytes, 4, quality, nullptr, true)) {
         return false;
     }
     const int64_t length = file.Tell() - lengthAt;
@@ -274,6 +277,141 @@ bool MergeAlphaIntoRows(void* context, CImagePixels& picture, int firstRow, int 
     return true;
 }
 
+// The sum (mod 256) of n bytes: the running value of a delta-coded plane after them.
+uint8_t SumBytes(const uint8_t* bytes, size_t n) {
+    size_t i = 0;
+    uint64_t total = 0;
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), zero));
+    }
+    total = static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) +
+            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; i < n; ++i) {
+        total += bytes[i];
+    }
+    return static_cast<uint8_t>(total);
+}
+
+// A JPEG body decoded on two threads: the worker inflates the whole alpha plane, then decodes the bottom part of
+// the JPEG and merges the alpha into each band of its rows; meanwhile the caller decodes the top part and merges
+// the alpha into its bands as soon as the plane is there (what is left, once the worker is done). The caller's
+// share of the rows is the larger, as the worker inflates. A worker that has not begun by the time the caller
+// reaches the cut (woken late, or without a free processor) is not waited for: the caller takes its job back and
+// decodes on to the end itself, as on one thread.
+constexpr double kTopShareOfRows = 0.6;
+// Below this size (about 224 x 224) the parts' extra rows and the hand-over cost more than the second thread saves.
+constexpr uint64_t kMinSplitPixels = 50000;
+
+std::atomic<bool> g_SplitDecoding{true};
+std::atomic<uint32_t> g_SplitDecodes{0};
+
+enum : int { kAlphaPending, kAlphaReady, kAlphaBroken };
+
+struct SSplitDecode {
+    const CJPEGHalves* m_Halves = nullptr;
+    CImagePixels* m_Picture = nullptr;
+    CWorkerThread* m_Worker = nullptr;
+    CCompressedBlockReader m_Block;
+    MallocBlock m_Alpha;
+    std::atomic<int> m_AlphaState{kAlphaPending}; // set once the plane is inflated (or is not)
+    uint8_t m_BottomSum = 0;                      // the running alpha value before the next row of each part
+    uint8_t m_TopSum = 0;
+    int m_TopMerged = 0; // rows of the top part that have their alpha
+    bool m_BottomDecoded = false;
+    bool m_TakenBack = false; // the caller decoded the bottom rows as well
+};
+
+void MergeAlphaRows(const SSplitDecode& decode, CImagePixels& picture, int firstRow, int rowCount, uint8_t* sum) {
+    const size_t width = static_cast<size_t>(picture.GetWidth());
+    MergeAlphaPlane(decode.m_Alpha.get() + static_cast<size_t>(firstRow) * width, width * static_cast<size_t>(rowCount),
+                    picture.GetRow(firstRow), sum);
+}
+
+bool MergeBottomAlpha(void* context, CImagePixels& picture, int firstRow, int rowCount) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    MergeAlphaRows(decode, picture, firstRow, rowCount, &decode.m_BottomSum);
+    return true;
+}
+
+bool MergeTopAlphaWhenThere(void* context, CImagePixels& picture, int firstRow, int rowCount) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    if (decode.m_AlphaState.load(std::memory_order_acquire) == kAlphaReady) {
+        const int end = firstRow + rowCount;
+        MergeAlphaRows(decode, picture, decode.m_TopMerged, end - decode.m_TopMerged, &decode.m_TopSum);
+        decode.m_TopMerged = end;
+    }
+    return true;
+}
+
+bool InflateAlpha(SSplitDecode& decode) {
+    const size_t n = decode.m_Block.GetLength();
+    decode.m_Alpha.reset(static_cast<uint8_t*>(malloc(n)));
+    const bool ok = decode.m_Alpha && decode.m_Block.Read(decode.m_Alpha.get(), n) && decode.m_Block.Finish();
+    decode.m_AlphaState.store(ok ? kAlphaReady : kAlphaBroken, std::memory_order_release);
+    return ok;
+}
+
+void RunBottomHalf(void* context) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    if (!InflateAlpha(decode)) {
+        return;
+    }
+    const size_t cut =
+        static_cast<size_t>(decode.m_Halves->GetCutRow()) * static_cast<size_t>(decode.m_Picture->GetWidth());
+    decode.m_BottomSum = SumBytes(decode.m_Alpha.get(), cut);
+    decode.m_BottomDecoded = decode.m_Halves->DecodeBottom(*decode.m_Picture, MergeBottomAlpha, &decode);
+}
+
+// At the cut, on the calling thread: whether the top part goes on to the end.
+bool GoOnPastTheCut(void* context) {
+    SSplitDecode& decode = *static_cast<SSplitDecode*>(context);
+    if (!decode.m_Worker->TakeBack()) {
+        return false;
+    }
+    decode.m_TakenBack = true;
+    return InflateAlpha(decode);
+}
+
+enum class ESplitResult { kDecoded, kBroken, kNotDone };
+
+// kNotDone when the worker was busy or a part of the JPEG did not decode cleanly: the caller then reads the body
+// the plain way, from the alpha block on.
+ESplitResult ReadJPEGBodyOnTwoThreads(CFile& file, const CJPEGHalves& halves, CWorkerThread& worker,
+                                      CImagePixels& picture) {
+    SSplitDecode decode;
+    decode.m_Halves = &halves;
+    decode.m_Picture = &picture;
+    decode.m_Worker = &worker;
+    const size_t n = static_cast<size_t>(halves.GetWidth()) * static_cast<size_t>(halves.GetHeight());
+    if (!decode.m_Block.Open(file, false) || decode.m_Block.GetLength() != n ||
+        !picture.Allocate(halves.GetWidth(), halves.GetHeight(), false)) {
+        return ESplitResult::kBroken;
+    }
+    if (!worker.TryRun(RunBottomHalf, &decode)) {
+        return ESplitResult::kNotDone;
+    }
+    const bool topDecoded = halves.DecodeTop(picture, MergeTopAlphaWhenThere, &decode, GoOnPastTheCut);
+    if (!decode.m_TakenBack && !worker.TakeBack()) {
+        worker.Finish();
+    } else if (!decode.m_TakenBack) {
+        return ESplitResult::kNotDone; // the top part failed before the cut: the worker's job was dropped
+    }
+    const int alphaState = decode.m_AlphaState.load(std::memory_order_acquire);
+    if (alphaState == kAlphaBroken) {
+        return ESplitResult::kBroken;
+    }
+    if (!topDecoded || alphaState != kAlphaReady || (!decode.m_TakenBack && !decode.m_BottomDecoded)) {
+        return ESplitResult::kNotDone;
+    }
+    const int topRows = decode.m_TakenBack ? halves.GetHeight() : halves.GetCutRow();
+    MergeAlphaRows(decode, picture, decode.m_TopMerged, topRows - decode.m_TopMerged, &decode.m_TopSum);
+    return ESplitResult::kDecoded;
+}
+
 bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
     const int64_t lengthAt = file.Tell();
     const int32_t length = file.ReadInt32();
@@ -292,9 +430,29 @@ bool ReadJPEGBody(CFile& file, CImagePixels& picture) {
         }
         jpeg = copy.data();
     }
-    // The alpha block follows the JPEG; it is inflated band by band as the JPEG's rows come out of the decoder.
-    // Its check value is not computed: the JPEG before it has none, the lengths and the stream's structure are
-    // still checked, and the cache is rebuilt from its source whenever that changes.
+    // The alpha block follows the JPEG. Its check value is not computed: the JPEG before it has none, the lengths
+    // and the stream's structure are still checked, and the cache is rebuilt from its source whenever that
+    // changes.
+    const int64_t alphaAt = file.Tell();
+    CJPEGHalves halves;
+    CWorkerThread* worker = g_SplitDecoding.load(std::memory_order_relaxed) ? GetSharedWorkerThread() : nullptr;
+    if (worker != nullptr && halves.Plan(jpeg, jpegSize, kTopShareOfRows) &&
+        static_cast<uint64_t>(halves.GetWidth()) * static_cast<uint64_t>(halves.GetHeight()) >= kMinSplitPixels) {
+        const ESplitResult result = ReadJPEGBodyOnTwoThreads(file, halves, *worker, picture);
+        if (result == ESplitResult::kBroken) {
+            return false;
+        }
+        if (result == ESplitResult::kDecoded) {
+            g_SplitDecodes.fetch_add(1, std::memory_order_relaxed);
+            picture.m_SourceBits = 32;
+            return true;
+        }
+        picture.Clear();
+        if (!file.Seek(alphaAt)) {
+            return false;
+        }
+    }
+    // On one thread the alpha plane is inflated band by band as the JPEG's rows come out of the decoder.
     SAlphaMerge merge;
     if (!merge.m_Block.Open(file, false) || !DecodeJPEG(jpeg, jpegSize, picture, nullptr, MergeAlphaIntoRows, &merge) ||
         !merge.m_Block.Finish()) {
@@ -378,4 +536,12 @@ bool ReadPackedImage(CFile& file, CImagePixels& picture) {
         picture.Clear();
     }
     return ok;
+}
+
+void SetPackedImageSplitDecoding(bool allowed) {
+    g_SplitDecoding.store(allowed, std::memory_order_relaxed);
+}
+
+uint32_t CountSplitPackedImageDecodes() {
+    return g_SplitDecodes.load(std::memory_order_relaxed);
 }

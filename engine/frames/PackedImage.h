@@ -35,3 +35,10 @@ bool WritePackedImage(CFile& file, const uint8_t* pixels, int width, int height,
 // Reads a packed image into the picture. False (and an empty picture) for a missing or broken block, a size
 // that does not match the data, or a JPEG that does not decode; the file is then left at an unspecified place.
 bool ReadPackedImage(CFile& file, CImagePixels& picture);
+
+// Whether a JPEG body may be decoded on two threads where the machine has more than one processor (the default);
+// the pixels are the same either way.
+void SetPackedImageSplitDecoding(bool allowed);
+// How many JPEG bodies have been read the two-thread way since the program started (including those whose bottom
+// part the reading thread decoded itself because the worker had not begun it in time).
+uint32_t CountSplitPackedImageDecodes();

@@ -1,16 +1,23 @@
 // The packed image: alpha quantisation and delta coding, the choice between the loss-less and the JPEG body,
-// round trips of both forms, a JPEG body made by cjpeg against djpeg, and damaged data that must read as a failure.
+// round trips of both forms, a JPEG body made by cjpeg against djpeg, damaged data that must read as a failure, and
+// the JPEG body decoded on two threads with the same pixels as on one.
 #include "engine/frames/PackedImage.h"
 
 #include "engine/files/File.h"
+#include "engine/frames/JPEGCodec.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/WorkerThread.h"
 #include "tests/engine/frames/ImageToolHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -283,6 +290,247 @@ TEST(PackedImage, DamagedImagesReadAsFailures) {
     EXPECT_FALSE(readsBack(unknownKind));
     EXPECT_FALSE(readsBack({0, 0x40, 0, 0, 0})); // a JPEG body longer than the file
     EXPECT_FALSE(readsBack({}));
+}
+
+// A sprite-like picture with noise in the colours (a JPEG body is chosen for it) and soft, varied alpha.
+std::vector<uint8_t> MakeNoisySprite(int width, int height, unsigned seed) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    unsigned noise = seed;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 3 + ((noise >> 16) & 31));
+            p[1] = static_cast<uint8_t>(y * 2 + ((noise >> 8) & 63));
+            p[2] = static_cast<uint8_t>(200 - x / 2);
+            p[3] = static_cast<uint8_t>(x < width / 4 ? 0 : (x + y) % 7 == 0 ? 90 : 255 - (y * 255) / height);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> WritePacked(const std::vector<uint8_t>& pixels, int width, int height) {
+    CFile file;
+    CMemFileBuf* memory = AttachMemory(file);
+    EXPECT_TRUE(WritePackedImage(file, pixels.data(), width, height, static_cast<size_t>(width) * 4, 65, true));
+    return std::vector<uint8_t>(memory->GetData(), memory->GetData() + memory->GetLength());
+}
+
+// The JPEG inside a JPEG body.
+std::vector<uint8_t> EmbeddedJPEG(const std::vector<uint8_t>& packed) {
+    const uint32_t length = packed[1] | packed[2] << 8 | packed[3] << 16 | static_cast<uint32_t>(packed[4]) << 24;
+    return std::vector<uint8_t>(packed.begin() + 5, packed.begin() + 5 + (length - 4));
+}
+
+// Reads the bytes, held in memory or from a disk file, with decoding on two threads allowed or not; *split tells
+// whether it happened.
+bool ReadPacked(const std::vector<uint8_t>& bytes, bool allowSplit, CImagePixels& picture, bool* split = nullptr,
+                bool onDisk = false) {
+    CFile file;
+    if (onDisk) {
+        FILE* disk = tmpfile();
+        EXPECT_NE(disk, nullptr);
+        EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), disk), bytes.size());
+        rewind(disk);
+        file.AttachBuf(new CFileBuf(disk, true), FILE_READ);
+    } else {
+        uint8_t* copy = static_cast<uint8_t*>(malloc(bytes.size() + 1));
+        memcpy(copy, bytes.data(), bytes.size());
+        file.AttachBuf(new CMemFileBuf(copy, bytes.size(), true), FILE_READ);
+    }
+    SetPackedImageSplitDecoding(allowSplit);
+    const uint32_t before = CountSplitPackedImageDecodes();
+    const bool ok = ReadPackedImage(file, picture);
+    SetPackedImageSplitDecoding(true);
+    if (split) {
+        *split = CountSplitPackedImageDecodes() != before;
+    }
+    EXPECT_EQ(ok, !picture.IsEmpty());
+    return ok;
+}
+
+bool SamePixels(const CImagePixels& a, const CImagePixels& b) {
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           (a.IsEmpty() || memcmp(a.GetPixels(), b.GetPixels(), a.GetByteSize()) == 0);
+}
+
+bool HaveWorker() {
+    return GetSharedWorkerThread() != nullptr;
+}
+
+// Sizes with widths and heights that are no multiple of 16, wide and tall pictures, and one too small to be worth
+// a second thread.
+TEST(PackedImage, JPEGBodiesReadOnTwoThreadsLikeOnOne) {
+    const int sizes[][3] = {{224, 224, 1}, {400, 131, 1}, {511, 511, 1}, {1000, 64, 1},
+                            {171, 300, 1}, {700, 97, 1},  {128, 128, 0}};
+    for (const auto& size : sizes) {
+        const int width = size[0], height = size[1];
+        const bool splits = size[2] != 0 && HaveWorker();
+        const std::vector<uint8_t> pixels = MakeNoisySprite(width, height, static_cast<unsigned>(width * height));
+        const std::vector<uint8_t> packed = WritePacked(pixels, width, height);
+        ASSERT_EQ(packed[0], kPackedImageJPEG) << width << "x" << height;
+        const std::vector<uint8_t> jpeg = EmbeddedJPEG(packed);
+        CJPEGHalves halves;
+        EXPECT_TRUE(halves.Plan(jpeg.data(), jpeg.size(), 0.5)) << width << "x" << height;
+
+        CImagePixels one, two, fromDisk;
+        bool split = false;
+        bool splitOnDisk = false;
+        ASSERT_TRUE(ReadPacked(packed, false, one));
+        ASSERT_TRUE(ReadPacked(packed, true, two, &split));
+        ASSERT_TRUE(ReadPacked(packed, true, fromDisk, &splitOnDisk, true));
+        EXPECT_EQ(split, splits) << width << "x" << height;
+        EXPECT_EQ(splitOnDisk, splits) << width << "x" << height;
+        EXPECT_TRUE(SamePixels(one, two)) << width << "x" << height;
+        EXPECT_TRUE(SamePixels(one, fromDisk)) << width << "x" << height;
+        EXPECT_EQ(two.m_SourceBits, 32);
+        std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < alpha.size(); ++i) {
+            alpha[i] = pixels[i * 4 + 3];
+        }
+        QuantizePackedAlpha(alpha.data(), alpha.size());
+        for (size_t i = 1; i < alpha.size(); ++i) {
+            ASSERT_EQ(two.GetPixels()[i * 4 + 3], alpha[i]) << width << "x" << height << " pixel " << i;
+        }
+    }
+}
+
+// The restart markers cost little, and the JPEG of a new cache still opens in djpeg with the same colours.
+TEST(PackedImage, JPEGBodyWithRestartMarkersOpensInDjpegAndStaysSmall) {
+    const int width = 256, height = 200;
+    const std::vector<uint8_t> pixels = MakeNoisySprite(width, height, 5);
+    const std::vector<uint8_t> jpeg = EmbeddedJPEG(WritePacked(pixels, width, height));
+    CFile plain;
+    CMemFileBuf* plainMemory = AttachMemory(plain);
+    ASSERT_TRUE(EncodeJPEG(plain, pixels.data(), width, height, static_cast<size_t>(width) * 4, 4, 65));
+    EXPECT_GT(jpeg.size(), plainMemory->GetLength());
+    EXPECT_LT(jpeg.size(), plainMemory->GetLength() + plainMemory->GetLength() / 50);
+
+    CTestFolder folder;
+    folder.WriteFile("body.jpg", std::string(jpeg.begin(), jpeg.end()));
+    image_test::RunTool("djpeg -pnm " + folder.Path("body.jpg") + " > " + folder.Path("body.ppm"));
+    int refWidth = 0, refHeight = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(image_test::ReadPNM(folder.ReadFile("body.ppm"), refWidth, refHeight, rgb));
+    ASSERT_EQ(refWidth, width);
+    ASSERT_EQ(refHeight, height);
+    CImagePixels picture;
+    ASSERT_TRUE(DecodeJPEG(jpeg.data(), jpeg.size(), picture));
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        const uint8_t* got = picture.GetPixels() + i * 4;
+        ASSERT_LE(std::abs(got[2] - rgb[i * 3]), 1) << i;
+        ASSERT_LE(std::abs(got[1] - rgb[i * 3 + 1]), 1) << i;
+        ASSERT_LE(std::abs(got[0] - rgb[i * 3 + 2]), 1) << i;
+    }
+}
+
+struct SGate {
+    std::atomic<bool> m_Started{false};
+    std::atomic<bool> m_Open{false};
+};
+
+void HoldWorker(void* context) {
+    SGate& gate = *static_cast<SGate*>(context);
+    gate.m_Started.store(true);
+    while (!gate.m_Open.load()) {
+        std::this_thread::yield();
+    }
+}
+
+// While another caller holds the shared worker the body is read on one thread, with the same pixels, from memory
+// and from disk.
+TEST(PackedImage, JPEGBodyReadsOnOneThreadWhileTheWorkerIsBusy) {
+    CWorkerThread* worker = GetSharedWorkerThread();
+    if (worker == nullptr) {
+        GTEST_SKIP() << "one processor: no worker";
+    }
+    const std::vector<uint8_t> packed = WritePacked(MakeNoisySprite(300, 200, 9), 300, 200);
+    CImagePixels one, busy;
+    ASSERT_TRUE(ReadPacked(packed, false, one));
+    SGate gate;
+    std::thread holder([&] {
+        ASSERT_TRUE(worker->TryRun(HoldWorker, &gate));
+        worker->Finish();
+    });
+    while (!gate.m_Started.load()) {
+        std::this_thread::yield();
+    }
+    bool split = true;
+    bool splitOnDisk = true;
+    CImagePixels busyOnDisk;
+    EXPECT_TRUE(ReadPacked(packed, true, busy, &split));
+    EXPECT_TRUE(ReadPacked(packed, true, busyOnDisk, &splitOnDisk, true)); // the alpha block is read again
+    gate.m_Open.store(true);
+    holder.join();
+    EXPECT_FALSE(split);
+    EXPECT_FALSE(splitOnDisk);
+    EXPECT_TRUE(SamePixels(one, busy));
+    EXPECT_TRUE(SamePixels(one, busyOnDisk));
+}
+
+// Message boxes shown while the body is read, with the thread that showed each.
+struct SShownMessages {
+    std::mutex m_Lock;
+    std::vector<std::string> m_Captions;
+    std::vector<std::thread::id> m_Threads;
+};
+SShownMessages* g_Shown = nullptr;
+
+bool RecordMessageBox(const char* caption, const char*) {
+    std::lock_guard<std::mutex> lock(g_Shown->m_Lock);
+    g_Shown->m_Captions.push_back(caption ? caption : "");
+    g_Shown->m_Threads.push_back(std::this_thread::get_id());
+    return true;
+}
+
+// A body whose JPEG or alpha block is damaged reads the same with and without the second thread: a failure, or
+// the pixels of the plain decode with libjpeg's warnings shown as often as by it, from the reading thread.
+TEST(PackedImage, DamagedJPEGBodiesReadTheSameOnTwoThreads) {
+    const int width = 320, height = 176;
+    const std::vector<uint8_t> good = WritePacked(MakeNoisySprite(width, height, 3), width, height);
+    const size_t jpegEnd = 5 + EmbeddedJPEG(good).size();
+    std::vector<std::vector<uint8_t>> damaged;
+    for (const size_t at : {jpegEnd / 3, jpegEnd / 2, jpegEnd * 4 / 5}) {
+        std::vector<uint8_t> bytes = good;
+        for (size_t i = at; i < at + 24; ++i) {
+            if (bytes[i] != 0xFF && bytes[i - 1] != 0xFF) {
+                bytes[i] = static_cast<uint8_t>(bytes[i] ^ 0x5A) == 0xFF ? 0x00 : static_cast<uint8_t>(bytes[i] ^ 0x5A);
+            }
+        }
+        damaged.push_back(bytes);
+    }
+    std::vector<uint8_t> alphaBroken = good;
+    alphaBroken[jpegEnd + 12] ^= 0x77; // inside the alpha block's zlib stream
+    damaged.push_back(alphaBroken);
+    std::vector<uint8_t> alphaShort = good;
+    alphaShort[jpegEnd + 5] ^= 0x01; // the alpha block's plain length
+    damaged.push_back(alphaShort);
+
+    SShownMessages shown;
+    g_Shown = &shown;
+    PlatformMessageBoxHooks hooks;
+    hooks.showMessageBox = RecordMessageBox;
+    SetPlatformMessageBoxHooks(hooks);
+    for (size_t k = 0; k < damaged.size(); ++k) {
+        CImagePixels one, two;
+        const size_t before = shown.m_Captions.size();
+        const bool oneOk = ReadPacked(damaged[k], false, one);
+        const size_t shownByOne = shown.m_Captions.size() - before;
+        bool split = true;
+        const bool twoOk = ReadPacked(damaged[k], true, two, &split);
+        const size_t shownByTwo = shown.m_Captions.size() - before - shownByOne;
+        EXPECT_TRUE(!split || shownByOne == 0) << k; // the second thread is kept only for a clean decode
+        EXPECT_EQ(oneOk, twoOk) << k;
+        EXPECT_TRUE(SamePixels(one, two)) << k;
+        EXPECT_EQ(shownByOne, shownByTwo) << k;
+    }
+    SetPlatformMessageBoxHooks(PlatformMessageBoxHooks());
+    g_Shown = nullptr;
+    EXPECT_FALSE(shown.m_Captions.empty()); // damage in the JPEG gives libjpeg's warning, not a failure
+    for (size_t i = 0; i < shown.m_Captions.size(); ++i) {
+        EXPECT_EQ(shown.m_Captions[i], "JPEG Error");
+        EXPECT_EQ(shown.m_Threads[i], std::this_thread::get_id());
+    }
 }
 
 } // namespace
