@@ -200,11 +200,12 @@ TEST_F(FrameCacheTest, CacheFileKeepsNegativeOffsetsAndQuantisesAlpha) {
             const uint8_t* a = frame.GetRow(y) + i * 4;
             const uint8_t* b = back.GetRow(y) + i * 4;
             ASSERT_EQ(memcmp(a, b, 3), 0);
-            uint8_t alpha = a[3];
+            // Every alpha byte but the first is quantised; the quantiser leaves the first of its bytes alone.
+            uint8_t alpha[2] = {0, a[3]};
             if (y || i) {
-                QuantizePackedAlpha(&alpha - 1, 2);
+                QuantizePackedAlpha(alpha, 2);
             }
-            ASSERT_EQ(b[3], (y || i) ? alpha : a[3]) << i << "," << y;
+            ASSERT_EQ(b[3], alpha[1]) << i << "," << y;
         }
     }
     EXPECT_FALSE(back.ReadCacheFile("Art", "Missing"));
