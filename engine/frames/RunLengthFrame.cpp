@@ -168,6 +168,9 @@ bool CheckRunLengthLayout(const CFrame& frame, const size_t* planeSizes, CJStrin
     int height = frame.m_Height;
     if (width == 0 && height > 0)
         return Fail(problem, "compressed rows without pixels", 0, -1);
+    // An alpha-plane frame keeps its translucent pixels in planes 3 and 4 only; the depth changes rewrite those.
+    if (kind == kFrameAlphaPlane && (frame.m_PlaneData[0] || frame.m_PlaneData[1]))
+        return Fail(problem, "an alpha-plane frame holds pixels in plane 1 or 2", 1, -1);
     std::vector<uint32_t> translucentCounts;
     const bool alphaBytes = GetPlanePayloadSize(frame, 3) == 0;
     // Plane 4 is checked before plane 3, whose bare alpha bytes follow plane 4's runs.
