@@ -143,16 +143,17 @@ void CWorkerThread::Run() {
             posted = m_Posted.load(std::memory_order_acquire);
         }
         seen = posted;
-        if (m_Stopping.load()) {
-            return;
-        }
         // The job handed over is run unless its caller took it back meanwhile; the one in the posted state is
-        // always the latest, whatever count this thread woke for.
+        // always the latest, whatever count this thread woke for. A job posted before a stop still runs here, so
+        // a caller that waits for its job to begin is never left waiting.
         int state = kJobPosted;
         if (m_JobState.compare_exchange_strong(state, kJobRunning, std::memory_order_acq_rel)) {
             m_Job(m_Context);
             m_JobState.store(kJobDone, std::memory_order_release);
             m_JobState.notify_one();
+        }
+        if (m_Stopping.load()) {
+            return;
         }
     }
 }
