@@ -216,13 +216,16 @@ void CWebTransfer::Poll() {
     if (m_Multi != nullptr) {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(Multi(m_Multi), &left)) {
-            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK)
+            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
                 m_ErrorText = curl_easy_strerror(message->data.result);
+                // A body announced larger than the cap is refused before it arrives.
+                if (message->data.result == CURLE_FILESIZE_EXCEEDED)
+                    m_BodyTooLarge = true;
+            }
         }
     }
-    if (m_BodyTooLarge || (m_ErrorText.IsNotEmpty() && m_Reply != nullptr && m_Reply->GetLength() >= m_MaxBodyBytes)) {
+    if (m_BodyTooLarge)
         m_ErrorText.Format("The reply is larger than the %u bytes allowed", static_cast<unsigned>(m_MaxBodyBytes));
-    }
     if (m_Easy != nullptr) {
         long code = 0;
         curl_easy_getinfo(Easy(m_Easy), CURLINFO_RESPONSE_CODE, &code);
