@@ -253,7 +253,6 @@ void CCatalog::AddLocalLevelSets() {
     BeginBusy();
     const bool serverLines = m_LevelSets.GetCount() > 0;
     CRoundSetList& sets = GetRoundSetList();
-    CRoundSetInfoCache& summaries = GetRoundSetInfoCache();
     for (int i = 0; i < sets.GetCount(); ++i) {
         const CJString itemName = sets.GetItemNameString(i);
         const CJString fileName(GetFileNameFromPath(itemName.GetText()));
@@ -262,7 +261,7 @@ void CCatalog::AddLocalLevelSets() {
             continue;
         auto* line = new CCatalogLineFromServer();
         line->SetDefaults();
-        if (CRoundSetInfoCacheItem* summary = summaries.GetItemForRoundSet(i)) {
+        if (CRoundSetInfoCacheItem* summary = GetRoundSetInfoCache().GetItemForRoundSet(i)) {
             line->m_Name = summary->m_FileName;
             line->m_Author = summary->m_Author;
             line->m_Description = summary->m_Description;

@@ -145,6 +145,11 @@ TEST_F(CatalogTest, AGoodReplyIsKeptByteForByteAndTheProfileTakesItsSessionAndUR
     CJString error;
     ASSERT_TRUE(saved.ReadFile(Path("Stats.dat").c_str(), error)) << error.GetText();
     EXPECT_EQ(Text(saved.m_SessionID), session);
+    // The copy kept by the next save is the player's alone too, even when the file was readable by others.
+    chmod(Path("Stats.dat").c_str(), 0644);
+    ASSERT_TRUE(GetStats()->Save());
+    EXPECT_EQ(FileMode(Path("Stats.dat")), 0600u);
+    EXPECT_EQ(FileMode(Path("Stats.dat.bak")), 0600u);
     CCatalogWebResponse* directory = GetURLDirectory();
     EXPECT_EQ(Text(directory->m_RateURL), Url("/gateway/rate.php"));
     EXPECT_EQ(Text(directory->m_DownloadURL), Url("/download/"));
