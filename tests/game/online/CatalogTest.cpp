@@ -160,6 +160,18 @@ TEST_F(CatalogTest, AGoodReplyIsKeptByteForByteAndTheProfileTakesItsSessionAndUR
     EXPECT_EQ(Text(GetURLDirectory()->m_CatalogURL), "https://elsewhere.example/gateway/catalog.php");
 }
 
+TEST_F(CatalogTest, NeitherTheFieldsNorTheReplyReachTheConsole) {
+    GetStats()->m_SessionID = "secret-session-in-the-form";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    FetchCatalog(Url("/gateway/catalog.php"));
+    FetchCatalog(Url("/variant/brace"));
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("secret-session"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("sess"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Crystal"), std::string::npos) << printed;
+}
+
 TEST_F(CatalogTest, TheSameSessionIdDoesNotSaveTheProfile) {
     GetStats()->m_SessionID = "plain-session";
     FetchCatalog(Url("/variant/plain-response"));
