@@ -102,8 +102,8 @@ bool WriteFileDurably(const char* target, const void* data, size_t size, const c
         ok = false;
     }
     // Without a backup the save still goes ahead: the old content is replaced atomically either way.
-    if (ok && backup != nullptr && *backup != 0 && access(path.c_str(), F_OK) == 0 && KeepBackup(path, backup, nullptr) &&
-        mode >= 0)
+    const bool hasOld = access(path.c_str(), F_OK) == 0;
+    if (ok && backup != nullptr && *backup != 0 && hasOld && KeepBackup(path, backup, nullptr) && mode >= 0)
         chmod(backup, static_cast<mode_t>(mode));
     if (ok && rename(temp.c_str(), path.c_str()) != 0) {
         SetError(error, "Could not replace", path);

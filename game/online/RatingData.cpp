@@ -37,9 +37,9 @@ void RegisterRatingData() {
 }
 
 const CCodeTableRow kGradeTable[] = {
-    {15, "A+", nullptr}, {14, "A", nullptr},  {13, "A-", nullptr}, {12, "B+", nullptr}, {11, "B", nullptr},
-    {10, "B-", nullptr}, {9, "C+", nullptr},  {8, "C", nullptr},   {7, "C-", nullptr},  {6, "D+", nullptr},
-    {5, "D", nullptr},   {4, "D-", nullptr},  {2, "F", nullptr},   {0, nullptr, nullptr},
+    {15, "A+", nullptr}, {14, "A", nullptr}, {13, "A-", nullptr}, {12, "B+", nullptr},   {11, "B", nullptr},
+    {10, "B-", nullptr}, {9, "C+", nullptr}, {8, "C", nullptr},   {7, "C-", nullptr},    {6, "D+", nullptr},
+    {5, "D", nullptr},   {4, "D-", nullptr}, {2, "F", nullptr},   {0, nullptr, nullptr},
 };
 
 // A name as one field of the batch: "," becomes ";" (as the catalog writes a "," in a name) and a line break a
@@ -166,8 +166,8 @@ CJString BuildPlayerRatingsCsv(CPlayerStats& player, CRatingsBatch* batch) {
         lines += rating->m_Tags;
         lines.AppendFormat(",%d\n", rating->m_PercentComplete);
         if (batch != nullptr)
-            batch->push_back(CSentRating{rating, rating->m_OverallRating, rating->m_FunRating,
-                                         rating->m_GraphicsRating, rating->m_PercentComplete, rating->m_Tags});
+            batch->push_back(CSentRating{rating, rating->m_OverallRating, rating->m_FunRating, rating->m_GraphicsRating,
+                                         rating->m_PercentComplete, rating->m_Tags});
     }
     return lines;
 }

@@ -37,8 +37,8 @@ void InitialiseLibcurlOnce() {
 void RegisterWebResponse() {
     CClassInfo* info = CWebResponse::SGetClassInfo();
     info->AddProperty(new CJStringProperty("SessionID", PROPERTY_MEMBER(CWebResponse, m_SessionID)));
-    info->AddProperty(new CBoolProperty("Success", PROPERTY_MEMBER(CWebResponse, m_Success), kPropertyNormal, false,
-                                        nullptr));
+    info->AddProperty(
+        new CBoolProperty("Success", PROPERTY_MEMBER(CWebResponse, m_Success), kPropertyNormal, false, nullptr));
     info->AddProperty(new CJStringProperty("ErrorMessage", PROPERTY_MEMBER(CWebResponse, m_ErrorMessage)));
 }
 

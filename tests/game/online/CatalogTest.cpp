@@ -180,9 +180,8 @@ TEST_F(CatalogTest, TheSameSessionIdDoesNotSaveTheProfile) {
 }
 
 TEST_F(CatalogTest, AFailedOrHostileReplyKeepsNoLinesAndNoCache) {
-    const char* paths[] = {"/variant/success0",       "/variant/notfound",   "/variant/unexpected-class",
-                           "/variant/brace",          "/variant/oversized",  "/variant/ftp-redirect",
-                           "/variant/redirect/6"};
+    const char* paths[] = {"/variant/success0",  "/variant/notfound",     "/variant/unexpected-class", "/variant/brace",
+                           "/variant/oversized", "/variant/ftp-redirect", "/variant/redirect/6"};
     for (const char* path : paths) {
         FetchCatalog(Url(path));
         CCatalog& catalog = CCatalog::GetInstance();
@@ -260,7 +259,8 @@ TEST_F(CatalogTest, LocalExamplesBesideServerLinesCarryBothTags) {
 }
 
 TEST_F(CatalogTest, ADamagedCacheIsReportedAndListsOnlyLocalSets) {
-    const char* contents[] = {"CStats\r\n{\r\n}\r\n", "{\r\n{\r\n", "CWebResponse\r\n{\r\n\tSuccess=0\r\n}\r\nID\r\n1\r\n"};
+    const char* contents[] = {"CStats\r\n{\r\n}\r\n", "{\r\n{\r\n",
+                              "CWebResponse\r\n{\r\n\tSuccess=0\r\n}\r\nID\r\n1\r\n"};
     for (const char* content : contents) {
         Put("catalogx.bin", content);
         CCatalog::GetInstance().LoadCache();

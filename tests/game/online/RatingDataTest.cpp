@@ -1,6 +1,6 @@
 // The rating records, grades and the ratings batch with its upload to the loopback service.
-#include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
+#include "game/online/CatalogWebResponse.h"
 #include "game/online/WebTransfer.h"
 #include "tests/game/online/OnlineFixture.h"
 
@@ -31,8 +31,8 @@ TEST(RatingGradeTest, AveragesRoundToTheirGrade) {
         float rating;
         const char* grade;
     };
-    const Case cases[] = {{0, ""},      {-3, ""},    {0.4f, "F"},  {1.0f, "F"}, {2.7f, "F"},  {3.4f, "F"},
-                          {4.0f, "D-"}, {12, "B+"},  {12.5f, "B+"}, {13.5f, "A"}, {14.6f, "A+"}, {20, "A+"}};
+    const Case cases[] = {{0, ""},      {-3, ""},   {0.4f, "F"},   {1.0f, "F"},  {2.7f, "F"},   {3.4f, "F"},
+                          {4.0f, "D-"}, {12, "B+"}, {12.5f, "B+"}, {13.5f, "A"}, {14.6f, "A+"}, {20, "A+"}};
     for (const Case& c : cases)
         EXPECT_STREQ(GetRatingImageName(c.rating).GetText(), c.grade) << c.rating;
 }

@@ -1,8 +1,8 @@
 // The web transfer against the loopback service: replies, encodings, redirects, failures and hostile answers, each
 // through the real libcurl, polled frame by frame.
+#include "game/online/WebTransfer.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
-#include "game/online/WebTransfer.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include "engine/files/File.h"
@@ -97,10 +97,11 @@ TEST_F(WebTransferTest, GzipIsDecodedAndRedirectsAreFollowedUpToFive) {
         PollUntilDone(transfer);
         std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
         EXPECT_EQ(reply->m_Success, c.ok) << c.path << ": " << reply->m_ErrorMessage.GetText();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(Body(transfer).rfind("CCatalogWebResponse", 0), 0u) << c.path;
-        else
+        } else {
             EXPECT_FALSE(transfer.GetErrorText().IsEmpty()) << c.path;
+        }
     }
 }
 
@@ -188,8 +189,9 @@ TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
         CJString error;
         std::unique_ptr<CObject> object(ReadExpectedObject(buffer, CWebResponse::SGetClassInfo(), error));
         EXPECT_EQ(object != nullptr, c.read) << c.text << " " << error.GetText();
-        if (!c.read)
+        if (!c.read) {
             EXPECT_FALSE(error.IsEmpty()) << c.text;
+        }
     }
 }
 
