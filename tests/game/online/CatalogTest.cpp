@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -69,6 +70,46 @@ TEST_F(CatalogTest, TheCatalogRequestSendsTheTwelveCommonFieldsInOrder) {
     };
     EXPECT_EQ(requests[0].m_Fields, expected);
     EXPECT_EQ(requests[0].m_Path, "/gateway/catalog.php");
+}
+
+TEST_F(CatalogTest, TheChannelIdComesFromTheRegistryWhenTheChannelNamesAValue) {
+    Put("config/caromble/CurrentUser.ini", "[Software\\Channel]\r\nText=from-registry\r\nNumber=77\r\n");
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    struct Case {
+        const char* name;
+        int isInt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Text", 0, "from-registry"}, {"Number", 1, "77"}, {"Missing", 0, ""}, {"Missing", 1, "0"}, {"", 0, "chan-7"},
+    };
+    for (const Case& c : cases) {
+        m_RequestsBefore += Requests().size();
+        Put("Data2.dat", std::string("[Channel]\nChannelID=chan-7\nChannelID RegKey=Software\\Channel\nChannelID "
+                                     "RegName=") +
+                             c.name + "\nChannelID RegIsInt=" + std::to_string(c.isInt) +
+                             "\nCatalog URL=" + Url("/gateway/catalog.php") + "\n");
+        CWebTransfer* transfer = CreateCatalogRequest();
+        StartCatalogRequest(*transfer);
+        PollUntilDone(*transfer);
+        delete transfer;
+        const auto requests = Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Field("ChannelID"), c.expected) << c.name << " " << c.isInt;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(CatalogTest, TheChannelSettingsAreReadFromTheGamesFolder) {
+    SetOnlineFileFolder("");
+    const std::string folder = Text(GetModuleFolder());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(Text(MakeOnlineFilePath("Data2.dat")), folder + "Data2.dat");
+    EXPECT_EQ(std::string(GetChannelSettings().GetFileName()), folder + "Data2.dat");
+    SetOnlineFileFolder(m_Root.c_str());
+    EXPECT_EQ(Text(MakeOnlineFilePath("catalogx.bin")), m_Root + "/catalogx.bin");
+    // Without a channel setting the catalog is asked over https.
+    EXPECT_EQ(Text(GetCatalogURL()).rfind("https://", 0), 0u);
 }
 
 TEST_F(CatalogTest, TheReplyBecomesTheCatalogWithTheLocalSetsAfterIt) {

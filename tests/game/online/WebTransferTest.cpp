@@ -167,6 +167,18 @@ TEST_F(WebTransferTest, HostileAnswersAreRefused) {
     }
 }
 
+TEST_F(WebTransferTest, OnlyHttpAndHttpsAreSpoken) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/catalog.txt", "gopher://127.0.0.1/"}) {
+        CWebTransfer transfer;
+        transfer.Start(url);
+        PollUntilDone(transfer);
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_FALSE(reply->m_Success) << url;
+        EXPECT_FALSE(transfer.GetErrorText().IsEmpty()) << url;
+        EXPECT_EQ(transfer.GetReplyBuffer()->GetLength(), 0u) << url;
+    }
+}
+
 TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
     struct Case {
         const char* text;
