@@ -177,8 +177,12 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
             stats->StoreURLDirectory(*reply);
         // The session id is a credential: the cache is readable by the user alone.
         std::string error;
-        WriteFileDurably(MakeOnlineFilePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(), nullptr,
-                         &error, 0600);
+        if (!WriteFileDurably(MakeOnlineFilePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
+                              nullptr, &error, 0600)) {
+            // The reason names the file, never its content.
+            const std::string message = "The catalog could not be kept for use without a connection: " + error;
+            LogProgressMessage(message.c_str());
+        }
         if (reply->m_SessionID.IsNotEmpty() && reply->m_SessionID.Compare(stats->m_SessionID) != 0) {
             stats->m_SessionID = reply->m_SessionID;
             stats->Save();
