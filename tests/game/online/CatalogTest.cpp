@@ -186,6 +186,9 @@ TEST_F(CatalogTest, AGoodReplyIsKeptByteForByteAndTheProfileTakesItsSessionAndUR
     CJString error;
     ASSERT_TRUE(saved.ReadFile(Path("Stats.dat").c_str(), error)) << error.GetText();
     EXPECT_EQ(Text(saved.m_SessionID), session);
+    ASSERT_NE(saved.m_URLDirectory, nullptr);
+    ASSERT_TRUE(saved.m_URLDirectory->IsKindOf(CCatalogWebResponse::SGetClassInfo()));
+    EXPECT_EQ(Text(static_cast<CCatalogWebResponse*>(saved.m_URLDirectory)->m_RateURL), Url("/gateway/rate.php"));
     // The copy kept by the next save is the player's alone too, even when the file was readable by others.
     chmod(Path("Stats.dat").c_str(), 0644);
     ASSERT_TRUE(GetStats()->Save());

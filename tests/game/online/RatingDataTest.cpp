@@ -132,3 +132,23 @@ TEST_F(RatingDataTest, MarkingCreatesMissingRecordsAndMarksOnlyWhatWasSent) {
     EXPECT_TRUE(a->m_DidSend) << "progress alone takes no part";
     EXPECT_NE(player->FindStatsForRoundSet("B")->m_RatingData, nullptr);
 }
+
+TEST_F(RatingDataTest, RatingsTravelWithTheProfile) {
+    CRatingData* rating = RatingFor(*GetStats()->GetCurrentPlayer(), "Crystal Caves");
+    rating->SetOverallRating(12);
+    rating->SetTags("Kids;Space Race");
+    rating->SetPercentComplete(75);
+    ASSERT_TRUE(GetStats()->Save());
+    CStats saved;
+    CJString error;
+    ASSERT_TRUE(saved.ReadFile(Path("Stats.dat").c_str(), error)) << error.GetText();
+    CPlayerStatsForRoundSet* record = saved.GetCurrentPlayer()->FindStatsForRoundSet("Crystal Caves");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->m_RatingData, nullptr);
+    ASSERT_TRUE(record->m_RatingData->IsKindOf(CRatingData::SGetClassInfo()));
+    const auto* read = static_cast<CRatingData*>(record->m_RatingData);
+    EXPECT_FALSE(read->m_DidSend);
+    EXPECT_EQ(read->m_OverallRating, 12);
+    EXPECT_STREQ(read->m_Tags.GetText(), "Kids;Space Race");
+    EXPECT_EQ(read->m_PercentComplete, 75);
+}
