@@ -18,6 +18,7 @@
 FILE* OnlineTest::s_Service = nullptr;
 int OnlineTest::s_Port = 0;
 int OnlineTest::s_ClosedPort = 0;
+int OnlineTest::s_TlsPort = 0;
 std::string OnlineTest::s_RecordFolder;
 
 namespace {
@@ -75,7 +76,8 @@ void OnlineTest::SetUpTestSuite() {
         "exec python3 '" CAROMBLE_SOURCE_DIR "/tests/game/online/catalog_service.py' '" + s_RecordFolder + "'";
     s_Service = popen(command.c_str(), "r");
     ASSERT_NE(s_Service, nullptr);
-    ASSERT_EQ(fscanf(s_Service, "PORT %d CLOSED %d", &s_Port, &s_ClosedPort), 2) << "the catalog service did not start";
+    ASSERT_EQ(fscanf(s_Service, "PORT %d CLOSED %d TLS %d", &s_Port, &s_ClosedPort, &s_TlsPort), 3)
+        << "the catalog service did not start";
 }
 
 void OnlineTest::TearDownTestSuite() {

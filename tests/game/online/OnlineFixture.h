@@ -45,6 +45,8 @@ protected:
     static FILE* s_Service;
     static int s_Port;
     static int s_ClosedPort;
+    // The service over https with a certificate nobody vouches for (0 when it could not be made).
+    static int s_TlsPort;
     static std::string s_RecordFolder;
     size_t m_RequestsBefore = 0;
 };

@@ -179,6 +179,20 @@ TEST_F(WebTransferTest, OnlyHttpAndHttpsAreSpoken) {
     }
 }
 
+TEST_F(WebTransferTest, AnHttpsServiceWithACertificateNobodyVouchesForIsRefused) {
+    if (s_TlsPort == 0)
+        GTEST_SKIP() << "openssl could not make a certificate";
+    CWebTransfer transfer;
+    transfer.Start(("https://127.0.0.1:" + std::to_string(s_TlsPort) + "/gateway/catalog.php").c_str());
+    PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_NE(std::string(reply->m_ErrorMessage.GetText()).find("certificate"), std::string::npos)
+        << reply->m_ErrorMessage.GetText();
+    EXPECT_TRUE(Requests().empty()) << "nothing was sent to it";
+}
+
 TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
     struct Case {
         const char* text;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A catalog service on loopback for the online tests.
 
-It listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CLOSED <port>", the second
-being a port bound without listening, where every connection is refused. It serves the catalog reply (the reply
+It listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CLOSED <port> TLS <port>":
+the second is a port bound without listening, where every connection is refused, the third the same service over
+https with a self-signed certificate (0 without openssl). It serves the catalog reply (the reply
 object and its comma-separated lines), level-set downloads, preview pictures, the ratings upload and submissions,
 and writes every request it receives to the record folder given as its argument, one file per request, for the
 tests to check: the first line is the method and path, then one line per form field, "<name>\t<value>" with
@@ -16,6 +17,8 @@ import os
 import secrets
 import socket
 import socketserver
+import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -204,11 +207,36 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
             super().handle_error(request, client_address)
 
 
+def start_tls_server():
+    """The same service over https with a self-signed certificate, which no client may trust; 0 when openssl is
+    missing."""
+    if not RECORD_DIR:
+        return None
+    key = os.path.join(RECORD_DIR, "tls-key.pem")
+    cert = os.path.join(RECORD_DIR, "tls-cert.pem")
+    made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                           "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    if not made:
+        return None
+    server = Server(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True).start()
+    return server
+
+
 def main():
     server = Server(("127.0.0.1", 0), Handler)
     closed = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     closed.bind(("127.0.0.1", 0))
-    print("PORT %d CLOSED %d" % (server.server_address[1], closed.getsockname()[1]), flush=True)
+    try:
+        tls = start_tls_server()
+    except (OSError, ssl.SSLError):
+        tls = None
+    print("PORT %d CLOSED %d TLS %d" % (server.server_address[1], closed.getsockname()[1],
+                                         tls.server_address[1] if tls else 0), flush=True)
     parent = os.getppid()
 
     def watch_parent():
