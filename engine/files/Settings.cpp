@@ -88,6 +88,18 @@ bool CSettingsLocation::WriteString(const char* section, const char* key, const 
     return WriteIniString(m_FileName, section, key, value.ToPortableText().GetText());
 }
 
+int CSettingsLocation::ReadInt(const char* key, int defaultValue) const {
+    return ReadIniInt(m_FileName, m_Section, key, defaultValue);
+}
+
+bool CSettingsLocation::ReadBool(const char* key, bool defaultValue) const {
+    return ReadInt(key, defaultValue ? 1 : 0) != 0;
+}
+
+bool CSettingsLocation::WriteInt(const char* key, int value) const {
+    return WriteIniInt(m_FileName, m_Section, key, value);
+}
+
 CSettingsLocation& GetSettingsLocation() {
     static CSettingsLocation location(GetConfigIniName(), "Options");
     return location;

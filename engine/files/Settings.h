@@ -33,6 +33,11 @@ public:
     // form, so they survive the 8-bit file. Reads at most 255 characters.
     void ReadString(const char *key, CJString &value) const;
     bool WriteString(const char *section, const char *key, const CJString &value) const;
+    int ReadInt(const char *key, int defaultValue) const;
+    // The key read as an integer with the default 0 or 1: whether it is not 0.
+    bool ReadBool(const char *key, bool defaultValue) const;
+    // Written as a decimal integer in this location's section (a bool writes 0 or 1).
+    bool WriteInt(const char *key, int value) const;
 
 private:
     char m_FileName[kNameChars];

@@ -53,6 +53,8 @@
 #include "game/menus/ScoreBoardNumber.h"
 #include "game/menus/UILayout.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/online/CatalogWebResponse.h"
+#include "game/online/WebTransfer.h"
 #include "game/play/BallEffects.h"
 #include "game/play/CarombleStartup.h"
 #include "game/play/GeneralObjectArray.h"
@@ -224,6 +226,7 @@ void InstallProgressHooks(bool install) {
         hooks.m_BeginBusy = nullptr;
         hooks.m_EndBusy = nullptr;
         hooks.m_IsVorpellEdition = nullptr;
+        hooks.m_ApplyCatalogURL = nullptr;
         return;
     }
     hooks.m_GetPlayfieldBalls = []() -> uint32_t {
@@ -239,6 +242,7 @@ void InstallProgressHooks(bool install) {
             g_Caromble->EndBusy();
     };
     hooks.m_IsVorpellEdition = [] { return IsVorpellEdition(); };
+    hooks.m_ApplyCatalogURL = &ApplyChannelCatalogURL;
 }
 
 // The lists of other parts of the game that the progress records name their items in.
@@ -548,6 +552,8 @@ bool CCaromble::OnMessage(CMessage& message) {
 void CCaromble::Update(float step) {
     MarkUpdateStart();
     CStats::GetInstance().NoteGameStep();
+    // Web transfers advance once per frame and never wait.
+    GetWebTransfers().PollAll();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
     GetTimedCommandList().Advance(step);

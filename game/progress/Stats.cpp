@@ -265,7 +265,8 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
         error = "the unreadable profile could not be moved aside";
     } else {
         const CJString backup = Joined("", path, kBackupSuffix);
-        written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error);
+        // The profile holds the catalog session id, a credential: it is readable by the player alone.
+        written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error, 0600);
     }
     if (written) {
         m_SavePending = false;

@@ -1,0 +1,349 @@
+// The catalog lines and the catalog: reading a reply's lines, keeping the good reply in "catalogx.bin", reading
+// it back without a connection, completing the list with local round sets and indexing their tags.
+#include "game/online/Catalog.h"
+
+#include "engine/files/File.h"
+#include "engine/files/Settings.h"
+#include "engine/frames/Frame.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/JStringProperty.h"
+#include "engine/object/NumericProperties.h"
+#include "engine/object/PObjectProperty.h"
+#include "engine/platform/DurableFile.h"
+#include "game/online/CatalogWebResponse.h"
+#include "game/online/RatingData.h"
+#include "game/online/WebTransfer.h"
+#include "game/progress/ProgressHooks.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+
+#include <string>
+
+namespace {
+
+bool g_CatalogOnline = false;
+CPropertyArrayProperty* g_LevelSetsProperty = nullptr;
+
+void AddText(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored) {
+    info->AddProperty(new CJStringProperty(name, offset, size, ignored));
+}
+
+void AddUint(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored) {
+    info->AddProperty(new CUintProperty(name, offset, size, ignored, kPropertyNormal, 0, nullptr, 0, 0));
+}
+
+void AddInt(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored) {
+    info->AddProperty(new CIntProperty(name, offset, size, ignored, kPropertyNormal, 0, nullptr, 0, 0));
+}
+
+void AddFloat(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored) {
+    info->AddProperty(new CFloatProperty(name, offset, size, ignored, kPropertyNormal, 0.0f, nullptr, 0.0f, 0.0f, 0));
+}
+
+void RegisterCatalogLine() {
+    using C = CCatalogLineFromServer;
+    CClassInfo* info = C::SGetClassInfo();
+    AddUint(info, "ID", PROPERTY_MEMBER(C, m_ID));
+    AddText(info, "Name", PROPERTY_MEMBER(C, m_Name));
+    AddText(info, "Description", PROPERTY_MEMBER(C, m_Description));
+    AddText(info, "Author", PROPERTY_MEMBER(C, m_Author));
+    AddText(info, "Tags", PROPERTY_MEMBER(C, m_Tags));
+    AddText(info, "imageurl", PROPERTY_MEMBER(C, m_ImageURL));
+    AddUint(info, "Rounds", PROPERTY_MEMBER(C, m_Rounds));
+    AddText(info, "Date", PROPERTY_MEMBER(C, m_Date));
+    AddFloat(info, "overall_rating", PROPERTY_MEMBER(C, m_OverallRating));
+    AddInt(info, "overall_ratings", PROPERTY_MEMBER(C, m_OverallRatings));
+    AddFloat(info, "fun_rating", PROPERTY_MEMBER(C, m_FunRating));
+    AddInt(info, "fun_ratings", PROPERTY_MEMBER(C, m_FunRatings));
+    AddFloat(info, "graphics_rating", PROPERTY_MEMBER(C, m_GraphicsRating));
+    AddInt(info, "graphics_ratings", PROPERTY_MEMBER(C, m_GraphicsRatings));
+    AddUint(info, "Downloads", PROPERTY_MEMBER(C, m_Downloads));
+    AddUint(info, "GameVersion", PROPERTY_MEMBER(C, m_GameVersion));
+    AddInt(info, "Featured", PROPERTY_MEMBER(C, m_Featured));
+    info->AddProperty(
+        new CBoolProperty("Prerelease", PROPERTY_MEMBER(C, m_Prerelease), kPropertyNormal, false, nullptr));
+    AddText(info, "also_like", PROPERTY_MEMBER(C, m_AlsoLike));
+    AddUint(info, "required_build", PROPERTY_MEMBER(C, m_RequiredBuild));
+}
+
+void RegisterCatalog() {
+    g_LevelSetsProperty = new CPropertyArrayProperty(
+        "LevelSets", PROPERTY_ARRAY_MEMBER(CCatalog, m_LevelSets), false,
+        new CPObjectProperty("LevelSet", 0, sizeof(CObject*), 0, CCatalogLineFromServer::SGetClassInfo()),
+        kPropertyNormal, nullptr);
+    CCatalog::SGetClassInfo()->AddProperty(g_LevelSetsProperty);
+}
+
+void BeginBusy() {
+    if (GetProgressHooks().m_BeginBusy != nullptr)
+        GetProgressHooks().m_BeginBusy();
+}
+
+void EndBusy() {
+    if (GetProgressHooks().m_EndBusy != nullptr)
+        GetProgressHooks().m_EndBusy();
+}
+
+// The whole cache file in memory; null when it is missing, unreadable or larger than any catalog reply.
+CMemFileBuf* ReadCacheFile(const CJString& path) {
+    CFile file;
+    if (!file.Open(path.GetText(), FILE_READ | FILE_ABSOLUTE | FILE_QUIET))
+        return nullptr;
+    const int64_t size = file.GetSize();
+    if (size < 0 || size > static_cast<int64_t>(kMaxCatalogReplyBytes)) {
+        file.Close();
+        return nullptr;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const bool read = file.Read(bytes.data(), bytes.size()) == bytes.size();
+    file.Close();
+    if (!read)
+        return nullptr;
+    auto* buffer = new CMemFileBuf();
+    buffer->Write(bytes.data(), bytes.size());
+    buffer->Seek(0);
+    return buffer;
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CCatalogLineFromServer, CObject::SGetClassInfo(), 1.0f, false, RegisterCatalogLine);
+IMPLEMENT_CLASS_INFO(CCatalog, CObject::SGetClassInfo(), 1.0f, false, RegisterCatalog);
+
+CCatalogLineFromServer::CCatalogLineFromServer() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CCatalogLineFromServer::~CCatalogLineFromServer() {
+    DestroyPropertyMembers(SGetClassInfo());
+    delete m_PreviewImage;
+}
+
+CCatalog::CCatalog() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CCatalog::~CCatalog() {
+    delete m_Response;
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+CCatalog& CCatalog::GetInstance() {
+    static CCatalog s_Catalog;
+    return s_Catalog;
+}
+
+void CCatalog::SetResponse(CWebResponse* response) {
+    delete m_Response;
+    m_Response = response;
+    if (response == nullptr || !response->m_Success)
+        g_CatalogOnline = false;
+}
+
+int CCatalog::FindLevelSet(const CJString& name) const {
+    for (int i = 0; i < m_LevelSets.GetCount(); ++i)
+        if (m_LevelSets.m_Data[i]->m_Name.CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+CCatalogLineFromServer* CCatalog::FindLevelSetByName(const CJString& name) const {
+    const int index = FindLevelSet(name);
+    return index >= 0 ? m_LevelSets.m_Data[index] : nullptr;
+}
+
+CCatalogLineFromServer* CCatalog::FindLevelSetById(uint32_t id) const {
+    for (CCatalogLineFromServer* line : m_LevelSets)
+        if (line->m_ID == id)
+            return line;
+    return nullptr;
+}
+
+void CCatalog::AppendLine(CCatalogLineFromServer* line) {
+    *static_cast<CCatalogLineFromServer**>(g_LevelSetsProperty->AppendElement(this)) = line;
+}
+
+void CCatalog::RemoveAllLines() {
+    g_LevelSetsProperty->SetCount(this, 0);
+}
+
+void CCatalog::ReceiveReply(CWebTransfer& transfer) {
+    CWebResponse* reply = transfer.GetResponse();
+    CMemFileBuf* buffer = transfer.TakeReplyBuffer();
+    SetResponse(reply);
+    if (reply->m_Success && buffer != nullptr) {
+        CStats* stats = GetStats();
+        if (reply->IsKindOf(CCatalogWebResponse::SGetClassInfo()))
+            stats->StoreURLDirectory(*reply);
+        // The session id is a credential: the cache is readable by the user alone.
+        std::string error;
+        if (!WriteFileDurably(MakeOnlineFilePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
+                              nullptr, &error, 0600)) {
+            // The reason names the file, never its content.
+            const std::string message = "The catalog could not be kept for use without a connection: " + error;
+            LogProgressMessage(message.c_str());
+        }
+        if (reply->m_SessionID.IsNotEmpty() && reply->m_SessionID.Compare(stats->m_SessionID) != 0) {
+            stats->m_SessionID = reply->m_SessionID;
+            stats->Save();
+        }
+        m_LoadedFromServer = true;
+        ReadLines(*buffer);
+    }
+    delete buffer;
+    AddLocalLevelSets();
+}
+
+void CCatalog::LoadCache() {
+    BeginBusy();
+    if (CMemFileBuf* buffer = ReadCacheFile(MakeOnlineFilePath(kCacheFileName))) {
+        CJString error;
+        CObject* header = ReadExpectedObject(*buffer, CWebResponse::SGetClassInfo(), error);
+        auto* response = static_cast<CWebResponse*>(header);
+        if (response == nullptr) {
+            // The header is kept so that the window reports the damaged cache once.
+            response = new CCatalogWebResponse();
+            response->SetDefaults();
+            response->m_ErrorMessage = "The saved catalog \"";
+            response->m_ErrorMessage += kCacheFileName;
+            response->m_ErrorMessage += "\" could not be read: ";
+            response->m_ErrorMessage += error;
+        }
+        SetResponse(response);
+        if (response->m_Success)
+            ReadLines(*buffer);
+        delete buffer;
+    }
+    AddLocalLevelSets();
+    EndBusy();
+}
+
+void CCatalog::ReadLines(CMemFileBuf& buffer) {
+    CJString header;
+    buffer.ReadLine(header);
+    std::vector<CJString> names;
+    SplitString(header, ',', names);
+    CClassInfo* info = CCatalogLineFromServer::SGetClassInfo();
+    std::vector<CProperty*> columns;
+    for (const CJString& name : names) {
+        CJString trimmed(name);
+        trimmed.TrimLeft();
+        trimmed.TrimRight();
+        columns.push_back(trimmed.IsEmpty() ? nullptr : info->FindProperty(trimmed));
+    }
+    RemoveAllLines();
+    CJString text;
+    std::vector<CJString> fields;
+    while (buffer.ReadLine(text)) {
+        auto* line = new CCatalogLineFromServer();
+        line->SetDefaults();
+        SplitString(text, ',', fields);
+        for (size_t i = 0; i < fields.size() && i < columns.size(); ++i)
+            if (columns[i] != nullptr)
+                columns[i]->ParseValue(line, fields[i], nullptr);
+        line->m_Name.ReplaceChar(';', ',');
+        // The name becomes a file name when the set is downloaded: a name that reaches into folders is refused.
+        if (line->m_Name.FindChar('/') >= 0 || line->m_Name.FindChar('\\') >= 0) {
+            delete line;
+            continue;
+        }
+        line->m_Installed = GetRoundSetList().Find(line->m_Name) >= 0;
+        IndexTags(*line);
+        AppendLine(line);
+    }
+}
+
+void CCatalog::AddLocalLevelSets() {
+    BeginBusy();
+    const bool serverLines = m_LevelSets.GetCount() > 0;
+    CRoundSetList& sets = GetRoundSetList();
+    for (int i = 0; i < sets.GetCount(); ++i) {
+        const CJString itemName = sets.GetItemNameString(i);
+        const CJString fileName(GetFileNameFromPath(itemName.GetText()));
+        if (itemName.CompareNoCaseN("Rounds/Planet", 13) == 0 || fileName.CompareNoCase("Brick Layers") == 0 ||
+            FindLevelSet(fileName) >= 0)
+            continue;
+        auto* line = new CCatalogLineFromServer();
+        line->SetDefaults();
+        if (CRoundSetInfoCacheItem* summary = GetRoundSetInfoCache().GetItemForRoundSet(i)) {
+            line->m_Name = summary->m_FileName;
+            line->m_Author = summary->m_Author;
+            line->m_Description = summary->m_Description;
+            line->m_Rounds = summary->m_TotalRoundsInSet;
+        }
+        if (line->m_Name.IsEmpty())
+            line->m_Name = fileName;
+        line->m_GameVersion = 3;
+        if (serverLines)
+            line->m_Tags = "Not on Server";
+        if (fileName.CompareNoCase("Examples") == 0) {
+            if (line->m_Tags.IsNotEmpty())
+                line->m_Tags += ";";
+            line->m_Tags += "Examples";
+        }
+        line->m_Installed = true;
+        line->m_PreviewAllowed = false;
+        IndexTags(*line);
+        AppendLine(line);
+    }
+    EndBusy();
+}
+
+void CCatalog::IndexTags(const CCatalogLineFromServer& line) {
+    std::vector<CJString> pieces;
+    SplitString(line.m_Tags, ';', pieces);
+    CDynamicList& tags = GetTagList();
+    for (CJString& piece : pieces) {
+        bool known = false;
+        for (int i = 0; i < tags.GetCount() && !known; ++i)
+            known = tags.GetItemNameString(i).CompareNoCase(piece) == 0;
+        if (known)
+            continue;
+        piece.MakeLower();
+        piece.CapitalizeWords();
+        tags.Add(piece);
+    }
+}
+
+bool IsCatalogOnline() {
+    return g_CatalogOnline;
+}
+
+void SetCatalogOnline() {
+    g_CatalogOnline = true;
+}
+
+void SplitString(const CJString& text, char separator, std::vector<CJString>& list) {
+    list.clear();
+    int start = 0;
+    const int length = text.GetLength();
+    for (;;) {
+        const int end = text.FindChar(static_cast<unsigned char>(separator), start);
+        if (end < 0)
+            break;
+        list.push_back(text.Mid(start, end - start));
+        start = end + 1;
+    }
+    if (start < length)
+        list.push_back(text.Mid(start));
+}
+
+CJString JoinStrings(const char* separator, const std::vector<CJString>& list) {
+    CJString text;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += list[i];
+    }
+    return text;
+}
+
+void AppendUniqueStrings(std::vector<CJString>& list, const std::vector<CJString>& other) {
+    for (const CJString& text : other) {
+        bool held = false;
+        for (const CJString& existing : list)
+            held = held || existing.CompareNoCase(text) == 0;
+        if (!held)
+            list.push_back(text);
+    }
+}

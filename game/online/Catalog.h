@@ -1,0 +1,111 @@
+// The program's catalog of level sets: the lines the catalog service listed in its last reply (or in the reply
+// kept in "catalogx.bin" for use without a connection), completed with the round sets installed here that the
+// service did not list, and the index of the tags they carry.
+#pragma once
+
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+class CFrame;
+class CMemFileBuf;
+class CWebResponse;
+class CWebTransfer;
+
+// One level set of the catalog: its properties are the columns of the catalog reply.
+class CCatalogLineFromServer : public CObject {
+public:
+    CCatalogLineFromServer();
+    ~CCatalogLineFromServer() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    uint32_t m_ID = 0;
+    CJString m_Name;
+    CJString m_Description;
+    CJString m_Author;
+    CJString m_Tags;
+    CJString m_ImageURL;
+    uint32_t m_Rounds = 0;
+    CJString m_Date;
+    float m_OverallRating = 0;
+    int32_t m_OverallRatings = 0;
+    float m_FunRating = 0;
+    int32_t m_FunRatings = 0;
+    float m_GraphicsRating = 0;
+    int32_t m_GraphicsRatings = 0;
+    uint32_t m_Downloads = 0;
+    uint32_t m_GameVersion = 0;
+    int32_t m_Featured = 0;
+    bool m_Prerelease = false;
+    CJString m_AlsoLike;
+    uint32_t m_RequiredBuild = 0;
+
+    // Run-time state, not saved.
+    CFrame* m_PreviewImage = nullptr;
+    bool m_Installed = false;
+    bool m_PreviewAllowed = true;
+    CWebTransfer* m_RunningDownload = nullptr;
+    bool m_RatedOverall = false;
+    bool m_RatedGameplay = false;
+    bool m_RatedVisuals = false;
+    float m_ShownOverall = 0;
+    float m_ShownGameplay = 0;
+    float m_ShownVisuals = 0;
+    int32_t m_PlayedPercent = 0;
+    CJString m_AllTags;
+};
+
+class CCatalog : public CObject {
+public:
+    static constexpr const char* kCacheFileName = "catalogx.bin";
+
+    CCatalog();
+    ~CCatalog() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    static CCatalog& GetInstance();
+
+    // Keeps the reply (the catalog owns it); a missing or failed reply takes the catalog offline.
+    void SetResponse(CWebResponse* response);
+    CWebResponse* GetResponse() const { return m_Response; }
+    bool IsLoadedFromServer() const { return m_LoadedFromServer; }
+
+    int FindLevelSet(const CJString& name) const;
+    CCatalogLineFromServer* FindLevelSetByName(const CJString& name) const;
+    CCatalogLineFromServer* FindLevelSetById(uint32_t id) const;
+    int GetCount() const { return m_LevelSets.GetCount(); }
+    CCatalogLineFromServer* GetAt(int index) const { return m_LevelSets.m_Data[index]; }
+
+    // Turns a finished catalog transfer into the catalog; keeps a good reply in "catalogx.bin".
+    void ReceiveReply(CWebTransfer& transfer);
+    // Fills the catalog from "catalogx.bin" and the local round sets.
+    void LoadCache();
+    // Reads the comma-separated header and lines from the buffer's position to its end, replacing every line.
+    void ReadLines(CMemFileBuf& buffer);
+    void AddLocalLevelSets();
+    static void IndexTags(const CCatalogLineFromServer& line);
+    // Deletes every line.
+    void RemoveAllLines();
+
+    CPropertyArray<CCatalogLineFromServer*> m_LevelSets;
+
+private:
+    void AppendLine(CCatalogLineFromServer* line);
+
+    bool m_LoadedFromServer = false;
+    CWebResponse* m_Response = nullptr;
+};
+
+bool IsCatalogOnline();
+void SetCatalogOnline();
+
+// The pieces between the separators (empty ones between two adjacent separators included, a trailing one adding
+// none); the list is emptied first.
+void SplitString(const CJString& text, char separator, std::vector<CJString>& list);
+CJString JoinStrings(const char* separator, const std::vector<CJString>& list);
+// Appends each string of other that the list does not hold, compared without regard to case.
+void AppendUniqueStrings(std::vector<CJString>& list, const std::vector<CJString>& other);

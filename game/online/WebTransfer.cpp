@@ -1,0 +1,367 @@
+// The web transfer over libcurl's easy and multi interfaces, the reply object base class, the per-frame transfer
+// list and the silent reader of reply objects. Only http and https are spoken, for the request and for every
+// redirect; certificates are checked against the system's store; a stalled or oversized reply ends the transfer
+// with an error instead of holding or filling memory. Nothing sent or received is ever logged.
+#include "game/online/WebTransfer.h"
+
+#include "engine/app/VideoSettings.h"
+#include "engine/files/File.h"
+#include "engine/files/Localization.h"
+#include "engine/files/ObjectStream.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Command.h"
+#include "engine/object/JStringProperty.h"
+#include "engine/object/NumericProperties.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool g_GlobalInitDone = false;
+bool g_GlobalInitFailed = false;
+
+CLocalizedString g_HttpResponseCodeText("HTTP Response code: ");
+
+void InitialiseLibcurlOnce() {
+    if (g_GlobalInitDone)
+        return;
+    g_GlobalInitDone = true;
+    g_GlobalInitFailed = curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK;
+    std::atexit(&WebGlobalCleanup);
+}
+
+void RegisterWebResponse() {
+    CClassInfo* info = CWebResponse::SGetClassInfo();
+    info->AddProperty(new CJStringProperty("SessionID", PROPERTY_MEMBER(CWebResponse, m_SessionID)));
+    info->AddProperty(
+        new CBoolProperty("Success", PROPERTY_MEMBER(CWebResponse, m_Success), kPropertyNormal, false, nullptr));
+    info->AddProperty(new CJStringProperty("ErrorMessage", PROPERTY_MEMBER(CWebResponse, m_ErrorMessage)));
+}
+
+CURL* Easy(void* handle) {
+    return static_cast<CURL*>(handle);
+}
+
+CURLM* Multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
+
+curl_mime* Form(void* handle) {
+    return static_cast<curl_mime*>(handle);
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CWebResponse, CObject::SGetClassInfo(), 1.0f, false, RegisterWebResponse);
+
+CWebResponse::CWebResponse() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CWebResponse::~CWebResponse() {
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+size_t WebWriteCallback(char* data, size_t size, size_t count, void* transferPointer) {
+    auto* transfer = static_cast<CWebTransfer*>(transferPointer);
+    const size_t bytes = size * count;
+    if (bytes == 0)
+        return 0;
+    CMemFileBuf* reply = transfer->m_Reply;
+    if (reply == nullptr)
+        return 0;
+    if (reply->GetLength() + bytes > transfer->m_MaxBodyBytes) {
+        // Returning less than was given makes libcurl end the transfer with a write error.
+        transfer->m_BodyTooLarge = true;
+        return 0;
+    }
+    reply->Seek(static_cast<int64_t>(reply->GetLength()));
+    return reply->Write(data, bytes);
+}
+
+int WebProgressCallback(void* transferPointer, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
+                        int64_t uploaded) {
+    auto* transfer = static_cast<CWebTransfer*>(transferPointer);
+    transfer->m_DownloadTotal = static_cast<double>(downloadTotal);
+    transfer->m_Downloaded = static_cast<double>(downloaded);
+    transfer->m_UploadTotal = static_cast<double>(uploadTotal);
+    transfer->m_Uploaded = static_cast<double>(uploaded);
+    return 0;
+}
+
+namespace {
+
+int XferInfo(void* transfer, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+             curl_off_t uploaded) {
+    return WebProgressCallback(transfer, downloadTotal, downloaded, uploadTotal, uploaded);
+}
+
+} // namespace
+
+CWebTransfer::CWebTransfer() {
+    InitialiseLibcurlOnce();
+    m_Multi = curl_multi_init();
+    m_Easy = curl_easy_init();
+    m_UserAgent = GetTitleAndVersionString();
+}
+
+CWebTransfer::~CWebTransfer() {
+    if (m_Easy != nullptr) {
+        if (m_Multi != nullptr)
+            curl_multi_remove_handle(Multi(m_Multi), Easy(m_Easy));
+        curl_easy_cleanup(Easy(m_Easy));
+    }
+    if (m_Multi != nullptr)
+        curl_multi_cleanup(Multi(m_Multi));
+    if (m_Form != nullptr)
+        curl_mime_free(Form(m_Form));
+    delete m_Completion;
+    delete m_Reply;
+}
+
+void CWebTransfer::SetCompletionCommand(CCommand* command) {
+    delete m_Completion;
+    m_Completion = command;
+}
+
+void CWebTransfer::AddFormString(const char* name, const char* value) {
+    if (m_Easy == nullptr)
+        return;
+    if (m_Form == nullptr)
+        m_Form = curl_mime_init(Easy(m_Easy));
+    curl_mimepart* part = curl_mime_addpart(Form(m_Form));
+    curl_mime_name(part, name);
+    curl_mime_data(part, value != nullptr ? value : "", CURL_ZERO_TERMINATED);
+}
+
+void CWebTransfer::AddFormString(const char* name, const CJString& value) {
+    AddFormString(name, value.GetText());
+}
+
+void CWebTransfer::AddFormString(const char* name, int32_t value) {
+    CJString text;
+    text.Format("%d", value);
+    AddFormString(name, text.GetText());
+}
+
+void CWebTransfer::AddFormFile(const char* name, const char* path) {
+    if (m_Easy == nullptr || path == nullptr)
+        return;
+    if (m_Form == nullptr)
+        m_Form = curl_mime_init(Easy(m_Easy));
+    curl_mimepart* part = curl_mime_addpart(Form(m_Form));
+    curl_mime_name(part, name);
+    curl_mime_filedata(part, path);
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* last = std::max(slash, backslash);
+    curl_mime_filename(part, last != nullptr ? last + 1 : path);
+}
+
+void CWebTransfer::SetTimeouts(long connectSeconds, long stallSeconds) {
+    m_ConnectSeconds = connectSeconds;
+    m_StallSeconds = stallSeconds;
+}
+
+void CWebTransfer::Start(const CJString& url) {
+    m_URL = url;
+    m_Done = false;
+    m_ResponseCode = 0;
+    m_ErrorText.Empty();
+    m_BodyTooLarge = false;
+    if (m_Reply == nullptr)
+        m_Reply = new CMemFileBuf();
+    if (m_Easy == nullptr)
+        return;
+    CURL* easy = Easy(m_Easy);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebWriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &XferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_ConnectSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_StallSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, m_UserAgent.GetText());
+    curl_easy_setopt(easy, CURLOPT_URL, m_URL.GetText());
+    if (!m_PostData.IsEmpty())
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_PostData.GetText());
+    if (m_Form != nullptr)
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, Form(m_Form));
+    if (m_Multi != nullptr)
+        curl_multi_add_handle(Multi(m_Multi), easy);
+}
+
+void CWebTransfer::Poll() {
+    int running = 0;
+    if (m_Easy != nullptr && m_Multi != nullptr)
+        curl_multi_perform(Multi(m_Multi), &running);
+    if (m_Done)
+        return;
+    m_Done = running == 0;
+    if (!m_Done)
+        return;
+    if (m_Multi != nullptr) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi(m_Multi), &left)) {
+            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
+                m_ErrorText = curl_easy_strerror(message->data.result);
+                // A body announced larger than the cap is refused before it arrives.
+                if (message->data.result == CURLE_FILESIZE_EXCEEDED)
+                    m_BodyTooLarge = true;
+            }
+        }
+    }
+    if (m_BodyTooLarge)
+        m_ErrorText.Format("The reply is larger than the %u bytes allowed", static_cast<unsigned>(m_MaxBodyBytes));
+    if (m_Easy != nullptr) {
+        long code = 0;
+        curl_easy_getinfo(Easy(m_Easy), CURLINFO_RESPONSE_CODE, &code);
+        m_ResponseCode = static_cast<int32_t>(code);
+        char* type = nullptr;
+        curl_easy_getinfo(Easy(m_Easy), CURLINFO_CONTENT_TYPE, &type);
+        m_ContentType = type != nullptr ? type : "";
+    } else {
+        m_ContentType = "none";
+        m_ResponseCode = -1;
+    }
+    if (m_Reply != nullptr)
+        m_Reply->Seek(0);
+    if (m_Completion != nullptr)
+        m_Completion->Execute();
+}
+
+float CWebTransfer::GetDownloadFraction() const {
+    return m_DownloadTotal > 0 ? static_cast<float>(m_Downloaded / m_DownloadTotal) : 0.0f;
+}
+
+float CWebTransfer::GetUploadFraction() const {
+    return m_UploadTotal > 0 ? static_cast<float>(m_Uploaded / m_UploadTotal) : 0.0f;
+}
+
+CMemFileBuf* CWebTransfer::TakeReplyBuffer() {
+    CMemFileBuf* reply = m_Reply;
+    m_Reply = nullptr;
+    return reply;
+}
+
+CWebResponse* CWebTransfer::GetResponse() {
+    CObject* object = nullptr;
+    // A failed transfer's partial body is not trusted as a reply.
+    if (m_Reply != nullptr && m_Reply->GetLength() > 0 && m_ErrorText.IsEmpty()) {
+        CJString ignored;
+        object = ReadExpectedObject(*m_Reply, CWebResponse::SGetClassInfo(), ignored);
+    }
+    if (object != nullptr)
+        return static_cast<CWebResponse*>(object);
+    auto* response = new CWebResponse();
+    response->SetDefaults();
+    if (m_ErrorText.IsNotEmpty()) {
+        response->m_ErrorMessage = m_ErrorText;
+    } else {
+        response->m_ErrorMessage = g_HttpResponseCodeText;
+        response->m_ErrorMessage.AppendFormat("%d", m_ResponseCode);
+    }
+    response->m_Success = false;
+    return response;
+}
+
+void CWebTransferList::Add(CWebTransfer* transfer) {
+    if (transfer != nullptr)
+        m_Transfers.push_back(transfer);
+}
+
+bool CWebTransferList::Remove(CWebTransfer* transfer) {
+    auto found = std::find(m_Transfers.begin(), m_Transfers.end(), transfer);
+    if (found == m_Transfers.end())
+        return false;
+    m_Transfers.erase(found);
+    delete transfer;
+    return true;
+}
+
+void CWebTransferList::PollAll() {
+    // A completion may remove its own transfer (or others before it), so the index is checked on every step.
+    for (size_t i = m_Transfers.size(); i-- > 0;) {
+        if (i < m_Transfers.size())
+            m_Transfers[i]->Poll();
+    }
+}
+
+void CWebTransferList::Clear() {
+    while (!m_Transfers.empty()) {
+        CWebTransfer* last = m_Transfers.back();
+        m_Transfers.pop_back();
+        delete last;
+    }
+}
+
+CWebTransferList& GetWebTransfers() {
+    static CWebTransferList* s_List = new CWebTransferList();
+    return *s_List;
+}
+
+CJString UrlEscape(const CJString& text) {
+    InitialiseLibcurlOnce();
+    char* escaped = curl_easy_escape(nullptr, text.GetText(), 0);
+    if (escaped == nullptr)
+        return CJString();
+    CJString result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
+void WebGlobalCleanup() {
+    static bool s_Cleaned = false;
+    if (s_Cleaned || !g_GlobalInitDone || g_GlobalInitFailed)
+        return;
+    s_Cleaned = true;
+    curl_global_cleanup();
+}
+
+CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error) {
+    const int64_t start = buffer.Tell();
+    CObjectStream stream;
+    // A view of the same bytes that the stream may delete; the buffer keeps its block.
+    stream.OpenMemory(new CMemFileBuf(const_cast<uint8_t*>(buffer.GetData()), buffer.GetLength(), false), FILE_READ,
+                      true);
+    stream.SetSilent(true);
+    stream.Seek(start);
+    CObject* object = nullptr;
+    CJString className;
+    if (!ReadClassNameLine(stream, className)) {
+        error = "the reply is empty";
+    } else {
+        CClassInfo* info = GetClassInfoList()->FindClass(className);
+        if (info == nullptr || !info->IsKindOf(expected) || info->IsAbstract()) {
+            error = "the reply is of an unexpected class";
+        } else {
+            object = info->CreateObject();
+            if (object != nullptr) {
+                object->SetDefaults();
+                if (!object->LoadFromStream(stream) || stream.HasError()) {
+                    error = stream.HasError() ? stream.GetErrorMessage() : CJString("the reply is damaged");
+                    delete object;
+                    object = nullptr;
+                }
+            } else {
+                error = "the reply's class could not be made";
+            }
+        }
+    }
+    buffer.Seek(object != nullptr ? stream.Tell() : start);
+    stream.Close();
+    return object;
+}

@@ -1,0 +1,133 @@
+// The program's one HTTP client: a transfer performs one GET or multipart POST over libcurl without ever blocking
+// the frame, driven by a poll from its owner once per frame, and runs its completion command inside the poll that
+// sees it finish. Every reply of the catalog service is an object text of the reply class; reading one accepts
+// only the class the caller expects, so nothing from outside decides what is made.
+#pragma once
+
+#include "engine/object/JString.h"
+#include "engine/object/MemoryPool.h"
+#include "engine/object/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CCommand;
+class CMemFileBuf;
+class CClassInfo;
+
+// The base of every reply object of the catalog service.
+class CWebResponse : public CObject {
+public:
+    CWebResponse();
+    ~CWebResponse() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    CJString m_SessionID;
+    bool m_Success = false;
+    CJString m_ErrorMessage;
+};
+
+class CWebTransfer : public CPooledClassBase {
+public:
+    // Bodies above this are refused unless the owner sets its own cap.
+    static constexpr size_t kDefaultMaxBodyBytes = 64u << 20;
+    static constexpr int kMaxRedirects = 5;
+    static constexpr long kDefaultConnectSeconds = 20;
+    // A transfer that moves less than a byte per second for this long is ended.
+    static constexpr long kDefaultStallSeconds = 30;
+
+    CWebTransfer();
+    ~CWebTransfer();
+    CWebTransfer(const CWebTransfer&) = delete;
+    CWebTransfer& operator=(const CWebTransfer&) = delete;
+
+    void SetCompletionCommand(CCommand* command);
+    void AddFormString(const char* name, const char* value);
+    void AddFormString(const char* name, const CJString& value);
+    void AddFormString(const char* name, int32_t value);
+    // The file is read when the request is sent; its part carries the name after the last folder separator.
+    void AddFormFile(const char* name, const char* path);
+    void SetPostData(const CJString& data) { m_PostData = data; }
+    // Limits of this transfer; set before Start.
+    void SetMaxBodyBytes(size_t bytes) { m_MaxBodyBytes = bytes; }
+    void SetTimeouts(long connectSeconds, long stallSeconds);
+
+    void Start(const CJString& url);
+    void Poll();
+
+    bool IsDone() const { return m_Done; }
+    bool Succeeded() const { return m_ResponseCode >= 200 && m_ResponseCode < 400; }
+    float GetDownloadFraction() const;
+    float GetUploadFraction() const;
+    CJString GetContentType() const { return m_ContentType; }
+    int32_t GetResponseCode() const { return m_ResponseCode; }
+    const CJString& GetErrorText() const { return m_ErrorText; }
+    const CJString& GetURL() const { return m_URL; }
+    const CJString& GetUserAgent() const { return m_UserAgent; }
+    // The reply body so far (null before Start or once taken).
+    CMemFileBuf* GetReplyBuffer() const { return m_Reply; }
+    CMemFileBuf* TakeReplyBuffer();
+    // A new reply object for the caller: the object at the buffer's position when it is a CWebResponse (the
+    // buffer is left just after it), else one made here with the error.
+    CWebResponse* GetResponse();
+
+private:
+    friend size_t WebWriteCallback(char* data, size_t size, size_t count, void* transfer);
+    friend int WebProgressCallback(void* transfer, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
+                                   int64_t uploaded);
+
+    void* m_Multi = nullptr;
+    void* m_Easy = nullptr;
+    void* m_Form = nullptr;
+    bool m_Done = false;
+    CCommand* m_Completion = nullptr;
+    CMemFileBuf* m_Reply = nullptr;
+    CJString m_PostData;
+    CJString m_URL;
+    CJString m_UserAgent;
+    double m_DownloadTotal = 0;
+    double m_Downloaded = 0;
+    double m_UploadTotal = 0;
+    double m_Uploaded = 0;
+    int32_t m_ResponseCode = 0;
+    CJString m_ContentType;
+    CJString m_ErrorText;
+    size_t m_MaxBodyBytes = kDefaultMaxBodyBytes;
+    bool m_BodyTooLarge = false;
+    long m_ConnectSeconds = kDefaultConnectSeconds;
+    long m_StallSeconds = kDefaultStallSeconds;
+};
+
+// Transfers polled together each frame, from the last to the first, so that a completion may remove its own.
+// The list owns its transfers.
+class CWebTransferList {
+public:
+    CWebTransferList() = default;
+    ~CWebTransferList() { Clear(); }
+    CWebTransferList(const CWebTransferList&) = delete;
+    CWebTransferList& operator=(const CWebTransferList&) = delete;
+
+    void Add(CWebTransfer* transfer);
+    // Deletes the transfer when the list holds it; false otherwise.
+    bool Remove(CWebTransfer* transfer);
+    void PollAll();
+    int GetCount() const { return static_cast<int>(m_Transfers.size()); }
+    void Clear();
+
+private:
+    std::vector<CWebTransfer*> m_Transfers;
+};
+
+// The transfers of the program that the game polls once per frame.
+CWebTransferList& GetWebTransfers();
+
+// Percent-encodes the text for a URL.
+CJString UrlEscape(const CJString& text);
+// Cleans libcurl's global state once at exit when its initialisation succeeded.
+void WebGlobalCleanup();
+
+// Reads one object of the expected class (or a subclass) from the buffer's position through a silent stream; the
+// buffer is left just after it. Any other class, an unknown class or a broken text gives null and the reason.
+CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error);

@@ -1,0 +1,376 @@
+// The catalog request and reply against the loopback service: the identification fields, the reply's lines,
+// "catalogx.bin", the session id and URL directory in the profile, the cache read back without a connection
+// and the local round sets that complete the list.
+#include "game/online/Catalog.h"
+#include "game/online/CatalogWebResponse.h"
+#include "game/online/RatingData.h"
+#include "game/online/WebTransfer.h"
+#include "tests/game/online/OnlineFixture.h"
+
+#include "engine/app/VideoSettings.h"
+#include "engine/object/ModulePath.h"
+#include "game/progress/Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::string Text(const CJString& text) {
+    return text.GetText();
+}
+
+unsigned FileMode(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+std::vector<std::string> KnownTags() {
+    std::vector<std::string> tags;
+    CDynamicList& list = GetTagList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        tags.push_back(list.GetItemNameString(i).GetText());
+    return tags;
+}
+
+} // namespace
+
+using CatalogTest = OnlineTest;
+
+TEST_F(CatalogTest, TheCatalogRequestSendsTheTwelveCommonFieldsInOrder) {
+    CStats* stats = GetStats();
+    stats->GetCurrentPlayer()->m_Name = "Ann";
+    stats->GetCurrentPlayer()->m_ExperiencePoints = 4321;
+    stats->m_SessionID = "old-session";
+    stats->m_ProgramLaunches = 7;
+    stats->m_FramesRunning = 1000;
+    stats->m_FramesPlayed = 600;
+    stats->m_FramesPlayedMouseMelee = 30;
+    FetchCatalog(Url("/gateway/catalog.php"));
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Channel", "Test Channel"},
+        {"ChannelID", "chan-7"},
+        {"Version", Text(GetVersionString())},
+        {"SessionID", "old-session"},
+        {"Player", "Ann"},
+        {"XP", "4321"},
+        {"Launch", "7"},
+        {"Running", "1000"},
+        {"Played", "600"},
+        {"PlayedMP", "30"},
+        {"Language", "English"},
+        {"Program", std::filesystem::path(Text(GetModulePath())).filename().string()},
+        {"CCatalogWebResponse", "1"},
+    };
+    EXPECT_EQ(requests[0].m_Fields, expected);
+    EXPECT_EQ(requests[0].m_Path, "/gateway/catalog.php");
+}
+
+TEST_F(CatalogTest, TheChannelIdComesFromTheRegistryWhenTheChannelNamesAValue) {
+    Put("config/caromble/CurrentUser.ini", "[Software\\Channel]\r\nText=from-registry\r\nNumber=77\r\n");
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    struct Case {
+        const char* name;
+        int isInt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Text", 0, "from-registry"}, {"Number", 1, "77"}, {"Missing", 0, ""}, {"Missing", 1, "0"}, {"", 0, "chan-7"},
+    };
+    for (const Case& c : cases) {
+        m_RequestsBefore += Requests().size();
+        Put("Data2.dat", std::string("[Channel]\nChannelID=chan-7\nChannelID RegKey=Software\\Channel\nChannelID "
+                                     "RegName=") +
+                             c.name + "\nChannelID RegIsInt=" + std::to_string(c.isInt) +
+                             "\nCatalog URL=" + Url("/gateway/catalog.php") + "\n");
+        CWebTransfer* transfer = CreateCatalogRequest();
+        StartCatalogRequest(*transfer);
+        PollUntilDone(*transfer);
+        delete transfer;
+        const auto requests = Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Field("ChannelID"), c.expected) << c.name << " " << c.isInt;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(CatalogTest, TheChannelSettingsAreReadFromTheGamesFolder) {
+    SetOnlineFileFolder("");
+    const std::string folder = Text(GetModuleFolder());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(Text(MakeOnlineFilePath("Data2.dat")), folder + "Data2.dat");
+    EXPECT_EQ(std::string(GetChannelSettings().GetFileName()), folder + "Data2.dat");
+    SetOnlineFileFolder(m_Root.c_str());
+    EXPECT_EQ(Text(MakeOnlineFilePath("catalogx.bin")), m_Root + "/catalogx.bin");
+    // Without a channel setting the catalog is asked over https.
+    EXPECT_EQ(Text(GetCatalogURL()).rfind("https://", 0), 0u);
+}
+
+TEST_F(CatalogTest, TheReplyBecomesTheCatalogWithTheLocalSetsAfterIt) {
+    FetchCatalog(Url("/gateway/catalog.php"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    ASSERT_NE(catalog.GetResponse(), nullptr);
+    EXPECT_TRUE(catalog.GetResponse()->m_Success);
+    EXPECT_TRUE(catalog.IsLoadedFromServer());
+    ASSERT_EQ(catalog.GetCount(), 4);
+    const CCatalogLineFromServer* caves = catalog.GetAt(0);
+    EXPECT_EQ(caves->m_ID, 11u);
+    EXPECT_EQ(Text(caves->m_Name), "Crystal Caves");
+    EXPECT_EQ(Text(caves->m_Author), "Ada");
+    EXPECT_EQ(Text(caves->m_ImageURL), "cc.jpg");
+    EXPECT_EQ(caves->m_Rounds, 12u);
+    EXPECT_EQ(Text(caves->m_Date), "2024-03-05");
+    EXPECT_FLOAT_EQ(caves->m_OverallRating, 12.5f);
+    EXPECT_EQ(caves->m_OverallRatings, 8);
+    EXPECT_FLOAT_EQ(caves->m_GraphicsRating, 13.25f);
+    EXPECT_EQ(caves->m_Downloads, 340u);
+    EXPECT_EQ(caves->m_GameVersion, 3u);
+    EXPECT_EQ(caves->m_Featured, 2);
+    EXPECT_EQ(Text(caves->m_AlsoLike), "12;13");
+    EXPECT_EQ(caves->m_RequiredBuild, 62u);
+    EXPECT_FALSE(caves->m_Installed);
+    // ";" in a name stands for ",".
+    EXPECT_EQ(catalog.FindLevelSet("red,blue"), 1);
+    EXPECT_EQ(catalog.FindLevelSetById(13), catalog.GetAt(2));
+    EXPECT_TRUE(catalog.GetAt(2)->m_Prerelease);
+    // The fixture's own set is local only.
+    const CCatalogLineFromServer* local = catalog.GetAt(3);
+    EXPECT_EQ(Text(local->m_Name), "Caromble Emberwastes Standard");
+    EXPECT_EQ(Text(local->m_Tags), "Not on Server");
+    EXPECT_EQ(local->m_GameVersion, 3u);
+    EXPECT_EQ(local->m_Rounds, 3u);
+    EXPECT_TRUE(local->m_Installed);
+    EXPECT_FALSE(local->m_PreviewAllowed);
+    // "Puzzle" came in three cases and counts once.
+    EXPECT_EQ(KnownTags(), (std::vector<std::string>{"Kids", "Puzzle", "Easy", "Hard", "Not On Server"}));
+}
+
+TEST_F(CatalogTest, UnknownColumnsAreSkippedAndShortLinesKeepDefaults) {
+    FetchCatalog(Url("/variant/columns"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    ASSERT_GE(catalog.GetCount(), 3);
+    EXPECT_EQ(catalog.GetAt(0)->m_ID, 31u);
+    EXPECT_EQ(Text(catalog.GetAt(0)->m_Name), "Semi,Colon Set");
+    EXPECT_EQ(Text(catalog.GetAt(0)->m_Tags), "Kids;space race");
+    EXPECT_EQ(catalog.GetAt(0)->m_Rounds, 9u);
+    EXPECT_EQ(Text(catalog.GetAt(1)->m_Name), "Short Line");
+    EXPECT_EQ(catalog.GetAt(1)->m_Rounds, 0u);
+    EXPECT_EQ(catalog.GetAt(2)->m_ID, 33u);
+    EXPECT_TRUE(catalog.GetAt(2)->m_Name.IsEmpty());
+    EXPECT_NE(std::find(KnownTags().begin(), KnownTags().end(), "Space Race"), KnownTags().end());
+}
+
+TEST_F(CatalogTest, AGoodReplyIsKeptByteForByteAndTheProfileTakesItsSessionAndURLs) {
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    CWebTransfer* transfer = CreateCatalogRequest();
+    StartCatalogRequest(*transfer);
+    PollUntilDone(*transfer);
+    const CMemFileBuf* reply = transfer->GetReplyBuffer();
+    const std::string body(reinterpret_cast<const char*>(reply->GetData()), reply->GetLength());
+    CCatalog::GetInstance().ReceiveReply(*transfer);
+    delete transfer;
+    EXPECT_EQ(Get("catalogx.bin"), body);
+    EXPECT_EQ(FileMode(Path("catalogx.bin")), 0600u);
+    // The new session id was saved at once, readable by the player alone.
+    const std::string session = Text(CCatalog::GetInstance().GetResponse()->m_SessionID);
+    EXPECT_EQ(Text(GetStats()->m_SessionID), session);
+    ASSERT_TRUE(Exists("Stats.dat"));
+    EXPECT_EQ(FileMode(Path("Stats.dat")), 0600u);
+    CStats saved;
+    CJString error;
+    ASSERT_TRUE(saved.ReadFile(Path("Stats.dat").c_str(), error)) << error.GetText();
+    EXPECT_EQ(Text(saved.m_SessionID), session);
+    ASSERT_NE(saved.m_URLDirectory, nullptr);
+    ASSERT_TRUE(saved.m_URLDirectory->IsKindOf(CCatalogWebResponse::SGetClassInfo()));
+    EXPECT_EQ(Text(static_cast<CCatalogWebResponse*>(saved.m_URLDirectory)->m_RateURL), Url("/gateway/rate.php"));
+    // The copy kept by the next save is the player's alone too, even when the file was readable by others.
+    chmod(Path("Stats.dat").c_str(), 0644);
+    ASSERT_TRUE(GetStats()->Save());
+    EXPECT_EQ(FileMode(Path("Stats.dat")), 0600u);
+    EXPECT_EQ(FileMode(Path("Stats.dat.bak")), 0600u);
+    CCatalogWebResponse* directory = GetURLDirectory();
+    EXPECT_EQ(Text(directory->m_RateURL), Url("/gateway/rate.php"));
+    EXPECT_EQ(Text(directory->m_DownloadURL), Url("/download/"));
+    EXPECT_TRUE(directory->m_CanApplyStarTags);
+    EXPECT_EQ(Text(directory->m_NewBuildMessage), "Get build 63 from the site.");
+    // The catalog address always comes from the channel settings.
+    SetCatalogUrl("https://elsewhere.example/gateway/catalog.php");
+    EXPECT_EQ(Text(GetURLDirectory()->m_CatalogURL), "https://elsewhere.example/gateway/catalog.php");
+}
+
+TEST_F(CatalogTest, NeitherTheFieldsNorTheReplyReachTheConsole) {
+    GetStats()->m_SessionID = "secret-session-in-the-form";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    FetchCatalog(Url("/gateway/catalog.php"));
+    FetchCatalog(Url("/variant/brace"));
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("secret-session"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("sess"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Crystal"), std::string::npos) << printed;
+}
+
+TEST_F(CatalogTest, TheSameSessionIdDoesNotSaveTheProfile) {
+    GetStats()->m_SessionID = "plain-session";
+    FetchCatalog(Url("/variant/plain-response"));
+    EXPECT_FALSE(Exists("Stats.dat"));
+    EXPECT_TRUE(Exists("catalogx.bin"));
+}
+
+TEST_F(CatalogTest, AFailedOrHostileReplyKeepsNoLinesAndNoCache) {
+    const char* paths[] = {"/variant/success0",  "/variant/notfound",     "/variant/unexpected-class", "/variant/brace",
+                           "/variant/oversized", "/variant/ftp-redirect", "/variant/redirect/6"};
+    for (const char* path : paths) {
+        FetchCatalog(Url(path));
+        CCatalog& catalog = CCatalog::GetInstance();
+        ASSERT_NE(catalog.GetResponse(), nullptr) << path;
+        EXPECT_FALSE(catalog.GetResponse()->m_Success) << path;
+        EXPECT_FALSE(catalog.GetResponse()->m_ErrorMessage.IsEmpty()) << path;
+        ASSERT_EQ(catalog.GetCount(), 1) << path;
+        EXPECT_EQ(Text(catalog.GetAt(0)->m_Tags), "") << path << ": no server lines, no \"Not on Server\"";
+        EXPECT_FALSE(Exists("catalogx.bin")) << path;
+        EXPECT_TRUE(GetStats()->m_SessionID.IsEmpty()) << path;
+        catalog.RemoveAllLines();
+    }
+    FetchCatalog(ClosedUrl());
+    EXPECT_EQ(Text(CCatalog::GetInstance().GetResponse()->m_ErrorMessage), "Couldn't connect to server");
+}
+
+TEST_F(CatalogTest, NamesThatReachIntoFoldersAreRefused) {
+    FetchCatalog(Url("/variant/path-names"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    EXPECT_EQ(catalog.FindLevelSet("../../escape"), -1);
+    EXPECT_EQ(catalog.FindLevelSet("sub\\dir"), -1);
+    EXPECT_EQ(catalog.FindLevelSet("Plain Set"), 0);
+}
+
+TEST_F(CatalogTest, GzipAndRedirectedRepliesFillTheCatalogToo) {
+    for (const char* path : {"/variant/gzip", "/variant/redirect/3"}) {
+        FetchCatalog(Url(path));
+        EXPECT_TRUE(CCatalog::GetInstance().GetResponse()->m_Success) << path;
+        EXPECT_EQ(CCatalog::GetInstance().GetCount(), 4) << path;
+        CCatalog::GetInstance().RemoveAllLines();
+    }
+}
+
+TEST_F(CatalogTest, TheCacheIsReadBackWithoutAConnection) {
+    PutUserMadeSet("Examples", 2);
+    DeclareLists();
+    FetchCatalog(Url("/gateway/catalog.php"));
+    const std::string session = Text(GetStats()->m_SessionID);
+    // The server lists a set called "Examples" as well: the local one is not added twice.
+    EXPECT_EQ(CCatalog::GetInstance().GetCount(), 4);
+    CCatalog::GetInstance().RemoveAllLines();
+    GetStats()->m_SessionID = "kept";
+    CCatalog::GetInstance().LoadCache();
+    CCatalog& catalog = CCatalog::GetInstance();
+    ASSERT_EQ(catalog.GetCount(), 4);
+    EXPECT_EQ(Text(catalog.GetAt(1)->m_Name), "Red,Blue");
+    EXPECT_EQ(Text(catalog.GetAt(3)->m_Tags), "Not on Server");
+    EXPECT_TRUE(catalog.GetResponse()->m_Success);
+    // The cache changes neither the session id nor the URL directory.
+    EXPECT_EQ(Text(GetStats()->m_SessionID), "kept");
+    (void)session;
+}
+
+TEST_F(CatalogTest, WithoutACacheOnlyTheLocalSetsAreListed) {
+    PutUserMadeSet("Examples", 2);
+    DeclareLists();
+    CCatalog::GetInstance().LoadCache();
+    CCatalog& catalog = CCatalog::GetInstance();
+    EXPECT_EQ(catalog.GetResponse(), nullptr);
+    ASSERT_EQ(catalog.GetCount(), 2);
+    const int examples = catalog.FindLevelSet("examples");
+    ASSERT_GE(examples, 0);
+    EXPECT_EQ(Text(catalog.GetAt(examples)->m_Tags), "Examples");
+    EXPECT_EQ(Text(catalog.GetAt(1 - examples)->m_Tags), "");
+}
+
+TEST_F(CatalogTest, LocalExamplesBesideServerLinesCarryBothTags) {
+    PutUserMadeSet("Examples", 2);
+    DeclareLists();
+    FetchCatalog(Url("/variant/columns"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    const CCatalogLineFromServer* examples = catalog.FindLevelSetByName("Examples");
+    ASSERT_NE(examples, nullptr);
+    EXPECT_EQ(Text(examples->m_Tags), "Not on Server;Examples");
+}
+
+TEST_F(CatalogTest, ADamagedCacheIsReportedAndListsOnlyLocalSets) {
+    const char* contents[] = {"CStats\r\n{\r\n}\r\n", "{\r\n{\r\n",
+                              "CWebResponse\r\n{\r\n\tSuccess=0\r\n}\r\nID\r\n1\r\n"};
+    for (const char* content : contents) {
+        Put("catalogx.bin", content);
+        CCatalog::GetInstance().LoadCache();
+        CCatalog& catalog = CCatalog::GetInstance();
+        ASSERT_NE(catalog.GetResponse(), nullptr) << content;
+        EXPECT_FALSE(catalog.GetResponse()->m_Success) << content;
+        EXPECT_EQ(catalog.GetCount(), 1) << content;
+        catalog.RemoveAllLines();
+    }
+}
+
+TEST_F(CatalogTest, AnInstalledSetOnTheServerIsShownInstalled) {
+    PutUserMadeSet("Crystal Caves", 1);
+    DeclareLists();
+    FetchCatalog(Url("/gateway/catalog.php"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    EXPECT_TRUE(catalog.GetAt(0)->m_Installed);
+    EXPECT_EQ(catalog.GetCount(), 4) << "the local set is the server's";
+}
+
+TEST_F(CatalogTest, DownloadAndPreviewURLsAndTheBuildCheck) {
+    FetchCatalog(Url("/gateway/catalog.php"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    EXPECT_EQ(Text(MakeLevelSetDownloadURL(*catalog.GetAt(0))), Url("/download/Crystal%20Caves.CarombleZ"));
+    EXPECT_EQ(Text(MakeLevelSetDownloadURL(*catalog.GetAt(1))), Url("/download/Red%2CBlue.CarombleEW"));
+    EXPECT_EQ(Text(MakePreviewImageURL(*catalog.GetAt(0))), Url("/images/cc.jpg"));
+    CJString message;
+    EXPECT_TRUE(CheckRequiredBuild(catalog.GetAt(0)->m_RequiredBuild, message));
+    EXPECT_FALSE(CheckRequiredBuild(catalog.GetAt(1)->m_RequiredBuild, message));
+    EXPECT_EQ(Text(message), "The selected level set cannot be played with this version of the game.  A free update "
+                             "is required before the level set can be downloaded.\r\n\r\nGet build 63 from the site.");
+    struct Case {
+        int line;
+        bool file;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        CWebTransfer download;
+        download.Start(MakeLevelSetDownloadURL(*catalog.GetAt(c.line)));
+        PollUntilDone(download);
+        EXPECT_EQ(IsRoundSetFileReply(download), c.file) << c.line;
+        if (!c.file) {
+            std::unique_ptr<CWebResponse> reply(download.GetResponse());
+            EXPECT_EQ(Text(reply->m_ErrorMessage), "No such level set.");
+        }
+    }
+}
+
+TEST(CatalogStringsTest, SplitJoinAndAppendUnique) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", {}}, {"a", {"a"}}, {"a;b", {"a", "b"}}, {"a;;b", {"a", "", "b"}}, {"a;", {"a"}}, {";a", {"", "a"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CJString> list{CJString("stale")};
+        SplitString(c.text, ';', list);
+        std::vector<std::string> got;
+        for (const CJString& piece : list)
+            got.push_back(piece.GetText());
+        EXPECT_EQ(got, c.pieces) << c.text;
+    }
+    EXPECT_EQ(Text(JoinStrings(";", {CJString("a"), CJString("b")})), "a;b");
+    std::vector<CJString> list{CJString("Kids")};
+    AppendUniqueStrings(list, {CJString("kids"), CJString("Space")});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Text(list[1]), "Space");
+}

@@ -1,0 +1,248 @@
+// The web transfer against the loopback service: replies, encodings, redirects, failures and hostile answers, each
+// through the real libcurl, polled frame by frame.
+#include "game/online/WebTransfer.h"
+#include "game/online/Catalog.h"
+#include "game/online/CatalogWebResponse.h"
+#include "tests/game/online/OnlineFixture.h"
+
+#include "engine/files/File.h"
+#include "engine/object/Command.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+int g_Completions = 0;
+
+void CountCompletion() {
+    ++g_Completions;
+}
+
+std::string Body(CWebTransfer& transfer) {
+    const CMemFileBuf* reply = transfer.GetReplyBuffer();
+    return reply == nullptr ? std::string()
+                            : std::string(reinterpret_cast<const char*>(reply->GetData()), reply->GetLength());
+}
+
+} // namespace
+
+using WebTransferTest = OnlineTest;
+
+TEST_F(WebTransferTest, CompletionRunsOnceAndTheReplyIsTheServicesObject) {
+    g_Completions = 0;
+    CWebTransfer transfer;
+    transfer.SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+    transfer.AddFormString("SessionID", "");
+    transfer.Start(Url("/gateway/catalog.php").c_str());
+    EXPECT_EQ(transfer.GetResponseCode(), 0);
+    PollUntilDone(transfer);
+    for (int i = 0; i < 3; ++i)
+        transfer.Poll();
+    EXPECT_EQ(g_Completions, 1);
+    EXPECT_TRUE(transfer.Succeeded());
+    EXPECT_EQ(transfer.GetResponseCode(), 200);
+    EXPECT_EQ(std::string(transfer.GetContentType().GetText()), "text/plain");
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    ASSERT_TRUE(reply->IsKindOf(CCatalogWebResponse::SGetClassInfo()));
+    EXPECT_TRUE(reply->m_Success);
+    EXPECT_EQ(std::string(reply->m_SessionID.GetText()).rfind("sess-", 0), 0u);
+    // The buffer stands just after the object: the header line of the lines comes next.
+    CJString next;
+    transfer.GetReplyBuffer()->ReadLine(next);
+    EXPECT_EQ(std::string(next.GetText()).rfind("ID,Name,", 0), 0u);
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].m_Method, "POST");
+}
+
+TEST_F(WebTransferTest, AGetWithoutFieldsAndAFilePartNamedAfterItsFile) {
+    Put("upload/My Set.CarombleZ", "round set bytes");
+    CWebTransfer get;
+    get.Start(Url("/images/cc.jpg").c_str());
+    PollUntilDone(get);
+    EXPECT_EQ(Body(get).substr(0, 2), "\xff\xd8");
+    CWebTransfer post;
+    post.AddFormString("ispostback", 1);
+    post.AddFormFile("file", Path("upload/My Set.CarombleZ").c_str());
+    post.Start(Url("/gateway/submit.php").c_str());
+    PollUntilDone(post);
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].m_Method, "GET");
+    EXPECT_EQ(requests[1].Field("ispostback"), "1");
+    EXPECT_EQ(requests[1].Field("file"), "round set bytes");
+}
+
+TEST_F(WebTransferTest, GzipIsDecodedAndRedirectsAreFollowedUpToFive) {
+    struct Case {
+        const char* path;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"/variant/gzip", true},
+        {"/variant/redirect/1", true},
+        {"/variant/redirect/5", true},
+        {"/variant/redirect/6", false},
+    };
+    for (const Case& c : cases) {
+        CWebTransfer transfer;
+        transfer.AddFormString("SessionID", "");
+        transfer.Start(Url(c.path).c_str());
+        PollUntilDone(transfer);
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_EQ(reply->m_Success, c.ok) << c.path << ": " << reply->m_ErrorMessage.GetText();
+        if (c.ok) {
+            EXPECT_EQ(Body(transfer).rfind("CCatalogWebResponse", 0), 0u) << c.path;
+        } else {
+            EXPECT_FALSE(transfer.GetErrorText().IsEmpty()) << c.path;
+        }
+    }
+}
+
+TEST_F(WebTransferTest, FailuresBecomeAReplyWithTheirMessage) {
+    CWebTransfer notFound;
+    notFound.Start(Url("/variant/notfound").c_str());
+    PollUntilDone(notFound);
+    EXPECT_FALSE(notFound.Succeeded());
+    std::unique_ptr<CWebResponse> page(notFound.GetResponse());
+    EXPECT_FALSE(page->m_Success);
+    EXPECT_STREQ(page->m_ErrorMessage.GetText(), "HTTP Response code: 404");
+
+    CWebTransfer refused;
+    refused.Start(ClosedUrl().c_str());
+    PollUntilDone(refused);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(refused.GetResponseCode(), 0);
+    std::unique_ptr<CWebResponse> noConnection(refused.GetResponse());
+    EXPECT_FALSE(noConnection->m_Success);
+    EXPECT_STREQ(noConnection->m_ErrorMessage.GetText(), "Couldn't connect to server");
+}
+
+TEST_F(WebTransferTest, AStalledServiceIsEndedByTheTimeOutWhileFramesGoOn) {
+    g_Completions = 0;
+    CWebTransfer transfer;
+    transfer.SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+    transfer.SetTimeouts(5, 1);
+    transfer.Start(Url("/variant/slow").c_str());
+    const int frames = PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    // Each poll returned at once: the frames went on while the service held the reply back.
+    EXPECT_GT(frames, 20);
+    EXPECT_EQ(g_Completions, 1);
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_STREQ(reply->m_ErrorMessage.GetText(), "Timeout was reached");
+}
+
+TEST_F(WebTransferTest, HostileAnswersAreRefused) {
+    struct Case {
+        const char* path;
+        const char* message; // part of the error message
+    };
+    const Case cases[] = {
+        {"/variant/unexpected-class", "HTTP Response code: 200"},
+        {"/variant/unknown-class", "HTTP Response code: 200"},
+        {"/variant/brace", "HTTP Response code: 200"},
+        {"/variant/oversized", "larger than"},
+        {"/variant/ftp-redirect", ""},
+        {"/variant/file-redirect", ""},
+    };
+    for (const Case& c : cases) {
+        CWebTransfer transfer;
+        transfer.SetMaxBodyBytes(kMaxCatalogReplyBytes);
+        transfer.Start(Url(c.path).c_str());
+        PollUntilDone(transfer);
+        ASSERT_TRUE(transfer.IsDone()) << c.path;
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_FALSE(reply->m_Success) << c.path;
+        EXPECT_NE(std::string(reply->m_ErrorMessage.GetText()).find(c.message), std::string::npos)
+            << c.path << ": " << reply->m_ErrorMessage.GetText();
+        EXPECT_FALSE(reply->m_ErrorMessage.IsEmpty()) << c.path;
+    }
+}
+
+TEST_F(WebTransferTest, OnlyHttpAndHttpsAreSpoken) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/catalog.txt", "gopher://127.0.0.1/"}) {
+        CWebTransfer transfer;
+        transfer.Start(url);
+        PollUntilDone(transfer);
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_FALSE(reply->m_Success) << url;
+        EXPECT_FALSE(transfer.GetErrorText().IsEmpty()) << url;
+        EXPECT_EQ(transfer.GetReplyBuffer()->GetLength(), 0u) << url;
+    }
+}
+
+TEST_F(WebTransferTest, AnHttpsServiceWithACertificateNobodyVouchesForIsRefused) {
+    if (s_TlsPort == 0)
+        GTEST_SKIP() << "openssl could not make a certificate";
+    CWebTransfer transfer;
+    transfer.Start(("https://127.0.0.1:" + std::to_string(s_TlsPort) + "/gateway/catalog.php").c_str());
+    PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_NE(std::string(reply->m_ErrorMessage.GetText()).find("certificate"), std::string::npos)
+        << reply->m_ErrorMessage.GetText();
+    EXPECT_TRUE(Requests().empty()) << "nothing was sent to it";
+}
+
+TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"CWebResponse\r\n{\r\n\tSuccess=1\r\n}\r\n", true},
+        {"CCatalogWebResponse\r\n{\r\n\tRate URL=x\r\n}\r\n", true},
+        {"CCatalog\r\n{\r\n}\r\n", false},
+        {"CStats\r\n{\r\n}\r\n", false},
+        {"NoSuchClass\r\n{\r\n}\r\n", false},
+        {"", false},
+        {"{\r\n{\r\n{\r\n", false},
+        {"CWebResponse\r\n{\r\n\tSuccess=1\r\n", false},
+    };
+    for (const Case& c : cases) {
+        CMemFileBuf buffer;
+        buffer.Write(c.text, std::strlen(c.text));
+        buffer.Seek(0);
+        CJString error;
+        std::unique_ptr<CObject> object(ReadExpectedObject(buffer, CWebResponse::SGetClassInfo(), error));
+        EXPECT_EQ(object != nullptr, c.read) << c.text << " " << error.GetText();
+        if (!c.read) {
+            EXPECT_FALSE(error.IsEmpty()) << c.text;
+        }
+    }
+}
+
+TEST_F(WebTransferTest, TheGamesListPollsItsTransfersAndACompletionMayRemoveItsOwn) {
+    CWebTransferList& list = GetWebTransfers();
+    static CWebTransfer* s_Removed = nullptr;
+    auto* first = new CWebTransfer();
+    auto* second = new CWebTransfer();
+    s_Removed = second;
+    second->SetCompletionCommand(new CFunctionCommand([] { GetWebTransfers().Remove(s_Removed); }));
+    list.Add(first);
+    list.Add(second);
+    first->Start(Url("/images/a.jpg").c_str());
+    second->Start(Url("/images/b.jpg").c_str());
+    int frames = 0;
+    while ((!first->IsDone() || list.GetCount() > 1) && frames++ < 4000) {
+        list.PollAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_EQ(list.GetCount(), 1);
+    list.Clear();
+}
+
+TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncoded) {
+    EXPECT_STREQ(UrlEscape("Crystal Caves").GetText(), "Crystal%20Caves");
+    EXPECT_STREQ(UrlEscape("Caf\xe9/1").GetText(), "Caf%E9%2F1");
+}
