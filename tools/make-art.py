@@ -982,6 +982,25 @@ def draw_slayer(svg, t, armed):
             % (c + 6 * math.cos(a), c + 6 * math.sin(a), c - 6 * math.cos(a), c - 6 * math.sin(a)))
 
 
+def draw_canvas_block(svg):
+    """A plain pale block: the canvas paints over it, so it carries no shading of its own."""
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="3.5" fill="#e8e8ec"/>' % (BRICK_W - 1, BRICK_H - 1))
+
+
+def draw_canvas_bevel(svg):
+    """Light on the upper-left edge and shade on the lower-right, transparent in the middle."""
+    w, h = BRICK_W, BRICK_H
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="3.5" fill="none" stroke="#000000" stroke-opacity="0.6" '
+            'stroke-width="1"/>' % (w - 1, h - 1))
+    svg.add('<path d="M2.5,%g V3.5 Q2.5,2.5 3.5,2.5 H%g" fill="none" stroke="#ffffff" stroke-opacity="0.75" '
+            'stroke-width="1.8" stroke-linecap="round"/>' % (h - 4, w - 4))
+    svg.add('<path d="M%g,3.5 V%g Q%g,%g %g,%g H3.5" fill="none" stroke="#000000" stroke-opacity="0.45" '
+            'stroke-width="1.8" stroke-linecap="round"/>' % (w - 2.5, h - 3.5, w - 2.5, h - 2.5, w - 3.5, h - 2.5))
+    gloss = svg.linear([(0, (255, 255, 255), 0.35), (1, (255, 255, 255), 0.0)])
+    svg.add('<path d="M3,3 H%g Q%g,%g %g,%g Q%g,%g 3,%g Z" fill="%s"/>'
+            % (w - 3, w - 3, 8, w - 9, 10, w / 2, 12.5, 10, gloss))
+
+
 def active_brick_art():
     magnet = (70, 76, 96)
     items = [
@@ -1008,6 +1027,8 @@ def active_brick_art():
         Sequence("Bricks/Shredder", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (50, 52, 58), emblem_teeth)]),
         Sequence("Bricks/Slayer", 32, 32, frames_of(8, lambda svg, t: draw_slayer(svg, t, True)), fps=15),
         Sequence("Bricks/Slayer Idle", 32, 32, frames_of(8, lambda svg, t: draw_slayer(svg, t, False)), fps=15),
+        Sequence("Bricks/Canvas Block", BRICK_W, BRICK_H, [lambda svg: draw_canvas_block(svg)]),
+        Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
     ]
     return items
 

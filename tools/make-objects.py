@@ -1019,6 +1019,28 @@ def active_brick_styles(data):
         ("Activate Sound", audio("Clank.wav"))))
 
 
+def canvas_styles(data):
+    write(data, "Brick Style Sheets/Canvas Block.BrickStyleSheet", Obj(
+        "CBrickStyleSheetNormal", ("Name", "Canvas Block"),
+        ("Description", "A block that takes the colours of the picture painted over the level."),
+        ("Editor Button Sequence", "Bricks/Canvas Block"), ("Score", 10),
+        ("Plug Ins List", ValueArray("Plug Ins", [Obj("CCanvasStyleSheet", ("Bevel Sequence", "Bricks/Canvas Bevel"))])),
+        ("Primary Sequence", "Bricks/Canvas Block"), ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")), ("Particles/Break Particle Gen", "Brick Break White")))
+
+
+def showcase_canvas():
+    # A sunset of tinted canvas blocks: warm at the top, cooling towards the horizon.
+    rows = [(255, 120, 90), (255, 150, 90), (250, 180, 100), (230, 200, 120), (180, 190, 170), (120, 160, 210)]
+    bricks = []
+    for row, (red, green, blue) in enumerate(rows, 1):
+        for column in range(1, 13):
+            if (row == 1 and column in (1, 12)) or (row == 6 and column in (6, 7)):
+                continue
+            bricks.append(placed("CBrickNormal", "Canvas Block", column, row, ("Tint", "%d,%d,%d" % (red, green, blue))))
+    return [("Painted Sky", "Canvas", "Every block is painted with its own colour.", bricks)]
+
+
 def showcase_active_bricks():
     magnets = [
         # Two north magnets at the ends of a row fly together through it; a south pair pushes apart.
@@ -1055,6 +1077,7 @@ def showcase_active_bricks():
 
 
 SHOWCASE.append(showcase_active_bricks)
+SHOWCASE.append(showcase_canvas)
 
 
 def main(argv):
@@ -1075,6 +1098,7 @@ def main(argv):
     achievements(data)
     tutorials(data)
     active_brick_styles(data)
+    canvas_styles(data)
     showcase(data)
     return 0
 
