@@ -928,7 +928,8 @@ def interface(data):
 
 # --------------------------------------------------------------------------------------------------------------
 # The showcase round set: levels that show off what a level maker can build. Each topic below adds a function to
-# SHOWCASE that returns its levels as (title, background, note, bricks); the set takes them in that order.
+# SHOWCASE that returns its levels as (title, background, note, bricks), optionally followed by a list of further
+# level properties; the set takes them in that order.
 
 SHOWCASE_SET = "Caromble Showcase"
 SHOWCASE = []
@@ -937,13 +938,14 @@ SHOWCASE = []
 def showcase(data):
     levels = [level for make in SHOWCASE for level in make()]
     names = []
-    for number, (title, background, note, bricks) in enumerate(levels, 1):
+    for number, (title, background, note, bricks, *more) in enumerate(levels, 1):
         item = "Showcase/Round %02d %s" % (number, title)
         names.append(item)
+        extra = more[0] if more else []
         write(data, item + ".Caromble", Obj(
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
             ("Source", "%s/%s/%d" % (AUTHOR, SHOWCASE_SET, number)), ("Background Type", background),
-            ("Bricks", ObjArray("Brick", bricks))))
+            *extra, ("Bricks", ObjArray("Brick", bricks))))
     if names:
         write(data, SHOWCASE_SET + ".CarombleZ", Obj(
             "CRoundSetSeparateFiles", ("Author", AUTHOR),
@@ -1038,7 +1040,8 @@ def showcase_canvas():
             if (row == 1 and column in (1, 12)) or (row == 6 and column in (6, 7)):
                 continue
             bricks.append(placed("CBrickNormal", "Canvas Block", column, row, ("Tint", "%d,%d,%d" % (red, green, blue))))
-    return [("Painted Sky", "Canvas", "Every block is painted with its own colour.", bricks)]
+    return [("Painted Sky", "Canvas", "Every block is painted with its own colour.", bricks,
+             [("Canvas Color", "38,28,72")])]
 
 
 def showcase_active_bricks():
