@@ -880,8 +880,156 @@ def catalogue():
                                 '<rect width="1" height="1" fill="#000001"/></svg>'))
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
+    items.extend(active_brick_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
+    return items
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Bricks that hits move or switch: magnets, N-hit-side bricks, nudge bricks, detonators, rail bricks, the
+# shredder and the brick slayer.
+
+
+def emblem_magnet(svg, w, h, glow=0.0):
+    """A horseshoe magnet with red and blue poles; glow (0 to 1) lights a field between them."""
+    if glow > 0:
+        halo = svg.radial([(0, (255, 240, 170), 0.85 * glow), (1, (255, 200, 90), 0)])
+        svg.add('<ellipse cx="%g" cy="%g" rx="13" ry="10" fill="%s"/>' % (w / 2, h / 2, halo))
+    cx, cy = w / 2, h / 2 - 1
+    svg.add('<path d="M%g,%g V%g A6,6 0 0 0 %g,%g V%g" fill="none" stroke="#d8dde6" stroke-width="4.2" '
+            'stroke-linecap="butt"/>' % (cx - 6, cy - 5, cy + 2, cx + 6, cy + 2, cy - 5))
+    svg.add('<rect x="%g" y="%g" width="4.2" height="3.2" fill="#e0383e"/>' % (cx - 8.1, cy - 6))
+    svg.add('<rect x="%g" y="%g" width="4.2" height="3.2" fill="#3a6ef0"/>' % (cx + 3.9, cy - 6))
+
+
+def emblem_arrow(svg, w, h):
+    svg.add('<path d="M%g,%g H%g V%g L%g,%g L%g,%g V%g H%g Z" fill="#ffffff" fill-opacity="0.75" stroke="#203040" '
+            'stroke-opacity="0.5" stroke-width="0.7"/>'
+            % (w / 2 - 9, h / 2 - 2.5, w / 2 + 2, h / 2 - 6, w / 2 + 9, h / 2, w / 2 + 2, h / 2 + 6, h / 2 + 2.5,
+               w / 2 - 9))
+
+
+def emblem_cracks(count):
+    def draw(svg, w, h):
+        paths = ["M8,4 L13,10 L11,14 L16,20", "M31,3 L27,9 L30,13 L25,21", "M18,3 L21,8 L18,12 L22,16"]
+        for d in paths[:count]:
+            svg.add('<path d="%s" fill="none" stroke="#101418" stroke-opacity="0.8" stroke-width="1.3"/>' % d)
+            svg.add('<path d="%s" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="0.5" '
+                    'transform="translate(0.8,0.6)"/>' % d)
+    return draw
+
+
+def emblem_guard_bottom(svg, w, h):
+    svg.add('<rect x="1.5" y="%g" width="%g" height="5" rx="1.5" fill="#8a909c" stroke="#2a2e36" stroke-width="0.8"/>'
+            % (h - 6.5, w - 3))
+    for x in range(6, w - 3, 7):
+        svg.add('<circle cx="%g" cy="%g" r="1" fill="#e8ecf4"/>' % (x, h - 4))
+
+
+def emblem_lamp(lit):
+    def draw(svg, w, h):
+        colour = (255, 70, 50) if lit else (90, 40, 40)
+        if lit:
+            halo = svg.radial([(0, (255, 220, 160), 0.9), (1, (255, 60, 40), 0)])
+            svg.add('<circle cx="%g" cy="%g" r="10" fill="%s"/>' % (w / 2, h / 2, halo))
+        svg.add('<circle cx="%g" cy="%g" r="5" fill="%s" stroke="#1a1a1a" stroke-width="1"/>' % (w / 2, h / 2, rgb(colour)))
+        svg.add('<circle cx="%g" cy="%g" r="1.6" fill="#ffffff" fill-opacity="%g"/>'
+                % (w / 2 - 1.5, h / 2 - 1.5, 0.8 if lit else 0.25))
+    return draw
+
+
+def emblem_rails(phase):
+    def draw(svg, w, h):
+        for y in (7, h - 7):
+            svg.add('<path d="M3,%g H%g" stroke="#20262e" stroke-width="2.4"/>' % (y, w - 3))
+            svg.add('<path d="M3,%g H%g" stroke="#d6dce6" stroke-width="0.9"/>' % (y - 0.6, w - 3))
+        for i in range(6):
+            x = 4 + ((i * 7 + phase * 7) % 35)
+            svg.add('<path d="M%g,5 V%g" stroke="#5a4030" stroke-width="1.6" stroke-opacity="0.8"/>' % (x, h - 5))
+    return draw
+
+
+def emblem_teeth(svg, w, h):
+    points = []
+    for i in range(9):
+        x = 2 + i * (w - 4) / 8.0
+        points.append("%g,%g" % (x, 5 if i % 2 == 0 else 10))
+    svg.add('<polyline points="%s" fill="none" stroke="#e8ecf4" stroke-width="1.4"/>' % " ".join(points))
+    points = []
+    for i in range(9):
+        x = 2 + i * (w - 4) / 8.0
+        points.append("%g,%g" % (x, h - 5 if i % 2 == 0 else h - 10))
+    svg.add('<polyline points="%s" fill="none" stroke="#e8ecf4" stroke-width="1.4"/>' % " ".join(points))
+
+
+def draw_slayer(svg, t, armed):
+    """A spiked rolling mace seen from above; t turns it one full loop."""
+    size = 32
+    c = size / 2.0
+    body = (200, 60, 50) if armed else (110, 112, 124)
+    spikes = []
+    for i in range(8):
+        a = t * math.pi / 4 + i * math.pi / 4
+        spikes.append("M%.2f,%.2f L%.2f,%.2f L%.2f,%.2f Z" % (
+            c + 9 * math.cos(a - 0.3), c + 9 * math.sin(a - 0.3), c + 15 * math.cos(a), c + 15 * math.sin(a),
+            c + 9 * math.cos(a + 0.3), c + 9 * math.sin(a + 0.3)))
+    svg.add('<path d="%s" fill="#d8dce4" stroke="#30343c" stroke-width="0.8"/>' % " ".join(spikes))
+    shade = svg.radial([(0, lighten(body, 0.5), 1), (0.6, body, 1), (1, darken(body, 0.5), 1)], 0.4, 0.35, 0.6)
+    svg.add('<circle cx="%g" cy="%g" r="10" fill="%s" stroke="%s" stroke-width="1"/>' % (c, c, shade, rgb(darken(body, 0.6))))
+    a = t * 2 * math.pi
+    svg.add('<path d="M%.2f,%.2f L%.2f,%.2f" stroke="#ffffff" stroke-opacity="0.5" stroke-width="2"/>'
+            % (c + 6 * math.cos(a), c + 6 * math.sin(a), c - 6 * math.cos(a), c - 6 * math.sin(a)))
+
+
+def draw_canvas_block(svg):
+    """A plain pale block: the canvas paints over it, so it carries no shading of its own."""
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="3.5" fill="#e8e8ec"/>' % (BRICK_W - 1, BRICK_H - 1))
+
+
+def draw_canvas_bevel(svg):
+    """Light on the upper-left edge and shade on the lower-right, transparent in the middle."""
+    w, h = BRICK_W, BRICK_H
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="3.5" fill="none" stroke="#000000" stroke-opacity="0.6" '
+            'stroke-width="1"/>' % (w - 1, h - 1))
+    svg.add('<path d="M2.5,%g V3.5 Q2.5,2.5 3.5,2.5 H%g" fill="none" stroke="#ffffff" stroke-opacity="0.75" '
+            'stroke-width="1.8" stroke-linecap="round"/>' % (h - 4, w - 4))
+    svg.add('<path d="M%g,3.5 V%g Q%g,%g %g,%g H3.5" fill="none" stroke="#000000" stroke-opacity="0.45" '
+            'stroke-width="1.8" stroke-linecap="round"/>' % (w - 2.5, h - 3.5, w - 2.5, h - 2.5, w - 3.5, h - 2.5))
+    gloss = svg.linear([(0, (255, 255, 255), 0.35), (1, (255, 255, 255), 0.0)])
+    svg.add('<path d="M3,3 H%g Q%g,%g %g,%g Q%g,%g 3,%g Z" fill="%s"/>'
+            % (w - 3, w - 3, 8, w - 9, 10, w / 2, 12.5, 10, gloss))
+
+
+def active_brick_art():
+    magnet = (70, 76, 96)
+    items = [
+        Sequence("Bricks/Magnet", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, magnet, emblem_magnet)]),
+        Sequence("Bricks/Magnet On", BRICK_W, BRICK_H, frames_of(8, lambda svg, t: draw_brick(
+            svg, magnet, lambda s, w, h: emblem_magnet(s, w, h, 0.5 + 0.5 * math.sin(t * 2 * math.pi)))), fps=12),
+        Sequence("Bricks/Magnet Attracting", BRICK_W, BRICK_H, frames_of(6, lambda svg, t: draw_brick(
+            svg, (120, 90, 170), lambda s, w, h: emblem_magnet(s, w, h, 1.0), t)), fps=20),
+        Sequence("Bricks/Magnet Repelling", BRICK_W, BRICK_H, frames_of(6, lambda svg, t: draw_brick(
+            svg, (180, 70, 60), lambda s, w, h: emblem_magnet(s, w, h, 1.0), t)), fps=20),
+        Sequence("Bricks/Three Hit", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (60, 150, 130))]),
+        Sequence("Bricks/Three Hit Cracked 1", BRICK_W, BRICK_H,
+                 [lambda svg: draw_brick(svg, (60, 150, 130), emblem_cracks(1))]),
+        Sequence("Bricks/Three Hit Cracked 2", BRICK_W, BRICK_H,
+                 [lambda svg: draw_brick(svg, (60, 150, 130), emblem_cracks(3))]),
+        Sequence("Bricks/Guarded Bottom", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (160, 120, 60), emblem_guard_bottom)]),
+        Sequence("Bricks/Nudge", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (40, 140, 200), emblem_arrow)]),
+        Sequence("Bricks/Detonator Off", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (60, 60, 66), emblem_lamp(False))]),
+        Sequence("Bricks/Detonator On", BRICK_W, BRICK_H, frames_of(6, lambda svg, t: draw_brick(
+            svg, (60, 60, 66), emblem_lamp(t < 0.5))), fps=8),
+        Sequence("Bricks/Rail", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (96, 104, 80), emblem_rails(0))]),
+        Sequence("Bricks/Rail Moving", BRICK_W, BRICK_H, frames_of(5, lambda svg, t: draw_brick(
+            svg, (150, 140, 70), emblem_rails(t))), fps=20),
+        Sequence("Bricks/Shredder", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (50, 52, 58), emblem_teeth)]),
+        Sequence("Bricks/Slayer", 32, 32, frames_of(8, lambda svg, t: draw_slayer(svg, t, True)), fps=15),
+        Sequence("Bricks/Slayer Idle", 32, 32, frames_of(8, lambda svg, t: draw_slayer(svg, t, False)), fps=15),
+        Sequence("Bricks/Canvas Block", BRICK_W, BRICK_H, [lambda svg: draw_canvas_block(svg)]),
+        Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
+    ]
     return items
 
 

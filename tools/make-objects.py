@@ -926,6 +926,163 @@ def interface(data):
         write(data, "Overlays/%s.FOO" % name, overlay_page)
 
 
+# --------------------------------------------------------------------------------------------------------------
+# The showcase round set: levels that show off what a level maker can build. Each topic below adds a function to
+# SHOWCASE that returns its levels as (title, background, note, bricks), optionally followed by a list of further
+# level properties; the set takes them in that order.
+
+SHOWCASE_SET = "Caromble Showcase"
+SHOWCASE = []
+
+
+def showcase(data):
+    levels = [level for make in SHOWCASE for level in make()]
+    names = []
+    for number, (title, background, note, bricks, *more) in enumerate(levels, 1):
+        item = "Showcase/Round %02d %s" % (number, title)
+        names.append(item)
+        extra = more[0] if more else []
+        write(data, item + ".Caromble", Obj(
+            "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
+            ("Source", "%s/%s/%d" % (AUTHOR, SHOWCASE_SET, number)), ("Background Type", background),
+            *extra, ("Bricks", ObjArray("Brick", bricks))))
+    if names:
+        write(data, SHOWCASE_SET + ".CarombleZ", Obj(
+            "CRoundSetSeparateFiles", ("Author", AUTHOR),
+            ("Description", "Rounds that show what a level maker can build: bricks that move, switch, script and "
+                            "explode."),
+            ("Rounds/Round List", NameArray("Round", names))))
+
+
+def placed(cls, style, column, row, *extra, left=39):
+    """A brick of the class and style in a grid cell, with extra properties."""
+    x, y = cell_position(column, row, left)
+    return Obj(cls, ("Debug/Brick Position", "%s,%s" % (fmt(float(x)), fmt(float(y)))),
+               ("Debug/Style Sheet", style), *extra)
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Showcase: bricks that hits move or switch (magnets, N-hit-side bricks, nudges, detonators, rails, shredders and
+# the brick slayer), with their style sheets.
+
+
+def active_brick_styles(data):
+    def style(file, cls, name, description, sequence, score, *extra, destroyed=True, particles="Brick Break White"):
+        props = [("Name", name), ("Description", description), ("Editor Button Sequence", sequence),
+                 ("Score", score), ("Primary Sequence", sequence)]
+        if destroyed:
+            props += [("Destroyed Seq", "Effects/Brick Burst"), ("Destroyed Sound", audio("Pop Brick.wav")),
+                      ("Particles/Break Particle Gen", particles)]
+        write(data, "Brick Style Sheets/%s.BrickStyleSheet" % file, Obj(cls, *(props + list(extra))))
+
+    for group, label in (("North", "North"), ("South", "South")):
+        style("Magnet %s" % label, "CBrickStyleSheetMagnetic", "%s Magnet" % label,
+              "Hit it to switch it on. Two magnets on at once fly together (same pole) or apart (different poles), "
+              "breaking everything in their way.",
+              "Bricks/Magnet", 25,
+              ("Activated Sequence", "Bricks/Magnet On"), ("Activated Sound", audio("Power Up.wav")),
+              ("Start Attracting Sound", audio("Recall.wav")), ("Attracting Sequence", "Bricks/Magnet Attracting"),
+              ("Start Repelling Sound", audio("Thrust.wav")), ("Repelling Sequence", "Bricks/Magnet Repelling"),
+              ("Particles/Moving Particle Gen", "Ball Hit Brick Small"),
+              ("Deactivated Sound", audio("Power Down.wav")), ("Magnetic Group Name", group),
+              particles="Brick Break Blue")
+    style("Three Hit", "CBrickStyleSheetNHitSide", "Three Hit Brick", "Cracks twice before it breaks.",
+          "Bricks/Three Hit", 30,
+          ("Hit Image", ValueArray("Hit Image", ["Bricks/Three Hit Cracked 1", "Bricks/Three Hit Cracked 2"])),
+          ("Damaged Sound", audio("Clank.wav")), ("Small Ball Did Partial Damage Sound", audio("Bounce.wav")),
+          particles="Brick Break Green")
+    style("Guarded Bottom", "CBrickStyleSheetNHitSide", "Armoured Brick",
+          "Its steel underside shrugs off hits from below: strike it from above.", "Bricks/Guarded Bottom", 30,
+          ("Bottom", "Nearly Indestructible Edge"), ("Indestructible Sound", audio("Clank.wav")),
+          particles="Brick Break Orange")
+    style("Nudge", "CBrickStyleSheetNudge", "Nudge Brick", "Each hit slides it one brick to the right.",
+          "Bricks/Nudge", 10, ("Nudge Sound", audio("Brick Placed.WAV")), ("Movement", "40,0"),
+          particles="Brick Break Blue")
+    style("Detonator", "CBrickStyleSheetOnOff", "Detonator",
+          "Hits switch it on and off. When every detonator is on, they all go off at once.",
+          "Bricks/Detonator Off", 40, ("Activated Sequence", "Bricks/Detonator On"),
+          ("Activated Sound", audio("Button Switch.wav")), ("Deactivated Sound", audio("Button Switch.wav")),
+          ("Explosion/X Radius", 48.0), ("Explosion/Y Radius", 27.0), ("Explosion/Delay", 0.1),
+          particles="Brick Break Orange")
+    style("Rail", "CBrickStyleSheetRail", "Rail Brick",
+          "Balls cannot break it: a hit sends it sliding away, smashing whatever lies ahead.", "Bricks/Rail", 20,
+          ("Particles/Moving Particle Gen", "Ball Hit Brick Small"), ("Moving Sequence", "Bricks/Rail Moving"),
+          ("Start Move Sound", audio("Thrust.wav")), ("Move Direction", "Move By Side Hit"))
+    style("Shredder", "CBrickStyleSheetShredder", "Shredder",
+          "Anything pushed into its teeth is torn apart.", "Bricks/Shredder", 50,
+          ("Indestructible Sound", audio("Clank.wav")))
+    write(data, "Brick Style Sheets/Slayer.BrickStyleSheet", Obj(
+        "CBrickStyleSheetSlayer", ("Name", "Brick Slayer"),
+        ("Description", "A spiked ball that rolls where it is knocked and breaks every brick it meets."),
+        ("Editor Button Sequence", "Bricks/Slayer"), ("Score", 0),
+        ("Collision Poly", "-10, -10, 10, -10, 10, 10, -10, 10, -10, -10"),
+        ("Grid Polygon", "-10, -10, 10, -10, 10, 10, -10, 10, -10, -10"),
+        ("Primary Sequence", "Bricks/Slayer"), ("Non-Destructive Sequence", "Bricks/Slayer Idle"),
+        ("Activate Sound", audio("Clank.wav"))))
+
+
+def canvas_styles(data):
+    write(data, "Brick Style Sheets/Canvas Block.BrickStyleSheet", Obj(
+        "CBrickStyleSheetNormal", ("Name", "Canvas Block"),
+        ("Description", "A block that takes the colours of the picture painted over the level."),
+        ("Editor Button Sequence", "Bricks/Canvas Block"), ("Score", 10),
+        ("Plug Ins List", ValueArray("Plug Ins", [Obj("CCanvasStyleSheet", ("Bevel Sequence", "Bricks/Canvas Bevel"))])),
+        ("Primary Sequence", "Bricks/Canvas Block"), ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")), ("Particles/Break Particle Gen", "Brick Break White")))
+
+
+def showcase_canvas():
+    # A sunset of tinted canvas blocks: warm at the top, cooling towards the horizon.
+    rows = [(255, 120, 90), (255, 150, 90), (250, 180, 100), (230, 200, 120), (180, 190, 170), (120, 160, 210)]
+    bricks = []
+    for row, (red, green, blue) in enumerate(rows, 1):
+        for column in range(1, 13):
+            if (row == 1 and column in (1, 12)) or (row == 6 and column in (6, 7)):
+                continue
+            bricks.append(placed("CBrickNormal", "Canvas Block", column, row, ("Tint", "%d,%d,%d" % (red, green, blue))))
+    return [("Painted Sky", "Canvas", "Every block is painted with its own colour.", bricks,
+             [("Canvas Color", "38,28,72")])]
+
+
+def showcase_active_bricks():
+    magnets = [
+        # Two north magnets at the ends of a row fly together through it; a south pair pushes apart.
+        placed("CBrickMagnetic", "Magnet North", 0, 2), placed("CBrickMagnetic", "Magnet North", 13, 2),
+        placed("CBrickMagnetic", "Magnet South", 4, 6), placed("CBrickMagnetic", "Magnet North", 9, 6),
+    ]
+    for column in range(1, 13):
+        magnets.append(brick("r" if column % 2 else "o", column, 2))
+    for column in range(2, 12):
+        magnets.append(placed("CBrickNHitSide", "Three Hit", column, 4))
+    for column in (1, 2, 11, 12):
+        magnets.append(placed("CBrickNudge", "Nudge", column, 8))
+    for column in (3, 10):
+        magnets.append(placed("CBrickOnOff", "Detonator", column, 0))
+    for column in range(5, 9):
+        magnets.append(brick("y", column, 0))
+        magnets.append(brick("g", column, 7))
+
+    rails = [placed("CBrickShredder", "Shredder", 0, row) for row in range(1, 6)]
+    rails += [placed("CBrickShredder", "Shredder", 13, row) for row in range(1, 6)]
+    for row in range(1, 6):
+        rails.append(placed("CBrickRail", "Rail", 6 if row % 2 else 7, row))
+        for column in (2, 3, 4, 9, 10, 11):
+            rails.append(brick("c" if row % 2 else "b", column, row))
+    for column in range(1, 13):
+        rails.append(placed("CBrickNHitSide", "Guarded Bottom", column, 0))
+    rails.append(placed("CBrickSlayer", "Slayer", 6, 9, ("Destruction Enabled", False)))
+    for column in (2, 11):
+        rails.append(placed("CBrickNHitSide", "Three Hit", column, 7))
+    return [
+        ("Magnet Works", "Grid", "Switch on two magnets and watch them fly.", magnets),
+        ("Rail Yard", "Ember", "Knock the rails into the shredders, and wake the slayer.", rails),
+    ]
+
+
+SHOWCASE.append(showcase_active_bricks)
+SHOWCASE.append(showcase_canvas)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -943,6 +1100,9 @@ def main(argv):
     mascot(data)
     achievements(data)
     tutorials(data)
+    active_brick_styles(data)
+    canvas_styles(data)
+    showcase(data)
     return 0
 
 

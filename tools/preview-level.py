@@ -11,13 +11,20 @@ import re
 import subprocess
 import sys
 
-# The brick style sheets of the data and the sequence each shows.
-STYLE_PICTURES = {"Normal": "Blue", "Indestructible": "Steel", "Power Up": "Power Up", "Helper Block": "Silver"}
-
-
 def read(path):
     with open(path, encoding="cp1252", newline="") as f:
         return f.read()
+
+
+def style_picture(resources, style):
+    """The first frame of the style sheet's primary sequence, with its size."""
+    sheet = read(os.path.join(resources, "Brick Style Sheets", style + ".BrickStyleSheet"))
+    sequence = re.search(r"Primary Sequence=([^\r\n]*)", sheet).group(1)
+    folder, _, name = sequence.rpartition("/")
+    path = os.path.join(resources, folder, "-" + name, "0000.tga")
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
+    width, height = (int(v) for v in size.stdout.split())
+    return path, width, height
 
 
 def main(argv):
@@ -35,10 +42,13 @@ def main(argv):
         if image and image.group(1) and image.group(1) != "!None":
             command += [os.path.join(resources, image.group(1) + ".tga"), "-geometry", "+0+0", "-composite"]
     # A brick's stored position is the top-left of its 68 x 46 cell; the brick's picture is centred in the cell.
+    pictures = {}
     for x, y, style in re.findall(r"Brick Position=([-\d.]+),([-\d.]+)\s+Style Sheet=([^\r\n]*)", text):
-        picture = os.path.join(resources, "Bricks", "-%s Brick" % STYLE_PICTURES.get(style, style), "0000.tga")
+        if style not in pictures:
+            pictures[style] = style_picture(resources, style)
+        picture, width, height = pictures[style]
         command += [picture, "-gravity", "NorthWest", "-geometry",
-                    "+%d+%d" % (float(x) + 34 - 20, float(y) + 23 - 12), "-composite"]
+                    "+%d+%d" % (float(x) + 34 - width // 2, float(y) + 23 - height // 2), "-composite"]
     command += [os.path.join(resources, "Score Board Frame.tga"), "-geometry", "+0+0", "-composite"]
     parts = os.path.join(resources, "Player Parts")
     command += [os.path.join(parts, "-RS Normal Shield", "0000.tga"), "-geometry", "+295+536", "-composite"]

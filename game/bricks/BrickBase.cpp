@@ -31,7 +31,6 @@ namespace {
 
 constexpr float kMinRotated = 0.034906585f;
 constexpr float kMaxRotated = 6.2482786f;
-const CMultipleFormula<float> kDegreesFormula(57.295776f);
 
 void RegisterBrickBase() {
     CClassInfo* info = CBrickBase::SGetClassInfo();
@@ -54,7 +53,7 @@ void RegisterBrickBase() {
                                          nullptr, 0.0f, 3.0f, 0.01));
     auto* rotate = new CFloatProperty("Rotate", "Degrees", PROPERTY_MEMBER(CBrickBase, m_Rotation), kPropertyNormal,
                                       0.0f, nullptr, 0.0f, kTwoPi, 1.0);
-    rotate->SetFormula(&kDegreesFormula);
+    rotate->SetFormula(&GetBrickDegreesFormula());
     rotate->SetDescription("Degrees");
     info->AddProperty(rotate);
     info->AddProperty(
@@ -460,6 +459,27 @@ void CBrickBase::AdvanceLoopingStyleLayer() {
     CLayeredSprite* sprite = GetLayeredSprite();
     if (sprite != nullptr && sprite->GetLayerCount() > 0)
         sprite->GetLayer(0)->AdvanceLooping();
+}
+
+CFPoint UnitVector(const CFPoint& vector) {
+    const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y);
+    return length > 0.0f ? CFPoint(vector.x / length, vector.y / length) : CFPoint();
+}
+
+const CFormula<float>& GetBrickDegreesFormula() {
+    static const CMultipleFormula<float> s_Degrees(57.295776f);
+    return s_Degrees;
+}
+
+CSpriteLayer* CBrickBase::ShowStyleSequence(int32_t index) {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite == nullptr)
+        return nullptr;
+    if (sprite->GetLayerCount() == 0)
+        return sprite->GetLayer(sprite->AddLayer(SequenceAt(index)));
+    CSpriteLayer* layer = sprite->GetLayer(0);
+    layer->SetSequence(SequenceAt(index));
+    return layer;
 }
 
 void CBrickBase::AttachSprite(CSprite* sprite) {

@@ -7,6 +7,7 @@
 
 #include "engine/frames/Color.h"
 #include "engine/object/DynamicArray.h"
+#include "engine/object/Formula.h"
 #include "engine/object/FPoint.h"
 #include "engine/object/IntRect.h"
 #include "engine/object/JString.h"
@@ -24,6 +25,7 @@ class CMessage;
 class CPolygon2D;
 class CSequence;
 class CSprite;
+class CSpriteLayer;
 class CSpriteList;
 
 // Who destroys a brick: the destroying object (a ball or shot behaviour, a player ship behaviour, a brick), its
@@ -202,10 +204,19 @@ protected:
     void AddLoopingStyleLayer(int32_t sequence);
     // Advances the first layer of the sprite by one step, wrapping.
     void AdvanceLoopingStyleLayer();
+    // The first layer of the sprite shows the sequence at `index` (the animation keeps its fraction; a sprite
+    // without layers gets one); null without a layered sprite.
+    CSpriteLayer* ShowStyleSequence(int32_t index);
 
 private:
     uint32_t m_FastForwardBudget = CBrickPlugInFastForward::kMaxInnerSteps;
 };
+
+// The vector scaled to length 1; a zero vector stays zero.
+CFPoint UnitVector(const CFPoint& vector);
+
+// Radians stored, degrees shown and edited.
+const CFormula<float>& GetBrickDegreesFormula();
 
 // The noun "Brick".
 const char* GetBrickNoun();

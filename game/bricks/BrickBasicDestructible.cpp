@@ -56,7 +56,9 @@ void RegisterStyleSheetNearlyIndestructible() {
     info->GetLastProperty()->SetOldName("Damaged Sound");
 }
 
-CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
+} // namespace
+
+CParticleGeneratorInfo* CBrickBasicDestructible::ParticleGeneratorAt(int32_t index) {
     if (index <= 0)
         return nullptr;
     const CBrickServices& services = GetBrickServices();
@@ -66,8 +68,6 @@ CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
         return nullptr;
     return dynamic_cast<CParticleGeneratorInfo*>(list->GetObject(index));
 }
-
-} // namespace
 
 IMPLEMENT_CLASS_INFO(CBrickBasicDestructible, CBrickBase::SGetClassInfo(), 0.0f, true, RegisterBasicDestructible);
 IMPLEMENT_CLASS_INFO(CBrickStyleSheetBasicDestructible, CBrickStyleSheet::SGetClassInfo(), 0.0f, true,

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CParticleGeneratorInfo;
+
 class CBrickBasicDestructible : public CBrickBase {
 public:
     CBrickBasicDestructible();
@@ -30,6 +32,9 @@ public:
     // its neighbours in an ellipse of 40 by 24 pixels times the factor. False when the brick refused.
     bool Explode(float radiusFactor, float delaySeconds, CSprite* instigator);
     void DestroyNeighbours(float radiusX, float radiusY, float delaySeconds, bool quiet, float angle, CObject* hitter);
+
+    // The particle generator at `index` of the generator list; null for none or an index beyond the list.
+    static CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index);
 
     // Set by the canvas: the break particles take this colour instead of the tint.
     bool m_HasPaintColor = false;

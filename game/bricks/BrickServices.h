@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CFrame;
 class CVirtualArray;
 
 struct CBrickServices {
@@ -17,5 +18,8 @@ struct CBrickServices {
     void (*m_RefreshLevelEditor)() = nullptr;
     // The particle-generator list ("Particle Generators"), or null.
     CVirtualArray* (*m_GetParticleGeneratorList)() = nullptr;
+    // The current level's projected decoration picture ("ProjectedToCanvasDecorationSet", rendered and cached)
+    // and the layout checksum it was rendered from; null and 0 when the level has none.
+    CFrame* (*m_GetProjectedCanvasPicture)(uint32_t* layoutChecksum) = nullptr;
 };
 CBrickServices& GetBrickServices();
