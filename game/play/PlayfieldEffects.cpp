@@ -165,7 +165,7 @@ int CPlayfield::EmitSparks(const CFPoint& position, int mode, float rangeX, floa
         if (mode == 0) {
             at.x += g_MiscRandom.GetFloatRange(-rangeX, rangeX);
             at.y += g_MiscRandom.GetFloatRange(-rangeY, rangeY);
-        } else {
+        } else if (mode == 1) {
             CFPoint offset{g_MiscRandom.GetFloatRange(0.0f, rangeX), 0.0f};
             offset.Rotate(g_MiscRandom.GetFloatRange(0.0f, 6.2831855f));
             at.x += offset.x;
