@@ -20,6 +20,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/DecorationSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,5 +234,10 @@ void CPlayfield::DrawUntestedNotice(CFrameInterface*) {
     level->GetUntestedParts(&untested);
 }
 
-// Decoration sets are kept by the level as plain objects until they can draw themselves.
-void CPlayfield::DrawDecorationSet(CObject*, CFrameInterface*) {}
+void CPlayfield::DrawDecorationSet(CObject* decorations, CFrameInterface* frame) {
+    if (decorations == nullptr || frame == nullptr || !decorations->IsKindOf(CDecorationSet::SGetClassInfo()))
+        return;
+    CDecorationDrawContext context;
+    context.m_Target = frame;
+    static_cast<CDecorationSet*>(decorations)->Draw(context);
+}
