@@ -77,11 +77,16 @@ void CParticleGeneratorInfo::AfterLoad(CUntypedCObjectPointer* owner) {
 
 void CParticleGeneratorInfo::RebuildParticleTypes() {
     m_ParticleTypes.m_Types.clear();
-    for (const CParticleType& type : m_ParticleTypeArray) {
-        CParticleTypeEntry entry;
-        entry.m_SequenceIndex = type.m_ParticleType;
-        entry.m_Sequence = type.m_ParticleType > 0 ? GetSequenceList().GetAt(type.m_ParticleType) : nullptr;
-        entry.m_Weight = static_cast<float>(type.m_Weight);
-        m_ParticleTypes.Add(entry);
-    }
+    for (const CParticleType& type : m_ParticleTypeArray)
+        m_ParticleTypes.Add(MakeParticleTypeEntry(type));
+}
+
+CParticleTypeEntry MakeParticleTypeEntry(const CParticleType& type) {
+    CParticleTypeEntry entry;
+    entry.m_SequenceIndex = type.m_ParticleType;
+    entry.m_Sequence = type.m_ParticleType > 0 && type.m_ParticleType < GetSequenceList().GetCount()
+                           ? GetSequenceList().GetAt(type.m_ParticleType)
+                           : nullptr;
+    entry.m_Weight = static_cast<float>(type.m_Weight);
+    return entry;
 }

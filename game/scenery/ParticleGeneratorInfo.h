@@ -36,6 +36,9 @@ struct CParticleTypeEntry {
     float m_Weight = 1.0f;
 };
 
+// The entry a burst reads for one file entry: its sequence looked up in the sequence list.
+CParticleTypeEntry MakeParticleTypeEntry(const CParticleType& type);
+
 class CParticleTypesList {
 public:
     float GetTotalWeight() const;
