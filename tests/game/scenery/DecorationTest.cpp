@@ -6,7 +6,6 @@
 #include "game/scenery/DecorationShape.h"
 
 #include "engine/blit/BlitXParams.h"
-#include "engine/files/File.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
@@ -47,10 +46,7 @@ CDecal* MakeDecal(float x, float y, bool withImage = true) {
 }
 
 std::unique_ptr<CObject> ReadText(const std::string& text) {
-    auto* memory = new CMemFileBuf();
-    memory->Write(text.data(), text.size());
-    memory->Seek(0);
-    return std::unique_ptr<CObject>(CreateObjectFromBuffer(memory, 0, nullptr, true, false, true, nullptr));
+    return std::unique_ptr<CObject>(CreateObjectFromMemory(text.data(), text.size()));
 }
 
 CColor PixelAt(const CFrame& frame, int x, int y) {
