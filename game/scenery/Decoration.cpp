@@ -120,7 +120,8 @@ void CDecoration::Draw(CDecorationDrawContext& context) {
     const uint32_t checksum = Checksum(0);
     if (m_BlurCache == nullptr || checksum != m_BlurCacheChecksum) {
         ReleaseCache();
-        const float radius = std::min(m_BlurRadius, 1024.0f);
+        // Radii beyond the property's range (set by other means than the editors) blur as its largest.
+        const float radius = std::min(m_BlurRadius, 255.0f);
         const int32_t grow = CeilToInt(radius);
         CIntRect bounds;
         GetBounds(bounds);
