@@ -100,7 +100,9 @@ CFrame* CDecal::GetCurrentFrame() const {
         return nullptr;
     FrameSelectContext context;
     context.owner = const_cast<CDecal*>(this);
-    return m_ImageSource->GetFrame(context);
+    CFrame* frame = m_ImageSource->GetFrame(context);
+    // The list's empty first item ("!None") is no image.
+    return frame != nullptr && frame->GetWidth() > 0 && frame->GetHeight() > 0 ? frame : nullptr;
 }
 
 void CDecal::FillBlitParams(CBlitXParams& params) const {

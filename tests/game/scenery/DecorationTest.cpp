@@ -223,6 +223,19 @@ TEST(Decal, TheFormerImageKeyNamesAFrame) {
     EXPECT_EQ(static_cast<CDecal*>(unknown.get())->GetCurrentFrame(), nullptr);
 }
 
+TEST(Decal, KeepsItsImageThroughTheFileForm) {
+    std::unique_ptr<CDecal> decal(MakeDecal(40, 50));
+    size_t size = 0;
+    uint8_t* block = decal->SaveToMemory(size);
+    ASSERT_NE(block, nullptr);
+    const std::string text(reinterpret_cast<const char*>(block), size);
+    FreeMemoryBlock(block);
+    EXPECT_NE(text.find("Frame=Decoration Test Square"), std::string::npos) << text;
+    std::unique_ptr<CObject> copy = ReadText(text);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<CDecal*>(copy.get())->GetCurrentFrame(), GetFrameList().GetAt(SquareFrameIndex()));
+}
+
 TEST(DecorationShape, WithoutFillOrOutlineDrawsNothingAndHasTheEmptyBounds) {
     CDecorationShape shape;
     shape.SetDefaults();
