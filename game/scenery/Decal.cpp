@@ -34,8 +34,11 @@ void RegisterDecal() {
                                          0.0f, 3.0f, 0.02));
     info->AddProperty(new CFloatProperty("Rotation", "Degrees", PROPERTY_MEMBER(CDecal, m_Rotation), kPropertyNormal,
                                          0.0f, nullptr, 0.0f, 0.0f, 1.0));
-    info->AddProperty(
-        new CColorProperty("Color", PROPERTY_MEMBER(CDecal, m_Color), kPropertyNormal, 255, 255, 255, 255, nullptr));
+    // The colour's alpha is the decal's opacity: it is saved with it.
+    auto* colour =
+        new CColorProperty("Color", PROPERTY_MEMBER(CDecal, m_Color), kPropertyNormal, 255, 255, 255, 255, nullptr);
+    colour->SetUseAlpha(1);
+    info->AddProperty(colour);
     info->AddProperty(new CPObjectProperty("Image Source", PROPERTY_MEMBER(CDecal, m_ImageSource),
                                            CNonAnimatedFrameSelector::SGetClassInfo(), kPropertyNormal,
                                            CFrameFrameSelector::SGetClassInfo()));

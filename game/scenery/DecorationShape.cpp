@@ -27,8 +27,11 @@ void RegisterDecorationShape() {
                                            &CDecorationShape::GetDefaultShape()));
     info->AddProperty(new CListProperty("Fill/Fill Texture", PROPERTY_MEMBER(CDecorationShape, m_FillTexture),
                                         &GetFrameList()));
-    info->AddProperty(new CColorProperty("Fill/Fill Color", PROPERTY_MEMBER(CDecorationShape, m_FillColor),
-                                         kPropertyNormal, 40, 140, 40, 255, nullptr));
+    // Alpha 0 switches the fill or the outline off: colours are saved with their alpha.
+    auto* fill = new CColorProperty("Fill/Fill Color", PROPERTY_MEMBER(CDecorationShape, m_FillColor),
+                                    kPropertyNormal, 40, 140, 40, 255, nullptr);
+    fill->SetUseAlpha(1);
+    info->AddProperty(fill);
     info->AddProperty(new CBoolProperty("Fill/Additive Blend Fill", PROPERTY_MEMBER(CDecorationShape, m_AdditiveFill),
                                         kPropertyNormal, false, nullptr));
     info->AddProperty(new CPointProperty("Fill/Texture Offset", PROPERTY_MEMBER(CDecorationShape, m_TextureOffset),
@@ -40,8 +43,10 @@ void RegisterDecorationShape() {
                                         kPropertyNormal, false, nullptr));
     info->AddProperty(new CListProperty("Outline/Outline Texture", PROPERTY_MEMBER(CDecorationShape, m_OutlineTexture),
                                         &GetFrameList()));
-    info->AddProperty(new CColorProperty("Outline/Outline Color", PROPERTY_MEMBER(CDecorationShape, m_OutlineColor),
-                                         kPropertyNormal, 80, 180, 80, 255, nullptr));
+    auto* outline = new CColorProperty("Outline/Outline Color", PROPERTY_MEMBER(CDecorationShape, m_OutlineColor),
+                                       kPropertyNormal, 80, 180, 80, 255, nullptr);
+    outline->SetUseAlpha(1);
+    info->AddProperty(outline);
     info->AddProperty(new CBoolProperty("Outline/Additive Blend Outline",
                                         PROPERTY_MEMBER(CDecorationShape, m_AdditiveOutline), kPropertyNormal, false,
                                         nullptr));

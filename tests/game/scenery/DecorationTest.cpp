@@ -236,6 +236,22 @@ TEST(Decal, KeepsItsImageThroughTheFileForm) {
     EXPECT_EQ(static_cast<CDecal*>(copy.get())->GetCurrentFrame(), GetFrameList().GetAt(SquareFrameIndex()));
 }
 
+TEST(DecorationShape, ColoursKeepTheirAlphaThroughTheFileForm) {
+    CDecorationShape shape;
+    shape.SetDefaults();
+    shape.m_FillColor.SetRGBA(10, 20, 30, 60);
+    shape.m_OutlineColor.SetRGBA(1, 2, 3, 0);
+    size_t size = 0;
+    uint8_t* block = shape.SaveToMemory(size);
+    ASSERT_NE(block, nullptr);
+    std::unique_ptr<CObject> copy(CreateObjectFromMemory(block, size));
+    FreeMemoryBlock(block);
+    ASSERT_NE(copy, nullptr);
+    auto* read = static_cast<CDecorationShape*>(copy.get());
+    EXPECT_EQ(read->m_FillColor.m_Alpha, 60);
+    EXPECT_FALSE(read->HasOutline());
+}
+
 TEST(DecorationShape, WithoutFillOrOutlineDrawsNothingAndHasTheEmptyBounds) {
     CDecorationShape shape;
     shape.SetDefaults();
