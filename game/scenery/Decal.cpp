@@ -103,9 +103,8 @@ CFrame* CDecal::GetCurrentFrame() const {
         return nullptr;
     FrameSelectContext context;
     context.owner = const_cast<CDecal*>(this);
-    CFrame* frame = m_ImageSource->GetFrame(context);
-    // The list's empty first item ("!None") is no image.
-    return frame != nullptr && frame->GetWidth() > 0 && frame->GetHeight() > 0 ? frame : nullptr;
+    // The list's empty first item ("!None") is no image; cached pictures are sampled through a plain copy.
+    return m_PlainCopy.Get(m_ImageSource->GetFrame(context));
 }
 
 void CDecal::FillBlitParams(CBlitXParams& params) const {

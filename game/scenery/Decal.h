@@ -5,6 +5,7 @@
 
 #include "engine/frames/Color.h"
 #include "game/scenery/Decoration.h"
+#include "game/scenery/PlainFrameCopy.h"
 
 class CBlitXParams;
 class CFrame;
@@ -55,4 +56,7 @@ public:
     bool m_Mirror = false;
     bool m_Intensify = false;
     CColor m_Color{255, 255, 255, 255};
+
+private:
+    mutable CPlainFrameCopy m_PlainCopy;
 };

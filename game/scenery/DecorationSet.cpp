@@ -19,9 +19,10 @@ CPerformanceMonitor g_FromScratchMonitor("DecorationSet_DrawFromScratch");
 
 CPropertyArrayProperty* g_DecorationsProperty = nullptr;
 
+// Never destroyed: sets held by lists that are torn down at exit still leave it then.
 std::vector<CDecorationSet*>& SetsHoldingImages() {
-    static std::vector<CDecorationSet*> s_Sets;
-    return s_Sets;
+    static auto* s_Sets = new std::vector<CDecorationSet*>;
+    return *s_Sets;
 }
 
 void RegisterDecorationSet() {

@@ -97,7 +97,7 @@ bool CDecorationShape::RenderPart(int kind, CFrameInterface* frame, bool draw, C
         renderer.m_X = m_Position.x;
         renderer.m_Y = m_Position.y;
         renderer.m_Draw = draw;
-        const bool rendered = renderer.Render(frame);
+        const bool rendered = frame->BlitTo(&renderer);
         if (rendered && covered != nullptr)
             *covered = renderer.m_CoveredRect;
         return rendered;
@@ -235,7 +235,7 @@ void CDecorationShape::DrawOutlineInColour(CFrameInterface* target, const CColor
     renderer.m_Width = 1.0f;
     renderer.m_X = m_Position.x;
     renderer.m_Y = m_Position.y;
-    renderer.Render(target);
+    target->BlitTo(&renderer);
 }
 
 void CDecorationShape::DrawEditorOutline(const CDecorationOutlineContext& context) {

@@ -223,6 +223,13 @@ CParticleDefinition::~CParticleDefinition() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+CFrame* CParticleDefinition::GetParticleFrame() {
+    CSequence* sequence = m_Sequence > 0 && m_Sequence < GetSequenceList().GetCount()
+                              ? GetSequenceList().GetAt(m_Sequence)
+                              : nullptr;
+    return m_PlainCopy.Get(sequence != nullptr && sequence->GetFrameCount() > 0 ? sequence->GetFrame(0) : nullptr);
+}
+
 void CParticleDefinition::AfterLoad(CUntypedCObjectPointer* owner) {
     CParticle::AfterLoad(owner);
     RefreshIntense();
@@ -456,10 +463,7 @@ bool CParticleSystem::EmitParticle(CParticle* particle, int32_t definitionIndex)
     particle->m_LifeFraction = 0.0f;
     particle->m_System = this;
     particle->m_Definition = definition;
-    CSequence* sequence = definition->m_Sequence > 0 && definition->m_Sequence < GetSequenceList().GetCount()
-                              ? GetSequenceList().GetAt(definition->m_Sequence)
-                              : nullptr;
-    particle->m_Frame = sequence != nullptr && sequence->GetFrameCount() > 0 ? sequence->GetFrame(0) : nullptr;
+    particle->m_Frame = definition->GetParticleFrame();
     m_FreeHead = particle->m_Next;
     particle->m_Next = m_LiveHead;
     m_LiveHead = particle;

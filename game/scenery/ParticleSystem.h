@@ -11,6 +11,7 @@
 #include "engine/object/FPoint.h"
 #include "engine/object/Object.h"
 #include "engine/shapes/Polygon2D.h"
+#include "game/scenery/PlainFrameCopy.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,12 @@ public:
     bool m_ChangeMoveDirectionWithAngle = false;
     CPropertyArray<float> m_AngleArray;
     bool m_Intense = true;
+
+    // Frame 0 of "Sequence" as the transformed blit can read it.
+    CFrame* GetParticleFrame();
+
+private:
+    CPlainFrameCopy m_PlainCopy;
 };
 
 class CParticleSystem : public CObject {

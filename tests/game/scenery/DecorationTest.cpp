@@ -4,6 +4,7 @@
 #include "game/scenery/Decal.h"
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/DecorationShape.h"
+#include "game/scenery/PlainFrameCopy.h"
 
 #include "engine/blit/BlitXParams.h"
 #include "engine/files/ObjectStream.h"
@@ -397,4 +398,27 @@ TEST(DecorationSet, ALevelCarryingDecorationSetsReadsAndWritesThem) {
     EXPECT_EQ(AddDecorationSetChecksum(level.m_DecorationSet, 7u),
               static_cast<CDecorationSet*>(level.m_DecorationSet)->Checksum(7u));
     EXPECT_EQ(AddDecorationSetChecksum(nullptr, 7u), 7u);
+}
+
+TEST(PlainFrameCopy, SamplesOtherFormatsThroughAPlainCopy) {
+    CPlainFrameCopy copy;
+    EXPECT_EQ(copy.Get(nullptr), nullptr);
+    CFrame plain;
+    plain.AllocateAndBuildRows(4, 4, 32);
+    EXPECT_EQ(copy.Get(&plain), &plain);
+    CFrame deep;
+    deep.AllocateAndBuildRows(5, 3, 24);
+    deep.Fill(CColor(10, 20, 30, 255));
+    deep.SetOffset(-2, -1);
+    CFrame* made = copy.Get(&deep);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, &deep);
+    EXPECT_EQ(made->GetBitDepth(), 32);
+    EXPECT_EQ(made->GetOffsetX(), -2);
+    EXPECT_EQ(made->GetOffsetY(), -1);
+    const CColor pixel = PixelAt(*made, 1, 0);
+    EXPECT_EQ(pixel.m_Red, 10);
+    EXPECT_EQ(pixel.m_Blue, 30);
+    EXPECT_EQ(pixel.m_Alpha, 255);
+    EXPECT_EQ(copy.Get(&deep), made) << "made once";
 }
