@@ -235,6 +235,48 @@ void CParticleDefinition::AfterLoad(CUntypedCObjectPointer* owner) {
     RefreshIntense();
 }
 
+CFrame* CParticleDefinition::GetTurnedFrame(CFrame* frame, float angle, float scale) {
+    constexpr float kAngleStep = 5.0f;
+    constexpr float kScaleSteps = 16.0f;
+    constexpr float kLargestScale = 4.0f;
+    constexpr size_t kMaxTurnedFrames = 512;
+    if (frame == nullptr || !(scale > 0.0f) || scale > kLargestScale || !std::isfinite(angle))
+        return nullptr;
+    if (frame != m_TurnedSource) {
+        m_TurnedFrames.clear();
+        m_TurnedSource = frame;
+    }
+    float turn = std::fmod(angle, 360.0f);
+    if (turn < 0.0f)
+        turn += 360.0f;
+    const uint32_t angleStep = static_cast<uint32_t>(std::lround(turn / kAngleStep)) % 72u;
+    const uint32_t scaleStep = std::max(1u, static_cast<uint32_t>(std::lround(scale * kScaleSteps)));
+    const uint32_t key = angleStep << 16 | scaleStep;
+    auto found = m_TurnedFrames.find(key);
+    if (found != m_TurnedFrames.end())
+        return found->second.get();
+    if (m_TurnedFrames.size() >= kMaxTurnedFrames)
+        m_TurnedFrames.clear();
+    // Rendered untinted and opaque around the hot spot; the blit lays the tint and opacity on.
+    CBlitXParams request(frame, 0.0f, 0.0f, static_cast<float>(angleStep) * kAngleStep,
+                         static_cast<float>(scaleStep) / kScaleSteps, static_cast<float>(scaleStep) / kScaleSteps,
+                         CColor(255, 255, 255, 255), CRenderableObject::kKeepDestinationAlpha, 0.0f, 0.0f, false);
+    auto turned = std::make_unique<CFrame>();
+    const bool measured = request.Render(turned.get());
+    const CIntRect covered = request.m_CoveredRect;
+    if (measured && covered.Width() > 0 && covered.Height() > 0) {
+        turned->AllocateAndBuildRows(covered.Width(), covered.Height(), 32);
+        turned->SetOffset(covered.left, covered.top);
+        turned->Fill(CColor(0, 0, 0, 0));
+        request.m_Draw = true;
+        request.Render(turned.get());
+    } else {
+        turned->AllocateAndBuildRows(1, 1, 32);
+        turned->Fill(CColor(0, 0, 0, 0));
+    }
+    return m_TurnedFrames.emplace(key, std::move(turned)).first->second.get();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS_INFO(CParticleSystem, CObject::SGetClassInfo(), 1.0f, false, RegisterParticleSystem);
@@ -537,13 +579,22 @@ void CParticleSystem::DrawParticles(CFrameInterface* frame) {
         CColor colour = EvaluateColorCurve(definition.m_ColorArray, t);
         colour.SetRGBA(colour.m_Red, colour.m_Green, colour.m_Blue,
                        static_cast<uint8_t>(std::clamp(std::lround(alpha), 0L, 255L)));
-        request.m_Frame = particle->m_Frame;
-        request.m_X = particle->m_Position.x;
-        request.m_Y = particle->m_Position.y;
-        request.m_Angle = particle->m_Angle;
-        request.m_ScaleX = request.m_ScaleY = scale;
         request.m_Color = colour;
         request.m_Flags = definition.m_Intense ? kRenderAdditive : 0u;
+        if (CFrame* turned = particle->m_Definition->GetTurnedFrame(particle->m_Frame, particle->m_Angle, scale)) {
+            // The fast path: the frame turned and scaled beforehand, laid at the nearest whole pixel.
+            request.m_Frame = turned;
+            request.m_X = std::round(particle->m_Position.x);
+            request.m_Y = std::round(particle->m_Position.y);
+            request.m_Angle = 0.0f;
+            request.m_ScaleX = request.m_ScaleY = 1.0f;
+        } else {
+            request.m_Frame = particle->m_Frame;
+            request.m_X = particle->m_Position.x;
+            request.m_Y = particle->m_Position.y;
+            request.m_Angle = particle->m_Angle;
+            request.m_ScaleX = request.m_ScaleY = scale;
+        }
         frame->BlitTo(&request);
     }
     ImageFiltering[0] = filtering[0];

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class CFrame;
 class CFrameInterface;
@@ -78,9 +79,14 @@ public:
 
     // Frame 0 of "Sequence" as the transformed blit can read it.
     CFrame* GetParticleFrame();
+    // The particle frame turned and scaled in steps (angles of 5 degrees, scales of 1/16), made once and kept, so
+    // that drawing a particle is a blit at a whole pixel; null when the scale is too large to keep.
+    CFrame* GetTurnedFrame(CFrame* frame, float angle, float scale);
 
 private:
     CPlainFrameCopy m_PlainCopy;
+    std::unordered_map<uint32_t, std::unique_ptr<CFrame>> m_TurnedFrames;
+    const CFrame* m_TurnedSource = nullptr;
 };
 
 class CParticleSystem : public CObject {

@@ -293,3 +293,26 @@ TEST(ParticleSystemList, ReadsSystemsWithTheirDefinitions) {
     EXPECT_FALSE(definition->m_Intense);
     EXPECT_EQ(system->GetEmitterPolygon().GetPointCount(), 5u);
 }
+
+TEST(ParticleDefinition, TurnedFramesAreMadeOncePerStepAndOnlyForKeepableScales) {
+    BlurSequence();
+    CParticleDefinition definition;
+    definition.SetDefaults();
+    definition.m_Sequence = BlurSequence();
+    CFrame* frame = definition.GetParticleFrame();
+    ASSERT_NE(frame, nullptr);
+    CFrame* upright = definition.GetTurnedFrame(frame, 1.0f, 1.0f);
+    ASSERT_NE(upright, nullptr);
+    EXPECT_EQ(definition.GetTurnedFrame(frame, 2.4f, 1.01f), upright);
+    EXPECT_EQ(definition.GetTurnedFrame(frame, 359.0f, 1.0f), upright);
+    EXPECT_NE(definition.GetTurnedFrame(frame, 45.0f, 1.0f), upright);
+    CFrame* doubled = definition.GetTurnedFrame(frame, 0.0f, 2.0f);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(doubled->GetWidth(), 2 * upright->GetWidth());
+    EXPECT_EQ(definition.GetTurnedFrame(frame, 0.0f, 4.5f), nullptr);
+    // The turned frame keeps the picture's alpha and centres it on the hot spot.
+    CColor centre;
+    upright->GetPixelColor(0, 0, centre);
+    EXPECT_EQ(centre.m_Alpha, 255);
+    EXPECT_EQ(upright->GetOffsetX(), -2);
+}
