@@ -25,11 +25,10 @@
 namespace {
 
 // Naming every class links its registration into the program.
-CClassInfo* const kClasses[] = {CDecorationSet::SGetClassInfo(),         CDecorationGroup::SGetClassInfo(),
-                                CDecal::SGetClassInfo(),                 CDecorationShape::SGetClassInfo(),
-                                CParticleGeneratorInfo::SGetClassInfo(), CParticleType::SGetClassInfo(),
-                                CParticleSystem::SGetClassInfo(),        CParticleDefinition::SGetClassInfo(),
-                                CEffectSpriteAI::SGetClassInfo()};
+CClassInfo* const kClasses[] = {
+    CDecorationSet::SGetClassInfo(),   CDecorationGroup::SGetClassInfo(),       CDecal::SGetClassInfo(),
+    CDecorationShape::SGetClassInfo(), CParticleGeneratorInfo::SGetClassInfo(), CParticleType::SGetClassInfo(),
+    CParticleSystem::SGetClassInfo(),  CParticleDefinition::SGetClassInfo(),    CEffectSpriteAI::SGetClassInfo()};
 
 // Frames "A" to "C" for decal images and textures, sequences for particles (the definitions' default included).
 void AddPictures() {

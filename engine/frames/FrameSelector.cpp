@@ -11,8 +11,8 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/ListProperty.h"
-#include "engine/object/NumericProperties.h"
 #include "engine/object/MathTables.h"
+#include "engine/object/NumericProperties.h"
 
 #include <cmath>
 #include <cstdint>
@@ -26,8 +26,8 @@ IMPLEMENT_CLASS_INFO(CPingPongFrameSelector, CFrameSelectorFromSequence::SGetCla
 static void RegisterStillFrameSelector() {
     CClassInfo* info = CStillFrameSelector::SGetClassInfo();
     info->AddProperty(new CListProperty("Image", PROPERTY_MEMBER(CStillFrameSelector, m_Sequence), &GetSequenceList()));
-    info->AddProperty(new CUintProperty("Frame", PROPERTY_MEMBER(CStillFrameSelector, m_Frame), kPropertyNormal, 0,
-                                        nullptr, 0, 0));
+    info->AddProperty(
+        new CUintProperty("Frame", PROPERTY_MEMBER(CStillFrameSelector, m_Frame), kPropertyNormal, 0, nullptr, 0, 0));
 }
 static void RegisterFrameFrameSelector() {
     CFrameFrameSelector::SGetClassInfo()->AddProperty(

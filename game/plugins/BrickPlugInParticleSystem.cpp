@@ -14,9 +14,8 @@ namespace {
 
 void RegisterPlugIn() {
     CClassInfo* info = CBrickPlugInParticleSystem::SGetClassInfo();
-    info->AddProperty(new CListProperty("Particle System",
-                                        PROPERTY_MEMBER(CBrickPlugInParticleSystem, m_ParticleSystem),
-                                        &GetParticleSystemArray()));
+    info->AddProperty(new CListProperty(
+        "Particle System", PROPERTY_MEMBER(CBrickPlugInParticleSystem, m_ParticleSystem), &GetParticleSystemArray()));
     info->AddProperty(new CFPointProperty("Offset From Owner", PROPERTY_MEMBER(CBrickPlugInParticleSystem, m_Offset),
                                           kPropertyNormal, 0.0f, 0.0f, nullptr));
 }
@@ -38,8 +37,7 @@ CBrickPlugInParticleSystem::~CBrickPlugInParticleSystem() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
-CBrickPlugInParticleSystem* CBrickPlugInParticleSystem::FindOrAddParticleSystemPlugIn(CBrickBase* brick,
-                                                                                     bool create) {
+CBrickPlugInParticleSystem* CBrickPlugInParticleSystem::FindOrAddParticleSystemPlugIn(CBrickBase* brick, bool create) {
     if (brick == nullptr)
         return nullptr;
     if (CBrickPlugIn* found = brick->FindPlugInOfClass(SGetClassInfo()))

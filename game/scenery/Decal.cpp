@@ -121,7 +121,8 @@ void CDecal::FillBlitParams(CBlitXParams& params) const {
 }
 
 CFPoint CDecal::MapToLevel(const CFPoint& imagePoint) const {
-    CFPoint point{(imagePoint.x - m_Offset.x) * ClampScale(m_ScaleX), (imagePoint.y - m_Offset.y) * ClampScale(m_ScaleY)};
+    CFPoint point{(imagePoint.x - m_Offset.x) * ClampScale(m_ScaleX),
+                  (imagePoint.y - m_Offset.y) * ClampScale(m_ScaleY)};
     if (m_Mirror)
         point.x = -point.x;
     point.Rotate(m_Rotation * kRadiansPerDegree);
@@ -137,7 +138,12 @@ void CDecal::GetOutlinePoints(CFPoint (&points)[7]) const {
     bounds.Inflate(2, 2);
     const float left = static_cast<float>(bounds.left), right = static_cast<float>(bounds.right);
     const float upper = static_cast<float>(bounds.top), lower = static_cast<float>(bounds.bottom);
-    const CFPoint image[7] = {{left, upper}, {right, upper}, {right, lower}, {left, lower}, {0.0f, 0.0f}, {0.0f, 0.0f},
+    const CFPoint image[7] = {{left, upper},
+                              {right, upper},
+                              {right, lower},
+                              {left, lower},
+                              {0.0f, 0.0f},
+                              {0.0f, 0.0f},
                               {0.0f, static_cast<float>(std::min(-10, top - 12))}};
     for (int i = 0; i < 7; ++i)
         points[i] = MapToLevel(image[i]);

@@ -24,8 +24,8 @@ CPropertyArrayProperty* g_GroupChildrenProperty = nullptr;
 
 void RegisterDecoration() {
     CClassInfo* info = CDecoration::SGetClassInfo();
-    info->AddProperty(
-        new CFPointProperty("Position", PROPERTY_MEMBER(CDecoration, m_Position), kPropertyNormal, 0.0f, 0.0f, nullptr));
+    info->AddProperty(new CFPointProperty("Position", PROPERTY_MEMBER(CDecoration, m_Position), kPropertyNormal, 0.0f,
+                                          0.0f, nullptr));
     info->AddProperty(new CFloatProperty("Blur Radius", "pixels", PROPERTY_MEMBER(CDecoration, m_BlurRadius),
                                          kPropertyNormal, 0.0f, nullptr, 0.0f, 255.0f, 1.0));
 }

@@ -32,8 +32,8 @@ void RegisterDecorationSet() {
         kPropertyHarveltonOnly, nullptr);
     CClassInfo* info = CDecorationSet::SGetClassInfo();
     info->AddProperty(g_DecorationsProperty);
-    info->AddProperty(new CPointProperty("Size", PROPERTY_MEMBER(CDecorationSet, m_Size), kPropertyNormal, 800, 600,
-                                         nullptr));
+    info->AddProperty(
+        new CPointProperty("Size", PROPERTY_MEMBER(CDecorationSet, m_Size), kPropertyNormal, 800, 600, nullptr));
 }
 
 } // namespace

@@ -25,11 +25,11 @@ void RegisterDecorationShape() {
     CClassInfo* info = CDecorationShape::SGetClassInfo();
     info->AddProperty(new CShape2DProperty("Shape", PROPERTY_MEMBER(CDecorationShape, m_Shape), kPropertyNormal,
                                            &CDecorationShape::GetDefaultShape()));
-    info->AddProperty(new CListProperty("Fill/Fill Texture", PROPERTY_MEMBER(CDecorationShape, m_FillTexture),
-                                        &GetFrameList()));
+    info->AddProperty(
+        new CListProperty("Fill/Fill Texture", PROPERTY_MEMBER(CDecorationShape, m_FillTexture), &GetFrameList()));
     // Alpha 0 switches the fill or the outline off: colours are saved with their alpha.
-    auto* fill = new CColorProperty("Fill/Fill Color", PROPERTY_MEMBER(CDecorationShape, m_FillColor),
-                                    kPropertyNormal, 40, 140, 40, 255, nullptr);
+    auto* fill = new CColorProperty("Fill/Fill Color", PROPERTY_MEMBER(CDecorationShape, m_FillColor), kPropertyNormal,
+                                    40, 140, 40, 255, nullptr);
     fill->SetUseAlpha(1);
     info->AddProperty(fill);
     info->AddProperty(new CBoolProperty("Fill/Additive Blend Fill", PROPERTY_MEMBER(CDecorationShape, m_AdditiveFill),
@@ -201,8 +201,7 @@ bool CDecorationShape::HitTestShape(const CFPoint& point) {
 bool CDecorationShape::IntersectsRect(const CIntRect& rect) {
     CIntRect bounds;
     GetBounds(bounds);
-    return bounds.left < rect.right && rect.left < bounds.right && rect.top < bounds.bottom &&
-           bounds.top < rect.bottom;
+    return bounds.left < rect.right && rect.left < bounds.right && rect.top < bounds.bottom && bounds.top < rect.bottom;
 }
 
 void CDecorationShape::Rotate(float angle, const CFPoint& centre) {
@@ -241,9 +240,9 @@ void CDecorationShape::DrawOutlineInColour(CFrameInterface* target, const CColor
 void CDecorationShape::DrawEditorOutline(const CDecorationOutlineContext& context) {
     if (!context.m_Show || !(context.m_Alpha > 0.0f) || !HasOutline())
         return;
-    DrawOutlineInColour(context.m_Target, CColor(255, 255, 255,
-                                                 static_cast<uint8_t>(std::lround(std::min(context.m_Alpha, 1.0f) *
-                                                                                  255.0f))));
+    DrawOutlineInColour(
+        context.m_Target,
+        CColor(255, 255, 255, static_cast<uint8_t>(std::lround(std::min(context.m_Alpha, 1.0f) * 255.0f))));
 }
 
 uint32_t CDecorationShape::Checksum(uint32_t seed) const {

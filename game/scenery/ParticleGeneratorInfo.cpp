@@ -16,8 +16,8 @@ void RegisterParticleType() {
     info->AddProperty(
         new CUintProperty("Weight", PROPERTY_MEMBER(CParticleType, m_Weight), kPropertyNormal, 10, nullptr, 0, 0));
     // A working field of the editors: never saved, never shown.
-    info->AddProperty(new CUintProperty("", PROPERTY_MEMBER(CParticleType, m_Scratch), kPropertyDebug, 0, nullptr, 0,
-                                        0));
+    info->AddProperty(
+        new CUintProperty("", PROPERTY_MEMBER(CParticleType, m_Scratch), kPropertyDebug, 0, nullptr, 0, 0));
 }
 
 void RegisterProperties() {

@@ -31,16 +31,16 @@ CPerformanceMonitor g_DrawMonitor("ParticleSystem_Draw");
 
 const CCodeTableRow kDrawOrderRows[] = {
     {0, "Draw Before Owning Prop", nullptr}, {1, "Draw After Owning Prop", nullptr}, {0, nullptr, nullptr}};
-const CCodeTableRow kEmitRows[] = {{CParticleSystem::kInsidePolygon, "Emit From Inside Polygon", nullptr},
-                                   {CParticleSystem::kEdgeOfPolygon, "Emit From Egde Of Polygon", nullptr},
-                                   {CParticleSystem::kTracingEdge, "Emit Tracing Egde Of Polygon", nullptr},
-                                   {CParticleSystem::kTracingEdgeSkipLast,
-                                    "Emit Tracing Egde Of Polygon - Skip last line segment", nullptr},
-                                   {CParticleSystem::kSystemPosition, "Emit From Particle System Position", nullptr},
-                                   {0, nullptr, nullptr}};
-const CCodeTableRow kBlendRows[] = {
-    {CParticleDefinition::kIntense, "Intense", nullptr}, {CParticleDefinition::kNormal, "Normal", nullptr},
+const CCodeTableRow kEmitRows[] = {
+    {CParticleSystem::kInsidePolygon, "Emit From Inside Polygon", nullptr},
+    {CParticleSystem::kEdgeOfPolygon, "Emit From Egde Of Polygon", nullptr},
+    {CParticleSystem::kTracingEdge, "Emit Tracing Egde Of Polygon", nullptr},
+    {CParticleSystem::kTracingEdgeSkipLast, "Emit Tracing Egde Of Polygon - Skip last line segment", nullptr},
+    {CParticleSystem::kSystemPosition, "Emit From Particle System Position", nullptr},
     {0, nullptr, nullptr}};
+const CCodeTableRow kBlendRows[] = {{CParticleDefinition::kIntense, "Intense", nullptr},
+                                    {CParticleDefinition::kNormal, "Normal", nullptr},
+                                    {0, nullptr, nullptr}};
 const CCodeTableRow kDirectionRows[] = {
     {CParticleDefinition::kMovingDirectionPlusOffset, "Face Moving Direction Plus Offset", nullptr},
     {CParticleDefinition::kAbsoluteAngle, "Face Absolute Angle", nullptr},
@@ -80,13 +80,12 @@ CPropertyArrayProperty* FloatCurve(const char* name, size_t countOffset, size_t 
 
 void RegisterParticleDefinition() {
     CClassInfo* info = CParticleDefinition::SGetClassInfo();
-    info->AddProperty(new CFloatProperty("Time To Live", "seconds",
-                                         PROPERTY_MEMBER(CParticleDefinition, m_TimeToLive), kPropertyNormal, 1.0f,
-                                         nullptr, 0.0f, 8999999488.0f, 0.1));
+    info->AddProperty(new CFloatProperty("Time To Live", "seconds", PROPERTY_MEMBER(CParticleDefinition, m_TimeToLive),
+                                         kPropertyNormal, 1.0f, nullptr, 0.0f, 8999999488.0f, 0.1));
     info->AddProperty(new CListProperty("Sequence", PROPERTY_MEMBER(CParticleDefinition, m_Sequence),
                                         &GetSequenceList(), kPropertyNormal, "ParticleBasicBlur"));
-    info->AddProperty(new CListProperty("Draw Blend Mode", PROPERTY_MEMBER(CParticleDefinition, m_DrawBlendMode),
-                                        Table(kBlendRows)));
+    info->AddProperty(
+        new CListProperty("Draw Blend Mode", PROPERTY_MEMBER(CParticleDefinition, m_DrawBlendMode), Table(kBlendRows)));
     info->AddProperty(new CFloatProperty("Gravity", "pixels per second per second",
                                          PROPERTY_MEMBER(CParticleDefinition, m_Gravity), kPropertyNormal, 0.0f,
                                          nullptr, 0.0f, 0.0f, 1.0));
@@ -104,9 +103,8 @@ void RegisterParticleDefinition() {
     info->AddProperty(new CListProperty("Angle/Initial Direction",
                                         PROPERTY_MEMBER(CParticleDefinition, m_InitialDirection),
                                         Table(kInitialDirectionRows)));
-    info->AddProperty(new CListProperty("Angle/Direction Over Time",
-                                        PROPERTY_MEMBER(CParticleDefinition, m_DirectionOverTime),
-                                        Table(kDirectionRows)));
+    info->AddProperty(new CListProperty(
+        "Angle/Direction Over Time", PROPERTY_MEMBER(CParticleDefinition, m_DirectionOverTime), Table(kDirectionRows)));
     info->AddProperty(new CBoolProperty("Angle/Change Move Direction With Angle",
                                         PROPERTY_MEMBER(CParticleDefinition, m_ChangeMoveDirectionWithAngle),
                                         kPropertyNormal, false, nullptr));
@@ -224,9 +222,8 @@ CParticleDefinition::~CParticleDefinition() {
 }
 
 CFrame* CParticleDefinition::GetParticleFrame() {
-    CSequence* sequence = m_Sequence > 0 && m_Sequence < GetSequenceList().GetCount()
-                              ? GetSequenceList().GetAt(m_Sequence)
-                              : nullptr;
+    CSequence* sequence =
+        m_Sequence > 0 && m_Sequence < GetSequenceList().GetCount() ? GetSequenceList().GetAt(m_Sequence) : nullptr;
     return m_PlainCopy.Get(sequence != nullptr && sequence->GetFrameCount() > 0 ? sequence->GetFrame(0) : nullptr);
 }
 
@@ -382,10 +379,10 @@ void CParticleSystem::Update(float dt) {
 
     // Emission: the turns made, skipped ones included, are taken from the budget.
     const int32_t definitions = settings.m_pParticleDefinitionArray.GetCount();
-    const int64_t owed = m_Budget >= 1.0f ? static_cast<int64_t>(std::min(std::floor(static_cast<double>(m_Budget)),
-                                                                          static_cast<double>(m_PoolSize) +
-                                                                              definitions + 1.0))
-                                          : 0;
+    const int64_t owed = m_Budget >= 1.0f
+                             ? static_cast<int64_t>(std::min(std::floor(static_cast<double>(m_Budget)),
+                                                             static_cast<double>(m_PoolSize) + definitions + 1.0))
+                             : 0;
     int64_t turns = 0;
     int32_t skipped = 0;
     bool failed = false;
@@ -570,7 +567,8 @@ void CParticleSystem::DrawParticles(CFrameInterface* frame) {
     for (CParticle* particle = m_LiveHead; particle != nullptr; particle = particle->m_Next) {
         const CParticleDefinition& definition = *particle->m_Definition;
         const float t = particle->m_LifeFraction;
-        const float alpha = definition.m_AlphaArray.GetCount() == 0 ? 255.0f : EvaluateCurve(definition.m_AlphaArray, t);
+        const float alpha =
+            definition.m_AlphaArray.GetCount() == 0 ? 255.0f : EvaluateCurve(definition.m_AlphaArray, t);
         if (!(alpha > 0.0f))
             continue;
         const float scale = EvaluateCurve(definition.m_ScaleArray, t);

@@ -37,8 +37,8 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     CFPoint m_Position;
-    CFPoint m_Velocity; // pixels per second
-    float m_Age = 0.0f; // seconds
+    CFPoint m_Velocity;   // pixels per second
+    float m_Age = 0.0f;   // seconds
     float m_Angle = 0.0f; // degrees clockwise from up
     float m_LifeFraction = 0.0f;
     CParticleSystem* m_System = nullptr;

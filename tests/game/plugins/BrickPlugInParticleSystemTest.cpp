@@ -41,8 +41,8 @@ int Template(int which) {
             system->SetDefaults();
             system->m_HowLongToGenerate = 0.0f;
             system->m_EmitFrom = CParticleSystem::kSystemPosition;
-            auto* counts = static_cast<CArrayPropertyBase*>(
-                CParticleSystem::SGetClassInfo()->FindProperty("Generate Counts"));
+            auto* counts =
+                static_cast<CArrayPropertyBase*>(CParticleSystem::SGetClassInfo()->FindProperty("Generate Counts"));
             counts->SetCount(system, 1);
             system->m_NumberToGenerateEachSecondArray[0] = burst;
             auto* definitions = static_cast<CArrayPropertyBase*>(

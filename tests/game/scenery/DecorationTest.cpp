@@ -139,9 +139,9 @@ TEST(Decal, TakesThePlainBlitOnlyWhileUntransformed) {
         uint8_t red, alpha;
         bool plain;
     };
-    const Case cases[] = {{1.01f, 0.4f, 253, 253, true},  {1.03f, 0.0f, 255, 255, false},
-                          {1.0f, 0.5f, 255, 255, false},  {1.0f, 0.0f, 252, 255, false},
-                          {1.0f, 0.0f, 255, 252, false},  {0.99f, -0.49f, 255, 255, true}};
+    const Case cases[] = {{1.01f, 0.4f, 253, 253, true}, {1.03f, 0.0f, 255, 255, false},
+                          {1.0f, 0.5f, 255, 255, false}, {1.0f, 0.0f, 252, 255, false},
+                          {1.0f, 0.0f, 255, 252, false}, {0.99f, -0.49f, 255, 255, true}};
     for (const Case& c : cases) {
         std::unique_ptr<CDecal> decal(MakeDecal(0, 0));
         decal->m_ScaleX = c.scale;
@@ -214,7 +214,8 @@ TEST(Decal, IsHitWhereItsPixelsAreOpaqueEnoughOrEverywhereWithoutAnImage) {
 
 TEST(Decal, TheFormerImageKeyNamesAFrame) {
     SquareFrameIndex();
-    std::unique_ptr<CObject> object = ReadText("CDecal\r\n{\r\n\tPosition=5, 6\r\n\tImage=Decoration Test Square\r\n}\r\n");
+    std::unique_ptr<CObject> object =
+        ReadText("CDecal\r\n{\r\n\tPosition=5, 6\r\n\tImage=Decoration Test Square\r\n}\r\n");
     ASSERT_NE(object, nullptr);
     auto* decal = dynamic_cast<CDecal*>(object.get());
     ASSERT_NE(decal, nullptr);

@@ -44,8 +44,8 @@ protected:
         m_Settings.m_AngleRangeMaximum = 0.0f;
     }
     CParticleDefinition* AddDefinition(float life) {
-        auto* definitions = static_cast<CArrayPropertyBase*>(
-            CParticleSystem::SGetClassInfo()->FindProperty("Particle Definitions"));
+        auto* definitions =
+            static_cast<CArrayPropertyBase*>(CParticleSystem::SGetClassInfo()->FindProperty("Particle Definitions"));
         const int32_t count = m_Settings.m_pParticleDefinitionArray.GetCount();
         definitions->SetCount(&m_Settings, count + 1);
         CParticleDefinition*& slot = m_Settings.m_pParticleDefinitionArray[static_cast<size_t>(count)];
@@ -58,8 +58,8 @@ protected:
         return slot;
     }
     void SetCounts(std::initializer_list<float> counts) {
-        auto* property = static_cast<CArrayPropertyBase*>(
-            CParticleSystem::SGetClassInfo()->FindProperty("Generate Counts"));
+        auto* property =
+            static_cast<CArrayPropertyBase*>(CParticleSystem::SGetClassInfo()->FindProperty("Generate Counts"));
         property->SetCount(&m_Settings, static_cast<int32_t>(counts.size()));
         size_t i = 0;
         for (float count : counts)
