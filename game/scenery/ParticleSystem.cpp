@@ -404,10 +404,12 @@ void CParticleSystem::Update(float dt) {
         ++turns;
         m_NextDefinition = m_NextDefinition + 1 >= definitions ? 0 : m_NextDefinition + 1;
     }
-    if (failed)
+    if (failed) {
+        // A particle that could not start ends the step, owing nothing.
         m_Budget = 0.0f;
-    else
-        m_Budget -= static_cast<float>(turns);
+        return;
+    }
+    m_Budget -= static_cast<float>(turns);
 
     // Ageing: particles whose life ran out go back to the free list.
     CParticle** link = &m_LiveHead;
