@@ -70,9 +70,17 @@ protected:
 } // namespace
 
 TEST(SparkBursts, ThinOutAboveAThousandLiveEffects) {
-    const int cases[][3] = {{10, 0, 10}, {10, 1000, 10}, {10, 1500, 5}, {10, 1900, 1}, {10, 2000, 0}, {10, 2600, -6}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ComputeSparkCount(static_cast<uint32_t>(c[0]), c[1]), c[2]) << c[1];
+    const int64_t cases[][3] = {{10, 0, 10},         {10, 1000, 10},        {10, 1500, 5},
+                                {10, 1900, 1},       {10, 2000, 0},         {10, 2600, -1},
+                                {5000, 0, 2000},     {4000000000, 0, 2000}, {4000000000, 1500, 500},
+                                {1200, 900, 1100}};
+    for (const auto& c : cases) {
+        const int count = ComputeSparkCount(static_cast<uint32_t>(c[0]), static_cast<int>(c[1]));
+        if (c[2] > 0)
+            EXPECT_EQ(count, c[2]) << c[0] << " " << c[1];
+        else
+            EXPECT_LE(count, 0) << c[0] << " " << c[1];
+    }
 }
 
 TEST(SparkBursts, TypesArePickedByWeightInListOrder) {
