@@ -155,6 +155,31 @@ void BM_DecorationSetFromItsComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_DecorationSetFromItsComposite)->Unit(benchmark::kMicrosecond);
 
+// The same set made again after an edit (a decoration moved), as at the start of a decorated level.
+void BM_DecorationSetRenderedAfterAnEdit(benchmark::State& state) {
+    CDecorationSet set;
+    for (int i = 0; i < 20; ++i) {
+        auto* shape = new CDecorationShape;
+        shape->SetDefaults();
+        shape->SetPosition(40.0f * i, 300.0f);
+        shape->m_BlurRadius = i % 3 == 0 ? 4.0f : 0.0f;
+        set.Add(shape);
+    }
+    CFrame screen;
+    screen.AllocateAndBuildRows(800, 600, 32);
+    CDecorationDrawContext context;
+    context.m_Target = &screen;
+    float step = 1.0f;
+    for (auto _ : state) {
+        set.GetAt(0)->Move(step, 0.0f);
+        step = -step;
+        set.Draw(context);
+        benchmark::ClobberMemory();
+    }
+    state.counters["renders"] = set.GetRenderCount();
+}
+BENCHMARK(BM_DecorationSetRenderedAfterAnEdit)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

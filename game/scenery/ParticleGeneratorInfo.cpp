@@ -15,7 +15,7 @@ void RegisterParticleType() {
         new CListProperty("Particle Type", PROPERTY_MEMBER(CParticleType, m_ParticleType), &GetSequenceList()));
     info->AddProperty(
         new CUintProperty("Weight", PROPERTY_MEMBER(CParticleType, m_Weight), kPropertyNormal, 10, nullptr, 0, 0));
-    // A working field of the editors: never saved, never shown.
+    // A field without a name, neither saved nor shown: it holds nothing persistent.
     info->AddProperty(
         new CUintProperty("", PROPERTY_MEMBER(CParticleType, m_Scratch), kPropertyDebug, 0, nullptr, 0, 0));
 }

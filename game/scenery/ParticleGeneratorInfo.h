@@ -24,7 +24,7 @@ public:
     int32_t m_ParticleType = 0;
     // "Weight"
     uint32_t m_Weight = 10;
-    // Unsaved working value.
+    // The unnamed field after "Weight": neither saved nor shown.
     uint32_t m_Scratch = 0;
 };
 
