@@ -9,6 +9,7 @@
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickLayer.h"
@@ -175,8 +176,10 @@ void CPlayfield::DrawBrickList(CFrameInterface* frame) {
 }
 
 void CPlayfield::DrawOverlays(CFrameInterface* frame) {
-    if (CObject* projected = GetRoundDecorationSet(2))
-        DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
+    // In play the projected decorations show only through the canvas bricks; the level editor shows them as such.
+    if (IsLevelEditorOpen())
+        if (CObject* projected = GetRoundDecorationSet(2))
+            DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
     if (!m_ShowScoreboard)
         return;
     if (m_pBrickLayer)

@@ -6,6 +6,7 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
@@ -15,7 +16,6 @@
 #include "engine/object/Random.h"
 #include "engine/object/VirtualArray.h"
 #include "engine/shapes/AggPixelFormats.h"
-#include "game/bricks/BrickLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,11 +159,6 @@ void RegisterParticleSystem() {
     info->AddProperty(new CFPointProperty("Generate Velocity Offset",
                                           PROPERTY_MEMBER(CParticleSystem, m_GenerateVelocityOffset), kPropertyNormal,
                                           0.0f, 0.0f, nullptr));
-}
-
-bool IsLevelEditorOpen() {
-    const auto& hook = GetBrickLayoutServices().m_IsLevelEditorOpen;
-    return hook != nullptr && hook();
 }
 
 // A float as an integer within the int32 range (NaN gives 0).

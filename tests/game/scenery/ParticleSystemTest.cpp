@@ -8,8 +8,8 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
-#include "game/bricks/BrickLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -108,11 +108,11 @@ TEST_F(ParticleSystemTest, ABurstOfTwentyFiveComesOnceOutsideTheEditor) {
     EXPECT_EQ(running->GetLiveCount(), 25);
 
     // In the editor the burst comes again every second.
-    GetBrickLayoutServices().m_IsLevelEditorOpen = [] { return true; };
+    SetLevelEditorOpenQuery([] { return true; });
     std::unique_ptr<CParticleSystem> editing = Run();
     for (int i = 0; i < 62; ++i)
         editing->Update(kStep);
-    GetBrickLayoutServices().m_IsLevelEditorOpen = nullptr;
+    SetLevelEditorOpenQuery(nullptr);
     EXPECT_EQ(editing->GetLiveCount(), 50);
 }
 
