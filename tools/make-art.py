@@ -315,6 +315,11 @@ def draw_spark(svg, colour, t):
     svg.add('<circle cx="6" cy="6" r="%.2f" fill="%s"/>' % (r, glow))
 
 
+def draw_particle_blur(svg):
+    glow = svg.radial([(0, (255, 255, 255), 1.0), (0.45, (255, 255, 255), 0.55), (1, (255, 255, 255), 0)])
+    svg.add('<circle cx="8" cy="8" r="8" fill="%s"/>' % glow)
+
+
 def draw_beam(svg, side):
     # One half of the beam, 30 x 560: the bright core at the inner edge, glow fading outwards.
     inner, outer = (30, 0) if side < 0 else (0, 30)
@@ -847,6 +852,8 @@ def catalogue():
                          ("Green Spark", (120, 255, 140))):
         items.append(Sequence("Sparks/" + name, 12, 12, frames_of(6, lambda svg, t, c=colour: draw_spark(svg, c, t)),
                               fps=20))
+    # The particle systems' default picture: a soft white dot that their colour curves tint.
+    items.append(Sequence("ParticleBasicBlur", 16, 16, [draw_particle_blur]))
     items.append(Sequence("Effects/Nuclear Beam Left", 30, 560, [lambda svg: draw_beam(svg, -1)], crop=False))
     items.append(Sequence("Effects/Nuclear Beam Right", 30, 560, [lambda svg: draw_beam(svg, 1)], crop=False))
     items.append(Sequence("Effects/Frozen Ship", 72, 36, frames_of(8, lambda svg, t: draw_frost(svg, t)), fps=8))

@@ -10,6 +10,7 @@ engine saves.
 """
 
 import os
+import random
 import struct
 import sys
 
@@ -552,10 +553,12 @@ def levels(data):
         # The round set's own folder sorts before "Rounds", so that the game's list of rounds begins with them.
         item = "Emberwastes/Round %02d %s" % (number, title)
         names.append(item)
+        scenery = level_scenery(title, bricks)
         write(data, item + ".Caromble", Obj(
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
-            ("Source", "%s/%s/%d" % (AUTHOR, ROUND_SET, number)), ("Background Type", background),
-            ("Bricks", ObjArray("Brick", bricks))))
+            ("Source", "%s/%s/%d" % (AUTHOR, ROUND_SET, number)),
+            ("Background Type", scenery[0] if scenery else background),
+            ("Bricks", ObjArray("Brick", bricks)), *([("Harvelton Only/DecorationSet", scenery[1])] if scenery else [])))
     # The round behind the main menu ("Main Menu" background), its bricks inside the usual play area.
     attract = []
     for row, text in enumerate(MAIN_MENU_PATTERN):
@@ -573,6 +576,123 @@ def levels(data):
         ("Description", "Twelve rounds from a gentle start to a crowded finale."),
         ("Rounds/Round List", NameArray("Round", names))))
     return names
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Level scenery: decorations drawn behind the bricks and particle systems carried by bricks. Decorations show only
+# where no background image covers them, so the decorated levels use the "Starlit" background, which has none.
+
+SCENERY_BACKGROUND = "Starlit"
+
+
+def scenery_backgrounds(data):
+    write(data, "%s.Background" % SCENERY_BACKGROUND, Obj(
+        "CBackgroundDefinition", ("Layers/Show Scoreboard", True), ("Example Brick Sequence", "Bricks/Purple Brick"),
+        ("Music Tracks", music("Nebula Drift.ogg"))))
+
+
+def particle_systems(data):
+    # Item 0 of the list is the plug-in's default: an emitter without particles.
+    write(data, "Particle Systems/!None.ParticleSystem.txt", Obj("CParticleSystem"))
+    definition = Obj("CParticleDefinition", ("Time To Live", 1.2), ("Sequence", "ParticleBasicBlur"),
+                     ("Gravity", 60.0),
+                     ("Scale/Scales", ValueArray("Scale/Scale", [0.8, 0.3])),
+                     ("Color/Colors", ValueArray("Color/Color", ["255,190,80", "255,80,30"])),
+                     ("Alpha/Alphas", ValueArray("Alpha/Alpha", [220.0, 0.0])))
+    write(data, "Particle Systems/Ember Fountain.ParticleSystem.txt", Obj(
+        "CParticleSystem", ("How Many/Generate Counts", ValueArray("How Many/Generate Count", [18.0])),
+        ("How Long To Generate", 9999.0), ("Speed", 50.0), ("Speed Range", 40.0), ("Angle Range Minimum", -25.0),
+        ("Angle Range Maximum", 25.0), ("Emit From", "Emit From Egde Of Polygon"),
+        ("Particles/Particle Definitions", ObjArray("Particle Definition", [definition]))))
+
+
+def path_text(*commands):
+    """A path in the shapes' text form: ("M", x, y), ("L", x, y), ("C", cx, cy, x, y) quadratic, ("Q", c1x, c1y,
+    c2x, c2y, x, y) cubic."""
+    out = "[ ]"
+    for letter, *values in commands:
+        pairs = ["%s, %s" % (fmt(values[i]), fmt(values[i + 1])) for i in range(0, len(values), 2)]
+        out += " :%s %s" % (letter, ", ".join(pairs))
+    return out
+
+
+def deco_shape(x, y, path, fill, outline="0,0,0,0", width=2.5, blur=0.0, additive=False):
+    props = [("Position", "%s, %s" % (fmt(float(x)), fmt(float(y))))]
+    if blur:
+        props.append(("Blur Radius", float(blur)))
+    props += [("Shape", path), ("Fill/Fill Color", fill)]
+    if additive:
+        props.append(("Fill/Additive Blend Fill", True))
+    props += [("Outline/Outline Color", outline), ("Outline/Outline Width", float(width))]
+    return Obj("CDecorationShape", *props)
+
+
+def deco_decal(x, y, sequence, scale=1.0, rotation=0.0, colour="255,255,255,255", blur=0.0):
+    props = [("Position", "%s, %s" % (fmt(float(x)), fmt(float(y))))]
+    if blur:
+        props.append(("Blur Radius", float(blur)))
+    props += [("Scale X", float(scale)), ("Scale Y", float(scale)), ("Rotation", float(rotation)), ("Color", colour),
+              ("Image Source", Obj("CStillFrameSelector", ("Image", sequence)))]
+    return Obj("CDecal", *props)
+
+
+def star(x, y, r, colour):
+    return deco_shape(x, y, path_text(("M", 0, -r), ("L", r / 3.0, 0), ("L", 0, r), ("L", -r / 3.0, 0),
+                                      ("L", 0, -r)), colour, additive=True)
+
+
+def blob(x, y, rx, ry, colour, blur):
+    """A soft cloud: an ellipse of four cubic arcs, blurred."""
+    k = 0.55
+    return deco_shape(x, y, path_text(("M", rx, 0), ("Q", rx, ry * k, rx * k, ry, 0, ry),
+                                      ("Q", -rx * k, ry, -rx, ry * k, -rx, 0),
+                                      ("Q", -rx, -ry * k, -rx * k, -ry, 0, -ry),
+                                      ("Q", rx * k, -ry, rx, -ry * k, rx, 0)), colour, blur=blur)
+
+
+def night_sky(seed, tint):
+    """Clouds of colour, a scatter of stars and a planet: the decorations behind a level."""
+    rnd = random.Random(seed)
+    items = [blob(rnd.uniform(80, 560), rnd.uniform(80, 520), rnd.uniform(120, 220), rnd.uniform(60, 130),
+                  "%d,%d,%d,%d" % (tint[0], tint[1], tint[2], rnd.randint(50, 90)), rnd.choice((24.0, 32.0)))
+             for _ in range(4)]
+    for _ in range(40):
+        items.append(star(rnd.uniform(15, 620), rnd.uniform(15, 590), rnd.choice((2.0, 3.0, 4.0, 6.0)),
+                          "%d,%d,%d,%d" % (rnd.randint(200, 255), rnd.randint(200, 255), 255, rnd.randint(120, 230))))
+    items.append(deco_decal(rnd.uniform(480, 580), rnd.uniform(470, 540), "Planets/Ember Planet Large",
+                            scale=0.8, rotation=rnd.uniform(-30, 30), colour="255,235,220,200"))
+    # A faint constellation line across the sky.
+    points = [(rnd.uniform(60, 580), rnd.uniform(40, 300)) for _ in range(4)]
+    items.append(deco_shape(0, 0, path_text(("M",) + points[0], *(("L",) + p for p in points[1:])), "0,0,0,0",
+                            "170,200,255,70", 1.0))
+    return Obj("CDecorationSet", ("HarveltonOnly/Decorations", ObjArray("Decoration", items)))
+
+
+def with_fountains(bricks):
+    """The power-up bricks of a level carry an ember fountain while they stand."""
+    for obj in bricks:
+        if isinstance(obj, Obj) and obj.cls == "CBrickPowerup":
+            obj.props.append(("PlugIns", Obj("CBrickPlugInSimultaneous", ("Simultaneous PlugIns", ObjArray(
+                "Simultaneous PlugIn", [Obj("CBrickPlugInParticleSystem",
+                                            ("Particle System", "Particle Systems/Ember Fountain"))])))))
+
+
+LEVEL_SCENERY = {
+    # level title: (random seed of its sky, cloud colour, power-up bricks carry fountains)
+    "Rings": (8, (60, 140, 255), False),
+    "Heart": (10, (255, 70, 120), True),
+    "Finale": (12, (170, 80, 255), True),
+}
+
+
+def level_scenery(title, bricks):
+    """The background and decoration set of a decorated level, or None; adds the level's particle plug-ins."""
+    if title not in LEVEL_SCENERY:
+        return None
+    seed, tint, fountains = LEVEL_SCENERY[title]
+    if fountains:
+        with_fountains(bricks)
+    return SCENERY_BACKGROUND, night_sky(seed, tint)
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -1092,7 +1212,9 @@ def main(argv):
     power_ups(data)
     ship_styles(data)
     particle_generators(data)
+    particle_systems(data)
     backgrounds(data)
+    scenery_backgrounds(data)
     names = levels(data)
     general_objects(data, len(names))
     interface(data)

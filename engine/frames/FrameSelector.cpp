@@ -10,7 +10,9 @@
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
+#include "engine/object/ListProperty.h"
 #include "engine/object/MathTables.h"
+#include "engine/object/NumericProperties.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,8 +22,21 @@ IMPLEMENT_CLASS_INFO(CFrameSelectorFromSequence, CFrameSelector::SGetClassInfo()
 IMPLEMENT_CLASS_INFO(CNonAnimatedFrameSelector, CFrameSelector::SGetClassInfo(), 1.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CLoopFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CPingPongFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CStillFrameSelector, CNonAnimatedFrameSelector::SGetClassInfo(), 1.0f, false, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameFrameSelector, CNonAnimatedFrameSelector::SGetClassInfo(), 1.0f, false, nullptr);
+// The still and plain-frame selectors save the image they show (decals keep their pictures through them).
+static void RegisterStillFrameSelector() {
+    CClassInfo* info = CStillFrameSelector::SGetClassInfo();
+    info->AddProperty(new CListProperty("Image", PROPERTY_MEMBER(CStillFrameSelector, m_Sequence), &GetSequenceList()));
+    info->AddProperty(
+        new CUintProperty("Frame", PROPERTY_MEMBER(CStillFrameSelector, m_Frame), kPropertyNormal, 0, nullptr, 0, 0));
+}
+static void RegisterFrameFrameSelector() {
+    CFrameFrameSelector::SGetClassInfo()->AddProperty(
+        new CListProperty("Frame", PROPERTY_MEMBER(CFrameFrameSelector, m_FrameIndex), &GetFrameList()));
+}
+IMPLEMENT_CLASS_INFO(CStillFrameSelector, CNonAnimatedFrameSelector::SGetClassInfo(), 1.0f, false,
+                     RegisterStillFrameSelector);
+IMPLEMENT_CLASS_INFO(CFrameFrameSelector, CNonAnimatedFrameSelector::SGetClassInfo(), 1.0f, false,
+                     RegisterFrameFrameSelector);
 IMPLEMENT_CLASS_INFO(CSyncWithBrickFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
 
 namespace {

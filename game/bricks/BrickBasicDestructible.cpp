@@ -117,7 +117,7 @@ int32_t CBrickBasicDestructible::OnDestroyed(const CBrickHitterRecord& record) {
         playfield->SpawnEffectAtSprite(sprite, sequence, sprite->m_Rotation, sprite->m_ScaleX, sprite->m_ScaleY);
     if (CParticleGeneratorInfo* generator = ParticleGeneratorAt(style->m_BreakParticleGenerator)) {
         const CColor colour = m_HasPaintColor ? m_PaintColor : m_Tint;
-        playfield->SpawnParticlesAtSprite(sprite, generator, &colour, nullptr, scale, scale);
+        playfield->SpawnParticlesAtSprite(sprite, generator, &colour, style->GetBreakParticleTypes(), scale, scale);
     }
     return kDestroyGoOn;
 }

@@ -26,6 +26,7 @@
 #include "game/bricks/NamedListProperty.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
+#include "game/scenery/DecorationSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,11 +69,6 @@ public:
         return value != nullptr && value->GetClassInfo() == GetDefaultClass() && value->AreAllDefaults();
     }
 };
-
-CClassInfo* FindClassOrObject(const char* name) {
-    CClassInfo* info = GetClassInfoList()->FindClass(name);
-    return info != nullptr ? info : CObject::SGetClassInfo();
-}
 
 void RegisterBrickLayout() {
     CClassInfo* info = CBrickLayout::SGetClassInfo();
@@ -173,8 +169,9 @@ void RegisterBrickLayout() {
     info->AddProperty(
         new CLevelBlobProperty("Thumbnail/Compressed Thumbnail", PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnail),
                                PROPERTY_MEMBER(CBrickLayout, m_CompressedThumbnailSize), kPropertyHidden));
-    CClassInfo* decorationClass = FindClassOrObject("CDecorationSet");
-    CClassInfo* decorationDefault = decorationClass == CObject::SGetClassInfo() ? nullptr : decorationClass;
+    // Naming the class registers it first, so that every level gets its (empty) sets.
+    CClassInfo* decorationClass = CDecorationSet::SGetClassInfo();
+    CClassInfo* decorationDefault = decorationClass;
     info->AddProperty(new CLevelObjectProperty("Harvelton Only/DecorationSet",
                                                PROPERTY_MEMBER(CBrickLayout, m_DecorationSet), decorationClass,
                                                kPropertyHarveltonOnly, decorationDefault));

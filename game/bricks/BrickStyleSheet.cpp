@@ -2,6 +2,7 @@
 // names, the creation of bricks and brick sprites from a style, and the browser's preview item.
 #include "game/bricks/BrickStyleSheet.h"
 
+#include "engine/files/ZipArchive.h"
 #include "engine/frames/ColorProperty.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
@@ -17,6 +18,7 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/ParticleGeneratorInfo.h"
 
 #include <cstdlib>
 
@@ -46,10 +48,10 @@ void RegisterStyleSheet() {
     info->AddProperty(new CTutorialListProperty("Hit Tutorial", PROPERTY_MEMBER(CBrickStyleSheet, m_HitTutorial)));
     info->AddProperty(
         new CTutorialListProperty("Destroyed Tutorial", PROPERTY_MEMBER(CBrickStyleSheet, m_DestroyedTutorial)));
-    // The particle types are objects of the scenery's classes, read by name; the editors do not show them.
+    // The editors do not show the particle types.
     info->AddProperty(new CPropertyArrayProperty(
         "Particles/Break Particle Types", PROPERTY_ARRAY_MEMBER(CBrickStyleSheet, m_BreakParticleTypes), true,
-        new CPObjectProperty("Particle Type", 0, sizeof(CObject*), 0, CObject::SGetClassInfo()), kPropertyHidden,
+        new CPObjectProperty("Particle Type", 0, sizeof(CObject*), 0, CParticleType::SGetClassInfo()), kPropertyHidden,
         nullptr));
     static const CPolygon2D collision = MakeRectangle(19.75f, 11.0f);
     static const CPolygon2D grid = MakeRectangle(20.0f, 12.0f);
@@ -93,6 +95,30 @@ CBrickStyleSheet::CBrickStyleSheet() {
 
 CBrickStyleSheet::~CBrickStyleSheet() {
     DestroyPropertyMembers(SGetClassInfo());
+}
+
+const CParticleTypesList* CBrickStyleSheet::GetBreakParticleTypes() {
+    // The list is made from the entries' settings and made again whenever they change.
+    uint32_t checksum = kZipCrc32Start;
+    int32_t entries = 0;
+    for (const CObject* object : m_BreakParticleTypes) {
+        const auto* type = dynamic_cast<const CParticleType*>(object);
+        if (type == nullptr)
+            continue;
+        const int32_t fields[2] = {type->m_ParticleType, static_cast<int32_t>(type->m_Weight)};
+        checksum = ZipCrc32Update(checksum, fields, sizeof(fields));
+        ++entries;
+    }
+    if (entries == 0)
+        return nullptr;
+    if (m_BreakTypesList == nullptr || checksum != m_BreakTypesChecksum) {
+        m_BreakTypesList = std::make_unique<CParticleTypesList>();
+        for (const CObject* object : m_BreakParticleTypes)
+            if (const auto* type = dynamic_cast<const CParticleType*>(object))
+                m_BreakTypesList->Add(MakeParticleTypeEntry(*type));
+        m_BreakTypesChecksum = checksum;
+    }
+    return m_BreakTypesList.get();
 }
 
 void CBrickStyleSheet::AfterLoad(CUntypedCObjectPointer* owner) {

@@ -13,8 +13,10 @@
 #include "engine/shapes/Polygon2D.h"
 
 #include <cstdint>
+#include <memory>
 
 class CBrickBase;
+class CParticleTypesList;
 class CFrame;
 class CFrameInterface;
 class CLayeredSprite;
@@ -64,6 +66,10 @@ public:
     // The translated "Name".
     const CJString& GetDisplayName() const { return m_Name[1]; }
 
+    // "Particles/Break Particle Types" as the spark bursts read them (made again when the entries change); null
+    // while the style has none, so that its break generator's own types are used.
+    const CParticleTypesList* GetBreakParticleTypes();
+
     int32_t GetPlugInCount() const { return m_PlugIns.GetCount(); }
     CBrickStyleSheetPlugIn* GetPlugIn(int32_t index) const { return m_PlugIns.m_Data[index]; }
     // Appends a plug-in that the style then owns.
@@ -82,6 +88,10 @@ public:
     CColor m_DefaultTint;
     CPropertyArray<CBrickStyleSheetPlugIn*> m_PlugIns;
     CPropertyArray<CObject*> m_BreakParticleTypes;
+
+private:
+    std::unique_ptr<CParticleTypesList> m_BreakTypesList;
+    uint32_t m_BreakTypesChecksum = 0;
 };
 
 struct CBrickStyleSheetExtension {

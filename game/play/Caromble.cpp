@@ -74,6 +74,7 @@
 #include "game/progress/Stats.h"
 #include "game/progress/StatsProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/DecorationSet.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <algorithm>
@@ -196,12 +197,14 @@ void InstallLevelServices(bool install) {
         services.m_IsLevelEditorOpen = nullptr;
         services.m_GetScreenFrame = nullptr;
         services.m_GetBackgroundDetailLevel = nullptr;
+        services.m_AddDecorationChecksum = nullptr;
         return;
     }
     // The level editor is not part of the program yet.
     services.m_IsLevelEditorOpen = [] { return false; };
     services.m_GetScreenFrame = []() -> CFrame* { return g_Caromble ? g_Caromble->GetScreenFrame() : nullptr; };
     services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
+    services.m_AddDecorationChecksum = AddDecorationSetChecksum;
 }
 
 // Bricks, balls and ships find the particle generators through their hooks once the list is registered.

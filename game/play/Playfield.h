@@ -359,7 +359,7 @@ private:
 };
 
 // How many sparks a burst of the given size emits while that many effects are alive: all of them up to 1000,
-// then fewer and fewer, none from 2000 on.
+// then fewer and fewer, none from 2000 on; never more than would take the live effects past 2000.
 int ComputeSparkCount(uint32_t particles, int liveEffects);
 // The type of each of count particles, by weight and in list order, so that every type gets its share.
 void PickStratifiedTypes(const CParticleTypesList& types, int count, std::vector<int>& out);

@@ -22,6 +22,7 @@
 #include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/ProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/DecorationSet.h"
 
 #include <memory>
 
@@ -208,5 +209,14 @@ void CPlayfield::ShowAssetLoadMessage(const char* fileName) {
 }
 
 void CPlayfield::ReleaseOtherRoundDecorations() {
-    // Decoration sets keep no images of their own yet; nothing is held for rounds other than the current one.
+    // Only sets that hold a composite have images to free, so the sets that do are walked instead of the rounds
+    // (which would load every level of the set); the playfield draws no set but the current level's.
+    const CObject* behind = GetRoundDecorationSet(0);
+    const CObject* projected = GetRoundDecorationSet(2);
+    const std::vector<CDecorationSet*>& holding = CDecorationSet::GetSetsHoldingImages();
+    for (size_t i = holding.size(); i-- > 0;) {
+        CDecorationSet* set = holding[i];
+        if (set != behind && set != projected)
+            set->ReleaseFrames();
+    }
 }

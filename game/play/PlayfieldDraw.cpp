@@ -9,6 +9,7 @@
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickLayer.h"
@@ -20,6 +21,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/DecorationSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,8 +176,10 @@ void CPlayfield::DrawBrickList(CFrameInterface* frame) {
 }
 
 void CPlayfield::DrawOverlays(CFrameInterface* frame) {
-    if (CObject* projected = GetRoundDecorationSet(2))
-        DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
+    // In play the projected decorations show only through the canvas bricks; the level editor shows them as such.
+    if (IsLevelEditorOpen())
+        if (CObject* projected = GetRoundDecorationSet(2))
+            DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
     if (!m_ShowScoreboard)
         return;
     if (m_pBrickLayer)
@@ -233,5 +237,10 @@ void CPlayfield::DrawUntestedNotice(CFrameInterface*) {
     level->GetUntestedParts(&untested);
 }
 
-// Decoration sets are kept by the level as plain objects until they can draw themselves.
-void CPlayfield::DrawDecorationSet(CObject*, CFrameInterface*) {}
+void CPlayfield::DrawDecorationSet(CObject* decorations, CFrameInterface* frame) {
+    if (decorations == nullptr || frame == nullptr || !decorations->IsKindOf(CDecorationSet::SGetClassInfo()))
+        return;
+    CDecorationDrawContext context;
+    context.m_Target = frame;
+    static_cast<CDecorationSet*>(decorations)->Draw(context);
+}

@@ -68,10 +68,13 @@ CJString GetPropertyText(CObject* object, const char* name) {
 } // namespace
 
 int ComputeSparkCount(uint32_t particles, int liveEffects) {
+    // "Particles" comes from data: one burst never takes the live effects past the count at which bursts stop.
+    const int64_t room = 2 * int64_t{kEffectThinningStart} - liveEffects;
     if (liveEffects <= kEffectThinningStart)
-        return static_cast<int>(particles);
+        return static_cast<int>(std::min<int64_t>(particles, room));
     const float kept = 1.0f - static_cast<float>(liveEffects - kEffectThinningStart) / kEffectThinningStart;
-    return static_cast<int>(std::lround(static_cast<float>(particles) * kept));
+    const int64_t thinned = std::lround(static_cast<double>(particles) * kept);
+    return static_cast<int>(std::max<int64_t>(std::min(thinned, room), -1));
 }
 
 void PickStratifiedTypes(const CParticleTypesList& types, int count, std::vector<int>& out) {
@@ -165,7 +168,7 @@ int CPlayfield::EmitSparks(const CFPoint& position, int mode, float rangeX, floa
         if (mode == 0) {
             at.x += g_MiscRandom.GetFloatRange(-rangeX, rangeX);
             at.y += g_MiscRandom.GetFloatRange(-rangeY, rangeY);
-        } else {
+        } else if (mode == 1) {
             CFPoint offset{g_MiscRandom.GetFloatRange(0.0f, rangeX), 0.0f};
             offset.Rotate(g_MiscRandom.GetFloatRange(0.0f, 6.2831855f));
             at.x += offset.x;

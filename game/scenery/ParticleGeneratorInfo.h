@@ -23,7 +23,9 @@ public:
     // "Particle Type": the index in the sequence list.
     int32_t m_ParticleType = 0;
     // "Weight"
-    float m_Weight = 1.0f;
+    uint32_t m_Weight = 10;
+    // The unnamed field after "Weight": neither saved nor shown.
+    uint32_t m_Scratch = 0;
 };
 
 // A particle type as the bursts use it.
@@ -33,6 +35,9 @@ struct CParticleTypeEntry {
     int32_t m_SequenceIndex = -1;
     float m_Weight = 1.0f;
 };
+
+// The entry a burst reads for one file entry: its sequence looked up in the sequence list.
+CParticleTypeEntry MakeParticleTypeEntry(const CParticleType& type);
 
 class CParticleTypesList {
 public:
@@ -52,13 +57,13 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     // "Particles"
-    uint32_t m_Particles = 10;
+    uint32_t m_Particles = 4;
     // "Velocity", pixels per second.
-    float m_Velocity = 100.0f;
+    float m_Velocity = 30.0f;
     // "Cone Angle", radians; 2 pi or more spreads the particles all round.
     float m_ConeAngle = 6.2831855f;
     // "Fraction Of Life Spent Fading Out"
-    float m_FadeOutFraction = 0.5f;
+    float m_FadeOutFraction = 0.0f;
     // "Particle Types" as read from the file; m_ParticleTypes is made from them after loading.
     CPropertyArray<CParticleType> m_ParticleTypeArray;
     CParticleTypesList m_ParticleTypes;

@@ -21,6 +21,7 @@
 #include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickInformation.h"
+#include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
@@ -190,6 +191,10 @@ protected:
                 continue;
             list->Declare(GetFileListList().IndexOfArray(list) >= 0 ? nullptr : entry.m_Name, entry.m_Folder, 0);
         }
+        // Style sheets name their break generators through the bricks' hook, as in the game.
+        GetBrickServices().m_GetParticleGeneratorList = []() -> CVirtualArray* {
+            return &GetParticleGeneratorInfoList();
+        };
         // Without them the rounds of a round set and a planet's pictures would read as no item and be re-saved
         // without their names. In the game's order: ship style sheets, sequences, rounds, backgrounds.
         if (SetProgressList != nullptr) {

@@ -3,7 +3,10 @@
 #include "game/bricks/BrickBasicDestructible.h"
 
 #include "engine/frames/Frame.h"
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/ClassInfo.h"
 #include "game/bricks/BrickServices.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/game/bricks/BrickFixture.h"
@@ -232,6 +235,37 @@ TEST_F(BrickBasicDestructibleTest, APaintedBrickBreaksIntoParticlesOfItsPaintCol
             EXPECT_EQ(particles.GetAt(i)->m_Tint.m_Blue, c.expected.m_Blue);
         }
     }
+
+    // The style's own "Break Particle Types" take the place of the generator's.
+    auto* ember = new CSequence;
+    ember->SetDefaults();
+    auto* emberFrame = new CFrame;
+    emberFrame->AllocateAndBuildRows(2, 2, 32);
+    ember->AppendFrame(emberFrame, false, false);
+    const int emberIndex = GetSequenceList().AddObject(ember, CJString("Ember"));
+    auto* types =
+        static_cast<CArrayPropertyBase*>(CBrickStyleSheet::SGetClassInfo()->FindProperty("Break Particle Types"));
+    ASSERT_NE(types, nullptr);
+    types->SetCount(style, 1);
+    auto* own = new CParticleType;
+    own->SetDefaults();
+    own->m_ParticleType = emberIndex;
+    style->m_BreakParticleTypes[0] = own;
+    ASSERT_NE(style->GetBreakParticleTypes(), nullptr);
+    m_Playfield->GetLayerList(CPlayfield::kForegroundLayer).DeleteAll();
+    MakeBrick("Normal", 200.0f, 150.0f)->Destroy(CBrickHitterRecord());
+    CSpriteList& particles = m_Playfield->GetLayerList(CPlayfield::kForegroundLayer);
+    ASSERT_EQ(particles.GetCount(), 4u);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+        EXPECT_EQ(static_cast<CLayeredSprite*>(particles.GetAt(i))->GetLayer(0)->m_Sequence, ember);
+    // An edited entry is seen at the next break.
+    own->m_Weight = 0;
+    particles.DeleteAll();
+    MakeBrick("Normal", 200.0f, 150.0f)->Destroy(CBrickHitterRecord());
+    EXPECT_EQ(particles.GetCount(), 0u) << "a burst whose weights total 0 makes no spark";
+    types->SetCount(style, 0);
+    EXPECT_EQ(style->GetBreakParticleTypes(), nullptr);
+
     style->m_BreakParticleGenerator = 0;
     GetBrickServices().m_GetParticleGeneratorList = nullptr;
 }

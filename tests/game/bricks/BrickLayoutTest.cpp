@@ -5,6 +5,7 @@
 
 #include "engine/frames/Frame.h"
 #include "game/play/PowerUpBase.h"
+#include "game/scenery/DecorationSet.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,15 +85,15 @@ TEST_F(LevelTest, LevelWithBricksThumbnailAndEffectsRoundTripsByteForByte) {
 
 TEST_F(LevelTest, FormerPropertyNamesAreRead) {
     std::unique_ptr<CBrickLayout> level = Read("CBrickLayout\r\n{\r\n\tBackground Color=1,2,3,255\r\n"
-                                               "\tProjectedToCanvesDecorationSet=CPlayLogStats\r\n\t{\r\n"
-                                               "\t\tLivesLost=7\r\n\t}\r\n}\r\n");
+                                               "\tProjectedToCanvesDecorationSet=CDecorationSet\r\n\t{\r\n"
+                                               "\t\tSize=900, 700\r\n\t}\r\n}\r\n");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->m_BlankBackgroundColor.m_Red, 1);
     EXPECT_EQ(level->m_BlankBackgroundColor.m_Green, 2);
     EXPECT_EQ(level->m_BlankBackgroundColor.m_Blue, 3);
     ASSERT_NE(level->m_ProjectedDecorationSet, nullptr);
-    ASSERT_TRUE(level->m_ProjectedDecorationSet->IsKindOf(CPlayLogStats::SGetClassInfo()));
-    EXPECT_EQ(static_cast<CPlayLogStats*>(level->m_ProjectedDecorationSet)->m_LivesLost, 7u);
+    ASSERT_TRUE(level->m_ProjectedDecorationSet->IsKindOf(CDecorationSet::SGetClassInfo()));
+    EXPECT_EQ(static_cast<CDecorationSet*>(level->m_ProjectedDecorationSet)->m_Size.x, 900);
 }
 
 TEST_F(LevelTest, NearlyBlackCanvasColourIsRepairedOnLoad) {

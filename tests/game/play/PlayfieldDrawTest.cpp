@@ -1,5 +1,10 @@
 // Tests of the playfield's drawing with a frame that records what is drawn: the order of the lists in Draw, the
 // background's colour and images, and the overlays that only show with the score board.
+#include "engine/frames/StandAloneFrame.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelList.h"
+#include "game/scenery/DecorationSet.h"
+#include "game/scenery/DecorationShape.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +102,43 @@ TEST_F(PlayfieldDrawTest, OverlaysShowTheBrickLayerOnlyWithTheScoreBoard) {
     m_Playfield.m_ShowScoreboard = false;
     m_Playfield.DrawOverlays(&frame);
     EXPECT_EQ(m_Layer.m_Draws, 1);
+}
+
+TEST_F(PlayfieldDrawTest, TheLevelsDecorationsLieBehindAndItsProjectedOnesShowOnlyInTheEditor) {
+    auto* level = new CBrickLayout;
+    auto shapeAt = [](float x, float y, uint8_t red) {
+        auto* shape = new CDecorationShape;
+        shape->SetDefaults();
+        shape->SetPosition(x, y);
+        shape->m_FillColor.SetRGBA(red, 10, 10, 255);
+        return shape;
+    };
+    static_cast<CDecorationSet*>(level->m_DecorationSet)->Add(shapeAt(100, 100, 200));
+    static_cast<CDecorationSet*>(level->m_ProjectedDecorationSet)->Add(shapeAt(300, 300, 250));
+    m_Playfield.m_SpecialRoundIndex = GetRoundList().AddObject(level, CJString("Decorated Draw Test"));
+    CRecordingFrame frame;
+    m_Playfield.m_BackgroundColor.SetRGBA(0, 0, 0, 255);
+    m_Playfield.DrawBackground(&frame);
+    m_Playfield.DrawOverlays(&frame);
+    CColor pixel;
+    frame.GetPixelColor(100, 100, pixel);
+    EXPECT_EQ(pixel.m_Red, 200);
+    frame.GetPixelColor(300, 300, pixel);
+    EXPECT_EQ(pixel.m_Red, 0);
+    SetLevelEditorOpenQuery([] { return true; });
+    m_Playfield.DrawOverlays(&frame);
+    SetLevelEditorOpenQuery(nullptr);
+    frame.GetPixelColor(300, 300, pixel);
+    EXPECT_EQ(pixel.m_Red, 250);
+    // Other rounds' sets let go of their pictures; the current level's keep theirs.
+    CDecorationSet other;
+    other.Add(shapeAt(10, 10, 1));
+    CDecorationDrawContext context;
+    context.m_Target = &frame;
+    other.Draw(context);
+    ASSERT_NE(other.GetComposite(), nullptr);
+    m_Playfield.ReleaseOtherRoundDecorations();
+    EXPECT_EQ(other.GetComposite(), nullptr);
+    EXPECT_NE(static_cast<CDecorationSet*>(level->m_DecorationSet)->GetComposite(), nullptr);
+    m_Playfield.m_SpecialRoundIndex = -1;
 }

@@ -70,9 +70,17 @@ protected:
 } // namespace
 
 TEST(SparkBursts, ThinOutAboveAThousandLiveEffects) {
-    const int cases[][3] = {{10, 0, 10}, {10, 1000, 10}, {10, 1500, 5}, {10, 1900, 1}, {10, 2000, 0}, {10, 2600, -6}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ComputeSparkCount(static_cast<uint32_t>(c[0]), c[1]), c[2]) << c[1];
+    const int64_t cases[][3] = {{10, 0, 10},         {10, 1000, 10},        {10, 1500, 5},
+                                {10, 1900, 1},       {10, 2000, 0},         {10, 2600, -1},
+                                {5000, 0, 2000},     {4000000000, 0, 2000}, {4000000000, 1500, 500},
+                                {1200, 900, 1100}};
+    for (const auto& c : cases) {
+        const int count = ComputeSparkCount(static_cast<uint32_t>(c[0]), static_cast<int>(c[1]));
+        if (c[2] > 0)
+            EXPECT_EQ(count, c[2]) << c[0] << " " << c[1];
+        else
+            EXPECT_LE(count, 0) << c[0] << " " << c[1];
+    }
 }
 
 TEST(SparkBursts, TypesArePickedByWeightInListOrder) {
@@ -228,4 +236,34 @@ TEST(NuclearFlash, StartsFromTheDefinitionAndFillsTheScreen) {
     playfield.StartNuclearFlash();
     EXPECT_EQ(playfield.GetNuclearFlashAlpha(), 0);
     definition->m_SecondsToFlash = 2.0f;
+}
+
+TEST_F(PlayfieldEffectsTest, BurstsOfNoWeightEmitNothingAndOtherModesStartAtTheCentre) {
+    CParticleTypesList weightless;
+    weightless.Add(Type(m_Small, 0.0f));
+    weightless.Add(Type(m_Large, 0.0f));
+    EXPECT_EQ(m_Playfield.EmitSparks(CFPoint{}, 0, 1, 1, 0, &m_Generator, nullptr, &weightless, nullptr, 1, 1), 0);
+    EXPECT_EQ(Foreground().GetCount(), 0u);
+
+    const CFPoint centre{120, 80};
+    for (int mode : {2, 7, -1}) {
+        EXPECT_EQ(m_Playfield.EmitSparks(centre, mode, 30, 30, 0, &m_Generator, nullptr, nullptr, nullptr, 1, 1), 10);
+        for (size_t i = 0; i < Foreground().GetCount(); ++i) {
+            EXPECT_FLOAT_EQ(Foreground().GetAt(i)->m_Position.x, centre.x) << mode;
+            EXPECT_FLOAT_EQ(Foreground().GetAt(i)->m_Position.y, centre.y) << mode;
+        }
+        Foreground().DeleteAll();
+    }
+}
+
+TEST(SparkBursts, WeightsThirtyAndTenSplitTenSparksSevenToThree) {
+    CParticleTypesList types;
+    for (float weight : {30.0f, 10.0f}) {
+        CParticleTypeEntry type;
+        type.m_Weight = weight;
+        types.Add(type);
+    }
+    std::vector<int> picks;
+    PickStratifiedTypes(types, 10, picks);
+    EXPECT_EQ(picks, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
 }

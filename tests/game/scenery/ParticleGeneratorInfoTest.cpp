@@ -7,6 +7,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/NumericProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,9 @@ TEST(ParticleGeneratorInfo, ParticleTypesSurviveTheFileFormAndFeedTheBursts) {
     ASSERT_NE(types, nullptr);
     types->SetCount(&generator, 2);
     generator.m_ParticleTypeArray[0].m_ParticleType = spark;
-    generator.m_ParticleTypeArray[0].m_Weight = 1.0f;
+    generator.m_ParticleTypeArray[0].m_Weight = 1;
     generator.m_ParticleTypeArray[1].m_ParticleType = smoke;
-    generator.m_ParticleTypeArray[1].m_Weight = 3.0f;
+    generator.m_ParticleTypeArray[1].m_Weight = 3;
 
     size_t size = 0;
     uint8_t* block = generator.SaveToMemory(size);
@@ -62,4 +63,39 @@ TEST(ParticleGeneratorInfo, ParticleTypesSurviveTheFileFormAndFeedTheBursts) {
     EXPECT_EQ(read->m_ParticleTypes.GetAt(1).m_SequenceIndex, smoke);
     EXPECT_FLOAT_EQ(read->m_ParticleTypes.GetAt(1).m_Weight, 3.0f);
     EXPECT_FLOAT_EQ(read->m_ParticleTypes.GetTotalWeight(), 4.0f);
+}
+
+TEST(ParticleGeneratorInfo, DefaultsAndTheirEditorForms) {
+    CParticleGeneratorInfo generator;
+    generator.SetDefaults();
+    EXPECT_EQ(generator.m_Particles, 4u);
+    EXPECT_FLOAT_EQ(generator.m_Velocity, 30.0f);
+    EXPECT_FLOAT_EQ(generator.m_ConeAngle, 6.2831855f);
+    EXPECT_FLOAT_EQ(generator.m_FadeOutFraction, 0.0f);
+    CClassInfo* info = CParticleGeneratorInfo::SGetClassInfo();
+    auto* velocity = static_cast<CFloatProperty*>(info->FindProperty("Velocity"));
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_FLOAT_EQ(velocity->GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(velocity->GetMax(), 99999.0f);
+    auto* cone = static_cast<CFloatProperty*>(info->FindProperty("Cone Angle"));
+    ASSERT_NE(cone, nullptr);
+    EXPECT_NEAR(cone->GetShownValue(&generator), 360.0, 0.01);
+    EXPECT_STREQ(cone->GetUnitsText().GetText(), "Deg");
+    generator.m_FadeOutFraction = 0.25f;
+    auto* fade = static_cast<CFloatProperty*>(info->FindProperty("Fraction Of Life Spent Fading Out"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_NEAR(fade->GetShownValue(&generator), 25.0, 1e-4);
+
+    CParticleType type;
+    type.SetDefaults();
+    EXPECT_EQ(type.m_Weight, 10u);
+    // After "Weight" a field without a name that is neither saved nor shown.
+    CClassInfo* typeInfo = CParticleType::SGetClassInfo();
+    const size_t count = typeInfo->GetPropertyCount();
+    ASSERT_GE(count, 3u);
+    EXPECT_STREQ(typeInfo->GetProperty(count - 2)->GetName().GetText(), "Weight");
+    CProperty* scratch = typeInfo->GetProperty(count - 1);
+    EXPECT_TRUE(scratch->GetName().IsEmpty());
+    EXPECT_FALSE(scratch->IsSavedInText());
+    EXPECT_FALSE(scratch->IsVisibleInEditor());
 }
