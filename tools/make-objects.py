@@ -1160,8 +1160,16 @@ def showcase_canvas():
             if (row == 1 and column in (1, 12)) or (row == 6 and column in (6, 7)):
                 continue
             bricks.append(placed("CBrickNormal", "Canvas Block", column, row, ("Tint", "%d,%d,%d" % (red, green, blue))))
-    return [("Painted Sky", "Canvas", "Every block is painted with its own colour.", bricks,
-             [("Canvas Color", "38,28,72")])]
+    return [("Painted Sky", "Canvas", "A sunset painted across the blocks.", bricks,
+             [("Canvas Color", "38,28,72"), ("ProjectedToCanvasDecorationSet", sunset_projection())])]
+
+
+def sunset_projection():
+    """The picture the canvas blocks are painted with: bands of evening sky and a low sun."""
+    items = [blob(320, 90, 360, 70, "255,120,70,255", 32.0), blob(320, 150, 360, 60, "250,170,90,255", 32.0),
+             blob(320, 205, 360, 50, "210,110,160,255", 28.0), blob(320, 250, 360, 40, "120,90,190,255", 24.0),
+             blob(320, 215, 62, 62, "255,235,150,255", 12.0)]
+    return Obj("CDecorationSet", ("HarveltonOnly/Decorations", ObjArray("Decoration", items)))
 
 
 def showcase_active_bricks():

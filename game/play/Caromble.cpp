@@ -205,6 +205,18 @@ void InstallLevelServices(bool install) {
     services.m_GetScreenFrame = []() -> CFrame* { return g_Caromble ? g_Caromble->GetScreenFrame() : nullptr; };
     services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
     services.m_AddDecorationChecksum = AddDecorationSetChecksum;
+    // Canvas bricks paint themselves with the current level's projected decorations.
+    GetBrickServices().m_GetProjectedCanvasPicture = [](uint32_t* layoutChecksum) -> CFrame* {
+        CPlayfield* playfield = GetPlayfield();
+        CObject* set = playfield != nullptr ? playfield->GetRoundDecorationSet(2) : nullptr;
+        if (set == nullptr || !set->IsKindOf(CDecorationSet::SGetClassInfo()) ||
+            static_cast<CDecorationSet*>(set)->GetCount() == 0)
+            return nullptr;
+        CDecorationDrawContext context;
+        CFrame* picture = static_cast<CDecorationSet*>(set)->RenderCached(context);
+        *layoutChecksum = context.m_Checksum;
+        return picture;
+    };
 }
 
 // Bricks, balls and ships find the particle generators through their hooks once the list is registered.
