@@ -304,11 +304,17 @@ TEST_F(SequenceTest, NewerImageOrPropertiesRebuildTheCache) {
     CSequence first;
     ASSERT_TRUE(first.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    // The cache is stamped as older first: a source touched within the same second as the cache was written
+    // would otherwise not count as newer.
+    const std::string cache = Disk(GetSequenceCachePath("Seq", "Spin").GetText());
+    ASSERT_TRUE(std::filesystem::exists(cache)) << cache;
+    RunTool("touch -d '2021-01-01 00:00:00 UTC' " + ShellQuote(cache));
     RunTool("touch " + ShellQuote(Disk("Seq/-Spin/img02.TGA")));
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
     CSequence second;
     ASSERT_TRUE(second.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
+    RunTool("touch -d '2021-01-01 00:00:00 UTC' " + ShellQuote(cache));
     RunTool("touch " + ShellQuote(Disk("Seq/-Spin/Properties.txt")));
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
 }
