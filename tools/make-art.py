@@ -887,6 +887,7 @@ def catalogue():
                                 '<rect width="1" height="1" fill="#000001"/></svg>'))
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
+    items.extend(creature_art())
     items.extend(active_brick_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
@@ -1038,6 +1039,106 @@ def active_brick_art():
         Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
     ]
     return items
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Background creatures: fish, boids, seaweed pieces by direction, smoke puffs, embers, plankton, bubbles and dust.
+
+
+def draw_fish(svg, t, body, fin, size):
+    """A fish facing left; t wags the tail through one stroke."""
+    w, h = size
+    cy = h / 2.0
+    wag = math.sin(t * 2 * math.pi) * h * 0.18
+    shade = svg.linear([(0, lighten(body, 0.35), 1), (1, darken(body, 0.35), 1)])
+    svg.add('<path d="M%g,%g L%g,%g L%g,%g Z" fill="%s" fill-opacity="0.9"/>'
+            % (w * 0.72, cy, w - 1, cy - h * 0.38 + wag, w - 1, cy + h * 0.38 + wag, rgb(fin)))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w * 0.42, cy, w * 0.36, h * 0.32, shade))
+    svg.add('<path d="M%g,%g Q%g,%g %g,%g" fill="none" stroke="%s" stroke-width="%g" stroke-opacity="0.8"/>'
+            % (w * 0.35, cy - h * 0.28, w * 0.45, cy - h * 0.55, w * 0.58, cy - h * 0.26, rgb(fin), h * 0.08))
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="#f4f8ff"/><circle cx="%g" cy="%g" r="%g" fill="#101820"/>'
+            % (w * 0.17, cy - h * 0.06, h * 0.09, w * 0.16, cy - h * 0.06, h * 0.05))
+
+
+def draw_boid(svg, heading, colour, size=12):
+    """A small arrow-shaped flyer pointing along the heading (0 = right, clockwise on the screen)."""
+    c = size / 2.0
+    pts = [(5.0, 0.0), (-3.5, -3.2), (-1.5, 0.0), (-3.5, 3.2)]
+    rotated = ["%.2f,%.2f" % (c + x * math.cos(heading) - y * math.sin(heading),
+                              c + x * math.sin(heading) + y * math.cos(heading)) for x, y in pts]
+    glow = svg.radial([(0, colour, 0.55), (1, colour, 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, c, glow))
+    svg.add('<polygon points="%s" fill="%s" stroke="#ffffff" stroke-opacity="0.6" stroke-width="0.5"/>'
+            % (" ".join(rotated), rgb(lighten(colour, 0.3))))
+
+
+def draw_weed_piece(svg, direction, size=36):
+    """One leaf of a seaweed stalk, pointing along the direction (y grows downwards)."""
+    c = size / 2.0
+    dx, dy = math.cos(direction), math.sin(direction)
+    nx, ny = -dy, dx
+    tip = (c + dx * 17, c + dy * 17)
+    base = (c - dx * 3, c - dy * 3)
+    side1 = (c + dx * 6 + nx * 6.5, c + dy * 6 + ny * 6.5)
+    side2 = (c + dx * 6 - nx * 6.5, c + dy * 6 - ny * 6.5)
+    fill = svg.linear([(0, (60, 190, 120), 1), (1, (20, 110, 70), 1)])
+    svg.add('<path d="M%.2f,%.2f Q%.2f,%.2f %.2f,%.2f Q%.2f,%.2f %.2f,%.2f Z" fill="%s" stroke="#0c4a30" '
+            'stroke-width="0.6"/>' % (base + side1 + tip + side2 + base + (fill,)))
+
+
+def draw_puff(svg, t, colour, size=64):
+    """A smoke puff that swells and fades over its life (t from 0 to 1)."""
+    c = size / 2.0
+    r = 6 + t * (c - 8)
+    fade = svg.radial([(0, colour, 0.55 * (1 - t) + 0.05), (0.7, colour, 0.3 * (1 - t)), (1, colour, 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, r, fade))
+
+
+def draw_glow_dot(svg, colour, radius, size, alpha=1.0):
+    c = size / 2.0
+    glow = svg.radial([(0, lighten(colour, 0.6), alpha), (0.4, colour, alpha * 0.8), (1, colour, 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, radius, glow))
+
+
+def draw_bubble(svg, size=10):
+    c = size / 2.0
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="#a8d8ff" fill-opacity="0.15" stroke="#d8f0ff" stroke-opacity="0.7" '
+            'stroke-width="0.8"/>' % (c, c, c - 1))
+    svg.add('<circle cx="%g" cy="%g" r="1" fill="#ffffff" fill-opacity="0.8"/>' % (c - 1.5, c - 1.5))
+
+
+def creature_art():
+    turn = 2 * math.pi
+    return [
+        Sequence("Creatures/Fish", 48, 24, frames_of(8, lambda svg, t: draw_fish(svg, t, (240, 150, 60), (250, 200, 90),
+                                                                               (48, 24))), fps=10),
+        Sequence("Creatures/Small Fish", 24, 12, frames_of(6, lambda svg, t: draw_fish(
+            svg, t, (120, 200, 240), (200, 240, 255), (24, 12))), fps=12),
+        Sequence("Creatures/Boid", 12, 12, frames_of(16, lambda svg, t: draw_boid(svg, t * turn, (150, 200, 255))),
+                 crop=False),
+        Sequence("Creatures/Drone", 12, 12, frames_of(16, lambda svg, t: draw_boid(svg, t * turn, (255, 90, 200))),
+                 crop=False),
+        Sequence("Creatures/Seaweed Piece", 36, 36, frames_of(16, lambda svg, t: draw_weed_piece(svg, t * turn)),
+                 crop=False),
+        Sequence("Creatures/Smoke Puff", 64, 64, frames_of(12, lambda svg, t: draw_puff(svg, t, (120, 110, 105))),
+                 fps=5, crop=False),
+        Sequence("Creatures/Steam Puff", 64, 64, frames_of(10, lambda svg, t: draw_puff(svg, t, (210, 220, 230))),
+                 fps=6, crop=False),
+        Sequence("Creatures/Ember", 8, 8, frames_of(6, lambda svg, t: draw_glow_dot(
+            svg, (255, 150, 50), 3.5, 8, 0.6 + 0.4 * math.sin(t * turn))), fps=12, crop=False),
+        Sequence("Creatures/Plankton", 8, 8, [lambda svg: draw_glow_dot(svg, (150, 255, 220), 3.5, 8, 0.9)], crop=False),
+        Sequence("Creatures/Dust", 6, 6, [lambda svg: draw_glow_dot(svg, (220, 220, 255), 2.5, 6, 0.5)], crop=False),
+        Sequence("Creatures/Bubble", 10, 10, [lambda svg: draw_bubble(svg)], crop=False),
+        Sequence("Creatures/Scan Pulse", 120, 16, frames_of(10, lambda svg, t: draw_scan_pulse(svg, t)), fps=15,
+                 crop=False),
+    ]
+
+
+def draw_scan_pulse(svg, t):
+    """A bright bar that sweeps along the grid's horizon and fades."""
+    x = 10 + t * 100
+    glow = svg.linear([(0, (255, 80, 220), 0), (0.5, (255, 160, 240), 0.9 * (1 - t)), (1, (255, 80, 220), 0)], 0, 0, 1, 0)
+    svg.add('<rect x="%g" y="6" width="20" height="4" fill="%s"/>' % (x - 10, glow))
 
 
 # --------------------------------------------------------------------------------------------------------------

@@ -359,7 +359,86 @@ def backgrounds(data):
         props.append(("Layers/Show Scoreboard", scoreboard))
         props.append(("Example Brick Sequence", brick))
         props.append(("Music Tracks", music(track)))
+        generators = CREATURES.get(name, [])
+        if generators:
+            props.append(("Sprites/Sprite Generators", ObjArray("Array Item", generators)))
         write(data, "%s.Background" % name, Obj("CBackgroundDefinition", *props))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Background creatures: what lives in each background. A generator makes Count copies of its creature in one of
+# the playfield's four layers behind and in front of the bricks.
+
+
+def creature(cls, count, layer, *props):
+    return Obj("CBackgroundSpriteGenerator", ("Type", Obj(cls, *props)), ("Count", count), ("Layer", layer))
+
+
+def drifting(sequence, count, low, high, min_angle=0.0, max_angle=6.2831855, layer="Background Sprites"):
+    return creature("CRandomDebrisAI", count, layer, ("Sequence", sequence), ("Min Speed", low),
+                    ("Max Speed", high), ("Min Angle", min_angle), ("Max Angle", max_angle))
+
+
+def flock(sequence, count, centre, radius, speed, layer="Background Sprites"):
+    return creature("CFlockingSimulationAI", 1, layer, ("Flacking Simulation Generator", Obj(
+        "CFlockingSimulation", ("Sequence", sequence), ("Num Boids", count), ("Center Position", "%d,%d" % centre),
+        ("Max Dist From Center", radius), ("Min Distance From Bottom", 140), ("Velocity", speed),
+        ("Turning Rate", 3.0))))
+
+
+def seaweed(x, pieces, length, period):
+    return creature("CSeaWeedAI", 1, "Background Sprites", ("Sea Weed", Obj(
+        "CSeaWeed", ("Sequence", "Creatures/Seaweed Piece"), ("Position", "%d,600" % x), ("Buoyancy", 0.2),
+        ("Tide Frequency", period), ("Tide Strength", 0.03), ("Random Current Strength", 0.05),
+        ("Length", length), ("Num Pieces", pieces))))
+
+
+def smoke(x, y, sequence, rate, rise):
+    return creature("CSmokeGeneratorAI", 1, "WayBackground Sprites", ("Smoke Generator", Obj(
+        "CSmokeGeneratorCollection", ("Position", "%d,%d" % (x, y)), ("Smoke Generator", ValueArray(
+            "Smoke Generator", [Obj("CSmokeGenerator", ("Sequence", sequence), ("Starting Velocity", "6,%d" % -rise),
+                                    ("Velocity Variance", "14,6"), ("SpawnRate", rate),
+                                    ("SpawnRate Variance", rate / 3.0))])))))
+
+
+UPWARDS = (4.3, 5.1)
+
+CREATURES = {
+    "Deep Sea": [
+        creature("CFishAI", 4, "WayBackground Sprites", ("Swim Sequence", "Creatures/Small Fish"),
+                 ("Minimum Speed", 15.0), ("Maximum Speed", 30.0), ("Min Distance From Bottom", 160.0),
+                 ("Distant Fish Tint Color", "10,40,90,150"), ("Tank Size Multiplier", 2.0)),
+        creature("CFishAI", 3, "Background Sprites", ("Swim Sequence", "Creatures/Fish"), ("Minimum Speed", 30.0),
+                 ("Maximum Speed", 55.0), ("Min Distance From Bottom", 140.0)),
+        creature("CPlanktonAI", 24, "Background Sprites", ("Sequence", "Creatures/Plankton"), ("Min Speed", 2.0),
+                 ("Max Speed", 9.0)),
+        drifting("Creatures/Bubble", 10, 18.0, 40.0, *UPWARDS),
+    ] + [seaweed(x, pieces, 18.0, period) for x, pieces, period in
+         ((95, 7, 9.0), (185, 6, 11.0), (350, 8, 8.0), (470, 6, 12.0), (560, 7, 10.0))],
+    "Nebula": [
+        flock("Creatures/Boid", 30, (320, 240), 220.0, 60.0),
+        drifting("Creatures/Dust", 16, 3.0, 9.0),
+    ],
+    "Alien": [
+        flock("Creatures/Drone", 20, (320, 220), 200.0, 70.0),
+        creature("CPlanktonAI", 16, "Background Sprites", ("Sequence", "Creatures/Plankton"), ("Min Speed", 3.0),
+                 ("Max Speed", 10.0)),
+    ],
+    "Ember": [
+        smoke(170, 395, "Creatures/Smoke Puff", 4.0, 45),
+        smoke(390, 405, "Creatures/Smoke Puff", 3.0, 38),
+        smoke(590, 390, "Creatures/Steam Puff", 5.0, 55),
+        drifting("Creatures/Ember", 22, 14.0, 40.0, *UPWARDS),
+    ],
+    "Grid": [
+        flock("Creatures/Drone", 14, (320, 200), 160.0, 90.0),
+        creature("CAnimateAtInterval", 1, "Background Sprites", ("Sequence", "Creatures/Scan Pulse"),
+                 ("Position", "320,330"), ("Time Between Animations", 4.0), ("Time Variation", 1.0)),
+    ],
+    "Common": [drifting("Creatures/Dust", 14, 3.0, 8.0)],
+    "Canvas": [drifting("Creatures/Dust", 10, 2.0, 6.0)],
+    "Main Menu": [flock("Creatures/Boid", 16, (400, 260), 260.0, 55.0)],
+}
 
 
 # --------------------------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/SpriteAI.h"
+#include "game/scenery/SpriteAIBackground.h"
 #include "game/play/SpriteList.h"
 
 namespace {
@@ -33,7 +34,8 @@ CCodeTableList* GetLayerCodeTable() {
 void RegisterBackgroundSpriteGenerator() {
     CClassInfo* info = CBackgroundSpriteGenerator::SGetClassInfo();
     info->AddProperty(
-        new CPObjectProperty("Type", PROPERTY_MEMBER(CBackgroundSpriteGenerator, m_Type), CSpriteAI::SGetClassInfo()));
+        new CPObjectProperty("Type", PROPERTY_MEMBER(CBackgroundSpriteGenerator, m_Type),
+                             CSpriteAIBackground::SGetClassInfo()));
     info->AddProperty(new CUintProperty("Count", PROPERTY_MEMBER(CBackgroundSpriteGenerator, m_Count), kPropertyNormal,
                                         1, nullptr, 0, 0));
     info->AddProperty(
