@@ -305,6 +305,8 @@ void CPlayfield::ScoreLevelEnd() {
             mayGoOn = m_pShownXPCounter == nullptr;
         }
         if (mayGoOn) {
+            // Every finished level, the last of the set too, leaves the game so far in the profile.
+            progress.RecordLastGamePlayed(m_SpareBalls);
             if (m_RoundIndex + 1 < GetRoundCount()) {
                 StartNewRound(m_RoundIndex + 1, false);
                 return;

@@ -129,6 +129,7 @@ CStats& CStats::GetInstance() {
 void CStats::SaveAtExit() {
     if (g_Instance == nullptr)
         return;
+    g_Instance->m_Closing = true;
     g_Instance->Save();
     DiscardInstance();
 }
@@ -189,6 +190,7 @@ bool CStats::Load() {
     RemoveAbandonedSaves(StatsFolder().GetText());
     SetDefaults();
     bool loaded = true;
+    bool restored = false;
     if (PlatformFileExists(path.GetText())) {
         CJString error;
         if (!ReadFile(path, error)) {
@@ -209,14 +211,38 @@ bool CStats::Load() {
             CJString backupError;
             if (PlatformFileExists(backup.GetText()) && ReadFile(backup, backupError)) {
                 loaded = true;
+                restored = true;
                 message += " The previous save has been restored.";
             } else {
                 message += " A new profile has been started.";
             }
             TellPlayer("Saved Profile", message.GetText());
         }
+    } else if (PlatformFileExists(backup.GetText())) {
+        // The profile is gone but its backup is not (a restore whose write-back never happened, a file removed
+        // by hand): the backup is the player's progress, not a reason to start over.
+        CJString error;
+        CJString message = Joined("Your saved profile \"", path, "\" was not found.");
+        if (ReadFile(backup, error)) {
+            restored = true;
+            message += " Its backup \"";
+            message += backup;
+            message += "\" has been loaded.";
+        } else {
+            loaded = false;
+            message += " Its backup \"";
+            message += backup;
+            message += "\" could not be read (";
+            message += error;
+            message += ") and is kept as it is. A new profile has been started.";
+        }
+        TellPlayer("Saved Profile", message.GetText());
     }
     FixUpAfterLoad();
+    // The restored profile becomes "Stats.dat" at once, so that a game ended before its next save point still
+    // finds it; the backup stays as it was, as no "Stats.dat" exists to replace it.
+    if (restored && !m_SavesBlocked)
+        Save();
     return loaded;
 }
 
@@ -265,7 +291,8 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
         error = "the unreadable profile could not be moved aside";
     } else {
         const CJString backup = Joined("", path, kBackupSuffix);
-        written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error);
+        // The file holds the catalog session: only its owner may read it, its backup and its temporary file.
+        written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error, 0600);
     }
     if (written) {
         m_SavePending = false;
@@ -275,8 +302,11 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
     m_SavePending = true;
     CJString message = Joined("Your progress could not be saved to \"", path, "\" (");
     message += error.c_str();
-    message += "). It is kept and will be saved again at the next opportunity.";
-    if (m_ToldAboutSaveFailure) {
+    if (m_Closing)
+        message += "). The game is closing, so the progress made since the last save is lost.";
+    else
+        message += "). It is kept and will be saved again at the next opportunity.";
+    if (m_ToldAboutSaveFailure && !m_Closing) {
         LogProgressMessage(message.GetText());
     } else {
         m_ToldAboutSaveFailure = true;

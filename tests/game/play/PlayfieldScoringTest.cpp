@@ -293,6 +293,13 @@ TEST_F(PlayfieldScoringTest, NoBonusBelowMediumOrOnceGiven) {
     EXPECT_EQ(m_Playfield.GetScore(), 5000);
 }
 
+TEST_F(PlayfieldScoringTest, TheEndOfALevelsScoringRecordsTheLastGamePlayed) {
+    m_Playfield.m_SpareBalls = 4;
+    m_Playfield.ScoreLevelEnd();
+    EXPECT_EQ(m_Link.m_LastGamesRecorded, 1);
+    EXPECT_EQ(m_Link.m_LastSpareBalls, 4u);
+}
+
 TEST_F(PlayfieldScoringTest, RoundCompletionIsFirstOnlyOnce) {
     m_Playfield.m_RoundIndex = 3;
     m_Playfield.RecordRoundCompletion();
