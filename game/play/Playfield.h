@@ -236,6 +236,9 @@ public:
     // Run when the end-level timer and the scoring timer run out.
     void EndLevel();
     void ScoreLevelEnd();
+    // Moves the round past levels of the set that were refused; true when none is left to play (the game is
+    // then over and the round is not started).
+    bool SkipRefusedLevels(int& round);
     bool CashInOptionalBrick();
     void RecordRoundCompletion();
     void SuggestHarderSetting();

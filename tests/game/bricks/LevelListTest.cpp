@@ -220,3 +220,24 @@ TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLeve
     EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
     DetachBricksFromPlayfield();
 }
+
+TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
+    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n"
+                             "\t\tBrick=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBrick Position=1,2\r\n\t\t}\r\n\t}\r\n}\r\n";
+    Put("Resources/From A Friend.Caromble", text);
+    CRoundList& list = GetRoundList();
+    list.Declare("Rounds", "Resources", 0);
+    const int index = list.Find("From A Friend");
+    ASSERT_GE(index, 0);
+    ASSERT_FALSE(list.IsFatalOnLoadError());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("From A Friend.Caromble"), std::string::npos) << told;
+    EXPECT_NE(told.find("CBrickFromTheFuture"), std::string::npos) << told;
+    EXPECT_EQ(told.find("cannot be played"), told.rfind("cannot be played")) << "told once: " << told;
+    EXPECT_EQ(Get("Resources/From A Friend.Caromble"), text);
+    // The other levels of the list still load.
+    EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
+}

@@ -129,3 +129,38 @@ TEST_F(PlayfieldGameTest, FromTheFirstLevelThroughALostBallAndACompletedLevelToG
     EXPECT_EQ(m_Playfield.m_Game.m_EndingRound, first + 1);
     EXPECT_EQ(m_Playfield.GetScore(), 1500);
 }
+
+namespace {
+
+// A set of three levels whose middle one (or last one) was refused when it was read.
+class CRefusingLink : public CProgressLink {
+public:
+    int GetRoundCount() override { return 3; }
+    CBrickLayout* GetRound(int index) override {
+        return index == m_Refused || index == m_AlsoRefused ? nullptr : &m_Levels[index];
+    }
+    int m_Refused = 1;
+    int m_AlsoRefused = -1;
+    CBrickLayout m_Levels[3];
+};
+
+} // namespace
+
+TEST_F(PlayfieldGameTest, ARefusedLevelIsPassedOverAndTheGamePlaysOn) {
+    CRefusingLink link;
+    SetProgressLink(&link);
+    m_Playfield.StartNewGame(0, 1, false, false, false, false);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, 0);
+    m_Playfield.StartNewRound(1, false);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, 2);
+    EXPECT_FALSE(m_Playfield.m_GameOver);
+    EXPECT_EQ(m_Layer.m_Starts, 2);
+
+    // With no level left after it, the game ends as a finished set does (back to the level selection).
+    link.m_AlsoRefused = 2;
+    m_Playfield.StartNewRound(1, false);
+    EXPECT_TRUE(m_Playfield.m_GameOver);
+    EXPECT_FALSE(m_Playfield.m_GameOverReason);
+    EXPECT_EQ(m_Layer.m_Starts, 2);
+    SetProgressLink(&m_Link);
+}
