@@ -166,6 +166,8 @@ public:
 
     // The fixed step.
     void Update(float dt);
+    // The collision passes of one step of play, in their order.
+    void CollideSprites();
     void FastForwardBricks(float dt);
     bool IsActionOnScreen();
     CSprite* FindBrickRequiredToFinish();
