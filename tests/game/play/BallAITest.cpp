@@ -279,6 +279,16 @@ TEST_F(BallAITest, SplitIsRefusedWhenTheLevelIsFinished) {
     EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 1u);
 }
 
+TEST_F(BallAITest, OneSplitNeverTakesTheBallsPastAHundred) {
+    CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -3.0f);
+    for (int i = 0; i < 97; ++i)
+        m_World.AddBall(100.0f, 100.0f, 0.0f, -3.0f);
+    Ball(sprite)->Split(5000, -1, 0, 1.0f, 0.0f);
+    EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 100u);
+    Ball(sprite)->Split(3, -1, 0, 1.0f, 0.0f);
+    EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 100u);
+}
+
 TEST_F(BallAITest, SpeedChangeJumpsAndReturnsLinearly) {
     CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     CBallAI* ai = Ball(sprite);
