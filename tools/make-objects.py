@@ -204,8 +204,8 @@ def brick_styles(data):
         ("Destroyed Sound", audio("Pop Brick.wav")),
         ("Particles/Break Particle Gen", "Brick Break Orange")))
     # The ship's collision outlines for its five shield sizes, in list order (the shield bar hangs 12 to 20 pixels
-    # above the ship's centre).
-    for i, half in enumerate((13, 20, 16, 21, 33)):
+    # above the ship's centre), each narrower than the one above as the shield art is.
+    for i, half in enumerate((13, 14, 16, 21, 33)):
         outline = rect_polygon(float(half + 6), -20.0, -12.0)
         write(data, "Brick Style Sheets/ShipPolygon%d.BrickStyleSheet" % (i + 1), Obj(
             "CBrickStyleSheetNormal",

@@ -13,6 +13,7 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
@@ -322,6 +323,32 @@ TEST_F(DataFiles, RenderedPicturesLoadAtTheirDrawnSizes) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetWidth(), 800);
     EXPECT_EQ(frame->GetHeight(), 600);
+}
+
+TEST_F(DataFiles, EachShieldSizeIsNarrowerThanTheOneAboveInArtAndOutline) {
+    const char* const shields[] = {"RS Small Shield", "RS Small Shield 2", "RS Normal Shield", "RS Long Shield",
+                                   "RS Biggest Shield"};
+    int art = 0;
+    int outline = 0;
+    for (int size = 0; size < 5; ++size) {
+        SCOPED_TRACE(shields[size]);
+        const int index = Sequences().Find(shields[size]);
+        ASSERT_GE(index, 0);
+        CSequence* sequence = Sequences().GetAt(index);
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_GT(sequence->GetFrameCount(), 0u);
+        const int width = sequence->GetFrame(0)->GetWidth();
+        EXPECT_GT(width, art);
+        art = width;
+        const std::string name = "ShipPolygon" + std::to_string(size + 1);
+        const int style = GetBrickStyleSheetArray().Find(name.c_str());
+        ASSERT_GE(style, 0);
+        const CBrickStyleSheet* sheet = GetBrickStyleSheetArray().GetAt(style);
+        ASSERT_NE(sheet, nullptr);
+        const int outlineWidth = sheet->m_CollisionPoly.GetBounds().Width();
+        EXPECT_GT(outlineWidth, outline);
+        outline = outlineWidth;
+    }
 }
 
 TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
