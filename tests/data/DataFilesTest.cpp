@@ -5,6 +5,7 @@
 #include "engine/app/Audio.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
+#include "engine/app/SoundReader.h"
 #include "engine/files/File.h"
 #include "engine/files/FileList.h"
 #include "engine/files/FileListList.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -349,6 +351,38 @@ TEST_F(DataFiles, EachShieldSizeIsNarrowerThanTheOneAboveInArtAndOutline) {
         EXPECT_GT(outlineWidth, outline);
         outline = outlineWidth;
     }
+}
+
+TEST_F(DataFiles, EveryMusicTrackHasItsTwoChannelsInPhase) {
+    // Channels out of phase cancel on a mono speaker or a laptop's summed output: the left and right samples of
+    // every stereo track must correlate positively.
+    int tracks = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kRenderedData / "Music")) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || path.extension() != ".ogg" || path.stem() == "!None")
+            continue;
+        SCOPED_TRACE(path.string());
+        std::unique_ptr<CSoundReader> reader(OpenSoundReader(path.c_str(), 0));
+        ASSERT_NE(reader, nullptr);
+        if (reader->GetFormatRef().m_Channels != 2 || reader->GetFormatRef().m_BitsPerSample != 16)
+            continue;
+        double left = 0.0, right = 0.0, both = 0.0;
+        std::vector<int16_t> samples(32768);
+        for (;;) {
+            const int32_t bytes = reader->Read(samples.data(), static_cast<int32_t>(samples.size() * 2));
+            if (bytes <= 0)
+                break;
+            for (int32_t i = 0; i + 1 < bytes / 2; i += 2) {
+                left += double(samples[i]) * samples[i];
+                right += double(samples[i + 1]) * samples[i + 1];
+                both += double(samples[i]) * samples[i + 1];
+            }
+        }
+        ASSERT_GT(left * right, 0.0);
+        EXPECT_GT(both / std::sqrt(left * right), 0.2);
+        ++tracks;
+    }
+    EXPECT_GE(tracks, 7);
 }
 
 TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
