@@ -206,6 +206,34 @@ TEST_F(LevelBackgroundTest, CreaturesOnlyAtFullDetailAndEveryLevelBricksAddedHid
     EXPECT_EQ(Creatures(), 3u);
 }
 
+TEST_F(LevelBackgroundTest, GeneratorsMakeOneOwnCopyPerSpriteAndNoneWithoutATypeOrALayer) {
+    auto* definition = GetBackgroundDefinitionList().GetAt(m_Index);
+    ASSERT_NE(definition, nullptr);
+    static_cast<CArrayPropertyBase*>(CBackgroundDefinition::SGetClassInfo()->FindProperty("Sprite Generators"))
+        ->SetCount(definition, 3);
+    definition->m_SpriteGenerators[1].m_Count = 5;
+    definition->m_SpriteGenerators[2].m_Count = 2;
+    definition->m_SpriteGenerators[2].m_Layer = 7;
+    definition->m_SpriteGenerators[2].m_Type = new CLevelTestAI;
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.StartLevel(false);
+    size_t others = 0;
+    for (int list = 0; list < 3; ++list)
+        others += m_Playfield->GetLayerList(list).GetCount();
+    EXPECT_EQ(others, 0u);
+    CSpriteList& creatures = m_Playfield->GetLayerList(3);
+    ASSERT_EQ(creatures.GetCount(), 3u);
+    for (size_t i = 0; i < creatures.GetCount(); ++i) {
+        EXPECT_NE(creatures.GetAt(i)->m_AI, definition->m_SpriteGenerators[0].m_Type);
+        EXPECT_NE(creatures.GetAt(i)->m_AI, nullptr);
+    }
+    EXPECT_NE(creatures.GetAt(0)->m_AI, creatures.GetAt(1)->m_AI);
+    // The every-level brick is a copy of its own, hidden until the brick layer shows it.
+    ASSERT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    EXPECT_NE(m_Playfield->GetBricks().GetAt(0)->m_AI, definition->m_EveryLevelBricks[0]);
+}
+
 TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLevelBricks) {
     CBrickLayout level;
     level.m_BackgroundType = m_Index;
