@@ -875,7 +875,7 @@ OVERLAY_PAGES = {
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),
-        text("Parts", "%s[UntestedParts]", "Small Blue", (68, 280), 500, height=120)),
+        text("Parts", "%s[UntestedPart]", "Small Blue", (68, 280), 500, height=120)),
 }
 
 

@@ -919,8 +919,10 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
 }
 
 CJString GetDistributionChannelName() {
-    // The start-up record of this program carries no distribution channel.
-    return CJString("UNKNOWN");
+    const CHostStartupInfo* info = GetHostStartupInfo();
+    if (info == nullptr || info->m_DistributionChannel == nullptr || *info->m_DistributionChannel == 0)
+        return CJString("UNKNOWN");
+    return CJString(info->m_DistributionChannel);
 }
 
 bool IsVorpellEdition() {

@@ -338,6 +338,10 @@ void CPlayfield::RestartAfterLostBall(bool lostLife) {
                 ai->GiveBall(ship, ball->GetSprite(), true);
         }
     }
+    // Each ball put in play, at the level's start and after every lost life, comes with the level's automatic
+    // power-ups.
+    if (CBrickLayout* level = GetCurrentRound())
+        level->ApplyAutomaticPowerUps();
 }
 
 CPlayfieldMakers CPlayfield::GetDefaultMakers() {

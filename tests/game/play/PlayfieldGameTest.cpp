@@ -4,6 +4,9 @@
 #include "engine/object/Random.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
+#include "engine/object/ArrayProperties.h"
+#include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
 #include "game/play/ProgressLink.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
@@ -162,5 +165,32 @@ TEST_F(PlayfieldGameTest, ARefusedLevelIsPassedOverAndTheGamePlaysOn) {
     EXPECT_TRUE(m_Playfield.m_GameOver);
     EXPECT_FALSE(m_Playfield.m_GameOverReason);
     EXPECT_EQ(m_Layer.m_Starts, 2);
+    SetProgressLink(&m_Link);
+}
+
+TEST_F(PlayfieldGameTest, TheLevelsAutomaticPowerUpsComeWithEveryBallPutInPlay) {
+    CPowerUpTypeArray& types = GetPowerUpTypeArray();
+    if (types.GetCount() == 0)
+        types.AddObject(new CPowerUpBase, CJString("Automatic Test Placeholder"));
+    int extraBall = types.Find("Automatic Extra Ball");
+    if (extraBall < 0)
+        extraBall = types.AddObject(new CPowerUpExtraBall, CJString("Automatic Extra Ball"));
+    CRefusingLink link;
+    link.m_Refused = -1;
+    auto* automatic =
+        dynamic_cast<CArrayPropertyBase*>(CBrickLayout::SGetClassInfo()->FindProperty("Automatic Power Ups"));
+    ASSERT_NE(automatic, nullptr);
+    automatic->SetCount(&link.m_Levels[0], 2);
+    // Type 0 stands for none and gives nothing.
+    link.m_Levels[0].m_AutomaticPowerUps.m_Data[0] = 0;
+    link.m_Levels[0].m_AutomaticPowerUps.m_Data[1] = extraBall;
+    SetProgressLink(&link);
+    m_Playfield.StartNewGame(0, 1, false, false, false, false);
+    const uint32_t spare = m_Playfield.m_SpareBalls;
+    FinishLaying();
+    EXPECT_EQ(m_Playfield.m_SpareBalls, spare + 1) << "the ball put in play at the start";
+    Step(30);
+    LoseTheBalls();
+    EXPECT_EQ(m_Playfield.m_SpareBalls, spare + 1) << "a life lost, and a ball given with the new ball in play";
     SetProgressLink(&m_Link);
 }
