@@ -56,6 +56,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/CarombleStartup.h"
 #include "game/play/GeneralObjectArray.h"
+#include "game/play/HeadlessRun.h"
 #include "game/play/LoadingFeedback.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
@@ -916,6 +917,13 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
     }
     if (m_CentreDisplay)
         m_CentreDisplay->Draw(target);
+}
+
+int CCaromble::RunHeadless() {
+    const CHeadlessRunOptions options = CHeadlessRunOptions::FromCommandLine();
+    const CHeadlessRunResult result = RunHeadlessGame(this, options);
+    PrintHeadlessRunResult(options, result);
+    return result.m_Steps > 0 ? 0 : 1;
 }
 
 CJString GetDistributionChannelName() {

@@ -32,6 +32,7 @@ namespace {
 
 CStats* g_Instance = nullptr;
 int g_CompressionOverride = -1;
+bool g_ReadOnly = false;
 CPropertyArrayProperty* g_PlayersProperty = nullptr;
 
 CJString& StatsFolder() {
@@ -276,7 +277,13 @@ void CStats::Serialize(bool compressed, std::vector<uint8_t>& out) {
     file.Close();
 }
 
+void CStats::SetReadOnly(bool readOnly) {
+    g_ReadOnly = readOnly;
+}
+
 bool CStats::Save() {
+    if (g_ReadOnly)
+        return true;
     std::vector<uint8_t> bytes;
     if (!m_SavesBlocked)
         Serialize(IsCompressionOn(), bytes);

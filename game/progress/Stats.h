@@ -41,6 +41,8 @@ public:
     bool Load();
     // Writes "Stats.dat" now; false (logged, the player told once, the profile kept) when it could not.
     bool Save();
+    // A run that must leave the saved profile as it was (the headless run): saves then write nothing.
+    static void SetReadOnly(bool readOnly);
     // The writing half of Save: the bytes Serialize made, written durably with the backup kept.
     bool SaveBytes(const std::vector<uint8_t>& bytes);
     // The file's bytes as Save writes them: compressed, or plain text when compressed is false.

@@ -113,6 +113,11 @@ bool CSdlGameWindow::IsDisplayAvailable() {
     return (display && *display) || (wayland && *wayland);
 }
 
+void CSdlGameWindow::UseHeadlessDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 void CSdlGameWindow::InstallPlatformHooks() {
     PlatformMessageBoxHooks hooks;
     hooks.showMessageBox = ShowSdlMessageBox;

@@ -454,3 +454,14 @@ TEST_F(ProgressTest, AFailedSaveAtClosingSaysTheProgressIsLost) {
     EXPECT_EQ(m_Told[1].find("next opportunity"), std::string::npos) << m_Told[1];
     EXPECT_NE(m_Told[1].find("closing"), std::string::npos) << m_Told[1];
 }
+
+TEST_F(ProgressTest, AReadOnlyRunSavesNothing) {
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentPlayer()->m_Name = "Autopilot";
+    CStats::SetReadOnly(true);
+    EXPECT_TRUE(stats.Save());
+    CStats::SaveAtExit();
+    CStats::SetReadOnly(false);
+    EXPECT_FALSE(Exists("Stats.dat"));
+    EXPECT_TRUE(m_Told.empty());
+}
