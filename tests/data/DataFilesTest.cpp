@@ -19,6 +19,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 #include "engine/object/VirtualArray.h"
+#include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/SkinThemeList.h"
@@ -26,7 +27,9 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
+#include "game/menus/UILayout.h"
 #include "game/play/GeneralObjectArray.h"
+#include "game/play/PlayScreenTexts.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
@@ -383,6 +386,19 @@ TEST_F(DataFiles, EveryMusicTrackHasItsTwoChannelsInPhase) {
         ++tracks;
     }
     EXPECT_GE(tracks, 7);
+}
+
+TEST_F(DataFiles, TheLevelLineOfTheBundledSetsFitsTheCentreDisplayOnOneLine) {
+    const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
+    ASSERT_NE(box, nullptr);
+    const int font = GetFontList().Find("Zuzezivado");
+    ASSERT_GE(font, 0);
+    CFont* zuzezivado = GetFontList().GetAt(font);
+    ASSERT_NE(zuzezivado, nullptr);
+    // The widest line of a set of up to 99 levels.
+    const CJString line = FormatLevelLine(88, 88);
+    EXPECT_LE(zuzezivado->GetTextWidth(line), box->m_Size.x) << line.GetText();
+    EXPECT_EQ(zuzezivado->BreakLine(line, 0, box->m_Size.x, nullptr, true), line.GetLength()) << line.GetText();
 }
 
 TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
