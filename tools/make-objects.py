@@ -525,8 +525,8 @@ LEVELS = [
 ]
 
 
+# The attract round's bricks stay above the title of the "Main Menu" background (its letters begin near y 245).
 MAIN_MENU_PATTERN = [
-    "...............",
     "rr..oo..yy..gg.",
     ".rr..oo..yy..gg",
     "..rr..oo..yy..g",

@@ -23,6 +23,7 @@
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/SkinThemeList.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
@@ -399,6 +400,22 @@ TEST_F(DataFiles, TheLevelLineOfTheBundledSetsFitsTheCentreDisplayOnOneLine) {
     const CJString line = FormatLevelLine(88, 88);
     EXPECT_LE(zuzezivado->GetTextWidth(line), box->m_Size.x) << line.GetText();
     EXPECT_EQ(zuzezivado->BreakLine(line, 0, box->m_Size.x, nullptr, true), line.GetLength()) << line.GetText();
+}
+
+TEST_F(DataFiles, TheMainMenuRoundsBricksStayAboveTheTitle) {
+    // The title of the "Main Menu" background: capitals 44 pixels high on the baseline y 292, and their glow of
+    // some 12 pixels above them.
+    constexpr float kTitleTop = 230.0f;
+    const int round = GetRoundList().Find("Main Menu Start");
+    ASSERT_GE(round, 0);
+    CBrickLayout* level = GetRoundList().GetAt(round);
+    ASSERT_NE(level, nullptr);
+    const int red = Sequences().Find("Bricks/Red Brick");
+    ASSERT_GE(red, 0);
+    const float height = static_cast<float>(Sequences().GetAt(red)->GetFrame(0)->GetHeight());
+    ASSERT_GT(level->GetBrickCount(), 0);
+    for (int i = 0; i < level->GetBrickCount(); ++i)
+        EXPECT_LE(level->GetBrick(i)->m_Position.y + height, kTitleTop) << i;
 }
 
 TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
