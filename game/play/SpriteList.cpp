@@ -355,6 +355,9 @@ CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start,
         mover->SetPosition(point.x, point.y);
         for (size_t i = 0; i < near.GetCount(); ++i)
             if (mover->Overlaps(near[i])) {
+                // Left where it touches without overlapping, as a swept contact with a brick leaves it, so that
+                // the overlap pass that follows does not meet it a second time in the same step.
+                mover->SetPosition(before.x, before.y);
                 mover->SetPreviousPosition(before);
                 return near[i];
             }
