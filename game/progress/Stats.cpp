@@ -16,6 +16,7 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/platform/DurableFile.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/MessageBox.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/Quest.h"
@@ -317,6 +318,9 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
         LogProgressMessage(message.GetText());
     } else {
         m_ToldAboutSaveFailure = true;
+        // A full-screen game that is closing would cover the box: the desktop comes first.
+        if (m_Closing)
+            PlatformBringDesktopToForeground();
         TellPlayer("Saving Progress", message.GetText());
     }
     return false;
