@@ -6,7 +6,6 @@
 #include "game/bricks/BrickBase.h"
 #include "game/script/ScriptReferenceToTarget.h"
 
-
 namespace {
 
 // Positions answered while a round has only just started, or when there is nothing to name.

@@ -44,7 +44,8 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window) == 0;
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window) == 0;
     if (window != nullptr) {
         SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowGrab(window, grabbed ? SDL_TRUE : SDL_FALSE);

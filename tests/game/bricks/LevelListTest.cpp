@@ -250,8 +250,9 @@ TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLeve
 }
 
 TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
-    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n"
-                             "\t\tBrick=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBrick Position=1,2\r\n\t\t}\r\n\t}\r\n}\r\n";
+    const std::string text =
+        "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n"
+        "\t\tBrick=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBrick Position=1,2\r\n\t\t}\r\n\t}\r\n}\r\n";
     Put("Resources/From A Friend.Caromble", text);
     CRoundList& list = GetRoundList();
     list.Declare("Rounds", "Resources", 0);

@@ -485,8 +485,8 @@ TEST_P(FastBallOntoShipTest, ABallFallingOntoTheShipsMiddleIsReturnedWhateverIts
         // bring it back.
         m_World.m_Playfield.GetShips().DeleteAll();
         CSprite* ship = m_World.AddShip(300.0f, 550.0f, &input);
-        CLayeredSprite* ball = m_World.AddBall(300.0f, 300.0f + static_cast<float>(phase), 0.0f,
-                                               static_cast<float>(speed));
+        CLayeredSprite* ball =
+            m_World.AddBall(300.0f, 300.0f + static_cast<float>(phase), 0.0f, static_cast<float>(speed));
         bool returned = false;
         for (int step = 0; step < 40 && !returned && !ball->IsDead(); ++step) {
             CBallTestWorld::Step(ball);

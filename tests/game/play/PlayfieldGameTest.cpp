@@ -1,10 +1,10 @@
 // A scripted game on the playfield, headless and seeded: the first level is laid, a ball is lost, the level
 // completes and is cashed in, the next level starts, every ball is lost and the game ends with the score the
 // rules give and the game-over box.
+#include "engine/object/ArrayProperties.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
-#include "engine/object/ArrayProperties.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PowerUpKinds.h"
 #include "game/play/ProgressLink.h"

@@ -249,8 +249,9 @@ TEST_F(ProgressTest, TheSelectedSetFallsBackToTheDefault) {
 }
 
 TEST_F(ProgressTest, ASetNamingAnUnknownClassIsRefusedByNameAndTheDefaultSetIsPlayed) {
-    const std::string text = "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tRound=CTestLevel\r\n\t\t{\r\n"
-                             "\t\t}\r\n\t\tRound=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBricks=3\r\n\t\t}\r\n\t}\r\n}\r\n";
+    const std::string text =
+        "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tRound=CTestLevel\r\n\t\t{\r\n"
+        "\t\t}\r\n\t\tRound=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBricks=3\r\n\t\t}\r\n\t}\r\n}\r\n";
     Put("Rounds/From A Friend.CarombleZ", text);
     DeclareLists();
     CStats::GetInstance().Save();

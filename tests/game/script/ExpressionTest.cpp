@@ -615,7 +615,8 @@ TEST(ExpressionTest, AnUnknownClassWithItsBlockIsRefusedByName) {
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(std::string(error.GetText()), "Tried to use an unknown class CExpressionFromTheFuture");
     // A word without a block is still a text.
-    std::unique_ptr<CObject> text(ReadObject("CExpressionTestHolder\r\n{\r\n\tLabel=CExpressionFromTheFuture\r\n}\r\n"));
+    std::unique_ptr<CObject> text(
+        ReadObject("CExpressionTestHolder\r\n{\r\n\tLabel=CExpressionFromTheFuture\r\n}\r\n"));
     ASSERT_NE(text, nullptr);
     auto* holder = static_cast<CExpressionTestHolder*>(text.get());
     ASSERT_NE(holder->m_pLabel, nullptr);
