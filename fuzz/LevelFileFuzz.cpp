@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as a ".Caromble" level through a silent stream and starts it headless: the level is laid
-// by the arms brick layer with its own effect levels, played for a few steps, its thumbnail decoded, written
-// again and its records taken. Levels are shared online, so whatever they hold must read, start and play
-// without a crash and within bounded time and memory.
+// Reads arbitrary bytes as a ".Caromble" level file through the level list the game plays from, which refuses a
+// level it cannot read (one naming a class this build does not know) instead of ending the game, and starts an
+// accepted level headless: it is laid by the arms brick layer with its own effect levels, played for a few steps,
+// its thumbnail decoded, written again and its records taken. Levels are shared online, so whatever they hold must
+// be refused or read, start and play without a crash and within bounded time and memory.
 #include "engine/app/Audio.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
@@ -66,6 +67,7 @@ struct CLevelFuzzWorld {
                 "CBrickStyleSheetNormal\r\n{\r\n\tScore=50\r\n}\r\n");
         PutFile(m_Folder / "Resources/Brick Style Sheets/Steel.BrickStyleSheet",
                 "CBrickStyleSheetNearlyIndestructible\r\n{\r\n}\r\n");
+        std::filesystem::create_directories(m_Folder / "Rounds");
         SetDataFolder(m_Folder.c_str());
         GetBrickStyleSheetArray();
         GetFileListList().ApplyFolders();
@@ -102,18 +104,18 @@ CLevelFuzzWorld& GetWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)kLevelClasses;
     CLevelFuzzWorld& world = GetWorld();
-    CMemFileBuf memory(const_cast<uint8_t*>(data), size, false);
-    CObject* object = CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, nullptr);
-    if (object == nullptr)
+    std::ofstream(world.m_Folder / "Rounds/Fuzzed.Caromble", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // A new scan forgets the entry of the last input, refused or loaded.
+    CRoundList& rounds = GetRoundList();
+    rounds.Declare("Rounds", "Rounds", 0);
+    const int index = rounds.Find("Fuzzed");
+    CBrickLayout* level = index >= 0 ? rounds.GetAt(index) : nullptr;
+    if (level == nullptr)
         return 0;
-    if (!object->IsKindOf(CBrickLayout::SGetClassInfo())) {
-        delete object;
-        return 0;
-    }
-    std::unique_ptr<CBrickLayout> level(static_cast<CBrickLayout*>(object));
-    g_Current = level.get();
+    g_Current = level;
     CBrickLayerArms layer;
-    layer.Start(level.get(), false);
+    layer.Start(level, false);
     CSpriteList& bricks = world.m_Playfield->GetBricks();
     for (int step = 0; step < 8 && layer.IsActive(); ++step) {
         bricks.UpdateAll();
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The plotter lays the same level once more, hiding nothing itself: the every-level bricks are its work.
     CBrickLayerXtremePloter ploter;
     ploter.m_SequencesFound = true;
-    ploter.Start(level.get(), false);
+    ploter.Start(level, false);
     for (int step = 0; step < 8 && ploter.IsActive(); ++step) {
         bricks.UpdateAll();
         ploter.Update();
@@ -138,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreeMemoryBlock(level->SaveToMemory(written));
     world.m_Playfield->ClearAllLists();
     g_Current = nullptr;
+    rounds.Unload(index);
     return 0;
 }

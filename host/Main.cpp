@@ -1,8 +1,13 @@
 // The caromble executable: builds the start-up record (the application title first, the record's tag, the
-// command line passed through) and runs the game in libcaromble.so, returning its result as the exit status.
+// command line passed through, the distribution channel the build was made for) and runs the game in
+// libcaromble.so, returning its result as the exit status.
 #include "engine/app/HostStartupInfo.h"
 
 #include <string>
+
+#ifndef CAROMBLE_DISTRIBUTION_CHANNEL
+#define CAROMBLE_DISTRIBUTION_CHANNEL ""
+#endif
 
 namespace {
 
@@ -25,6 +30,6 @@ std::string JoinArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::string commandLine = JoinArguments(argc, argv);
-    CHostStartupInfo info{"Caromble", kHostStartupInfoTag, commandLine.c_str()};
+    CHostStartupInfo info{"Caromble", kHostStartupInfoTag, commandLine.c_str(), CAROMBLE_DISTRIBUTION_CHANNEL};
     return StartGame(&info);
 }

@@ -229,7 +229,10 @@ def draw_ship(svg, colours, bank, scale=1.0, ox=32, oy=16):
     svg.add('</g>')
 
 
-SHIELDS = [("RS Small Shield", 13), ("RS Small Shield 2", 20), ("RS Normal Shield", 16), ("RS Long Shield", 21),
+# Half-widths of the shield bars, narrowest first: each size is narrower than the one above, so Shrink Ship always
+# shrinks. They follow the electric effect's table (which hangs the bar on its arcs) except for "Small Shield 2",
+# whose 20 there would make it wider than the normal shield.
+SHIELDS = [("RS Small Shield", 13), ("RS Small Shield 2", 14), ("RS Normal Shield", 16), ("RS Long Shield", 21),
            ("RS Biggest Shield", 33)]
 SHIELD_HEIGHT = 48
 

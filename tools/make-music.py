@@ -24,7 +24,7 @@ SOUND_FONTS = ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/de
                "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3"]
 TICKS = 480  # per quarter note
 # Part of every track's hash: changing how tracks are rendered renders them again.
-RENDERING = "fluidsynth -g 0.7 -r 44100, whole bars, norm -3, oggenc -q 4"
+RENDERING = "fluidsynth -g 0.7 -r 44100 -C 0, whole bars, norm -3, oggenc -q 4"
 
 
 def vlq(value):
@@ -198,9 +198,11 @@ def render(data, name, recipe, font, stamps):
         cut = os.path.join(work, "cut.wav")
         with open(mid, "wb") as f:
             f.write(midi)
-        # Loading only the samples the song plays saves most of the time of reading the large sound font.
-        subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-r", "44100", "-o", "synth.dynamic-sample-loading=1",
-                        "-F", raw, font, mid], check=True,
+        # Loading only the samples the song plays saves most of the time of reading the large sound font. The
+        # synthesiser's chorus is off: it renders much of a track out of phase between left and right, which then
+        # cancels on a mono speaker (the data test checks that every track's channels agree).
+        subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-r", "44100", "-C", "0", "-o",
+                        "synth.dynamic-sample-loading=1", "-F", raw, font, mid], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # Cut to whole bars so that the track loops in time; the tiny fades keep the joint free of clicks.
         subprocess.run(["sox", raw, "-b", "16", cut, "trim", "0", "%.4f" % seconds, "fade", "q", "0.01", "-0",

@@ -205,8 +205,8 @@ def brick_styles(data):
         ("Destroyed Sound", audio("Pop Brick.wav")),
         ("Particles/Break Particle Gen", "Brick Break Orange")))
     # The ship's collision outlines for its five shield sizes, in list order (the shield bar hangs 12 to 20 pixels
-    # above the ship's centre).
-    for i, half in enumerate((13, 20, 16, 21, 33)):
+    # above the ship's centre), each narrower than the one above as the shield art is.
+    for i, half in enumerate((13, 14, 16, 21, 33)):
         outline = rect_polygon(float(half + 6), -20.0, -12.0)
         write(data, "Brick Style Sheets/ShipPolygon%d.BrickStyleSheet" % (i + 1), Obj(
             "CBrickStyleSheetNormal",
@@ -605,8 +605,8 @@ LEVELS = [
 ]
 
 
+# The attract round's bricks stay above the title of the "Main Menu" background (its letters begin near y 245).
 MAIN_MENU_PATTERN = [
-    "...............",
     "rr..oo..yy..gg.",
     ".rr..oo..yy..gg",
     "..rr..oo..yy..g",
@@ -1012,17 +1012,18 @@ OVERLAY_PAGES = {
         marker("Options", "Options", (400, 382), (200, 40), "Screen, sound and controls"),
         marker("Exit", "Exit", (400, 434), (200, 40), "Back to the desktop"),
         text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.7)),
+    # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
     "End Of Level Right Side Diplay": page(
         "Score Board Frame",
         text("Title", "Level Complete", "Med Gold", (648, 424), 143),
-        text("Time Label", "Time", "Small Blue", (652, 452), 135, "Justify Left"),
-        text("Time", "%s[Time]", "Small Gold", (652, 452), 135, "Justify Right"),
-        text("Bonus Label", "Time Bonus", "Small Blue", (652, 472), 135, "Justify Left"),
-        text("Bonus", "%d[TimeBonus]", "Small Gold", (652, 472), 135, "Justify Right"),
-        text("Rings Label", "Rings", "Small Blue", (652, 492), 135, "Justify Left"),
-        text("Rings", "%d[RingsFound]/5", "Small Gold", (652, 492), 135, "Justify Right"),
-        text("XP Label", "Experience", "Small Blue", (652, 518), 135, "Justify Left"),
-        text("XP", "+%d[Experience]", "Med Gold", (652, 514), 135, "Justify Right"),
+        text("Time Label", "Time", "Small Blue", (658, 452), 123, "Justify Left"),
+        text("Time", "%s[Time]", "Small Gold", (658, 452), 123, "Justify Right"),
+        text("Bonus Label", "Time Bonus", "Small Blue", (658, 472), 123, "Justify Left"),
+        text("Bonus", "%d[TimeBonus]", "Small Gold", (658, 472), 123, "Justify Right"),
+        text("Rings Label", "Rings", "Small Blue", (658, 492), 123, "Justify Left"),
+        text("Rings", "%d[RingsFound]/5", "Small Gold", (658, 492), 123, "Justify Right"),
+        text("XP Label", "Experience", "Small Blue", (658, 518), 123, "Justify Left"),
+        text("XP", "+%d[Experience]", "Med Gold", (658, 514), 123, "Justify Right"),
         when_set("%s[Rank]", text("Rank", "Rank: %s[Rank]", "Small Gold", (648, 552), 143))),
     "Completed Ring Game": page(
         "Splash",
@@ -1074,7 +1075,7 @@ OVERLAY_PAGES = {
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),
-        text("Parts", "%s[UntestedParts]", "Small Blue", (68, 280), 500, height=120)),
+        text("Parts", "%s[UntestedPart]", "Small Blue", (68, 280), 500, height=120)),
 }
 
 

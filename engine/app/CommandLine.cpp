@@ -85,3 +85,7 @@ int GetCommandLineInt(const char* option, int defaultValue) {
     long number = std::strtol(value.GetText(), nullptr, 10);
     return static_cast<int>(number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : number);
 }
+
+bool IsHeadlessRun() {
+    return HasCommandLineOption("/Headless");
+}

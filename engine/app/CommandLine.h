@@ -15,3 +15,7 @@ bool HasCommandLineOption(const char* option);
 bool GetCommandLineValue(const char* option, CJString& value);
 // The value as a decimal integer (its leading digits), else the default.
 int GetCommandLineInt(const char* option, int defaultValue);
+
+// The switch "/Headless": the game plays by itself without a window or sound (SDL's dummy drivers) and reports
+// how fast it ran.
+bool IsHeadlessRun();

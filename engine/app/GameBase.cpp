@@ -168,11 +168,14 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
         CFlashPlayer logoMovie("Movies/harvelton.swf", 640, 480);
         GetFlashPlayerManager().PlayModal();
     }
-    if (splash)
+    // A headless run shows no logo (its splash waits in real time) and opens no sound output.
+    const bool headless = IsHeadlessRun();
+    if (splash && !headless)
         splash->ShowCompanyLogo();
 
     // Without an output the game runs silent: sounds and music simply do not load.
-    GetSoundDevice()->Open();
+    if (!headless)
+        GetSoundDevice()->Open();
     ApplySoundSettings();
     CMusicStream* music = GetMusicStream();
     if (startupTrack && *startupTrack && GetMusicList().Find(startupTrack) >= 0) {
@@ -190,6 +193,11 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     m_DisplayFps = ReadIniInt(SettingsFile(), SettingsSection(), "Display FPS", 0) != 0;
     m_ShowOverlaysInEditor = ReadIniInt(SettingsFile(), SettingsSection(), "Show Overlays In Editor", 1) != 0;
     ResumeFileLoadCallback();
+}
+
+int CGameBase::RunHeadless() {
+    std::fprintf(stderr, "This game has no headless run.\n");
+    return 1;
 }
 
 CGameBase::~CGameBase() {

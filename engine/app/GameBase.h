@@ -61,6 +61,9 @@ public:
     virtual void Initialize(CLogoSplash* splash);
     virtual void Update(float step);
     virtual void Present();
+    // The headless run ("/Headless"): the game plays by itself and the answer is the process's exit status. A
+    // game without one says so and answers 1.
+    virtual int RunHeadless();
     virtual bool StartMusic();
     virtual void RecreateScreenFrame() {}
     virtual bool SetInputEnabled(bool enabled);

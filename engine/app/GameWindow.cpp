@@ -470,8 +470,12 @@ void RunMainLoopTurn() {
 extern "C" int StartGame(const CHostStartupInfo* info) {
     SetHostStartupInfo(info);
     KeepCommandLine(info && info->m_CommandLine ? info->m_CommandLine : "");
+    const bool headless = IsHeadlessRun();
+    if (headless)
+        CSdlGameWindow::UseHeadlessDrivers();
     CSdlGameWindow::InstallPlatformHooks();
-    if (GetInstanceLock().Acquire("QimCurrentlyRunningMutex") == CInstanceLock::kHeldElsewhere) {
+    // A headless run takes no input and shows nothing: it may run beside the game and beside other runs.
+    if (!headless && GetInstanceLock().Acquire("QimCurrentlyRunningMutex") == CInstanceLock::kHeldElsewhere) {
         PlatformShowMessageBox("Program Already Running", "This program is already running.  Click on the button "
                                                           "on the Windows task bar to activate it.");
         return -1;
@@ -488,9 +492,11 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     std::remove("TestDestinationReadibility.txt");
     SuspendFileLoadCallback("Setup Game");
     g_CreatingGame = true;
-    CreateGame();
+    CGameBase* game = CreateGame();
     g_CreatingGame = false;
     ResumeFileLoadCallback();
+    if (headless)
+        return game != nullptr ? game->RunHeadless() : 1;
     if (IsScreenReady() && !IsScreenFullScreen())
         SetWindowedMode(false);
     for (;;)

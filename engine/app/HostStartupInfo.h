@@ -6,6 +6,7 @@ struct CHostStartupInfo {
     const char* m_ApplicationTitle; // Windows-1252, NUL-terminated
     const char* m_Tag;              // "CarombleStartupInfo"
     const char* m_CommandLine;      // the host's arguments joined with spaces, arguments with spaces quoted
+    const char* m_DistributionChannel = nullptr; // who distributed this copy; null or empty when unknown
 };
 
 inline constexpr const char* kHostStartupInfoTag = "CarombleStartupInfo";

@@ -1,5 +1,5 @@
 // The sound device: the playing list and its count, the shutdown callbacks, and the platform output behind
-// CSoundDeviceSdl (44100 Hz, 16-bit; 22100 Hz when the output refuses that).
+// CSoundDeviceSdl (44100 Hz, 16-bit; 22050 Hz when the output refuses that).
 #include "engine/app/SoundDevice.h"
 
 #include "engine/app/Sound.h"
@@ -82,7 +82,7 @@ bool CSoundDeviceSdl::Open() {
     if (output.IsOpen())
         return true;
     const int channels = m_Stereo ? 2 : 1;
-    return output.Open(44100, channels) || output.Open(22100, channels);
+    return output.Open(kPreferredRate, channels) || output.Open(kFallbackRate, channels);
 }
 
 void CSoundDeviceSdl::Close() {
@@ -100,7 +100,7 @@ bool CSoundDeviceSdl::SetChannels(bool stereo) {
     if (!output.IsOpen())
         return false;
     const int rate = output.GetMixer().GetOutputRate();
-    return output.SetFormat(rate, stereo ? 2 : 1) || output.SetFormat(22100, stereo ? 2 : 1);
+    return output.SetFormat(rate, stereo ? 2 : 1) || output.SetFormat(kFallbackRate, stereo ? 2 : 1);
 }
 
 bool CSoundDeviceSdl::HasOutput() const {

@@ -67,6 +67,10 @@ protected:
 // The device over the platform's audio output and mixer.
 class CSoundDeviceSdl : public CSoundDevice {
 public:
+    // The output rate asked for first, and the one asked for when the output refuses it (half of it).
+    static constexpr int kPreferredRate = 44100;
+    static constexpr int kFallbackRate = 22050;
+
     bool Open() override;
     void Close() override;
     CSound* CreateSound() override;

@@ -320,6 +320,14 @@ void CObjectStream::SkipNestedBlockIfPresent() {
         Seek(resume);
 }
 
+bool CObjectStream::NextLineOpensBlock() {
+    const int64_t resume = Tell();
+    CJString line;
+    const bool opens = ReadTrimmedLine(*this, line) && StartsWith(line, '{');
+    Seek(resume);
+    return opens;
+}
+
 // ---------- text form
 
 void CObject::WriteText(CObjectStream& stream, bool withClassBlock) {

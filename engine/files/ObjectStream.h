@@ -114,6 +114,8 @@ public:
     void SkipClosingBraceLine();
     // Skips a following block when the next non-blank line opens one; otherwise un-reads that line.
     void SkipNestedBlockIfPresent();
+    // Whether the next non-blank line opens a block; the stream stays where it was.
+    bool NextLineOpensBlock();
 
 private:
     void WriteTextTable();

@@ -198,8 +198,12 @@ void CPObjectProperty::SetFromText(CObject* object, const CJString* lineName, co
                 return;
             }
             member = CreateNamedObject(value, stream);
-            if (member == nullptr)
+            if (member == nullptr) {
+                // The refused object's own lines are passed over, so that they are not read as its owner's.
+                if (stream != nullptr)
+                    stream->SkipNestedBlockIfPresent();
                 return;
+            }
         }
     } else if (member == nullptr) {
         member = m_BaseClass->CreateObject(GetContainer(), GetElementIndex());

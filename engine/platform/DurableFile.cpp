@@ -71,7 +71,7 @@ bool KeepBackup(const std::string& target, const std::string& backup, std::strin
 } // namespace
 
 bool WriteFileDurably(const char* target, const void* data, size_t size, const char* backup, std::string* error,
-                      int mode) {
+                      unsigned mode) {
     const std::string path(target != nullptr ? target : "");
     if (path.empty()) {
         if (error != nullptr)
@@ -86,8 +86,8 @@ bool WriteFileDurably(const char* target, const void* data, size_t size, const c
         return false;
     }
     struct stat info;
-    if (mode >= 0)
-        fchmod(fd, static_cast<mode_t>(mode));
+    if (mode != 0)
+        fchmod(fd, static_cast<mode_t>(mode & 07777));
     else
         fchmod(fd, stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) | S_IWUSR : 0644);
     bool ok = WriteAll(fd, data, size);
@@ -102,9 +102,12 @@ bool WriteFileDurably(const char* target, const void* data, size_t size, const c
         ok = false;
     }
     // Without a backup the save still goes ahead: the old content is replaced atomically either way.
-    const bool hasOld = access(path.c_str(), F_OK) == 0;
-    if (ok && backup != nullptr && *backup != 0 && hasOld && KeepBackup(path, backup, nullptr) && mode >= 0)
-        chmod(backup, static_cast<mode_t>(mode));
+    if (ok && backup != nullptr && *backup != 0 && access(path.c_str(), F_OK) == 0) {
+        // The backup is a second link to the old file: narrowing the old file's permissions narrows both.
+        if (mode != 0)
+            chmod(path.c_str(), static_cast<mode_t>(mode & 07777));
+        KeepBackup(path, backup, nullptr);
+    }
     if (ok && rename(temp.c_str(), path.c_str()) != 0) {
         SetError(error, "Could not replace", path);
         ok = false;

@@ -8,10 +8,10 @@
 
 // Writes the whole content to target. When backup is given and target exists, the old target is first kept
 // under the backup name (replacing an older backup). False, with the old target untouched, when anything failed;
-// error then receives the reason. A mode of 0 or more is given to the new file and the backup (0600 keeps a file
-// holding a credential to its owner); otherwise the new file keeps the old file's mode, or 0644.
+// error then receives the reason. A mode of 0 keeps the target's permissions (0644 for a new file); any other mode
+// is given to the new file and to the kept backup (0600 for a file only its owner may read).
 bool WriteFileDurably(const char* target, const void* data, size_t size, const char* backup, std::string* error,
-                      int mode = -1);
+                      unsigned mode = 0);
 
 // Removes the temporary files that saves into the folder left when their process was killed; only while no save
 // into that folder can be under way. Answers how many were removed.

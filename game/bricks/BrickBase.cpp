@@ -97,7 +97,8 @@ const char* GetBrickNoun() {
 
 bool CScriptTargetCache::Find(const CJString& name, CObject** object) const {
     for (size_t i = 0; i < m_Names.GetCount(); ++i) {
-        if (m_Names[i]->Compare(name) == 0) {
+        // Script names are matched without regard to case everywhere else: the cache answers as the search would.
+        if (m_Names[i]->CompareNoCase(name) == 0) {
             if (object != nullptr)
                 *object = m_Objects[i];
             return true;

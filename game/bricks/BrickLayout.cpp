@@ -482,8 +482,10 @@ bool CBrickLayout::CanSaveCurrentRound() {
 void CBrickLayout::GetThumbnailCaptureRect(CIntRect& out) const {
     const int32_t w = static_cast<int32_t>(std::clamp(m_CaptureWidth, kMinCaptureWidth, kMaxCaptureWidth));
     const int32_t h = static_cast<int32_t>(static_cast<uint32_t>(w) * 80u / 105u);
-    int32_t left = m_CaptureCenter.x - w / 2;
-    int32_t top = m_CaptureCenter.y - h / 2;
+    // The centre comes from the level file: any value is taken, so the corner is worked out in 64 bits before the
+    // rectangle is pushed inside the play area.
+    int64_t left = static_cast<int64_t>(m_CaptureCenter.x) - w / 2;
+    int64_t top = static_cast<int64_t>(m_CaptureCenter.y) - h / 2;
     if (left < 11)
         left = 11;
     if (left + w > 626)
@@ -492,7 +494,9 @@ void CBrickLayout::GetThumbnailCaptureRect(CIntRect& out) const {
         top = 10;
     if (top + h > 600)
         top = 600 - h;
-    out = CIntRect{left, top, left + w, top + h};
+    const auto x = static_cast<int32_t>(left);
+    const auto y = static_cast<int32_t>(top);
+    out = CIntRect{x, y, x + w, y + h};
 }
 
 uint32_t CBrickLayout::ComputeThumbnailChecksum() const {

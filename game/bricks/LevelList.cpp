@@ -7,6 +7,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/NumericProperties.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/LayeredSprite.h"
@@ -44,8 +45,28 @@ CPlayLogStats::~CPlayLogStats() {
 }
 
 CRoundList& GetRoundList() {
-    static CRoundList list;
-    return list;
+    static CRoundList& s_List = []() -> CRoundList& {
+        static CRoundList list;
+        list.SetFatalOnLoadError(false);
+        return list;
+    }();
+    return s_List;
+}
+
+void CRoundList::LoadItem(int index) {
+    const bool failedBefore = IsValidIndex(index) && GetEntry(index)->m_Failed;
+    CObjectArrayTemplate<CBrickLayout, CRoundListExtension>::LoadItem(index);
+    if (failedBefore || !IsValidIndex(index) || !GetEntry(index)->m_Failed || IsFatalOnLoadError())
+        return;
+    CJString path;
+    GetItemPath(index, path);
+    CJString message("The level \"");
+    message += path;
+    message += "\" cannot be played: ";
+    const CJString& error = GetEntry(index)->m_Error;
+    message += error.IsEmpty() ? CJString("the file could not be read") : error;
+    message += ". The file is left as it is.";
+    ShowErrorMessage(CJString("Level Refused"), message);
 }
 
 bool IsSafeItemName(const CJString& name) {

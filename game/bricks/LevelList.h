@@ -29,6 +29,11 @@ class CRoundList : public CObjectArrayTemplate<CBrickLayout, CRoundListExtension
 public:
     using CObjectArrayTemplate<CBrickLayout, CRoundListExtension>::CObjectArrayTemplate;
 
+    // A list that is not fatal on load errors refuses a level it cannot read (one naming a class this build does
+    // not know, a broken file): the entry gives null, the file is left as it is, and the player is told once,
+    // with the file and what is wrong with it.
+    void LoadItem(int index) override;
+
     // The extensions with their dots (".Caromble").
     void GetExtensionList(std::vector<CJString>& list);
     // A new default level saved at once as name + ".Caromble"; its index, -1 when the name is refused (a name
@@ -43,7 +48,8 @@ private:
     int AddAndSave(CBrickLayout* level, const CJString& name);
 };
 
-// The one list, made on first use; the game object names it "Rounds" in "Resources".
+// The one list, made on first use; the game object names it "Rounds" in "Resources". Levels reach players from
+// each other, so the list refuses the ones it cannot read instead of ending the game.
 CRoundList& GetRoundList();
 
 // True when an item name given in the editor stays inside the list's folder: not empty, not absolute, no "..".

@@ -714,7 +714,8 @@ void CBallAI::Split(int count, int32_t trailGenerator, int32_t trailFrames, floa
         v = CFPoint(0.0f, -5.4166665f);
     if (count > 1) {
         const float length = Length(v);
-        for (int h = 1; h < count; ++h) {
+        // The cap holds for every copy, not only for the first: one split never takes the list past it.
+        for (int h = 1; h < count && balls.GetCount() < kMaxBalls; ++h) {
             CLayeredSprite* copy = new CLayeredSprite;
             float x = m_Sprite->m_Position.x;
             float y = m_Sprite->m_Position.y;

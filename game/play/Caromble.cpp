@@ -58,6 +58,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/CarombleStartup.h"
 #include "game/play/GeneralObjectArray.h"
+#include "game/play/HeadlessRun.h"
 #include "game/play/LoadingFeedback.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
@@ -939,9 +940,18 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         m_CentreDisplay->Draw(target);
 }
 
+int CCaromble::RunHeadless() {
+    const CHeadlessRunOptions options = CHeadlessRunOptions::FromCommandLine();
+    const CHeadlessRunResult result = RunHeadlessGame(this, options);
+    PrintHeadlessRunResult(options, result);
+    return result.m_Steps > 0 ? 0 : 1;
+}
+
 CJString GetDistributionChannelName() {
-    // The start-up record of this program carries no distribution channel.
-    return CJString("UNKNOWN");
+    const CHostStartupInfo* info = GetHostStartupInfo();
+    if (info == nullptr || info->m_DistributionChannel == nullptr || *info->m_DistributionChannel == 0)
+        return CJString("UNKNOWN");
+    return CJString(info->m_DistributionChannel);
 }
 
 bool IsVorpellEdition() {

@@ -34,6 +34,8 @@ public:
     bool OnMessage(CMessage& message) override;
     void Initialize(CLogoSplash* splash) override;
     void Update(float step) override;
+    // Plays the selected round set with the autopilot as the command line's options say and prints how fast.
+    int RunHeadless() override;
     // One drawn and presented frame.
     void Present() override;
     void RecreateScreenFrame() override;

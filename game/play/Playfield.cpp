@@ -185,6 +185,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
 }
 
 void CPlayfield::StartNewRound(int round, bool special) {
+    if (!special && SkipRefusedLevels(round))
+        return;
     SuspendFileLoadCallback("StartNewRound");
     CCaromble* game = GetCaromble();
     if (!special && game)
@@ -264,6 +266,21 @@ void CPlayfield::StartNewRound(int round, bool special) {
     ResumeFileLoadCallback();
 }
 
+bool CPlayfield::SkipRefusedLevels(int& round) {
+    // A level of the set that could not be had (refused as it names a class this build does not know, or
+    // cannot be read; the player was told) is passed over, so that the game goes on with the next one.
+    const int count = GetRoundCount();
+    const int first = round;
+    while (round >= 0 && round < count && GetProgressLink().GetRound(round) == nullptr)
+        ++round;
+    if (round == first || round < count)
+        return false;
+    // No level after it can be played: the game ends as a finished set does, back to the level selection.
+    SetRound(count - 1, false);
+    SetGameOver(false);
+    return true;
+}
+
 void CPlayfield::SetRound(int index, bool special) {
     if (special) {
         m_SpecialRoundIndex = index;
@@ -321,6 +338,10 @@ void CPlayfield::RestartAfterLostBall(bool lostLife) {
                 ai->GiveBall(ship, ball->GetSprite(), true);
         }
     }
+    // Each ball put in play, at the level's start and after every lost life, comes with the level's automatic
+    // power-ups.
+    if (CBrickLayout* level = GetCurrentRound())
+        level->ApplyAutomaticPowerUps();
 }
 
 CPlayfieldMakers CPlayfield::GetDefaultMakers() {

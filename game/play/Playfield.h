@@ -166,6 +166,8 @@ public:
 
     // The fixed step.
     void Update(float dt);
+    // The collision passes of one step of play, in their order.
+    void CollideSprites();
     void FastForwardBricks(float dt);
     bool IsActionOnScreen();
     CSprite* FindBrickRequiredToFinish();
@@ -236,6 +238,9 @@ public:
     // Run when the end-level timer and the scoring timer run out.
     void EndLevel();
     void ScoreLevelEnd();
+    // Moves the round past levels of the set that were refused; true when none is left to play (the game is
+    // then over and the round is not started).
+    bool SkipRefusedLevels(int& round);
     bool CashInOptionalBrick();
     void RecordRoundCompletion();
     void SuggestHarderSetting();

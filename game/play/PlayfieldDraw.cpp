@@ -6,6 +6,8 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlay.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
@@ -229,12 +231,20 @@ void CPlayfield::DrawRespawnMessage(CFrameInterface* target) {
 
 // The notice names the untested part of an edited level; without pages of frame overlays to show it in, the
 // part is only looked up.
-void CPlayfield::DrawUntestedNotice(CFrameInterface*) {
+void CPlayfield::DrawUntestedNotice(CFrameInterface* frame) {
     CBrickLayout* level = GetCurrentRound();
-    if (!level || !level->m_EditedInThisEdition)
+    if (!frame || !level || !level->m_EditedInThisEdition)
         return;
     CJString untested;
-    level->GetUntestedParts(&untested);
+    if (level->GetUntestedParts(&untested) || untested.IsEmpty())
+        return;
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    CFrameOverlayOptions* page = pages.GetAt(pages.FindOrFatal("Untested Level"));
+    if (!page)
+        return;
+    CTextSubstitutionList substitutions;
+    substitutions.AddString(CJString("%s[UntestedPart]"), untested);
+    page->DrawInto(frame, &substitutions, false);
 }
 
 void CPlayfield::DrawDecorationSet(CObject* decorations, CFrameInterface* frame) {

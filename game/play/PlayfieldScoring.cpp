@@ -77,7 +77,10 @@ void CPlayfield::AddScore(int player, int32_t points) {
                     player != kNoParticularPlayer && player >= 0 && player <= 2;
     int32_t& score = ownScore ? m_Game.m_PlayerPoints[player] : m_Game.m_PointsScored;
     int64_t reached = static_cast<int64_t>(score) + points;
-    if (reached >= GetNextExtraBallThreshold(score))
+    // The largest score stands for "no threshold left" (no threshold falls on it): a score stopped there earns
+    // no ball with every further addition.
+    const int32_t threshold = GetNextExtraBallThreshold(score);
+    if (threshold != INT32_MAX && reached >= threshold)
         AwardExtraBall();
     score = static_cast<int32_t>(std::clamp<int64_t>(reached, INT32_MIN, INT32_MAX));
     if (points < 100 && points >= 0)
@@ -305,6 +308,8 @@ void CPlayfield::ScoreLevelEnd() {
             mayGoOn = m_pShownXPCounter == nullptr;
         }
         if (mayGoOn) {
+            // Every finished level, the last of the set too, leaves the game so far in the profile.
+            progress.RecordLastGamePlayed(m_SpareBalls);
             if (m_RoundIndex + 1 < GetRoundCount()) {
                 StartNewRound(m_RoundIndex + 1, false);
                 return;

@@ -2,10 +2,9 @@
 // when it places bricks) and the reserved words for the player ships and the balls.
 #include "game/play/Playfield.h"
 
+#include "engine/object/NumericProperties.h"
 #include "game/bricks/BrickBase.h"
 #include "game/script/ScriptReferenceToTarget.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,7 +20,8 @@ bool StartsWithNoCase(const CJString& text, const char* prefix, int length) {
 
 // The number after the prefix, minus one, at least 0 (no number or an unreadable one counts as 0).
 size_t NumberAfter(const CJString& text, int prefixLength) {
-    int number = std::atoi(text.GetText() + prefixLength);
+    // Saturated, so that a long run of digits ("PlayerShip99999999999") is a large number, not an overflow.
+    const int64_t number = ParseInt64Text(text.GetText() + prefixLength);
     return number > 1 ? static_cast<size_t>(number - 1) : 0;
 }
 

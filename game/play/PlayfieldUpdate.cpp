@@ -91,19 +91,8 @@ void CPlayfield::Update(float dt) {
     if (m_pBrickLayer)
         m_pBrickLayer->Update();
 
-    if (!GetLevelState()) {
-        const CPlayfieldCollisionHandlers& h = m_CollisionHandlers;
-        data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_Balls);
-        data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_SecondBalls);
-        data.m_Balls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
-        data.m_SecondBalls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
-        data.m_Bricks.CollidePolygonsWithList(h.m_BrickTouchesShip, &data.m_Ships);
-        data.m_PowerUps.CollideWith(h.m_PowerUpTouchesShip, 0, &data.m_Ships, nullptr, 0);
-        data.m_PowerUps.CollideWith(h.m_PowerUpTouchesBall, 0, &data.m_Balls, nullptr, 0);
-        data.m_PowerUps.CollideWith(h.m_PowerUpTouchesBall, 0, &data.m_SecondBalls, nullptr, 0);
-        data.m_Shots.CollideWith(h.m_ShotHitBrick, 0, &data.m_Bricks, nullptr, 0);
-        data.m_Shots.CollideWith(h.m_ShotHitBall, 0, &data.m_Balls, nullptr, 0);
-    }
+    if (!GetLevelState())
+        CollideSprites();
 
     const bool idle = !GetLevelState();
     const bool scored = m_SpecialRoundIndex == -1 && (m_ShowScoreboard || !m_pBackground);
@@ -233,6 +222,25 @@ void CPlayfield::NotifyBrickOfRoundStart(CSprite* sprite) {
 void CPlayfield::OnBallHitBrick(CSprite* ball, CSprite* brick, int passThrough, CSpriteContact* contact) {
     if (CBallAI* ai = GetBallAI(ball))
         ai->HitBrick(ball, brick, passThrough != 0, contact ? contact->m_Normal : CFPoint());
+}
+
+void CPlayfield::CollideSprites() {
+    CPlayfieldSimulationData& data = *m_pSimulationData;
+    const CPlayfieldCollisionHandlers& h = m_CollisionHandlers;
+    data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_Balls);
+    data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_SecondBalls);
+    // A ball that came down onto a ship during the step meets it where it first touched it, as it meets bricks:
+    // the overlap test at the end of the step alone lets a fast ball through, or meets it by the ship's side.
+    data.m_Balls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships);
+    data.m_SecondBalls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships);
+    data.m_Balls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
+    data.m_SecondBalls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
+    data.m_Bricks.CollidePolygonsWithList(h.m_BrickTouchesShip, &data.m_Ships);
+    data.m_PowerUps.CollideWith(h.m_PowerUpTouchesShip, 0, &data.m_Ships, nullptr, 0);
+    data.m_PowerUps.CollideWith(h.m_PowerUpTouchesBall, 0, &data.m_Balls, nullptr, 0);
+    data.m_PowerUps.CollideWith(h.m_PowerUpTouchesBall, 0, &data.m_SecondBalls, nullptr, 0);
+    data.m_Shots.CollideWith(h.m_ShotHitBrick, 0, &data.m_Bricks, nullptr, 0);
+    data.m_Shots.CollideWith(h.m_ShotHitBall, 0, &data.m_Balls, nullptr, 0);
 }
 
 void CPlayfield::OnBallMeetsShips(CSprite* ball, CSpriteList* ships, int) {

@@ -100,6 +100,12 @@ public:
     virtual void SetRingFound(int, int) {}
     // The end of the round set: "Num Lives Left" of the game = spare balls, copied into "Last Game Played".
     virtual void RecordRoundSetFinished(uint32_t spareBalls) { m_LastSpareBalls = spareBalls; }
+    // The end of a level's scoring: the game so far, with the spare balls as "Num Lives Left", becomes the
+    // round set's "Last Game Played".
+    virtual void RecordLastGamePlayed(uint32_t spareBalls) {
+        m_LastSpareBalls = spareBalls;
+        ++m_LastGamesRecorded;
+    }
     // The quest's "Num Lives Left", carried to the next planet.
     virtual void SetQuestLivesLeft(uint32_t lives) { m_QuestLivesLeft = lives; }
     // Whether completing this planet completes a quest whose cup is not earned yet.
@@ -141,6 +147,7 @@ public:
     // -1 follows the difficulty of the game being played.
     int32_t m_PlayerDifficulty = -1;
     uint32_t m_LastSpareBalls = 0;
+    int32_t m_LastGamesRecorded = 0;
     uint32_t m_QuestLivesLeft = 0;
     int32_t m_LastSelectedStartingRound = 0;
     int32_t m_GameOverBoxes = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/object/PerformanceMonitor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -296,6 +297,74 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
         CSpriteContact contact;
         MoveSprite(handler, mover, &contact);
     }
+}
+
+bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other) {
+    CSpriteListPass pass(this);
+    CSpriteListPass otherPass(other);
+    bool any = false;
+    CSpriteList group;
+    group.m_Owns = false;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* mover = m_Sprites[i];
+        if (!mover || mover->IsDead() || !mover->IsVisible() || mover->m_Velocity.y <= 0.0f)
+            continue;
+        const CFPoint start = mover->GetPreviousPosition();
+        const CFPoint end = mover->m_Position;
+        if (end.y <= start.y)
+            continue;
+        CSprite* met = other->FindFirstMetOnTheWay(mover, start, end);
+        if (!met)
+            continue;
+        any = true;
+        group.m_Sprites.RemoveAll();
+        group.AppendUnowned(met);
+        if (handler)
+            handler(mover, &group, data);
+    }
+    return any;
+}
+
+CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end) {
+    // Only sprites whose box the mover's path comes near are tried.
+    CIntRect own;
+    mover->GetBounds(own);
+    CDynamicArray<CSprite*> near;
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* sprite = m_Sprites[i];
+        if (!sprite || sprite == mover || sprite->IsDead() || !sprite->IsVisible())
+            continue;
+        CIntRect box;
+        sprite->GetBounds(box);
+        const float left = static_cast<float>(box.left + sprite->m_X - own.right);
+        const float right = static_cast<float>(box.right + sprite->m_X - own.left);
+        const float top = static_cast<float>(box.top + sprite->m_Y - own.bottom);
+        const float bottom = static_cast<float>(box.bottom + sprite->m_Y - own.top);
+        if (std::fmax(start.x, end.x) < left || std::fmin(start.x, end.x) > right || end.y < top || start.y > bottom)
+            continue;
+        near.Append(sprite);
+    }
+    if (near.IsEmpty())
+        return nullptr;
+    const CFPoint way(end.x - start.x, end.y - start.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fmax(std::fabs(way.x), std::fabs(way.y)))));
+    CFPoint before = start;
+    for (int step = 1; step <= steps; ++step) {
+        const float t = static_cast<float>(step) / static_cast<float>(steps);
+        const CFPoint point(start.x + way.x * t, start.y + way.y * t);
+        mover->SetPosition(point.x, point.y);
+        for (size_t i = 0; i < near.GetCount(); ++i)
+            if (mover->Overlaps(near[i])) {
+                // Left where it touches without overlapping, as a swept contact with a brick leaves it, so that
+                // the overlap pass that follows does not meet it a second time in the same step.
+                mover->SetPosition(before.x, before.y);
+                mover->SetPreviousPosition(before);
+                return near[i];
+            }
+        before = point;
+    }
+    mover->SetPosition(end.x, end.y);
+    return nullptr;
 }
 
 bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out) {

@@ -55,6 +55,11 @@ public:
     void CollidePolygonsWithList(SpritePairHandler handler, CSpriteList* other);
     // This list holds the obstacles.
     void SweepEachAgainst(SpriteContactHandler handler, CSpriteList* movers);
+    // Each visible sprite of this list that moved down during the step is followed one pixel at a time from its
+    // previous position; when it comes to overlap a visible sprite of the other list it is left at the point just
+    // before (also as its previous position) and the handler gets it with that sprite. The others stay where
+    // they are.
+    bool SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other);
     bool MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out);
     bool MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
                             CSpriteContact& contact, CSpritePointer& hit, CSprite* mover);
@@ -69,6 +74,9 @@ private:
     void ForgetSprite(CSprite* sprite);
     void Compact();
     void AppendUnowned(CSprite* sprite) { m_Sprites.Append(sprite); }
+    // The first sprite of this list the mover touches on its way from start to end (the mover is left just before
+    // it), or null (the mover is left at the end).
+    CSprite* FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end);
 
     CDynamicArray<CSprite*> m_Sprites;
     int m_PassDepth = 0;

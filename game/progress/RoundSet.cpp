@@ -254,7 +254,11 @@ void ResetPlainTextRoundSetDecision() {
     g_PlainTextDecision = -1;
 }
 
-CRoundSetList::CRoundSetList() : CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>("Round Sets", "Resources") {}
+CRoundSetList::CRoundSetList() : CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>("Round Sets", "Resources") {
+    // Sets come from other players and the catalog: one that cannot be read is refused, never the end of the
+    // game. Only the product's own default set is fetched with errors fatal (GetObjectWithErrorMode).
+    SetFatalOnLoadError(false);
+}
 
 const char* CRoundSetList::GetExtraFolder() {
     m_ExtraFolder = CStats::MakePath("Rounds/");
@@ -270,9 +274,12 @@ void CRoundSetList::LoadItem(int index) {
     const CProgressHooks& hooks = GetProgressHooks();
     if (hooks.m_BeginBusy != nullptr)
         hooks.m_BeginBusy();
+    const bool failedBefore = IsValidIndex(index) && GetEntry(index)->m_Failed;
     CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>::LoadItem(index);
     if (hooks.m_EndBusy != nullptr)
         hooks.m_EndBusy();
+    if (!failedBefore && IsValidIndex(index) && GetEntry(index)->m_Failed && !IsFatalOnLoadError())
+        TellRefusal(index);
     // Whenever a set loads its summary is brought up to date, so a count cached while it could not load is
     // corrected.
     if (IsItemLoaded(index) && !m_Refreshing) {
@@ -280,6 +287,18 @@ void CRoundSetList::LoadItem(int index) {
         GetRoundSetInfoCache().GetItemForRoundSet(index);
         m_Refreshing = false;
     }
+}
+
+void CRoundSetList::TellRefusal(int index) {
+    CJString path;
+    GetItemPath(index, path);
+    CJString message("The round set \"");
+    message += path;
+    message += "\" cannot be played: ";
+    const CJString& error = GetEntry(index)->m_Error;
+    message += error.IsEmpty() ? CJString("the file could not be read") : error;
+    message += ". The file is left as it is.";
+    TellPlayer("Round Set Refused", message.GetText());
 }
 
 CRoundSet* CRoundSetList::GetObjectWithErrorMode(int index, bool reportErrors) {

@@ -103,7 +103,8 @@ public:
     CRoundSetList();
 
     const char* GetExtraFolder() override;
-    // Loads inside the game's busy indication and refreshes the set's summary in the cache.
+    // Loads inside the game's busy indication and refreshes the set's summary in the cache. A set that cannot be
+    // read is refused: the entry gives null and the player is told once.
     void LoadItem(int index) override;
     void Declare(const char* listName, const char* folderSpecification, uint32_t flags) override;
     // The item loaded with error reports on or off for this call only.
@@ -115,6 +116,8 @@ public:
 
 private:
     void CheckKeyCollisions();
+    // Tells the player once that the entry's file was refused, naming it and what is wrong with it.
+    void TellRefusal(int index);
 
     CJString m_ExtraFolder;
     std::vector<CJString> m_KeyCollisions;

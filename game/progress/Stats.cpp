@@ -16,6 +16,7 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/platform/DurableFile.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/MessageBox.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/Quest.h"
@@ -32,6 +33,7 @@ namespace {
 
 CStats* g_Instance = nullptr;
 int g_CompressionOverride = -1;
+bool g_ReadOnly = false;
 CPropertyArrayProperty* g_PlayersProperty = nullptr;
 
 CJString& StatsFolder() {
@@ -129,6 +131,7 @@ CStats& CStats::GetInstance() {
 void CStats::SaveAtExit() {
     if (g_Instance == nullptr)
         return;
+    g_Instance->m_Closing = true;
     g_Instance->Save();
     DiscardInstance();
 }
@@ -189,6 +192,7 @@ bool CStats::Load() {
     RemoveAbandonedSaves(StatsFolder().GetText());
     SetDefaults();
     bool loaded = true;
+    bool restored = false;
     if (PlatformFileExists(path.GetText())) {
         CJString error;
         if (!ReadFile(path, error)) {
@@ -209,14 +213,38 @@ bool CStats::Load() {
             CJString backupError;
             if (PlatformFileExists(backup.GetText()) && ReadFile(backup, backupError)) {
                 loaded = true;
+                restored = true;
                 message += " The previous save has been restored.";
             } else {
                 message += " A new profile has been started.";
             }
             TellPlayer("Saved Profile", message.GetText());
         }
+    } else if (PlatformFileExists(backup.GetText())) {
+        // The profile is gone but its backup is not (a restore whose write-back never happened, a file removed
+        // by hand): the backup is the player's progress, not a reason to start over.
+        CJString error;
+        CJString message = Joined("Your saved profile \"", path, "\" was not found.");
+        if (ReadFile(backup, error)) {
+            restored = true;
+            message += " Its backup \"";
+            message += backup;
+            message += "\" has been loaded.";
+        } else {
+            loaded = false;
+            message += " Its backup \"";
+            message += backup;
+            message += "\" could not be read (";
+            message += error;
+            message += ") and is kept as it is. A new profile has been started.";
+        }
+        TellPlayer("Saved Profile", message.GetText());
     }
     FixUpAfterLoad();
+    // The restored profile becomes "Stats.dat" at once, so that a game ended before its next save point still
+    // finds it; the backup stays as it was, as no "Stats.dat" exists to replace it.
+    if (restored && !m_SavesBlocked)
+        Save();
     return loaded;
 }
 
@@ -250,7 +278,13 @@ void CStats::Serialize(bool compressed, std::vector<uint8_t>& out) {
     file.Close();
 }
 
+void CStats::SetReadOnly(bool readOnly) {
+    g_ReadOnly = readOnly;
+}
+
 bool CStats::Save() {
+    if (g_ReadOnly)
+        return true;
     std::vector<uint8_t> bytes;
     if (!m_SavesBlocked)
         Serialize(IsCompressionOn(), bytes);
@@ -265,7 +299,7 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
         error = "the unreadable profile could not be moved aside";
     } else {
         const CJString backup = Joined("", path, kBackupSuffix);
-        // The profile holds the catalog session id, a credential: it is readable by the player alone.
+        // The file holds the catalog session: only its owner may read it, its backup and its temporary file.
         written = WriteFileDurably(path.GetText(), bytes.data(), bytes.size(), backup.GetText(), &error, 0600);
     }
     if (written) {
@@ -276,11 +310,17 @@ bool CStats::SaveBytes(const std::vector<uint8_t>& bytes) {
     m_SavePending = true;
     CJString message = Joined("Your progress could not be saved to \"", path, "\" (");
     message += error.c_str();
-    message += "). It is kept and will be saved again at the next opportunity.";
-    if (m_ToldAboutSaveFailure) {
+    if (m_Closing)
+        message += "). The game is closing, so the progress made since the last save is lost.";
+    else
+        message += "). It is kept and will be saved again at the next opportunity.";
+    if (m_ToldAboutSaveFailure && !m_Closing) {
         LogProgressMessage(message.GetText());
     } else {
         m_ToldAboutSaveFailure = true;
+        // A full-screen game that is closing would cover the box: the desktop comes first.
+        if (m_Closing)
+            PlatformBringDesktopToForeground();
         TellPlayer("Saving Progress", message.GetText());
     }
     return false;

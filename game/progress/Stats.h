@@ -35,11 +35,14 @@ public:
     static const CJString& GetFolder();
     static CJString MakePath(const char* fileName);
 
-    // Reads "Stats.dat" (compressed or plain). A missing file gives a fresh profile; an unreadable one is moved
-    // aside, the backup is tried, and the player is told. False when no saved profile could be read.
+    // Reads "Stats.dat" (compressed or plain). A missing file gives a fresh profile unless "Stats.dat.bak" exists;
+    // an unreadable one is moved aside and the backup is tried. A profile restored from the backup is written
+    // back as "Stats.dat" at once, and the player is told. False when no saved profile could be read.
     bool Load();
     // Writes "Stats.dat" now; false (logged, the player told once, the profile kept) when it could not.
     bool Save();
+    // A run that must leave the saved profile as it was (the headless run): saves then write nothing.
+    static void SetReadOnly(bool readOnly);
     // The writing half of Save: the bytes Serialize made, written durably with the backup kept.
     bool SaveBytes(const std::vector<uint8_t>& bytes);
     // The file's bytes as Save writes them: compressed, or plain text when compressed is false.
@@ -123,6 +126,8 @@ private:
     bool m_ToldAboutSaveFailure = false;
     // The unreadable file could not be moved aside; saving would overwrite it.
     bool m_SavesBlocked = false;
+    // The last save runs as the game closes: a failure cannot be retried later.
+    bool m_Closing = false;
 };
 
 inline CStats* GetStats() {

@@ -295,13 +295,11 @@ void CStatsProgressLink::OnBallSpeedChanged() {
     GetScoreBoardNumber(EScoreBoardNumber::kBallSpeed).NoteChange();
 }
 
-void CStatsProgressLink::RecordRoundSetFinished(uint32_t spareBalls) {
-    CProgressLink::RecordRoundSetFinished(spareBalls);
+void CStatsProgressLink::RecordLastGamePlayed(uint32_t spareBalls) {
+    CProgressLink::RecordLastGamePlayed(spareBalls);
     CopyGameFromPlayfield();
-    CStats& stats = CStats::GetInstance();
-    stats.GetCurrentGameStats().m_NumLivesLeft = spareBalls;
     if (GetPlayableRoundSet() != nullptr)
-        stats.GetCurrentRoundSetStats()->m_LastGamePlayed.CopyFrom(stats.GetCurrentGameStats());
+        CStats::GetInstance().RecordLastGamePlayed();
 }
 
 void CStatsProgressLink::SetLastSelectedStartingRound(int round) {

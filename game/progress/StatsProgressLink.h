@@ -41,7 +41,7 @@ public:
     // The score board's spare-ball and ball-speed readouts light up.
     void OnExtraBallAwarded() override;
     void OnBallSpeedChanged() override;
-    void RecordRoundSetFinished(uint32_t spareBalls) override;
+    void RecordLastGamePlayed(uint32_t spareBalls) override;
     void SetLastSelectedStartingRound(int round) override;
     int GetLastSelectedStartingRound() override;
 

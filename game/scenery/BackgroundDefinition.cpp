@@ -12,10 +12,8 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
 #include "game/bricks/BrickBase.h"
-#include "game/play/LayeredSprite.h"
 #include "game/play/SpriteAI.h"
 #include "game/scenery/SpriteAIBackground.h"
-#include "game/play/SpriteList.h"
 
 namespace {
 
@@ -145,33 +143,6 @@ void CBackgroundDefinition::DrawGeneratorPreview(CFrameInterface* frame, int32_t
     for (CBackgroundSpriteGenerator& generator : m_SpriteGenerators)
         if (generator.m_Layer == layerCode && generator.m_Type != nullptr)
             generator.m_Type->DrawOverlay(nullptr, frame);
-}
-
-void CBackgroundDefinition::GenerateSprites(CSpriteList* layerLists) {
-    for (CBackgroundSpriteGenerator& generator : m_SpriteGenerators) {
-        int list = CBackgroundSpriteGenerator::GetLayerListIndex(generator.m_Layer);
-        if (generator.m_Type == nullptr || list < 0)
-            continue;
-        for (uint32_t i = 0; i < generator.m_Count; ++i) {
-            auto* behaviour = static_cast<CSpriteAI*>(generator.m_Type->Duplicate());
-            auto* sprite = new CLayeredSprite;
-            sprite->AddAI(behaviour);
-            layerLists[list].Append(sprite);
-        }
-    }
-}
-
-void CBackgroundDefinition::AddEveryLevelBricks(CSpriteList& bricks) {
-    for (CBrickBase* prototype : m_EveryLevelBricks) {
-        if (prototype == nullptr)
-            continue;
-        auto* brick = static_cast<CBrickBase*>(prototype->Duplicate());
-        auto* sprite = new CLayeredSprite;
-        brick->AttachSprite(sprite);
-        if (brick->m_EditorHidden)
-            sprite->SetVisible(false);
-        bricks.Append(sprite);
-    }
 }
 
 void CBackgroundDefinition::DeriveNames(const CJString& itemName) {

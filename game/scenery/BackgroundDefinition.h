@@ -16,7 +16,6 @@
 class CBrickBase;
 class CFrameInterface;
 class CSpriteAI;
-class CSpriteList;
 
 // One recipe for background creatures: a prototype behaviour copied into "Count" new sprites of one layer list.
 class CBackgroundSpriteGenerator : public CObject {
@@ -55,10 +54,6 @@ public:
     // Every generator of the layer code that has a "Type" lets its prototype step and draw onto the frame (the
     // level editor's preview).
     void DrawGeneratorPreview(CFrameInterface* frame, int32_t layerCode);
-    // Makes the background creatures into the playfield's layer lists (four lists, indexed as the playfield's).
-    void GenerateSprites(CSpriteList* layerLists);
-    // Copies of the every-level bricks, each bound to a new layered sprite appended to the brick list.
-    void AddEveryLevelBricks(CSpriteList& bricks);
 
     // The theme and file names from the definition's item name ("Space/Nebula"): file name "Nebula", theme the
     // last folder, old theme names renamed. Only while the theme name is still empty.

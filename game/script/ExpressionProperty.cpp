@@ -75,7 +75,10 @@ void CExpressionProperty::SetFromText(CObject* object, const CJString* lineName,
         StoreValue(object, new CExpressionNumber(number));
         return;
     }
-    if (value.IsEmpty() || GetClassInfoList()->FindClass(value) != nullptr) {
+    // A word followed by a block is a class name, known or not: an unknown one is refused as such rather than
+    // taken for a text whose block would then be read as the owner's lines.
+    if (value.IsEmpty() || GetClassInfoList()->FindClass(value) != nullptr ||
+        (stream != nullptr && stream->NextLineOpensBlock())) {
         CPObjectProperty::SetFromText(object, lineName, value, stream, linePosition);
         return;
     }

@@ -5,6 +5,7 @@
 #include "engine/app/Audio.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
+#include "engine/app/SoundReader.h"
 #include "engine/files/File.h"
 #include "engine/files/FileList.h"
 #include "engine/files/FileListList.h"
@@ -13,19 +14,24 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 #include "engine/object/VirtualArray.h"
+#include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/SkinThemeList.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
+#include "game/menus/UILayout.h"
 #include "game/play/GeneralObjectArray.h"
+#include "game/play/PlayScreenTexts.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
@@ -39,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,6 +334,93 @@ TEST_F(DataFiles, RenderedPicturesLoadAtTheirDrawnSizes) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetWidth(), 800);
     EXPECT_EQ(frame->GetHeight(), 600);
+}
+
+TEST_F(DataFiles, EachShieldSizeIsNarrowerThanTheOneAboveInArtAndOutline) {
+    const char* const shields[] = {"RS Small Shield", "RS Small Shield 2", "RS Normal Shield", "RS Long Shield",
+                                   "RS Biggest Shield"};
+    int art = 0;
+    int outline = 0;
+    for (int size = 0; size < 5; ++size) {
+        SCOPED_TRACE(shields[size]);
+        const int index = Sequences().Find(shields[size]);
+        ASSERT_GE(index, 0);
+        CSequence* sequence = Sequences().GetAt(index);
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_GT(sequence->GetFrameCount(), 0u);
+        const int width = sequence->GetFrame(0)->GetWidth();
+        EXPECT_GT(width, art);
+        art = width;
+        const std::string name = "ShipPolygon" + std::to_string(size + 1);
+        const int style = GetBrickStyleSheetArray().Find(name.c_str());
+        ASSERT_GE(style, 0);
+        const CBrickStyleSheet* sheet = GetBrickStyleSheetArray().GetAt(style);
+        ASSERT_NE(sheet, nullptr);
+        const int outlineWidth = sheet->m_CollisionPoly.GetBounds().Width();
+        EXPECT_GT(outlineWidth, outline);
+        outline = outlineWidth;
+    }
+}
+
+TEST_F(DataFiles, EveryMusicTrackHasItsTwoChannelsInPhase) {
+    // Channels out of phase cancel on a mono speaker or a laptop's summed output: the left and right samples of
+    // every stereo track must correlate positively.
+    int tracks = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kRenderedData / "Music")) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || path.extension() != ".ogg" || path.stem() == "!None")
+            continue;
+        SCOPED_TRACE(path.string());
+        std::unique_ptr<CSoundReader> reader(OpenSoundReader(path.c_str(), 0));
+        ASSERT_NE(reader, nullptr);
+        if (reader->GetFormatRef().m_Channels != 2 || reader->GetFormatRef().m_BitsPerSample != 16)
+            continue;
+        double left = 0.0, right = 0.0, both = 0.0;
+        std::vector<int16_t> samples(32768);
+        for (;;) {
+            const int32_t bytes = reader->Read(samples.data(), static_cast<int32_t>(samples.size() * 2));
+            if (bytes <= 0)
+                break;
+            for (int32_t i = 0; i + 1 < bytes / 2; i += 2) {
+                left += double(samples[i]) * samples[i];
+                right += double(samples[i + 1]) * samples[i + 1];
+                both += double(samples[i]) * samples[i + 1];
+            }
+        }
+        ASSERT_GT(left * right, 0.0);
+        EXPECT_GT(both / std::sqrt(left * right), 0.2);
+        ++tracks;
+    }
+    EXPECT_GE(tracks, 7);
+}
+
+TEST_F(DataFiles, TheLevelLineOfTheBundledSetsFitsTheCentreDisplayOnOneLine) {
+    const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
+    ASSERT_NE(box, nullptr);
+    const int font = GetFontList().Find("Zuzezivado");
+    ASSERT_GE(font, 0);
+    CFont* zuzezivado = GetFontList().GetAt(font);
+    ASSERT_NE(zuzezivado, nullptr);
+    // The widest line of a set of up to 99 levels.
+    const CJString line = FormatLevelLine(88, 88);
+    EXPECT_LE(zuzezivado->GetTextWidth(line), box->m_Size.x) << line.GetText();
+    EXPECT_EQ(zuzezivado->BreakLine(line, 0, box->m_Size.x, nullptr, true), line.GetLength()) << line.GetText();
+}
+
+TEST_F(DataFiles, TheMainMenuRoundsBricksStayAboveTheTitle) {
+    // The title of the "Main Menu" background: capitals 44 pixels high on the baseline y 292, and their glow of
+    // some 12 pixels above them.
+    constexpr float kTitleTop = 230.0f;
+    const int round = GetRoundList().Find("Main Menu Start");
+    ASSERT_GE(round, 0);
+    CBrickLayout* level = GetRoundList().GetAt(round);
+    ASSERT_NE(level, nullptr);
+    const int red = Sequences().Find("Bricks/Red Brick");
+    ASSERT_GE(red, 0);
+    const float height = static_cast<float>(Sequences().GetAt(red)->GetFrame(0)->GetHeight());
+    ASSERT_GT(level->GetBrickCount(), 0);
+    for (int i = 0; i < level->GetBrickCount(); ++i)
+        EXPECT_LE(level->GetBrick(i)->m_Position.y + height, kTitleTop) << i;
 }
 
 TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {

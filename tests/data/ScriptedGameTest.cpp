@@ -6,18 +6,16 @@
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
-#include "engine/app/Mouse.h"
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
-#include "game/bricks/BrickBase.h"
+#include "game/play/Autopilot.h"
 #include "game/play/Caromble.h"
+#include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
-#include "game/play/ship/PlayerAI.h"
+#include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,11 +33,6 @@ const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
 
 // What the replay reached, written by the game's process for the test to compare: one "key value" a line.
 const char kResultFile[] = "replay.txt";
-
-uint64_t g_Clock = 100000;
-uint64_t FakeClock() {
-    return g_Clock;
-}
 
 void Record(const char* key, long value) {
     std::FILE* file = std::fopen(kResultFile, "ab");
@@ -82,97 +75,12 @@ CCaromble* StartGame(const std::string& folder) {
     std::fclose(settings);
     static CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
     SetHostStartupInfo(&info);
-    SetGameClock(FakeClock);
+    InstallAutopilotClock();
     CreateMainWindow();
     CGameBase* game = CreateGame();
     Check(game != nullptr && game == GetCaromble(), "the game object is the game's own");
     return GetCaromble();
 }
-
-// The player: the pointer and the left button, one game step at a time.
-class CScriptedPlayer {
-public:
-    explicit CScriptedPlayer(CCaromble* game) : m_Game(game), m_Playfield(game->GetPlayfield()) {}
-
-    // One step of the game with the pointer at x and the left button as given; the clock moves one frame on.
-    void Step(int pointerX, bool button) {
-        GetMouse().OnMove(pointerX, 450);
-        if (button)
-            GetMouse().SetButtonBits(CMouse::kLeft);
-        else
-            GetMouse().ClearButtonBits(CMouse::kLeft);
-        m_Game->Update(1.0f / 60.0f);
-        g_Clock += 17;
-        ++m_Steps;
-        m_Pressed = button;
-    }
-
-    CSprite* HeldBall() {
-        CPlayerAI* ai = GetPlayerAI(m_Playfield->GetShips().GetFirst());
-        return ai != nullptr ? ai->GetHeldBall() : nullptr;
-    }
-
-    // The pointer x that puts the ship at x (the ship spans 35..602 over the 800 pixels of the picture).
-    static int PointerFor(float x) { return static_cast<int>(std::lround((x - 35.0f) * 800.0f / 567.0f)); }
-
-    // A held ball is launched by a press; the button goes up in between, so that each press is a new one.
-    bool LaunchPress() { return HeldBall() != nullptr && !m_Pressed; }
-
-    // The ball to keep in play: the lowest one coming down, else the lowest.
-    CSprite* BallToFollow() {
-        CSpriteList& balls = m_Playfield->GetBalls();
-        CSprite* best = nullptr;
-        bool bestFalling = false;
-        for (size_t i = 0; i < balls.GetCount(); ++i) {
-            CSprite* ball = balls.GetAt(i);
-            if (ball == nullptr || ball->IsDead())
-                continue;
-            const bool falling = ball->m_Velocity.y > 0.0f;
-            if (best == nullptr || (falling && !bestFalling) ||
-                (falling == bestFalling && ball->m_Position.y > best->m_Position.y)) {
-                best = ball;
-                bestFalling = falling;
-            }
-        }
-        return best;
-    }
-
-    // The x of the brick nearest to the ball, across, among those the level still needs destroyed.
-    float TargetX(const CSprite* ball) {
-        CSpriteList& bricks = m_Playfield->GetBricks();
-        float best = ball->m_Position.x;
-        float bestDistance = -1.0f;
-        for (size_t i = 0; i < bricks.GetCount(); ++i) {
-            CSprite* sprite = bricks.GetAt(i);
-            CBrickBase* brick = sprite != nullptr && !sprite->IsDead() ? GetBrickOfSprite(sprite) : nullptr;
-            if (brick == nullptr || !brick->IsRequiredToFinishLevel())
-                continue;
-            const float distance = std::fabs(sprite->m_Position.x - ball->m_Position.x);
-            if (bestDistance < 0.0f || distance < bestDistance) {
-                best = sprite->m_Position.x;
-                bestDistance = distance;
-            }
-        }
-        return best;
-    }
-
-    // The ship stands under the ball, off its centre by as much as turns the bounce towards the nearest brick
-    // (the bounce turns the ball from straight up by its distance from the shield's centre / 62 x 45 degrees).
-    int Autopilot() {
-        CSprite* ball = BallToFollow();
-        if (ball == nullptr)
-            return PointerFor(318.0f);
-        const float angle =
-            std::atan2(TargetX(ball) - ball->m_Position.x, std::max(ball->m_Position.y - 150.0f, 50.0f));
-        const float offset = std::clamp(angle / 0.7853982f * 62.0f, -22.0f, 22.0f);
-        return PointerFor(ball->m_Position.x - offset);
-    }
-
-    CCaromble* m_Game;
-    CPlayfield* m_Playfield;
-    long m_Steps = 0;
-    bool m_Pressed = false;
-};
 
 // Where the ship waits for a ball it lets fall: the far left.
 constexpr int kAside = 0;
@@ -192,15 +100,15 @@ void PlayScriptedGame(const std::string& folder) {
     const uint32_t spareAtStart = playfield->m_SpareBalls;
     Record("first round", firstRound);
     Record("spare balls", spareAtStart);
-    CScriptedPlayer player(game);
+    CAutopilot player(game);
 
     // The level is laid and the ball waits on the ship.
     while (player.HeldBall() == nullptr && player.m_Steps < 1200)
-        player.Step(CScriptedPlayer::PointerFor(kMiddle), false);
+        player.Step(CAutopilot::PointerFor(kMiddle), false);
     Check(player.HeldBall() != nullptr, "a ball on the ship", player.m_Steps);
 
     // The first ball is launched and let fall.
-    player.Step(CScriptedPlayer::PointerFor(kMiddle), true);
+    player.Step(CAutopilot::PointerFor(kMiddle), true);
     Check(player.HeldBall() == nullptr, "the press launches the ball");
     while (playfield->m_SpareBalls == spareAtStart && player.m_Steps < 3000)
         player.Step(kAside, false);
@@ -209,25 +117,43 @@ void PlayScriptedGame(const std::string& folder) {
 
     // The rest of the level is played with the ship under the ball, until the level is complete.
     while (!playfield->m_LevelFinished && player.m_Steps < 20000)
-        player.Step(player.Autopilot(), player.LaunchPress());
+        player.Step(player.AimPointer(), player.LaunchPress());
     Check(playfield->m_LevelFinished, "the first level completes", player.m_Steps);
     Record("level complete at step", player.m_Steps);
     Record("round of the completed level", playfield->m_RoundIndex);
     Record("score at level complete", playfield->GetScore());
     while (playfield->m_RoundIndex == firstRound && player.m_Steps < 22000)
-        player.Step(player.Autopilot(), false);
+        player.Step(player.AimPointer(), false);
     Record("next round", playfield->m_RoundIndex);
     Record("score at the next round", playfield->GetScore());
 
     // The next level: every ball is launched and let fall until the game is over.
     while (!playfield->m_GameOver && player.m_Steps < 30000)
-        player.Step(player.HeldBall() != nullptr ? CScriptedPlayer::PointerFor(kMiddle) : kAside, player.LaunchPress());
+        player.Step(player.HeldBall() != nullptr ? CAutopilot::PointerFor(kMiddle) : kAside, player.LaunchPress());
     Check(playfield->m_GameOver, "the game ends", player.m_Steps);
     Record("game over at step", player.m_Steps);
     Record("all balls lost", playfield->m_LostAllBalls);
     Record("round at game over", playfield->m_RoundIndex);
     Record("balls lost", playfield->m_Game.m_BallsLost);
     Record("final score", playfield->GetScore());
+    std::_Exit(0);
+}
+
+// The headless run for two game minutes, in the game's own process; its results go to the result file.
+void PlayHeadless(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CHeadlessRunOptions options;
+    options.m_GameSeconds = 120.0;
+    options.m_SecondsPerLevel = 40.0;
+    const CHeadlessRunResult result = RunHeadlessGame(game, options);
+    Record("steps", result.m_Steps);
+    Record("rounds", result.m_Rounds);
+    Record("games", result.m_Games);
+    Record("levels", result.m_LevelsCompleted + result.m_LevelsPassedOver);
+    Record("speed known", result.GetSpeed() > 0.0);
+    // The run is no game of the player's: nothing of it is saved, even when the game closes.
+    CStats::SaveAtExit();
+    Record("profile written", fs::exists("Stats.dat"));
     std::_Exit(0);
 }
 
@@ -277,11 +203,38 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["next round"], 1);
     EXPECT_EQ(results["all balls lost"], 1);
     EXPECT_EQ(results["round at game over"], 1);
-    EXPECT_EQ(results["balls lost"], 2);
+    EXPECT_EQ(results["balls lost"], 3);
     // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 4290);
-    EXPECT_EQ(results["score at level complete"], 810);
-    EXPECT_EQ(results["score at the next round"], 5291);
-    EXPECT_EQ(results["game over at step"], 4845);
-    EXPECT_EQ(results["final score"], 5311);
+    EXPECT_EQ(results["level complete at step"], 5227);
+    EXPECT_EQ(results["score at level complete"], 1110);
+    EXPECT_EQ(results["score at the next round"], 3421);
+    EXPECT_EQ(results["game over at step"], 5842);
+    EXPECT_EQ(results["final score"], 3461);
+}
+
+TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder;
+    if (const char* inherited = std::getenv("CAROMBLE_HEADLESS_FOLDER")) {
+        folder = inherited;
+    } else {
+        char pattern[] = "/tmp/caromble-headless-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("CAROMBLE_HEADLESS_FOLDER", pattern, 1);
+    }
+    EXPECT_EXIT(PlayHeadless(folder), ::testing::ExitedWithCode(0), "");
+    std::string text;
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    unsetenv("CAROMBLE_HEADLESS_FOLDER");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(results["steps"], 120 * 60);
+    EXPECT_EQ(results["rounds"], 12);
+    EXPECT_GE(results["games"], 1);
+    // At most 40 game seconds a level: two levels or more were played through or passed over.
+    EXPECT_GE(results["levels"], 2);
+    EXPECT_EQ(results["speed known"], 1);
+    EXPECT_EQ(results["profile written"], 0);
 }

@@ -33,8 +33,25 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     } stopVideo{started};
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                    CSdlGameWindow::Get().GetSdlWindow()) == 0;
+    // A box cannot be answered while the game holds the pointer (confined to its window, or hidden and moving
+    // relatively): the pointer is let go while the box is open and taken back as it was afterwards.
+    SDL_Window* window = CSdlGameWindow::Get().GetSdlWindow();
+    const bool grabbed = window != nullptr && SDL_GetWindowGrab(window) == SDL_TRUE;
+    const bool relative = window != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
+    const int cursor = SDL_ShowCursor(SDL_QUERY);
+    if (window != nullptr) {
+        SDL_SetWindowGrab(window, SDL_FALSE);
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window) == 0;
+    if (window != nullptr) {
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(window, grabbed ? SDL_TRUE : SDL_FALSE);
+        SDL_ShowCursor(cursor);
+    }
+    return shown;
 }
 
 void ShowArrowCursor() {
@@ -95,6 +112,11 @@ bool CSdlGameWindow::IsDisplayAvailable() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (display && *display) || (wayland && *wayland);
+}
+
+void CSdlGameWindow::UseHeadlessDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 void CSdlGameWindow::InstallPlatformHooks() {

@@ -26,6 +26,8 @@ public:
     // Installs the message box, cursor and clipboard hooks of the platform layer (only when a display exists for
     // the box). Safe to call before the window exists.
     static void InstallPlatformHooks();
+    // Before SDL starts: no window and no sound card (SDL's dummy video and audio drivers).
+    static void UseHeadlessDrivers();
 
     // Creates the window with the Windows-1252 title, at the client size, shown. False when SDL's video cannot
     // start or the window cannot be made.

@@ -379,12 +379,25 @@ void CPlayerAI::ApplyMotionFeedback(CSprite* ship) {
     m_LastX = x;
 }
 
+namespace {
+
+// A held ball stays inside the walls of the play area: at the far right the hold point is beyond the right wall.
+float InsideTheWalls(CSprite* ball, float x) {
+    const CBallAI* ai = GetBallAI(ball);
+    if (ai == nullptr)
+        return x;
+    const CIntRect box = ai->GetAllowedBox();
+    return std::clamp(x, static_cast<float>(box.left), static_cast<float>(box.right));
+}
+
+} // namespace
+
 void CPlayerAI::MoveHeldBall(CSprite* ship) {
     CSprite* ball = m_HeldBall.Get();
     if (ball == nullptr)
         return;
     CSpriteLayer* shield = LayerOf(ship, kShipLayerShield);
-    const float x = ship->m_Position.x + m_HoldOffset.x + (shield ? shield->m_Offset.x : 0.0f);
+    const float x = InsideTheWalls(ball, ship->m_Position.x + m_HoldOffset.x + (shield ? shield->m_Offset.x : 0.0f));
     const float y = ship->m_Position.y + m_HoldOffset.y + (shield ? shield->m_Offset.y : 0.0f);
     ball->SetPosition(x, y);
     ball->SetPreviousPosition(CFPoint(x + static_cast<float>(g_GameRandom.GetIntRange(-5, 5)), y));
@@ -551,7 +564,7 @@ void CPlayerAI::GiveBall(CSprite* ship, CSprite* ball, bool atLaunchPoint) {
         m_HoldOffset = CFPoint(ball->m_Position.x - (ship->m_Position.x + shieldOffset.x),
                                ball->m_Position.y - (ship->m_Position.y + shieldOffset.y));
     auto place = [&] {
-        ball->SetPosition(ship->m_Position.x + m_HoldOffset.x + shieldOffset.x,
+        ball->SetPosition(InsideTheWalls(ball, ship->m_Position.x + m_HoldOffset.x + shieldOffset.x),
                           ship->m_Position.y + m_HoldOffset.y + shieldOffset.y);
     };
     place();

@@ -4,6 +4,7 @@
 #include "engine/app/Audio.h"
 
 #include "engine/app/Sound.h"
+#include "engine/app/SoundDevice.h"
 #include "engine/app/SoundList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Random.h"
@@ -213,4 +214,9 @@ TEST_F(AudioTest, RandomSetAndRandomModifiersStayWithinTheirLimits) {
     auto* empty = Add<CAudioRandomFromSet>("Empty");
     (void)empty;
     EXPECT_EQ(GetAudioArray().PlayByName("Empty"), nullptr);
+}
+
+TEST(SoundDeviceSdl, TheFallbackRateIsHalfThePreferredOne) {
+    EXPECT_EQ(CSoundDeviceSdl::kPreferredRate, 44100);
+    EXPECT_EQ(CSoundDeviceSdl::kFallbackRate, 22050);
 }

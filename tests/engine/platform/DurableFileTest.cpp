@@ -65,3 +65,17 @@ TEST(DurableFile, TheTemporaryFilesOfAbandonedSavesAreRemoved) {
     EXPECT_TRUE(std::filesystem::exists(folder.Path(".save-keep")));
     EXPECT_EQ(folder.ReadFile("Profile.dat"), "whole");
 }
+
+TEST(DurableFile, AGivenModeNarrowsTheFileAndItsBackup) {
+    namespace fs = std::filesystem;
+    CTestFolder folder;
+    const std::string target = folder.Path("Private.dat");
+    const std::string backup = target + ".bak";
+    folder.WriteFile("Private.dat", "old");
+    fs::permissions(target, fs::perms(0644));
+    std::string error;
+    ASSERT_TRUE(WriteFileDurably(target.c_str(), "new", 3, backup.c_str(), &error, 0600)) << error;
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(fs::status(backup).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(folder.ReadFile("Private.dat.bak"), "old");
+}

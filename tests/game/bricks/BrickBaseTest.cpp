@@ -256,7 +256,8 @@ TEST_F(BrickBaseTest, TheScriptTargetCacheIsClearedWhenBricksComeOrGo) {
     CObject* found = reinterpret_cast<CObject*>(1);
     EXPECT_TRUE(cache.Find(CJString("Door"), &found));
     EXPECT_EQ(found, nullptr);
-    EXPECT_FALSE(cache.Find(CJString("door"), nullptr)) << "names match exactly";
+    EXPECT_TRUE(cache.Find(CJString("dOOR"), nullptr)) << "names match without regard to case";
+    EXPECT_FALSE(cache.Find(CJString("Doors"), nullptr));
     MakeBrick("Normal", 200.0f, 150.0f);
     EXPECT_EQ(cache.GetCount(), 0u);
 }

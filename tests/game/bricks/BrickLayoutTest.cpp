@@ -7,6 +7,7 @@
 #include "game/play/PowerUpBase.h"
 #include "game/scenery/DecorationSet.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -240,6 +241,14 @@ TEST_F(LevelTest, CaptureRectangleStaysInsideThePlayArea) {
     EXPECT_EQ(rect.bottom, 600);
     EXPECT_EQ(rect.right - rect.left, 105);
     EXPECT_EQ(rect.bottom - rect.top, 80);
+    // Extreme centres from a level file land at the edges.
+    for (const CIntPoint centre : {CIntPoint{INT32_MIN, INT32_MIN}, CIntPoint{INT32_MAX, INT32_MAX}}) {
+        level.m_CaptureCenter = centre;
+        level.GetThumbnailCaptureRect(rect);
+        EXPECT_EQ(rect.right - rect.left, 105);
+        EXPECT_EQ(rect.left, centre.x < 0 ? 11 : 626 - 105);
+        EXPECT_EQ(rect.top, centre.y < 0 ? 10 : 600 - 80);
+    }
 }
 
 TEST_F(LevelTest, UniqueBrickNameSkipsNamesInUseWithoutRegardToCase) {

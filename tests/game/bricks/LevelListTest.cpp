@@ -206,6 +206,34 @@ TEST_F(LevelBackgroundTest, CreaturesOnlyAtFullDetailAndEveryLevelBricksAddedHid
     EXPECT_EQ(Creatures(), 3u);
 }
 
+TEST_F(LevelBackgroundTest, GeneratorsMakeOneOwnCopyPerSpriteAndNoneWithoutATypeOrALayer) {
+    auto* definition = GetBackgroundDefinitionList().GetAt(m_Index);
+    ASSERT_NE(definition, nullptr);
+    static_cast<CArrayPropertyBase*>(CBackgroundDefinition::SGetClassInfo()->FindProperty("Sprite Generators"))
+        ->SetCount(definition, 3);
+    definition->m_SpriteGenerators[1].m_Count = 5;
+    definition->m_SpriteGenerators[2].m_Count = 2;
+    definition->m_SpriteGenerators[2].m_Layer = 7;
+    definition->m_SpriteGenerators[2].m_Type = new CLevelTestAI;
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.StartLevel(false);
+    size_t others = 0;
+    for (int list = 0; list < 3; ++list)
+        others += m_Playfield->GetLayerList(list).GetCount();
+    EXPECT_EQ(others, 0u);
+    CSpriteList& creatures = m_Playfield->GetLayerList(3);
+    ASSERT_EQ(creatures.GetCount(), 3u);
+    for (size_t i = 0; i < creatures.GetCount(); ++i) {
+        EXPECT_NE(creatures.GetAt(i)->m_AI, definition->m_SpriteGenerators[0].m_Type);
+        EXPECT_NE(creatures.GetAt(i)->m_AI, nullptr);
+    }
+    EXPECT_NE(creatures.GetAt(0)->m_AI, creatures.GetAt(1)->m_AI);
+    // The every-level brick is a copy of its own, hidden until the brick layer shows it.
+    ASSERT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
+    EXPECT_NE(m_Playfield->GetBricks().GetAt(0)->m_AI, definition->m_EveryLevelBricks[0]);
+}
+
 TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLevelBricks) {
     CBrickLayout level;
     level.m_BackgroundType = m_Index;
@@ -219,4 +247,26 @@ TEST_F(LevelBackgroundTest, EditorShowsAccessoriesOnlyWhenAskedAndNeverEveryLeve
     EXPECT_EQ(Creatures(), 3u);
     EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 1u);
     DetachBricksFromPlayfield();
+}
+
+TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
+    const std::string text =
+        "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n"
+        "\t\tBrick=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBrick Position=1,2\r\n\t\t}\r\n\t}\r\n}\r\n";
+    Put("Resources/From A Friend.Caromble", text);
+    CRoundList& list = GetRoundList();
+    list.Declare("Rounds", "Resources", 0);
+    const int index = list.Find("From A Friend");
+    ASSERT_GE(index, 0);
+    ASSERT_FALSE(list.IsFatalOnLoadError());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("From A Friend.Caromble"), std::string::npos) << told;
+    EXPECT_NE(told.find("CBrickFromTheFuture"), std::string::npos) << told;
+    EXPECT_EQ(told.find("cannot be played"), told.rfind("cannot be played")) << "told once: " << told;
+    EXPECT_EQ(Get("Resources/From A Friend.Caromble"), text);
+    // The other levels of the list still load.
+    EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
 }

@@ -279,6 +279,16 @@ TEST_F(BallAITest, SplitIsRefusedWhenTheLevelIsFinished) {
     EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 1u);
 }
 
+TEST_F(BallAITest, OneSplitNeverTakesTheBallsPastAHundred) {
+    CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -3.0f);
+    for (int i = 0; i < 97; ++i)
+        m_World.AddBall(100.0f, 100.0f, 0.0f, -3.0f);
+    Ball(sprite)->Split(5000, -1, 0, 1.0f, 0.0f);
+    EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 100u);
+    Ball(sprite)->Split(3, -1, 0, 1.0f, 0.0f);
+    EXPECT_EQ(m_World.m_Playfield.GetBalls().GetCount(), 100u);
+}
+
 TEST_F(BallAITest, SpeedChangeJumpsAndReturnsLinearly) {
     CSprite* sprite = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     CBallAI* ai = Ball(sprite);
@@ -458,3 +468,51 @@ TEST_F(BallAITest, AimSweepFindsTheShipOnlyFromAbove) {
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CRecordingPlugIn, CBallPlugIn::SGetClassInfo(), 1.0f, false, nullptr);
+
+namespace {
+
+class FastBallOntoShipTest : public BallAITest, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(FastBallOntoShipTest, ABallFallingOntoTheShipsMiddleIsReturnedWhateverItsPhase) {
+    const int speed = GetParam();
+    // The test shield is 12 px high, so the ship stands a little higher than in play to be met above y 546.
+    CTestShipInput input;
+    for (int phase = 0; phase < speed; ++phase) {
+        SCOPED_TRACE(phase);
+        // A fresh ship each time: a bounce pushes the shield down a little, and only the ship's own steps
+        // bring it back.
+        m_World.m_Playfield.GetShips().DeleteAll();
+        CSprite* ship = m_World.AddShip(300.0f, 550.0f, &input);
+        CLayeredSprite* ball =
+            m_World.AddBall(300.0f, 300.0f + static_cast<float>(phase), 0.0f, static_cast<float>(speed));
+        bool returned = false;
+        for (int step = 0; step < 40 && !returned && !ball->IsDead(); ++step) {
+            CBallTestWorld::Step(ball);
+            // Unturned, so that the pixel test reads the test picture itself.
+            ball->GetLayer(0)->m_Angle = 0.0f;
+            m_World.m_Playfield.CollideSprites();
+            returned = ball->m_Velocity.y < 0.0f;
+        }
+        EXPECT_TRUE(returned);
+        EXPECT_LT(ball->m_Position.y, ship->m_Position.y) << "the ball stays above the ship";
+        ball->Kill();
+        m_World.m_Playfield.GetBalls().DeleteAll();
+    }
+    EXPECT_EQ(m_World.m_Playfield.m_ShipHits, static_cast<uint32_t>(speed));
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelsPerStep, FastBallOntoShipTest, ::testing::Values(20, 30, 60, 80));
+
+TEST_F(BallAITest, ABallPassingBesideTheShipIsNotMet) {
+    CTestShipInput input;
+    m_World.AddShip(300.0f, 550.0f, &input);
+    CLayeredSprite* ball = m_World.AddBall(200.0f, 500.0f, 0.0f, 60.0f);
+    CBallTestWorld::Step(ball);
+    ball->GetLayer(0)->m_Angle = 0.0f;
+    m_World.m_Playfield.CollideSprites();
+    EXPECT_GT(ball->m_Velocity.y, 0.0f);
+    EXPECT_FLOAT_EQ(ball->m_Position.y, 560.0f);
+    EXPECT_EQ(m_World.m_Playfield.m_ShipHits, 0u);
+}

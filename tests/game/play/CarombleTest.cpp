@@ -244,3 +244,17 @@ TEST(CarombleTest, DetailLevelsCycleDownwardsAndWrap) {
     EXPECT_EQ(NextBackgroundDetailLevel(1), 0);
     EXPECT_EQ(NextBackgroundDetailLevel(0), 2);
 }
+
+TEST(CarombleTest, TheDistributionChannelIsTheStartUpRecordsFourthField) {
+    const CHostStartupInfo* previous = GetHostStartupInfo();
+    static const CHostStartupInfo named{"Caromble", kHostStartupInfoTag, "", "Retail Box"};
+    static const CHostStartupInfo empty{"Caromble", kHostStartupInfoTag, "", ""};
+    static const CHostStartupInfo none{"Caromble", kHostStartupInfoTag, ""};
+    SetHostStartupInfo(&named);
+    EXPECT_STREQ(GetDistributionChannelName().GetText(), "Retail Box");
+    for (const CHostStartupInfo* info : {&empty, &none, static_cast<const CHostStartupInfo*>(nullptr)}) {
+        SetHostStartupInfo(info);
+        EXPECT_STREQ(GetDistributionChannelName().GetText(), "UNKNOWN");
+    }
+    SetHostStartupInfo(previous);
+}

@@ -7,6 +7,10 @@
 #include "game/scenery/DecorationShape.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
+#include "engine/frames/FrameOverlay.h"
+#include "engine/frames/FrameOverlayOptions.h"
+#include "game/play/ProgressLink.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -141,4 +145,58 @@ TEST_F(PlayfieldDrawTest, TheLevelsDecorationsLieBehindAndItsProjectedOnesShowOn
     EXPECT_EQ(other.GetComposite(), nullptr);
     EXPECT_NE(static_cast<CDecorationSet*>(level->m_DecorationSet)->GetComposite(), nullptr);
     m_Playfield.m_SpecialRoundIndex = -1;
+}
+
+namespace {
+
+// The one level of the set, and a text drawer that keeps what it was asked to draw.
+class CUntestedLevelLink : public CProgressLink {
+public:
+    int GetRoundCount() override { return 1; }
+    CBrickLayout* GetRound(int index) override { return index == 0 ? &m_Level : nullptr; }
+    CBrickLayout m_Level;
+};
+
+class CKeepingTextDrawer : public CFrameOverlayTextDrawer {
+public:
+    int GetAscent(int32_t) override { return 8; }
+    int GetLineHeight(int32_t) override { return 10; }
+    int MeasureWrapped(int32_t, const CJString&, int, int) override { return 10; }
+    int GetTextWidth(int32_t, const CJString& text) override { return 8 * text.GetLength(); }
+    void DrawWrapped(CFrameInterface*, int32_t, int, int, const CJString& text, int, int, int32_t) override {
+        m_Texts.emplace_back(text.GetText());
+    }
+    std::vector<std::string> m_Texts;
+};
+
+} // namespace
+
+TEST_F(PlayfieldDrawTest, AnEditedLevelNotYetPlayedThroughShowsWhatIsUntested) {
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    if (pages.Find("Untested Level") < 0) {
+        auto* page = new CFrameOverlayOptions;
+        auto* parts = new CFrameOverlayTextOverlay;
+        parts->m_Font = 0;
+        parts->m_Text = CJString("Untested: %s[UntestedPart]");
+        page->AddOverlay(parts);
+        pages.AddObject(page, CJString("Untested Level"));
+    }
+    CKeepingTextDrawer drawer;
+    CFrameOverlayTextDrawer* previous = GetFrameOverlayTextDrawer();
+    SetFrameOverlayTextDrawer(&drawer);
+    CUntestedLevelLink link;
+    SetProgressLink(&link);
+    m_Playfield.m_RoundIndex = 0;
+    CRecordingFrame frame;
+    // A level not edited in this edition shows nothing.
+    m_Playfield.DrawUntestedNotice(&frame);
+    EXPECT_TRUE(drawer.m_Texts.empty());
+    link.m_Level.m_EditedInThisEdition = true;
+    // Saved since its last play-through: the records name another checksum.
+    link.m_Level.m_SavedChecksum = 77;
+    m_Playfield.DrawUntestedNotice(&frame);
+    ASSERT_EQ(drawer.m_Texts.size(), 1u);
+    EXPECT_EQ(drawer.m_Texts[0], "Untested: Level and Rings");
+    SetProgressLink(nullptr);
+    SetFrameOverlayTextDrawer(previous);
 }

@@ -1,9 +1,12 @@
 // A scripted game on the playfield, headless and seeded: the first level is laid, a ball is lost, the level
 // completes and is cashed in, the next level starts, every ball is lost and the game ends with the score the
 // rules give and the game-over box.
+#include "engine/object/ArrayProperties.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
+#include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
 #include "game/play/ProgressLink.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
@@ -128,4 +131,66 @@ TEST_F(PlayfieldGameTest, FromTheFirstLevelThroughALostBallAndACompletedLevelToG
     EXPECT_EQ(m_Link.m_GameOverBoxes, 1);
     EXPECT_EQ(m_Playfield.m_Game.m_EndingRound, first + 1);
     EXPECT_EQ(m_Playfield.GetScore(), 1500);
+}
+
+namespace {
+
+// A set of three levels whose middle one (or last one) was refused when it was read.
+class CRefusingLink : public CProgressLink {
+public:
+    int GetRoundCount() override { return 3; }
+    CBrickLayout* GetRound(int index) override {
+        return index == m_Refused || index == m_AlsoRefused ? nullptr : &m_Levels[index];
+    }
+    int m_Refused = 1;
+    int m_AlsoRefused = -1;
+    CBrickLayout m_Levels[3];
+};
+
+} // namespace
+
+TEST_F(PlayfieldGameTest, ARefusedLevelIsPassedOverAndTheGamePlaysOn) {
+    CRefusingLink link;
+    SetProgressLink(&link);
+    m_Playfield.StartNewGame(0, 1, false, false, false, false);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, 0);
+    m_Playfield.StartNewRound(1, false);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, 2);
+    EXPECT_FALSE(m_Playfield.m_GameOver);
+    EXPECT_EQ(m_Layer.m_Starts, 2);
+
+    // With no level left after it, the game ends as a finished set does (back to the level selection).
+    link.m_AlsoRefused = 2;
+    m_Playfield.StartNewRound(1, false);
+    EXPECT_TRUE(m_Playfield.m_GameOver);
+    EXPECT_FALSE(m_Playfield.m_GameOverReason);
+    EXPECT_EQ(m_Layer.m_Starts, 2);
+    SetProgressLink(&m_Link);
+}
+
+TEST_F(PlayfieldGameTest, TheLevelsAutomaticPowerUpsComeWithEveryBallPutInPlay) {
+    CPowerUpTypeArray& types = GetPowerUpTypeArray();
+    if (types.GetCount() == 0)
+        types.AddObject(new CPowerUpBase, CJString("Automatic Test Placeholder"));
+    int extraBall = types.Find("Automatic Extra Ball");
+    if (extraBall < 0)
+        extraBall = types.AddObject(new CPowerUpExtraBall, CJString("Automatic Extra Ball"));
+    CRefusingLink link;
+    link.m_Refused = -1;
+    auto* automatic =
+        dynamic_cast<CArrayPropertyBase*>(CBrickLayout::SGetClassInfo()->FindProperty("Automatic Power Ups"));
+    ASSERT_NE(automatic, nullptr);
+    automatic->SetCount(&link.m_Levels[0], 2);
+    // Type 0 stands for none and gives nothing.
+    link.m_Levels[0].m_AutomaticPowerUps.m_Data[0] = 0;
+    link.m_Levels[0].m_AutomaticPowerUps.m_Data[1] = extraBall;
+    SetProgressLink(&link);
+    m_Playfield.StartNewGame(0, 1, false, false, false, false);
+    const uint32_t spare = m_Playfield.m_SpareBalls;
+    FinishLaying();
+    EXPECT_EQ(m_Playfield.m_SpareBalls, spare + 1) << "the ball put in play at the start";
+    Step(30);
+    LoseTheBalls();
+    EXPECT_EQ(m_Playfield.m_SpareBalls, spare + 1) << "a life lost, and a ball given with the new ball in play";
+    SetProgressLink(&m_Link);
 }

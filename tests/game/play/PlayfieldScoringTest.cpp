@@ -97,6 +97,18 @@ TEST_F(PlayfieldScoringTest, TheScoreStopsAtTheLargestNumberInsteadOfWrapping) {
     EXPECT_EQ(m_Playfield.GetScore(), INT32_MAX);
 }
 
+TEST_F(PlayfieldScoringTest, AScoreStoppedAtTheLargestNumberEarnsNoMoreBalls) {
+    // The last threshold below the largest number still gives its ball.
+    m_Playfield.m_Game.m_PointsScored = 2147479999;
+    m_Playfield.AddScore(-1, 1);
+    EXPECT_EQ(m_Playfield.m_SpareBalls, 3u);
+    m_Playfield.AddScore(-1, 1000000);
+    ASSERT_EQ(m_Playfield.GetScore(), INT32_MAX);
+    for (int32_t points : {0, 1, 500, 0})
+        m_Playfield.AddScore(-1, points);
+    EXPECT_EQ(m_Playfield.m_SpareBalls, 3u);
+}
+
 TEST_F(PlayfieldScoringTest, PointsLinesForHundredsAndForLosses) {
     m_Playfield.AddScore(-1, 99);
     EXPECT_EQ(m_Display.GetLineCount(), 0);
@@ -291,6 +303,13 @@ TEST_F(PlayfieldScoringTest, NoBonusBelowMediumOrOnceGiven) {
     m_Playfield.m_GameOver = false;
     m_Playfield.ScoreLevelEnd();
     EXPECT_EQ(m_Playfield.GetScore(), 5000);
+}
+
+TEST_F(PlayfieldScoringTest, TheEndOfALevelsScoringRecordsTheLastGamePlayed) {
+    m_Playfield.m_SpareBalls = 4;
+    m_Playfield.ScoreLevelEnd();
+    EXPECT_EQ(m_Link.m_LastGamesRecorded, 1);
+    EXPECT_EQ(m_Link.m_LastSpareBalls, 4u);
 }
 
 TEST_F(PlayfieldScoringTest, RoundCompletionIsFirstOnlyOnce) {

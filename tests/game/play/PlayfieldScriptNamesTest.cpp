@@ -63,7 +63,8 @@ TEST_F(PlayfieldScriptNamesTest, PlayerShipNamesCountFromOneAndClampToTheLast) {
         int player;
     };
     for (const Case& c : {Case{"playership2", 500.0f, 1}, Case{"PlayerShip", 100.0f, 0}, Case{"PlayerShip0", 100.0f, 0},
-                          Case{"PLAYERSHIP1", 100.0f, 0}, Case{"PlayerShip9", 500.0f, 1}}) {
+                          Case{"PLAYERSHIP1", 100.0f, 0}, Case{"PlayerShip9", 500.0f, 1},
+                          Case{"PlayerShip99999999999", 500.0f, 1}, Case{"PlayerShip-99999999999", 100.0f, 0}}) {
         CFPoint at;
         int player = 0;
         ASSERT_TRUE(Resolve(c.name, at, player)) << c.name;

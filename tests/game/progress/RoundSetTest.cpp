@@ -247,3 +247,27 @@ TEST_F(ProgressTest, TheSelectedSetFallsBackToTheDefault) {
     GetSelectedRoundSetFilePath(path);
     EXPECT_NE(std::string(path.GetText()).find("Caromble Emberwastes Standard.CarombleZ"), std::string::npos);
 }
+
+TEST_F(ProgressTest, ASetNamingAnUnknownClassIsRefusedByNameAndTheDefaultSetIsPlayed) {
+    const std::string text =
+        "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tRound=CTestLevel\r\n\t\t{\r\n"
+        "\t\t}\r\n\t\tRound=CBrickFromTheFuture\r\n\t\t{\r\n\t\t\tBricks=3\r\n\t\t}\r\n\t}\r\n}\r\n";
+    Put("Rounds/From A Friend.CarombleZ", text);
+    DeclareLists();
+    CStats::GetInstance().Save();
+    const std::string saved = Get("Stats.dat");
+    const int index = GetRoundSetList().Find("From A Friend");
+    ASSERT_GE(index, 0);
+    SetSelectedRoundSetIndex(index);
+    CRoundSet* set = GetSelectedRoundSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard"));
+    ASSERT_EQ(m_Told.size(), 1u);
+    EXPECT_NE(m_Told[0].find("From A Friend.CarombleZ"), std::string::npos) << m_Told[0];
+    EXPECT_NE(m_Told[0].find("CBrickFromTheFuture"), std::string::npos) << m_Told[0];
+    // Asked again, the refused set is not read or told again; nothing saved has changed.
+    EXPECT_EQ(GetRoundSetList().GetAt(index), nullptr);
+    EXPECT_EQ(m_Told.size(), 1u);
+    EXPECT_EQ(Get("Rounds/From A Friend.CarombleZ"), text);
+    EXPECT_EQ(Get("Stats.dat"), saved);
+}

@@ -8,6 +8,7 @@
 #include "game/play/Playfield.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
+#include "game/progress/ProgressHooks.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "tests/game/progress/ProgressFixture.h"
@@ -219,3 +220,20 @@ TEST_F(StatsProgressLinkTest, TheBrickLayerTakesEffectLevelsFromTheRoundSetNamed
 }
 
 } // namespace
+
+TEST_F(StatsProgressLinkTest, EachFinishedLevelBecomesTheSetsLastGamePlayed) {
+    PutUserMadeSet("Planet", 3);
+    DeclareLists();
+    Select("Planet");
+    GetProgressHooks().m_GetPlayfieldBalls = [] { return 3u; };
+    CPlayfield playfield;
+    GetProgressLink().OnNewGame();
+    playfield.m_RoundIndex = 1;
+    playfield.m_SpareBalls = 3;
+    playfield.AddScore(-1, 700);
+    GetProgressLink().RecordLastGamePlayed(playfield.m_SpareBalls);
+    const CGameStats& last = CStats::GetInstance().GetCurrentRoundSetStats()->m_LastGamePlayed;
+    EXPECT_EQ(last.m_PointsScored, 700u);
+    EXPECT_EQ(last.m_NumLivesLeft, 3u);
+    EXPECT_EQ(last.m_EndingRoundNumber, 1u);
+}

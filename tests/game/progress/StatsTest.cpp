@@ -376,3 +376,92 @@ TEST_F(ProgressTest, AnUnreadableFileFallsBackToTheBackup) {
     ASSERT_EQ(m_Told.size(), 1u);
     EXPECT_NE(m_Told[0].find("restored"), std::string::npos) << m_Told[0];
 }
+
+TEST_F(ProgressTest, ARestoredProfileIsWrittenBackAtOnceAndSurvivesAKill) {
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentPlayer()->m_Name = "Restored";
+    AddExperiencePoints(1234);
+    ASSERT_TRUE(stats.Save());
+    ASSERT_TRUE(stats.Save());
+    CStats::DiscardInstance();
+    Put("Stats.dat", "damaged");
+    EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 1234u);
+    ASSERT_EQ(m_Told.size(), 1u);
+    EXPECT_TRUE(Exists("Stats.dat")) << "the restored profile is saved before play goes on";
+    // The game is killed before any save point of its own: the next start reads the restored profile.
+    CStats::DiscardInstance();
+    EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 1234u);
+    EXPECT_STREQ(GetStats()->GetCurrentPlayer()->m_Name.GetText(), "Restored");
+    EXPECT_EQ(m_Told.size(), 1u) << m_Told.back();
+    // Saving again keeps a good backup: the one made from the restored profile.
+    ASSERT_TRUE(GetStats()->Save());
+    CStats::DiscardInstance();
+    std::filesystem::remove(Path("Stats.dat"));
+    EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 1234u);
+    EXPECT_EQ(Get("Stats.dat.unreadable"), "damaged");
+}
+
+TEST_F(ProgressTest, AStartWithOnlyTheBackupLoadsItAndSaysSo) {
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentPlayer()->m_Name = "Only Backup";
+    AddExperiencePoints(77);
+    ASSERT_TRUE(stats.Save());
+    ASSERT_TRUE(stats.Save());
+    CStats::DiscardInstance();
+    const std::string backup = Get("Stats.dat.bak");
+    std::filesystem::remove(Path("Stats.dat"));
+    EXPECT_STREQ(GetStats()->GetCurrentPlayer()->m_Name.GetText(), "Only Backup");
+    EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 77u);
+    ASSERT_EQ(m_Told.size(), 1u);
+    EXPECT_NE(m_Told[0].find("Stats.dat.bak"), std::string::npos) << m_Told[0];
+    EXPECT_NE(m_Told[0].find("loaded"), std::string::npos) << m_Told[0];
+    EXPECT_TRUE(Exists("Stats.dat"));
+    EXPECT_EQ(Get("Stats.dat.bak"), backup);
+}
+
+TEST_F(ProgressTest, AnUnreadableBackupAloneStartsAFreshProfileAndKeepsIt) {
+    Put("Stats.dat.bak", "garbage");
+    EXPECT_TRUE(GetStats()->GetCurrentPlayer()->m_Name.IsEmpty());
+    ASSERT_EQ(m_Told.size(), 1u);
+    EXPECT_NE(m_Told[0].find("could not be read"), std::string::npos) << m_Told[0];
+    EXPECT_FALSE(Exists("Stats.dat"));
+    EXPECT_EQ(Get("Stats.dat.bak"), "garbage");
+}
+
+TEST_F(ProgressTest, TheProfileAndItsBackupAreReadableByTheirOwnerOnly) {
+    namespace fs = std::filesystem;
+    Put("Stats.dat", "CStats\r\n{\r\n}\r\n");
+    fs::permissions(Path("Stats.dat"), fs::perms(0644));
+    CStats& stats = CStats::GetInstance();
+    stats.m_SessionID = "secret";
+    ASSERT_TRUE(stats.Save());
+    ASSERT_TRUE(stats.Save());
+    for (const char* name : {"Stats.dat", "Stats.dat.bak"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::status(Path(name)).permissions() & fs::perms::all, fs::perms(0600));
+    }
+}
+
+TEST_F(ProgressTest, AFailedSaveAtClosingSaysTheProgressIsLost) {
+    const std::string folder = Path("profile");
+    CStats::SetFolder(folder.c_str()); // not made: every write fails
+    CStats& stats = CStats::GetInstance();
+    EXPECT_FALSE(stats.Save());
+    ASSERT_EQ(m_Told.size(), 1u);
+    EXPECT_NE(m_Told[0].find("next opportunity"), std::string::npos);
+    CStats::SaveAtExit();
+    ASSERT_EQ(m_Told.size(), 2u) << "closing tells the player again, with what is true now";
+    EXPECT_EQ(m_Told[1].find("next opportunity"), std::string::npos) << m_Told[1];
+    EXPECT_NE(m_Told[1].find("closing"), std::string::npos) << m_Told[1];
+}
+
+TEST_F(ProgressTest, AReadOnlyRunSavesNothing) {
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentPlayer()->m_Name = "Autopilot";
+    CStats::SetReadOnly(true);
+    EXPECT_TRUE(stats.Save());
+    CStats::SaveAtExit();
+    CStats::SetReadOnly(false);
+    EXPECT_FALSE(Exists("Stats.dat"));
+    EXPECT_TRUE(m_Told.empty());
+}

@@ -7,9 +7,6 @@
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
-#include "game/play/PrintPowerUpTextAI.h"
-#include "game/play/Sprite.h"
-#include "game/play/SpriteList.h"
 
 #include <gtest/gtest.h>
 
@@ -79,27 +76,6 @@ TEST(BackgroundDefinitionTest, LayerCodesFillTheirPlayfieldLists) {
     EXPECT_EQ(CBackgroundSpriteGenerator::GetLayerListIndex(3), 0);
     EXPECT_EQ(CBackgroundSpriteGenerator::GetLayerListIndex(4), -1);
     EXPECT_EQ(CBackgroundSpriteGenerator::GetLayerListIndex(-1), -1);
-}
-
-TEST(BackgroundDefinitionTest, GeneratorsMakeOneOwnCopyPerSpriteAndNoneWithoutAType) {
-    CBackgroundDefinition definition;
-    CProperty* property = CBackgroundDefinition::SGetClassInfo()->FindProperty("Sprite Generators");
-    auto* generators = static_cast<CArrayPropertyBase*>(property);
-    generators->SetCount(&definition, 3);
-    ASSERT_EQ(definition.m_SpriteGenerators.GetCount(), 3);
-    definition.m_SpriteGenerators[0].m_Count = 5;
-    definition.m_SpriteGenerators[1].m_Count = 3;
-    definition.m_SpriteGenerators[1].m_Layer = CBackgroundSpriteGenerator::kMidgroundSprites;
-    definition.m_SpriteGenerators[1].m_Type = new CPrintPowerUpTextAI(CJString("fish"));
-    definition.m_SpriteGenerators[2].m_Count = 2;
-    definition.m_SpriteGenerators[2].m_Layer = 7;
-    definition.m_SpriteGenerators[2].m_Type = new CPrintPowerUpTextAI(CJString("lost"));
-    CSpriteList lists[4];
-    definition.GenerateSprites(lists);
-    EXPECT_EQ(lists[0].GetCount() + lists[1].GetCount() + lists[3].GetCount(), 0u);
-    ASSERT_EQ(lists[2].GetCount(), 3u);
-    EXPECT_NE(lists[2].GetAt(0)->m_AI, definition.m_SpriteGenerators[1].m_Type);
-    EXPECT_NE(lists[2].GetAt(0)->m_AI, lists[2].GetAt(1)->m_AI);
 }
 
 TEST(BackgroundDefinitionTest, AFileReadsItsSettingsByDisplayName) {

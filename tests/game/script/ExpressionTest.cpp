@@ -606,3 +606,19 @@ TEST(ExpressionTest, FindEnclosingSearchesTheListFromTheEndThenTheOwner) {
 }
 
 } // namespace
+
+TEST(ExpressionTest, AnUnknownClassWithItsBlockIsRefusedByName) {
+    CJString error;
+    std::unique_ptr<CObject> read(ReadObject("CExpressionTestHolder\r\n{\r\n\tOperand A=CExpressionFromTheFuture\r\n"
+                                             "\t{\r\n\t\tOperand=5\r\n\t}\r\n\tLabel=Bonus\r\n}\r\n",
+                                             &error));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(std::string(error.GetText()), "Tried to use an unknown class CExpressionFromTheFuture");
+    // A word without a block is still a text.
+    std::unique_ptr<CObject> text(
+        ReadObject("CExpressionTestHolder\r\n{\r\n\tLabel=CExpressionFromTheFuture\r\n}\r\n"));
+    ASSERT_NE(text, nullptr);
+    auto* holder = static_cast<CExpressionTestHolder*>(text.get());
+    ASSERT_NE(holder->m_pLabel, nullptr);
+    EXPECT_EQ(holder->m_pLabel->GetClassInfo(), CExpressionScriptingText::SGetClassInfo());
+}

@@ -132,6 +132,22 @@ TEST_F(PlayerAITest, NewBallIsHeldAtTheLaunchPointAndLeavesAboutFourteenDegreesR
     EXPECT_FLOAT_EQ(GetBallAI(ball)->m_ReleaseProtection, 0.5f);
 }
 
+TEST_F(PlayerAITest, AtTheFarRightTheHeldBallStaysInsideTheWall) {
+    // The ship's right end: the launch point 20 px to its right is beyond the wall at 626.
+    CLayeredSprite* ship = Ship(602.0f);
+    CSprite* ball = m_World.AddBall(0.0f, 0.0f, 0.0f, 0.0f);
+    AI(ship)->GiveBall(ship, ball, true);
+    const float right = static_cast<float>(GetBallAI(ball)->GetAllowedBox().right);
+    EXPECT_LE(ball->m_Position.x, right);
+    AI(ship)->MoveHeldBall(ship);
+    EXPECT_LE(ball->m_Position.x, right);
+    EXPECT_LE(ball->m_Position.x + GetBallAI(ball)->GetRuleRadius(), 626.0f);
+    // Away from the wall the ball sits at the launch point as before.
+    ship->SetPosition(300.0f, ship->m_Position.y);
+    AI(ship)->MoveHeldBall(ship);
+    EXPECT_GT(ball->m_Position.x, 300.0f + 10.0f);
+}
+
 TEST_F(PlayerAITest, CatchingShipHoldsTheBallWhereItTouched) {
     CLayeredSprite* ship = Ship(300.0f);
     AI(ship)->EnableCatching();
