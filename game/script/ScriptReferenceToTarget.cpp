@@ -1,4 +1,4 @@
-// The script target reference and its name test.
+// The script target reference, its name test and the target-name property.
 #include "game/script/ScriptReferenceToTarget.h"
 
 #include "engine/object/ClassInfo.h"
@@ -8,7 +8,7 @@ namespace {
 
 void RegisterScriptReferenceToTarget() {
     CScriptReferenceToTarget::SGetClassInfo()->AddProperty(
-        new CJStringProperty("Name", PROPERTY_MEMBER(CScriptReferenceToTarget, m_Name)));
+        new CScriptTargetProperty("Name", PROPERTY_MEMBER(CScriptReferenceToTarget, m_Name)));
 }
 
 } // namespace
@@ -35,4 +35,11 @@ bool CScriptReferenceToTarget::IsTarget(const CObject* object, uint32_t) const {
     if (property == nullptr)
         return false;
     return property->GetText(object).CompareNoCase(m_Name) == 0;
+}
+
+CScriptTargetProperty::CScriptTargetProperty(const char* name, size_t offset, size_t size, size_t ignored, int32_t kind)
+    : CJStringProperty(name, offset, size, ignored, kind) {}
+
+CProperty* CScriptTargetProperty::Clone() const {
+    return new CScriptTargetProperty(*this);
 }
