@@ -156,7 +156,10 @@ CBrickPlugIn* CBrickPlugInStateMachine::GetActiveChild(uint32_t) {
 
 void CBrickPlugInStateMachine::AppendState(CState* state) {
     SGetClassInfo(); // the array property is made by the registration
-    *static_cast<CState**>(g_StatesProperty->AppendElement(this)) = state;
+    // The new slot holds a default state, which the given one replaces.
+    auto** slot = static_cast<CState**>(g_StatesProperty->AppendElement(this));
+    delete *slot;
+    *slot = state;
 }
 
 void CBrickPlugInStateMachine::Start() {

@@ -206,9 +206,12 @@ void CLocalVariables::SetValue(const CJString& name, const CVariant& value) {
     CLocalVariable* variable = Find(name);
     if (variable == nullptr) {
         SGetClassInfo(); // the array property is made by the registration
-        variable = new CLocalVariable;
+        // The new slot holds a default variable, made the new one here.
+        auto** slot = static_cast<CLocalVariable**>(g_VariablesProperty->AppendElement(this));
+        if (*slot == nullptr)
+            *slot = new CLocalVariable;
+        variable = *slot;
         variable->m_Name = name;
-        *static_cast<CLocalVariable**>(g_VariablesProperty->AppendElement(this)) = variable;
     }
     variable->m_Value = text;
     variable->m_Type = value.GetType();
