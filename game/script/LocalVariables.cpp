@@ -289,6 +289,7 @@ void CExpressionLocalVariable::Evaluate(const CExpressionContext* context, CVari
 
 CExpressionForeignVariable::CExpressionForeignVariable() {
     ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
 }
 
 CExpressionForeignVariable::~CExpressionForeignVariable() {
@@ -327,6 +328,7 @@ void CExpressionForeignVariable::Evaluate(const CExpressionContext* context, CVa
 
 CSetLocalVariable::CSetLocalVariable() {
     ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
 }
 
 CSetLocalVariable::~CSetLocalVariable() {
@@ -359,6 +361,7 @@ void CSetLocalVariable::Update(CPlugInUpdateInfo* info) {
 
 CSetForeignVariable::CSetForeignVariable() {
     ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
 }
 
 CSetForeignVariable::~CSetForeignVariable() {
@@ -400,6 +403,7 @@ void CSetForeignVariable::Update(CPlugInUpdateInfo* info) {
 
 CSetForeignVariableAction::CSetForeignVariableAction() {
     ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
 }
 
 CSetForeignVariableAction::~CSetForeignVariableAction() {

@@ -170,6 +170,7 @@ CFPoint* CScriptPositionThisBrick::GetPoint(CFPoint* out, CBrickBase* scriptBric
 
 CScriptPositionCalculatedPoint::CScriptPositionCalculatedPoint() {
     ConstructPropertyMembers(SGetClassInfo());
+    SetDefaults();
 }
 
 CScriptPositionCalculatedPoint::~CScriptPositionCalculatedPoint() {
