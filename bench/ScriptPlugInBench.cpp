@@ -65,8 +65,8 @@ void ScriptedLevelUpdate(benchmark::State& state) {
     for (auto _ : state)
         playfield->GetBricks().UpdateAll();
     state.counters["bricks"] = static_cast<double>(playfield->GetBricks().GetCount());
-    // The triggers ran: their action left its variable on the named brick.
-    if (GetLocalVariables(counter, false) == nullptr)
+    // Over a second of updates the triggers have run: their action left its variable on the named brick.
+    if (state.iterations() >= 60 && GetLocalVariables(counter, false) == nullptr)
         state.SkipWithError("the scripts did not run");
     playfield->ClearAllLists();
 }

@@ -640,3 +640,27 @@ TEST_F(ScriptPlugInsTest, TheExpressionTesterListsEachValueAfterItsExpression) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptPlugInsTest, ATimedTriggerInASequenceSetsAVariableOnANamedBrick) {
+    CBrickBase* counter = MakeBrick("Steel", 100.0f, 100.0f);
+    counter->m_Name = "Counter";
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    auto* action = new CSetForeignVariableAction;
+    action->m_Brick.m_Name = "counter";
+    action->m_VariableName = "Ticks";
+    auto* trigger = new CBrickPlugInTriggerActionEveryXSeconds;
+    trigger->m_TimeToWait = 0.1f;
+    trigger->m_pAction = action;
+    Give(brick, Sequence({Wait(0.25f), trigger}, CBrickPlugInSequence::kRepeatSequence));
+    // The wait ends at the 16th update (0.25 s less 15 steps of 0.016666668 stays just above 0); the trigger's
+    // period ends at its 7th update for the same reason.
+    Step(22);
+    EXPECT_EQ(GetLocalVariables(counter, false), nullptr);
+    Step();
+    ASSERT_NE(GetLocalVariables(counter, false), nullptr);
+    EXPECT_STREQ(GetLocalVariables(counter, false)->Find(CJString("ticks"))->m_Value.GetText(), "1");
+}
+
+} // namespace
