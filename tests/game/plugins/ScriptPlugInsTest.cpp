@@ -152,8 +152,9 @@ TEST_F(ScriptPlugInsTest, ThreeCountedHitsAreAbsorbedWithTheDamageSoundAndSendTr
         }
         EXPECT_EQ(hitsSurvived, c.survivingHits) << c.shield;
         EXPECT_EQ(m_Damage->m_Plays - playsBefore, c.damageSounds) << c.shield;
-        if (c.shield)
+        if (c.shield) {
             EXPECT_NE(listener->m_Names.find("Triggered;"), std::string::npos) << listener->m_Names;
+        }
         Step();
         m_Playfield->GetBricks().DeleteAll();
     }
@@ -293,8 +294,9 @@ TEST_F(ScriptPlugInsTest, EveryXSecondsRunsAtTheEndOfEachPeriodUpToItsLimit) {
                 runs.push_back(update);
             if (info.m_Done && doneFrom == 0)
                 doneFrom = update;
-            if (doneFrom != 0)
+            if (doneFrom != 0) {
                 EXPECT_TRUE(info.m_Done);
+            }
         }
         EXPECT_EQ(runs, c.runs) << c.period << " x " << c.limit;
         EXPECT_EQ(doneFrom, c.doneFrom) << c.period << " x " << c.limit;
