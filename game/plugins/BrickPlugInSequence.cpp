@@ -226,15 +226,6 @@ float CActionBroadcastMessage::GetRadius(CObject* owner) {
     return CExpression::EvaluateFloat(m_pBroadcastRadius, &context);
 }
 
-namespace {
-
-CBrickBase* AsBrick(CObject* object) {
-    return object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(object)
-                                                                               : nullptr;
-}
-
-} // namespace
-
 void CActionBroadcastMessage::DoExecute(CActionContext* context) {
     // A level that leaves the centre empty broadcasts nothing.
     CPlayfield* playfield = GetPlayfield();
@@ -242,7 +233,7 @@ void CActionBroadcastMessage::DoExecute(CActionContext* context) {
         return;
     const float radius = GetRadius(context->m_pOwner);
     CFPoint centre;
-    m_pBroadcastCenter->GetPoint(&centre, AsBrick(context->m_pOwner));
+    m_pBroadcastCenter->GetPoint(&centre, AsScriptBrick(context->m_pOwner));
     const int id = GetMessageId(m_Message.GetText());
     CSpriteList& bricks = playfield->GetBricks();
     for (size_t i = 0; i < bricks.GetCount(); ++i) {
@@ -266,7 +257,7 @@ void CActionBroadcastMessage::DrawEditorOverlay(const CActionEditorOverlay& over
         return;
     const float radius = GetRadius(overlay.m_pObject);
     CFPoint centre;
-    m_pBroadcastCenter->GetPoint(&centre, AsBrick(overlay.m_pObject));
+    m_pBroadcastCenter->GetPoint(&centre, AsScriptBrick(overlay.m_pObject));
     DrawCircle(overlay.m_pTarget, centre, radius, CColor(255, 255, 0, 255));
 }
 

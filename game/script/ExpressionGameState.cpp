@@ -159,16 +159,7 @@ void RegisterBricksNear() {
 
 // The owner of the context when it is a brick.
 CBrickBase* OwnerBrick(const CExpressionContext* context) {
-    CObject* owner = context != nullptr ? context->m_pOwner : nullptr;
-    return owner != nullptr && owner->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(owner)
-                                                                             : nullptr;
-}
-
-CBrickBase* LookUpBrick(CScriptReferenceToTarget& reference) {
-    CPlayfield* playfield = GetPlayfield();
-    CObject* object = playfield != nullptr ? playfield->LookUpScriptTarget(&reference) : nullptr;
-    return object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(object)
-                                                                               : nullptr;
+    return AsScriptBrick(context != nullptr ? context->m_pOwner : nullptr);
 }
 
 bool IsOfClassNamed(const CObject* object, const char* className) {
@@ -416,7 +407,7 @@ CAROMBLE_NAMED_BRICK_LIFETIME(CExpressionBrickStartingYPosition)
 
 void CExpressionNumberOfBricksWithName::Evaluate(const CExpressionContext*, CVariant* result) {
     CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr || LookUpBrick(m_Brick) == nullptr) {
+    if (playfield == nullptr || LookUpScriptBrick(&m_Brick) == nullptr) {
         result->SetInt(0);
         return;
     }
@@ -427,7 +418,7 @@ void CExpressionNumberOfBricksWithName::Evaluate(const CExpressionContext*, CVar
 }
 
 void CExpressionBrickWithNameExists::Evaluate(const CExpressionContext*, CVariant* result) {
-    result->SetInt(LookUpBrick(m_Brick) != nullptr ? 1 : 0);
+    result->SetInt(LookUpScriptBrick(&m_Brick) != nullptr ? 1 : 0);
 }
 
 namespace {
@@ -457,14 +448,14 @@ void CExpressionBrickYPosition::Evaluate(const CExpressionContext* context, CVar
 }
 
 void CExpressionBrickStartingXPosition::Evaluate(const CExpressionContext*, CVariant* result) {
-    if (CBrickBase* brick = LookUpBrick(m_Brick))
+    if (CBrickBase* brick = LookUpScriptBrick(&m_Brick))
         result->SetFloat(brick->GetCenter().x);
     else
         result->SetText(CJString());
 }
 
 void CExpressionBrickStartingYPosition::Evaluate(const CExpressionContext*, CVariant* result) {
-    if (CBrickBase* brick = LookUpBrick(m_Brick))
+    if (CBrickBase* brick = LookUpScriptBrick(&m_Brick))
         result->SetFloat(brick->GetCenter().y);
     else
         result->SetText(CJString());

@@ -104,16 +104,6 @@ CPerformanceMonitor& GetForeignReadMonitor() {
     return monitor;
 }
 
-// The brick a reference names through the playfield's cached lookup; null without a playfield or brick.
-CBrickBase* LookUpBrick(CScriptReferenceToTarget& reference) {
-    CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr)
-        return nullptr;
-    CObject* object = playfield->LookUpScriptTarget(&reference);
-    return object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(object)
-                                                                               : nullptr;
-}
-
 void EvaluateInto(CExpression* expression, CObject* owner, CVariant* result) {
     CExpressionContext context(owner);
     CExpression::EvaluateOperand(expression, &context, result);
@@ -309,12 +299,9 @@ void CExpressionForeignVariable::Describe(CJString& out, const char* word) const
 
 void CExpressionForeignVariable::Evaluate(const CExpressionContext* context, CVariant* result) {
     CPerformanceMonitorSpan span(GetForeignReadMonitor());
-    CObject* owner = context != nullptr ? context->m_pOwner : nullptr;
-    CBrickBase* brick = owner != nullptr && owner->IsKindOf(CBrickBase::SGetClassInfo())
-                            ? static_cast<CBrickBase*>(owner)
-                            : nullptr;
+    CBrickBase* brick = AsScriptBrick(context != nullptr ? context->m_pOwner : nullptr);
     if (!m_Brick.m_Name.IsEmpty() && m_Brick.m_Name.CompareNoCase("this") != 0)
-        brick = LookUpBrick(m_Brick);
+        brick = LookUpScriptBrick(&m_Brick);
     if (brick == nullptr) {
         result->SetText(CJString());
         return;
@@ -387,7 +374,7 @@ void CSetForeignVariable::Describe(CJString& out, const char* word) const {
 
 void CSetForeignVariable::Update(CPlugInUpdateInfo* info) {
     info->m_Done = true;
-    CBrickBase* target = LookUpBrick(m_Brick);
+    CBrickBase* target = LookUpScriptBrick(&m_Brick);
     if (target == nullptr)
         return;
     // The value is evaluated before the name.
@@ -425,7 +412,7 @@ void CSetForeignVariableAction::Describe(CJString& out, const char* word) const 
 }
 
 void CSetForeignVariableAction::DoExecute(CActionContext* context) {
-    CBrickBase* target = LookUpBrick(m_Brick);
+    CBrickBase* target = LookUpScriptBrick(&m_Brick);
     if (target == nullptr)
         return;
     CVariant value;

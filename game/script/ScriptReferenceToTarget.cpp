@@ -3,6 +3,8 @@
 
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
+#include "game/bricks/BrickBase.h"
+#include "game/play/Playfield.h"
 
 namespace {
 
@@ -42,4 +44,14 @@ CScriptTargetProperty::CScriptTargetProperty(const char* name, size_t offset, si
 
 CProperty* CScriptTargetProperty::Clone() const {
     return new CScriptTargetProperty(*this);
+}
+
+CBrickBase* AsScriptBrick(CObject* object) {
+    return object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(object)
+                                                                               : nullptr;
+}
+
+CBrickBase* LookUpScriptBrick(CScriptReferenceToTarget* target) {
+    CPlayfield* playfield = GetPlayfield();
+    return playfield != nullptr ? AsScriptBrick(playfield->LookUpScriptTarget(target)) : nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CBrickBase;
+
 class CScriptReferenceToTarget : public CObject {
 public:
     CScriptReferenceToTarget();
@@ -34,3 +36,8 @@ public:
 
     CProperty* Clone() const override;
 };
+
+// The brick the running playfield's cached lookup finds for the reference; null without a playfield or a brick.
+CBrickBase* LookUpScriptBrick(CScriptReferenceToTarget* target);
+// The object when it is a brick, else null (the brick a script runs for, from an evaluation's owner).
+CBrickBase* AsScriptBrick(CObject* object);
