@@ -3,6 +3,7 @@
 // variables, their texts, the round trip through a brick's text, and the length limit of variable texts.
 #include "game/script/LocalVariables.h"
 
+#include "game/bricks/BrickLayout.h"
 #include "game/script/ExpressionText.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
@@ -204,6 +205,36 @@ TEST_F(LocalVariablesTest, AVariableAppendedToItselfEveryFrameForTenMinutesStays
     Step(10 * 60 * 60);
     const CJString& log = GetLocalVariables(brick, false)->Find(CJString("log"))->m_Value;
     EXPECT_EQ(log.GetLength(), CVariant::kMaxTextLength);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalVariablesTest, ALevelFileKeepsItsBricksVariablesToSixDigitsWithTheirNamesIgnoringCase) {
+    CBrickLayout level;
+    CBrickBase* brick = CreateBrickFromStyleSheet(nullptr, StyleIndex("Steel"), kNewBrick, nullptr);
+    ASSERT_NE(brick, nullptr);
+    Set(brick, "Lives", Int(3));
+    Set(brick, "Ratio", Float(2.718281828f));
+    Set(brick, "Motto", Text("Keep going"));
+    level.AddBrick(brick);
+    const std::string text = SaveText(level);
+    std::unique_ptr<CObject> read(ReadObject(text));
+    ASSERT_NE(read, nullptr) << text;
+    auto* copy = static_cast<CBrickLayout*>(read.get());
+    ASSERT_EQ(copy->GetBrickCount(), 1) << text;
+    const struct {
+        const char* name;
+        const char* text;
+        int32_t type;
+    } cases[] = {{"LIVES", "3", CVariant::kInt}, {"ratio", "2.71828", CVariant::kFloat},
+                 {"mOTTO", "Keep going", CVariant::kText}, {"Missing", "", CVariant::kText}};
+    for (const auto& c : cases) {
+        CVariant value = Read(copy->GetBrick(0), c.name);
+        EXPECT_STREQ(value.GetTextRef().GetText(), c.text) << c.name;
+        EXPECT_EQ(value.GetType(), c.type) << c.name;
+    }
 }
 
 } // namespace
