@@ -50,12 +50,17 @@ void RegisterPrintFont() {
                                         GetPrintJustificationTable(), kPropertyNormal, "Justify Center"));
     info->AddProperty(new CBoolProperty("Draw Background", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_DrawBackground),
                                         kPropertyNormal, false, nullptr));
-    info->AddProperty(new CColorProperty("Fill Color", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_FillColor),
-                                         kPropertyNormal, 255, 255, 255, 80, nullptr));
-    info->AddProperty(new CColorProperty("Outline Color", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_OutlineColor),
-                                         kPropertyNormal, 255, 255, 255, 150, nullptr));
-    auto* wrap = new CIntProperty("Wrap Width", "pixels", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_WrapWidth),
-                                  kPropertyNormal, 0, nullptr, 0, 9999);
+    // The box colours are see-through: their alpha is part of the value.
+    auto* fill = new CColorProperty("Fill Color", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_FillColor), kPropertyNormal,
+                                    255, 255, 255, 80, nullptr);
+    fill->SetUseAlpha(1);
+    info->AddProperty(fill);
+    auto* outline = new CColorProperty("Outline Color", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_OutlineColor),
+                                       kPropertyNormal, 255, 255, 255, 150, nullptr);
+    outline->SetUseAlpha(1);
+    info->AddProperty(outline);
+    auto* wrap = new CUintProperty("Wrap Width", "pixels", PROPERTY_MEMBER(CPrintPlugInPrintFont, m_WrapWidth),
+                                   kPropertyNormal, 0, nullptr, 0, 9999);
     wrap->AddNamedValue(0, "none");
     info->AddProperty(wrap);
 }
@@ -133,7 +138,7 @@ void CPrintPlugInPrintFont::Print(const CPrintTextInfo& info) {
         return;
     const int x = static_cast<int>(std::lround(info.m_X)) + m_Offset.x;
     const int y = static_cast<int>(std::lround(info.m_Y)) + m_Offset.y - font->GetHeightScaled() / 2;
-    const int wrap = m_WrapWidth != 0 ? m_WrapWidth : kNoWrap;
+    const int wrap = m_WrapWidth != 0 ? static_cast<int>(m_WrapWidth) : kNoWrap;
     if (m_DrawBackground) {
         const int width = font->GetWrappedTextWidth(info.m_Text, wrap, kLineGap, m_Justification, 0, 0,
                                                     m_Justification, 0, 0);
@@ -148,7 +153,7 @@ void CPrintPlugInPrintFont::Print(const CPrintTextInfo& info) {
     if (m_WrapWidth == 0)
         font->DrawText(info.m_pTarget, x, y, info.m_Text, m_Justification);
     else
-        font->DrawTextInWidth(info.m_pTarget, x, y, info.m_Text, m_WrapWidth, kLineGap, kJustifyLeft);
+        font->DrawTextInWidth(info.m_pTarget, x, y, info.m_Text, wrap, kLineGap, kJustifyLeft);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

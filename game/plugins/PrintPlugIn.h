@@ -62,7 +62,8 @@ public:
     int32_t m_Font = 0;
     CIntPoint m_Offset;
     int32_t m_Justification = 1;
-    int32_t m_WrapWidth = 0;
+    // 1 to 9999 wraps into a box of that width; 0 ("none") draws one line.
+    uint32_t m_WrapWidth = 0;
     bool m_DrawBackground = false;
     CColor m_FillColor;
     CColor m_OutlineColor;

@@ -70,7 +70,7 @@ TEST_F(PrintPlugInTest, TheBackgroundBoxFollowsTheJustification) {
     CPrintPlugInPrintFont font;
     const struct {
         int32_t justification;
-        int32_t wrap;
+        uint32_t wrap;
         int left;
         int right;
     } cases[] = {{2, 0, 100 - 20 - 1 - 20, 100 + 1}, {1, 0, 100 - 21, 100 + 21}, {0, 0, 99, 100 + 41},
@@ -94,9 +94,12 @@ TEST_F(PrintPlugInTest, PrintersHaveTheirDefaultsAndReadBackFromTheirText) {
     EXPECT_EQ(font.m_FillColor.m_Alpha, 80);
     EXPECT_EQ(font.m_OutlineColor.m_Alpha, 150);
     font.m_WrapWidth = 64;
+    font.m_FillColor.SetRGBA(10, 20, 30, 40);
     std::unique_ptr<CObject> read(ReadObject(SaveText(font)));
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(read->IsEqual(font)) << SaveText(font);
+    EXPECT_EQ(static_cast<CPrintPlugInPrintFont*>(read.get())->m_FillColor.m_Alpha, 40) << SaveText(font);
+    EXPECT_EQ(static_cast<CPrintPlugInPrintFont*>(read.get())->m_OutlineColor.m_Alpha, 150);
 
     CPrintPlugInDrawDots dots;
     EXPECT_EQ(dots.m_Spacing.x, 10);
