@@ -5,6 +5,7 @@
 #include "engine/object/MathTables.h"
 #include "game/play/Sprite.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Stats.h"
 #include "game/script/ScriptPosition.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
@@ -152,6 +153,10 @@ TEST_F(ExpressionGameStateTest, EachExpressionReadsTheFixturePlayfield) {
         EXPECT_EQ(Evaluate(*expression, m_Steel, &type), c.text) << c.what;
         EXPECT_EQ(type, c.type) << c.what;
     }
+    CExpressionPlayerName player;
+    int32_t type = -1;
+    EXPECT_EQ(Evaluate(player, nullptr, &type), GetCurrentPlayerName().GetText());
+    EXPECT_EQ(type, kText);
     m_Buttons[1].m_Set = 0;
     CExpressionFireButtonPressed fire;
     EXPECT_EQ(Evaluate(fire, nullptr), "1") << "fire on the second of two ships";
