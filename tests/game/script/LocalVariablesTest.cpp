@@ -4,6 +4,7 @@
 #include "game/script/LocalVariables.h"
 
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelBuilder.h"
 #include "game/script/ExpressionText.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
@@ -235,6 +236,23 @@ TEST_F(LocalVariablesTest, ALevelFileKeepsItsBricksVariablesToSixDigitsWithTheir
         EXPECT_STREQ(value.GetTextRef().GetText(), c.text) << c.name;
         EXPECT_EQ(value.GetType(), c.type) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalVariablesTest, TheLevelBuilderHoldsABricksVariablesWhileItBuildsAndGivesThemBack) {
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    brick->m_Name = "Keeper";
+    Set(brick, "Lives", Int(3));
+    auto* builder = new CLevelBuilder;
+    builder->SetDefaults();
+    builder->AttachToBrick(brick);
+    EXPECT_EQ(GetLocalVariables(brick, false), nullptr);
+    EXPECT_STREQ(Read(brick, "Lives").GetTextRef().GetText(), "");
+    builder->RestoreBrick();
+    EXPECT_STREQ(Read(brick, "lives").GetTextRef().GetText(), "3");
 }
 
 } // namespace
