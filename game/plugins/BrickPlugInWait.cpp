@@ -6,6 +6,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
+#include "engine/object/MathTables.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/ObjectProperty.h"
 #include "engine/object/PObjectProperty.h"
@@ -109,9 +110,10 @@ void CBrickPlugInWaitXSeconds::Update(CPlugInUpdateInfo* info) {
 }
 
 int CBrickPlugInWaitXSeconds::GetShownCount() {
+    // Times come from level files: out-of-range values show the nearest whole number instead of overflowing.
     if (IsLevelEditorOpen())
-        return static_cast<int>(EvaluateFloat(m_pTimeToWait));
-    return static_cast<int>(m_Remaining + 0.999f);
+        return TruncateToIntSaturated(EvaluateFloat(m_pTimeToWait));
+    return TruncateToIntSaturated(m_Remaining + 0.999f);
 }
 
 void CBrickPlugInWaitXSeconds::Draw(CPlugInDrawContext* context) {

@@ -220,10 +220,10 @@ IMPLEMENT_CLASS_INFO(CExpressionRecallButtonPressed, CExpression::SGetClassInfo(
 IMPLEMENT_CLASS_INFO(CExpressionFireButtonPressed, CExpression::SGetClassInfo(), 1.0f, false, nullptr);
 
 CJString FormatLevelTime(float seconds) {
-    const int minutes = static_cast<int>(seconds / 60.0f);
+    const int minutes = TruncateToIntSaturated(seconds / 60.0f);
     const float rest = seconds - 60.0f * static_cast<float>(minutes);
-    const int whole = static_cast<int>(rest);
-    const int hundredths = static_cast<int>((rest - static_cast<float>(whole)) * 100.0f);
+    const int whole = TruncateToIntSaturated(rest);
+    const int hundredths = TruncateToIntSaturated((rest - static_cast<float>(whole)) * 100.0f);
     CJString text;
     text.Format("%d:%02d:%02d", minutes, whole, hundredths);
     return text;
@@ -272,7 +272,7 @@ void CExpressionFormatedTimeSinceLevelStarted::Evaluate(const CExpressionContext
 void CExpressionBallSpeed::Evaluate(const CExpressionContext*, CVariant* result) {
     CPlayfield* playfield = GetPlayfield();
     const float speed = playfield != nullptr ? playfield->m_LastBallSpeed : 0.0f;
-    result->SetInt(static_cast<int32_t>(speed / 408.0 * 100.0));
+    result->SetInt(TruncateToIntSaturated(static_cast<float>(speed / 408.0 * 100.0)));
 }
 
 void CExpressionBallAngle::Evaluate(const CExpressionContext*, CVariant* result) {
