@@ -17,6 +17,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/play/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -173,7 +174,9 @@ void CPrintPlugInDrawDots::GetFirstDot(int x, int y, int centredCount, int& firs
 }
 
 void CPrintPlugInDrawDots::Print(const CPrintTextInfo& info) {
-    const int count = info.m_Text.ToInt();
+    // A count from level data can be any number: more dots than fit on any screen are not drawn, so that a huge
+    // value neither stalls the frame nor overflows the row's arithmetic.
+    const int count = std::min(info.m_Text.ToInt(), CPrintPlugInDrawDots::kMaxDots);
     int centred = count;
     if (!IsLevelEditorOpen()) {
         if (count > m_LargestCount)

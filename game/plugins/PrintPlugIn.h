@@ -72,6 +72,9 @@ public:
 // One image per unit of the integer the text starts with, centred on the largest count printed so far in play.
 class CPrintPlugInDrawDots : public CPrintPlugIn {
 public:
+    // The most dots drawn for one print.
+    static constexpr int kMaxDots = 1000;
+
     CPrintPlugInDrawDots();
     ~CPrintPlugInDrawDots() override;
     static CClassInfo* SGetClassInfo();

@@ -59,6 +59,8 @@ TEST_F(PrintPlugInTest, DotsOfACountdownStayCentredOnTheLargestCountInPlay) {
     for (const auto& c : cases)
         EXPECT_EQ(DrawnXs(dots, c.text, 100.0f), c.xs) << c.text;
     EXPECT_EQ(dots.m_LargestCount, 3);
+    EXPECT_EQ(DrawnXs(dots, "2000000000", 100.0f).size(), static_cast<size_t>(CPrintPlugInDrawDots::kMaxDots))
+        << "a count from level data draws no more dots than fit on a screen";
 
     CPrintUpdateInfo update;
     update.m_Seconds = 0.25f;
