@@ -112,7 +112,7 @@ TEST_F(ScriptPlugInsTest, TheCountdownShowsWholeSecondsLeftRoundedUp) {
     const struct {
         float remaining;
         int shown;
-    } cases[] = {{1.2f, 2}, {0.5f, 1}, {0.0005f, 0}, {2.0f, 2}};
+    } cases[] = {{1.2f, 2}, {0.5f, 1}, {0.0005f, 0}, {2.0f, 2}, {1e20f, 2147483647}};
     for (const auto& c : cases) {
         wait->m_Remaining = c.remaining;
         EXPECT_EQ(wait->GetShownCount(), c.shown) << c.remaining;
