@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a brick (or a plug-in tree) through a silent stream, puts it on the playfield and runs
-// it for a few frames with hits, pushes and a blast: bricks and their plug-ins come with levels shared online,
+// Reads arbitrary bytes as a brick (or a plug-in tree: composites, waits, triggers, state machines, displays and
+// drops among them) through a silent stream, puts it on the playfield and runs it for a few frames with hits,
+// pushes, messages and a blast: bricks and their plug-ins come with levels shared online,
 // so whatever they hold must read and play without a crash.
 #include "engine/app/Audio.h"
 #include "engine/files/File.h"
@@ -14,7 +15,21 @@
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
+#include "game/play/PowerUpBase.h"
 #include "game/plugins/BrickPlugIn.h"
+#include "game/plugins/BrickPlugInDestroySelf.h"
+#include "game/plugins/BrickPlugInDisplay.h"
+#include "game/plugins/BrickPlugInHide.h"
+#include "game/plugins/BrickPlugInIf.h"
+#include "game/plugins/BrickPlugInSequence.h"
+#include "game/plugins/BrickPlugInTrigger.h"
+#include "game/plugins/BrickPlugInWait.h"
+#include "game/plugins/PrintPlugIn.h"
+#include "game/script/ExpressionGameState.h"
+#include "game/script/LocalVariables.h"
+#include "game/script/ScriptPosition.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +69,48 @@ CClassInfo* const kBrickClasses[] = {
     CBrickStyleSheetNearlyIndestructible::SGetClassInfo(),
     CBrickPlugInSimultaneous::SGetClassInfo(),
     CBrickPlugInFastForward::SGetClassInfo(),
+    // The scripting plug-ins, with the printers, actions, positions and expressions they hold.
+    CBrickPlugInSequence::SGetClassInfo(),
+    CBrickPlugInRandomOrderSequence::SGetClassInfo(),
+    CBrickPlugInWaitXSeconds::SGetClassInfo(),
+    CBrickPlugInWaitForBrickToBeDestroyed::SGetClassInfo(),
+    CBrickPlugInWaitForExpression::SGetClassInfo(),
+    CBrickPlugInWaitForMultipleHits::SGetClassInfo(),
+    CBrickPlugInWaitForMessage::SGetClassInfo(),
+    CBrickPlugInIf::SGetClassInfo(),
+    CBrickPlugInStateMachine::SGetClassInfo(),
+    CState::SGetClassInfo(),
+    CBrickPlugInTriggerActionWhenDestroyed::SGetClassInfo(),
+    CBrickPlugInTriggerActionWhenHit::SGetClassInfo(),
+    CBrickPlugInTriggerActionEveryXSeconds::SGetClassInfo(),
+    CBrickPlugInDestroySelf::SGetClassInfo(),
+    CBrickPlugInDestroySelfIfOffScreen::SGetClassInfo(),
+    CBrickPlugInDeleteSelf::SGetClassInfo(),
+    CBrickPlugInDestroyBricksNearPoint::SGetClassInfo(),
+    CBrickPlugInHide::SGetClassInfo(),
+    CBrickPlugInReveal::SGetClassInfo(),
+    CBrickPlugInHideAndRevealAfterDelay::SGetClassInfo(),
+    CBrickPlugInSpawnFloatingText::SGetClassInfo(),
+    CBrickPlugInDisplayValue::SGetClassInfo(),
+    CBrickPlugInDropPowerup::SGetClassInfo(),
+    CBrickPlugInExpressionTester::SGetClassInfo(),
+    CPrintPlugInNone::SGetClassInfo(),
+    CPrintPlugInPrintFont::SGetClassInfo(),
+    CPrintPlugInDrawDots::SGetClassInfo(),
+    CAdvanceToNextItemInSequence::SGetClassInfo(),
+    CActionSendMessage::SGetClassInfo(),
+    CActionBroadcastMessage::SGetClassInfo(),
+    CSetLocalVariable::SGetClassInfo(),
+    CSetForeignVariable::SGetClassInfo(),
+    CSetForeignVariableAction::SGetClassInfo(),
+    CExpressionLocalVariable::SGetClassInfo(),
+    CExpressionForeignVariable::SGetClassInfo(),
+    CExpressionScore::SGetClassInfo(),
+    CExpressionNumberOfRequiredBricksLeft::SGetClassInfo(),
+    CExpressionBricksNearPosition::SGetClassInfo(),
+    CExpressionDistanceBetweenPoints::SGetClassInfo(),
+    CScriptPositionCalculatedPoint::SGetClassInfo(),
+    CScriptPositionAbsolutePoint::SGetClassInfo(),
 };
 
 void PutFile(const std::filesystem::path& path, const char* text) {
@@ -76,7 +133,14 @@ struct CFuzzWorld {
         GetSequenceList().AddObject(new CSequence, CJString("!None"));
         GetAudioArray().Declare("Audio", "Audio", 0);
         GetAudioArray().GetCount();
+        GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Damage"));
         GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Pop Brick"));
+        // What the scripting plug-ins name by default: the printers' font and power-ups to drop.
+        GetFontList().AddObject(new CFont, CJString("Fonts/Big White"));
+        GetPowerUpTypeArray().AddObject(new CPowerUpBase, CJString("Fuzz Placeholder"));
+        auto* extraBall = new CPowerUpBase;
+        extraBall->m_Name[0] = extraBall->m_Name[1] = CJString("Extra Ball");
+        GetPowerUpTypeArray().AddObject(extraBall, CJString("Extra Ball"));
         GetBrickStyleSheetArray().GetAt(0);
         GetBrickStyleSheetArray().GetAt(1);
         m_Playfield = std::make_unique<CPlayfield>();
@@ -111,9 +175,14 @@ void Play(CBrickBase* brick, CPlayfield& playfield) {
         case 1:
             brick->OnHit(&ball, CFPoint(0.0f, 1.0f));
             break;
-        case 2:
+        case 2: {
             brick->MoveBy(CFPoint(5.0f, 0.0f), false, true, nullptr, false);
+            CMessage triggered(GetTriggeredMessageId());
+            brick->SendMessageToPlugIns(&triggered);
+            CMessage advance(GetAdvanceToNextItemInSequenceMessageId());
+            brick->SendMessageToPlugIns(&advance);
             break;
+        }
         case 3:
             brick->MoveBy(CFPoint(-3.0f, 1.0f), true, true, nullptr, true);
             break;

@@ -1154,6 +1154,145 @@ def showcase(data):
             ("Rounds/Round List", NameArray("Round", names))))
 
 
+# --------------------------------------------------------------------------------------------------------------
+# --------------------------------------------------------------------------------------------------------------
+# Showcase: scripted bricks (hit counters, trigger chains, timed reveals, scripted drops, score kept in variables)
+
+def plug_ins(*plug_ins):
+    return Obj("CBrickPlugInSimultaneous", ("Simultaneous PlugIns", ValueArray("Simultaneous PlugIn", list(plug_ins))))
+
+
+def sequence(*steps, stop=False):
+    props = [("Steps", ValueArray("Step", list(steps)))]
+    if stop:
+        props.append(("When Done", "Stop"))
+    return Obj("CBrickPlugInSequence", *props)
+
+
+def target(name):
+    return Obj("CScriptReferenceToTarget", ("Name", name))
+
+
+def scripted(kind, column, row, *plugs, name=None):
+    """A brick of the level grid with a name and plug-ins."""
+    b = brick(kind, column, row)
+    if name:
+        b.props.insert(0, ("Name", name))
+    if plugs:
+        b.props.append(("PlugIns", plug_ins(*plugs)))
+    return b
+
+
+def plain_rows(rows, first_row):
+    out = []
+    for row, text in enumerate(rows):
+        for column, kind in enumerate(text):
+            if kind != ".":
+                out.append(brick(kind, column, first_row + row))
+    return out
+
+
+def wait(seconds):
+    return Obj("CBrickPlugInWaitXSeconds", ("Time To Wait", float(seconds)))
+
+
+def send(message, to):
+    return Obj("CActionSendMessage", ("Message", message), ("Brick To Send To", target(to)))
+
+
+def binary(cls, a, b):
+    return Obj(cls, ("Operand A", a), ("Operand B", b))
+
+
+def local(name):
+    return Obj("CExpressionLocalVariable", ("Variable Name", name))
+
+
+def foreign(brick_name, name):
+    return Obj("CExpressionForeignVariable", ("Brick", target(brick_name)), ("Variable Name", name))
+
+
+def display(value):
+    return Obj("CBrickPlugInDisplayValue", ("Value", value))
+
+
+def count_down_level():
+    # Shielded bricks show how many hits they still absorb; the fourth hit breaks them.
+    shields = [scripted("c", column, 1, Obj("CBrickPlugInWaitForMultipleHits", ("Hits To Wait For", 3)))
+               for column in range(2, 12, 2)]
+    return [("Count Down", "Deep Sea", "Each shield shows the hits it can still take.",
+             shields + plain_rows(["..............", "..bbbbbbbbbb..", "...gggggggg...", "....yyyyyy...."], 2))]
+
+
+def chain_reaction_level():
+    # Breaking the first link sends a spark down the chain: each link waits for it, then goes off a moment later
+    # and passes it on.
+    links = []
+    for n in range(1, 7):
+        passes_on = Obj("CBrickPlugInTriggerActionWhenDestroyed", ("Action", send("Spark", "Link%d" % (n + 1))))
+        if n == 1:
+            links.append(scripted("r", 3 + n, 1, passes_on, name="Link1"))
+        else:
+            fuse = sequence(Obj("CBrickPlugInWaitForMessage", ("Message To Wait For", "Spark")), wait(0.4),
+                            Obj("CBrickPlugInDestroySelf"), stop=True)
+            links.append(scripted("o", 3 + n, 1, fuse, passes_on, name="Link%d" % n))
+    return [("Chain Reaction", "Ember", "Light the first fuse and watch the sparks run.",
+             links + plain_rows(["..............", ".pppp....pppp.", "..kkkkkkkkkk.."], 2))]
+
+
+def now_you_see_me_level():
+    # A hidden row comes out after three seconds of play; the blinkers fade out and in again and again.
+    hidden = [scripted("s", column, 1, Obj("CBrickPlugInHideAndRevealAfterDelay", ("Time To Remain Hidden", 3.0)))
+              for column in range(3, 11)]
+    blink = sequence(wait(2.0), Obj("CBrickPlugInHide", ("Fade out time", 0.5)), wait(1.5),
+                     Obj("CBrickPlugInReveal", ("Fade in time", 0.5)))
+    blinkers = [scripted("c", column, 3, blink) for column in (2, 5, 8, 11)]
+    return [("Now You See Me", "Nebula", "Some bricks wait for their moment; others will not keep still.",
+             hidden + blinkers + plain_rows(["..............", "..............", ".gg.ggg.ggg.gg"], 2))]
+
+
+def gift_box_level():
+    # Each box takes two hits to open, then drops its gift and breaks.
+    gifts = ["Expand Ship", "Slow Ball", "Bonus Points", "Expand Ship"]
+    boxes = [scripted("y", 2 + 3 * n, 1, sequence(
+        Obj("CBrickPlugInWaitForMultipleHits", ("Hits To Wait For", 2)),
+        Obj("CBrickPlugInDropPowerup", ("Number Of Power-ups To Drop", 1),
+            ("Forced Power-Ups", NameArray("Forced Power-Up", [gift]))),
+        Obj("CBrickPlugInDestroySelf"), stop=True)) for n, gift in enumerate(gifts)]
+    return [("Gift Box", "Grid", "Open the boxes: every one holds a present.",
+             boxes + plain_rows(["..............", ".rr.rr..rr.rr.", "..oooooooooo.."], 2))]
+
+
+def score_keeper_level():
+    # The tally counts every hit on the coloured bricks in its variable and shows it; the clock and the counter of
+    # bricks left read the game; when few bricks are left the beacon cheers and drops an extra ball.
+    count_hit = Obj("CBrickPlugInTriggerActionWhenHit", ("Action", Obj(
+        "CSetForeignVariableAction", ("Brick", target("Tally")), ("Variable Name", "Hits"),
+        ("Value", binary("CExpressionAdd", foreign("Tally", "Hits"), 1.0)))))
+    bricks = [
+        scripted("#", 1, 0, sequence(Obj("CSetLocalVariable", ("Variable Name", "Hits"), ("Value", 0.0)), stop=True),
+                 display(local("Hits")), name="Tally"),
+        scripted("#", 6, 0, display(Obj("CExpressionFormatedTimeSinceLevelStarted")), name="Clock"),
+        scripted("#", 12, 0, display(Obj("CExpressionNumberOfRequiredBricksLeft")), name="Left"),
+        scripted("#", 9, 0, sequence(
+            Obj("CBrickPlugInWaitForExpression", ("Condition", binary(
+                "CExpressionIfLessThanOrEqualTo", Obj("CExpressionNumberOfRequiredBricksLeft"), 4.0))),
+            Obj("CBrickPlugInSpawnFloatingText", ("Message", Obj("CExpressionDisplayableText",
+                                                                 ("Text", "Almost there!")))),
+            Obj("CBrickPlugInDropPowerup", ("Forced Power-Ups", NameArray("Forced Power-Up", ["Extra Ball"]))),
+            stop=True), name="Beacon"),
+    ]
+    for row, text in enumerate(["..............", ".bbbbbbbbbbbb.", "..gggggggggg..", "...kkkkkkkk..."], 1):
+        for column, kind in enumerate(text):
+            if kind != ".":
+                bricks.append(scripted(kind, column, row, count_hit))
+    return [("Score Keeper", "Deep Sea", "The board keeps count of every hit and every second.", bricks)]
+
+
+SHOWCASE.extend([count_down_level, chain_reaction_level, now_you_see_me_level, gift_box_level,
+                 score_keeper_level])
+
+
 def placed(cls, style, column, row, *extra, left=39):
     """A brick of the class and style in a grid cell, with extra properties."""
     x, y = cell_position(column, row, left)

@@ -54,6 +54,9 @@ EFFECTS = {
     "Clank.wav": ([[tone(0.22, "square", 190, "lowpass", "1500", "fade", "q", "0", "-0", "0.2", "gain", "-10")],
                    [tone(0.3, "sine", 1230, "tremolo", "30", "60", "fade", "q", "0", "-0", "0.28", "gain", "-6")],
                    [tone(0.3, "sine", 1710, "fade", "q", "0", "-0", "0.25", "gain", "-10")]], ["gain", "-2"]),
+    # A shielded brick taking a hit it absorbs: a dull knock with a short metallic ring.
+    "Damage.ogg": ([[tone(0.12, "square", 140, "lowpass", "900", "fade", "q", "0", "-0", "0.11", "gain", "-8")],
+                    [tone(0.18, "sine", 880, "fade", "q", "0", "-0", "0.16", "gain", "-12")]], ["gain", "-3"]),
     "Start Round.wav": ([notes(["C5", "E5", "G5", "C6"], 0.09) + notes(["G6"], 0.35)],
                         ["reverb", "40", "echo", "0.8", "0.7", "90", "0.25", "gain", "-3"]),
     "Ball In Play.wav": ([[tone(0.28, "sine", "420-1250", "fade", "q", "0.01", "-0", "0.12")],

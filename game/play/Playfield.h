@@ -324,6 +324,8 @@ public:
     float m_ResumeCountDown = 0.0f;
     bool m_TestingFromEditor = false;
     bool m_ShowEditorBricks = false;
+    // Set for the level editor's test game that shows the values of the bricks' expression testers.
+    bool m_ShowDebugValues = false;
     bool m_CanvasEnabled = true;
     bool m_UpdateThumbnail = false;
     bool m_ShowRespawnMessage = false;

@@ -2,7 +2,8 @@
 // over the rendered data folder and plays the first level of the bundled round set with scripted mouse input
 // (the first ball let fall, the rest of the level played with the ship kept under the ball and turned towards
 // the bricks still standing), goes on to the next level and lets every ball fall there until the game is over.
-// Every step is the game's own; the score must come out the same on every run and in every build.
+// Every step is the game's own; the score must come out the same on every run and in every build. A second replay
+// plays the showcase round set from its first level to its last with the same autopilot.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -12,6 +13,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
+#include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,39 @@ void PlayHeadless(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The showcase replay: the showcase set chosen, a game on the easiest difficulty, every level played with the
+// autopilot until the set is finished (or the game is lost, which the test then reports).
+void PlayShowcase(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    const int set = GetRoundSetList().Find("Caromble Showcase");
+    Check(set >= 0, "the showcase round set is in the data");
+    SetSelectedRoundSetIndex(set);
+    g_GameRandom.Seed(20261215);
+    g_MiscRandom.Seed(1215);
+    game->StartNewGame(0, 0, false);
+    Record("showcase rounds", GetRoundSetList().GetAt(set)->GetRoundCount());
+    CAutopilot player(game);
+    long completed = 0;
+    int lastRound = playfield->m_RoundIndex;
+    while (!playfield->m_GameOver && player.m_Steps < 200000) {
+        const bool finished = playfield->m_LevelFinished;
+        player.Step(player.AimPointer(), !finished && player.LaunchPress());
+        if (!finished && playfield->m_LevelFinished) {
+            ++completed;
+            Record("level complete at step", player.m_Steps);
+        }
+        if (playfield->m_RoundIndex != lastRound)
+            lastRound = playfield->m_RoundIndex;
+    }
+    Check(playfield->m_GameOver, "the showcase game ends", player.m_Steps);
+    Record("showcase levels completed", completed);
+    Record("showcase last round", lastRound);
+    Record("showcase all balls lost", playfield->m_LostAllBalls);
+    Record("showcase final score", playfield->GetScore());
+    std::_Exit(0);
+}
+
 std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
     std::ifstream in(path);
     std::stringstream all;
@@ -237,4 +272,29 @@ TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing
     EXPECT_GE(results["levels"], 2);
     EXPECT_EQ(results["speed known"], 1);
     EXPECT_EQ(results["profile written"], 0);
+}
+
+TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder;
+    if (const char* inherited = std::getenv("CAROMBLE_SHOWCASE_FOLDER")) {
+        folder = inherited;
+    } else {
+        char pattern[] = "/tmp/caromble-showcase-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("CAROMBLE_SHOWCASE_FOLDER", pattern, 1);
+    }
+    EXPECT_EXIT(PlayShowcase(folder), ::testing::ExitedWithCode(0), "");
+    std::string text;
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    unsetenv("CAROMBLE_SHOWCASE_FOLDER");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    SCOPED_TRACE(text);
+
+    ASSERT_GT(results["showcase rounds"], 0);
+    EXPECT_EQ(results["showcase levels completed"], results["showcase rounds"]);
+    EXPECT_EQ(results["showcase last round"], results["showcase rounds"] - 1);
+    EXPECT_EQ(results["showcase all balls lost"], 0);
 }
