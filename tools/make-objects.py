@@ -1146,6 +1146,12 @@ def showcase(data):
             "CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
             ("Source", "%s/%s/%d" % (AUTHOR, SHOWCASE_SET, number)), ("Background Type", background),
             *extra, ("Bricks", ObjArray("Brick", bricks))))
+    # Rounds renumbered or taken out leave no stale level files behind.
+    folder = os.path.join(data, "Resources", "Showcase")
+    kept = {os.path.basename(name) + ".Caromble" for name in names}
+    for stale in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if stale.endswith(".Caromble") and stale not in kept:
+            os.remove(os.path.join(folder, stale))
     if names:
         write(data, SHOWCASE_SET + ".CarombleZ", Obj(
             "CRoundSetSeparateFiles", ("Author", AUTHOR),
