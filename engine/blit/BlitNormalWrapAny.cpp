@@ -24,9 +24,10 @@ void WrapAny(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterfac
     trans->SetOpacity(blitType->GetOpacity());
     const int width = destRect.right - destRect.left;
     const int height = destRect.bottom - destRect.top;
-    // Tiles wholly before the rectangle are skipped at once; the phase is what remains of the source offset.
-    const int firstY = sourceRect.top > 0 ? -(sourceRect.top % h) : -sourceRect.top;
-    const int firstX = sourceRect.left > 0 ? -(sourceRect.left % w) : -sourceRect.left;
+    // The phase is the source offset modulo the tile size, so tiles wholly before the rectangle are skipped at
+    // once and a negative phase scrolls the other way instead of leaving the rectangle's first rows bare.
+    const int firstY = -(((sourceRect.top % h) + h) % h);
+    const int firstX = -(((sourceRect.left % w) + w) % w);
     for (int y = firstY; y < height; y += h)
         for (int x = firstX; x < width; x += w) {
             CIntRect tile, from;

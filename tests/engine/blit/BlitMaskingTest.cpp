@@ -346,7 +346,9 @@ TEST_F(BlitMaskingTest, WrapAnyTilesEverySizeLikeRowsOfTexelRuns) {
                 const int height = 1 + static_cast<int>(random() % dest->GetHeight());
                 const CIntRect to = RandomRect(*dest, width, height, random);
                 CIntRect from;
-                from.SetFromSize(static_cast<int>(random() % 60), static_cast<int>(random() % 40), width, height);
+                // Negative phases scroll the other way.
+                from.SetFromSize(static_cast<int>(random() % 80) - 20, static_cast<int>(random() % 50) - 10, width,
+                                 height);
 
                 CFrame reference;
                 reference.CopyFrom(dest.get());
@@ -356,10 +358,10 @@ TEST_F(BlitMaskingTest, WrapAnyTilesEverySizeLikeRowsOfTexelRuns) {
                 // Row by row, each stretch of texels up to the source's right edge is drawn as one run.
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width;) {
-                        const int column = (from.left + x) % sw;
+                        const int column = ((from.left + x) % sw + sw) % sw;
                         const int run = std::min(width - x, sw - column);
                         CIntRect texels, at;
-                        texels.SetFromSize(column, (from.top + y) % sh, run, 1);
+                        texels.SetFromSize(column, ((from.top + y) % sh + sh) % sh, run, 1);
                         at.SetFromSize(to.left + x, to.top + y, run, 1);
                         pixelKernel(source.get(), texels, &reference, at, trans);
                         x += run;
