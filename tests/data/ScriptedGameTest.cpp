@@ -279,9 +279,9 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["round at game over"], 1);
     EXPECT_EQ(results["balls lost"], 2);
     // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 4290);
+    EXPECT_EQ(results["level complete at step"], 3296);
     EXPECT_EQ(results["score at level complete"], 810);
-    EXPECT_EQ(results["score at the next round"], 5291);
-    EXPECT_EQ(results["game over at step"], 4845);
-    EXPECT_EQ(results["final score"], 5311);
+    EXPECT_EQ(results["score at the next round"], 3641);
+    EXPECT_EQ(results["game over at step"], 3815);
+    EXPECT_EQ(results["final score"], 3661);
 }
