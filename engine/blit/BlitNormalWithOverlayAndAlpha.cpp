@@ -44,7 +44,8 @@ void ForEachPixel(CFrameInterface* source, const CIntRect& sourceRect, CFrameInt
 // Calls visit(column, payload, alpha) for every drawn pixel of row y of a compressed 16-bit frame with an alpha
 // plane whose column lies in [left, right): the main plane's pixels with alpha 255, then plane 4's translucent
 // pixels with their bytes of plane 3. Runs that would read past a plane end the walk of that plane.
-template <typename Visit> void ForEachAlphaPlanePixel(CFrameInterface* source, int y, int left, int right, Visit visit) {
+template <typename Visit>
+void ForEachAlphaPlanePixel(CFrameInterface* source, int y, int left, int right, Visit visit) {
     constexpr int kSize = 2;
     const int width = source->GetWidth();
     auto walk = [&](const SRlePlane& plane, const SRlePlane* alphas) {

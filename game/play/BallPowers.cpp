@@ -64,8 +64,8 @@ void RegisterLightningBall() {
         "Lightning Colors", PROPERTY_ARRAY_MEMBER(C, m_LightningColors), false,
         new CColorProperty("Lightning Color", 0, sizeof(CColor), 0, kPropertyNormal, 250, 217, 4, 255, nullptr),
         kPropertyNormal, nullptr));
-    info->AddProperty(new CUintProperty("Lightning Lines", PROPERTY_MEMBER(C, m_LightningLines), kPropertyNormal, 4,
-                                        nullptr, 0, 0));
+    info->AddProperty(
+        new CUintProperty("Lightning Lines", PROPERTY_MEMBER(C, m_LightningLines), kPropertyNormal, 4, nullptr, 0, 0));
 }
 
 void RegisterBallLaser() {
@@ -156,7 +156,8 @@ CBallPlugInLightningBall::~CBallPlugInLightningBall() {
 }
 
 void CBallPlugInLightningBall::Start(int) {
-    m_SecondsToNextStrike = g_MiscRandom.GetFloatRange(m_MinimumSecondsToDestroyBricks, m_MaximumSecondsToDestroyBricks);
+    m_SecondsToNextStrike =
+        g_MiscRandom.GetFloatRange(m_MinimumSecondsToDestroyBricks, m_MaximumSecondsToDestroyBricks);
 }
 
 void CBallPlugInLightningBall::Stack(bool) {
@@ -212,7 +213,8 @@ void CBallPlugInLightningBall::Update() {
                                     ball->m_Position.y - target->m_Position.y);
             brick->OnHit(m_Ball, Normalized(direction));
         }
-    m_SecondsToNextStrike = g_MiscRandom.GetFloatRange(m_MinimumSecondsToDestroyBricks, m_MaximumSecondsToDestroyBricks);
+    m_SecondsToNextStrike =
+        g_MiscRandom.GetFloatRange(m_MinimumSecondsToDestroyBricks, m_MaximumSecondsToDestroyBricks);
 }
 
 void CBallPlugInLightningBall::Draw(CFrameInterface* target) {
@@ -222,8 +224,8 @@ void CBallPlugInLightningBall::Draw(CFrameInterface* target) {
     CSprite* brick = FindTarget();
     if (brick == nullptr)
         return;
-    const CColor colour =
-        m_Level < static_cast<uint32_t>(m_LightningColors.GetCount()) ? m_LightningColors[m_Level] : CColor(250, 217, 4, 255);
+    const CColor colour = m_Level < static_cast<uint32_t>(m_LightningColors.GetCount()) ? m_LightningColors[m_Level]
+                                                                                        : CColor(250, 217, 4, 255);
     DrawElectricityBolt(target, m_Ball->GetSprite()->m_Position, brick->m_Position, colour,
                         static_cast<int>(m_LightningLines + m_Level));
 }

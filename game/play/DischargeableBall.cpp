@@ -80,8 +80,7 @@ void RegisterBlossomBall() {
 
 IMPLEMENT_CLASS_INFO(CBallPlugInDischargeableBall, CBallPlugIn::SGetClassInfo(), 0.0f, false,
                      RegisterDischargeableBall);
-IMPLEMENT_CLASS_INFO(CBallPlugInBombBall, CBallPlugInDischargeableBall::SGetClassInfo(), 0.0f, false,
-                     RegisterBombBall);
+IMPLEMENT_CLASS_INFO(CBallPlugInBombBall, CBallPlugInDischargeableBall::SGetClassInfo(), 0.0f, false, RegisterBombBall);
 IMPLEMENT_CLASS_INFO(CBallPlugInBlossomBall, CBallPlugInDischargeableBall::SGetClassInfo(), 0.0f, false,
                      RegisterBlossomBall);
 IMPLEMENT_CLASS_INFO(CShotBallBlossom, CShotAI::SGetClassInfo(), 0.0f, false, nullptr);

@@ -1,8 +1,8 @@
 // Class records of the brick hitters and the shot base, and a shot's attachment to its sprite.
 #include "game/play/HitterOfBricks.h"
 
-#include "engine/object/ClassInfo.h"
 #include "engine/frames/Sequence.h"
+#include "engine/object/ClassInfo.h"
 #include "engine/object/FPoint.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"

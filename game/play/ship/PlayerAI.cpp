@@ -1097,8 +1097,8 @@ bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
         CBallAI* ball = GetBallAI(balls.GetAt(i));
         if (ball == nullptr || (ball->GetOwner() != m_PlayerIndex && ball->GetOwner() != -1))
             continue;
-        auto* plugIn = static_cast<CBallPlugInDischargeableBall*>(
-            ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()));
+        auto* plugIn =
+            static_cast<CBallPlugInDischargeableBall*>(ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()));
         if (plugIn != nullptr && plugIn->Detonate())
             detonated = true;
     }

@@ -90,11 +90,11 @@ CIntRect RandomRect(const CFrame& frame, int width, int height, std::mt19937& ra
 
 void ExpectSameRows(const CFrame& actual, const std::vector<std::vector<uint8_t>>& expected, const char* name) {
     for (int y = 0; y < actual.GetHeight(); ++y)
-    for (int y = 0; y < actual.GetHeight(); ++y)
-        ASSERT_EQ(std::memcmp(actual.GetRow(y), expected[static_cast<size_t>(y)].data(),
-                              expected[static_cast<size_t>(y)].size()),
-                  0)
-            << name << " row " << y;
+        for (int y = 0; y < actual.GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(actual.GetRow(y), expected[static_cast<size_t>(y)].data(),
+                                  expected[static_cast<size_t>(y)].size()),
+                      0)
+                << name << " row " << y;
 }
 
 std::vector<std::vector<uint8_t>> CopyRows(const CFrame& frame) {
@@ -290,8 +290,8 @@ TEST_F(BlitMaskingTest, TheDissolveDrawsMinimumAlphaAtTheSpritesOwnPlace) {
             auto expected = CopyRows(*dest);
             for (int y = 0; y < dest->GetHeight(); ++y)
                 for (int x = 0; x < dest->GetWidth(); ++x) {
-                    const int fx = x - px, fy = y - py;                      // sprite frame coordinates
-                    const int sx = fx + sw / 2, sy = fy + sh / 2;            // sprite buffer
+                    const int fx = x - px, fy = y - py;           // sprite frame coordinates
+                    const int sx = fx + sw / 2, sy = fy + sh / 2; // sprite buffer
                     const int kx = fx - mx - maskFrame->GetOffsetX(), ky = fy - my - maskFrame->GetOffsetY();
                     if (sx < 0 || sy < 0 || sx >= sw || sy >= sh || kx < 0 || ky < 0 || kx >= 23 || ky >= 17)
                         continue;
@@ -330,16 +330,16 @@ TEST_F(BlitMaskingTest, WrapAnyTilesEverySizeLikeRowsOfTexelRuns) {
         bool compressed;
         int destDepth;
     };
-    const Pair pairs[] = {{8, false, 8},   {16, false, 16}, {24, false, 24}, {32, false, 32},
-                          {24, false, 32}, {16, true, 16}};
+    const Pair pairs[] = {{8, false, 8},   {16, false, 16}, {24, false, 24},
+                          {32, false, 32}, {24, false, 32}, {16, true, 16}};
     CBlitType* wrap = GetBlitNormalWrapAny();
     CBlitType* trans = GetBlitTrans();
     for (const Pair& pair : pairs)
         for (float opacity : {1.0f, 0.4f})
             for (int round = 0; round < 8; ++round) {
                 const int sw = 1 + static_cast<int>(random() % 23), sh = 1 + static_cast<int>(random() % 13);
-                auto source = pair.compressed ? MakeCompressed16(sw, sh, random)
-                                              : MakeFrame(sw, sh, pair.sourceDepth, random);
+                auto source =
+                    pair.compressed ? MakeCompressed16(sw, sh, random) : MakeFrame(sw, sh, pair.sourceDepth, random);
                 auto dest = MakeFrame(1 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % 40),
                                       pair.destDepth, random);
                 const int width = 1 + static_cast<int>(random() % dest->GetWidth());
@@ -386,9 +386,9 @@ TEST_F(BlitMaskingTest, WrapAnyCutsTheLastColumnAndRowOfTiles) {
             source.GetRow(y)[x] = static_cast<uint8_t>(1 + x + y);
     dest.AllocateAndBuildRows(100, 50, 8);
     dest.Blit(&source, {0, 0, 100, 50}, {0, 0, 100, 50}, GetBlitNormalWrapAny());
-    EXPECT_EQ(dest.GetRow(0)[96], 1);   // the fourth tile starts at x 96 and is 4 pixels wide
+    EXPECT_EQ(dest.GetRow(0)[96], 1); // the fourth tile starts at x 96 and is 4 pixels wide
     EXPECT_EQ(dest.GetRow(0)[99], 4);
-    EXPECT_EQ(dest.GetRow(32)[0], 1);   // the second row of tiles starts at y 32 and is 18 pixels high
+    EXPECT_EQ(dest.GetRow(32)[0], 1); // the second row of tiles starts at y 32 and is 18 pixels high
     EXPECT_EQ(dest.GetRow(49)[99], 4 + 17);
     // Tiling picks the wrap of the texture's size.
     EXPECT_EQ(GetTilingBlitType(&source), GetBlitNormalWrapPow2());

@@ -110,22 +110,19 @@ TEST_P(PowerUpKindFileClassTest, EachBundledDefinitionLoadsIntoItsClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bundled, PowerUpKindFileClassTest,
-    ::testing::Values(KindCase{"Catch", "CPowerUpBallCatcher"}, KindCase{"Expand Ship", "CPowerUpExpandPaddle"},
-                      KindCase{"Extra Ball", "CPowerUpExtraBall"}, KindCase{"Fast Ball", "CPowerUpFast"},
-                      KindCase{"Freeze", "CPowerUpFreeze"}, KindCase{"Nuclear Beam", "CPowerUpNuclearBeam"},
-                      KindCase{"Ship Helper", "CPowerUpShipHelper"},
-                      KindCase{"Ship Specialty", "CPowerUpShipSpecialty"},
-                      KindCase{"Shrink Ship", "CPowerUpShrinkPaddle"}, KindCase{"Slow Ball", "CPowerUpSlow"},
-                      KindCase{"Small Ball", "CPowerUpSmallBall"}, KindCase{"Split Ball", "CPowerUpSplitBall"},
-                      KindCase{"Bonus Points", "CPowerUpBase"}, KindCase{"Normal Ball", "CPowerUpNormalBall"},
-                      KindCase{"Normal Ship", "CPowerUpNormalShip"}, KindCase{"Big Gun", "CPowerUpBigGun"},
-                      KindCase{"Safety Bumper", "CPowerUpSaftyBumper"},
-                      KindCase{"Acid Ball", "CPowerUpAddPlugInToBall"}, KindCase{"Fire Ball", "CPowerUpAddPlugInToBall"},
-                      KindCase{"Lightning Ball", "CPowerUpAddPlugInToBall"},
-                      KindCase{"Laser Ball", "CPowerUpAddPlugInToBall"},
-                      KindCase{"Rail Ball", "CPowerUpAddPlugInToBall"},
-                      KindCase{"Bomb Ball", "CPowerUpDischargeableBall"},
-                      KindCase{"Blossom Ball", "CPowerUpDischargeableBall"}));
+    ::testing::Values(
+        KindCase{"Catch", "CPowerUpBallCatcher"}, KindCase{"Expand Ship", "CPowerUpExpandPaddle"},
+        KindCase{"Extra Ball", "CPowerUpExtraBall"}, KindCase{"Fast Ball", "CPowerUpFast"},
+        KindCase{"Freeze", "CPowerUpFreeze"}, KindCase{"Nuclear Beam", "CPowerUpNuclearBeam"},
+        KindCase{"Ship Helper", "CPowerUpShipHelper"}, KindCase{"Ship Specialty", "CPowerUpShipSpecialty"},
+        KindCase{"Shrink Ship", "CPowerUpShrinkPaddle"}, KindCase{"Slow Ball", "CPowerUpSlow"},
+        KindCase{"Small Ball", "CPowerUpSmallBall"}, KindCase{"Split Ball", "CPowerUpSplitBall"},
+        KindCase{"Bonus Points", "CPowerUpBase"}, KindCase{"Normal Ball", "CPowerUpNormalBall"},
+        KindCase{"Normal Ship", "CPowerUpNormalShip"}, KindCase{"Big Gun", "CPowerUpBigGun"},
+        KindCase{"Safety Bumper", "CPowerUpSaftyBumper"}, KindCase{"Acid Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Fire Ball", "CPowerUpAddPlugInToBall"}, KindCase{"Lightning Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Laser Ball", "CPowerUpAddPlugInToBall"}, KindCase{"Rail Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Bomb Ball", "CPowerUpDischargeableBall"}, KindCase{"Blossom Ball", "CPowerUpDischargeableBall"}));
 
 TEST_F(PowerUpKindFilesTest, TheKindsOwnValuesAreRead) {
     auto* slow = dynamic_cast<CPowerUpSlow*>(Load("Slow Ball"));
