@@ -16,6 +16,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/plugins/BrickPlugAcid.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
@@ -257,8 +258,15 @@ void PlayShowcase(const std::string& folder) {
     int completed = 0;
     bool finished = false;
     bool powered = false;
+    bool dissolved = false;
     while (completed < rounds && !playfield->m_GameOver && scripted.m_Steps < 60000L * rounds) {
         scripted.Step(scripted.Autopilot(), scripted.LaunchPress());
+        // Every third frame is drawn, so that the powers' pictures (bolts, overlays, the dissolve) are drawn too.
+        if (scripted.m_Steps % 3 == 0)
+            game->Present();
+        CSpriteList& bricks = playfield->GetBricks();
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            dissolved = dissolved || (bricks.GetAt(i)->m_Flags & CBrickPlugAcid::kDissolvingFlag) != 0;
         if (playfield->m_LevelFinished && !finished)
             ++completed;
         finished = playfield->m_LevelFinished;
@@ -270,6 +278,7 @@ void PlayShowcase(const std::string& folder) {
     Record("showcase levels completed", completed);
     Record("showcase steps", scripted.m_Steps);
     Record("a ball carried a power", powered);
+    Record("a brick dissolved", dissolved);
     Record("showcase game over", playfield->m_GameOver);
     std::_Exit(0);
 }
