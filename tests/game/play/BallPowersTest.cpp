@@ -21,6 +21,14 @@
 
 namespace {
 
+// A plain brick that balls cannot claim.
+class CImmuneTestBrick : public CBrickNormal {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    bool IsImmuneTo(CObject*) override { return true; }
+};
+
 class BallPowersTest : public ::testing::Test {
 protected:
     CPlayfield& Field() { return m_World.m_Playfield; }
@@ -236,6 +244,24 @@ TEST_F(BallPowersTest, RailBallPloughsStraightThroughAColumnOfFiveBricks) {
     EXPECT_LT(ball->m_Position.y, 150.0f);
 }
 
+TEST_F(BallPowersTest, RailBallBouncesOffABrickImmuneToIt) {
+    CSprite* plain = Brick(300.0f, 300.0f);
+    auto* immune = new CImmuneTestBrick;
+    immune->m_StyleSheetIndex = GetBrickOfSprite(plain)->m_StyleSheetIndex;
+    auto* sprite = new CLayeredSprite;
+    immune->AttachSprite(sprite);
+    sprite->SetPosition(300.0f, 300.0f);
+    sprite->StorePreviousPosition();
+    plain->Kill();
+    Field().GetBricks().Append(sprite);
+    CSprite* ball = m_World.AddBall(300.0f, 420.0f, 0.0f, -5.0f);
+    GetBallAI(ball)->AddPlugIn(new CBallPlugInRailBall, false, true);
+    for (int step = 0; step < 40; ++step)
+        Field().Update(1.0f / 60.0f);
+    EXPECT_GT(ball->m_Velocity.y, 0.0f) << "the ball came back down";
+    EXPECT_GT(ball->m_Position.y, 300.0f);
+}
+
 TEST_F(BallPowersTest, RailBallClaimsOnlyBricksThatAreNotImmune) {
     CSprite* ball = m_World.AddBall(300.0f, 420.0f, 0.0f, -5.0f);
     auto* rail = new CBallPlugInRailBall;
@@ -371,3 +397,5 @@ TEST_F(BallPowersTest, TheChargerRechargesOnContactDischargesOnFireAndReachesOut
     EXPECT_NE(GetBallAI(mine)->FindPlugIn(CBallPlugInBlossomBall::SGetClassInfo()), nullptr);
     delete blossom;
 }
+
+IMPLEMENT_CLASS_INFO(CImmuneTestBrick, CBrickNormal::SGetClassInfo(), 1.0f, false, nullptr);
