@@ -466,6 +466,18 @@ POWER_UPS = [
     ("Ship Specialty", (190, 110, 240), "SP"),
     ("Ship Helper", (90, 170, 230), "H"),
     ("Bonus Points", (230, 200, 90), "$"),
+    ("Normal Ball", (150, 170, 200), "o"),
+    ("Normal Ship", (150, 170, 200), "="),
+    ("Big Gun", (200, 120, 60), "G"),
+    ("Bomb", (70, 60, 70), "!"),
+    ("Safety Bumper", (90, 200, 200), "_"),
+    ("Acid Ball", (110, 210, 60), "A"),
+    ("Fire Ball", (240, 110, 30), "Fi"),
+    ("Lightning Ball", (240, 220, 60), "Z"),
+    ("Laser Ball", (230, 50, 90), "L"),
+    ("Rail Ball", (170, 140, 230), "R"),
+    ("Bomb Ball", (120, 110, 130), "B"),
+    ("Blossom Ball", (240, 120, 200), "Bl"),
 ]
 
 
@@ -488,6 +500,127 @@ def draw_capsule(svg, colour, letters, phase):
             % (clip, w - 4, h - 4, clip, x, x + 7, x - 3, h, x - 10, h, band))
     svg.add('<path d="M6,4 H%g" stroke="#ffffff" stroke-opacity="0.7" stroke-width="1.5" stroke-linecap="round"/>'
             % (w - 6))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Ball powers: the looks of the powered balls, the acid dissolve's mask and overlay, the laser and blossom shots,
+# the charge overlays of the dischargeable balls and the ship's charger.
+
+BALL_POWER_LOOKS = [
+    # name, glow colour, core colour
+    ("Fire Ball", (255, 140, 40), (255, 230, 150)),
+    ("Acid Ball", (120, 230, 60), (220, 255, 170)),
+    ("Lightning Ball", (250, 220, 60), (255, 255, 210)),
+    ("Laser Ball", (240, 60, 100), (255, 200, 210)),
+    ("Rail Ball", (170, 140, 240), (235, 225, 255)),
+]
+
+
+def draw_power_ball(svg, size, glow, core, phase):
+    c = size / 2.0
+    halo = svg.radial([(0.45, glow, 0.0), (0.8, glow, 0.45 + 0.2 * math.sin(phase * 2 * math.pi)), (1, glow, 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, c, halo))
+    body = svg.radial([(0, (255, 255, 255), 1), (0.35, core, 1), (0.85, glow, 1), (1, darken(glow, 0.6), 1)],
+                      0.5, 0.5, 0.55, 0.36, 0.32)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="0.6"/>'
+            % (c, c, c * 0.62, body, rgb(darken(glow, 0.7))))
+
+
+def draw_acid_mask(svg, t):
+    """The brick stays where the mask is opaque: a hole grows from the touch point (the centre) until nothing is left."""
+    w, h = svg.width, svg.height
+    r = 2 + t * 0.75 * math.hypot(w, h)
+    rnd = random.Random(11)
+    holes = []
+    for i in range(9):
+        a = i * 2 * math.pi / 9 + rnd.uniform(-0.3, 0.3)
+        d = r * 0.45
+        holes.append('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="#000000"/>'
+                     % (w / 2 + d * math.cos(a), h / 2 + d * math.sin(a), r * (0.45 + 0.2 * rnd.random())))
+    holes.append('<circle cx="%g" cy="%g" r="%.2f" fill="#000000"/>' % (w / 2, h / 2, r * 0.6))
+    mask = svg.uid("m")
+    svg.add('<mask id="%s"><rect x="0" y="0" width="%g" height="%g" fill="#ffffff"/>%s</mask>'
+            '<rect x="0" y="0" width="%g" height="%g" fill="#ffffff" mask="url(#%s)"/>'
+            % (mask, w, h, "".join(holes), w, h, mask))
+
+
+def draw_acid_overlay(svg, t):
+    w, h = svg.width, svg.height
+    r = 2 + t * 0.75 * math.hypot(w, h)
+    rnd = random.Random(13)
+    fade = max(0.0, 1.0 - t)
+    for i in range(16):
+        a = rnd.uniform(0, 2 * math.pi)
+        d = r * (0.5 + 0.35 * rnd.random())
+        svg.add('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="#9cff50" fill-opacity="%.2f" stroke="#3c8a10" '
+                'stroke-width="0.6" stroke-opacity="%.2f"/>'
+                % (w / 2 + d * math.cos(a), h / 2 + d * math.sin(a), 1.2 + 2.2 * rnd.random(), 0.8 * fade, fade))
+
+
+def draw_laser_shot(svg, angle):
+    c = svg.width / 2.0
+    dx, dy = math.cos(angle) * 6, math.sin(angle) * 6
+    svg.add('<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="#ff3060" stroke-opacity="0.5" stroke-width="4" '
+            'stroke-linecap="round"/>' % (c - dx, c - dy, c + dx, c + dy))
+    svg.add('<line x1="%.2f" y1="%.2f" x2="%.2f" y2="%.2f" stroke="#ffe0e8" stroke-width="1.6" '
+            'stroke-linecap="round"/>' % (c - dx, c - dy, c + dx, c + dy))
+
+
+def draw_petal(svg, t):
+    c = svg.width / 2.0
+    a = t * 360
+    petal = svg.radial([(0, (255, 240, 250), 1), (0.6, (250, 130, 210), 1), (1, (200, 60, 150), 1)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="4.5" ry="2.2" fill="%s" transform="rotate(%.1f %g %g)"/>'
+            % (c, c, petal, a, c, c))
+
+
+def draw_charge_ring(svg, colour, t, charged):
+    c = svg.width / 2.0
+    if charged:
+        for i in range(3):
+            a = (t + i / 3.0) * 2 * math.pi
+            svg.add('<circle cx="%.2f" cy="%.2f" r="1.8" fill="%s"/>' % (c + 10 * math.cos(a), c + 10 * math.sin(a),
+                                                                       rgb(lighten(colour, 0.4))))
+        svg.add('<circle cx="%g" cy="%g" r="10" fill="none" stroke="%s" stroke-width="1.2" stroke-opacity="0.8"/>'
+                % (c, c, rgb(colour)))
+    else:
+        svg.add('<circle cx="%g" cy="%g" r="10" fill="none" stroke="%s" stroke-width="0.8" stroke-opacity="0.35" '
+                'stroke-dasharray="2,3"/>' % (c, c, rgb(colour)))
+
+
+def draw_charger(svg, t):
+    w, h = svg.width, svg.height
+    body = svg.linear([(0, (200, 220, 255), 1), (1, (60, 80, 140), 1)])
+    svg.add('<rect x="%g" y="%g" width="10" height="6" rx="2" fill="%s" stroke="#203060" stroke-width="0.8"/>'
+            % (w / 2 - 5, h / 2 - 3, body))
+    glow = svg.radial([(0, (255, 255, 255), 0.9), (0.5, (140, 180, 255), 0.5 + 0.4 * math.sin(t * 2 * math.pi)),
+                       (1, (140, 180, 255), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="5" fill="%s"/>' % (w / 2, h / 2 - 3, glow))
+
+
+def ball_power_items():
+    items = []
+    for name, glow, core in BALL_POWER_LOOKS:
+        items.append(Sequence("Balls/" + name, 20, 20,
+                              frames_of(8, lambda svg, t, g=glow, c=core: draw_power_ball(svg, 20, g, c, t)), fps=12))
+        items.append(Sequence("Balls/Small " + name, 8, 8, [lambda svg, g=glow, c=core: draw_power_ball(svg, 8, g, c, 0)]))
+    items.append(Sequence("Effects/Acid Mask", 100, 70, frames_of(12, draw_acid_mask), fps=20, crop=False))
+    items.append(Sequence("Effects/Acid Overlay", 100, 70, frames_of(12, draw_acid_overlay), fps=20, crop=False))
+    # One frame per direction, evenly around the circle from angle 0.
+    items.append(Sequence("Effects/Laser Shot", 16, 16,
+                          [lambda svg, i=i: draw_laser_shot(svg, i * 2 * math.pi / 16) for i in range(16)],
+                          crop=False))
+    items.append(Sequence("Effects/Blossom Shot", 12, 12, frames_of(6, draw_petal), fps=20, crop=False))
+    for kind, colour in (("Bomb", (255, 120, 60)), ("Blossom", (250, 130, 210))):
+        items.append(Sequence("Effects/%s Charged" % kind, 26, 26,
+                              frames_of(8, lambda svg, t, c=colour: draw_charge_ring(svg, c, t, True)), fps=12,
+                              crop=False))
+        items.append(Sequence("Effects/%s Idle" % kind, 26, 26,
+                              [lambda svg, c=colour: draw_charge_ring(svg, c, 0, False)], crop=False))
+    items.append(Sequence("Effects/Blossom Burst", 40, 40,
+                          frames_of(8, lambda svg, t: draw_burst(svg, 40, t + 0.1, (250, 150, 220))), fps=30))
+    items.append(Sequence("Player Parts/Charger", 16, 12, frames_of(8, draw_charger), fps=12, crop=False))
+    return items
 
 
 CURSOR_SHAPES = {
@@ -850,6 +983,7 @@ def catalogue():
     for name, colour, letters in POWER_UPS:
         items.append(Sequence("Power Up Capsules/" + name, 40, 20,
                               frames_of(12, lambda svg, t, c=colour, l=letters: draw_capsule(svg, c, l, t)), fps=12))
+    items.extend(ball_power_items())
 
     for name, colour in (("Blue Spark", (120, 200, 255)), ("Orange Spark", (255, 170, 60)), ("White Spark", (255, 255, 255)),
                          ("Green Spark", (120, 255, 140))):

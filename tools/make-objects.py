@@ -272,8 +272,76 @@ def power_ups(data):
             ("Brick to Spawn", "Helper Block"), ("Ship Offset", "56,-12")],
             description="Two blocks guard the ship's flanks."),
     }
+    defs.update(ball_power_ups())
     for name, obj in defs.items():
         write(data, "Power Ups/%s.PowerUp" % name, obj)
+
+
+# Ball powers: the plug-in power-ups that give balls a destructive power, the dischargeable balls with the ships'
+# charger, and the other kinds of the catalogue, each with its own capsule.
+def ball_plug_in(cls, look, trail=None, extra=()):
+    props = [("Primary Sequence", "Balls/" + look), ("Small Primary Sequence", "Balls/Small " + look)]
+    if trail:
+        props.append(("Particle Generator", trail))
+        props.append(("Small Particle Generator", trail))
+    return Obj(cls, *(props + list(extra)))
+
+
+def charger(plug_in):
+    return [("Ball Plug-In", plug_in), ("Charger Overlay For Ship", "Player Parts/Charger"),
+            ("Ship Overlay Position", "0,-24"), ("Charging Effect Color", "140,180,255,255"),
+            ("Charging Effect Lines", 3), ("Charging Effect Length", 160.0)]
+
+
+def ball_power_ups():
+    def add_plug_in(name, weight, plug_in, description):
+        return power_up("CPowerUpAddPlugInToBall", name, 1, weight, "Power Up.wav",
+                        extra=[("Plug-In to add to balls", plug_in)], description=description)
+
+    return {
+        "Normal Ball": power_up("CPowerUpNormalBall", "Normal Ball", 0, 4, "Power Down.wav",
+                                description="The balls lose their powers and their small size."),
+        "Normal Ship": power_up("CPowerUpNormalShip", "Normal Ship", 0, 3, "Power Down.wav",
+                                description="The ship is back to its plain self."),
+        "Big Gun": power_up("CPowerUpBigGun", "Big Gun", 1, 1, "Power Up.wav", description="A salute of points."),
+        "Bomb": power_up("CPowerUpBomb", "Bomb", 2, 3, "Power Down.wav", call_out=False, extra=[
+            ("Destroyed By Ball Particle Gen", "Brick Break Orange"), ("Destroyed By Ball Sound", audio("Explosion.wav")),
+            ("Destroyed By Ball score", 1000), ("Destroyed By Ball String", "Bomb Defused"),
+            ("Ship Explode Particle Gen", "Brick Break Orange"), ("Ship Explode Sequence", "Effects/Brick Burst")],
+            description="Do not catch it: shoot it down with a ball."),
+        "Safety Bumper": power_up("CPowerUpSaftyBumper", "Safety Bumper", 1, 2, "Power Up.wav",
+                                  extra=[("Brick to Spawn", "Helper Block")],
+                                  description="A block below the ship saves a ball."),
+        "Acid Ball": add_plug_in("Acid Ball", 3, ball_plug_in("CBallPlugInAcidBall", "Acid Ball", "Acid Trail", [
+            ("Dissolve Effect Mask", "Effects/Acid Mask"), ("Dissolve Effect Overlay", "Effects/Acid Overlay"),
+            ("Dissolve Sound", audio("Brick Break.wav"))]), "Bricks the ball touches dissolve."),
+        "Fire Ball": add_plug_in("Fire Ball", 3, ball_plug_in("CBallPlugInFireBall", "Fire Ball", "Fire Trail"),
+                                 "Bricks the ball touches explode and take their neighbours along."),
+        "Lightning Ball": add_plug_in("Lightning Ball", 3, ball_plug_in(
+            "CBallPlugInLightningBall", "Lightning Ball", extra=[
+                ("Lightning Colors", ValueArray("Lightning Color", ["250,217,4,255", "255,255,170,255",
+                                                                    "170,220,255,255"])),
+                ("Lightning Lines", 3), ("Maximum Lightning Reach", 60)]),
+            "Lightning strikes the bricks near the ball."),
+        "Laser Ball": add_plug_in("Laser Ball", 3, ball_plug_in("CBallPlugInBallLaser", "Laser Ball", extra=[
+            ("Laser Shot Sequence", "Effects/Laser Shot"), ("Shot Sound", audio("Button Switch.wav")),
+            ("Average Shot Delay", 0.6)]), "The ball fires lasers behind it."),
+        "Rail Ball": add_plug_in("Rail Ball", 2, ball_plug_in("CBallPlugInRailBall", "Rail Ball", "Rail Trail"),
+                                 "The ball ploughs straight through bricks."),
+        "Bomb Ball": power_up("CPowerUpDischargeableBall", "Bomb Ball", 1, 3, "Power Up.wav", extra=charger(Obj(
+            "CBallPlugInBombBall", ("Idle Overlay Sequence", "Effects/Bomb Idle"),
+            ("Charged Overlay Sequence", "Effects/Bomb Charged"), ("Detonate Sequence", "Effects/Brick Burst"),
+            ("Detonate Sound", audio("Explosion.wav")), ("Radius Of Explosion X", 90.0),
+            ("Radius Of Explosion Y", 60.0), ("Explosion Delay", 0.1))),
+            description="Shoot to blow up the bricks around your balls; touch the ship to recharge."),
+        "Blossom Ball": power_up("CPowerUpDischargeableBall", "Blossom Ball", 1, 3, "Power Up.wav", extra=charger(Obj(
+            "CBallPlugInBlossomBall", ("Idle Overlay Sequence", "Effects/Blossom Idle"),
+            ("Charged Overlay Sequence", "Effects/Blossom Charged"), ("Detonate Sequence", "Effects/Ball Sparkle"),
+            ("Detonate Sound", audio("Power Up.wav")), ("Shots Triggered Sequence", "Effects/Blossom Burst"),
+            ("Shot Sequence", "Effects/Blossom Shot"), ("Shots Per Second", 60.0),
+            ("Shot Sound", audio("Pop Brick.wav")), ("Shots Per Detonation", 20))),
+            description="Shoot to open a blossom of shots around your balls; touch the ship to recharge."),
+    }
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -318,6 +386,9 @@ def particle_generators(data):
         "Brick Break Blue": (12, 120.0, ("Blue Spark", "White Spark")),
         "Brick Break Green": (12, 120.0, ("Green Spark", "White Spark")),
         "Brick Break White": (12, 120.0, ("White Spark", "Blue Spark")),
+        "Fire Trail": (1, 20.0, ("Orange Spark",)),
+        "Acid Trail": (1, 15.0, ("Green Spark",)),
+        "Rail Trail": (1, 10.0, ("Blue Spark", "White Spark")),
     }
     for name, (count, speed, sparks) in gens.items():
         props = [("Particles", count), ("Velocity", speed)]
@@ -1434,6 +1505,56 @@ def showcase_active_bricks():
 
 SHOWCASE.append(showcase_active_bricks)
 SHOWCASE.append(showcase_canvas)
+
+
+# --------------------------------------------------------------------------------------------------------------
+def rows_to_bricks(rows, forced_by_cell=None):
+    """Bricks from rows of cell letters as in LEVELS; forced_by_cell maps (column, row) of a "*" to its drops."""
+    bricks = []
+    for row, text in enumerate(rows):
+        assert len(text) == COLUMNS, text
+        for column, kind in enumerate(text):
+            if kind != ".":
+                bricks.append(brick(kind, column, row, (forced_by_cell or {}).get((column, row))))
+    return bricks
+
+
+# Showcase: ball powers. Power-up bricks that always drop one of the ball powers, laid before the walls and columns
+# that the powers are best at: rail balls plough through the columns, acid and fire eat into the walls, lightning
+# and lasers pick off the scattered bricks, and the bomb and blossom balls clear the crowded middle on the fire
+# input.
+def showcase_ball_powers():
+    powers = ["Rail Ball", "Fire Ball", "Acid Ball", "Lightning Ball", "Laser Ball", "Bomb Ball", "Blossom Ball"]
+    first = [
+        "..............",
+        ".*.*.*.*.*.*.*",
+        "..............",
+        "r.o.y.g.c.b.p.",
+        "r.o.y.g.c.b.p.",
+        "r.o.y.g.c.b.p.",
+        "r.o.y.g.c.b.p.",
+        "r.o.y.g.c.b.p.",
+        "..#........#..",
+    ]
+    forced = {(column, 1): [powers[index]] for index, column in enumerate(range(1, 14, 2))}
+    second = [
+        "..k...k...k...",
+        "..............",
+        "ssssssssssssss",
+        "pppppp*ppppppp",
+        "kkkkkkkkkkkkkk",
+        "...*......*...",
+        "..............",
+    ]
+    return [
+        ("Power Parade", "Nebula", "Each gift gives the ball another power: try them on the columns.",
+         rows_to_bricks(first, forced)),
+        ("Charged Up", "Ember", "Shoot to set off a charged ball; touch the ship to charge it again.",
+         rows_to_bricks(second, {(6, 3): ["Bomb Ball"], (3, 5): ["Blossom Ball"], (10, 5): ["Lightning Ball"]})),
+    ]
+
+
+SHOWCASE.append(showcase_ball_powers)
 
 
 def main(argv):

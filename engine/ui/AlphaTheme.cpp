@@ -2,7 +2,7 @@
 // Border drawing works in the window's own coordinates with the border rectangle's top-left at (0, 0).
 #include "engine/ui/AlphaTheme.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
@@ -47,7 +47,7 @@ void TilePow2(CFrameInterface* frame, CFrame* texture, int left, int top, int ri
         return;
     CIntRect rect;
     rect.Set(left, top, right, bottom);
-    frame->Blit(texture, rect, rect, GetBlitNormalWrapPow2());
+    frame->Blit(texture, rect, rect, GetTilingBlitType(texture));
 }
 
 void TileAnyCut(CFrameInterface* frame, CFrame* image, const CIntRect& dest, int phaseX, int phaseY);
@@ -152,7 +152,7 @@ void DrawAlphaBackground(CFrameInterface* frame, int W, int H, CAlphaSkinBorder*
         const CIntRect bounds = BoundsOf(corner);
         CIntRect source = bounds;
         source.Offset(cornerX[i], cornerY[i]);
-        corner->Blit(texture, source, bounds, GetBlitNormalWrapPow2());
+        corner->Blit(texture, source, bounds, GetTilingBlitType(texture));
         frame->BlitAt(corner, cornerX[i], cornerY[i], GetBlitTrans());
     }
     const CIntRect tl = BoundsOf(corners[CAlphaSkinBorder::kTopLeft]);

@@ -2,7 +2,7 @@
 // root window below (or above) the combo, following the choice while it moves, and confirming or cancelling it.
 #include "engine/ui/JComboBox.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/frames/Frame.h"
 #include "engine/ui/JButton.h"
 
@@ -328,7 +328,7 @@ void CJPopUpListBox::Draw(CFrameInterface* frame) {
         CIntRect all;
         all.Set(0, 0, GetWidth(), GetHeight());
         if (CFrame* texture = GetBackgroundTexture())
-            frame->Blit(texture, all, all, GetBlitNormalWrapPow2());
+            frame->Blit(texture, all, all, GetTilingBlitType(texture));
         else
             frame->FillRect(all, GetBackgroundColor());
     }

@@ -1,7 +1,7 @@
 // Menus: choosing, opening and closing entries, the positions at which pull-downs open, keys and drawing.
 #include "engine/ui/JMenu.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/frames/Frame.h"
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
@@ -252,7 +252,7 @@ void CJMenu::Draw(CFrameInterface* frame) {
     rect.Set(0, 0, GetContentWidth(), GetContentHeight());
     if (!IsTransparent()) {
         if (CFrame* texture = GetBackgroundTexture())
-            frame->Blit(texture, rect, rect, GetBlitNormalWrapPow2());
+            frame->Blit(texture, rect, rect, GetTilingBlitType(texture));
     }
     DrawBevel(GetFont(), frame, rect, true, 15, false);
     CJSolidWindow::Draw(frame);

@@ -2,7 +2,7 @@
 // to a window's content and the bevelled drawing.
 #include "engine/ui/JScrollBar.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/frames/Frame.h"
 #include "engine/shapes/Font.h"
 
@@ -318,7 +318,7 @@ void CJScrollBar::DrawPart(CFrameInterface* frame, const CIntRect& rect, bool pr
             CIntRect source;
             source.Set(originX + rect.left, originY + rect.top, originX + rect.left + inner.Width(),
                        originY + rect.top + inner.Height());
-            frame->Blit(texture, source, inner, GetBlitNormalWrapPow2());
+            frame->Blit(texture, source, inner, GetTilingBlitType(texture));
         } else {
             frame->FillRect(inner, GetBackgroundColor());
         }

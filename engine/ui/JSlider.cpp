@@ -1,7 +1,7 @@
 // The slider: knob geometry from the value, dragging, keys and the wheel, and the dimmable bevelled drawing.
 #include "engine/ui/JSlider.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/frames/Frame.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/DimmedDrawing.h"
@@ -141,7 +141,7 @@ void CJSlider::Draw(CFrameInterface* frame) {
         if (CFrame* texture = GetBackgroundTexture()) {
             CIntRect source;
             source.SetFromSize(GetX() + knob.left, GetY(), knob.Width(), knob.Height());
-            frame->Blit(texture, source, knob, GetBlitNormalWrapPow2());
+            frame->Blit(texture, source, knob, GetTilingBlitType(texture));
         } else {
             frame->FillRect(knob, GetBackgroundColor());
         }

@@ -3,7 +3,7 @@
 // toolkit-wide state. Input routing, scrolling, saved placement and text live in the files beside this one.
 #include "engine/ui/JWindow.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
@@ -207,7 +207,7 @@ void CJWindow::Draw(CFrameInterface* frame) {
         corner.Set(GetLeftInset() + GetClientWidth(), GetTopInset() + GetClientHeight(), GetWidth(), GetHeight());
         corner.Offset(info->m_ScrollX, info->m_ScrollY);
         if (texture && !corner.IsEmpty())
-            frame->Blit(texture, corner, corner, GetBlitNormalWrapPow2());
+            frame->Blit(texture, corner, corner, GetTilingBlitType(texture));
         else if (!corner.IsEmpty())
             frame->FillRect(corner, m_BackgroundColor);
     }

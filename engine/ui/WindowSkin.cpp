@@ -2,7 +2,7 @@
 // line height / 5); the classic skins draw bevels over the window textures, the alpha skins the theme's borders.
 #include "engine/ui/WindowSkin.h"
 
-#include "engine/blit/BlitNormalWrapPow2.h"
+#include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Palette.h"
@@ -73,7 +73,7 @@ void CJWindowClassicFrameWindowSkin::DrawFrame(CFrameInterface* frame) {
     const CIntRect area = WindowArea(window);
     if (!window->IsTransparent()) {
         if (CFrame* texture = window->GetBackgroundTexture())
-            frame->Blit(texture, area, area, GetBlitNormalWrapPow2());
+            frame->Blit(texture, area, area, GetTilingBlitType(texture));
         else
             frame->FillRect(area, window->GetBackgroundColor());
     }
@@ -90,7 +90,7 @@ void CJWindowClassicFrameWindowSkin::DrawFrame(CFrameInterface* frame) {
         if (!dest.IsEmpty() && tile != nullptr) {
             CIntRect source;
             source.Set(0, 0, W - 6, strip - 3);
-            frame->Blit(tile, source, dest, GetBlitNormalWrapPow2());
+            frame->Blit(tile, source, dest, GetTilingBlitType(tile));
         }
     }
     if (font != nullptr)
@@ -173,7 +173,7 @@ void CJWindowClassicButtonSkin::Draw(CFrameInterface* frame) {
         source.Set(x, y, x + W - p, y + H - p);
         dest.Set(p, p, W, H);
         if (CFrame* texture = button->GetBackgroundTexture())
-            frame->Blit(texture, source, dest, GetBlitNormalWrapPow2());
+            frame->Blit(texture, source, dest, GetTilingBlitType(texture));
     }
     if (image != nullptr || pressedImage != nullptr) {
         CTransOpacity opacity;

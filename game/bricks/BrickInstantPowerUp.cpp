@@ -114,24 +114,31 @@ void CBrickInstantPowerUp::UpdateStyleAnimation() {
     AdvanceLoopingStyleLayer();
     CLayeredSprite* sprite = GetLayeredSprite();
     CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr || sprite == nullptr || m_BallsInside.IsEmpty())
+    if (playfield == nullptr || sprite == nullptr || m_BallsInside.empty())
         return;
     const CPolygon2D* own = sprite->GetCollisionPolygon();
     // A ball counts as gone once it no longer overlaps the brick or has left play.
     CSpriteList& balls = playfield->GetBalls();
-    CDynamicArray<CBallAI*> stillInside;
+    std::vector<CSmartPointerToBeNulledTemplate<CBallAI>> stillInside;
     for (size_t i = 0; i < balls.GetCount(); ++i) {
         CSprite* ballSprite = balls.GetAt(i);
         CBallAI* ball = GetBallAI(ballSprite);
-        if (ball == nullptr || !m_BallsInside.Contains(ball))
+        if (ball == nullptr || !IsBallInside(ball))
             continue;
         const CPolygon2D* polygon = ballSprite->GetCollisionPolygon();
         if (own != nullptr && polygon != nullptr && own->Intersect(sprite->m_Position, polygon, ballSprite->m_Position))
-            stillInside.Append(ball);
+            stillInside.emplace_back(ball);
     }
-    m_BallsInside.RemoveAll();
-    for (CBallAI* ball : stillInside)
-        m_BallsInside.Append(ball);
+    m_BallsInside = std::move(stillInside);
+}
+
+bool CBrickInstantPowerUp::IsBallInside(CBallAI* ball) const {
+    if (ball == nullptr)
+        return false;
+    for (const auto& inside : m_BallsInside)
+        if (inside.Get() == ball)
+            return true;
+    return false;
 }
 
 int32_t CBrickInstantPowerUp::TakeHit(CHitterOfBricks* hitter, const CFPoint&) {
@@ -143,9 +150,9 @@ int32_t CBrickInstantPowerUp::TakeHit(CHitterOfBricks* hitter, const CFPoint&) {
             PlayGameSound(style->m_IndestructibleSound);
         return kHitNoEffect;
     }
-    if (m_BallsInside.Contains(ball) || ball->IsInGracePeriod())
+    if (IsBallInside(ball) || ball->IsInGracePeriod())
         return kHitCounted;
-    m_BallsInside.Append(ball);
+    m_BallsInside.emplace_back(ball);
     bool lastUse = false;
     if (m_MaximumUses > 0)
         lastUse = --m_MaximumUses == 0;

@@ -2,11 +2,12 @@
 // at once, a limited or unlimited number of times; after the last use the brick goes. With its style sheet.
 #pragma once
 
-#include "engine/object/DynamicArray.h"
+#include "engine/object/PointerToBeNulledArray.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickStyleSheet.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBallAI;
 
@@ -36,14 +37,15 @@ public:
     int32_t OnDestroyed(const CBrickHitterRecord& record) override;
     void Draw(const CSpriteDrawContext& context) override;
 
-    bool IsBallInside(CBallAI* ball) const { return m_BallsInside.Contains(ball); }
+    bool IsBallInside(CBallAI* ball) const;
 
     // 0 never runs out.
     uint32_t m_MaximumUses = 5;
     int32_t m_PowerUp = 0;
 
 private:
-    CDynamicArray<CBallAI*> m_BallsInside;
+    // The balls crossing the brick; a ball that is deleted drops out by itself.
+    std::vector<CSmartPointerToBeNulledTemplate<CBallAI>> m_BallsInside;
     bool m_MayBeDestroyed = false;
 };
 

@@ -181,8 +181,10 @@ void CBallAI::DrawOnFrame(CSprite*, CFrameInterface* target) {
 }
 
 bool CBallAI::IgnoresContact(CSprite* sprite, CSprite* other, const CMovementSegment& segment) {
+    CSpriteContact contact;
+    contact.m_Other = other;
     for (size_t i = 0; i < m_PlugIns.GetCount(); ++i)
-        if (m_PlugIns[i]->ClaimCollision(nullptr))
+        if (m_PlugIns[i]->ClaimCollision(&contact))
             return true;
     if (other != nullptr)
         if (CBrickBase* brick = CastToBrickBase(other->m_AI))

@@ -3,6 +3,7 @@
 
 #include "engine/frames/SequenceList.h"
 #include "game/menus/UILayout.h"
+#include "game/play/BallPowers.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 
@@ -75,6 +76,8 @@ bool IsAimLineVisible(CBallAI* ball) {
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick) {
     if (Hooks().m_DissolveWithAcid)
         Hooks().m_DissolveWithAcid(acid, brick);
+    else if (auto* ball = dynamic_cast<CBallPlugInAcidBall*>(acid))
+        ball->ApplyToBrick(brick);
 }
 
 int32_t GetCurrentShipArt() {

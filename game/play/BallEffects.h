@@ -23,7 +23,7 @@ struct CBallGameHooks {
     void (*m_PerBallUpdate)(CBallAI* ball) = nullptr;
     // Whether the ball's aim-line plug-in is still visible.
     bool (*m_AimLineVisible)(CBallAI* ball) = nullptr;
-    // The acid plug-in dissolves the brick.
+    // The acid plug-in dissolves the brick; without the hook the acid ball's own dissolve starts.
     void (*m_DissolveWithAcid)(CBallPlugIn* acid, CBrickBase* brick) = nullptr;
     // Gives a new starfish of the kind (0 or 1) to a ball without one (the last ball when point is null); true when
     // a ball took it.

@@ -13,18 +13,24 @@
 #include "game/play/BallEffects.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <cmath>
 
 namespace {
 
-// Spark generators are chosen by index; the list behind them answers through the ball's hooks.
+// Spark generators are chosen by index; the list behind them answers through the ball's hooks, and is the game's
+// list of particle generators before the game installs them (definitions read or saved outside play keep their
+// generators).
 class CSparkGeneratorIndexProperty : public CListPropertyABC {
 public:
     CSparkGeneratorIndexProperty(const char* name, size_t offset)
         : CListPropertyABC(name, offset, sizeof(int32_t), offset, kPropertyNormal, nullptr, nullptr, 0) {}
     CProperty* Clone() const override { return new CSparkGeneratorIndexProperty(*this); }
-    CVirtualArray* GetList(const CObject*) const override { return GetBallGameHooks().m_SparkGeneratorList; }
+    CVirtualArray* GetList(const CObject*) const override {
+        CVirtualArray* list = GetBallGameHooks().m_SparkGeneratorList;
+        return list != nullptr ? list : &GetParticleGeneratorInfoList();
+    }
 };
 
 void RegisterBallPlugInType1() {

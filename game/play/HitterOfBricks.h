@@ -8,6 +8,8 @@
 #include <cstdint>
 
 class CBrickBase;
+class CSequence;
+struct CFPoint;
 class CSprite;
 
 class CHitterOfBricks : public CSpriteAI {
@@ -35,6 +37,10 @@ public:
 
     // Subclasses that override it call it first. Without a shot list the sprite is deleted at once.
     virtual void AttachToSprite(CSprite* sprite);
+    // Starts a shot on a layered sprite: a layer of the sequence showing the frame nearest the direction of flight
+    // (a direction sequence has its frames evenly around the circle from angle 0), the velocity in pixels per step
+    // without friction, then the shot list. Without a playfield the sprite and this shot are deleted at once.
+    void Launch(CSprite* sprite, CSequence* sequence, const CFPoint& velocity);
     virtual void HitBrick(CBrickBase* brick) = 0;
     virtual void HitBall(CSprite* ball) = 0;
     // Whether a brick this shot destroyed counts toward the brick-shooter achievement.

@@ -21,6 +21,7 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/DischargeableBall.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
@@ -239,7 +240,7 @@ void RegisterShipHelper() {
 void RegisterDischargeableBall() {
     CClassInfo* info = CPowerUpDischargeableBall::SGetClassInfo();
     info->AddProperty(new CPObjectProperty("Ball Plug-In", PROPERTY_MEMBER(CPowerUpDischargeableBall, m_BallPlugIn),
-                                           CBallPlugIn::SGetClassInfo()));
+                                           CBallPlugInDischargeableBall::SGetClassInfo()));
     info->AddProperty(NewSequenceProperty("Charger Overlay For Ship",
                                           PROPERTY_MEMBER(CPowerUpDischargeableBall, m_ChargerOverlayForShip)));
     info->AddProperty(new CPointProperty("Ship Overlay Position",
@@ -596,6 +597,12 @@ void CPowerUpDischargeableBall::Activate(CPowerUpActivation& record) {
     if (IsLevelFinished() || plugIn == nullptr)
         return;
     ForEachTargetBall(record, [plugIn](CBallAI* ball) {
+        // A charge of another kind gives way to this one.
+        CBallPlugIn* present = ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo());
+        if (present != nullptr && present->GetClassInfo() != plugIn->GetClassInfo()) {
+            ball->RemovePlugIn(present);
+            delete present;
+        }
         if (auto* copy = dynamic_cast<CBallPlugIn*>(plugIn->Duplicate()))
             ball->AddPlugIn(copy, false, true);
     });

@@ -14,6 +14,8 @@
 // A swept contact with the mover's velocity after the collision response.
 struct CSpriteContact : CPolygonContact {
     CFPoint m_Velocity;
+    // The sprite met, where the asking pass knows it.
+    CSprite* m_Other = nullptr;
 };
 
 class CSpriteList;

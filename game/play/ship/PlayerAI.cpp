@@ -25,6 +25,7 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallEffects.h"
+#include "game/play/DischargeableBall.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
@@ -1097,12 +1098,34 @@ void CPlayerAI::UpdateBombAndRespawn(CSprite* ship) {
     }
 }
 
-// The ball plug-ins that discharge and carry probes are not part of the game yet: no ball answers.
+// Every ball of this ship's player or of nobody releases its charge; the probes that ride on balls are not part of
+// the game yet.
 bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
-    return false;
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return false;
+    bool detonated = false;
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CBallAI* ball = GetBallAI(balls.GetAt(i));
+        if (ball == nullptr || (ball->GetOwner() != m_PlayerIndex && ball->GetOwner() != -1))
+            continue;
+        auto* plugIn =
+            static_cast<CBallPlugInDischargeableBall*>(ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()));
+        if (plugIn != nullptr && plugIn->Detonate())
+            detonated = true;
+    }
+    return detonated;
 }
 void CPlayerAI::LaunchProbes() {}
-void CPlayerAI::ChargeDischargeableBall(CBallAI*) {}
+
+void CPlayerAI::ChargeDischargeableBall(CBallAI* ball) {
+    auto* plugIn = ball != nullptr ? static_cast<CBallPlugInDischargeableBall*>(
+                                         ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()))
+                                   : nullptr;
+    if (plugIn != nullptr)
+        plugIn->Charge();
+}
 
 // A ball touching the ship takes a probe again: the probe power-up runs for this ship and ball, silently.
 void CPlayerAI::ActivateProbeForBall(CSprite* ship, CBallAI* ball) {
@@ -1128,6 +1151,27 @@ void CPlayerAI::DrawChargerOverlay(CSprite* ship, CFrameInterface* target) {
                      ship->m_Position.y + static_cast<float>(charger->m_ShipOverlayPosition.y) + offset.y);
     if (CSequence* sequence = PowerUpSequence(charger->m_ChargerOverlayForShip))
         DrawOverlayFrame(target, sequence, sequence->GetFrameAtTime(), at);
+    // Bolts reach out from the overlay point to the uncharged balls within the charger's reach.
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    const CFPoint from(std::round(at.x), std::round(at.y));
+    const float reach = charger->m_ChargingEffectLength;
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CSprite* ball = balls.GetAt(i);
+        CBallAI* ai = GetBallAI(ball);
+        auto* plugIn = ai != nullptr ? static_cast<CBallPlugInDischargeableBall*>(
+                                           ai->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()))
+                                     : nullptr;
+        if (plugIn == nullptr || plugIn->IsCharged())
+            continue;
+        const float dx = ball->m_Position.x - ship->m_Position.x;
+        const float dy = ball->m_Position.y - ship->m_Position.y;
+        if (dx * dx + dy * dy < reach * reach)
+            DrawElectricityBolt(target, from, ball->m_Position, charger->m_ChargingEffectColor,
+                                static_cast<int>(charger->m_ChargingEffectLines));
+    }
 }
 
 void CPlayerAI::DrawProbeLauncher(CSprite* ship, CFrameInterface* target) {

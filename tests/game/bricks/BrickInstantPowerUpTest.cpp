@@ -76,6 +76,25 @@ TEST_F(BrickInstantPowerUpTest, ABallStayingInsideGetsThePowerUpOnce) {
     EXPECT_EQ(m_Definition->m_BallActivations, 2);
 }
 
+TEST_F(BrickInstantPowerUpTest, ABallDeletedInsideTheBrickLeavesNoPointerBehind) {
+    CBrickInstantPowerUp* brick = MakeInstant(5);
+    ASSERT_NE(brick, nullptr);
+    auto* ball = new CBallAI;
+    brick->TakeHit(ball, CFPoint(0.0f, 1.0f));
+    EXPECT_TRUE(brick->IsBallInside(ball));
+    CBasePointerToBeNulledArray* pointers = FindPointerToBeNulledArray(ball);
+    ASSERT_NE(pointers, nullptr);
+    EXPECT_EQ(pointers->GetPointerCount(), 1u);
+    delete ball;
+    // The entry was nulled with the ball: no later ball, wherever it lives, counts as inside.
+    auto* next = new CBallAI;
+    EXPECT_FALSE(brick->IsBallInside(next));
+    brick->UpdateStyleAnimation();
+    EXPECT_EQ(brick->TakeHit(next, CFPoint(0.0f, 1.0f)), kHitCounted);
+    EXPECT_EQ(m_Definition->m_BallActivations, 2);
+    delete next;
+}
+
 TEST_F(BrickInstantPowerUpTest, TheLastUseDestroysTheBrickAndZeroNeverRunsOut) {
     CBrickInstantPowerUp* once = MakeInstant(1);
     ASSERT_NE(once, nullptr);

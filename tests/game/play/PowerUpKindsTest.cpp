@@ -10,8 +10,11 @@
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/DischargeableBall.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/scenery/ParticleGeneratorInfo.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/game/play/BallTestWorld.h"
 
@@ -40,12 +43,18 @@ void ProvideNamedItems(const std::filesystem::path& file) {
             continue;
         const std::string key = line.substr(0, equals);
         const CJString value(line.substr(equals + 1).c_str());
-        if (key.find("Sequence") != std::string::npos) {
+        if (key.find("Sequence") != std::string::npos || key.find("Dissolve Effect") != std::string::npos ||
+            key.find("Charger Overlay") != std::string::npos) {
             if (GetSequenceList().Find(value) < 0)
                 GetSequenceList().AddObject(new CSequence, value);
         } else if (key.find("Sound") != std::string::npos) {
             if (GetAudioArray().Find(value) < 0)
                 GetAudioArray().AddObject(new CAudioSound, value);
+        } else if (key.find("Particle Gen") != std::string::npos) {
+            // Written with the list's name before the item's.
+            const std::string name = line.substr(line.find('/', equals) + 1);
+            if (GetParticleGeneratorInfoList().Find(name.c_str()) < 0)
+                GetParticleGeneratorInfoList().AddObject(new CParticleGeneratorInfo, CJString(name.c_str()));
         } else if (key.find("Brick to Spawn") != std::string::npos) {
             if (GetBrickStyleSheetArray().Find(value) < 0)
                 GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNearlyIndestructible, value);
@@ -101,14 +110,19 @@ TEST_P(PowerUpKindFileClassTest, EachBundledDefinitionLoadsIntoItsClass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bundled, PowerUpKindFileClassTest,
-    ::testing::Values(KindCase{"Catch", "CPowerUpBallCatcher"}, KindCase{"Expand Ship", "CPowerUpExpandPaddle"},
-                      KindCase{"Extra Ball", "CPowerUpExtraBall"}, KindCase{"Fast Ball", "CPowerUpFast"},
-                      KindCase{"Freeze", "CPowerUpFreeze"}, KindCase{"Nuclear Beam", "CPowerUpNuclearBeam"},
-                      KindCase{"Ship Helper", "CPowerUpShipHelper"},
-                      KindCase{"Ship Specialty", "CPowerUpShipSpecialty"},
-                      KindCase{"Shrink Ship", "CPowerUpShrinkPaddle"}, KindCase{"Slow Ball", "CPowerUpSlow"},
-                      KindCase{"Small Ball", "CPowerUpSmallBall"}, KindCase{"Split Ball", "CPowerUpSplitBall"},
-                      KindCase{"Bonus Points", "CPowerUpBase"}));
+    ::testing::Values(
+        KindCase{"Catch", "CPowerUpBallCatcher"}, KindCase{"Expand Ship", "CPowerUpExpandPaddle"},
+        KindCase{"Extra Ball", "CPowerUpExtraBall"}, KindCase{"Fast Ball", "CPowerUpFast"},
+        KindCase{"Freeze", "CPowerUpFreeze"}, KindCase{"Nuclear Beam", "CPowerUpNuclearBeam"},
+        KindCase{"Ship Helper", "CPowerUpShipHelper"}, KindCase{"Ship Specialty", "CPowerUpShipSpecialty"},
+        KindCase{"Shrink Ship", "CPowerUpShrinkPaddle"}, KindCase{"Slow Ball", "CPowerUpSlow"},
+        KindCase{"Small Ball", "CPowerUpSmallBall"}, KindCase{"Split Ball", "CPowerUpSplitBall"},
+        KindCase{"Bonus Points", "CPowerUpBase"}, KindCase{"Normal Ball", "CPowerUpNormalBall"},
+        KindCase{"Normal Ship", "CPowerUpNormalShip"}, KindCase{"Big Gun", "CPowerUpBigGun"},
+        KindCase{"Safety Bumper", "CPowerUpSaftyBumper"}, KindCase{"Acid Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Fire Ball", "CPowerUpAddPlugInToBall"}, KindCase{"Lightning Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Laser Ball", "CPowerUpAddPlugInToBall"}, KindCase{"Rail Ball", "CPowerUpAddPlugInToBall"},
+        KindCase{"Bomb Ball", "CPowerUpDischargeableBall"}, KindCase{"Blossom Ball", "CPowerUpDischargeableBall"}));
 
 TEST_F(PowerUpKindFilesTest, TheKindsOwnValuesAreRead) {
     auto* slow = dynamic_cast<CPowerUpSlow*>(Load("Slow Ball"));
@@ -336,7 +350,7 @@ TEST_F(PowerUpKindEffectTest, DischargeableBallArmsEveryBallOnceAndEveryShip) {
     CLayeredSprite* other = m_World.AddShip(100.0f, 560.0f, &m_Input, 0);
     CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     auto* definition = new CPowerUpDischargeableBall;
-    definition->m_BallPlugIn = new CBallPlugInType1;
+    definition->m_BallPlugIn = new CBallPlugInBombBall;
     definition->m_DefinitionIndex = 7;
     definition->Activate(CaughtBy(m_Ship));
     definition->Activate(CaughtBy(m_Ship));
