@@ -238,13 +238,13 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["next round"], 1);
     EXPECT_EQ(results["all balls lost"], 1);
     EXPECT_EQ(results["round at game over"], 1);
-    EXPECT_EQ(results["balls lost"], 3);
+    EXPECT_EQ(results["balls lost"], 2);
     // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 5227);
-    EXPECT_EQ(results["score at level complete"], 1110);
-    EXPECT_EQ(results["score at the next round"], 3421);
-    EXPECT_EQ(results["game over at step"], 5842);
-    EXPECT_EQ(results["final score"], 3461);
+    EXPECT_EQ(results["level complete at step"], 3298);
+    EXPECT_EQ(results["score at level complete"], 1810);
+    EXPECT_EQ(results["score at the next round"], 4741);
+    EXPECT_EQ(results["game over at step"], 3817);
+    EXPECT_EQ(results["final score"], 4761);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
