@@ -11,6 +11,12 @@
 #include "engine/object/ClassInfo.h"
 #include "fuzz/ScratchFolder.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickMagnetic.h"
+#include "game/bricks/BrickNHitSide.h"
+#include "game/bricks/BrickNudge.h"
+#include "game/bricks/BrickRail.h"
+#include "game/bricks/BrickShredder.h"
+#include "game/bricks/CanvasStyleSheet.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
@@ -36,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 // A sound that plays nothing.
 class CFuzzSilentSound : public CAudio {
@@ -111,6 +118,39 @@ CClassInfo* const kBrickClasses[] = {
     CExpressionDistanceBetweenPoints::SGetClassInfo(),
     CScriptPositionCalculatedPoint::SGetClassInfo(),
     CScriptPositionAbsolutePoint::SGetClassInfo(),
+    // Bricks that hits move or switch, and the canvas.
+    CBrickMagnetic::SGetClassInfo(),
+    CBrickStyleSheetMagnetic::SGetClassInfo(),
+    CBrickNHitSide::SGetClassInfo(),
+    CBrickStyleSheetNHitSide::SGetClassInfo(),
+    CBrickNudge::SGetClassInfo(),
+    CBrickStyleSheetNudge::SGetClassInfo(),
+    CBrickOnOff::SGetClassInfo(),
+    CBrickStyleSheetOnOff::SGetClassInfo(),
+    CBrickRail::SGetClassInfo(),
+    CBrickStyleSheetRail::SGetClassInfo(),
+    CBrickShredder::SGetClassInfo(),
+    CBrickStyleSheetShredder::SGetClassInfo(),
+    CBrickSlayer::SGetClassInfo(),
+    CBrickStyleSheetSlayer::SGetClassInfo(),
+    CCanvasStyleSheet::SGetClassInfo(),
+    CCanvasInstanceData::SGetClassInfo(),
+};
+
+// A style sheet of each brick kind above, so that a brick read from the input finds one of its own class.
+const char* const kKindStyleSheets[][2] = {
+    {"Magnet", "CBrickStyleSheetMagnetic\r\n{\r\n\tMagnetic Group Name=North\r\n}\r\n"},
+    {"Three Hit", "CBrickStyleSheetNHitSide\r\n{\r\n\tHit Image=Array\r\n\t{\r\n\t\tItem Count=2\r\n"
+                  "\t\tHit Image=!None\r\n\t\tHit Image=!None\r\n\t}\r\n"
+                  "\tTop=Nearly Indestructible Edge\r\n}\r\n"},
+    {"Nudge", "CBrickStyleSheetNudge\r\n{\r\n\tMovement=12,-7\r\n}\r\n"},
+    {"Detonator", "CBrickStyleSheetOnOff\r\n{\r\n\tX Radius=48\r\n\tY Radius=27\r\n\tDelay=0\r\n}\r\n"},
+    {"Rail", "CBrickStyleSheetRail\r\n{\r\n\tMove Direction=Move By Side Hit\r\n}\r\n"},
+    {"Shredder", "CBrickStyleSheetShredder\r\n{\r\n}\r\n"},
+    {"Slayer", "CBrickStyleSheetSlayer\r\n{\r\n}\r\n"},
+    {"Canvas", "CBrickStyleSheetNormal\r\n{\r\n\tPlug Ins List=Array\r\n\t{\r\n"
+               "\t\tPlug Ins=CCanvasStyleSheet\r\n\t\t{\r\n\t\t\tTransparent Canvas=1\r\n\t\t}\r\n"
+               "\t}\r\n}\r\n"},
 };
 
 void PutFile(const std::filesystem::path& path, const char* text) {
@@ -125,6 +165,9 @@ struct CFuzzWorld {
                 "CBrickStyleSheetNormal\r\n{\r\n\tScore=50\r\n}\r\n");
         PutFile(m_Folder / "Resources/Brick Style Sheets/Steel.BrickStyleSheet",
                 "CBrickStyleSheetNearlyIndestructible\r\n{\r\n}\r\n");
+        for (const auto& style : kKindStyleSheets)
+            PutFile(m_Folder / (std::string("Resources/Brick Style Sheets/") + style[0] + ".BrickStyleSheet"),
+                    style[1]);
         SetDataFolder(m_Folder.c_str());
         GetBrickStyleSheetArray();
         GetFileListList().ApplyFolders();
