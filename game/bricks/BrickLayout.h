@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class CBackgroundDefinition;
 class CBlockStream;
 class CBrickBase;
 class CFrame;
@@ -82,6 +83,10 @@ public:
     // Level start (the bodies live with the level list).
     void StartLevel(bool startMusic);
     void RebuildForEditor();
+    // Empties the playfield's four layer lists and makes the background's creatures again (none below the full
+    // detail level); the level's bricks are left as they are.
+    static void RegenerateBackgroundCreatures(int backgroundIndex);
+    static void GenerateBackgroundCreatures(CBackgroundDefinition* definition);
     static void ApplyBackground(CBrickLayout* level, const CColor& colour, int backgroundIndex, bool editing,
                                 bool startMusic);
     const CColor& GetBackgroundColorForCanvas() const;

@@ -123,9 +123,25 @@ void CBrickLayout::ApplyBackground(CBrickLayout* level, const CColor& colour, in
             bricks.Append(sprite);
         }
     }
+    GenerateBackgroundCreatures(definition);
+}
+
+void CBrickLayout::RegenerateBackgroundCreatures(int backgroundIndex) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    for (int i = 0; i < CPlayfield::kLayerListCount; ++i)
+        playfield->GetLayerList(i).DeleteAll();
+    CBackgroundDefinitionList& definitions = GetBackgroundDefinitionList();
+    if (definitions.GetCount() > 0 && backgroundIndex >= 0)
+        GenerateBackgroundCreatures(definitions.GetAt(backgroundIndex));
+}
+
+void CBrickLayout::GenerateBackgroundCreatures(CBackgroundDefinition* definition) {
+    CPlayfield* playfield = GetPlayfield();
     CBrickLayoutServices& services = GetBrickLayoutServices();
     const int detail = services.m_GetBackgroundDetailLevel != nullptr ? services.m_GetBackgroundDetailLevel() : 2;
-    if (detail != 2)
+    if (playfield == nullptr || definition == nullptr || detail != 2)
         return;
     for (CBackgroundSpriteGenerator& generator : definition->m_SpriteGenerators) {
         if (generator.m_Type == nullptr || generator.m_Layer < 0 || generator.m_Layer > 3)

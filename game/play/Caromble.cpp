@@ -704,14 +704,10 @@ bool CCaromble::OnCharacterTyped(int code) {
 void CCaromble::SetBackgroundDetailLevel(int level) {
     m_BackgroundDetailLevel = level;
     WriteIniInt(SettingsFile(), SettingsSection(), "Background Detail Level", level);
-    if (m_Playfield) {
-        if (CBrickLayout* round = m_Playfield->GetCurrentRound()) {
-            for (int i = 0; i < CPlayfield::kLayerListCount; ++i)
-                m_Playfield->GetLayerList(i).DeleteAll();
-            CBrickLayout::ApplyBackground(round, round->GetBackgroundColorForCanvas(), round->m_BackgroundType, false,
-                                          false);
-        }
-    }
+    // Only the creatures change: applying the whole background again would add its every-level bricks twice.
+    if (m_Playfield)
+        if (CBrickLayout* round = m_Playfield->GetCurrentRound())
+            CBrickLayout::RegenerateBackgroundCreatures(round->m_BackgroundType);
     InvalidateScreen();
 }
 

@@ -270,3 +270,19 @@ TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
     // The other levels of the list still load.
     EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
 }
+
+TEST_F(LevelBackgroundTest, ADetailChangeRebuildsOrEmptiesTheCreaturesAndLeavesTheBricks) {
+    CBrickLayout level;
+    level.m_BackgroundType = m_Index;
+    level.AddBrick(NewBrick(100, 50, "Own"));
+    level.StartLevel(false);
+    ASSERT_EQ(Creatures(), 3u);
+    const size_t bricks = m_Playfield->GetBricks().GetCount();
+    s_Detail = 0;
+    CBrickLayout::RegenerateBackgroundCreatures(m_Index);
+    EXPECT_EQ(Creatures(), 0u);
+    s_Detail = 2;
+    CBrickLayout::RegenerateBackgroundCreatures(m_Index);
+    EXPECT_EQ(Creatures(), 3u);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), bricks) << "no every-level brick is added twice";
+}
