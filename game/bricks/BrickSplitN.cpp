@@ -47,6 +47,7 @@ CPolygon2D Rectangle(float left, float top, float right, float bottom) {
     const CFPoint points[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     CPolygon2D polygon;
     polygon.SetPoints(points, 4);
+    polygon.Close();
     return polygon;
 }
 
