@@ -10,7 +10,12 @@
 #include "engine/object/ClassInfo.h"
 #include "fuzz/ScratchFolder.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickChangeArea.h"
+#include "game/bricks/BrickFactory.h"
+#include "game/bricks/BrickSplitN.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/plugins/BrickPlugInChangeBrick.h"
+#include "game/plugins/BrickPlugInCreateBricks.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
@@ -21,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 // A sound that plays nothing.
 class CFuzzSilentSound : public CAudio {
@@ -54,6 +61,16 @@ CClassInfo* const kBrickClasses[] = {
     CBrickStyleSheetNearlyIndestructible::SGetClassInfo(),
     CBrickPlugInSimultaneous::SGetClassInfo(),
     CBrickPlugInFastForward::SGetClassInfo(),
+    CBrickChangeArea::SGetClassInfo(),
+    CBrickConcussion::SGetClassInfo(),
+    CBrickExploder::SGetClassInfo(),
+    CBrickFactory::SGetClassInfo(),
+    CBrickFactoryShutdown::SGetClassInfo(),
+    CBrickSplitN::SGetClassInfo(),
+    CBrickPlugInChangeBrick::SGetClassInfo(),
+    CBrickPlugInChangeNeighborsWhenDestroyed::SGetClassInfo(),
+    CBrickPlugInChangeSelfAfterDelay::SGetClassInfo(),
+    CBrickPlugInCreateBricks::SGetClassInfo(),
 };
 
 void PutFile(const std::filesystem::path& path, const char* text) {
@@ -76,13 +93,16 @@ struct CFuzzWorld {
         GetSequenceList().AddObject(new CSequence, CJString("!None"));
         GetAudioArray().Declare("Audio", "Audio", 0);
         GetAudioArray().GetCount();
+        GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Brick Change"));
         GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Pop Brick"));
         GetBrickStyleSheetArray().GetAt(0);
         GetBrickStyleSheetArray().GetAt(1);
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("brick-fuzz-data").GetPath());
+    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
+    std::filesystem::path m_Folder =
+        std::filesystem::path(CFuzzScratchFile("brick-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

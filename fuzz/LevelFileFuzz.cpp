@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 class CLevelFuzzSound : public CAudio {
 public:
@@ -74,6 +76,7 @@ struct CLevelFuzzWorld {
         GetSequenceList().AddObject(new CSequence, CJString("!None"));
         GetAudioArray().Declare("Audio", "Audio", 0);
         GetAudioArray().GetCount();
+        GetAudioArray().AddObject(new CLevelFuzzSound, CJString("Brick Change"));
         GetAudioArray().AddObject(new CLevelFuzzSound, CJString("Pop Brick"));
         for (int i = 0; i < 3; ++i)
             GetBrickStyleSheetArray().GetAt(i);
@@ -88,7 +91,9 @@ struct CLevelFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("level-fuzz-data").GetPath());
+    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
+    std::filesystem::path m_Folder =
+        std::filesystem::path(CFuzzScratchFile("level-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -179,8 +179,10 @@ void CBrickFactory::GenerateBrick() {
     m_Product = copy;
     ComputeExitMovement();
     m_Generating = true;
-    if (CSpriteLayer* layer = ShowStyleSequence(style != nullptr ? style->m_GenerateSequence : 0))
-        layer->SetAnimationPosition(0.0f);
+    // A style without a generating animation keeps showing its own.
+    if (style != nullptr && SequenceAt(style->m_GenerateSequence) != nullptr)
+        if (CSpriteLayer* layer = ShowStyleSequence(style->m_GenerateSequence))
+            layer->SetAnimationPosition(0.0f);
 }
 
 void CBrickFactory::ComputeExitMovement() {

@@ -38,7 +38,7 @@ void RegisterStyleSheet() {
     info->AddProperty(new CParticleGeneratorListProperty("Particles/Break Particle Gen",
                                                          PROPERTY_MEMBER(C, m_BreakParticleGenerator)));
     info->AddProperty(new CPropertyArrayProperty(
-        "Children", PROPERTY_ARRAY_MEMBER(C, m_ChildSplitList), true,
+        "Split Into/Children", PROPERTY_ARRAY_MEMBER(C, m_ChildSplitList), true,
         new CPObjectProperty("Child to Spawn", 0, sizeof(CObject*), 0, CBrickSplitNChild::SGetClassInfo()),
         kPropertyNormal, nullptr));
 }

@@ -291,9 +291,10 @@ TEST_F(BrickChangeAndBlastTest, CreateBricksPacesItsCopiesAndTurnsThem) {
         owner->GetPlugIns().AddPlugIn(plugIn);
         Step(c.frames);
         EXPECT_EQ(m_Playfield->GetBricks().GetCount() - 1, c.created) << c.number << " " << c.frames;
-        if (c.created > 0)
+        if (c.created > 0) {
             EXPECT_NEAR(GetBrickOfSprite(m_Playfield->GetBricks().GetAt(0))->GetRotation(), 1.5707964f, 1e-5f)
                 << "an absolute angle of 0 turns the copy by a quarter turn";
+        }
     }
 }
 
@@ -410,8 +411,9 @@ TEST_F(BrickChangeAndBlastTest, AnExploderBlastsItsEllipseAfterItsDelay) {
             Step();
         }
         EXPECT_EQ(Gone(other), c.destroyed) << c.style << " " << c.missingStyle << " " << c.dx << "," << c.dy;
-        if (c.destroyed && other)
+        if (c.destroyed && other) {
             EXPECT_EQ(GetBrickOfSprite(other)->m_PlayerIndex, 2);
+        }
     }
     float rx = 0.0f, ry = 0.0f, delay = 0.0f;
     auto* quick = static_cast<CBrickExploder*>(MakeBrick("Quick Exploder", 100.0f, 100.0f));
