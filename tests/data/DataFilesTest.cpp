@@ -20,12 +20,16 @@
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/SkinThemeList.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
 #include "game/play/GeneralObjectArray.h"
+#include "game/play/LayeredSprite.h"
+#include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
@@ -250,6 +254,7 @@ TEST_F(DataFiles, TheSoundsAndMusicThatTheGameAsksForByNameExist) {
                                  "Recall.wav",
                                  "Default Spark.wav",
                                  "Pop Brick.wav",
+                                 "Brick Change.wav",
                                  "Completed Game.wav",
                                  "Multiplayer/Ball Change Possession.ogg"};
     for (const char* name : audio) {
@@ -360,7 +365,8 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
         EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
     }
     for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
-                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall"}) {
+                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall",
+                             "Brick Change Type"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/Particle Generators") / (std::string(name) + ".PGen"))) << name;
     }
     // The ship's five collision outlines follow one another in the style-sheet list.
@@ -457,6 +463,62 @@ TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFi
         return;
     }
     ADD_FAILURE() << "data/Local.txt lacks these texts:\n" << completed.substr(original.size());
+}
+
+// The chain-reaction round of the showcase, played with its own data: one exploder sets off the whole row of
+// them, and breaking the brick that carries the neighbour change turns its orange row yellow, ring after ring.
+TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
+    const int round = GetRoundList().Find("Showcase/Round 04 Chain Reaction");
+    ASSERT_GE(round, 0);
+    CBrickLayout* layout = GetRoundList().GetAt(round);
+    ASSERT_NE(layout, nullptr);
+    CPlayfield playfield;
+    CSpriteList& bricks = playfield.GetBricks();
+    for (int i = 0; i < layout->GetBrickCount(); ++i) {
+        auto* copy = static_cast<CBrickBase*>(layout->GetBrick(i)->Duplicate());
+        auto* sprite = new CLayeredSprite;
+        copy->AttachSprite(sprite);
+        copy->m_RunsWhileHalted = true;
+        bricks.Append(sprite);
+    }
+    const int exploderStyle = GetBrickStyleSheetArray().Find("Exploder");
+    const int orange = GetBrickStyleSheetArray().Find("Orange");
+    const int yellow = GetBrickStyleSheetArray().Find("Yellow");
+    auto count = [&](int style, float y) {
+        int n = 0;
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CSprite* sprite = bricks.GetAt(i);
+            CBrickBase* brick = GetBrickOfSprite(sprite);
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style &&
+                (y < 0.0f || sprite->m_Position.y == y))
+                ++n;
+        }
+        return n;
+    };
+    auto first = [&](int style) -> CBrickBase* {
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            if (CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i)); brick != nullptr && !brick->IsDead() &&
+                                                                         brick->GetStyleSheetIndex() == style)
+                return brick;
+        return nullptr;
+    };
+    bricks.UpdateAll();
+    EXPECT_EQ(count(exploderStyle, -1.0f), 8);
+    first(exploderStyle)->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 60; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(count(exploderStyle, -1.0f), 0) << "one exploder set off every other";
+
+    const float waveRow = 72.0f + 24.0f * 12.0f;
+    EXPECT_EQ(count(orange, waveRow), 11);
+    CBrickBase* trigger = first(GetBrickStyleSheetArray().Find("Cyan"));
+    ASSERT_NE(trigger, nullptr);
+    trigger->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 60; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(count(orange, waveRow), 0);
+    EXPECT_EQ(count(yellow, waveRow), 11) << "the wave went both ways along the row";
+    bricks.DeleteAll();
 }
 
 } // namespace
