@@ -45,6 +45,23 @@ const CCodeTableRow kZOrderRows[] = {{CBrickPlugInCreateBricks::kCreateInBack, "
                                      {CBrickPlugInCreateBricks::kCreateInFront, "Create In Front", nullptr},
                                      {0, nullptr, nullptr}};
 
+// The owner's script variables (the brick's dynamic object property of class "CLocalVariables") copied onto the
+// new brick; nothing while no such property is registered or the owner has none.
+void CopyLocalVariablesOnto(CBrickBase* from, CBrickBase* to) {
+    CDynamicPropertyRegistry* registry = from->GetClassInfo()->GetDynamicPropertyRegistry();
+    if (registry == nullptr)
+        return;
+    for (int i = 0, n = registry->GetCount(); i < n; ++i) {
+        auto* property = dynamic_cast<CPObjectProperty*>(registry->GetPropertyAt(i));
+        if (property == nullptr || property->GetBaseClass() == nullptr ||
+            CJString(property->GetBaseClass()->GetName()).CompareNoCase(CJString("CLocalVariables")) != 0)
+            continue;
+        if (CObject* variables = property->GetDynamicObject(from))
+            property->SetDynamicObject(to, variables->Duplicate());
+        return;
+    }
+}
+
 void StoreCreateStyle(CObject* object, int32_t style) {
     static_cast<CBrickPlugInCreateBricks*>(object)->SetCreateStyle(style);
 }
@@ -257,6 +274,8 @@ void CBrickPlugInCreateBricks::CreateOneBrick() {
     auto* sprite = new CLayeredSprite;
     if (m_pNameSuffix != nullptr)
         copy->m_Name += EvaluateText(m_pNameSuffix);
+    if (m_CopyLocalVariables)
+        CopyLocalVariablesOnto(owner, copy);
     sprite->m_Position = ownerSprite->m_Position;
     sprite->m_X = ownerSprite->m_X;
     sprite->m_Y = ownerSprite->m_Y;
