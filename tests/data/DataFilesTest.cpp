@@ -521,4 +521,60 @@ TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
     bricks.DeleteAll();
 }
 
+// The factory round of the showcase with its own data: a hit makes a factory produce a brick that slides out
+// below it, the shutdown switch destroys both factories, a splitter falls apart into its four fragments and the
+// spawner makes its first brick two seconds in.
+TEST_F(DataFiles, TheFactoryRoundProducesShutsDownSplitsAndSpawns) {
+    const int round = GetRoundList().Find("Showcase/Round 05 Factory Floor");
+    ASSERT_GE(round, 0);
+    CBrickLayout* layout = GetRoundList().GetAt(round);
+    ASSERT_NE(layout, nullptr);
+    CPlayfield playfield;
+    CSpriteList& bricks = playfield.GetBricks();
+    for (int i = 0; i < layout->GetBrickCount(); ++i) {
+        auto* copy = static_cast<CBrickBase*>(layout->GetBrick(i)->Duplicate());
+        auto* sprite = new CLayeredSprite;
+        copy->AttachSprite(sprite);
+        copy->m_RunsWhileHalted = true;
+        bricks.Append(sprite);
+    }
+    auto all = [&](int style) {
+        std::vector<CBrickBase*> found;
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            if (CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i)); brick != nullptr && !brick->IsDead() &&
+                                                                         brick->GetStyleSheetIndex() == style)
+                found.push_back(brick);
+        return found;
+    };
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const std::vector<CBrickBase*> factories = all(styles.Find("Factory"));
+    ASSERT_EQ(factories.size(), 2u);
+    const size_t greens = all(styles.Find("Green")).size();
+    const float factoryY = factories[0]->GetSprite()->m_Position.y;
+    EXPECT_EQ(factories[0]->TakeHit(nullptr, CFPoint(0.0f, 1.0f)), kHitCounted);
+    for (int frame = 0; frame < 10; ++frame)
+        bricks.UpdateAll();
+    const std::vector<CBrickBase*> products = all(styles.Find("Green"));
+    ASSERT_EQ(products.size(), greens + 1);
+    EXPECT_FLOAT_EQ(products[0]->GetSprite()->m_Position.y, factoryY + 24.0f) << "slid out below its factory";
+
+    const std::vector<CBrickBase*> splitters = all(styles.Find("Splitter"));
+    ASSERT_EQ(splitters.size(), 3u);
+    splitters[0]->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 30; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(all(styles.Find("Splitter")).size(), 2u);
+    EXPECT_EQ(all(styles.Find("Fragment")).size(), 4u);
+
+    all(styles.Find("Factory Shutdown"))[0]->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 120; ++frame)
+        bricks.UpdateAll();
+    EXPECT_TRUE(all(styles.Find("Factory")).empty());
+    EXPECT_TRUE(all(styles.Find("Factory Shutdown")).empty());
+    std::vector<CBrickBase*> spawned = all(styles.Find("Yellow"));
+    ASSERT_EQ(spawned.size(), 1u) << "the spawner's first brick, two seconds in";
+    EXPECT_STREQ(spawned[0]->m_Name.GetText(), "Spawn1");
+    bricks.DeleteAll();
+}
+
 } // namespace
