@@ -250,7 +250,8 @@ void CBrickPlugInChangeBrick::Update(CPlugInUpdateInfo* info) {
 
 void CBrickPlugInChangeBrick::QueryFreezeBrick(bool* freeze) {
     CBrickBase* brick = GetOwnerBrick();
-    if (!m_ChangeAsap || brick == nullptr)
+    // A brick destroyed in this frame still runs its last update: it is not brought back as a new one.
+    if (!m_ChangeAsap || brick == nullptr || brick->IsDead())
         return;
     CPlayfield* playfield = GetPlayfield();
     CSprite* sprite = brick->GetSprite();
@@ -350,7 +351,7 @@ void CBrickPlugInChangeSelfAfterDelay::Update(CPlugInUpdateInfo*) {
 
 void CBrickPlugInChangeSelfAfterDelay::QueryFreezeBrick(bool* freeze) {
     CBrickBase* brick = GetOwnerBrick();
-    if (m_UpdatesUntilChange > 0 || brick == nullptr)
+    if (m_UpdatesUntilChange > 0 || brick == nullptr || brick->IsDead())
         return;
     if (m_ChangeToStyle == 0) {
         // Without a style only a star-fish carrier changes (into whatever the list's first entry makes).

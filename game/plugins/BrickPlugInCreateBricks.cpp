@@ -265,8 +265,8 @@ void CBrickPlugInCreateBricks::CreateOneBrick() {
     CBrickBase* owner = GetOwnerBrick();
     CSprite* ownerSprite = owner != nullptr ? owner->GetSprite() : nullptr;
     CPlayfield* playfield = GetPlayfield();
-    if (m_Style == 0 || m_pTemplate == nullptr || ownerSprite == nullptr || playfield == nullptr ||
-        !HasRoomForCreatedBrick())
+    if (m_Style == 0 || m_pTemplate == nullptr || ownerSprite == nullptr || ownerSprite->IsDead() ||
+        playfield == nullptr || !HasRoomForCreatedBrick())
         return;
     auto* copy = dynamic_cast<CBrickBase*>(m_pTemplate->Duplicate());
     if (copy == nullptr)

@@ -214,6 +214,19 @@ TEST_F(BrickChangeAndBlastTest, AStyleThatCannotMakeABrickKeepsTheOldBrick) {
     delete outside;
 }
 
+TEST_F(BrickChangeAndBlastTest, ABrickDestroyedWhileAChangeIsDueIsNotBroughtBack) {
+    CBrickBase* brick = MakeRunningBrick("A", 300.0f, 200.0f);
+    brick->GetPlugIns().AddPlugIn(CreateChangeBrickPlugIn(0.0f, StyleIndex("B"), true, false, 0, 0, 0));
+    CBrickBase* area = MakeRunningBrick("A", 200.0f, 200.0f);
+    area->GetPlugIns().AddPlugIn(CreateChangeSelfAfterDelay(0.0f, StyleIndex("B")));
+    brick->Destroy(CBrickHitterRecord{});
+    area->Destroy(CBrickHitterRecord{});
+    Step();
+    EXPECT_EQ(BrickAt(300.0f, 200.0f), nullptr);
+    EXPECT_EQ(BrickAt(200.0f, 200.0f), nullptr);
+    EXPECT_EQ(m_Playfield->GetBricks().GetCount(), 0u);
+}
+
 TEST_F(BrickChangeAndBlastTest, ChangeSelfAfterDelayChangesOnItsTenthUpdateOnlyFromTheRootList) {
     CBrickBase* root = MakeRunningBrick("A", 200.0f, 200.0f);
     root->GetPlugIns().AddPlugIn(CreateChangeSelfAfterDelay(10.0f / 60.0f, StyleIndex("B")));
