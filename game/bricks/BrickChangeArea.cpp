@@ -56,8 +56,8 @@ void RegisterStyleSheetChangeArea() {
 
 void RegisterConcussion() {
     CBrickConcussion::SGetClassInfo()->AddProperty(
-        new CFloatProperty("Force Multiplier", "", PROPERTY_MEMBER(CBrickConcussion, m_ForceMultiplier), kPropertyNormal,
-                           1.0f, nullptr, 0.0f, 10.0f, 0.0));
+        new CFloatProperty("Force Multiplier", "", PROPERTY_MEMBER(CBrickConcussion, m_ForceMultiplier),
+                           kPropertyNormal, 1.0f, nullptr, 0.0f, 10.0f, 0.0));
 }
 
 void RegisterStyleSheetConcussion() {
@@ -328,14 +328,10 @@ void CBrickConcussion::DrawEditorOverlay(CBrickEditorDrawInfo* info) {
     const float ry = style->m_YRadius * k;
     const CFPoint c = m_pSprite->m_Position;
     const CColor colour(0, 0, 255, static_cast<uint8_t>(std::min(info->m_OverlayIntensity, 255u)));
-    const CFPoint points[8] = {{c.x + rx, c.y},
-                               {c.x + 0.707f * rx, c.y + 0.707f * ry},
-                               {c.x, c.y + ry},
-                               {c.x - 0.707f * rx, c.y + 0.707f * ry},
-                               {c.x - rx, c.y},
-                               {c.x - 0.707f * rx, c.y - 0.707f * ry},
-                               {c.x, c.y - ry},
-                               {c.x + 0.707f * rx, c.y - 0.707f * ry}};
+    const CFPoint points[8] = {{c.x + rx, c.y}, {c.x + 0.707f * rx, c.y + 0.707f * ry},
+                               {c.x, c.y + ry}, {c.x - 0.707f * rx, c.y + 0.707f * ry},
+                               {c.x - rx, c.y}, {c.x - 0.707f * rx, c.y - 0.707f * ry},
+                               {c.x, c.y - ry}, {c.x + 0.707f * rx, c.y - 0.707f * ry}};
     for (int i = 0; i < 8; ++i) {
         const CFPoint& a = points[i];
         const CFPoint& b = points[(i + 1) % 8];

@@ -60,8 +60,8 @@ void RegisterStyleSheetFactory() {
 
 void RegisterStyleSheetShutdown() {
     CBrickStyleSheetFactoryShutdown::SGetClassInfo()->AddProperty(new CFloatProperty(
-        "Shutdown Delay", "seconds", PROPERTY_MEMBER(CBrickStyleSheetFactoryShutdown, m_ShutdownDelay),
-        kPropertyNormal, 0.1f, nullptr, 0.0f, 0.0f, 0.0));
+        "Shutdown Delay", "seconds", PROPERTY_MEMBER(CBrickStyleSheetFactoryShutdown, m_ShutdownDelay), kPropertyNormal,
+        0.1f, nullptr, 0.0f, 0.0f, 0.0));
 }
 
 // The bounds of a polygon's points, relative to its position; false without points.
@@ -298,7 +298,8 @@ void CBrickFactoryShutdown::ShutDownFactories() {
         CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i));
         if (brick == nullptr || brick == this || brick->IsDead())
             continue;
-        if (!brick->IsKindOf(CBrickFactory::SGetClassInfo()) && !brick->IsKindOf(CBrickFactoryShutdown::SGetClassInfo()))
+        if (!brick->IsKindOf(CBrickFactory::SGetClassInfo()) &&
+            !brick->IsKindOf(CBrickFactoryShutdown::SGetClassInfo()))
             continue;
         brick->m_PlayerIndex = m_PlayerIndex;
         brick->DestroyAfterDelay(delay);

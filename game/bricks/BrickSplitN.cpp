@@ -22,9 +22,10 @@ const CLocalizedString g_SplitterName("Splitter", "The name of the brick kind th
 void RegisterChild() {
     using C = CBrickSplitNChild;
     CClassInfo* info = C::SGetClassInfo();
-    info->AddProperty(new CPObjectProperty("Child Brick", PROPERTY_MEMBER(C, m_pChildBrick), CBrickBase::SGetClassInfo()));
     info->AddProperty(
-        new CFPointProperty("Drift Velocity", PROPERTY_MEMBER(C, m_DriftVelocity), kPropertyNormal, 0.0f, 0.0f, nullptr));
+        new CPObjectProperty("Child Brick", PROPERTY_MEMBER(C, m_pChildBrick), CBrickBase::SGetClassInfo()));
+    info->AddProperty(new CFPointProperty("Drift Velocity", PROPERTY_MEMBER(C, m_DriftVelocity), kPropertyNormal, 0.0f,
+                                          0.0f, nullptr));
 }
 
 void RegisterStyleSheet() {

@@ -49,20 +49,19 @@ void RegisterChangeBrick() {
     info->SetDescription("Change this bricks, and possibly its neighbors, to a new style/type of brick");
     info->AddProperty(new CFloatProperty("Delay Before Change", "second", PROPERTY_MEMBER(C, m_DelayBeforeChange),
                                          kPropertyNormal, 0.0f, nullptr, 0.0f, 0.0f, 0.0));
-    info->AddProperty(new CFloatProperty("Seconds Remaining Before Change", "",
-                                         PROPERTY_MEMBER(C, m_SecondsRemaining), kPropertyHidden, 0.0f, nullptr,
-                                         0.0f, 0.0f, 0.0));
+    info->AddProperty(new CFloatProperty("Seconds Remaining Before Change", "", PROPERTY_MEMBER(C, m_SecondsRemaining),
+                                         kPropertyHidden, 0.0f, nullptr, 0.0f, 0.0f, 0.0));
     info->AddProperty(new CBoolProperty("It Is Time ToChange ASAP", PROPERTY_MEMBER(C, m_ChangeAsap), kPropertyHidden,
                                         false, nullptr));
     info->AddProperty(new CBoolProperty("Delete Self When Done", PROPERTY_MEMBER(C, m_DeleteSelfWhenDone),
                                         kPropertyHidden, false, nullptr));
-    info->AddProperty(new CBoolProperty("Also Change Similar Neighbors", PROPERTY_MEMBER(C, m_AlsoChangeSimilarNeighbors),
-                                        kPropertyNormal, false, nullptr));
+    info->AddProperty(new CBoolProperty("Also Change Similar Neighbors",
+                                        PROPERTY_MEMBER(C, m_AlsoChangeSimilarNeighbors), kPropertyNormal, false,
+                                        nullptr));
     info->AddProperty(StyleProperty("Change To Brick Style", PROPERTY_MEMBER(C, m_ChangeToStyle)));
     info->AddProperty(SoundProperty("Effects/Change Sound", PROPERTY_MEMBER(C, m_ChangeSound)));
-    info->AddProperty(new CParticleGeneratorListProperty("Effects/Change Particle Generator",
-                                                         PROPERTY_MEMBER(C, m_ChangeParticleGenerator),
-                                                         kChangeParticles));
+    info->AddProperty(new CParticleGeneratorListProperty(
+        "Effects/Change Particle Generator", PROPERTY_MEMBER(C, m_ChangeParticleGenerator), kChangeParticles));
     info->AddProperty(EffectProperty("Effects/Change Effect", PROPERTY_MEMBER(C, m_ChangeEffect)));
 }
 
@@ -74,9 +73,8 @@ void RegisterChangeNeighbors() {
     info->AddProperty(StyleProperty("Change From Brick Style", PROPERTY_MEMBER(C, m_ChangeFromStyle)));
     info->GetLastProperty()->SetDescription("A value of !none means to allow any name to change regardless of style");
     info->AddProperty(SoundProperty("Effects/Change Sound", PROPERTY_MEMBER(C, m_ChangeSound)));
-    info->AddProperty(new CParticleGeneratorListProperty("Effects/Change Particle Generator",
-                                                         PROPERTY_MEMBER(C, m_ChangeParticleGenerator),
-                                                         kChangeParticles));
+    info->AddProperty(new CParticleGeneratorListProperty(
+        "Effects/Change Particle Generator", PROPERTY_MEMBER(C, m_ChangeParticleGenerator), kChangeParticles));
     info->AddProperty(EffectProperty("Effects/Change Effect", PROPERTY_MEMBER(C, m_ChangeEffect)));
 }
 
@@ -88,8 +86,7 @@ void RegisterChangeSelf() {
     info->SetDescription("This plug-in is automatically added to a bricks during game play when a Change Area brick "
                          "is destroyed.  It is not design to be manually applied to brick in the level editor.");
     info->AddProperty(new CUintProperty("Updates Until Change", "60ths of a second",
-                                        PROPERTY_MEMBER(C, m_UpdatesUntilChange), kPropertyNormal, 10, nullptr, 0,
-                                        0));
+                                        PROPERTY_MEMBER(C, m_UpdatesUntilChange), kPropertyNormal, 10, nullptr, 0, 0));
     info->AddProperty(StyleProperty("Change To Brick Style", PROPERTY_MEMBER(C, m_ChangeToStyle)));
 }
 
@@ -121,8 +118,7 @@ CBrickStyleSheet* StyleAt(int32_t index) {
 IMPLEMENT_CLASS_INFO(CBrickPlugInChangeBrick, CBrickPlugIn::SGetClassInfo(), 0.0f, false, RegisterChangeBrick);
 IMPLEMENT_CLASS_INFO(CBrickPlugInChangeNeighborsWhenDestroyed, CBrickPlugIn::SGetClassInfo(), 0.0f, false,
                      RegisterChangeNeighbors);
-IMPLEMENT_CLASS_INFO(CBrickPlugInChangeSelfAfterDelay, CBrickPlugIn::SGetClassInfo(), 0.0f, false,
-                     RegisterChangeSelf);
+IMPLEMENT_CLASS_INFO(CBrickPlugInChangeSelfAfterDelay, CBrickPlugIn::SGetClassInfo(), 0.0f, false, RegisterChangeSelf);
 
 bool IsAboutToChange(CBrickBase* brick) {
     if (brick == nullptr)
@@ -190,7 +186,8 @@ void ChangeBricksAround(CBrickBase* brick, int32_t from, float radiusX, float ra
             continue;
         if ((from != 0 && other->GetStyleSheetIndex() != from) || !other->CanBeChanged() || IsAboutToChange(other))
             continue;
-        other->GetPlugIns().AddPlugIn(CreateChangeBrickPlugIn(delay, to, deleteSelf, similar, sound, particles, effect));
+        other->GetPlugIns().AddPlugIn(
+            CreateChangeBrickPlugIn(delay, to, deleteSelf, similar, sound, particles, effect));
         SetAboutToChange(other, true);
     }
 }

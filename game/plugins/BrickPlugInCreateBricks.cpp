@@ -80,9 +80,8 @@ void RegisterTowardsTarget() {
 }
 
 void RegisterTowardsPosition() {
-    CFaceAngleTowardsPosition::SGetClassInfo()->AddProperty(
-        new CFPointProperty("Position", PROPERTY_MEMBER(CFaceAngleTowardsPosition, m_Position), kPropertyNormal,
-                            350.0f, 300.0f, nullptr));
+    CFaceAngleTowardsPosition::SGetClassInfo()->AddProperty(new CFPointProperty(
+        "Position", PROPERTY_MEMBER(CFaceAngleTowardsPosition, m_Position), kPropertyNormal, 350.0f, 300.0f, nullptr));
 }
 
 void RegisterEscalating() {
@@ -113,8 +112,8 @@ void RegisterCreateBricks() {
                                          kPropertyNormal, 1.0f, nullptr, 0.0f, 99999.0f, 0.0));
     info->AddProperty(new CListProperty("Create Brick Style", PROPERTY_MEMBER(C, m_Style), &GetBrickStyleSheetArray(),
                                         kPropertyNormal, nullptr, &StoreCreateStyle));
-    info->AddProperty(new CPObjectProperty("Create Brick Details", PROPERTY_MEMBER(C, m_pTemplate),
-                                           CBrickBase::SGetClassInfo()));
+    info->AddProperty(
+        new CPObjectProperty("Create Brick Details", PROPERTY_MEMBER(C, m_pTemplate), CBrickBase::SGetClassInfo()));
     info->GetLastProperty()->SetOldName("Brick To Create");
     static CCodeTableList s_ZOrders(kZOrderRows);
     info->AddProperty(
@@ -308,8 +307,8 @@ void CBrickPlugInCreateBricks::DrawEditorOverlay(CBrickEditorDrawInfo** info) {
 void CExpressionBricksCreated::Evaluate(const CExpressionContext* context, CVariant* result) {
     CBrickPlugInCreateBricks* plugIn = nullptr;
     if (context != nullptr) {
-        plugIn = static_cast<CBrickPlugInCreateBricks*>(
-            context->FindEnclosing(CBrickPlugInCreateBricks::SGetClassInfo()));
+        plugIn =
+            static_cast<CBrickPlugInCreateBricks*>(context->FindEnclosing(CBrickPlugInCreateBricks::SGetClassInfo()));
         if (plugIn == nullptr && context->m_pOwner != nullptr &&
             context->m_pOwner->IsKindOf(CBrickBase::SGetClassInfo())) {
             auto* brick = static_cast<CBrickBase*>(context->m_pOwner);

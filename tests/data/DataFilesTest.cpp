@@ -496,11 +496,12 @@ TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
         return n;
     };
     auto first = [&](int style) -> CBrickBase* {
-        for (size_t i = 0; i < bricks.GetCount(); ++i)
-            if (CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i)); brick != nullptr && !brick->IsDead() &&
-                                                                         brick->GetStyleSheetIndex() == style)
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i));
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style)
                 return brick;
-        return nullptr;
+        }
+        return static_cast<CBrickBase*>(nullptr);
     };
     bricks.UpdateAll();
     EXPECT_EQ(count(exploderStyle, -1.0f), 8);
@@ -540,10 +541,11 @@ TEST_F(DataFiles, TheFactoryRoundProducesShutsDownSplitsAndSpawns) {
     }
     auto all = [&](int style) {
         std::vector<CBrickBase*> found;
-        for (size_t i = 0; i < bricks.GetCount(); ++i)
-            if (CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i)); brick != nullptr && !brick->IsDead() &&
-                                                                         brick->GetStyleSheetIndex() == style)
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i));
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style)
                 found.push_back(brick);
+        }
         return found;
     };
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();

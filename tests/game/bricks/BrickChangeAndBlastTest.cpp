@@ -290,7 +290,8 @@ TEST_F(BrickChangeAndBlastTest, CreateBricksPacesItsCopiesAndTurnsThem) {
         float interval;
         int frames;
         size_t created;
-    } cases[] = {{3, 1.0f, 1, 1}, {3, 1.0f, 60, 1}, {3, 1.0f, 62, 2}, {3, 1.0f, 125, 3}, {0, 1.0f, 5, 0}, {5, 0.0f, 1, 5}};
+    } cases[] = {{3, 1.0f, 1, 1},   {3, 1.0f, 60, 1}, {3, 1.0f, 62, 2},
+                 {3, 1.0f, 125, 3}, {0, 1.0f, 5, 0},  {5, 0.0f, 1, 5}};
     for (const Case& c : cases) {
         m_Playfield->GetBricks().DeleteAll();
         CBrickBase* owner = MakeRunningBrick("A", 300.0f, 300.0f);
@@ -375,10 +376,10 @@ TEST_F(BrickChangeAndBlastTest, AConcussionWavePushesTheBricksOfItsEllipse) {
         float drift; // total slide along x, in pixels
         float tolerance;
     } cases[] = {
-        {"Concussion", 0.5f, 78.0f, 1.5f},       // next to the centre: about 33.3 x 0.7 / 0.3
-        {"Concussion", 0.0f, 0.0f, 0.0f},        // at the centre: no direction, no push
-        {"Concussion", 50.0f, 38.85f, 0.5f},     // half way: half the force
-        {"Concussion", 101.0f, 0.0f, 0.0f},      // outside
+        {"Concussion", 0.5f, 78.0f, 1.5f},        // next to the centre: about 33.3 x 0.7 / 0.3
+        {"Concussion", 0.0f, 0.0f, 0.0f},         // at the centre: no direction, no push
+        {"Concussion", 50.0f, 38.85f, 0.5f},      // half way: half the force
+        {"Concussion", 101.0f, 0.0f, 0.0f},       // outside
         {"Hard Concussion", 20.0f, 37.33f, 0.5f}, // 10 x 0.8 + 40 x 0.2 = 16
         {"Hard Concussion", 80.0f, 79.33f, 0.5f}, // 10 x 0.2 + 40 x 0.8 = 34: far bricks are pushed harder
     };
@@ -401,10 +402,10 @@ TEST_F(BrickChangeAndBlastTest, AnExploderBlastsItsEllipseAfterItsDelay) {
         float dx, dy;
         bool destroyed;
     } cases[] = {
-        {"Exploder", false, 1.0f, 47.0f, 0.0f, true},  {"Exploder", false, 1.0f, 49.0f, 0.0f, false},
-        {"Exploder", true, 1.0f, 47.5f, 0.0f, true},   {"Exploder", true, 1.0f, 0.0f, 26.5f, true},
-        {"Exploder", true, 1.0f, 48.5f, 0.0f, false},  {"Exploder", true, 1.0f, 0.0f, 27.5f, false},
-        {"Exploder", false, 2.0f, 90.0f, 0.0f, true},  {"Quick Exploder", false, 1.0f, 40.0f, 0.0f, true},
+        {"Exploder", false, 1.0f, 47.0f, 0.0f, true}, {"Exploder", false, 1.0f, 49.0f, 0.0f, false},
+        {"Exploder", true, 1.0f, 47.5f, 0.0f, true},  {"Exploder", true, 1.0f, 0.0f, 26.5f, true},
+        {"Exploder", true, 1.0f, 48.5f, 0.0f, false}, {"Exploder", true, 1.0f, 0.0f, 27.5f, false},
+        {"Exploder", false, 2.0f, 90.0f, 0.0f, true}, {"Quick Exploder", false, 1.0f, 40.0f, 0.0f, true},
     };
     for (const Case& c : cases) {
         m_Playfield->GetBricks().DeleteAll();
