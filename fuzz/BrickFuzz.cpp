@@ -14,12 +14,12 @@
 #include "game/bricks/BrickFactory.h"
 #include "game/bricks/BrickSplitN.h"
 #include "game/bricks/BrickStyleSheet.h"
-#include "game/plugins/BrickPlugInChangeBrick.h"
-#include "game/plugins/BrickPlugInCreateBricks.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/plugins/BrickPlugIn.h"
+#include "game/plugins/BrickPlugInChangeBrick.h"
+#include "game/plugins/BrickPlugInCreateBricks.h"
 
 #include <cstddef>
 #include <cstdint>
