@@ -204,6 +204,10 @@ void CBrickFactory::ComputeExitMovement() {
     GetScale(&scaleX, &scaleY);
     CFPoint movement(d.x * t * scaleX, d.y * t * scaleY);
     movement.Rotate(GetRotation());
+    // A direction that is not a number leaves the copy where it is, as a zero direction does (rather than moving
+    // it to nowhere and keeping the factory busy for ever).
+    if (!std::isfinite(movement.x) || !std::isfinite(movement.y))
+        movement = CFPoint();
     m_MovementLeftOver = movement;
 }
 

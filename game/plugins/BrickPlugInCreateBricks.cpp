@@ -19,12 +19,14 @@
 #include "game/play/SpriteList.h"
 #include "game/script/ExpressionProperty.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kMaxScale = 3.0f;
 const CMultipleFormula<float> kDegreesFormula(57.29578f);
 const CMultipleFormula<float> kPercentFormula(100.0f);
 const CColor kArrowColour(255, 50, 50, 255);
@@ -60,6 +62,10 @@ void CopyLocalVariablesOnto(CBrickBase* from, CBrickBase* to) {
             property->SetDynamicObject(to, variables->Duplicate());
         return;
     }
+}
+
+float EditorScale(float scale) {
+    return std::isfinite(scale) ? std::clamp(scale, 0.0f, kMaxScale) : 1.0f;
 }
 
 void StoreCreateStyle(CObject* object, int32_t style) {
@@ -286,7 +292,8 @@ void CBrickPlugInCreateBricks::CreateOneBrick() {
         float scaleX = 1.0f;
         float scaleY = 1.0f;
         copy->GetScale(&scaleX, &scaleY);
-        copy->SetScale(scaleX * factor, scaleY * factor);
+        // Kept in the editor's range of scales, as a level's own bricks are.
+        copy->SetScale(EditorScale(scaleX * factor), EditorScale(scaleY * factor));
     }
     copy->AttachSprite(sprite);
     copy->m_RunsWhileHalted = playfield->GetLevelState();

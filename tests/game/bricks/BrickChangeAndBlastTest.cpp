@@ -521,6 +521,46 @@ TEST_F(BrickChangeAndBlastTest, AFactoryWhoseProductIsDestroyedIsReadyAtOnceAndO
     EXPECT_EQ(empty->m_Stock, 20u);
 }
 
+TEST_F(BrickChangeAndBlastTest, AFactoryWhoseDirectionLeadsNowhereKeepsItsCopyInPlaceLikeAZeroDirection) {
+    auto* factory = static_cast<CBrickFactory*>(MakeBrick("Factory", 300.0f, 100.0f));
+    factory->SetGenerateStyle(StyleIndex("B"));
+    auto* style = static_cast<CBrickStyleSheetFactory*>(factory->GetStyleSheet());
+    const CFPoint direction = style->m_Direction;
+    for (const CFPoint& broken : {CFPoint(0.0f, 0.0f), CFPoint(std::nanf(""), 1.0f)}) {
+        style->m_Direction = broken;
+        ASSERT_EQ(factory->TakeHit(&m_Ball, CFPoint(0.0f, 1.0f)), kHitCounted);
+        CBrickBase* copy = factory->GetProduct();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(factory->m_MovementLeftOver.x, 0.0f);
+        EXPECT_EQ(factory->m_MovementLeftOver.y, 0.0f);
+        Step();
+        EXPECT_EQ(copy->GetSprite()->m_Position.y, 100.0f) << "the copy stays on the factory";
+        EXPECT_EQ(factory->TakeHit(&m_Ball, CFPoint(0.0f, 1.0f)), kHitNoEffect) << "until it is broken";
+        copy->Destroy(CBrickHitterRecord{});
+        Step();
+        EXPECT_EQ(factory->GetProduct(), nullptr);
+    }
+    style->m_Direction = direction;
+}
+
+TEST_F(BrickChangeAndBlastTest, CreatedBricksKeepToTheEditorsScales) {
+    CBrickBase* owner = MakeRunningBrick("A", 300.0f, 300.0f);
+    auto* plugIn = new CBrickPlugInCreateBricks;
+    plugIn->SetDefaults();
+    plugIn->m_Number = 1;
+    plugIn->SetCreateStyle(StyleIndex("B"));
+    auto* scale = new CEscalatingScale;
+    scale->m_LastScale = 1e30f;
+    delete plugIn->m_pScale;
+    plugIn->m_pScale = scale;
+    owner->GetPlugIns().AddPlugIn(plugIn);
+    Step();
+    float x = 0.0f, y = 0.0f;
+    GetBrickOfSprite(m_Playfield->GetBricks().GetAt(0))->GetScale(&x, &y);
+    EXPECT_EQ(x, 3.0f);
+    EXPECT_EQ(y, 3.0f);
+}
+
 TEST_F(BrickChangeAndBlastTest, AShutdownBrickDestroysEveryFactoryAndShutdownForItsPlayer) {
     CSpritePointer factories[] = {CSpritePointer(MakeBrick("Factory", 100.0f, 100.0f)->GetSprite()),
                                   CSpritePointer(MakeBrick("Factory", 500.0f, 100.0f)->GetSprite()),
