@@ -17,6 +17,9 @@
 #include "game/bricks/BrickRail.h"
 #include "game/bricks/BrickShredder.h"
 #include "game/bricks/CanvasStyleSheet.h"
+#include "game/bricks/BrickChangeArea.h"
+#include "game/bricks/BrickFactory.h"
+#include "game/bricks/BrickSplitN.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
@@ -36,12 +39,15 @@
 #include "game/script/ExpressionGameState.h"
 #include "game/script/LocalVariables.h"
 #include "game/script/ScriptPosition.h"
+#include "game/plugins/BrickPlugInChangeBrick.h"
+#include "game/plugins/BrickPlugInCreateBricks.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 // A sound that plays nothing.
@@ -151,6 +157,16 @@ const char* const kKindStyleSheets[][2] = {
     {"Canvas", "CBrickStyleSheetNormal\r\n{\r\n\tPlug Ins List=Array\r\n\t{\r\n"
                "\t\tPlug Ins=CCanvasStyleSheet\r\n\t\t{\r\n\t\t\tTransparent Canvas=1\r\n\t\t}\r\n"
                "\t}\r\n}\r\n"},
+    CBrickChangeArea::SGetClassInfo(),
+    CBrickConcussion::SGetClassInfo(),
+    CBrickExploder::SGetClassInfo(),
+    CBrickFactory::SGetClassInfo(),
+    CBrickFactoryShutdown::SGetClassInfo(),
+    CBrickSplitN::SGetClassInfo(),
+    CBrickPlugInChangeBrick::SGetClassInfo(),
+    CBrickPlugInChangeNeighborsWhenDestroyed::SGetClassInfo(),
+    CBrickPlugInChangeSelfAfterDelay::SGetClassInfo(),
+    CBrickPlugInCreateBricks::SGetClassInfo(),
 };
 
 void PutFile(const std::filesystem::path& path, const char* text) {
@@ -177,6 +193,7 @@ struct CFuzzWorld {
         GetAudioArray().Declare("Audio", "Audio", 0);
         GetAudioArray().GetCount();
         GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Damage"));
+        GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Brick Change"));
         GetAudioArray().AddObject(new CFuzzSilentSound, CJString("Pop Brick"));
         // What the scripting plug-ins name by default: the printers' font and power-ups to drop.
         GetFontList().AddObject(new CFont, CJString("Fonts/Big White"));
@@ -189,7 +206,9 @@ struct CFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("brick-fuzz-data").GetPath());
+    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
+    std::filesystem::path m_Folder =
+        std::filesystem::path(CFuzzScratchFile("brick-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 class CLevelFuzzSound : public CAudio {
 public:
@@ -76,6 +78,7 @@ struct CLevelFuzzWorld {
         GetSequenceList().AddObject(new CSequence, CJString("!None"));
         GetAudioArray().Declare("Audio", "Audio", 0);
         GetAudioArray().GetCount();
+        GetAudioArray().AddObject(new CLevelFuzzSound, CJString("Brick Change"));
         GetAudioArray().AddObject(new CLevelFuzzSound, CJString("Pop Brick"));
         for (int i = 0; i < 3; ++i)
             GetBrickStyleSheetArray().GetAt(i);
@@ -90,7 +93,9 @@ struct CLevelFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("level-fuzz-data").GetPath());
+    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
+    std::filesystem::path m_Folder =
+        std::filesystem::path(CFuzzScratchFile("level-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -1026,6 +1026,7 @@ def catalogue():
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
     items.extend(creature_art())
     items.extend(active_brick_art())
+    items.extend(blast_brick_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
     return items
@@ -1176,6 +1177,88 @@ def active_brick_art():
         Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
     ]
     return items
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Bricks that change, create and blast: exploders, concussion waves, change areas, factories with their shutdown
+# switch, splitters and their fragments.
+
+
+def emblem_bomb(glow):
+    def draw(svg, w, h):
+        halo = svg.radial([(0, (255, 230, 150), 0.4 + 0.5 * glow), (1, (255, 90, 20), 0)])
+        svg.add('<circle cx="%g" cy="%g" r="11" fill="%s"/>' % (w / 2, h / 2, halo))
+        svg.add('<circle cx="%g" cy="%g" r="5.5" fill="#1c1c20" stroke="#000000" stroke-width="0.8"/>'
+                % (w / 2, h / 2 + 1))
+        svg.add('<path d="M%g,%g q2,-4 5,-3" fill="none" stroke="#c8a060" stroke-width="1.2"/>'
+                % (w / 2 + 3, h / 2 - 3))
+        svg.add('<circle cx="%g" cy="%g" r="%g" fill="#fff2b0"/>' % (w / 2 + 8, h / 2 - 6, 1.0 + 1.2 * glow))
+    return draw
+
+
+def emblem_rings(phase):
+    def draw(svg, w, h):
+        for i in range(3):
+            r = 3 + ((i * 4 + phase * 4) % 12)
+            svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="#e8f4ff" stroke-opacity="%g" '
+                    'stroke-width="1.2"/>' % (w / 2, h / 2, r * 1.4, r * 0.8, max(0.0, 0.9 - r / 15.0)))
+    return draw
+
+
+def emblem_gear(turn):
+    def draw(svg, w, h):
+        cx, cy = w / 2, h / 2
+        teeth = []
+        for i in range(16):
+            a = (i / 16.0 + turn / 8.0) * 2 * math.pi
+            r = 8 if i % 2 == 0 else 6
+            teeth.append("%.2f,%.2f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+        svg.add('<polygon points="%s" fill="#c8ccd4" stroke="#30343c" stroke-width="0.8"/>' % " ".join(teeth))
+        svg.add('<circle cx="%g" cy="%g" r="2.5" fill="#30343c"/>' % (cx, cy))
+    return draw
+
+
+def emblem_switch(svg, w, h):
+    svg.add('<rect x="%g" y="%g" width="16" height="10" rx="5" fill="#202020" stroke="#f0d040" stroke-width="1.2"/>'
+            % (w / 2 - 8, h / 2 - 5))
+    svg.add('<circle cx="%g" cy="%g" r="3.5" fill="#ff4030"/>' % (w / 2 - 3, h / 2))
+
+
+def emblem_crack_lines(opening):
+    def draw(svg, w, h):
+        gap = 0.5 + 2.5 * opening
+        svg.add('<path d="M%g,2 L%g,%g L%g,%g L%g,%g" fill="none" stroke="#0c1410" stroke-width="%g"/>'
+                % (w / 2, w / 2 - 2, h / 2 - 3, w / 2 + 2, h / 2 + 3, w / 2, h - 2, gap))
+        svg.add('<path d="M2,%g H%g" fill="none" stroke="#0c1410" stroke-width="%g"/>' % (h / 2, w - 2, gap * 0.8))
+    return draw
+
+
+def draw_fragment(svg, base):
+    w, h = 20, 12
+    body = svg.linear([(0, lighten(base, 0.45), 1), (1, darken(base, 0.4), 1)])
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="2" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (w - 1, h - 1, body, rgb(darken(base, 0.6))))
+
+
+def blast_brick_art():
+    change = (70, 150, 90)
+    return [
+        Sequence("Bricks/Exploder", BRICK_W, BRICK_H, frames_of(8, lambda svg, t: draw_brick(
+            svg, (150, 60, 40), emblem_bomb(0.5 + 0.5 * math.sin(t * 2 * math.pi)))), fps=10),
+        Sequence("Bricks/Concussion", BRICK_W, BRICK_H, frames_of(8, lambda svg, t: draw_brick(
+            svg, (60, 90, 150), emblem_rings(t))), fps=12),
+        Sequence("Bricks/Change Area", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, change, emblem_rings(0.3))]),
+        Sequence("Bricks/Change Area Overlay", BRICK_W, BRICK_H, frames_of(8, lambda svg, t: emblem_rings(t)(
+            svg, BRICK_W, BRICK_H)), fps=12),
+        Sequence("Bricks/Factory", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (110, 110, 120), emblem_gear(0))]),
+        Sequence("Bricks/Factory Generate", BRICK_W, BRICK_H, frames_of(8, lambda svg, t: draw_brick(
+            svg, (150, 130, 90), emblem_gear(t))), fps=16),
+        Sequence("Bricks/Factory Shutdown", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (90, 80, 30), emblem_switch)]),
+        Sequence("Bricks/Splitter", BRICK_W, BRICK_H, [lambda svg: draw_brick(svg, (80, 160, 110), emblem_crack_lines(0))]),
+        Sequence("Bricks/Splitter Splitting", BRICK_W, BRICK_H, frames_of(6, lambda svg, t: draw_brick(
+            svg, (80, 160, 110), emblem_crack_lines(t))), fps=15),
+        Sequence("Bricks/Fragment", 20, 12, [lambda svg: draw_fragment(svg, (80, 160, 110))]),
+    ]
 
 
 # --------------------------------------------------------------------------------------------------------------

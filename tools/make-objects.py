@@ -1555,6 +1555,128 @@ def showcase_ball_powers():
 
 
 SHOWCASE.append(showcase_ball_powers)
+# Showcase: bricks that change, create and blast (exploders, concussion waves, change areas, neighbour waves,
+# factories with their shutdown brick, splitters and a brick that creates bricks), with their style sheets.
+
+
+def blast_brick_styles(data):
+    def style(file, cls, name, description, sequence, score, *extra, particles="Brick Break Orange",
+              sound="Pop Brick.wav"):
+        props = [("Name", name), ("Description", description), ("Editor Button Sequence", sequence),
+                 ("Score", score), ("Primary Sequence", sequence), ("Destroyed Seq", "Effects/Brick Burst"),
+                 ("Destroyed Sound", audio(sound)), ("Particles/Break Particle Gen", particles)]
+        write(data, "Brick Style Sheets/%s.BrickStyleSheet" % file, Obj(cls, *(props + list(extra))))
+
+    style("Exploder", "CBrickStyleSheetExploder", "Exploder",
+          "Blows up everything next to it a moment after it breaks: other exploders go off in turn.",
+          "Bricks/Exploder", 30, ("Explosion X Radius", 48.0), ("Explosion Y Radius", 27.0),
+          ("Explosion Delay", 0.1), sound="Explosion.wav")
+    style("Concussion", "CBrickStyleSheetConcussion", "Concussion Wave Brick",
+          "Its breaking sends a shock wave that shoves the bricks around it away.", "Bricks/Concussion", 30,
+          ("Concussion X Radius", 100.0), ("Concussion Y Radius", 70.0), ("Force at Wave Center", 33.3),
+          ("Force at Wave Edge", 4.0), particles="Brick Break Blue", sound="Explosion.wav")
+    style("Change Area", "CBrickStyleSheetChangeArea", "Change Area",
+          "Breaking it turns the bricks around it into the bricks it shows, the nearest first.",
+          "Bricks/Change Area", 30, ("Delay", 0.4), ("Change X Radius", 90.0), ("Change Y Radius", 60.0),
+          ("Overlay Sequence", "Bricks/Change Area Overlay"), particles="Brick Break Green")
+    style("Factory", "CBrickStyleSheetFactory", "Factory",
+          "Every hit makes a new brick that slides out below it, until its stock runs out.", "Bricks/Factory", 40,
+          ("Generate Sound", audio("Brick Placed.WAV")), ("Direction", "0,1"),
+          ("Generate Seq", "Bricks/Factory Generate"), particles="Brick Break White", sound="Explosion.wav")
+    style("Factory Shutdown", "CBrickStyleSheetFactoryShutdown", "Factory Shutdown",
+          "Break it and every factory of the level shuts down for good.", "Bricks/Factory Shutdown", 50,
+          ("Shutdown Delay", 0.3), particles="Brick Break White", sound="Explosion.wav")
+    style("Fragment", "CBrickStyleSheetNormal", "Fragment", "A piece of a splitter: one hit breaks it.",
+          "Bricks/Fragment", 5, ("Collision Poly", rect_polygon(9.75, -5.5, 5.5)),
+          ("Grid Polygon", rect_polygon(10.0, -6.0, 6.0)), particles="Brick Break Green")
+    fragment = [Obj("CBrickSplitNChild", ("Child Brick", Obj(
+        "CBrickNormal", ("Debug/Brick Position", "%s,%s" % (fmt(float(dx)), fmt(float(dy)))),
+        ("Debug/Style Sheet", "Fragment"))), ("Drift Velocity", "%s,%s" % (fmt(float(vx)), fmt(float(vy)))))
+        for dx, dy, vx, vy in ((-10, -6, -3, -1), (10, -6, 3, -1), (-10, 6, -3, 1), (10, 6, 3, 1))]
+    write(data, "Brick Style Sheets/Splitter.BrickStyleSheet", Obj(
+        "CBrickStyleSheetSplitN", ("Name", "Splitter"),
+        ("Description", "It cracks open when hit and falls apart into four fragments that scatter."),
+        ("Editor Button Sequence", "Bricks/Splitter"), ("Score", 20),
+        ("Collision Poly", rect_polygon(19.75, -11.0, 11.0)), ("Grid Polygon", rect_polygon(20.0, -12.0, 12.0)),
+        ("Primary Sequence", "Bricks/Splitter"), ("Splitting Seq", "Bricks/Splitter Splitting"),
+        ("Split Sound", audio("Brick Break.wav")), ("Particles/Break Particle Gen", "Brick Break Green"),
+        ("Children", ObjArray("Child to Spawn", fragment))))
+    # The particles of a brick that changes its style (the change plug-ins name them by default, by a longer path
+    # whose file name finds this one).
+    write(data, "Particle Generators/Brick Change Type.PGen", Obj(
+        "CParticleGeneratorInfo", ("Particles", 8), ("Velocity", 60.0),
+        ("Particle Types", spark_types("Green Spark", "White Spark")), ("Fraction Of Life Spent Fading Out", 0.5)))
+
+
+def change_plugins(*plugins):
+    return ("PlugIns", Obj("CBrickPlugInSimultaneous", ("Simultaneous PlugIns", ObjArray(
+        "Simultaneous PlugIn", list(plugins)))))
+
+
+def showcase_chain_reactions():
+    chain = []
+    # A purple row that turns green from its left end, one brick a tenth of a second after the other, 4 s in.
+    chain.append(placed("CBrickNormal", "Purple", 3, 0, change_plugins(Obj(
+        "CBrickPlugInChangeBrick", ("Delay Before Change", 4.0), ("Also Change Similar Neighbors", True),
+        ("Change To Brick Style", "Green")))))
+    for column in range(4, 11):
+        chain.append(brick("p", column, 0))
+    # Three rows with a core of exploders: one hit and they go off one after the other.
+    for column in range(1, 13):
+        chain.append(brick("r", column, 2))
+        chain.append(placed("CBrickExploder", "Exploder", column, 3) if 3 <= column <= 10 else brick("o", column, 3))
+        chain.append(brick("r", column, 4))
+    # Concussion bricks among yellow ones: their waves shove the bricks around them.
+    for column in range(1, 13):
+        chain.append(placed("CBrickConcussion", "Concussion", column, 6) if column in (3, 10) else brick("y", column, 6))
+        if column not in (6, 7):
+            chain.append(brick("y", column, 7))
+    # A change area that turns the orange bricks around it green.
+    chain.append(placed("CBrickChangeArea", "Change Area", 6, 9, ("Change To Brick Style", "Green")))
+    for column in range(3, 11):
+        for row in (8, 9, 10):
+            if (column, row) != (6, 9):
+                chain.append(brick("o", column, row))
+    # A neighbour wave: breaking the cyan brick turns the orange row beside it yellow, ring after ring.
+    for column in range(1, 13):
+        if column == 6:
+            chain.append(placed("CBrickNormal", "Cyan", column, 12, change_plugins(Obj(
+                "CBrickPlugInChangeNeighborsWhenDestroyed", ("Change To Brick Style", "Yellow"),
+                ("Change From Brick Style", "Orange")))))
+        else:
+            chain.append(brick("o", column, 12))
+
+    factory = []
+    for column in (2, 11):
+        factory.append(placed("CBrickFactory", "Factory", column, 1, ("Generate Brick Style", "Green"),
+                              ("Generate Brick Details", Obj("CBrickNormal", ("Debug/Style Sheet", "Green"))),
+                              ("Number of bricks to generate", 6)))
+    factory.append(placed("CBrickFactoryShutdown", "Factory Shutdown", 6, 0))
+    factory.append(placed("CBrickFactoryShutdown", "Factory Shutdown", 7, 0))
+    for column in range(4, 10):
+        factory.append(brick("s", column, 1))
+    for column in (3, 6, 9):
+        factory.append(placed("CBrickSplitN", "Splitter", column, 5))
+    for column in (1, 2, 4, 5, 7, 8, 10, 11, 12):
+        factory.append(brick("c", column, 5))
+    # A brick that makes three more, each larger than the one before, numbered "Spawn1" to "Spawn3".
+    factory.append(placed("CBrickNormal", "Normal", 6, 8, ("Name", "Spawner"), change_plugins(Obj(
+        "CBrickPlugInCreateBricks", ("Number Of Bricks To Create", 3), ("Delay Before First Creation", 2.0),
+        ("Delay Between Each Creation", 6.0), ("Create Brick Style", "Yellow"),
+        ("Create Brick Details", Obj("CBrickNormal", ("Name", "Spawn"), ("Debug/Style Sheet", "Yellow"))),
+        ("Z Order", "Create In Front"),
+        ("Scale", Obj("CEscalatingScale", ("First Scale", 0.4), ("Last Scale", 1.0))),
+        ("Name Suffix", Obj("CExpressionBricksCreated"))))))
+    for column in range(2, 12):
+        if column != 6:
+            factory.append(brick("b", column, 8))
+    return [
+        ("Chain Blast", "Ember", "Set off the exploders, shake the rows and watch the colours change.", chain),
+        ("Factory Floor", "Grid", "Factories keep making bricks: break the shutdown switches to stop them.", factory),
+    ]
+
+
+SHOWCASE.append(showcase_chain_reactions)
 
 
 def main(argv):
@@ -1578,6 +1700,7 @@ def main(argv):
     tutorials(data)
     active_brick_styles(data)
     canvas_styles(data)
+    blast_brick_styles(data)
     showcase(data)
     return 0
 

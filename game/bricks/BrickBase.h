@@ -248,6 +248,11 @@ void DestroyBricksInEllipse(CSprite* centre, float radiusX, float radiusY, float
                             CObject* hitter);
 void DestroyBricksInRect(CSprite* sprite, const CIntRect& rect);
 
+// The most bricks the playfield's brick list holds for bricks that data creates during play (copies, factory
+// products, fragments): none is made beyond it, so no level can fill the memory with them.
+constexpr size_t kMaxPlayfieldBricks = 2000;
+bool HasRoomForCreatedBrick();
+
 // Adds one to the current game's "Bricks Destroyed".
 void CountDestroyedBrick();
 

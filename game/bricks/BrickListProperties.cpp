@@ -12,8 +12,8 @@ CVirtualArray* CTutorialListProperty::GetList(const CObject*) const {
 }
 
 CParticleGeneratorListProperty::CParticleGeneratorListProperty(const char* name, size_t offset, size_t size,
-                                                               size_t ignored)
-    : CListPropertyABC(name, offset, size, ignored, kPropertyNormal, nullptr, nullptr, 0) {}
+                                                               size_t ignored, const char* defaultItemName)
+    : CListPropertyABC(name, offset, size, ignored, kPropertyNormal, defaultItemName, nullptr, 0) {}
 
 CVirtualArray* CParticleGeneratorListProperty::GetList(const CObject*) const {
     const CBrickServices& services = GetBrickServices();

@@ -14,7 +14,9 @@ public:
 
 class CParticleGeneratorListProperty : public CListPropertyABC {
 public:
-    CParticleGeneratorListProperty(const char* name, size_t offset, size_t size, size_t ignored);
+    // defaultItemName: static text naming the default generator (none when null).
+    CParticleGeneratorListProperty(const char* name, size_t offset, size_t size, size_t ignored,
+                                   const char* defaultItemName = nullptr);
     CProperty* Clone() const override { return new CParticleGeneratorListProperty(*this); }
     CVirtualArray* GetList(const CObject* object) const override;
 };

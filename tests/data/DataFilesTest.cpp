@@ -27,11 +27,14 @@
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/UILayout.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/PlayScreenTexts.h"
+#include "game/play/LayeredSprite.h"
+#include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
@@ -257,6 +260,7 @@ TEST_F(DataFiles, TheSoundsAndMusicThatTheGameAsksForByNameExist) {
                                  "Recall.wav",
                                  "Default Spark.wav",
                                  "Pop Brick.wav",
+                                 "Brick Change.wav",
                                  "Completed Game.wav",
                                  "Multiplayer/Ball Change Possession.ogg"};
     for (const char* name : audio) {
@@ -454,7 +458,8 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
         EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
     }
     for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
-                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall"}) {
+                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall",
+                             "Brick Change Type"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/Particle Generators") / (std::string(name) + ".PGen"))) << name;
     }
     // The ship's five collision outlines follow one another in the style-sheet list.
@@ -551,6 +556,120 @@ TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFi
         return;
     }
     ADD_FAILURE() << "data/Local.txt lacks these texts:\n" << completed.substr(original.size());
+}
+
+// The chain-reaction round of the showcase, played with its own data: one exploder sets off the whole row of
+// them, and breaking the brick that carries the neighbour change turns its orange row yellow, ring after ring.
+TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
+    const int round = GetRoundList().Find("Showcase/Round 11 Chain Blast");
+    ASSERT_GE(round, 0);
+    CBrickLayout* layout = GetRoundList().GetAt(round);
+    ASSERT_NE(layout, nullptr);
+    CPlayfield playfield;
+    CSpriteList& bricks = playfield.GetBricks();
+    for (int i = 0; i < layout->GetBrickCount(); ++i) {
+        auto* copy = static_cast<CBrickBase*>(layout->GetBrick(i)->Duplicate());
+        auto* sprite = new CLayeredSprite;
+        copy->AttachSprite(sprite);
+        copy->m_RunsWhileHalted = true;
+        bricks.Append(sprite);
+    }
+    const int exploderStyle = GetBrickStyleSheetArray().Find("Exploder");
+    const int orange = GetBrickStyleSheetArray().Find("Orange");
+    const int yellow = GetBrickStyleSheetArray().Find("Yellow");
+    auto count = [&](int style, float y) {
+        int n = 0;
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CSprite* sprite = bricks.GetAt(i);
+            CBrickBase* brick = GetBrickOfSprite(sprite);
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style &&
+                (y < 0.0f || sprite->m_Position.y == y))
+                ++n;
+        }
+        return n;
+    };
+    auto first = [&](int style) -> CBrickBase* {
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i));
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style)
+                return brick;
+        }
+        return static_cast<CBrickBase*>(nullptr);
+    };
+    bricks.UpdateAll();
+    EXPECT_EQ(count(exploderStyle, -1.0f), 8);
+    first(exploderStyle)->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 60; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(count(exploderStyle, -1.0f), 0) << "one exploder set off every other";
+
+    const float waveRow = 72.0f + 24.0f * 12.0f;
+    EXPECT_EQ(count(orange, waveRow), 11);
+    CBrickBase* trigger = first(GetBrickStyleSheetArray().Find("Cyan"));
+    ASSERT_NE(trigger, nullptr);
+    trigger->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 60; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(count(orange, waveRow), 0);
+    EXPECT_EQ(count(yellow, waveRow), 11) << "the wave went both ways along the row";
+    bricks.DeleteAll();
+}
+
+// The factory round of the showcase with its own data: a hit makes a factory produce a brick that slides out
+// below it, the shutdown switch destroys both factories, a splitter falls apart into its four fragments and the
+// spawner makes its first brick two seconds in.
+TEST_F(DataFiles, TheFactoryRoundProducesShutsDownSplitsAndSpawns) {
+    const int round = GetRoundList().Find("Showcase/Round 12 Factory Floor");
+    ASSERT_GE(round, 0);
+    CBrickLayout* layout = GetRoundList().GetAt(round);
+    ASSERT_NE(layout, nullptr);
+    CPlayfield playfield;
+    CSpriteList& bricks = playfield.GetBricks();
+    for (int i = 0; i < layout->GetBrickCount(); ++i) {
+        auto* copy = static_cast<CBrickBase*>(layout->GetBrick(i)->Duplicate());
+        auto* sprite = new CLayeredSprite;
+        copy->AttachSprite(sprite);
+        copy->m_RunsWhileHalted = true;
+        bricks.Append(sprite);
+    }
+    auto all = [&](int style) {
+        std::vector<CBrickBase*> found;
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(i));
+            if (brick != nullptr && !brick->IsDead() && brick->GetStyleSheetIndex() == style)
+                found.push_back(brick);
+        }
+        return found;
+    };
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const std::vector<CBrickBase*> factories = all(styles.Find("Factory"));
+    ASSERT_EQ(factories.size(), 2u);
+    const size_t greens = all(styles.Find("Green")).size();
+    const float factoryY = factories[0]->GetSprite()->m_Position.y;
+    EXPECT_EQ(factories[0]->TakeHit(nullptr, CFPoint(0.0f, 1.0f)), kHitCounted);
+    for (int frame = 0; frame < 10; ++frame)
+        bricks.UpdateAll();
+    const std::vector<CBrickBase*> products = all(styles.Find("Green"));
+    ASSERT_EQ(products.size(), greens + 1);
+    EXPECT_FLOAT_EQ(products[0]->GetSprite()->m_Position.y, factoryY + 24.0f) << "slid out below its factory";
+
+    const std::vector<CBrickBase*> splitters = all(styles.Find("Splitter"));
+    ASSERT_EQ(splitters.size(), 3u);
+    splitters[0]->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 30; ++frame)
+        bricks.UpdateAll();
+    EXPECT_EQ(all(styles.Find("Splitter")).size(), 2u);
+    EXPECT_EQ(all(styles.Find("Fragment")).size(), 4u);
+
+    all(styles.Find("Factory Shutdown"))[0]->Destroy(CBrickHitterRecord{});
+    for (int frame = 0; frame < 120; ++frame)
+        bricks.UpdateAll();
+    EXPECT_TRUE(all(styles.Find("Factory")).empty());
+    EXPECT_TRUE(all(styles.Find("Factory Shutdown")).empty());
+    std::vector<CBrickBase*> spawned = all(styles.Find("Yellow"));
+    ASSERT_EQ(spawned.size(), 1u) << "the spawner's first brick, two seconds in";
+    EXPECT_STREQ(spawned[0]->m_Name.GetText(), "Spawn1");
+    bricks.DeleteAll();
 }
 
 } // namespace
