@@ -141,6 +141,17 @@ CClassInfo* const kBrickClasses[] = {
     CBrickStyleSheetSlayer::SGetClassInfo(),
     CCanvasStyleSheet::SGetClassInfo(),
     CCanvasInstanceData::SGetClassInfo(),
+    // Bricks that change, create and blast.
+    CBrickChangeArea::SGetClassInfo(),
+    CBrickConcussion::SGetClassInfo(),
+    CBrickExploder::SGetClassInfo(),
+    CBrickFactory::SGetClassInfo(),
+    CBrickFactoryShutdown::SGetClassInfo(),
+    CBrickSplitN::SGetClassInfo(),
+    CBrickPlugInChangeBrick::SGetClassInfo(),
+    CBrickPlugInChangeNeighborsWhenDestroyed::SGetClassInfo(),
+    CBrickPlugInChangeSelfAfterDelay::SGetClassInfo(),
+    CBrickPlugInCreateBricks::SGetClassInfo(),
 };
 
 // A style sheet of each brick kind above, so that a brick read from the input finds one of its own class.
@@ -157,16 +168,6 @@ const char* const kKindStyleSheets[][2] = {
     {"Canvas", "CBrickStyleSheetNormal\r\n{\r\n\tPlug Ins List=Array\r\n\t{\r\n"
                "\t\tPlug Ins=CCanvasStyleSheet\r\n\t\t{\r\n\t\t\tTransparent Canvas=1\r\n\t\t}\r\n"
                "\t}\r\n}\r\n"},
-    CBrickChangeArea::SGetClassInfo(),
-    CBrickConcussion::SGetClassInfo(),
-    CBrickExploder::SGetClassInfo(),
-    CBrickFactory::SGetClassInfo(),
-    CBrickFactoryShutdown::SGetClassInfo(),
-    CBrickSplitN::SGetClassInfo(),
-    CBrickPlugInChangeBrick::SGetClassInfo(),
-    CBrickPlugInChangeNeighborsWhenDestroyed::SGetClassInfo(),
-    CBrickPlugInChangeSelfAfterDelay::SGetClassInfo(),
-    CBrickPlugInCreateBricks::SGetClassInfo(),
 };
 
 void PutFile(const std::filesystem::path& path, const char* text) {
