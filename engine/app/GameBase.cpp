@@ -126,6 +126,10 @@ void SetGameClock(GameClockFunction clock) {
     g_Clock = clock;
 }
 
+bool IsGameClockReplaced() {
+    return g_Clock != nullptr;
+}
+
 float GetLastUpdateRate() {
     return g_LastUpdateRate;
 }
@@ -235,6 +239,7 @@ float CGameBase::Step() {
         CPerformanceMonitorSpan span(g_UpdateMonitor);
         float step = m_Clock.TakeStep();
         Update(step);
+        GetMouse().MarkButtonsSeen();
         m_TotalTime += step;
     }
     {

@@ -19,6 +19,8 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,7 @@ RawInputPoller g_RawInputPoller = nullptr;
 // The game object is being made: a close during the start-up (its splash pumps messages) must not delete it.
 bool g_CreatingGame = false;
 CPerformanceMonitor g_PumpMonitor("PumpMessages");
+constexpr float kIdleTurnSeconds = 0.1f;
 
 std::vector<WindowMessageHook>& GetHooks() {
     static std::vector<WindowMessageHook> s_Hooks;
@@ -93,10 +96,10 @@ void SetButtonsFromMouseKeys(uintptr_t keys) {
         int bit;
     } buttons[] = {{MK_LBUTTON, CMouse::kLeft}, {MK_RBUTTON, CMouse::kRight}, {MK_MBUTTON, CMouse::kMiddle}};
     for (const auto& button : buttons) {
-        if (keys & button.key)
-            mouse.SetButtonBits(button.bit);
-        else
-            mouse.ClearButtonBits(button.bit);
+        if (!(keys & button.key))
+            mouse.ReleaseButtons(button.bit);
+        else if (!(mouse.GetButtons() & button.bit))
+            mouse.PressButtons(button.bit);
     }
 }
 
@@ -135,22 +138,22 @@ void FeedInput(const PlatformWindowMessage& message) {
         break;
     }
     case WM_LBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kLeft);
+        mouse.PressButtons(CMouse::kLeft);
         break;
     case WM_LBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kLeft);
+        mouse.ReleaseButtons(CMouse::kLeft);
         break;
     case WM_RBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kRight);
+        mouse.PressButtons(CMouse::kRight);
         break;
     case WM_RBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kRight);
+        mouse.ReleaseButtons(CMouse::kRight);
         break;
     case WM_MBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kMiddle);
+        mouse.PressButtons(CMouse::kMiddle);
         break;
     case WM_MBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kMiddle);
+        mouse.ReleaseButtons(CMouse::kMiddle);
         break;
     case WM_LBUTTONDBLCLK:
         mouse.SetDoubleClickBits(CMouse::kLeft);
@@ -162,10 +165,10 @@ void FeedInput(const PlatformWindowMessage& message) {
         mouse.SetDoubleClickBits(CMouse::kMiddle);
         break;
     case WM_XBUTTONDOWN:
-        mouse.SetButtonBits(extraBits);
+        mouse.PressButtons(extraBits);
         break;
     case WM_XBUTTONUP:
-        mouse.ClearButtonBits(extraBits);
+        mouse.ReleaseButtons(extraBits);
         break;
     case WM_XBUTTONDBLCLK:
         mouse.SetDoubleClickBits(extraBits);
@@ -284,19 +287,10 @@ void PumpMessages() {
     CSdlGameWindow& window = CSdlGameWindow::Get();
     if (g_RawInputPoller)
         g_RawInputPoller();
-    for (;;) {
-        if (!(g_HasFocus && !g_Minimised)) {
-            CGameBase* game = GetGameBase();
-            if (game && game->RunsWhenInactive()) {
-                PlatformSleep(1);
-            } else {
-                PlatformSleep(100);
-                g_Minimised = window.IsMinimized();
-            }
-        }
-        PlatformWindowMessage message;
-        if (!window.PeekMessage(message))
-            break;
+    if (!(g_HasFocus && !g_Minimised))
+        g_Minimised = window.IsMinimized();
+    PlatformWindowMessage message;
+    while (window.PeekMessage(message)) {
         FeedInput(message);
         GameWindowProc(message.message, message.wParam, message.lParam);
     }
@@ -460,11 +454,18 @@ void RunMainLoopTurn() {
     PumpMessages();
     bool active = g_HasFocus && !g_Minimised;
     CGameBase* game = GetGameBase();
-    if (game)
+    // An idle window waits a tenth of a second at a time; a running game until its next step is due. A message
+    // ends the wait at once, so the loop never spins and input is never late.
+    float wait = kIdleTurnSeconds;
+    if (game) {
         game->SetActive(active);
-    if (active || (game && game->RunsWhenInactive()))
-        game->Step();
+        if (active || game->RunsWhenInactive())
+            wait = game->Step();
+    }
     EndFrameTiming();
+    // A clock that a test drives does not pass while the loop waits.
+    if (!IsGameClockReplaced())
+        CSdlGameWindow::Get().WaitMessage(static_cast<int>(std::ceil(std::clamp(wait, 0.0f, kIdleTurnSeconds) * 1000.0f)));
 }
 
 extern "C" int StartGame(const CHostStartupInfo* info) {

@@ -205,20 +205,48 @@ void CSdlGameWindow::SetTitle(const char* title) {
         SDL_SetWindowTitle(m_Window, Windows1252ToUtf8(title ? title : "").c_str());
 }
 
-bool CSdlGameWindow::PeekMessage(PlatformWindowMessage& message) {
-    if (m_Messages.empty() && SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            m_Translated.clear();
-            CSdlEventTranslator::Translate(event, m_Translated);
-            m_Messages.insert(m_Messages.end(), m_Translated.begin(), m_Translated.end());
+void CSdlGameWindow::ReadEvents() {
+    // Peeking reads every waiting event: a poll would stop at the marker that an earlier timed wait left.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        m_Translated.clear();
+        CSdlEventTranslator::Translate(event, m_Translated);
+        // A motion is a cursor query and a move. Only the latest position matters, so a motion right behind
+        // another one takes its place: a flood of motion queued behind a busy turn costs one message pair.
+        size_t count = m_Messages.size();
+        if (event.type == SDL_MOUSEMOTION && m_Translated.size() == 2 && count >= 2 &&
+            m_Messages[count - 1].message == WM_MOUSEMOVE && m_Messages[count - 2].message == WM_SETCURSOR &&
+            m_Messages[count - 1].wParam == m_Translated[1].wParam) {
+            m_Messages[count - 1] = m_Translated[1];
+            continue;
         }
+        m_Messages.insert(m_Messages.end(), m_Translated.begin(), m_Translated.end());
     }
+}
+
+bool CSdlGameWindow::PeekMessage(PlatformWindowMessage& message) {
+    if (m_Messages.empty() && SDL_WasInit(SDL_INIT_VIDEO))
+        ReadEvents();
     if (m_Messages.empty())
         return false;
     message = m_Messages.front();
     m_Messages.pop_front();
     return true;
+}
+
+bool CSdlGameWindow::WaitMessage(int milliseconds) {
+    if (!m_Messages.empty())
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (milliseconds > 0)
+            SDL_Delay(static_cast<uint32_t>(milliseconds));
+        return false;
+    }
+    if (milliseconds > 0 && !SDL_WaitEventTimeout(nullptr, milliseconds))
+        return false;
+    ReadEvents();
+    return !m_Messages.empty();
 }
 
 void CSdlGameWindow::PostMessage(const PlatformWindowMessage& message) {
