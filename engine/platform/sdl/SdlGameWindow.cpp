@@ -70,6 +70,25 @@ bool GetDesktopText(std::string& utf8) {
     return true;
 }
 
+// Whether the renderer is OpenGL implemented in software (Mesa's llvmpipe, softpipe or swrast, as on a
+// virtual display or a machine without a graphics driver).
+bool IsRendererEmulatedOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, software))
+            return true;
+    }
+    return false;
+}
+
 uint32_t TextureFormatForDepth(int bitDepth, bool is565) {
     switch (bitDepth) {
     case 16:
@@ -125,6 +144,13 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
         return false;
     }
     m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+    if (m_Renderer && IsRendererEmulatedOnProcessor(m_Renderer)) {
+        // The picture is drawn on the processor already; a GL emulated on it as well only adds its own
+        // rasterising of every frame to the bill. SDL's plain renderer then presents the picture directly.
+        SDL_DestroyRenderer(m_Renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m_Renderer)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_Renderer) {
