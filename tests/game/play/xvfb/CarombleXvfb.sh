@@ -42,11 +42,6 @@ poll 10 xdotool getmouselocation >/dev/null 2>&1
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-# The mean grey (0 to 1) of a WxH+X+Y region of a picture.
-mean_of() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
-
 cp -r "$BUILD/game" "$WORK/game"
 printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
 (cd "$WORK/game" && exec ./caromble >"$WORK/out.txt" 2>"$WORK/err.txt") &
@@ -60,15 +55,8 @@ window_or_end() {
 poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
-# Past the splash the score board's text appears at the right of the screen; wait for it.
-board_shows() {
-    import -window "$window" "$WORK/shot.png" 2>/dev/null
-    local board
-    board="$(mean_of "$WORK/shot.png" 150x200+645+180 2>/dev/null || echo 0)"
-    awk -v a="$board" 'BEGIN { exit !(a > 0.005) }'
-}
-poll 120 board_shows
-sleep 1
+# Past the splash the play screen fades in; wait until it has.
+poll 120 play_screen_steady "$window" "$WORK"
 import -window "$window" "$SHOTS/play-screen.png"
 echo "screenshot: $SHOTS/play-screen.png"
 board="$(mean_of "$SHOTS/play-screen.png" 150x200+645+180)"
