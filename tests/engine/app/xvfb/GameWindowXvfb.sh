@@ -8,7 +8,7 @@ set -u
 BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 . "$HERE/../../../xvfb-poll.sh"
-for tool in Xvfb xdotool import convert c++; do
+for tool in Xvfb xdotool xwininfo xprop import convert c++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
 [ -e /usr/include/X11/Xlib.h ] || { echo "skipped: Xlib headers are missing"; exit 77; }
@@ -35,7 +35,10 @@ c++ -O1 -o "$WORK/close-request" "$HERE/SendCloseRequest.cpp" -lX11 || { echo "s
 for number in $(seq 91 140); do
     if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
 done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# XVFB_FONT_PATH puts a folder of core fonts in front of the server's own (to try the boxes with fonts that
+# are not installed).
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp ${XVFB_FONT_PATH:+-fp "$XVFB_FONT_PATH,built-ins"} \
+    >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 poll 10 xdotool getmouselocation >/dev/null 2>&1
@@ -58,12 +61,25 @@ wait_exit() {
     wait "$pid"
     status=$?
 }
+# A top-level window whose UTF-8 title (_NET_WM_NAME) is exactly $1; prints its id. SDL's message boxes carry
+# their title only in UTF-8 properties, which xdotool's name search does not read, and no process id or class:
+# the top of the window tree is searched instead.
+box_titled() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        if [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 # Dismisses a message box titled $1 that process $2 shows, with its default button. SDL cannot draw its box on
 # an X server without the core fonts; the text then goes to standard error only, which the callers check.
 dismiss_box() {
     local box title=$1 owner=$2
-    poll 120 eval 'window_named "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
-    if box="$(window_named "$1")"; then
+    poll 120 eval 'box_titled "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
+    if box="$(box_titled "$1")"; then
         xdotool windowfocus --sync "$box" 2>/dev/null
         xdotool key --window "$box" Return
         pass "message box '$1' shown"
