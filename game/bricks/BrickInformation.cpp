@@ -2,7 +2,7 @@
 #include "game/bricks/BrickInformation.h"
 
 #include "engine/app/Audio.h"
-#include "engine/editors/NewFileOptions.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/ClassInfo.h"

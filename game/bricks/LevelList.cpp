@@ -2,7 +2,7 @@
 // play, or its own bricks to edit, followed by its background, music, every-level bricks and sprite generators.
 #include "game/bricks/LevelList.h"
 
-#include "engine/editors/NewFileOptions.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
@@ -26,10 +26,6 @@ void RegisterPlayLogStats() {
 const CLocalizedString g_Confirmation("Confirmation");
 const CLocalizedString g_Cancel("Cancel");
 
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CPlayLogStats, CObject::SGetClassInfo(), 1.0f, false, RegisterPlayLogStats);
@@ -46,29 +42,6 @@ CPlayLogStats::~CPlayLogStats() {
 CRoundList& GetRoundList() {
     static CRoundList list;
     return list;
-}
-
-bool IsSafeItemName(const CJString& name) {
-    const char* text = name.GetText();
-    if (text == nullptr || *text == 0 || IsSeparator(*text))
-        return false;
-    // A drive or stream name ("C:...") would leave the folder as surely as an absolute path.
-    for (const char* c = text; *c != 0; ++c)
-        if (*c == ':')
-            return false;
-    // No part of the path may climb out: ".." between separators (or at either end) is refused.
-    const char* part = text;
-    for (const char* c = text;; ++c) {
-        if (*c == 0 || IsSeparator(*c)) {
-            const size_t length = static_cast<size_t>(c - part);
-            if (length == 2 && part[0] == '.' && part[1] == '.')
-                return false;
-            if (*c == 0)
-                break;
-            part = c + 1;
-        }
-    }
-    return true;
 }
 
 void CRoundList::GetExtensionList(std::vector<CJString>& list) {

@@ -46,9 +46,6 @@ private:
 // The one list, made on first use; the game object names it "Rounds" in "Resources".
 CRoundList& GetRoundList();
 
-// True when an item name given in the editor stays inside the list's folder: not empty, not absolute, no "..".
-bool IsSafeItemName(const CJString& name);
-
 // Takes the brick behaviour off every sprite of the playfield's bricks list without deleting it.
 void DetachBricksFromPlayfield();
 // DetachBricksFromPlayfield, then deletes every sprite of the bricks list.

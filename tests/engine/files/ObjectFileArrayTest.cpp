@@ -5,7 +5,7 @@
 #include "tests/engine/files/ObjectListTestClasses.h"
 
 #include "DataFolderFixture.h"
-#include "engine/editors/NewFileOptions.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
@@ -338,6 +338,24 @@ TEST_F(ObjectListTest, NewEntriesWriteTheirFilesAndAreFoundAfterwards) {
     EXPECT_EQ(Names(list), "Foo,Ship,Sub/Copy");
     EXPECT_EQ(list.GetAt(list.Find("Sub/Copy"))->m_Width, 1);
     EXPECT_EQ(list.GetAt(list.Find("Foo"))->m_Width, 10);
+}
+
+TEST_F(ObjectListTest, NewItemNamesMustStayInsideTheListFolder) {
+    Put("Objects/Ship.Object.txt", Box(1));
+    CBoxList list("Boxes", "Objects");
+    GetFileListList().ApplyFolders();
+    const char* refused[] = {"../Escaped", "Sub/../../Escaped", "/tmp/Escaped", "\\Escaped", "C:Escaped", "..", ""};
+    for (const char* name : refused) {
+        EXPECT_EQ(list.AddNew(name), -1) << name;
+        CNewFileOptionsCObject* options = list.CreateNewFileOptions();
+        ASSERT_NE(options, nullptr);
+        options->m_ResultPath = name;
+        EXPECT_EQ(list.Duplicate(options), -1) << name;
+        delete options;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Disk("Escaped.Object.txt")));
+    EXPECT_EQ(Names(list), "Ship");
+    EXPECT_TRUE(IsSafeItemName(CJString("Sub/Box..1")));
 }
 
 TEST_F(ObjectListTest, HooksFindSaveAndCheckObjectFiles) {

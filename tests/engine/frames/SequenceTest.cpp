@@ -155,6 +155,16 @@ TEST_F(SequenceTest, MissingPropertiesAreWrittenWithDefaults) {
     EXPECT_TRUE(read->IsKindOf(CSequence::SGetClassInfo()));
 }
 
+TEST_F(SequenceTest, APropertiesFileThatDoesNotLoadIsKeptAndTheDefaultsAreUsed) {
+    MakeImages("Seq/-Blink", 3);
+    const std::string damaged = "CSequence\r\n{\r\n\t\"Use Every\" = 2\r\n";
+    Put("Seq/-Blink/Properties.txt", damaged);
+    CSequence sequence;
+    ASSERT_TRUE(sequence.LoadOrBuild("Seq", "Blink", nullptr));
+    EXPECT_EQ(sequence.GetFrameCount(), 3u);
+    EXPECT_EQ(Get("Seq/-Blink/Properties.txt"), damaged);
+}
+
 TEST_F(SequenceTest, DamagedCacheIsRebuiltAndNoImagesFallBackToTheCache) {
     MakeImages("Seq/-Spin", 4);
     WriteProperties("Seq/-Spin", 1);
