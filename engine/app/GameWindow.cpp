@@ -10,6 +10,7 @@
 #include "engine/app/SoundDevice.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/File.h"
+#include "engine/files/WritePaths.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/ModulePath.h"
@@ -81,7 +82,8 @@ void Shutdown() {
         delete game;
         SetGameBase(nullptr);
     }
-    ExitProcess(0);
+    // The game could not show itself: a failure, whatever the box said.
+    ExitProcess(-1);
 }
 
 bool IsCtrlDown() {
@@ -479,14 +481,13 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     }
     CreateMainWindow();
     SetCurrentDirectoryToModule();
-    FILE* test = std::fopen("TestDestinationReadibility.txt", "w");
-    if (!test) {
+    // An installed game's folder is only read: what the game writes then goes to the user's folders. Only when
+    // there is nowhere to write can the game not start, and that is a failure.
+    if (!SetUpWritePaths()) {
         ShowErrorMessage("Error", "Executable path is not writable.  If you launched the application directly from "
                                   "the CD, please run the installer to install the application.");
-        return 0;
+        return -1;
     }
-    std::fclose(test);
-    std::remove("TestDestinationReadibility.txt");
     SuspendFileLoadCallback("Setup Game");
     g_CreatingGame = true;
     CreateGame();

@@ -2,6 +2,7 @@
 #include "engine/app/Registry.h"
 
 #include "engine/files/Settings.h"
+#include "engine/files/WritePaths.h"
 #include "engine/platform/Profile.h"
 
 #include <cstdlib>
@@ -42,7 +43,7 @@ std::string GetUserRegistryFile() {
 }
 
 std::string GetMachineRegistryFile() {
-    return "LocalMachine.ini";
+    return GetWritePath("LocalMachine.ini");
 }
 
 CJString ReadRegistryString(const char* subKey, const char* valueName, bool* found) {

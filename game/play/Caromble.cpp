@@ -351,7 +351,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         TickLoadingAnimation();
     SetFileLoadCallback(TickLoadingAnimationOnLoad);
 
-    const std::string rounds = MakeDataPath("Rounds", 0);
+    const std::string rounds = MakeDataWritePath("Rounds", 0);
     if (!rounds.empty())
         RenameOldLevelFiles(rounds.c_str());
 

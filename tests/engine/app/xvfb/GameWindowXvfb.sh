@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The game window on a real X display (Xvfb), driven with xdotool: the title and the logo splash (screenshots
-# at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, a read-only folder
-# refused with 0, closing the window ending the process cleanly, and keys, buttons, double clicks, the wheel and
+# at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, an installed copy that
+# cannot be written playing with its writes in the player's own folders, closing the window ending the process
+# cleanly, and keys, buttons, double clicks, the wheel and
 # Alt+Enter arriving in the probe window. Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: GameWindowXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 . "$HERE/../../../xvfb-poll.sh"
-for tool in Xvfb xdotool xwininfo xprop import convert c++; do
+for tool in Xvfb xdotool xwininfo xprop import convert setpriv c++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
 [ -e /usr/include/X11/Xlib.h ] || { echo "skipped: Xlib headers are missing"; exit 77; }
@@ -171,28 +172,50 @@ if [ -e "$SHOTS/splash-1.0.png" ] && [ -e "$SHOTS/splash-1.5.png" ]; then
         fail "brightness 1.5 is not brighter"
 fi
 
-# A folder that cannot be written: the message, then 0. Root writes anywhere, so for root a folder in place of
-# the test file makes the write fail instead.
-cp -r "$BUILD/game" "$WORK/readonly"
+# An installed copy: a folder the player may not write. The game starts and plays from it, keeps what it writes
+# in the player's XDG folders, writes nothing into its own folder, and closing it ends it cleanly. Root writes
+# anywhere, so for root the game runs as the user "nobody".
+mkdir -p "$WORK/installed"
+cp -r "$BUILD/game" "$WORK/installed/game"
+chmod -R a-w "$WORK/installed/game"
+chmod 755 "$WORK" "$WORK/installed"
+mkdir -p "$WORK/player/data" "$WORK/player/cache" "$WORK/player/runtime"
+chmod 700 "$WORK/player/runtime"
+as_player=()
 if [ "$(id -u)" = 0 ]; then
-    mkdir "$WORK/readonly/TestDestinationReadibility.txt"
-else
-    chmod a-w "$WORK/readonly"
+    chown -R nobody "$WORK/player"
+    as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-(cd "$WORK/readonly" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    exec ./caromble >/dev/null 2>"$WORK/readonly-err.txt") &
+listing() { (cd "$WORK/installed/game" && find . -printf '%P %s %T@ %m\n' | sort); }
+listing >"$WORK/installed-before.txt"
+(cd "$WORK/installed/game" && exec "${as_player[@]}" env HOME=/nonexistent XDG_DATA_HOME="$WORK/player/data" \
+    XDG_CACHE_HOME="$WORK/player/cache" XDG_RUNTIME_DIR="$WORK/player/runtime" ./caromble \
+    >"$WORK/installed-out.txt" 2>"$WORK/installed-err.txt") &
 pid=$!
 STARTED+=("$pid")
-dismiss_box "Error" "$pid"
-wait_exit "$pid" 20
-[ "$status" = 0 ] && pass "unwritable folder returns 0" || fail "unwritable folder ended with $status"
-if grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
-    "$WORK/readonly-err.txt"; then
-    pass "unwritable folder's message"
+installed_window=""
+installed_window_or_end() {
+    installed_window="$(window_named Caromble)"
+    [ -n "$installed_window" ] || ! kill -0 "$pid" 2>/dev/null
+}
+poll 120 installed_window_or_end
+if [ -n "$installed_window" ] && poll 120 play_screen_steady "$installed_window" "$WORK"; then
+    pass "an installed copy that cannot be written starts and plays"
+    import -window "$installed_window" "$SHOTS/installed-play-screen.png"
 else
-    fail "unwritable folder's message missing; its standard error:"
-    cat "$WORK/readonly-err.txt"
+    fail "an installed copy that cannot be written does not reach the play screen"
+    cat "$WORK/installed-err.txt"
 fi
+[ -n "$installed_window" ] && "$WORK/close-request" "$installed_window"
+wait_exit "$pid" 30
+clean_exit "$status" "$WORK/installed-err.txt" && pass "closing the installed copy ends it cleanly" ||
+    fail "closing the installed copy ended with $status"
+listing | diff "$WORK/installed-before.txt" - >/dev/null && pass "nothing was written into the installed copy" ||
+    fail "the installed copy was changed: $(listing | diff "$WORK/installed-before.txt" - | head -5)"
+[ -e "$WORK/player/data/caromble/Stats.dat" ] && pass "the statistics went to the player's data folder" ||
+    fail "no Stats.dat in the player's data folder"
+[ -n "$(find "$WORK/player/cache/caromble" -name '*.Sequence' 2>/dev/null | head -1)" ] &&
+    pass "the caches went to the player's cache folder" || fail "no caches in the player's cache folder"
 
 # Input through the probe window.
 cp -r "$BUILD/probe" "$WORK/probe"
