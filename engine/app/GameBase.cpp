@@ -153,7 +153,8 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
         m_Writable = true;
     }
     CJString title = KeepOnlyTitleCharacters(GetApplicationTitle());
-    GetSettingsLocation().SetFileName(GetWritePath(MakeSettingsFileName(title.GetText(), m_Writable).GetText()).c_str());
+    GetSettingsLocation().SetFileName(
+        GetWritePath(MakeSettingsFileName(title.GetText(), m_Writable).GetText()).c_str());
 
     ScanZipArchives("Data", false, false, false);
     if (PlatformFileExists("Artist.txt") || HasCommandLineOption("/NoJPEG"))

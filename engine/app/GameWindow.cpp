@@ -467,7 +467,8 @@ void RunMainLoopTurn() {
     EndFrameTiming();
     // A clock that a test drives does not pass while the loop waits.
     if (!IsGameClockReplaced())
-        CSdlGameWindow::Get().WaitMessage(static_cast<int>(std::ceil(std::clamp(wait, 0.0f, kIdleTurnSeconds) * 1000.0f)));
+        CSdlGameWindow::Get().WaitMessage(
+            static_cast<int>(std::ceil(std::clamp(wait, 0.0f, kIdleTurnSeconds) * 1000.0f)));
 }
 
 extern "C" int StartGame(const CHostStartupInfo* info) {

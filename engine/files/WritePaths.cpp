@@ -82,8 +82,8 @@ bool SetUpWritePaths() {
         RedirectWrites(nullptr, nullptr);
         return false;
     }
-    LogProblem(("The game's folder cannot be written: the game writes to " + g_DataFolder + " and " + g_CacheFolder)
-                   .c_str());
+    LogProblem(
+        ("The game's folder cannot be written: the game writes to " + g_DataFolder + " and " + g_CacheFolder).c_str());
     return true;
 }
 

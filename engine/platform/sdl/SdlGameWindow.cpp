@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +23,23 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
     // A copy goes to standard error as well, so that logs keep what the player was told.
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::string title = Windows1252ToUtf8(caption);
-    std::string message = Windows1252ToUtf8(text);
     // A box may be needed before the game window exists (a second copy refused at start): SDL's video starts
     // for it and stops again afterwards.
     bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The box's text is wrapped to the desktop (about eight pixels a character), so that a long report (a list
+    // of missing files) is never wider than the screen.
+    SDL_DisplayMode desktop;
+    const int width = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 1024;
+    const std::string message =
+        WrapMessageText(Windows1252ToUtf8(text), static_cast<size_t>(std::clamp((width - 100) / 8, 40, 120)));
+    // The player must reach the box: the pointer is freed from the game window and shown, and the box is the
+    // game window's own, in front of it.
+    SDL_Window* parent = CSdlGameWindow::Get().GetSdlWindow();
+    if (parent) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_SetWindowGrab(parent, SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
     struct CStopVideo {
         bool stop;
         ~CStopVideo() {
@@ -33,8 +47,7 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     } stopVideo{started};
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                    CSdlGameWindow::Get().GetSdlWindow()) == 0;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent) == 0;
 }
 
 void ShowArrowCursor() {
