@@ -233,8 +233,9 @@ TEST_F(ObjectListTest, ALenientListKeepsTheErrorOfAFailedEntry) {
         const char* message;
     } cases[] = {
         {"CTestOther\r\n{\r\n\tValue=3\r\n}\r\n", "File contains invalid class type of CTestOther"},
-        {"CTestBox\r\n{\r\n\tWidth=3\r\n", "Corrupt file missing closing '}' in CTestBox"},
-        {"CNoSuchClass\r\n{\r\n}\r\n", "Corrupt file (no class name)"},
+        {"CTestBox\r\n{\r\n\tWidth=3\r\n",
+         "Corrupt file missing closing '}' in CTestBox (in \"Objects/Bad.Object.txt\" at line 4)"},
+        {"CNoSuchClass\r\n{\r\n}\r\n", "Corrupt file (no class name) (in \"Objects/Bad.Object.txt\" at line 2)"},
     };
     for (const Case& c : cases) {
         Put("Objects/Bad.Object.txt", c.file);
