@@ -36,7 +36,7 @@ std::string GetUserRegistryFile() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         folder = std::string(home) + "/.config";
     else
-        folder = ".";
+        folder = '.';
     folder += "/caromble";
     CreateFolderPath(folder.c_str());
     return folder + "/CurrentUser.ini";

@@ -188,7 +188,8 @@ const char* GetDataFolder() {
     return g_DataFolder.c_str();
 }
 void SetDataFolder(const char* folder) {
-    g_DataFolder = folder ? folder : ".";
+    // Built apart and moved in: g++ 12 reports a false overlap for an assignment of the literal "." here.
+    g_DataFolder = std::string(folder ? folder : ".");
 }
 
 // ---------------------------------------------------------------------------------------------------------------

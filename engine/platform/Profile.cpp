@@ -63,7 +63,7 @@ bool ReadLines(const char *file, std::vector<ProfileLine> &lines) {
             pos = content.size();
         } else {
             line.m_Text = content.substr(pos, end - pos);
-            line.m_Ending = "\n";
+            line.m_Ending = '\n';
             pos = end + 1;
         }
         if (!line.m_Ending.empty() && !line.m_Text.empty() && line.m_Text.back() == '\r') {
