@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -311,15 +313,22 @@ TEST_F(SequenceTest, NewerImageOrPropertiesRebuildTheCache) {
          {"Seq/-Spin/img01.TGA", "Seq/-Spin/img02.TGA", "Seq/-Spin/img03.TGA", "Seq/-Spin/Properties.txt"}) {
         RunTool("touch -d '2020-01-01 00:00:00 UTC' " + ShellQuote(Disk(name)));
     }
+    // A file edited after the cache was written. The file system's clock may give a file written a moment after
+    // the cache the very same time, so the cache is aged by two seconds instead of trusting the clock.
+    const auto editAfterCache = [this](const char* name) {
+        RunTool("touch " + ShellQuote(Disk(name)));
+        std::filesystem::last_write_time(Disk("Cache/Seq/Spin.Sequence"),
+                                         std::filesystem::last_write_time(Disk(name)) - std::chrono::seconds(2));
+    };
     CSequence first;
     ASSERT_TRUE(first.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
-    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/img02.TGA")));
+    editAfterCache("Seq/-Spin/img02.TGA");
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
     CSequence second;
     ASSERT_TRUE(second.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
-    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/Properties.txt")));
+    editAfterCache("Seq/-Spin/Properties.txt");
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
 }
 

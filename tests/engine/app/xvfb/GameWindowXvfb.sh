@@ -177,6 +177,8 @@ fi
 # anywhere, so for root the game runs as the user "nobody".
 mkdir -p "$WORK/installed"
 cp -r "$BUILD/game" "$WORK/installed/game"
+# As installed: without the caches that earlier runs left in the build's folder.
+rm -rf "$WORK/installed/game/Data/Cache" "$WORK/installed/game/Cache"
 chmod -R a-w "$WORK/installed/game"
 chmod 755 "$WORK" "$WORK/installed"
 mkdir -p "$WORK/player/data" "$WORK/player/cache" "$WORK/player/runtime"
