@@ -2,8 +2,8 @@
 # The game window on a real X display (Xvfb), driven with xdotool: the title and the logo splash (screenshots
 # at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, an installed copy that
 # cannot be written playing with its writes in the player's own folders, closing the window ending the process
-# cleanly, and keys, buttons, double clicks, the wheel and
-# Alt+Enter arriving in the probe window. Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
+# cleanly, and keys, buttons, double clicks, the wheel and Alt+Enter arriving in the probe window. Exits 77
+# (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: GameWindowXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"

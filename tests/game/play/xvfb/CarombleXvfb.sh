@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game on a real X display (Xvfb): the developer start runs past the splash into the play screen, which
-# shows the play area and the score board with its labels, numbers and the centre message display. The
-# screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the window ends the game.
+# shows the play area and the score board with its labels, numbers and the centre message display, and a quick
+# click launches the ball. The screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the
+# window ends the game.
 # Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: CarombleXvfb.sh BUILD_FOLDER
 set -u
@@ -66,6 +67,20 @@ awk -v a="$board" 'BEGIN { exit !(a > 0.005) }' && pass "the score board shows i
     fail "the score board is empty"
 size="$(convert "$SHOTS/play-screen.png" -format "%w %h" info:)"
 [ "$size" = "800 600" ] && pass "the play screen is 800 by 600" || fail "the play screen is $size"
+
+# A quick click (press and release sent back to back, as a touchpad's tap) launches the ball: the score board's
+# speed, 0 while the ball sits on the ship, shows a number.
+speed_region=60x18+720+272
+xdotool mousemove --window "$window" 320 450
+sleep 0.3
+import -window "$window" "$WORK/before-tap.png"
+xdotool click 1
+ball_moves() {
+    import -window "$window" "$WORK/after-tap.png" 2>/dev/null
+    awk -v a="$(mean_of "$WORK/before-tap.png" $speed_region)" -v b="$(mean_of "$WORK/after-tap.png" $speed_region 2>/dev/null || echo 0)" \
+        'BEGIN { exit !(b > a + 0.008) }'
+}
+poll 10 ball_moves && pass "a quick click launches the ball" || fail "a quick click did not launch the ball"
 
 "$WORK/close-request" "$window"
 poll 60 eval '! kill -0 "$GAME_PID" 2>/dev/null'
