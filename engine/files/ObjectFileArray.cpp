@@ -1,7 +1,6 @@
 // Object lists: the lazy folder scan that turns object files into sorted named entries, the load-on-demand
 // fetch with its guards against failed and self-referring files, and the creation of new entries and files.
 #include "engine/files/ObjectFileArray.h"
-#include "engine/object/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/EnumerateFilesCallbackTemplate.h"
 #include "engine/files/File.h"
@@ -12,6 +11,7 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/Object.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // play, or its own bricks to edit, followed by its background, music, every-level bricks and sprite generators.
 #include "game/bricks/LevelList.h"
 
-#include "engine/object/NewFileOptions.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/NumericProperties.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/LayeredSprite.h"

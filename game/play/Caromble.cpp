@@ -163,7 +163,7 @@ CProductInfo* FindDataProductInfo() {
     const int index = list.Find("Product Info");
     CObject* object = index >= 0 ? list.GetAt(index) : nullptr;
     return object != nullptr && object->IsKindOf(CProductInfo::SGetClassInfo()) ? static_cast<CProductInfo*>(object)
-                                                                                 : nullptr;
+                                                                                : nullptr;
 }
 
 // The product name the start-up record must carry: the data's "Product Info" when the data have one.

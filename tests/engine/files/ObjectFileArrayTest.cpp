@@ -5,12 +5,12 @@
 #include "tests/engine/files/ObjectListTestClasses.h"
 
 #include "DataFolderFixture.h"
-#include "engine/object/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
+#include "engine/object/NewFileOptions.h"
 #include "tests/engine/object/ConsoleCapture.h"
 #include "tests/engine/object/ObjectTestClasses.h"
 

@@ -83,10 +83,9 @@ TEST_P(TGAFromImageMagick, LoadsUprightWithTheRightAlpha) {
 INSTANTIATE_TEST_SUITE_P(AllForms, TGAFromImageMagick,
                          ::testing::Values(TGACase{24, false, false}, TGACase{24, false, true},
                                            TGACase{24, true, false}, TGACase{24, true, true}, TGACase{32, false, false},
-                                           TGACase{32, false, true}, TGACase{32, true, false},
-                                           TGACase{32, true, true}, TGACase{24, false, true, true},
-                                           TGACase{24, true, false, true}, TGACase{32, false, false, true},
-                                           TGACase{32, true, true, true}));
+                                           TGACase{32, false, true}, TGACase{32, true, false}, TGACase{32, true, true},
+                                           TGACase{24, false, true, true}, TGACase{24, true, false, true},
+                                           TGACase{32, false, false, true}, TGACase{32, true, true, true}));
 
 std::vector<uint8_t> Header(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor) {
     std::vector<uint8_t> h(18, 0);
