@@ -39,15 +39,21 @@ std::string XdgFolder(const char* variable, const char* fallback) {
     return {};
 }
 
-// The path with "/" separators and without leading "./".
+// The path with "/" separators and without a leading "./" (the settings file is named ".\\Caromble.CFG", which
+// is "./" and one more separator).
 std::string Normalised(const char* path) {
     std::string text = path ? path : "";
     for (char& c : text) {
         if (c == '\\')
             c = '/';
     }
-    while (text.size() >= 2 && text[0] == '.' && text[1] == '/')
-        text.erase(0, 2);
+    if (text.size() >= 2 && text[0] == '.' && text[1] == '/') {
+        size_t start = 2;
+        while (start < text.size() &&
+               (text[start] == '/' || (text[start] == '.' && start + 1 < text.size() && text[start + 1] == '/')))
+            start += text[start] == '/' ? 1 : 2;
+        text.erase(0, start);
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/files/WritePaths.h"
 
 #include "engine/files/File.h"
+#include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
@@ -57,6 +58,8 @@ TEST_F(WritePathsTest, PathsGoToTheUserDataFolderAndCachesToTheCacheFolder) {
         std::string expected;
     } cases[] = {{"Stats.dat", User("data/Stats.dat")},
                  {".\\Caromble.CFG", User("data/Caromble.CFG")},
+                 {".\\\\Caromble.CFG", User("data/Caromble.CFG")},
+                 {".//./Levelsets.dat", User("data/Levelsets.dat")},
                  {"Rounds/My Set.CarombleZ", User("data/Rounds/My Set.CarombleZ")},
                  {"Cache/Seq/Spin.Sequence", User("cache/Seq/Spin.Sequence")},
                  {"cache\\Frames\\A.Frame", User("cache/Frames/A.Frame")},
@@ -64,6 +67,8 @@ TEST_F(WritePathsTest, PathsGoToTheUserDataFolderAndCachesToTheCacheFolder) {
                  {"/etc/hostname", "/etc/hostname"}};
     for (const auto& c : cases)
         EXPECT_EQ(GetWritePath(c.path), c.expected) << c.path;
+    // The settings file under the name the start-up gives it.
+    EXPECT_EQ(GetWritePath(MakeSettingsFileName("Caromble", true).GetText()), User("data/Caromble.CFG"));
     RedirectWrites(nullptr, nullptr);
     EXPECT_FALSE(AreWritesRedirected());
     EXPECT_EQ(GetWritePath(".\\Caromble.CFG"), ".\\Caromble.CFG");

@@ -216,6 +216,8 @@ listing | diff "$WORK/installed-before.txt" - >/dev/null && pass "nothing was wr
     fail "the installed copy was changed: $(listing | diff "$WORK/installed-before.txt" - | head -5)"
 [ -e "$WORK/player/data/caromble/Stats.dat" ] && pass "the statistics went to the player's data folder" ||
     fail "no Stats.dat in the player's data folder"
+grep -q "Full Screen=" "$WORK/player/data/caromble/Caromble.CFG" 2>/dev/null &&
+    pass "the settings went to the player's data folder" || fail "no settings in the player's data folder"
 [ -n "$(find "$WORK/player/cache/caromble" -name '*.Sequence' 2>/dev/null | head -1)" ] &&
     pass "the caches went to the player's cache folder" || fail "no caches in the player's cache folder"
 
