@@ -82,7 +82,9 @@ struct CFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("brick-fuzz-data").GetPath());
+    // Removed with its files when the program ends.
+    CFuzzScratchFile m_Scratch{"brick-fuzz-data"};
+    std::filesystem::path m_Folder = m_Scratch.GetPath();
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -88,7 +88,9 @@ struct CLevelFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("level-fuzz-data").GetPath());
+    // Removed with its files when the program ends.
+    CFuzzScratchFile m_Scratch{"level-fuzz-data"};
+    std::filesystem::path m_Folder = m_Scratch.GetPath();
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 
