@@ -6,12 +6,15 @@
 #include "engine/app/StandInGame.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/frames/DirtyRectFrame.h"
+#include "engine/frames/ScreenFrame.h"
+#include "engine/platform/sdl/SdlGameWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -73,23 +76,44 @@ uint64_t BenchClock() {
     return g_Clock;
 }
 
+CGameBase* g_Game = nullptr;
+std::string g_Folder;
+std::filesystem::path g_StartFolder;
+
 // The game is started once per process: the start-up mounts the archives only once.
 CGameBase* StartGameOnce() {
     static CGameBase* s_Game = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        static std::string folder = (std::filesystem::temp_directory_path() / "caromble-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+        g_StartFolder = std::filesystem::current_path();
+        g_Folder = (std::filesystem::temp_directory_path() / "caromble-bench-XXXXXX").string();
+        if (!mkdtemp(g_Folder.data()) || chdir(g_Folder.c_str()) != 0)
             std::abort();
         static const CHostStartupInfo info{"Loop Bench", kHostStartupInfoTag, ""};
         SetHostStartupInfo(&info);
         SetGameClock(BenchClock);
         CreateMainWindow();
-        CGameBase* game = CreateGame();
+        g_Game = CreateGame();
         SetWindowFocusForTesting(true, false);
-        return game;
+        return g_Game;
     }();
     return s_Game;
+}
+
+// A started game is ended as the game window ends it, before static destruction: the game, then the screen's
+// surfaces, then the window; and the temporary folder goes.
+void EndGame() {
+    if (!g_Game)
+        return;
+    SetQuitting();
+    delete g_Game;
+    SetGameBase(nullptr);
+    g_Game = nullptr;
+    GetScreenFrame().ReleaseSurfaces();
+    CSdlGameWindow::Get().ShutDown();
+    std::error_code error;
+    std::filesystem::current_path(g_StartFolder, error);
+    std::filesystem::remove_all(g_Folder, error);
 }
 
 void BM_EmptyGameLoopFrame(benchmark::State& state) {
@@ -105,4 +129,12 @@ BENCHMARK(BM_EmptyGameLoopFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    EndGame();
+    return 0;
+}

@@ -47,7 +47,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 // A sound that plays nothing.
@@ -207,9 +206,9 @@ struct CFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
-    std::filesystem::path m_Folder =
-        std::filesystem::path(CFuzzScratchFile("brick-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
+    // Removed with its files when the program ends.
+    CFuzzScratchFile m_Scratch{"brick-fuzz-data"};
+    std::filesystem::path m_Folder = m_Scratch.GetPath();
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 class CLevelFuzzSound : public CAudio {
@@ -93,9 +92,9 @@ struct CLevelFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    // A folder of this run alone: fuzz runs of other builds on the machine write their own styles.
-    std::filesystem::path m_Folder =
-        std::filesystem::path(CFuzzScratchFile("level-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
+    // Removed with its files when the program ends.
+    CFuzzScratchFile m_Scratch{"level-fuzz-data"};
+    std::filesystem::path m_Folder = m_Scratch.GetPath();
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -5,19 +5,21 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
-// A file name of its own in the scratch folder, removed again when the program ends.
+// A file (or folder) name of its own in the scratch folder, removed again with what it holds when the program
+// ends. The name carries the process number, so that fuzz runs of several builds on one machine never share it.
 class CFuzzScratchFile {
 public:
     explicit CFuzzScratchFile(const std::string& name) {
         const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
                                                  ? std::filesystem::path("/dev/shm")
                                                  : std::filesystem::temp_directory_path();
-        m_Path = (folder / name).string();
+        m_Path = (folder / (name + "-" + std::to_string(getpid()))).string();
     }
     ~CFuzzScratchFile() {
         std::error_code ignored;
-        std::filesystem::remove(m_Path, ignored);
+        std::filesystem::remove_all(m_Path, ignored);
     }
     CFuzzScratchFile(const CFuzzScratchFile&) = delete;
     CFuzzScratchFile& operator=(const CFuzzScratchFile&) = delete;

@@ -8,7 +8,8 @@ CAROMBLE_PACKAGES=(
     zip unzip python3
     libjpeg62-turbo-dev libfreetype-dev libagg-dev libsdl2-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libevdev-dev
     libpixman-1-dev libcairo2-dev
-    imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps fonts-dejavu-core librsvg2-bin
+    imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps x11-utils xfonts-base fonts-dejavu-core
+    librsvg2-bin
     fluidsynth fluid-soundfont-gm
 )
 
@@ -36,6 +37,8 @@ caromble_build_options() {
     CAROMBLE_CMAKE_OPTIONS=()
     if command -v ccache >/dev/null 2>&1 && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
         export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+        # The test programs' precompiled headers: ccache caches the files that use them only with these.
+        export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
         CAROMBLE_CMAKE_OPTIONS+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
     if command -v ld.lld >/dev/null 2>&1; then

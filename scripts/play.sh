@@ -8,6 +8,8 @@ source scripts/lib.sh
 ensure_packages "${CAROMBLE_PACKAGES[@]}"
 
 BUILD=build/release
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAROMBLE_TESTS=OFF -DCAROMBLE_BENCH=OFF >/dev/null
+caromble_build_options
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCAROMBLE_TESTS=OFF -DCAROMBLE_BENCH=OFF \
+    "${CAROMBLE_CMAKE_OPTIONS[@]}" >/dev/null
 cmake --build "$BUILD" -j "$(build_jobs)" --target caromble
 exec "$BUILD/game/caromble" "$@"

@@ -12,3 +12,27 @@ poll() {
         sleep 0.1
     done
 }
+
+# mean_of PICTURE WxH+X+Y: the mean grey (0 to 1) of a region of a picture.
+mean_of() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# play_screen_steady WINDOW FOLDER: true once the play screen shows and has faded in. Only the play screen has
+# the lit metal column between the play area and the score board (the splash and the title are black there);
+# two shots a third of a second apart must agree, so that a fade is over. Probe pictures go to FOLDER.
+play_screen_steady() {
+    local first second
+    import -window "$1" "$2/probe-1.png" 2>/dev/null || return 1
+    first="$(mean_of "$2/probe-1.png" 12x560+628+20 2>/dev/null || echo 0)"
+    awk -v a="$first" 'BEGIN { exit !(a > 0.4) }' || return 1
+    sleep 0.3
+    import -window "$1" "$2/probe-2.png" 2>/dev/null || return 1
+    second="$(mean_of "$2/probe-2.png" 12x560+628+20 2>/dev/null || echo 0)"
+    awk -v a="$first" -v b="$second" 'BEGIN { d = a - b; exit !(d < 0.01 && d > -0.01) }'
+}
+
+# window_of_process PID: the id of the first window that process PID owns (by its _NET_WM_PID), or nothing.
+window_of_process() {
+    xdotool search --pid "$1" 2>/dev/null | head -1
+}

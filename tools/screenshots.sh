@@ -8,6 +8,8 @@ BUILD="$(cd "${1:?usage: screenshots.sh BUILD_FOLDER}" && pwd)"
 if [ -z "${DISPLAY:-}" ] || [ -z "${CAROMBLE_SCREENSHOTS_INNER:-}" ]; then
     exec env CAROMBLE_SCREENSHOTS_INNER=1 xvfb-run -a -s '-screen 0 800x600x24' "$0" "$BUILD"
 fi
+SOURCE="$(cd "$(dirname "$0")/.." && pwd)"
+. "$SOURCE/tests/xvfb-poll.sh"
 SHOTS="$BUILD/screenshots/game"
 mkdir -p "$SHOTS"
 rm -f "$SHOTS"/*.png
@@ -27,14 +29,8 @@ done
 [ -n "$window" ] || { echo "no game window"; cat "$WORK/err.txt"; kill "$GAME"; rm -rf "$WORK"; exit 1; }
 sleep 0.6
 shot 1-opening
-# The play screen is up once the score board's column is lit (black until then, about 0.14 once drawn).
-for _ in $(seq 100); do
-    import -window root "$WORK/probe.png"
-    mean="$(convert "$WORK/probe.png" -crop 150x200+645+180 +repage -colorspace Gray -format "%[fx:mean]" info:)"
-    awk -v a="$mean" 'BEGIN { exit !(a > 0.08) }' && break
-    sleep 0.2
-done
-sleep 1
+# Wait until the play screen has faded in.
+poll 60 play_screen_steady root "$WORK"
 xdotool windowfocus "$window" 2>/dev/null
 for x in 300 320 340; do
     xdotool mousemove --window "$window" "$x" 450

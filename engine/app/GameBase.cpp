@@ -22,6 +22,7 @@
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/files/WritePaths.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/ScreenFrame.h"
@@ -126,6 +127,10 @@ void SetGameClock(GameClockFunction clock) {
     g_Clock = clock;
 }
 
+bool IsGameClockReplaced() {
+    return g_Clock != nullptr;
+}
+
 float GetLastUpdateRate() {
     return g_LastUpdateRate;
 }
@@ -141,13 +146,15 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     SuspendFileLoadCallback("Game Startup");
     GetMouse().HideGameCursor();
 
-    if (FILE* test = std::fopen("TestSave.dat", "wb")) {
+    const std::string probe = GetWritePath("TestSave.dat");
+    if (FILE* test = std::fopen(probe.c_str(), "wb")) {
         std::fclose(test);
-        std::remove("TestSave.dat");
+        std::remove(probe.c_str());
         m_Writable = true;
     }
     CJString title = KeepOnlyTitleCharacters(GetApplicationTitle());
-    GetSettingsLocation().SetFileName(MakeSettingsFileName(title.GetText(), m_Writable).GetText());
+    GetSettingsLocation().SetFileName(
+        GetWritePath(MakeSettingsFileName(title.GetText(), m_Writable).GetText()).c_str());
 
     ScanZipArchives("Data", false, false, false);
     if (PlatformFileExists("Artist.txt") || HasCommandLineOption("/NoJPEG"))
@@ -243,6 +250,7 @@ float CGameBase::Step() {
         CPerformanceMonitorSpan span(g_UpdateMonitor);
         float step = m_Clock.TakeStep();
         Update(step);
+        GetMouse().MarkButtonsSeen();
         m_TotalTime += step;
     }
     {

@@ -156,6 +156,8 @@ uint64_t GetMilliseconds();
 int64_t GetClockFrequency();
 using GameClockFunction = uint64_t (*)();
 void SetGameClock(GameClockFunction clock);
+// Whether a clock of SetGameClock stands in for the real one.
+bool IsGameClockReplaced();
 
 // The rate of updates that the last update measured.
 float GetLastUpdateRate();

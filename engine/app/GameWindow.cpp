@@ -10,6 +10,7 @@
 #include "engine/app/SoundDevice.h"
 #include "engine/app/StandInGame.h"
 #include "engine/files/File.h"
+#include "engine/files/WritePaths.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/ModulePath.h"
@@ -19,6 +20,8 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +44,7 @@ RawInputPoller g_RawInputPoller = nullptr;
 // The game object is being made: a close during the start-up (its splash pumps messages) must not delete it.
 bool g_CreatingGame = false;
 CPerformanceMonitor g_PumpMonitor("PumpMessages");
+constexpr float kIdleTurnSeconds = 0.1f;
 
 std::vector<WindowMessageHook>& GetHooks() {
     static std::vector<WindowMessageHook> s_Hooks;
@@ -78,7 +82,8 @@ void Shutdown() {
         delete game;
         SetGameBase(nullptr);
     }
-    ExitProcess(0);
+    // The game could not show itself: a failure, whatever the box said.
+    ExitProcess(-1);
 }
 
 bool IsCtrlDown() {
@@ -93,10 +98,10 @@ void SetButtonsFromMouseKeys(uintptr_t keys) {
         int bit;
     } buttons[] = {{MK_LBUTTON, CMouse::kLeft}, {MK_RBUTTON, CMouse::kRight}, {MK_MBUTTON, CMouse::kMiddle}};
     for (const auto& button : buttons) {
-        if (keys & button.key)
-            mouse.SetButtonBits(button.bit);
-        else
-            mouse.ClearButtonBits(button.bit);
+        if (!(keys & button.key))
+            mouse.ReleaseButtons(button.bit);
+        else if (!(mouse.GetButtons() & button.bit))
+            mouse.PressButtons(button.bit);
     }
 }
 
@@ -135,22 +140,22 @@ void FeedInput(const PlatformWindowMessage& message) {
         break;
     }
     case WM_LBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kLeft);
+        mouse.PressButtons(CMouse::kLeft);
         break;
     case WM_LBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kLeft);
+        mouse.ReleaseButtons(CMouse::kLeft);
         break;
     case WM_RBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kRight);
+        mouse.PressButtons(CMouse::kRight);
         break;
     case WM_RBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kRight);
+        mouse.ReleaseButtons(CMouse::kRight);
         break;
     case WM_MBUTTONDOWN:
-        mouse.SetButtonBits(CMouse::kMiddle);
+        mouse.PressButtons(CMouse::kMiddle);
         break;
     case WM_MBUTTONUP:
-        mouse.ClearButtonBits(CMouse::kMiddle);
+        mouse.ReleaseButtons(CMouse::kMiddle);
         break;
     case WM_LBUTTONDBLCLK:
         mouse.SetDoubleClickBits(CMouse::kLeft);
@@ -162,10 +167,10 @@ void FeedInput(const PlatformWindowMessage& message) {
         mouse.SetDoubleClickBits(CMouse::kMiddle);
         break;
     case WM_XBUTTONDOWN:
-        mouse.SetButtonBits(extraBits);
+        mouse.PressButtons(extraBits);
         break;
     case WM_XBUTTONUP:
-        mouse.ClearButtonBits(extraBits);
+        mouse.ReleaseButtons(extraBits);
         break;
     case WM_XBUTTONDBLCLK:
         mouse.SetDoubleClickBits(extraBits);
@@ -284,19 +289,10 @@ void PumpMessages() {
     CSdlGameWindow& window = CSdlGameWindow::Get();
     if (g_RawInputPoller)
         g_RawInputPoller();
-    for (;;) {
-        if (!(g_HasFocus && !g_Minimised)) {
-            CGameBase* game = GetGameBase();
-            if (game && game->RunsWhenInactive()) {
-                PlatformSleep(1);
-            } else {
-                PlatformSleep(100);
-                g_Minimised = window.IsMinimized();
-            }
-        }
-        PlatformWindowMessage message;
-        if (!window.PeekMessage(message))
-            break;
+    if (!(g_HasFocus && !g_Minimised))
+        g_Minimised = window.IsMinimized();
+    PlatformWindowMessage message;
+    while (window.PeekMessage(message)) {
         FeedInput(message);
         GameWindowProc(message.message, message.wParam, message.lParam);
     }
@@ -460,11 +456,19 @@ void RunMainLoopTurn() {
     PumpMessages();
     bool active = g_HasFocus && !g_Minimised;
     CGameBase* game = GetGameBase();
-    if (game)
+    // An idle window waits a tenth of a second at a time; a running game until its next step is due. A message
+    // ends the wait at once, so the loop never spins and input is never late.
+    float wait = kIdleTurnSeconds;
+    if (game) {
         game->SetActive(active);
-    if (active || (game && game->RunsWhenInactive()))
-        game->Step();
+        if (active || game->RunsWhenInactive())
+            wait = game->Step();
+    }
     EndFrameTiming();
+    // A clock that a test drives does not pass while the loop waits.
+    if (!IsGameClockReplaced())
+        CSdlGameWindow::Get().WaitMessage(
+            static_cast<int>(std::ceil(std::clamp(wait, 0.0f, kIdleTurnSeconds) * 1000.0f)));
 }
 
 extern "C" int StartGame(const CHostStartupInfo* info) {
@@ -482,14 +486,13 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     }
     CreateMainWindow();
     SetCurrentDirectoryToModule();
-    FILE* test = std::fopen("TestDestinationReadibility.txt", "w");
-    if (!test) {
+    // An installed game's folder is only read: what the game writes then goes to the user's folders. Only when
+    // there is nowhere to write can the game not start, and that is a failure.
+    if (!SetUpWritePaths()) {
         ShowErrorMessage("Error", "Executable path is not writable.  If you launched the application directly from "
                                   "the CD, please run the installer to install the application.");
-        return 0;
+        return -1;
     }
-    std::fclose(test);
-    std::remove("TestDestinationReadibility.txt");
     SuspendFileLoadCallback("Setup Game");
     g_CreatingGame = true;
     CGameBase* game = CreateGame();

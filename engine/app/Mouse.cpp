@@ -56,6 +56,24 @@ void CMouse::OnMove(int x, int y) {
     }
 }
 
+void CMouse::PressButtons(int bits) {
+    m_Buttons |= bits;
+    m_UnseenPresses |= bits;
+    m_HeldReleases &= ~bits;
+}
+
+void CMouse::ReleaseButtons(int bits) {
+    int held = bits & m_UnseenPresses;
+    m_HeldReleases |= held;
+    m_Buttons &= ~(bits & ~held);
+}
+
+void CMouse::MarkButtonsSeen() {
+    m_Buttons &= ~m_HeldReleases;
+    m_HeldReleases = 0;
+    m_UnseenPresses = 0;
+}
+
 bool CMouse::TakeDoubleClick(int mask) {
     if (!(m_DoubleClicks & mask))
         return false;

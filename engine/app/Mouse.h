@@ -29,6 +29,12 @@ public:
     int GetButtons() const { return m_Buttons; }
     void SetButtonBits(int bits) { m_Buttons |= bits; }
     void ClearButtonBits(int bits) { m_Buttons &= ~bits; }
+    // The pump's presses and releases. A release of a press that no update of the game has seen yet is held
+    // back until one has, so that a quick tap (a press and its release between two updates) still counts.
+    void PressButtons(int bits);
+    void ReleaseButtons(int bits);
+    // An update of the game has read the buttons: the releases held back for it take effect.
+    void MarkButtonsSeen();
     int GetDoubleClicks() const { return m_DoubleClicks; }
     void SetDoubleClickBits(int bits) {
         m_DoubleClicks |= bits;
@@ -86,6 +92,8 @@ private:
     int m_X = 0;
     int m_Y = 0;
     int m_Buttons = 0;
+    int m_UnseenPresses = 0;
+    int m_HeldReleases = 0;
     int m_DoubleClicks = 0;
     float m_Wheel = 0.0f;
     bool m_Loop = true;

@@ -9,6 +9,8 @@
 
 namespace {
 
+ProductInfoLookup g_Lookup = nullptr;
+
 void RegisterProductInfo() {
     CClassInfo* info = CProductInfo::SGetClassInfo();
     info->AddProperty(new CJStringProperty("Product Name", PROPERTY_MEMBER(CProductInfo, m_ProductName),
@@ -31,8 +33,15 @@ CProductInfo::~CProductInfo() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+void SetProductInfoLookup(ProductInfoLookup lookup) {
+    g_Lookup = lookup;
+}
+
 CProductInfo* GetProductInfo() {
-    // Call point: the "Product Info" item of the game's general objects is looked up here once they exist.
+    if (g_Lookup) {
+        if (CProductInfo* fromData = g_Lookup())
+            return fromData;
+    }
     static std::unique_ptr<CProductInfo> s_BuiltIn = [] {
         auto info = std::make_unique<CProductInfo>();
         info->SetDefaults();

@@ -2,6 +2,7 @@
 #include "engine/app/Registry.h"
 
 #include "engine/files/Settings.h"
+#include "engine/files/WritePaths.h"
 #include "engine/platform/Profile.h"
 
 #include <cstdlib>
@@ -35,14 +36,14 @@ std::string GetUserRegistryFile() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         folder = std::string(home) + "/.config";
     else
-        folder = ".";
+        folder = '.';
     folder += "/caromble";
     CreateFolderPath(folder.c_str());
     return folder + "/CurrentUser.ini";
 }
 
 std::string GetMachineRegistryFile() {
-    return "LocalMachine.ini";
+    return GetWritePath("LocalMachine.ini");
 }
 
 CJString ReadRegistryString(const char* subKey, const char* valueName, bool* found) {

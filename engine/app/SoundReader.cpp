@@ -105,6 +105,7 @@ bool ReadExactly(CFile& file, void* data, size_t n) {
 constexpr int32_t kMaxDecodedSize = std::numeric_limits<int32_t>::max();
 // More channels than any sound card plays; it also keeps the bytes per frame within their 16-bit field.
 constexpr uint16_t kMaxChannels = 8;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 } // namespace
 
@@ -288,6 +289,16 @@ bool CWaveSoundReader::Open(CFile* file) {
         return Fail("the format has no channels or no sample rate");
     if (m_Format.m_Channels > kMaxChannels)
         return Fail("the format has too many channels");
+    // The extensible header names its real format in the first two bytes of its sub-format identifier, after
+    // the valid bits and the channel mask; the rest of the identifier is the same for every such format.
+    if (m_Format.m_FormatTag == kFormatExtensible) {
+        static const uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        if (formatExtra.size() < 22 || std::memcmp(formatExtra.data() + 8, kSubFormatTail, 14) != 0)
+            return Fail("the extensible format names no known sub-format");
+        m_Format.m_FormatTag = Le16(formatExtra.data() + 6);
+        formatExtra.clear();
+    }
     m_DataSize = static_cast<int32_t>(std::min<int64_t>(dataSize, kMaxDecodedSize));
     if (!file->Seek(m_DataStart))
         return Fail("the data cannot be reached");

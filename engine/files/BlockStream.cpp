@@ -293,8 +293,8 @@ bool CBlockStream::ReadPair(int32_t& a, int32_t& b) {
 }
 
 bool CBlockStream::ReadPair(CFPoint& point) {
-    int32_t x;
-    int32_t y;
+    int32_t x = 0;
+    int32_t y = 0;
     if (!ReadPair(x, y))
         return false;
     std::memcpy(&point.x, &x, sizeof x);

@@ -5,6 +5,7 @@
 #include "engine/files/FileSearch.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
+#include "engine/files/WritePaths.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/DebugTextConsole.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -105,6 +107,36 @@ bool HasSecondLookup(uint32_t flags) {
     return !(length == 0 || (length == 1 && g_DataFolder[0] == '.'));
 }
 
+// Copies the shipped file of a data path to its place in the user's folders, unless a copy is there already.
+void CopyShippedFileForWriting(const char* path, const std::string& target) {
+    PlatformFileInfo info;
+    if (PlatformGetFileInfo(target.c_str(), info)) {
+        return;
+    }
+    std::string shipped;
+    if (!ResolveExistingPathCase(MakeShippedDataPath(path).c_str(), shipped)) {
+        return;
+    }
+    std::FILE* from = std::fopen(shipped.c_str(), "rb");
+    if (from == nullptr) {
+        return;
+    }
+    char folder[kPathBufferSize];
+    snprintf(folder, sizeof(folder), "%s", target.c_str());
+    CutFileNameFromPath(folder);
+    if (folder[0] != 0) {
+        CreateFolderPath(folder);
+    }
+    if (std::FILE* to = std::fopen(target.c_str(), "wb")) {
+        char block[65536];
+        size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof block, from)) > 0 && std::fwrite(block, 1, n, to) == n) {
+        }
+        std::fclose(to);
+    }
+    std::fclose(from);
+}
+
 } // namespace
 
 std::string MakeDataPath(const char* path, uint32_t flags) {
@@ -113,6 +145,27 @@ std::string MakeDataPath(const char* path, uint32_t flags) {
     }
     if (flags & FILE_ABSOLUTE) {
         return path;
+    }
+    // What the game wrote to the user's folders stands in for the shipped file.
+    if (std::string written = FindWrittenCopy(path); !written.empty()) {
+        return written;
+    }
+    return MakeShippedDataPath(path);
+}
+
+std::string MakeDataWritePath(const char* path, uint32_t flags) {
+    if (path == nullptr) {
+        return {};
+    }
+    if ((flags & FILE_ABSOLUTE) || !AreWritesRedirected()) {
+        return (flags & FILE_ABSOLUTE) ? std::string(path) : MakeShippedDataPath(path);
+    }
+    return GetWritePath(path);
+}
+
+std::string MakeShippedDataPath(const char* path) {
+    if (path == nullptr) {
+        return {};
     }
     char full[kPathBufferSize];
     if (!JoinPath(full, sizeof(full), g_DataFolder.c_str(), path)) {
@@ -135,7 +188,8 @@ const char* GetDataFolder() {
     return g_DataFolder.c_str();
 }
 void SetDataFolder(const char* folder) {
-    g_DataFolder = folder ? folder : ".";
+    // Built apart and moved in: g++ 12 reports a false overlap for an assignment of the literal "." here.
+    g_DataFolder = std::string(folder ? folder : ".");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -158,9 +212,17 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
         return nullptr;
     }
     const bool writing = (flags & FILE_WRITE) != 0;
-    const std::string dataPath = MakeDataPath(path, flags);
+    const std::string dataPath = writing ? MakeDataWritePath(path, flags) : MakeDataPath(path, flags);
     if (dataPath.empty()) {
         return nullptr;
+    }
+    if (writing && !(flags & FILE_ABSOLUTE) && AreWritesRedirected()) {
+        // The user's folders mirror the game's: a file written there gets its folders, and a shipped file that
+        // is changed in place is copied there first.
+        flags |= FILE_CREATE_FOLDERS;
+        if (!(flags & FILE_CREATE) || (flags & FILE_APPEND)) {
+            CopyShippedFileForWriting(path, dataPath);
+        }
     }
     if (!writing) {
         FILE* file = OpenFileResolvingCase(dataPath.c_str(), "rb");
@@ -1241,12 +1303,16 @@ bool IsPathWritable(const char* path, uint32_t flags) {
             return writable;
         }
     }
-    std::string full = MakeDataPath(path, flags);
+    std::string full = MakeDataWritePath(path, flags);
+    if (!(flags & FILE_ABSOLUTE) && AreWritesRedirected()) {
+        // The folders are made when the file is written.
+        return !full.empty();
+    }
     return !full.empty() && IsDiskFileWritable(ResolvePathCase(full.c_str()).c_str());
 }
 
 bool CreateFolder(const char* path, uint32_t flags) {
-    std::string full = MakeDataPath(path, flags);
+    std::string full = MakeDataWritePath(path, flags);
     if (full.empty()) {
         return false;
     }

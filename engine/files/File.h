@@ -226,9 +226,15 @@ private:
 // The data folder that relative paths are joined to ("." until the archives are mounted).
 const char* GetDataFolder();
 void SetDataFolder(const char* folder);
-// The disk path of a data path: the path itself with FILE_ABSOLUTE, else joined to the data folder (empty
-// when it does not fit a path buffer).
+// The disk path of a data path to read: the path itself with FILE_ABSOLUTE, else the copy the game wrote to the
+// user's folders (see WritePaths.h) when there is one, else the path joined to the data folder (empty when it
+// does not fit a path buffer).
 std::string MakeDataPath(const char* path, uint32_t flags);
+// The disk path a data path is written to: as MakeDataPath, but in the user's folders while writes are
+// redirected there, whether or not a copy exists yet.
+std::string MakeDataWritePath(const char* path, uint32_t flags);
+// The shipped file of a relative data path: the path joined to the data folder.
+std::string MakeShippedDataPath(const char* path);
 
 bool IsUnicodeFile(CFile& file);
 bool FileExists(const char* path, uint32_t flags = 0);

@@ -3,6 +3,7 @@
 #include "engine/files/Localization.h"
 
 #include "engine/files/File.h"
+#include "engine/files/WritePaths.h"
 #include "engine/object/Diagnostics.h"
 
 #include <algorithm>
@@ -311,6 +312,9 @@ void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) 
 
     // Entries go only into a table file on disk: a table read from an archive would otherwise gain a second
     // file that holds nothing but appended entries, without the encoding's byte-order mark.
+    // The shipped table is only read while what the game writes goes to the user's folders.
+    if (m_InDataFolder && AreWritesRedirected())
+        return;
     CJString path(m_FileName);
     if (m_InDataFolder)
         path.MakePath(CJString(GetDataFolder()), m_FileName);

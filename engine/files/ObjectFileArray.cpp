@@ -1,7 +1,6 @@
 // Object lists: the lazy folder scan that turns object files into sorted named entries, the load-on-demand
 // fetch with its guards against failed and self-referring files, and the creation of new entries and files.
 #include "engine/files/ObjectFileArray.h"
-#include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/EnumerateFilesCallbackTemplate.h"
 #include "engine/files/File.h"
@@ -12,6 +11,7 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/Object.h"
 
 #include <algorithm>
@@ -614,6 +614,8 @@ int CObjectArrayBase::AddObject(CObject* object, const CJString& name) {
 
 int CObjectArrayBase::AddNew(const CJString& name) {
     ScanIfPending();
+    if (!IsSafeItemName(name))
+        return -1;
     CJString entryName(name);
     const CJString extension = GetFirstExtension();
     if (extension.IsNotEmpty())
@@ -647,9 +649,9 @@ int CObjectArrayBase::Duplicate(CNewFileOptionsCObject* options) {
         return -1;
     // The dialog's result path carries the chosen location; a request filled by hand may name only the file.
     CJString entryName = options->m_ResultPath.IsNotEmpty() ? options->m_ResultPath : options->m_Name;
-    // A location left empty must not turn the name into a path from the root of the disk.
-    while (entryName.GetAtOrZeroIfEmpty(0) == '/' || entryName.GetAtOrZeroIfEmpty(0) == '\\')
-        entryName.Delete(0, 1);
+    // The new file must stay inside the list's folder, as the level and brick lists require too.
+    if (!IsSafeItemName(entryName))
+        return -1;
     const CJString extension = GetFirstExtension();
     if (extension.IsNotEmpty())
         entryName.RemoveSuffixNoCase(extension);
@@ -667,4 +669,35 @@ int CObjectArrayBase::Duplicate(CNewFileOptionsCObject* options) {
     SaveObject(object);
     BroadcastItemAdded(index);
     return index;
+}
+
+namespace {
+
+bool IsItemNameSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+bool IsSafeItemName(const CJString& name) {
+    const char* text = name.GetText();
+    if (text == nullptr || *text == 0 || IsItemNameSeparator(*text))
+        return false;
+    // A drive or stream name ("C:...") would leave the folder as surely as an absolute path.
+    for (const char* c = text; *c != 0; ++c)
+        if (*c == ':')
+            return false;
+    // No part of the path may climb out: ".." between separators (or at either end) is refused.
+    const char* part = text;
+    for (const char* c = text;; ++c) {
+        if (*c == 0 || IsItemNameSeparator(*c)) {
+            const size_t length = static_cast<size_t>(c - part);
+            if (length == 2 && part[0] == '.' && part[1] == '.')
+                return false;
+            if (*c == 0)
+                break;
+            part = c + 1;
+        }
+    }
+    return true;
 }

@@ -234,3 +234,7 @@ class CGeneralObjectArray : public CObjectArrayBaseTemplate<CObject, CObjectFile
 public:
     using CObjectArrayBaseTemplate<CObject, CObjectFileExtension>::CObjectArrayBaseTemplate;
 };
+
+// True when an item name given in the editor stays inside the list's folder: not empty, not absolute, no drive
+// and no ".." part.
+bool IsSafeItemName(const CJString& name);

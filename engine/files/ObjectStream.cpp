@@ -8,6 +8,7 @@
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/object/Property.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -236,6 +237,30 @@ void CObjectStream::SetErrorHere(const CJString& message) {
     SetError(CurrentLoadSource, message);
 }
 
+void CObjectStream::SetFormatErrorHere(const CJString& message) {
+    if (m_ErrorRecorded)
+        return;
+    // The report names the file being read and the line the reader stopped at, so the author can find it.
+    CJString placed(message);
+    const int line = GetCurrentLine();
+    if (CurrentLoadSource.IsNotEmpty() && line > 0)
+        placed.AppendFormat(" (in \"%s\" at line %d)", CurrentLoadSource.GetText(), line);
+    else if (CurrentLoadSource.IsNotEmpty())
+        placed.AppendFormat(" (in \"%s\")", CurrentLoadSource.GetText());
+    else if (line > 0)
+        placed.AppendFormat(" (at line %d)", line);
+    SetError(CurrentLoadSource, placed);
+}
+
+int CObjectStream::GetCurrentLine() {
+    CFileBuf* buffer = GetBuf();
+    if (buffer == nullptr || !buffer->IsMemory())
+        return 0;
+    auto* memory = static_cast<CMemFileBuf*>(buffer);
+    const size_t end = std::min(static_cast<size_t>(std::max<int64_t>(memory->Tell(), 0)), memory->GetLength());
+    return 1 + static_cast<int>(std::count(memory->GetData(), memory->GetData() + end, uint8_t{'\n'}));
+}
+
 void CObjectStream::ReportFatal(const char* caption, const CJString& text) {
     if (m_Silent) {
         SetErrorHere(text);
@@ -408,7 +433,7 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
     std::string_view text;
     if (!embedded) {
         if (views ? !stream.ReadNextTrimmedLineView(text) : !ReadTrimmedLine(stream, line)) {
-            stream.SetErrorHere(Joined("Corrupt file missing opening '{' in ", classInfo->GetName()));
+            stream.SetFormatErrorHere(Joined("Corrupt file missing opening '{' in ", classInfo->GetName()));
             return false;
         }
         const bool opened = views ? text == "{" : line.CompareText("{") == 0;
@@ -423,11 +448,11 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
                 message += "\" where a ";
                 message += classInfo->GetName();
                 message += " was expected";
-                stream.SetErrorHere(message);
+                stream.SetFormatErrorHere(message);
                 return false;
             }
             if (!ReadTrimmedLine(stream, line) || line.CompareText("{") != 0) {
-                stream.SetErrorHere(Joined("Corrupt file missing opening '{' in ", classInfo->GetName()));
+                stream.SetFormatErrorHere(Joined("Corrupt file missing opening '{' in ", classInfo->GetName()));
                 return false;
             }
         }
@@ -529,7 +554,7 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
         if (stream.HasError())
             return false;
     }
-    stream.SetErrorHere(Joined("Corrupt file missing closing '}' in ", classInfo->GetName()));
+    stream.SetFormatErrorHere(Joined("Corrupt file missing closing '}' in ", classInfo->GetName()));
     return false;
 }
 

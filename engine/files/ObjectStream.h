@@ -93,6 +93,11 @@ public:
     // Keeps the first error; later ones only mark the stream as failed.
     void SetError(const CJString& source, const CJString& message);
     void SetErrorHere(const CJString& message);
+    // An error in the file's form (a missing brace, a wrong class line): the message gets the file being read and
+    // the line the reader stopped at.
+    void SetFormatErrorHere(const CJString& message);
+    // The line (from 1) the reader stands on in a stream read from memory; 0 when unknown.
+    int GetCurrentLine();
     bool HasError() const { return m_ErrorRecorded; }
     const CJString& GetErrorMessage() const { return m_ErrorMessage; }
     const CJString& GetErrorSource() const { return m_ErrorSource; }

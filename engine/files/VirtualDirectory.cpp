@@ -294,7 +294,8 @@ bool FileOrFolderExists(const char* path, uint32_t flags) {
 }
 
 bool DeleteFileInDataFolder(const char* path, uint32_t flags) {
-    std::string full = MakeDataPath(path, flags);
+    // Only what the game wrote is deleted: with writes redirected, never a shipped file.
+    std::string full = MakeDataWritePath(path, flags);
     return !full.empty() && RemoveDiskFile(ResolvePathCase(full.c_str()).c_str());
 }
 

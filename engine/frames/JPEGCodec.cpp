@@ -234,8 +234,11 @@ bool RunEncoder(jpeg_compress_struct& codec, SJPEGErrorManager& errors, CFile& f
 
 } // namespace
 
-bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error, JPEGRowsDecoded rowsDecoded,
-                void* context) {
+namespace {
+
+// With quiet, libjpeg's warnings (damaged data it decodes around) show nothing and fail the decode instead.
+bool DecodeWholeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error,
+                     JPEGRowsDecoded rowsDecoded, void* context, bool quiet) {
     picture.Clear();
     if (data == nullptr || size == 0) {
         if (error) {
@@ -247,12 +250,16 @@ bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJStrin
     memset(&codec, 0, sizeof(codec));
     SJPEGErrorManager errors;
     SetUpErrorManager(errors);
+    if (quiet) {
+        errors.m_Public.output_message = KeepJPEGMessage;
+    }
     codec.err = &errors.m_Public;
     bool tooLarge = false;
     SRowTarget target;
     target.m_RowsDecoded = rowsDecoded;
     target.m_Context = context;
-    const bool ok = RunDecoder(codec, errors, data, size, picture, target, tooLarge);
+    const bool ok = RunDecoder(codec, errors, data, size, picture, target, tooLarge) &&
+                    !(quiet && errors.m_Public.num_warnings != 0);
     jpeg_destroy_decompress(&codec);
     if (!ok) {
         picture.Clear();
@@ -263,6 +270,17 @@ bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJStrin
     }
     picture.m_SourceBits = 24;
     return true;
+}
+
+} // namespace
+
+bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error, JPEGRowsDecoded rowsDecoded,
+                void* context) {
+    return DecodeWholeJPEG(data, size, picture, error, rowsDecoded, context, false);
+}
+
+bool DecodeJPEGQuietly(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error) {
+    return DecodeWholeJPEG(data, size, picture, error, nullptr, nullptr, true);
 }
 
 bool EncodeJPEG(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes, int bytesPerPixel,

@@ -23,6 +23,11 @@ using JPEGRowsDecoded = bool (*)(void* context, CImagePixels& picture, int first
 bool DecodeJPEG(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error = nullptr,
                 JPEGRowsDecoded rowsDecoded = nullptr, void* context = nullptr);
 
+// As DecodeJPEG, for pictures that come from outside the game's data (the thumbnails of downloaded levels):
+// damaged data that libjpeg would decode around with a warning shows no message and fails the decode, with the
+// warning in error, so that the caller reports it once.
+bool DecodeJPEGQuietly(const uint8_t* data, size_t size, CImagePixels& picture, CJString* error);
+
 // Writes a baseline JPEG of the rows (height rows of pitchBytes bytes, top first; bytesPerPixel 3 for blue,
 // green, red or 4 with a fourth byte that is ignored) to the file from its position. quality is 0..100. With
 // restartEveryRow a restart marker ends each row of MCUs (a little larger, and CJPEGHalves can then cut it).

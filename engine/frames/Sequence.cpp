@@ -469,6 +469,14 @@ void LoadOrCreateSequenceProperties(CSequence* sequence, const char* folder, con
         if (sequence->LoadFromFile(path.GetText(), FILE_MEMORY)) {
             return;
         }
+        // The file is the author's work: one that does not load is reported and left as it is, and the
+        // sequence is built with the defaults. Defaults are written only where no file exists.
+        sequence->SetDefaults();
+        CJString text;
+        text.Format("%s cannot be read; the sequence is built with the default properties and the file is kept",
+                    path.GetText());
+        LogProblem(text.GetText());
+        return;
     }
     sequence->SetDefaults();
     if (!sequence->SaveToFile(path.GetText(), 0)) {

@@ -28,6 +28,12 @@ inline void StorePixel(uint8_t* to, const uint8_t* from, int bytesPerPixel) {
     }
 }
 
+// A row of picture pixels stored right to left, put left to right.
+void MirrorRow(uint8_t* row, int width) {
+    for (int left = 0, right = width - 1; left < right; ++left, --right)
+        std::swap_ranges(row + 4 * left, row + 4 * left + 4, row + 4 * right);
+}
+
 } // namespace
 
 bool ReadTGAHeader(const uint8_t* data, size_t size, CTGAHeader& header) {
@@ -91,6 +97,9 @@ ETGAResult DecodeTGA(const uint8_t* data, size_t size, CImagePixels& picture, in
             for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
                 StorePixel(out, in, bytesPerPixel);
             }
+            if (header.IsRightToLeft()) {
+                MirrorRow(picture.GetRow(row), width);
+            }
             continue;
         }
         int x = 0;
@@ -132,6 +141,9 @@ ETGAResult DecodeTGA(const uint8_t* data, size_t size, CImagePixels& picture, in
                 }
             }
             x += count;
+        }
+        if (header.IsRightToLeft()) {
+            MirrorRow(picture.GetRow(row), width);
         }
     }
     return ETGAResult::kOk;

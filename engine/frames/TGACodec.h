@@ -22,6 +22,8 @@ struct CTGAHeader {
     uint8_t m_Descriptor = 0;
 
     bool IsTopDown() const { return (m_Descriptor & 0x20) != 0; }
+    // Each row is stored from its right end to its left.
+    bool IsRightToLeft() const { return (m_Descriptor & 0x10) != 0; }
     bool IsRunLength() const { return m_ImageType == 10; }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/MessageBox.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ void FatalDataError(const char *caption, const char *text) {
 void ShowErrorMessage(const char *caption, const char *text) {
     PlatformShowArrowCursor();
     PlatformShowMessageBox(caption, text);
+}
+
+void LogProblem(const char *text) {
+    std::string line = text ? text : "";
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 bool RunProgramAndWait(const char *program, const char *arguments, int /*hidden*/, PlatformProcess *process,

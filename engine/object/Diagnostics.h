@@ -14,6 +14,9 @@ void FatalDataError(const char *caption, const char *text);
 // Shows the cursor and a message box with the text, the caption and an OK button.
 void ShowErrorMessage(const char *caption, const char *text);
 
+// Writes a line to the program's log (standard error) for a problem that the player need not be stopped for.
+void LogProblem(const char *text);
+
 // Reports take 8-bit text: a wide string is narrowed for them.
 inline CJString NarrowedForReport(const CJString &text) {
     CJString narrow(text);

@@ -417,7 +417,7 @@ CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, COb
         return nullptr;
     CObject* result = GetClassInfoList()->CreateObject(className.GetText(), nullptr, -1, reportErrors);
     if (result == nullptr) {
-        stream.SetErrorHere("Corrupt file (no class name)");
+        stream.SetFormatErrorHere("Corrupt file (no class name)");
     } else {
         if (object != nullptr)
             *object = result;

@@ -159,8 +159,10 @@ bool RenameFileNoReplace(const char* from, const char* to) {
 bool MoveFileAside(const char* path, const char* suffix, std::string& movedTo) {
     for (int attempt = 1; attempt < 1000; ++attempt) {
         std::string candidate = std::string(path) + suffix;
-        if (attempt > 1)
-            candidate += "-" + std::to_string(attempt);
+        if (attempt > 1) {
+            candidate += '-';
+            candidate += std::to_string(attempt);
+        }
         if (RenameFileNoReplace(path, candidate.c_str())) {
             movedTo = candidate;
             return true;

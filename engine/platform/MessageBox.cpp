@@ -30,6 +30,37 @@ void PlatformShowMessageBox(const char* caption, const char* text) {
     std::fflush(stderr);
 }
 
+std::string WrapMessageText(const std::string& text, size_t columns) {
+    if (columns == 0)
+        return text;
+    std::string wrapped;
+    size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        // One line of the text, broken into pieces of at most columns characters.
+        size_t at = lineStart;
+        while (lineEnd - at > columns) {
+            size_t cut = text.rfind(' ', at + columns);
+            if (cut == std::string::npos || cut <= at) {
+                wrapped.append(text, at, columns);
+                at += columns;
+            } else {
+                wrapped.append(text, at, cut - at);
+                at = cut + 1;
+            }
+            wrapped += '\n';
+        }
+        wrapped.append(text, at, lineEnd - at);
+        if (lineEnd == text.size())
+            break;
+        wrapped += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return wrapped;
+}
+
 void PlatformShowArrowCursor() {
     if (GetHooks().showArrowCursor)
         GetHooks().showArrowCursor();

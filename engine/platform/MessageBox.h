@@ -3,8 +3,15 @@
 // window installs hooks that show a real box and move the cursor once a display exists.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 // Shows the box and returns when it is closed (at once when there is no display).
 void PlatformShowMessageBox(const char* caption, const char* text);
+
+// The text with line breaks put in so that no line is longer than columns characters: lines are broken at the
+// last space that fits (the space dropped), a word longer than a line is cut, and the text's own breaks stay.
+std::string WrapMessageText(const std::string& text, size_t columns);
 
 // Cursor and foreground requests that come with a message box; they need the game window, and do nothing
 // until one exists.

@@ -63,7 +63,7 @@ bool ReadLines(const char *file, std::vector<ProfileLine> &lines) {
             pos = content.size();
         } else {
             line.m_Text = content.substr(pos, end - pos);
-            line.m_Ending = "\n";
+            line.m_Ending = '\n';
             pos = end + 1;
         }
         if (!line.m_Ending.empty() && !line.m_Text.empty() && line.m_Text.back() == '\r') {
@@ -206,7 +206,8 @@ bool PlatformWriteProfileString(const char *file, const char *section, const cha
     std::string content;
     for (const ProfileLine &line : lines)
         content += line.m_Text + line.m_Ending;
-    const std::string target = ResolvePathCase(file);
+    // A link stays a link: the edit goes to the file it names, and the temporary file beside that.
+    const std::string target = ResolveSymbolicLinks(ResolvePathCase(file).c_str());
     std::string tempPath;
     FILE *stream = CreateTempFileBeside(target.c_str(), tempPath);
     if (!stream)

@@ -60,6 +60,8 @@ void CJComboBox::Construct(int widthUnits) {
     }
     CJListBox* field = m_Field;
     CJButton* button = m_DropButton;
+    if (field == nullptr || button == nullptr)
+        return;
     // SetRect lays field and button out only when both are known; they are placed by hand first.
     m_Field = nullptr;
     m_DropButton = nullptr;

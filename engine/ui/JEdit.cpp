@@ -191,6 +191,20 @@ void CJEdit::ValidateChange(const CJString& before) {
         SetText(before);
 }
 
+bool CJEdit::RemoveAtCaret() {
+    if (HasSelection()) {
+        RemoveSelection();
+        return true;
+    }
+    if (m_Caret >= GetText().GetLength())
+        return false;
+    CJString text = GetText();
+    text.Delete(m_Caret, 1);
+    CJWindow::SetText(text);
+    m_SelectionAnchor = m_SelectionEnd = m_Caret;
+    return true;
+}
+
 void CJEdit::RemoveSelection() {
     const int start = GetSelectionStart();
     CJString text = GetText();
@@ -258,11 +272,8 @@ bool CJEdit::KeyPressed(int key) {
             return true;
         if (!HasSelection())
             SetCaret(m_Caret - 1, kCaretByShift);
-        if (HasSelection())
-            RemoveSelection();
-        else if (m_Caret < GetText().GetLength())
-            ClipboardDelete(kClipboardPerform);
-        ValidateChange(before);
+        if (RemoveAtCaret())
+            ValidateChange(before);
         return true;
     case kKeyLeft:
         SetCaret(m_Caret - 1, kCaretByShift);
@@ -288,17 +299,8 @@ bool CJEdit::KeyPressed(int key) {
         if (!m_Editable)
             return true;
         // One change, one notification: the removal is validated and reported once.
-        if (HasSelection()) {
-            RemoveSelection();
-        } else if (m_Caret < length) {
-            CJString text = before;
-            text.Delete(m_Caret, 1);
-            CJWindow::SetText(text);
-            m_SelectionAnchor = m_SelectionEnd = m_Caret;
-        } else {
-            return true;
-        }
-        ValidateChange(before);
+        if (RemoveAtCaret())
+            ValidateChange(before);
         return true;
     }
     case kKeyUndo:
@@ -429,13 +431,8 @@ bool CJEdit::ClipboardDelete(CClipboardQueryType query) {
         }
         return true;
     }
-    if (query == kClipboardPerform && m_Caret < GetText().GetLength()) {
-        CJString text = GetText();
-        text.Delete(m_Caret, 1);
-        CJWindow::SetText(text);
-        m_SelectionAnchor = m_SelectionEnd = m_Caret;
+    if (query == kClipboardPerform && RemoveAtCaret())
         NotifyParent(kNotifyChanged);
-    }
     return false;
 }
 

@@ -118,4 +118,6 @@ private:
     bool TypeCharacter(int key, const CJString& before);
     void ForgetContextMenu();
     void RemoveSelection();
+    // Removes the selection, or else the character after the caret; false when there was nothing to remove.
+    bool RemoveAtCaret();
 };

@@ -29,12 +29,20 @@ CJMenuItem::CJMenuItem(CJWindow* menu, const CJString& title) : CJWindow(menu) {
 }
 
 CJMenuItem::~CJMenuItem() {
-    delete m_Command;
+    // A command that closed this entry's window is still running: Invoke deletes it once it has returned.
+    if (m_DeletedDuringInvoke)
+        *m_DeletedDuringInvoke = true;
+    else
+        delete m_Command;
     m_Command = nullptr;
     delete m_StoredSubMenu;
     m_StoredSubMenu = nullptr;
-    if (m_OpenSubMenu && m_OpenSubMenu->m_OwnerEntry == this)
-        m_OpenSubMenu->m_OwnerEntry = nullptr;
+    if (m_OpenSubMenu && m_OpenSubMenu->m_OwnerEntry == this) {
+        CJPullDownMenu* open = m_OpenSubMenu;
+        open->m_OwnerEntry = nullptr;
+        m_OpenSubMenu = nullptr;
+        delete open;
+    }
     m_OpenSubMenu = nullptr;
 }
 
@@ -61,8 +69,16 @@ void CJMenuItem::Invoke() {
     }
     if (menu)
         menu->Hide();
-    if (m_Command && m_Command->CanExecute())
-        m_Command->Execute();
+    if (CCommand* command = m_Command; command && command->CanExecute()) {
+        bool deleted = false;
+        m_DeletedDuringInvoke = &deleted;
+        command->Execute();
+        if (deleted) {
+            delete command;
+            return;
+        }
+        m_DeletedDuringInvoke = nullptr;
+    }
     CloseMenu();
 }
 

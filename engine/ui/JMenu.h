@@ -12,7 +12,8 @@ class CJPullDownMenu;
 class CJMenuItem : public CJWindow {
 public:
     CJMenuItem(CJWindow* menu, const CJString& title);
-    // Deletes the command and the stored sub-menu; an open sub-menu is only unlinked.
+    // Deletes the command, the stored sub-menu and a sub-menu it has open (which would otherwise stay on screen
+    // with commands for a window that is gone).
     ~CJMenuItem() override;
 
     // Closes the whole chain of open menus through this entry's menu.
@@ -41,6 +42,10 @@ public:
     CCommand* m_Command = nullptr;
     CJPullDownMenu* m_StoredSubMenu = nullptr;
     int32_t m_SubMenuArrow = 0;
+
+private:
+    // Set while Invoke runs the command, which may close the window that holds this entry.
+    bool* m_DeletedDuringInvoke = nullptr;
 };
 
 class CSeparatorMenuItem : public CJMenuItem {

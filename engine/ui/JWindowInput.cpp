@@ -80,13 +80,17 @@ void CJWindow::OnMouseCancel(uint32_t) {}
 
 bool CJWindow::MouseDown(int button, const CIntPoint& point) {
     SetFocusVisible(false);
+    // Only the first child under the pointer is activated: activation rotates the ring, and activating each
+    // child that declines would bring the ones already asked round again.
+    bool activated = false;
     for (CJWindow* child = m_FrontChild; child;) {
         CJWindow* next = child->m_NextSibling;
         const bool modal = child->m_Modal;
         if (child->m_Visible && child->m_Enabled &&
             (Holds(child->m_VisibleClip, point) || (modal && child == m_FrontChild))) {
-            if (child != m_FrontChild && ActivatesChildOnClick())
+            if (!activated && child != m_FrontChild && ActivatesChildOnClick())
                 ActivateChild(child);
+            activated = true;
             if (child->MouseDown(button, point))
                 return true;
         }

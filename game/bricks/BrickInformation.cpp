@@ -2,11 +2,11 @@
 #include "game/bricks/BrickInformation.h"
 
 #include "engine/app/Audio.h"
-#include "engine/editors/NewFileOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/VirtualArray.h"

@@ -1,7 +1,7 @@
 // The level's thumbnail: capturing a rectangle of the screen into a 105 x 80 picture, storing it as JPEG bytes in
 // the level file, and decoding those bytes again. The bytes come with levels made by other players, so they are
 // read through the checked JPEG decoder and refused before decoding when they claim a picture far larger than a
-// thumbnail; a refused or broken thumbnail shows the default picture.
+// thumbnail; a refused or broken thumbnail is logged and shows the default picture.
 #include "game/bricks/BrickLayout.h"
 
 #include "engine/blit/BlitNormal.h"
@@ -14,6 +14,7 @@
 #include "engine/frames/JPEGCodec.h"
 #include "engine/object/BlobProperty.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 
 #include <cmath>
@@ -113,8 +114,15 @@ void CBrickLayout::DecompressThumbnail() {
         width > kMaxStoredThumbnailSide || height > kMaxStoredThumbnailSide)
         return;
     CImagePixels picture;
-    if (!DecodeJPEG(m_CompressedThumbnail, size, picture) || picture.IsEmpty())
+    CJString error;
+    if (!DecodeJPEGQuietly(m_CompressedThumbnail, size, picture, &error) || picture.IsEmpty()) {
+        // Levels come from other players: a damaged thumbnail is logged once and the default picture shows.
+        CJString text;
+        text.Format("The thumbnail of the level \"%s\" is damaged (%s); it is not shown",
+                    NarrowedForReport(m_DisplayName[0]).GetText(), NarrowedForReport(error).GetText());
+        LogProblem(text.GetText());
         return;
+    }
     auto* frame = new CFrame;
     StorePictureInFrame(picture, *frame, ThumbnailBitDepth());
     if (frame->GetPixels() == nullptr) {

@@ -2,12 +2,12 @@
 // play, or its own bricks to edit, followed by its background, music, every-level bricks and sprite generators.
 #include "game/bricks/LevelList.h"
 
-#include "engine/editors/NewFileOptions.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/NumericProperties.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/LayeredSprite.h"
@@ -26,10 +26,6 @@ void RegisterPlayLogStats() {
 // Texts the level's source has always registered with the localisation table.
 const CLocalizedString g_Confirmation("Confirmation");
 const CLocalizedString g_Cancel("Cancel");
-
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
 
 } // namespace
 
@@ -67,29 +63,6 @@ void CRoundList::LoadItem(int index) {
     message += error.IsEmpty() ? CJString("the file could not be read") : error;
     message += ". The file is left as it is.";
     ShowErrorMessage(CJString("Level Refused"), message);
-}
-
-bool IsSafeItemName(const CJString& name) {
-    const char* text = name.GetText();
-    if (text == nullptr || *text == 0 || IsSeparator(*text))
-        return false;
-    // A drive or stream name ("C:...") would leave the folder as surely as an absolute path.
-    for (const char* c = text; *c != 0; ++c)
-        if (*c == ':')
-            return false;
-    // No part of the path may climb out: ".." between separators (or at either end) is refused.
-    const char* part = text;
-    for (const char* c = text;; ++c) {
-        if (*c == 0 || IsSeparator(*c)) {
-            const size_t length = static_cast<size_t>(c - part);
-            if (length == 2 && part[0] == '.' && part[1] == '.')
-                return false;
-            if (*c == 0)
-                break;
-            part = c + 1;
-        }
-    }
-    return true;
 }
 
 void CRoundList::GetExtensionList(std::vector<CJString>& list) {

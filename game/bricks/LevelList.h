@@ -52,9 +52,6 @@ private:
 // each other, so the list refuses the ones it cannot read instead of ending the game.
 CRoundList& GetRoundList();
 
-// True when an item name given in the editor stays inside the list's folder: not empty, not absolute, no "..".
-bool IsSafeItemName(const CJString& name);
-
 // Takes the brick behaviour off every sprite of the playfield's bricks list without deleting it.
 void DetachBricksFromPlayfield();
 // DetachBricksFromPlayfield, then deletes every sprite of the bricks list.

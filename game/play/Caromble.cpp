@@ -161,13 +161,20 @@ CSequence* FindSequence(const char* name) {
     return index >= 0 ? GetSequenceList().GetAt(index) : nullptr;
 }
 
-// The product name the start-up record must carry: the data's "Product Info" when the data have one.
-CJString GetDataProductName(bool& found) {
+// The data's "Product Info" general object; null when the data have none.
+CProductInfo* FindDataProductInfo() {
     CGeneralObjectArray& list = GetGeneralObjectArray();
     const int index = list.Find("Product Info");
     CObject* object = index >= 0 ? list.GetAt(index) : nullptr;
-    found = object != nullptr && object->IsKindOf(CProductInfo::SGetClassInfo());
-    return found ? static_cast<CProductInfo*>(object)->m_ProductName : CJString();
+    return object != nullptr && object->IsKindOf(CProductInfo::SGetClassInfo()) ? static_cast<CProductInfo*>(object)
+                                                                                : nullptr;
+}
+
+// The product name the start-up record must carry: the data's "Product Info" when the data have one.
+CJString GetDataProductName(bool& found) {
+    CProductInfo* info = FindDataProductInfo();
+    found = info != nullptr;
+    return found ? info->m_ProductName : CJString();
 }
 
 void RecordInstallPath() {
@@ -181,6 +188,8 @@ void RecordInstallPath() {
 
 CGameBase* CreateCarombleGame() {
     GetLocalizationTable().SetPostProcessFunction(ApplyTrademarkSign);
+    // The data's product description answers for the built-in one from here on.
+    SetProductInfoLookup(FindDataProductInfo);
     SetRunLengthEncodingEnabled(false);
     CFontBitmap::SGetClassInfo();
     CLogoSplash* splash = new CLogoSplash;
@@ -371,7 +380,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
         TickLoadingAnimation();
     SetFileLoadCallback(TickLoadingAnimationOnLoad);
 
-    const std::string rounds = MakeDataPath("Rounds", 0);
+    const std::string rounds = MakeDataWritePath("Rounds", 0);
     if (!rounds.empty())
         RenameOldLevelFiles(rounds.c_str());
 

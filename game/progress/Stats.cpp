@@ -8,6 +8,7 @@
 #include "engine/files/File.h"
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
+#include "engine/files/WritePaths.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/LoadSourceScope.h"
@@ -150,6 +151,9 @@ const CJString& CStats::GetFolder() {
 }
 
 CJString CStats::MakePath(const char* fileName) {
+    // While the game's own folder cannot be written, the path service places the file in the user's folder.
+    if (StatsFolder().Compare(".") == 0 && AreWritesRedirected())
+        return CJString(GetWritePath(fileName).c_str());
     CJString path(StatsFolder());
     if (path.IsEmpty() || (path.GetAt(path.GetLength() - 1) != '/' && path.GetAt(path.GetLength() - 1) != '\\'))
         path += "/";

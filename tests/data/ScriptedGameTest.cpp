@@ -7,6 +7,8 @@
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
+#include "engine/app/Mouse.h"
+#include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
@@ -81,6 +83,9 @@ CCaromble* StartGame(const std::string& folder) {
     CreateMainWindow();
     CGameBase* game = CreateGame();
     Check(game != nullptr && game == GetCaromble(), "the game object is the game's own");
+    // The data's product description answers, not the built-in defaults.
+    Check(GetProductInfo()->m_NumberOfLevels == 12 && GetProductInfo()->m_ProductName.CompareText("Caromble") == 0,
+          "the data's Product Info");
     return GetCaromble();
 }
 

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +23,26 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
     // A copy goes to standard error as well, so that logs keep what the player was told.
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::string title = Windows1252ToUtf8(caption);
-    std::string message = Windows1252ToUtf8(text);
     // A box may be needed before the game window exists (a second copy refused at start): SDL's video starts
     // for it and stops again afterwards.
     bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The box's text is wrapped to the desktop (about eight pixels a character), so that a long report (a list
+    // of missing files) is never wider than the screen.
+    SDL_DisplayMode desktop;
+    const int width = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 1024;
+    const std::string message =
+        WrapMessageText(Windows1252ToUtf8(text), static_cast<size_t>(std::clamp((width - 100) / 8, 40, 120)));
+    // The player must reach the box: the pointer is freed from the game window and shown, and the box is the
+    // game window's own, in front of it.
+    SDL_Window* parent = CSdlGameWindow::Get().GetSdlWindow();
+    const bool grabbed = parent != nullptr && SDL_GetWindowGrab(parent) == SDL_TRUE;
+    const bool relative = parent != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
+    const int cursor = SDL_ShowCursor(SDL_QUERY);
+    if (parent) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_SetWindowGrab(parent, SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
     struct CStopVideo {
         bool stop;
         ~CStopVideo() {
@@ -33,22 +50,12 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     } stopVideo{started};
-    // A box cannot be answered while the game holds the pointer (confined to its window, or hidden and moving
-    // relatively): the pointer is let go while the box is open and taken back as it was afterwards.
-    SDL_Window* window = CSdlGameWindow::Get().GetSdlWindow();
-    const bool grabbed = window != nullptr && SDL_GetWindowGrab(window) == SDL_TRUE;
-    const bool relative = window != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
-    const int cursor = SDL_ShowCursor(SDL_QUERY);
-    if (window != nullptr) {
-        SDL_SetWindowGrab(window, SDL_FALSE);
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        SDL_ShowCursor(SDL_ENABLE);
-    }
     const bool shown =
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), window) == 0;
-    if (window != nullptr) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent) == 0;
+    // Afterwards the pointer is taken back as the game held it.
+    if (parent) {
         SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowGrab(window, grabbed ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(parent, grabbed ? SDL_TRUE : SDL_FALSE);
         SDL_ShowCursor(cursor);
     }
     return shown;
@@ -85,6 +92,25 @@ bool GetDesktopText(std::string& utf8) {
     utf8 = text;
     SDL_free(text);
     return true;
+}
+
+// Whether the renderer is OpenGL implemented in software (Mesa's llvmpipe, softpipe or swrast, as on a
+// virtual display or a machine without a graphics driver).
+bool IsRendererEmulatedOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, software))
+            return true;
+    }
+    return false;
 }
 
 uint32_t TextureFormatForDepth(int bitDepth, bool is565) {
@@ -147,6 +173,13 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
         return false;
     }
     m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+    if (m_Renderer && IsRendererEmulatedOnProcessor(m_Renderer)) {
+        // The picture is drawn on the processor already; a GL emulated on it as well only adds its own
+        // rasterising of every frame to the bill. SDL's plain renderer then presents the picture directly.
+        SDL_DestroyRenderer(m_Renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m_Renderer)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_Renderer) {
@@ -227,20 +260,48 @@ void CSdlGameWindow::SetTitle(const char* title) {
         SDL_SetWindowTitle(m_Window, Windows1252ToUtf8(title ? title : "").c_str());
 }
 
-bool CSdlGameWindow::PeekMessage(PlatformWindowMessage& message) {
-    if (m_Messages.empty() && SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            m_Translated.clear();
-            CSdlEventTranslator::Translate(event, m_Translated);
-            m_Messages.insert(m_Messages.end(), m_Translated.begin(), m_Translated.end());
+void CSdlGameWindow::ReadEvents() {
+    // Peeking reads every waiting event: a poll would stop at the marker that an earlier timed wait left.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        m_Translated.clear();
+        CSdlEventTranslator::Translate(event, m_Translated);
+        // A motion is a cursor query and a move. Only the latest position matters, so a motion right behind
+        // another one takes its place: a flood of motion queued behind a busy turn costs one message pair.
+        size_t count = m_Messages.size();
+        if (event.type == SDL_MOUSEMOTION && m_Translated.size() == 2 && count >= 2 &&
+            m_Messages[count - 1].message == WM_MOUSEMOVE && m_Messages[count - 2].message == WM_SETCURSOR &&
+            m_Messages[count - 1].wParam == m_Translated[1].wParam) {
+            m_Messages[count - 1] = m_Translated[1];
+            continue;
         }
+        m_Messages.insert(m_Messages.end(), m_Translated.begin(), m_Translated.end());
     }
+}
+
+bool CSdlGameWindow::PeekMessage(PlatformWindowMessage& message) {
+    if (m_Messages.empty() && SDL_WasInit(SDL_INIT_VIDEO))
+        ReadEvents();
     if (m_Messages.empty())
         return false;
     message = m_Messages.front();
     m_Messages.pop_front();
     return true;
+}
+
+bool CSdlGameWindow::WaitMessage(int milliseconds) {
+    if (!m_Messages.empty())
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (milliseconds > 0)
+            SDL_Delay(static_cast<uint32_t>(milliseconds));
+        return false;
+    }
+    if (milliseconds > 0 && !SDL_WaitEventTimeout(nullptr, milliseconds))
+        return false;
+    ReadEvents();
+    return !m_Messages.empty();
 }
 
 void CSdlGameWindow::PostMessage(const PlatformWindowMessage& message) {

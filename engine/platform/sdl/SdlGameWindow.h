@@ -49,6 +49,9 @@ public:
 
     // The next message, reading SDL's events when none is waiting; false when there is none.
     bool PeekMessage(PlatformWindowMessage& message);
+    // Waits until a message is waiting or the time has passed (at once when one already waits); true when one
+    // waits. Without SDL's video it only sleeps.
+    bool WaitMessage(int milliseconds);
     // Appends a message behind the waiting ones.
     void PostMessage(const PlatformWindowMessage& message);
 
@@ -77,6 +80,8 @@ public:
 
 private:
     bool CreateTexture();
+    // Reads SDL's waiting events into the message queue; a motion right behind a motion replaces it.
+    void ReadEvents();
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;

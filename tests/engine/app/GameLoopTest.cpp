@@ -3,6 +3,7 @@
 // since the start-up mounts the archives once per process.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
+#include "engine/app/Mouse.h"
 #include "engine/app/StandInGame.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
@@ -68,8 +69,19 @@ void RunGameAndClose(const std::string& folder) {
         updates = game->GetUpdateCount();
         presents = game->GetPresentCount();
     }
+    // A press and its release queued within one turn: the turn's update sees the button down, the next one up.
+    CSdlGameWindow::Get().PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, 0});
+    CSdlGameWindow::Get().PostMessage({WM_LBUTTONUP, 0, 0});
+    PumpMessages();
+    if (GetMouse().GetButtons() != CMouse::kLeft)
+        Fail("tap held for the update", GetMouse().GetButtons());
+    g_FakeClock += 17;
+    RunMainLoopTurn();
+    if (GetMouse().GetButtons() != 0)
+        Fail("tap released after the update", GetMouse().GetButtons());
+    updates = game->GetUpdateCount();
     // 7.5 s of play is 450 updates of 1/60 s, give or take the one still accumulating.
-    if (game->GetUpdateCount() < 5 + 449 || game->GetUpdateCount() > 5 + 450)
+    if (game->GetUpdateCount() < 5 + 450 || game->GetUpdateCount() > 5 + 451)
         Fail("update count", static_cast<long>(game->GetUpdateCount()));
     if (CSdlGameWindow::Get().GetPresentCount() - presentsBefore != game->GetPresentCount())
         Fail("frames shown", static_cast<long>(CSdlGameWindow::Get().GetPresentCount() - presentsBefore));

@@ -112,6 +112,7 @@ TEST_F(GameWindowTest, MouseButtonsDoubleClicksAndWheelReachTheMouse) {
     click.button.clicks = 1;
     Send(click);
     EXPECT_EQ(GetMouse().GetButtons() & CMouse::kExtra2, CMouse::kExtra2);
+    GetMouse().MarkButtonsSeen();
     click.type = SDL_MOUSEBUTTONUP;
     Send(click);
     EXPECT_EQ(GetMouse().GetButtons() & CMouse::kExtra2, 0);
@@ -127,6 +128,102 @@ TEST_F(GameWindowTest, MouseButtonsDoubleClicksAndWheelReachTheMouse) {
     CSdlGameWindow::Get().PostMessage({RegisterWindowMessage("MSWHEEL_ROLLMSG"), 240, 0});
     PumpMessages();
     EXPECT_FLOAT_EQ(GetMouse().GetWheel(), 2.5f);
+}
+
+TEST_F(GameWindowTest, ATapBetweenTwoUpdatesHoldsTheButtonUntilAnUpdateHasSeenIt) {
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    SDL_PushEvent(&click);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 10;
+    move.motion.y = 20;
+    move.motion.state = 0;
+    SDL_PushEvent(&move);
+    click.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&click);
+    PumpMessages();
+    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kLeft);
+    GetMouse().MarkButtonsSeen();
+    EXPECT_EQ(GetMouse().GetButtons(), 0);
+    // A press that an update has seen is released at once.
+    click.type = SDL_MOUSEBUTTONDOWN;
+    Send(click);
+    GetMouse().MarkButtonsSeen();
+    click.type = SDL_MOUSEBUTTONUP;
+    Send(click);
+    EXPECT_EQ(GetMouse().GetButtons(), 0);
+    // Press, release and press again: still down after the update.
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONDOWN}) {
+        click.type = type;
+        SDL_PushEvent(&click);
+    }
+    PumpMessages();
+    GetMouse().MarkButtonsSeen();
+    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kLeft);
+    click.type = SDL_MOUSEBUTTONUP;
+    Send(click);
+    EXPECT_EQ(GetMouse().GetButtons(), 0);
+}
+
+struct MoveCount {
+    static inline int moves = 0;
+    static inline int cursorQueries = 0;
+};
+
+void CountingHook(uint32_t message, uintptr_t, intptr_t, CWindowMessageResult&) {
+    if (message == WM_MOUSEMOVE)
+        ++MoveCount::moves;
+    if (message == WM_SETCURSOR)
+        ++MoveCount::cursorQueries;
+}
+
+TEST_F(GameWindowTest, QueuedMotionOfAnInactiveWindowIsMergedAndPumpedInOneCall) {
+    GameWindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    MoveCount::moves = MoveCount::cursorQueries = 0;
+    AddWindowMessageHook(CountingHook);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    for (int i = 0; i < 500; ++i) {
+        move.motion.x = i;
+        move.motion.y = 600 - i;
+        SDL_PushEvent(&move);
+    }
+    // A press between motions keeps its place: the motions before and after it are merged apart.
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    SDL_PushEvent(&click);
+    move.motion.state = SDL_BUTTON_LMASK;
+    for (int i = 0; i < 100; ++i) {
+        move.motion.x = 50 + i;
+        move.motion.y = 60;
+        SDL_PushEvent(&move);
+    }
+    PumpMessages();
+    RemoveWindowMessageHook(CountingHook);
+    EXPECT_EQ(MoveCount::moves, 2);
+    EXPECT_EQ(MoveCount::cursorQueries, 2);
+    EXPECT_EQ(GetMouse().GetX(), 149);
+    EXPECT_EQ(GetMouse().GetY(), 60);
+    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kLeft);
+    EXPECT_FALSE(CSdlGameWindow::Get().WaitMessage(0));
+    GameWindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+TEST_F(GameWindowTest, WaitingEndsWhenAMessageArrives) {
+    EXPECT_FALSE(CSdlGameWindow::Get().WaitMessage(1));
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&move);
+    EXPECT_TRUE(CSdlGameWindow::Get().WaitMessage(60000));
+    PumpMessages();
+    CSdlGameWindow::Get().PostMessage({WM_PAINT, 0, 0});
+    EXPECT_TRUE(CSdlGameWindow::Get().WaitMessage(60000));
+    PumpMessages();
 }
 
 struct HookCalls {

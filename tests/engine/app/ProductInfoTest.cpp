@@ -18,6 +18,28 @@ TEST(ProductInfoTest, BuiltInObjectHasTheDefaults) {
     EXPECT_EQ(GetProductInfo(), info);
 }
 
+CProductInfo* g_FromData = nullptr;
+
+CProductInfo* FindInData() {
+    return g_FromData;
+}
+
+TEST(ProductInfoTest, TheDataObjectWinsOverTheBuiltInOne) {
+    CProductInfo* builtIn = GetProductInfo();
+    CProductInfo data;
+    data.SetDefaults();
+    data.m_ProductName = "Caromble";
+    data.m_NumberOfLevels = 12;
+    SetProductInfoLookup(FindInData);
+    EXPECT_EQ(GetProductInfo(), builtIn) << "the data have no such object yet";
+    g_FromData = &data;
+    EXPECT_EQ(GetProductInfo(), &data);
+    EXPECT_EQ(GetProductInfo()->m_NumberOfLevels, 12);
+    SetProductInfoLookup(nullptr);
+    g_FromData = nullptr;
+    EXPECT_EQ(GetProductInfo(), builtIn);
+}
+
 TEST(ProductInfoTest, VersionTexts) {
     EXPECT_EQ(GetBuildNumber(), 62);
     EXPECT_STREQ(GetVersionString().GetText(), "3 Build 62");

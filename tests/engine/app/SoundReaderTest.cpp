@@ -92,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, PcmWaveTest,
                                            PcmCase{"mono8", 11025, 8, 1}, PcmCase{"stereo8", 22050, 8, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WaveSoundReaderTest, ExtensiblePcmIsReadAsPcm) {
+    CTestFolder folder;
+    // sox writes the extensible header for more than two channels.
+    const std::string path = MakeTone(folder, "tone.wav", 22050, 16, 4, 0.2);
+    const std::vector<uint8_t> file = ReadBytes(path);
+    ASSERT_GE(file.size(), 22u);
+    ASSERT_EQ(file[20] | (file[21] << 8), 0xFFFE) << "sox wrote the extensible header";
+    std::unique_ptr<CSoundReader> reader(OpenSoundReader(path.c_str(), 0));
+    ASSERT_TRUE(reader);
+    CWaveFormat format;
+    reader->GetFormat(format);
+    EXPECT_EQ(format.m_FormatTag, 1);
+    EXPECT_EQ(format.m_Channels, 4);
+    EXPECT_EQ(format.m_BitsPerSample, 16);
+    EXPECT_EQ(ReadAll(*reader), SoxRaw(folder, path));
+    // Another sub-format (here a float one) is refused.
+    std::vector<uint8_t> other = file;
+    other[44] = 3;
+    WriteBytes(path, other);
+    EXPECT_FALSE(std::unique_ptr<CSoundReader>(OpenSoundReader(path.c_str(), 0)));
+}
+
 TEST(WaveSoundReaderTest, OddSizedChunkBeforeTheFormatIsSkippedWithItsPadByte) {
     CTestFolder folder;
     const std::string path = MakeTone(folder, "tone.wav", 22050, 16, 1, 0.2);

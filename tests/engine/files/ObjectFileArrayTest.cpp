@@ -5,12 +5,12 @@
 #include "tests/engine/files/ObjectListTestClasses.h"
 
 #include "DataFolderFixture.h"
-#include "engine/editors/NewFileOptions.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/GamePlugIn.h"
 #include "engine/object/Message.h"
+#include "engine/object/NewFileOptions.h"
 #include "tests/engine/object/ConsoleCapture.h"
 #include "tests/engine/object/ObjectTestClasses.h"
 
@@ -233,8 +233,9 @@ TEST_F(ObjectListTest, ALenientListKeepsTheErrorOfAFailedEntry) {
         const char* message;
     } cases[] = {
         {"CTestOther\r\n{\r\n\tValue=3\r\n}\r\n", "File contains invalid class type of CTestOther"},
-        {"CTestBox\r\n{\r\n\tWidth=3\r\n", "Corrupt file missing closing '}' in CTestBox"},
-        {"CNoSuchClass\r\n{\r\n}\r\n", "Corrupt file (no class name)"},
+        {"CTestBox\r\n{\r\n\tWidth=3\r\n",
+         "Corrupt file missing closing '}' in CTestBox (in \"Objects/Bad.Object.txt\" at line 4)"},
+        {"CNoSuchClass\r\n{\r\n}\r\n", "Corrupt file (no class name) (in \"Objects/Bad.Object.txt\" at line 2)"},
     };
     for (const Case& c : cases) {
         Put("Objects/Bad.Object.txt", c.file);
@@ -338,6 +339,24 @@ TEST_F(ObjectListTest, NewEntriesWriteTheirFilesAndAreFoundAfterwards) {
     EXPECT_EQ(Names(list), "Foo,Ship,Sub/Copy");
     EXPECT_EQ(list.GetAt(list.Find("Sub/Copy"))->m_Width, 1);
     EXPECT_EQ(list.GetAt(list.Find("Foo"))->m_Width, 10);
+}
+
+TEST_F(ObjectListTest, NewItemNamesMustStayInsideTheListFolder) {
+    Put("Objects/Ship.Object.txt", Box(1));
+    CBoxList list("Boxes", "Objects");
+    GetFileListList().ApplyFolders();
+    const char* refused[] = {"../Escaped", "Sub/../../Escaped", "/tmp/Escaped", "\\Escaped", "C:Escaped", "..", ""};
+    for (const char* name : refused) {
+        EXPECT_EQ(list.AddNew(name), -1) << name;
+        CNewFileOptionsCObject* options = list.CreateNewFileOptions();
+        ASSERT_NE(options, nullptr);
+        options->m_ResultPath = name;
+        EXPECT_EQ(list.Duplicate(options), -1) << name;
+        delete options;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Disk("Escaped.Object.txt")));
+    EXPECT_EQ(Names(list), "Ship");
+    EXPECT_TRUE(IsSafeItemName(CJString("Sub/Box..1")));
 }
 
 TEST_F(ObjectListTest, HooksFindSaveAndCheckObjectFiles) {

@@ -95,16 +95,20 @@ TEST(ObjectStreamText, BrokenFilesFailWithTheirErrorInASilentStream) {
         const char* error;
     };
     const Case cases[] = {
-        {"no closing brace", "CTestBox\r\n{\r\nCount=5\r\n", "Corrupt file missing closing '}' in CTestBox"},
-        {"empty", "", "Corrupt file missing opening '{' in CTestBox"},
+        {"no closing brace", "CTestBox\r\n{\r\nCount=5\r\n",
+         "Corrupt file missing closing '}' in CTestBox (in \"Program.EXE\" at line 4)"},
+        {"empty", "", "Corrupt file missing opening '{' in CTestBox (in \"Program.EXE\" at line 1)"},
         {"unrelated class", "CTestOther\r\n{\r\n}\r\n",
-         "Corrupt file: found the class line \"CTestOther\" where a CTestBox was expected"},
+         "Corrupt file: found the class line \"CTestOther\" where a CTestBox was expected (in \"Program.EXE\" at line "
+         "2)"},
         {"a descendant of the class", "CTestBox\r\n{\r\n}\r\n",
-         "Corrupt file: found the class line \"CTestBox\" where a CTestShape was expected"},
+         "Corrupt file: found the class line \"CTestBox\" where a CTestShape was expected (in \"Program.EXE\" at line "
+         "2)"},
         {"brace in the body", "CTestBox\r\n{\r\n{\r\n}\r\n",
          "Found unexpected '{' while parsing class \"CTestBox\" in file \"Program.EXE\".  ReadCustomProperties was "
          "likely overridden without calling through to the base class for unhandled properties."},
-        {"text after the closing brace", "CTestBox\r\n{\r\n}x\r\n", "Corrupt file missing closing '}' in CTestBox"},
+        {"text after the closing brace", "CTestBox\r\n{\r\n}x\r\n",
+         "Corrupt file missing closing '}' in CTestBox (in \"Program.EXE\" at line 4)"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -25,6 +25,7 @@ struct TGACase {
     int bits;
     bool runLength;
     bool topDown;
+    bool rightToLeft = false;
 };
 
 class TGAFromImageMagick : public ::testing::TestWithParam<TGACase> {};
@@ -40,7 +41,7 @@ TEST_P(TGAFromImageMagick, LoadsUprightWithTheRightAlpha) {
     folder.WriteFile("in.rgba", std::string(rgba.begin(), rgba.end()));
     std::string command = "convert -size 23x9 -depth 8 rgba:" + ShellQuote(folder.Path("in.rgba"));
     command += c.bits == 32 ? " -alpha on -type TrueColorAlpha" : " -alpha off -type TrueColor";
-    command += c.topDown ? " -orient TopLeft" : " -orient BottomLeft";
+    command += std::string(" -orient ") + (c.topDown ? "Top" : "Bottom") + (c.rightToLeft ? "Right" : "Left");
     command += c.runLength ? " -compress RLE" : " -compress None";
     command += " " + ShellQuote(folder.Path("out.tga"));
     RunTool(command);
@@ -54,6 +55,7 @@ TEST_P(TGAFromImageMagick, LoadsUprightWithTheRightAlpha) {
     ASSERT_EQ(header.m_BitsPerPixel, c.bits);
     ASSERT_EQ(header.IsRunLength(), c.runLength);
     ASSERT_EQ(header.IsTopDown(), c.topDown);
+    ASSERT_EQ(header.IsRightToLeft(), c.rightToLeft);
 
     CImagePixels picture;
     ASSERT_EQ(DecodeTGA(file.data(), file.size(), picture), ETGAResult::kOk);
@@ -72,7 +74,7 @@ TEST_P(TGAFromImageMagick, LoadsUprightWithTheRightAlpha) {
             ASSERT_EQ(got[3], alpha) << x << "," << y;
         }
     }
-    if (c.topDown) {
+    if (c.topDown && !c.rightToLeft) {
         // A top-down file needs no turning: the picture is the pixels it was made from.
         EXPECT_EQ(upright, std::string(rgba.begin(), rgba.end()).substr(0, upright.size()));
     }
@@ -81,8 +83,9 @@ TEST_P(TGAFromImageMagick, LoadsUprightWithTheRightAlpha) {
 INSTANTIATE_TEST_SUITE_P(AllForms, TGAFromImageMagick,
                          ::testing::Values(TGACase{24, false, false}, TGACase{24, false, true},
                                            TGACase{24, true, false}, TGACase{24, true, true}, TGACase{32, false, false},
-                                           TGACase{32, false, true}, TGACase{32, true, false},
-                                           TGACase{32, true, true}));
+                                           TGACase{32, false, true}, TGACase{32, true, false}, TGACase{32, true, true},
+                                           TGACase{24, false, true, true}, TGACase{24, true, false, true},
+                                           TGACase{32, false, false, true}, TGACase{32, true, true, true}));
 
 std::vector<uint8_t> Header(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor) {
     std::vector<uint8_t> h(18, 0);

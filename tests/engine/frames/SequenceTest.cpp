@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -153,6 +155,16 @@ TEST_F(SequenceTest, MissingPropertiesAreWrittenWithDefaults) {
         CreateObjectFromFile("Seq/-Blink/Properties.txt", 0, false, nullptr, false, true, nullptr));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->IsKindOf(CSequence::SGetClassInfo()));
+}
+
+TEST_F(SequenceTest, APropertiesFileThatDoesNotLoadIsKeptAndTheDefaultsAreUsed) {
+    MakeImages("Seq/-Blink", 3);
+    const std::string damaged = "CSequence\r\n{\r\n\t\"Use Every\" = 2\r\n";
+    Put("Seq/-Blink/Properties.txt", damaged);
+    CSequence sequence;
+    ASSERT_TRUE(sequence.LoadOrBuild("Seq", "Blink", nullptr));
+    EXPECT_EQ(sequence.GetFrameCount(), 3u);
+    EXPECT_EQ(Get("Seq/-Blink/Properties.txt"), damaged);
 }
 
 TEST_F(SequenceTest, DamagedCacheIsRebuiltAndNoImagesFallBackToTheCache) {
@@ -301,21 +313,22 @@ TEST_F(SequenceTest, NewerImageOrPropertiesRebuildTheCache) {
          {"Seq/-Spin/img01.TGA", "Seq/-Spin/img02.TGA", "Seq/-Spin/img03.TGA", "Seq/-Spin/Properties.txt"}) {
         RunTool("touch -d '2020-01-01 00:00:00 UTC' " + ShellQuote(Disk(name)));
     }
+    // A file edited after the cache was written. The file system's clock may give a file written a moment after
+    // the cache the very same time, so the cache is aged by two seconds instead of trusting the clock.
+    const auto editAfterCache = [this](const char* name) {
+        RunTool("touch " + ShellQuote(Disk(name)));
+        std::filesystem::last_write_time(Disk("Cache/Seq/Spin.Sequence"),
+                                         std::filesystem::last_write_time(Disk(name)) - std::chrono::seconds(2));
+    };
     CSequence first;
     ASSERT_TRUE(first.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
-    // The cache is stamped as older first: a source touched within the same second as the cache was written
-    // would otherwise not count as newer.
-    const std::string cache = Disk(GetSequenceCachePath("Seq", "Spin").GetText());
-    ASSERT_TRUE(std::filesystem::exists(cache)) << cache;
-    RunTool("touch -d '2021-01-01 00:00:00 UTC' " + ShellQuote(cache));
-    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/img02.TGA")));
+    editAfterCache("Seq/-Spin/img02.TGA");
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
     CSequence second;
     ASSERT_TRUE(second.LoadOrBuild("Seq", "Spin", nullptr));
     EXPECT_FALSE(SequenceNeedsRebuild("Seq", "Spin"));
-    RunTool("touch -d '2021-01-01 00:00:00 UTC' " + ShellQuote(cache));
-    RunTool("touch " + ShellQuote(Disk("Seq/-Spin/Properties.txt")));
+    editAfterCache("Seq/-Spin/Properties.txt");
     EXPECT_TRUE(SequenceNeedsRebuild("Seq", "Spin"));
 }
 

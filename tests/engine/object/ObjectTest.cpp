@@ -265,12 +265,13 @@ TEST_F(ObjectFileTest, CreatingFromFilesReportsBrokenFilesSilently) {
     const std::string unknown = PathOf("unknown.txt");
     WriteAll(unknown, "CNoSuchClass\r\n{\r\n}\r\n");
     EXPECT_EQ(CreateObjectFromFile(unknown.c_str(), FILE_ABSOLUTE, false, &slot, false, false, &error), nullptr);
-    EXPECT_STREQ(error.GetText(), "Corrupt file (no class name)");
+    EXPECT_EQ(std::string(error.GetText()), "Corrupt file (no class name) (in \"" + unknown + "\" at line 2)");
 
     const std::string unclosed = PathOf("unclosed.txt");
     WriteAll(unclosed, "CTestBox\r\n{\r\nWidth=4\r\n");
     EXPECT_EQ(CreateObjectFromFile(unclosed.c_str(), FILE_ABSOLUTE, false, &slot, false, false, &error), nullptr);
-    EXPECT_STREQ(error.GetText(), "Corrupt file missing closing '}' in CTestBox");
+    EXPECT_EQ(std::string(error.GetText()),
+              "Corrupt file missing closing '}' in CTestBox (in \"" + unclosed + "\" at line 4)");
     EXPECT_EQ(slot, nullptr);
     EXPECT_STREQ(CurrentLoadSource.GetText(), "Before");
 }

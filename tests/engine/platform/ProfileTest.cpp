@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -169,6 +170,16 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotWritten) {
     ASSERT_TRUE(SetFileReadOnly(m_File.c_str(), true));
     EXPECT_FALSE(PlatformWriteProfileString(m_File.c_str(), "Options", "A", "2"));
     EXPECT_EQ(ReadFile(), "[Options]\nA=1\n");
+}
+
+TEST_F(ProfileTest, AnEditGoesThroughASymbolicLinkAndKeepsIt) {
+    std::filesystem::create_directories(m_Folder.Path("real"));
+    m_Folder.WriteFile("real/Settings.INI", "[Options]\r\nA=1\r\n");
+    std::filesystem::create_symlink("real/Settings.INI", m_File);
+    EXPECT_TRUE(PlatformWriteProfileString(m_File.c_str(), "Options", "A", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_File));
+    EXPECT_EQ(m_Folder.ReadFile("real/Settings.INI"), "[Options]\r\nA=2\r\n");
+    EXPECT_EQ(Read("Options", "A"), "2");
 }
 
 TEST_F(ProfileTest, NamesAndValuesThatWouldChangeTheFileStructureAreRefused) {

@@ -151,6 +151,7 @@ TEST_F(EditTest, DeleteAtTheEndChangesNothing) {
     Key(kEnd);
     Key(kBackspace);
     EXPECT_STREQ(edit->GetText().GetText(), "b");
+    EXPECT_EQ(Changes(), before + 2) << "one notification for a Backspace without a selection";
     Key(kHome);
     Key(kBackspace); // at the start: nothing
     EXPECT_STREQ(edit->GetText().GetText(), "b");

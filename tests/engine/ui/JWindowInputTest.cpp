@@ -213,6 +213,21 @@ TEST_F(JWindowInputTest, APressActivatesTheChildUnderThePointer) {
     EXPECT_FALSE(a->IsActive());
 }
 
+TEST_F(JWindowInputTest, APressActivatesOnlyTheFirstOfOverlappingChildrenAndAsksEachOnce) {
+    auto* away = AddWindow(500, 0, 100, 100);
+    std::vector<CRecordingWindow*> labels;
+    for (int i = 0; i < 3; ++i)
+        labels.push_back(AddWindow(0, 0, 100, 100));
+    ASSERT_EQ(m_Root->GetFrontChild(), away);
+    CJWindow* first = away->GetNextSibling();
+    EXPECT_FALSE(Press(50, 50)) << "nobody took the press";
+    EXPECT_EQ(m_Root->GetFrontChild(), first);
+    EXPECT_TRUE(first->IsActive());
+    for (CRecordingWindow* label : labels)
+        EXPECT_EQ(label->m_Drags, 1);
+    EXPECT_EQ(static_cast<CRecordingWindow*>(away)->m_Drags, 0);
+}
+
 TEST_F(JWindowInputTest, TabWithShiftWrapsToTheLastTabStopAndShowsTheFocusFrame) {
     auto* first = AddWindow(0, 0, 10, 10);
     auto* middle = AddWindow(0, 20, 10, 10);

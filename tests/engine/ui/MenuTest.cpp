@@ -22,6 +22,19 @@ CCommand* Command() {
     return new CFunctionCommand(Run, CanRun);
 }
 
+// Closes a window and forgets it, touching its own fields after the window has gone.
+class CCloseWindowCommand : public CCommand {
+public:
+    explicit CCloseWindowCommand(CJWindow** window) : m_Window(window) {}
+    void Execute() override {
+        (*m_Window)->Close();
+        *m_Window = nullptr;
+        ++m_Runs;
+    }
+    CJWindow** m_Window;
+    int m_Runs = 0;
+};
+
 CIntPoint Centre(CJWindow* window) {
     const CIntRect& r = window->GetScreenRect();
     return CIntPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -90,6 +103,41 @@ TEST_F(MenuTest, ClickingABarEntryOpensItsPullDownBelowAndChoosingRunsTheCommand
     EXPECT_EQ(m_Screen->GetFrontChild(), m_PullDown);
     EXPECT_EQ(m_PullDown->GetFrontChild() == m_Open || m_PullDown->GetFrontChild() == m_Save, true);
     EXPECT_EQ(m_PullDown->CountChildren(), 2);
+}
+
+TEST_F(MenuTest, APullDownCommandThatClosesTheMenusWindowLeavesNoMenuBehind) {
+    const int before = m_Screen->CountChildren();
+    Build(100, 100);
+    CJWindow* panel = m_Panel;
+    delete m_Open->m_Command;
+    m_Open->m_Command = new CCloseWindowCommand(&panel);
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    ClickAt(Centre(m_Open));
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(m_Screen->CountChildren(), before) << "the open pull-down went with its window";
+}
+
+TEST_F(MenuTest, ABarCommandThatClosesItsOwnWindowTouchesNothingAfterwards) {
+    const int before = m_Screen->CountChildren();
+    Build(100, 100);
+    CJWindow* panel = m_Panel;
+    auto* quit = new CJTextMenuItem(m_Bar, CJString("Quit"), new CCloseWindowCommand(&panel));
+    m_Bar->AddItem(quit);
+    ClickAt(Centre(quit));
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(m_Screen->CountChildren(), before);
+}
+
+TEST_F(MenuTest, ClosingAWindowWhoseMenuIsOpenClosesThePullDown) {
+    const int before = m_Screen->CountChildren();
+    Build(100, 100);
+    ClickAt(Centre(m_File));
+    ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+    m_Panel->Close();
+    EXPECT_EQ(m_Screen->CountChildren(), before);
+    ClickAt(CIntPoint{150, 150});
+    EXPECT_EQ(g_Runs, 0);
 }
 
 TEST_F(MenuTest, NearTheBottomThePullDownOpensAboveTheEntry) {

@@ -2,7 +2,7 @@
 // first), a file of another class or a broken file is refused with a message naming it, and the property that
 // names a theme reads names without loading them.
 #include "engine/ui/SkinThemeList.h"
-#include "engine/editors/NewFileOptions.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/ui/AlphaSkinData.h"
 #include "engine/ui/AlphaTheme.h"
 #include "engine/ui/JWindow.h"

@@ -4,6 +4,7 @@
 #include "tests/game/bricks/LevelFixture.h"
 
 #include "engine/frames/Frame.h"
+#include "engine/platform/MessageBox.h"
 #include "game/play/PowerUpBase.h"
 #include "game/scenery/DecorationSet.h"
 
@@ -336,6 +337,48 @@ TEST_F(LevelTest, ThumbnailMadeByImageMagickIsDecoded) {
     EXPECT_GT(top.m_Red, top.m_Blue);
     EXPECT_GT(bottom.m_Blue, bottom.m_Red);
     SetGameBitDepth(depth);
+}
+
+int g_BoxesShown = 0;
+
+bool CountBox(const char*, const char*) {
+    ++g_BoxesShown;
+    return true;
+}
+
+TEST_F(LevelTest, ADamagedThumbnailIsLoggedOnceAndShowsNoPictureOrBox) {
+    const std::string path = Disk("thumb.jpg");
+    const std::string command = "convert -size 105x80 gradient:red-blue -quality 90 " + path + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "ImageMagick convert is not installed";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 600u);
+    // Cut in the middle of the scan: libjpeg decodes around it with a warning for each missing part.
+    bytes.resize(bytes.size() * 2 / 3);
+    PlatformMessageBoxHooks hooks;
+    hooks.showMessageBox = CountBox;
+    SetPlatformMessageBoxHooks(hooks);
+    g_BoxesShown = 0;
+    const int depth = GetGameBitDepth();
+    SetGameBitDepth(32);
+    CBrickLayout level;
+    level.m_DisplayName[0] = "Downloaded";
+    level.SetCompressedThumbnail(bytes.data(), static_cast<int32_t>(bytes.size()));
+    testing::internal::CaptureStderr();
+    CFrame* thumbnail = level.GetThumbnail();
+    level.GetThumbnail();
+    const std::string log = testing::internal::GetCapturedStderr();
+    SetPlatformMessageBoxHooks(PlatformMessageBoxHooks());
+    SetGameBitDepth(depth);
+    EXPECT_EQ(g_BoxesShown, 0);
+    EXPECT_NE(log.find("The thumbnail of the level \"Downloaded\" is damaged"), std::string::npos) << log;
+    const size_t first = log.find("is damaged");
+    EXPECT_EQ(log.find("is damaged", first + 1), std::string::npos) << "reported once: " << log;
+    ASSERT_NE(thumbnail, nullptr);
+    CColor top;
+    ASSERT_TRUE(thumbnail->GetPixelColor(50, 2, top));
+    EXPECT_LT(top.m_Red, 128) << "no part of the damaged picture is shown";
 }
 
 TEST_F(LevelTest, StoredThumbnailSurvivesCompressAndDecompress) {

@@ -3,7 +3,7 @@
 // old brick kept or deleted, never while a sprite runs it), and texts from data kept literally.
 #include "game/bricks/BrickStyleSheet.h"
 
-#include "engine/editors/NewFileOptions.h"
+#include "engine/object/NewFileOptions.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "tests/game/bricks/BrickFixture.h"
 

@@ -2,9 +2,9 @@
 // never touch the level, the editor's own bricks with hidden ones invisible, and the play log.
 #include "tests/game/bricks/LevelFixture.h"
 
-#include "engine/editors/NewFileOptions.h"
 #include "engine/files/BlockStream.h"
 #include "engine/object/ArrayProperties.h"
+#include "engine/object/NewFileOptions.h"
 #include "game/scenery/BackgroundDefinition.h"
 
 #include <filesystem>

@@ -116,6 +116,18 @@ TEST_F(PlayerControllerTest, AKeyTappedBetweenStepsStillCounts) {
     EXPECT_TRUE(controller->IsActionActive(0));
 }
 
+TEST_F(PlayerControllerTest, AMouseTapBetweenStepsStillShoots) {
+    std::unique_ptr<CPlayerController> controller(CreatePlayerController(0));
+    GetMouse().PressButtons(CMouse::kLeft);
+    GetMouse().ReleaseButtons(CMouse::kLeft);
+    Step(*controller);
+    EXPECT_TRUE(controller->IsActionActive(0));
+    GetMouse().MarkButtonsSeen();
+    Step(*controller);
+    EXPECT_FALSE(controller->IsActionActive(0));
+    EXPECT_EQ(GetMouse().GetButtons(), 0);
+}
+
 TEST_F(PlayerControllerTest, ShiftSpaceForTimeoutSilencesShootOnlyWhileShiftIsHeld) {
     std::unique_ptr<CPlayerController> controller(CreatePlayerController(0));
     controller->Assign(2, kSpace, kLeftShift, 256, 4);

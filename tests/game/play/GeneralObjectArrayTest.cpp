@@ -2,9 +2,9 @@
 // Objects", loaded once and kept, and the fatal report for a name that is not there.
 #include "game/play/GeneralObjectArray.h"
 
-#include "engine/editors/NewFileOptions.h"
 #include "engine/files/FileListList.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/NumericProperties.h"
 #include "tests/engine/files/DataFolderFixture.h"
 

@@ -6,6 +6,7 @@
 #include "tests/game/progress/ProgressFixture.h"
 
 #include "engine/files/File.h"
+#include "engine/files/WritePaths.h"
 #include "game/progress/ProgressHooks.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,20 @@ TEST_F(ProgressTest, FirstStartGivesOneUnnamedPlayer) {
     EXPECT_EQ(stats.m_ProgramLaunchesSinceVersionCheck, 0u);
     EXPECT_FALSE(Exists("Stats.dat"));
     EXPECT_TRUE(m_Told.empty());
+}
+
+TEST_F(ProgressTest, AnInstalledCopyKeepsItsStatisticsAndRoundSetsInTheUsersFolder) {
+    CStats::SetFolder(".");
+    RedirectWrites(Path("user/data").c_str(), Path("user/cache").c_str());
+    EXPECT_STREQ(CStats::MakePath("Stats.dat").GetText(), Path("user/data/Stats.dat").c_str());
+    EXPECT_STREQ(GetRoundSetList().GetExtraFolder(), Path("user/data/Rounds/").c_str());
+    CStats& stats = CStats::GetInstance();
+    stats.NoteProgramStart();
+    EXPECT_TRUE(stats.Save());
+    EXPECT_TRUE(Exists("user/data/Stats.dat"));
+    RedirectWrites(nullptr, nullptr);
+    EXPECT_STREQ(CStats::MakePath("Stats.dat").GetText(), "./Stats.dat") << "beside the program otherwise";
+    CStats::SetFolder(m_Root.c_str());
 }
 
 TEST_F(ProgressTest, BothFormsReadBackIdentical) {

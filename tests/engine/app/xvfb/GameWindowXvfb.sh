@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The game window on a real X display (Xvfb), driven with xdotool: the title and the logo splash (screenshots
-# at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, a read-only folder
-# refused with 0, closing the window ending the process cleanly, and keys, buttons, double clicks, the wheel and
-# Alt+Enter arriving in the probe window. Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
+# at brightness 1.0 and 1.5, kept in BUILD/screenshots), a second copy refused with -1, an installed copy that
+# cannot be written playing with its writes in the player's own folders, closing the window ending the process
+# cleanly, and keys, buttons, double clicks, the wheel and Alt+Enter arriving in the probe window. Exits 77
+# (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: GameWindowXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: GameWindowXvfb.sh BUILD_FOLDER}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 . "$HERE/../../../xvfb-poll.sh"
-for tool in Xvfb xdotool import convert c++; do
+for tool in Xvfb xdotool xwininfo xprop import convert setpriv c++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
 done
 [ -e /usr/include/X11/Xlib.h ] || { echo "skipped: Xlib headers are missing"; exit 77; }
@@ -35,7 +36,10 @@ c++ -O1 -o "$WORK/close-request" "$HERE/SendCloseRequest.cpp" -lX11 || { echo "s
 for number in $(seq 91 140); do
     if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
 done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# XVFB_FONT_PATH puts a folder of core fonts in front of the server's own (to try the boxes with fonts that
+# are not installed).
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp ${XVFB_FONT_PATH:+-fp "$XVFB_FONT_PATH,built-ins"} \
+    >/dev/null 2>&1 &
 XVFB_PID=$!
 export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 poll 10 xdotool getmouselocation >/dev/null 2>&1
@@ -58,12 +62,25 @@ wait_exit() {
     wait "$pid"
     status=$?
 }
+# A top-level window whose UTF-8 title (_NET_WM_NAME) is exactly $1; prints its id. SDL's message boxes carry
+# their title only in UTF-8 properties, which xdotool's name search does not read, and no process id or class:
+# the top of the window tree is searched instead.
+box_titled() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        if [ "$(xprop -id "$id" _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME(UTF8_STRING) = \"$1\"" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 # Dismisses a message box titled $1 that process $2 shows, with its default button. SDL cannot draw its box on
 # an X server without the core fonts; the text then goes to standard error only, which the callers check.
 dismiss_box() {
     local box title=$1 owner=$2
-    poll 120 eval 'window_named "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
-    if box="$(window_named "$1")"; then
+    poll 120 eval 'box_titled "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
+    if box="$(box_titled "$1")"; then
         xdotool windowfocus --sync "$box" 2>/dev/null
         xdotool key --window "$box" Return
         pass "message box '$1' shown"
@@ -155,28 +172,54 @@ if [ -e "$SHOTS/splash-1.0.png" ] && [ -e "$SHOTS/splash-1.5.png" ]; then
         fail "brightness 1.5 is not brighter"
 fi
 
-# A folder that cannot be written: the message, then 0. Root writes anywhere, so for root a folder in place of
-# the test file makes the write fail instead.
-cp -r "$BUILD/game" "$WORK/readonly"
+# An installed copy: a folder the player may not write. The game starts and plays from it, keeps what it writes
+# in the player's XDG folders, writes nothing into its own folder, and closing it ends it cleanly. Root writes
+# anywhere, so for root the game runs as the user "nobody".
+mkdir -p "$WORK/installed"
+cp -r "$BUILD/game" "$WORK/installed/game"
+# As installed: without the caches that earlier runs left in the build's folder.
+rm -rf "$WORK/installed/game/Data/Cache" "$WORK/installed/game/Cache"
+chmod -R a-w "$WORK/installed/game"
+chmod 755 "$WORK" "$WORK/installed"
+mkdir -p "$WORK/player/data" "$WORK/player/cache" "$WORK/player/runtime"
+chmod 700 "$WORK/player/runtime"
+as_player=()
 if [ "$(id -u)" = 0 ]; then
-    mkdir "$WORK/readonly/TestDestinationReadibility.txt"
-else
-    chmod a-w "$WORK/readonly"
+    chown -R nobody "$WORK/player"
+    as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-(cd "$WORK/readonly" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    exec ./caromble >/dev/null 2>"$WORK/readonly-err.txt") &
+listing() { (cd "$WORK/installed/game" && find . -printf '%P %s %T@ %m\n' | sort); }
+listing >"$WORK/installed-before.txt"
+(cd "$WORK/installed/game" && exec "${as_player[@]}" env HOME=/nonexistent XDG_DATA_HOME="$WORK/player/data" \
+    XDG_CACHE_HOME="$WORK/player/cache" XDG_RUNTIME_DIR="$WORK/player/runtime" ./caromble \
+    >"$WORK/installed-out.txt" 2>"$WORK/installed-err.txt") &
 pid=$!
 STARTED+=("$pid")
-dismiss_box "Error" "$pid"
-wait_exit "$pid" 20
-[ "$status" = 0 ] && pass "unwritable folder returns 0" || fail "unwritable folder ended with $status"
-if grep -q "Executable path is not writable.  If you launched the application directly from the CD, please run the installer to install the application." \
-    "$WORK/readonly-err.txt"; then
-    pass "unwritable folder's message"
+installed_window=""
+installed_window_or_end() {
+    installed_window="$(window_named Caromble)"
+    [ -n "$installed_window" ] || ! kill -0 "$pid" 2>/dev/null
+}
+poll 120 installed_window_or_end
+if [ -n "$installed_window" ] && poll 120 play_screen_steady "$installed_window" "$WORK"; then
+    pass "an installed copy that cannot be written starts and plays"
+    import -window "$installed_window" "$SHOTS/installed-play-screen.png"
 else
-    fail "unwritable folder's message missing; its standard error:"
-    cat "$WORK/readonly-err.txt"
+    fail "an installed copy that cannot be written does not reach the play screen"
+    cat "$WORK/installed-err.txt"
 fi
+[ -n "$installed_window" ] && "$WORK/close-request" "$installed_window"
+wait_exit "$pid" 30
+clean_exit "$status" "$WORK/installed-err.txt" && pass "closing the installed copy ends it cleanly" ||
+    fail "closing the installed copy ended with $status"
+listing | diff "$WORK/installed-before.txt" - >/dev/null && pass "nothing was written into the installed copy" ||
+    fail "the installed copy was changed: $(listing | diff "$WORK/installed-before.txt" - | head -5)"
+[ -e "$WORK/player/data/caromble/Stats.dat" ] && pass "the statistics went to the player's data folder" ||
+    fail "no Stats.dat in the player's data folder"
+grep -q "Full Screen=" "$WORK/player/data/caromble/Caromble.CFG" 2>/dev/null &&
+    pass "the settings went to the player's data folder" || fail "no settings in the player's data folder"
+[ -n "$(find "$WORK/player/cache/caromble" -name '*.Sequence' 2>/dev/null | head -1)" ] &&
+    pass "the caches went to the player's cache folder" || fail "no caches in the player's cache folder"
 
 # Input through the probe window.
 cp -r "$BUILD/probe" "$WORK/probe"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game on a real X display (Xvfb): the developer start runs past the splash into the play screen, which
-# shows the play area and the score board with its labels, numbers and the centre message display. The
-# screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the window ends the game.
+# shows the play area and the score board with its labels, numbers and the centre message display, and a quick
+# click launches the ball. The screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the
+# window ends the game.
 # Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: CarombleXvfb.sh BUILD_FOLDER
 set -u
@@ -42,11 +43,6 @@ poll 10 xdotool getmouselocation >/dev/null 2>&1
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-# The mean grey (0 to 1) of a WxH+X+Y region of a picture.
-mean_of() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:
-}
-
 cp -r "$BUILD/game" "$WORK/game"
 printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
 (cd "$WORK/game" && exec ./caromble >"$WORK/out.txt" 2>"$WORK/err.txt") &
@@ -60,15 +56,8 @@ window_or_end() {
 poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
-# Past the splash the score board's text appears at the right of the screen; wait for it.
-board_shows() {
-    import -window "$window" "$WORK/shot.png" 2>/dev/null
-    local board
-    board="$(mean_of "$WORK/shot.png" 150x200+645+180 2>/dev/null || echo 0)"
-    awk -v a="$board" 'BEGIN { exit !(a > 0.005) }'
-}
-poll 120 board_shows
-sleep 1
+# Past the splash the play screen fades in; wait until it has.
+poll 120 play_screen_steady "$window" "$WORK"
 import -window "$window" "$SHOTS/play-screen.png"
 echo "screenshot: $SHOTS/play-screen.png"
 board="$(mean_of "$SHOTS/play-screen.png" 150x200+645+180)"
@@ -78,6 +67,20 @@ awk -v a="$board" 'BEGIN { exit !(a > 0.005) }' && pass "the score board shows i
     fail "the score board is empty"
 size="$(convert "$SHOTS/play-screen.png" -format "%w %h" info:)"
 [ "$size" = "800 600" ] && pass "the play screen is 800 by 600" || fail "the play screen is $size"
+
+# A quick click (press and release sent back to back, as a touchpad's tap) launches the ball: the score board's
+# speed, 0 while the ball sits on the ship, shows a number.
+speed_region=60x18+720+272
+xdotool mousemove --window "$window" 320 450
+sleep 0.3
+import -window "$window" "$WORK/before-tap.png"
+xdotool click 1
+ball_moves() {
+    import -window "$window" "$WORK/after-tap.png" 2>/dev/null
+    awk -v a="$(mean_of "$WORK/before-tap.png" $speed_region)" -v b="$(mean_of "$WORK/after-tap.png" $speed_region 2>/dev/null || echo 0)" \
+        'BEGIN { exit !(b > a + 0.008) }'
+}
+poll 10 ball_moves && pass "a quick click launches the ball" || fail "a quick click did not launch the ball"
 
 "$WORK/close-request" "$window"
 poll 60 eval '! kill -0 "$GAME_PID" 2>/dev/null'
