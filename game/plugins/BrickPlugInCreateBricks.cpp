@@ -18,6 +18,7 @@
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
 #include "game/script/ExpressionProperty.h"
+#include "game/script/LocalVariables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,23 +47,6 @@ CSprite* OwnerSprite(CBrickPlugInCreateBricks* plugIn) {
 const CCodeTableRow kZOrderRows[] = {{CBrickPlugInCreateBricks::kCreateInBack, "Create In Back", nullptr},
                                      {CBrickPlugInCreateBricks::kCreateInFront, "Create In Front", nullptr},
                                      {0, nullptr, nullptr}};
-
-// The owner's script variables (the brick's dynamic object property of class "CLocalVariables") copied onto the
-// new brick; nothing while no such property is registered or the owner has none.
-void CopyLocalVariablesOnto(CBrickBase* from, CBrickBase* to) {
-    CDynamicPropertyRegistry* registry = from->GetClassInfo()->GetDynamicPropertyRegistry();
-    if (registry == nullptr)
-        return;
-    for (int i = 0, n = registry->GetCount(); i < n; ++i) {
-        auto* property = dynamic_cast<CPObjectProperty*>(registry->GetPropertyAt(i));
-        if (property == nullptr || property->GetBaseClass() == nullptr ||
-            CJString(property->GetBaseClass()->GetName()).CompareNoCase(CJString("CLocalVariables")) != 0)
-            continue;
-        if (CObject* variables = property->GetDynamicObject(from))
-            property->SetDynamicObject(to, variables->Duplicate());
-        return;
-    }
-}
 
 float EditorScale(float scale) {
     return std::isfinite(scale) ? std::clamp(scale, 0.0f, kMaxScale) : 1.0f;
@@ -280,7 +264,7 @@ void CBrickPlugInCreateBricks::CreateOneBrick() {
     if (m_pNameSuffix != nullptr)
         copy->m_Name += EvaluateText(m_pNameSuffix);
     if (m_CopyLocalVariables)
-        CopyLocalVariablesOnto(owner, copy);
+        CopyLocalVariables(owner, copy);
     sprite->m_Position = ownerSprite->m_Position;
     sprite->m_X = ownerSprite->m_X;
     sprite->m_Y = ownerSprite->m_Y;

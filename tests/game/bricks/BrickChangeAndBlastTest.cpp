@@ -6,6 +6,7 @@
 #include "game/bricks/BrickSplitN.h"
 #include "game/plugins/BrickPlugInChangeBrick.h"
 #include "game/plugins/BrickPlugInCreateBricks.h"
+#include "game/script/LocalVariables.h"
 
 #include "engine/frames/Frame.h"
 #include "engine/object/ClassInfo.h"
@@ -617,3 +618,29 @@ TEST_F(BrickChangeAndBlastTest, ASplitterWithoutSequenceOrChildrenGoesAtOnce) {
 }
 
 } // namespace
+
+TEST_F(BrickChangeAndBlastTest, CreatedBricksTakeACopyOfTheOwnersVariablesWhenAsked) {
+    for (bool copy : {false, true}) {
+        m_Playfield->GetBricks().DeleteAll();
+        CBrickBase* owner = MakeRunningBrick("A", 300.0f, 300.0f);
+        CVariant value;
+        value.SetInt(7);
+        GetLocalVariables(owner, true)->SetValue(CJString("Lives"), value);
+        auto* plugIn = new CBrickPlugInCreateBricks;
+        plugIn->SetDefaults();
+        plugIn->m_Number = 1;
+        plugIn->m_Interval = 0.0f;
+        plugIn->m_CopyLocalVariables = copy;
+        plugIn->SetCreateStyle(StyleIndex("B"));
+        owner->GetPlugIns().AddPlugIn(plugIn);
+        Step();
+        CSpriteList& bricks = m_Playfield->GetBricks();
+        ASSERT_EQ(bricks.GetCount(), 2u);
+        CBrickBase* made = GetBrickOfSprite(bricks.GetAt(1)) == owner ? GetBrickOfSprite(bricks.GetAt(0))
+                                                                      : GetBrickOfSprite(bricks.GetAt(1));
+        CVariant seen;
+        GetLocalVariableValue(made, CJString("Lives"), &seen);
+        EXPECT_EQ(seen.GetInt(), copy ? 7 : 0) << copy;
+        EXPECT_NE(GetLocalVariables(made, false), GetLocalVariables(owner, false)) << "a copy, not the same table";
+    }
+}
