@@ -22,11 +22,11 @@ const CLocalizedString g_PathNoun("Path", "What a path polygon is called in the 
 void RegisterPathPolygon() {
     CClassInfo* info = CBrickPathPolygon::SGetClassInfo();
     static const CPolygon2D empty;
-    auto* polygon = new CPolygon2DProperty("m_Polygon", PROPERTY_MEMBER(CBrickPathPolygon, m_Polygon),
-                                           kPropertyHidden, &empty);
+    auto* polygon =
+        new CPolygon2DProperty("m_Polygon", PROPERTY_MEMBER(CBrickPathPolygon, m_Polygon), kPropertyHidden, &empty);
     info->AddProperty(polygon);
-    auto* curved = new CBoolProperty("Curved Path", PROPERTY_MEMBER(CBrickPathPolygon, m_CurvedPath),
-                                     kPropertyNormal, false, nullptr);
+    auto* curved = new CBoolProperty("Curved Path", PROPERTY_MEMBER(CBrickPathPolygon, m_CurvedPath), kPropertyNormal,
+                                     false, nullptr);
     curved->SetOldName("Experimental Curved Path");
     curved->SetWriteEvenWhenDefault(false);
     curved->SetSkipWhenDefault(true);

@@ -166,10 +166,10 @@ void RegisterMoveInDirection() {
     info->SetCategory("Move");
     info->AddProperty(
         new CExpressionProperty("Angle", "Degrees", PROPERTY_MEMBER(C, m_pAngle), kPropertyNormal, 90.0f));
-    info->AddProperty(new CExpressionProperty("Speed", "Pixels Per Second", PROPERTY_MEMBER(C, m_pSpeed),
-                                              kPropertyNormal, 100.0f));
-    info->AddProperty(new CExpressionProperty("Stop After", "Pixels", PROPERTY_MEMBER(C, m_pStopAfter),
-                                              kPropertyNormal, 999999.0f));
+    info->AddProperty(
+        new CExpressionProperty("Speed", "Pixels Per Second", PROPERTY_MEMBER(C, m_pSpeed), kPropertyNormal, 100.0f));
+    info->AddProperty(
+        new CExpressionProperty("Stop After", "Pixels", PROPERTY_MEMBER(C, m_pStopAfter), kPropertyNormal, 999999.0f));
     info->AddProperty(PassThroughProperty(PROPERTY_MEMBER(C, m_CanMoveThroughOtherBricks)));
 }
 
@@ -383,6 +383,7 @@ void CBrickPlugInMoveBetweenPoints::Start() {
     m_Position = 0.0f;
     m_Direction = 1.0f;
     m_LegsTravelled = 0.0f;
+    m_LegCount = 0.0;
     const CFPoint p1 = PointOf(this, m_pPoint1);
     const CFPoint p2 = PointOf(this, m_pPoint2);
     const CFPoint s = GetPosition(this);
@@ -406,12 +407,13 @@ void CBrickPlugInMoveBetweenPoints::Update(CPlugInUpdateInfo* info) {
     if (secondsPerLeg == 0.0f)
         secondsPerLeg = 0.0001f;
     float step = (1.0f / secondsPerLeg) / kStepsPerSecond;
-    m_LegsTravelled += step;
-    if (m_StopAfter > 0.0f && m_LegsTravelled >= m_StopAfter) {
+    m_LegCount += step;
+    if (m_StopAfter > 0.0f && m_LegCount >= m_StopAfter) {
         info->m_Done = true;
-        step -= m_LegsTravelled - m_StopAfter;
-        m_LegsTravelled = m_StopAfter;
+        step = static_cast<float>(step - (m_LegCount - m_StopAfter));
+        m_LegCount = m_StopAfter;
     }
+    m_LegsTravelled = static_cast<float>(m_LegCount);
     m_Position += m_Direction * step;
     const bool stopAtEnd = m_StopAfter == kStopAtEnd;
     if (m_Position <= 0.0f) {
@@ -420,6 +422,7 @@ void CBrickPlugInMoveBetweenPoints::Update(CPlugInUpdateInfo* info) {
         } else {
             info->m_Done = true;
             m_LegsTravelled = -1.0f;
+            m_LegCount = -1.0;
             m_Position = 0.0f;
         }
         m_Direction = -m_Direction;
@@ -430,6 +433,7 @@ void CBrickPlugInMoveBetweenPoints::Update(CPlugInUpdateInfo* info) {
         } else {
             info->m_Done = true;
             m_LegsTravelled = -1.0f;
+            m_LegCount = -1.0;
             m_Position = 1.0f;
         }
         m_Direction = -m_Direction;
@@ -664,8 +668,7 @@ void CBrickPlugInMoveInDirection::Update(CPlugInUpdateInfo* info) {
     float cosine = 1.0f;
     FastSinCos(NormalizeAngle(angle), sine, cosine);
     const CFPoint p = GetPosition(this);
-    const bool moved =
-        MoveOwnerTo(this, CFPoint(p.x + step * cosine, p.y + step * sine), !m_CanMoveThroughOtherBricks);
+    const bool moved = MoveOwnerTo(this, CFPoint(p.x + step * cosine, p.y + step * sine), !m_CanMoveThroughOtherBricks);
     if (moved) {
         m_DistanceMoved += step;
     } else {
@@ -784,6 +787,7 @@ void CBrickPlugInOrbit::Start() {
     if (m_pSpeed != nullptr && m_pSpeed->MakePositive())
         m_Direction = m_Direction == kClockwise ? kCounterclockwise : kClockwise;
     m_RotationsDone = 0.0f;
+    m_TurnCount = 0.0;
     const CFPoint c = PointOf(this, m_pCenter);
     const CFPoint p = GetPosition(this);
     const CFPoint v(p.x - c.x, p.y - c.y);
@@ -813,12 +817,13 @@ void CBrickPlugInOrbit::Update(CPlugInUpdateInfo* info) {
     if (m_Direction == kCounterclockwise)
         rate = -rate;
     float step = rate / kStepsPerSecond;
-    if (m_StopAfter > 0.0f && m_StopAfter < std::fabs(step) + m_RotationsDone) {
-        const float remaining = m_StopAfter - m_RotationsDone;
-        step = std::clamp(step, -remaining, remaining);
+    if (m_StopAfter > 0.0f && m_StopAfter < std::fabs(step) + m_TurnCount) {
+        m_TurnCount = m_StopAfter;
         info->m_Done = true;
+    } else {
+        m_TurnCount += std::fabs(step);
     }
-    m_RotationsDone += std::fabs(step);
+    m_RotationsDone = static_cast<float>(m_TurnCount);
     const float sign = m_Direction == kCounterclockwise ? -1.0f : 1.0f;
     float angle = m_RotationsDone * kTwoPi * sign + m_StartAngle;
     if (m_EaseInOut > 0.0f && m_StopAfter > 0.0f)
@@ -906,8 +911,7 @@ void CBrickPlugInSpring::Update(CPlugInUpdateInfo*) {
 
 void CBrickPlugInSpring::DrawEditorOverlay(CBrickEditorDrawInfo** info) {
     CFrameInterface* frame = SelectedTarget(info);
-    if (frame == nullptr || m_pPoints.GetCount() == 0 || m_pPoints[0] == nullptr ||
-        (*info)->m_pBrickSprite == nullptr)
+    if (frame == nullptr || m_pPoints.GetCount() == 0 || m_pPoints[0] == nullptr || (*info)->m_pBrickSprite == nullptr)
         return;
     const CFPoint p = (*info)->m_pBrickSprite->m_Position;
     for (CScriptPosition* anchor : m_pPoints) {

@@ -90,6 +90,9 @@ public:
     int32_t m_StartType = kStartRelative;
     float m_StopAfter = kStopNever;
     float m_LegsTravelled = 0.0f;
+    // The legs counted over the update steps in double precision, so that a whole number of steps lands on the
+    // stop exactly.
+    double m_LegCount = 0.0;
     float m_Position = 0.0f;
     float m_Direction = 1.0f;
     CFPoint m_Offset{-99999.0f, -99999.0f};
@@ -230,6 +233,8 @@ public:
     int32_t m_Direction = kClockwise;
     float m_EaseInOut = 0.0f;
     float m_RotationsDone = 0.0f;
+    // The turns counted over the update steps in double precision: five seconds a turn is 300 steps exactly.
+    double m_TurnCount = 0.0;
     bool m_RadiusKnown = false;
     float m_Radius = 0.0f;
     float m_StartAngle = 0.0f;

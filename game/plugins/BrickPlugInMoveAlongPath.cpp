@@ -16,12 +16,12 @@
 #include "engine/shapes/Shape2D.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickListProperties.h"
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/play/BallAI.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/plugins/BrickPlugInMove.h"
-#include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <cmath>
 
@@ -55,15 +55,14 @@ const CMultipleFormula<float>& GetPercentFormula() {
 }
 
 CFloatProperty* FactorProperty(const char* name, size_t offset, size_t size, size_t ignored, float defaultValue) {
-    auto* factor = new CFloatProperty(name, "x", offset, size, ignored, kPropertyNormal, defaultValue, nullptr, 0.0f,
-                                      0.0f, 0.0);
+    auto* factor =
+        new CFloatProperty(name, "x", offset, size, ignored, kPropertyNormal, defaultValue, nullptr, 0.0f, 0.0f, 0.0);
     factor->SetFormula(&GetPercentFormula());
     return factor;
 }
 
 CObjectProperty* TargetProperty(const char* name, size_t offset, size_t size, size_t ignored) {
-    return new CObjectProperty(name, offset, size, ignored, CScriptReferenceToTarget::SGetClassInfo(),
-                               kPropertyNormal);
+    return new CObjectProperty(name, offset, size, ignored, CScriptReferenceToTarget::SGetClassInfo(), kPropertyNormal);
 }
 
 void RegisterMoveAlongPath() {
@@ -71,8 +70,9 @@ void RegisterMoveAlongPath() {
     CClassInfo* info = C::SGetClassInfo();
     info->SetCategory("Move");
     info->AddProperty(TargetProperty("Path", PROPERTY_MEMBER(C, m_Path)));
-    auto* loopTime = new CFloatProperty("Time To Complete One Loop", "Seconds", PROPERTY_MEMBER(C, m_TimeToCompleteOneLoop),
-                                        kPropertyNormal, 5.0f, nullptr, 0.0f, 999999.0f, 0.0);
+    auto* loopTime =
+        new CFloatProperty("Time To Complete One Loop", "Seconds", PROPERTY_MEMBER(C, m_TimeToCompleteOneLoop),
+                           kPropertyNormal, 5.0f, nullptr, 0.0f, 999999.0f, 0.0);
     loopTime->SetOldName("Time To Compleat One Loop");
     info->AddProperty(loopTime);
     info->AddProperty(new CListProperty("Loop Type", PROPERTY_MEMBER(C, m_LoopType), GetLoopTypeTable(),
@@ -82,8 +82,8 @@ void RegisterMoveAlongPath() {
     stop->AddNamedValue(-1.0, "At End");
     stop->AddNamedValue(-2.0, "Never");
     info->AddProperty(stop);
-    auto* ease = new CFloatProperty("Ease InOut", "%", PROPERTY_MEMBER(C, m_EaseInOut), kPropertyNormal, 20.0f,
-                                    nullptr, 0.0f, 100.0f, 1.0);
+    auto* ease = new CFloatProperty("Ease InOut", "%", PROPERTY_MEMBER(C, m_EaseInOut), kPropertyNormal, 20.0f, nullptr,
+                                    0.0f, 100.0f, 1.0);
     ease->SetDescription(
         "Ignored when looping. Only used for Back and Forth settings.\n\nThe Ease In/Out % defines what percent of "
         "the time the brick is accelerating and decelerating.  With the default value of 20%, the brick quickly "
@@ -92,8 +92,8 @@ void RegisterMoveAlongPath() {
         "and the end points and a setting of 100% causes the brick to be always either accelerating or "
         "decelerating.");
     info->AddProperty(ease);
-    auto* speedType = new CListProperty("Path Speed Type", PROPERTY_MEMBER(C, m_PathSpeedType),
-                                        GetPathSpeedTypeTable(), kPropertyNormal, "Constant Speed");
+    auto* speedType = new CListProperty("Path Speed Type", PROPERTY_MEMBER(C, m_PathSpeedType), GetPathSpeedTypeTable(),
+                                        kPropertyNormal, "Constant Speed");
     speedType->SetDescription("Variable Speed will cause the brick to move fast on long segments and slow on short "
                               "segments. There brick will take the same amount of time to compleate each segment no "
                               "matter how long it is.");
@@ -124,36 +124,33 @@ void RegisterMimic() {
     CClassInfo* info = C::SGetClassInfo();
     info->SetCategory("Move");
     info->AddProperty(TargetProperty("Guide", PROPERTY_MEMBER(C, m_Guide)));
-    info->AddProperty(new CPObjectProperty("Scale Movement", PROPERTY_MEMBER(C, m_pScale),
-                                           CScaleType::SGetClassInfo(), kPropertyNormal,
-                                           CScaleTypeProportionate::SGetClassInfo()));
+    info->AddProperty(new CPObjectProperty("Scale Movement", PROPERTY_MEMBER(C, m_pScale), CScaleType::SGetClassInfo(),
+                                           kPropertyNormal, CScaleTypeProportionate::SGetClassInfo()));
     auto* rotate = new CFloatProperty("Rotate Movement", "Rad", PROPERTY_MEMBER(C, m_Rotation), kPropertyNormal, 0.0f,
                                       nullptr, 0.0f, 0.0f, 0.0);
     rotate->SetFormula(&GetBrickDegreesFormula());
     info->AddProperty(rotate);
     info->AddProperty(new CBoolProperty("Flip Movement Horizontally", PROPERTY_MEMBER(C, m_MirrorX), kPropertyNormal,
                                         false, nullptr));
-    info->AddProperty(new CBoolProperty("Flip Movement Vertically", PROPERTY_MEMBER(C, m_MirrorY), kPropertyNormal,
-                                        false, nullptr));
+    info->AddProperty(
+        new CBoolProperty("Flip Movement Vertically", PROPERTY_MEMBER(C, m_MirrorY), kPropertyNormal, false, nullptr));
 }
 
 void RegisterSpeedUp() {
     using C = CBrickPlugInSpeedUp;
     CClassInfo* info = C::SGetClassInfo();
-    info->AddProperty(new CListProperty("Speed Up Sequence", PROPERTY_MEMBER(C, m_SpeedUpSequence),
-                                        &GetSequenceList(), kPropertyNormal, "!None"));
+    info->AddProperty(new CListProperty("Speed Up Sequence", PROPERTY_MEMBER(C, m_SpeedUpSequence), &GetSequenceList(),
+                                        kPropertyNormal, "!None"));
     info->AddProperty(new CFloatProperty("Speed Modifier/Speed Multiplier", PROPERTY_MEMBER(C, m_SpeedMultiplier),
                                          kPropertyNormal, 2.0f, nullptr, 0.0f, 0.0f, 0.0));
     info->AddProperty(new CFloatProperty("Speed Modifier/Speed Boost Time", "seconds",
                                          PROPERTY_MEMBER(C, m_SpeedBoostTime), kPropertyNormal, 2.0f, nullptr, 0.0f,
                                          0.0f, 0.0));
-    info->AddProperty(
-        new CListProperty("Effects/Trigger Sound", PROPERTY_MEMBER(C, m_TriggerSound), &GetAudioArray()));
-    info->AddProperty(new CListProperty("Effects/Activation Particle Gen", PROPERTY_MEMBER(C, m_ActivationParticleGen),
-                                        &GetParticleGeneratorInfoList(), kPropertyNormal, "!None"));
-    info->AddProperty(new CListProperty("Effects/Particle Gen To Give To Ball",
-                                        PROPERTY_MEMBER(C, m_ParticleGenToGiveToBall),
-                                        &GetParticleGeneratorInfoList(), kPropertyNormal, "!None"));
+    info->AddProperty(new CListProperty("Effects/Trigger Sound", PROPERTY_MEMBER(C, m_TriggerSound), &GetAudioArray()));
+    info->AddProperty(new CParticleGeneratorListProperty("Effects/Activation Particle Gen",
+                                                         PROPERTY_MEMBER(C, m_ActivationParticleGen)));
+    info->AddProperty(new CParticleGeneratorListProperty("Effects/Particle Gen To Give To Ball",
+                                                         PROPERTY_MEMBER(C, m_ParticleGenToGiveToBall)));
 }
 
 } // namespace
@@ -207,12 +204,13 @@ void CBrickPlugInMoveAlongPath::Start() {
     if (m_TimeToCompleteOneLoop == 0.0f)
         m_TimeToCompleteOneLoop = 0.1f;
     m_LoopsTravelled = 0.0f;
+    m_LoopCount = 0.0;
     const bool backwards = m_LoopType == kLoopBackwards || m_LoopType == kForthAndBack;
     m_Position = backwards ? 1.0f : 0.0f;
     m_Direction = backwards ? -1.0f : 1.0f;
     CPlayfield* playfield = GetPlayfield();
-    auto* pathBrick = playfield != nullptr ? dynamic_cast<CBrickBase*>(playfield->LookUpScriptTarget(&m_Path))
-                                           : nullptr;
+    auto* pathBrick =
+        playfield != nullptr ? dynamic_cast<CBrickBase*>(playfield->LookUpScriptTarget(&m_Path)) : nullptr;
     if (pathBrick == nullptr || pathBrick->GetSprite() == nullptr || m_pOwnerBrick == nullptr)
         return;
     const CPolygon2D* polygon = pathBrick->GetCollisionPolygon(pathBrick->GetSprite());
@@ -231,8 +229,8 @@ void CBrickPlugInMoveAlongPath::Start() {
         return;
     const float length = polygon->GetSegmentLength(nearest);
     if (m_PathSpeedType == kVariableSpeed) {
-        m_Position = (static_cast<float>(nearest) + (length > 0.0f ? along / length : 0.0f)) /
-                     static_cast<float>(segments);
+        m_Position =
+            (static_cast<float>(nearest) + (length > 0.0f ? along / length : 0.0f)) / static_cast<float>(segments);
     } else {
         const float total = polygon->GetLength(segments);
         const float before = nearest > 0 ? polygon->GetLength(nearest) : 0.0f;
@@ -256,8 +254,9 @@ void CBrickPlugInMoveAlongPath::Update(CPlugInUpdateInfo* info) {
     if (m_TimeToCompleteOneLoop == 0.0f)
         m_TimeToCompleteOneLoop = 0.1f;
     const float step = (1.0f / m_TimeToCompleteOneLoop) / kStepsPerSecond;
-    m_LoopsTravelled += step;
-    if (m_StopAfter > 0.0f && m_LoopsTravelled >= m_StopAfter)
+    m_LoopCount += step;
+    m_LoopsTravelled = static_cast<float>(m_LoopCount);
+    if (m_StopAfter > 0.0f && m_LoopCount >= m_StopAfter)
         info->m_Done = true;
     m_Position += step * m_Direction;
     const bool stopAtEnd = m_StopAfter == -1.0f;
@@ -265,6 +264,7 @@ void CBrickPlugInMoveAlongPath::Update(CPlugInUpdateInfo* info) {
         if (stopAtEnd) {
             info->m_Done = true;
             m_LoopsTravelled = -1.0f;
+            m_LoopCount = -1.0;
         }
         if (IsOpen()) {
             m_Position = 0.0f;
@@ -277,6 +277,7 @@ void CBrickPlugInMoveAlongPath::Update(CPlugInUpdateInfo* info) {
         if (stopAtEnd) {
             info->m_Done = true;
             m_LoopsTravelled = -1.0f;
+            m_LoopCount = -1.0;
         }
         if (IsOpen()) {
             m_Position = 1.0f;

@@ -41,6 +41,8 @@ public:
     float m_Position = 0.0f;
     float m_Direction = 1.0f;
     float m_LoopsTravelled = 0.0f;
+    // The passes counted over the update steps in double precision.
+    double m_LoopCount = 0.0;
 };
 
 // How a mimic scales the motion it copies.
