@@ -139,6 +139,8 @@ void RegisterMimic() {
 void RegisterSpeedUp() {
     using C = CBrickPlugInSpeedUp;
     CClassInfo* info = C::SGetClassInfo();
+    // Level makers reach it through the plug-ins built on it, not on its own.
+    info->SetSelectable(false);
     info->AddProperty(new CListProperty("Speed Up Sequence", PROPERTY_MEMBER(C, m_SpeedUpSequence), &GetSequenceList(),
                                         kPropertyNormal, "!None"));
     info->AddProperty(new CFloatProperty("Speed Modifier/Speed Multiplier", PROPERTY_MEMBER(C, m_SpeedMultiplier),
