@@ -1,9 +1,11 @@
 // Balls against bricks that movement plug-ins carry: whatever the speeds of the brick and the ball, head on, from
-// behind or at an angle, the ball meets the moving brick and never comes out on its far side.
+// behind or at an angle, the ball meets the moving brick and never comes out on its far side. Also a ball hitting a
+// brick with the speed-up plug-in.
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/SpriteList.h"
 #include "game/plugins/BrickPlugInMove.h"
+#include "game/plugins/BrickPlugInMoveAlongPath.h"
 #include "game/script/Expression.h"
 #include "tests/game/play/BallTestWorld.h"
 
@@ -26,13 +28,14 @@ IMPLEMENT_CLASS_INFO(CTestUILayout, CObject::SGetClassInfo(), 1.0f, false, Regis
 
 namespace {
 
-class MovingBrickCollisionTest : public ::testing::Test {
+class BallsOnMovingBricksTest : public ::testing::Test {
 protected:
     CPlayfield& Field() { return m_World->m_Playfield; }
 
     // A brick that balls cannot break, colliding as a 40 x 22 box, centred at the point and carried along the
     // angle (degrees) at the speed (pixels per step).
-    CSprite* MovingBrick(float x, float y, float angle, float pixelsPerStep) {
+    // A brick that balls cannot break, colliding as a 40 x 22 box, standing at the point.
+    CSprite* SteelBrick(float x, float y) {
         static const int s_Style = [] {
             auto* style = new CBrickStyleSheetNearlyIndestructible;
             const float corners[4][2] = {{-20.0f, -11.0f}, {20.0f, -11.0f}, {20.0f, 11.0f}, {-20.0f, 11.0f}};
@@ -44,6 +47,11 @@ protected:
         const CFPoint centre(x, y);
         CLayeredSprite* sprite = CreateBrickWithSprite(nullptr, s_Style, kNewBrick, nullptr, &centre);
         Field().GetBricks().Append(sprite);
+        return sprite;
+    }
+
+    CSprite* MovingBrick(float x, float y, float angle, float pixelsPerStep) {
+        CSprite* sprite = SteelBrick(x, y);
         auto* mover = new CBrickPlugInMoveInDirection;
         delete mover->m_pAngle;
         mover->m_pAngle = new CExpressionNumber(angle);
@@ -61,7 +69,7 @@ protected:
 
 } // namespace
 
-TEST_F(MovingBrickCollisionTest, ABallNeverComesOutOnTheFarSideOfAMovingBrick) {
+TEST_F(BallsOnMovingBricksTest, ABallNeverComesOutOnTheFarSideOfAMovingBrick) {
     struct Case {
         const char* what;
         CFPoint brickStart;
@@ -96,4 +104,27 @@ TEST_F(MovingBrickCollisionTest, ABallNeverComesOutOnTheFarSideOfAMovingBrick) {
         EXPECT_TRUE(met) << c.what << ": the ball was turned away by the brick";
         m_World.reset();
     }
+}
+
+TEST_F(BallsOnMovingBricksTest, ABallHittingASpeedUpBrickIsSpedUpAndLosesItsTrail) {
+    m_World = std::make_unique<CBallTestWorld>();
+    // The overlay sequence defaults to the list's empty entry, as the game data has it.
+    if (GetSequenceList().Find("!None") == -1)
+        GetSequenceList().AddObject(new CSequence, CJString("!None"));
+    CSprite* brick = SteelBrick(300.0f, 200.0f);
+    auto* speedUp = new CBrickPlugInSpeedUp;
+    speedUp->m_SpeedMultiplier = 1.5f;
+    speedUp->m_SpeedBoostTime = 2.5f;
+    GetBrickOfSprite(brick)->GetPlugIns().AddPlugIn(speedUp);
+    CSprite* ball = m_World->AddBall(300.0f, 300.0f, 0.0f, -6.0f);
+    CBallAI* ai = GetBallAI(ball);
+    ai->SetTrailParticles(3, 500);
+    for (int step = 0; step < 30 && ai->m_SpeedChangeLength == 0; ++step)
+        Field().Update(1.0f / 60.0f);
+    EXPECT_EQ(ai->m_SpeedChangeLength, 120) << "two whole seconds";
+    EXPECT_FLOAT_EQ(ai->m_SpeedChangeFactor, 1.5f);
+    EXPECT_EQ(ai->m_TrailGenerator, 0) << "no trail generator takes the ball's trail away";
+    EXPECT_EQ(ai->m_TrailFrames, 0);
+    EXPECT_GT(ball->m_Velocity.y, 0.0f) << "the hit goes on to the brick: the ball bounces";
+    m_World.reset();
 }
