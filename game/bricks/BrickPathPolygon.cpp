@@ -141,7 +141,7 @@ void CBrickPathPolygon::GetPointAtLengthFraction(float t, bool open, CFPoint& ou
         if (d <= length) {
             CFPoint local;
             if (m_CurvedPath && n >= 4 && segments > 0)
-                local = CurvePoint(i < segments ? i : segments - 1, length > 0.0f ? d / length : 0.0f, segments);
+                local = CurvePoint(i, length > 0.0f ? d / length : 0.0f, segments);
             else
                 local = m_Polygon.PointAlongSegment(i, d);
             out = Plus(local, position);
@@ -165,7 +165,7 @@ void CBrickPathPolygon::GetPointAtSegmentFraction(float t, bool open, CFPoint& o
         if (c <= 1.0f) {
             CFPoint local;
             if (m_CurvedPath && n >= 4 && segments > 0)
-                local = CurvePoint(i < segments ? i : segments - 1, c, segments);
+                local = CurvePoint(i, c, segments);
             else
                 local = m_Polygon.PointAlongSegment(i, c * m_Polygon.GetSegmentLength(i));
             out = Plus(local, position);

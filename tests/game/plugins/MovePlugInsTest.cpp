@@ -317,6 +317,16 @@ TEST_F(MovePlugInsTest, ThePathObjectAnswersPointsAlongItsLengthAndSegments) {
     EXPECT_NEAR(out.y, 100.0f, 1e-3f);
     path->GetPointAtSegmentFraction(1.5f, false, out);
     EXPECT_NEAR(out.y, 200.0f, 1e-3f) << "past the end: the last point";
+    path->m_CurvedPath = true;
+    path->GetPointAtSegmentFraction(0.5f, false, out);
+    EXPECT_NEAR(out.x, 400.0f, 1e-3f) << "three points stay straight even when curved";
+
+    CBrickPathPolygon* square = MakePath(300.0f, 300.0f, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+    square->m_CurvedPath = true;
+    square->GetPointAtSegmentFraction(0.25f, false, out);
+    EXPECT_GT(std::fabs(out.x - 400.0f) + std::fabs(out.y - 300.0f), 1.0f) << "the curve passes near, not through";
+    EXPECT_NEAR(out.x, 400.0f - 100.0f / 6.0f, 1e-3f);
+    EXPECT_NEAR(out.y, 300.0f + 100.0f / 6.0f, 1e-3f);
     EXPECT_FALSE(path->GetSprite()->m_Flags & kSpriteCollidable);
     CBrickHitterRecord record;
     EXPECT_FALSE(path->Destroy(record)) << "destroying a path is refused";
