@@ -598,6 +598,19 @@ def draw_charger(svg, t):
     svg.add('<circle cx="%g" cy="%g" r="5" fill="%s"/>' % (w / 2, h / 2 - 3, glow))
 
 
+def draw_path_marker(svg, t):
+    # The path object's mark in the level editor: a ring with a turning pointer.
+    c = svg.width / 2.0
+    svg.add('<circle cx="%g" cy="%g" r="7" fill="none" stroke="#c8ffff" stroke-width="1.5"/>' % (c, c))
+    a = t * 2 * math.pi
+    svg.add('<line x1="%g" y1="%g" x2="%.2f" y2="%.2f" stroke="#c8ffff" stroke-width="1.5"/>'
+            % (c, c, c + 9 * math.cos(a), c + 9 * math.sin(a)))
+
+
+def movement_items():
+    return [Sequence("Bricks/Path Marker", 21, 21, frames_of(8, draw_path_marker), fps=8, crop=False)]
+
+
 def ball_power_items():
     items = []
     for name, glow, core in BALL_POWER_LOOKS:
@@ -984,6 +997,7 @@ def catalogue():
         items.append(Sequence("Power Up Capsules/" + name, 40, 20,
                               frames_of(12, lambda svg, t, c=colour, l=letters: draw_capsule(svg, c, l, t)), fps=12))
     items.extend(ball_power_items())
+    items.extend(movement_items())
 
     for name, colour in (("Blue Spark", (120, 200, 255)), ("Orange Spark", (255, 170, 60)), ("White Spark", (255, 255, 255)),
                          ("Green Spark", (120, 255, 140))):

@@ -9,6 +9,7 @@ engine saves.
     make-objects.py DATA_FOLDER      (normally data/)
 """
 
+import math
 import os
 import random
 import struct
@@ -1679,6 +1680,126 @@ def showcase_chain_reactions():
 SHOWCASE.append(showcase_chain_reactions)
 
 
+# --------------------------------------------------------------------------------------------------------------
+# Showcase: moving bricks (bricks that patrol between points, orbit, follow paths, hang from springs, copy another
+# brick's motion and spring back after a nudge), with the path object's style sheet.
+
+
+def movement_styles(data):
+    write(data, "Brick Style Sheets/Path.BrickStyleSheet", Obj(
+        "CBrickStyleSheetPathPolygon", ("Name", "Path"),
+        ("Description", "A path for moving bricks to follow. It is seen only in the level editor."),
+        ("Editor Button Sequence", "Bricks/Path Marker"), ("Score", 0), ("Primary Sequence", "Bricks/Path Marker")))
+
+
+def relative_point(x, y):
+    return Obj("CScriptPositionPointRelativeToBrickStartingPosition", ("Position", "%s,%s" % (fmt(float(x)), fmt(float(y)))))
+
+
+def absolute_point(x, y):
+    return Obj("CScriptPositionAbsolutePoint", ("Position", "%s,%s" % (fmt(float(x)), fmt(float(y)))))
+
+
+def named_point(name):
+    return Obj("CScriptPositionNamedObject", ("Position", target(name)))
+
+
+def patrol(dx, dy, seconds, ease=20.0, in_sync=False):
+    props = [("Point 2", relative_point(dx, dy)), ("Ease InOut", ease),
+             ("Speed", Obj("CSecondsPerLegMoveBetweenPointsSpeed", ("Speed", float(seconds))))]
+    if in_sync:
+        props.append(("Start Type", "Stay In Sync With Other Bricks On Same Line"))
+    return Obj("CBrickPlugInMoveBetweenPoints", *props)
+
+
+def orbit(centre, seconds, counterclockwise=False):
+    props = [("Center", centre), ("Speed", Obj("CSecondsPerRotationOrbitSpeed", ("Speed", float(seconds))))]
+    if counterclockwise:
+        props.append(("Direcion", "Counterclockwise"))
+    return Obj("CBrickPlugInOrbit", *props)
+
+
+def follow_path(name, seconds, loop_type="Loop Forward", speed_type="Constant Speed"):
+    return Obj("CBrickPlugInMoveAlongPath", ("Path", target(name)), ("Time To Complete One Loop", float(seconds)),
+               ("Loop Type", loop_type), ("Path Speed Type", speed_type))
+
+
+def spring(*anchors):
+    return Obj("CBrickPlugInSpring", ("Points List", ValueArray("Points", list(anchors))))
+
+
+def path_object(name, column, row, points, curved=False):
+    """A path placed in a grid cell; its points are relative to the cell's centre."""
+    text = ", ".join("%s, %s" % (fmt(float(x)), fmt(float(y))) for x, y in points)
+    extra = [("m_Polygon", text)]
+    if curved:
+        extra.append(("Curved Path", True))
+    b = placed("CBrickPathPolygon", "Path", column, row, *extra)
+    b.props.insert(0, ("Name", name))
+    return b
+
+
+def cell_centre(column, row):
+    x, y = cell_position(column, row)
+    return x + 34, y + 23
+
+
+def showcase_moving_bricks():
+    # Patrol: rows that sweep from side to side in step, and a ring of bricks turning about the middle.
+    patrol_bricks = []
+    for column in range(1, 5):
+        patrol_bricks.append(scripted("r", column, 1, patrol(320, 0, 3.0, in_sync=True)))
+        patrol_bricks.append(scripted("o", column + 8, 2, patrol(-320, 0, 3.0, in_sync=True)))
+    centre = cell_centre(6.5, 6)
+    for n in range(6):
+        angle = n * math.pi / 3
+        x = centre[0] + 60 * math.cos(angle)
+        y = centre[1] + 60 * math.sin(angle)
+        b = placed("CBrickNormal", "Green" if n % 2 else "Cyan", 0, 0)
+        b.props[0] = ("Debug/Brick Position", "%s,%s" % (fmt(float(round(x - 34))), fmt(float(round(y - 23)))))
+        b.props.append(("PlugIns", plug_ins(orbit(absolute_point(*centre), 6.0))))
+        patrol_bricks.append(b)
+    patrol_bricks += plain_rows([".yy.yy..yy.yy."], 10)
+
+    # Paths: a curved loop carries a train of bricks round the top; a zig-zag carries two bricks back and forth.
+    loop = [(-200, -40), (200, -40), (240, 40), (-240, 40), (-200, -40)]
+    path_bricks = [path_object("Loop", 6.5, 2, loop, curved=True)]
+    for n in range(6):
+        column = 2 + 2 * n
+        path_bricks.append(scripted("p" if n % 2 else "k", column, 1, follow_path("Loop", 10.0)))
+    zigzag = [(-240, 0), (-120, 50), (0, 0), (120, 50), (240, 0), (-240, 0)]
+    path_bricks.append(path_object("Zigzag", 6.5, 6, zigzag))
+    for column in (1, 12):
+        path_bricks.append(scripted("b", column, 6, follow_path("Zigzag", 6.0, "Back And Forth", "Variable Speed")))
+    path_bricks += plain_rows(["..gggggggggg..", "...cccccccc..."], 10)
+
+    # Springs: a swinging bar carries two bricks hung from it; a mirror brick copies the bar the other way; nudge
+    # bricks slide when hit and spring back between their two anchors.
+    swing = scripted("s", 6, 1, patrol(120, 0, 2.5, ease=60.0), name="Swing")
+    spring_bricks = [swing,
+                     scripted("y", 6, 3, spring(named_point("Swing"))),
+                     scripted("y", 6, 5, spring(named_point("Swing"))),
+                     scripted("g", 6, 9, Obj("CBrickPlugInMimicMovement", ("Guide", target("Swing")),
+                                             ("Flip Movement Horizontally", True)))]
+    for column in (2, 10):
+        anchor_left = relative_point(-60, -50)
+        anchor_right = relative_point(60, -50)
+        nudge = placed("CBrickNudge", "Nudge", column, 7)
+        nudge.props.append(("PlugIns", plug_ins(spring(anchor_left, anchor_right))))
+        spring_bricks.append(nudge)
+    spring_bricks += plain_rows(["rr..........rr", "..............", "oo..........oo"], 0)
+    spring_bricks += plain_rows([".....kkkk....."], 11)
+    return [
+        ("Patrol", "Grid", "Rows that sweep side to side and a ring that never stops turning.", patrol_bricks),
+        ("Follow The Path", "Nebula", "A train of bricks runs round its loop; two more zig-zag below.", path_bricks),
+        ("Spring Back", "Deep Sea", "Bricks that hang, swing, mirror each other and spring back when nudged.",
+         spring_bricks),
+    ]
+
+
+SHOWCASE.append(showcase_moving_bricks)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -1701,6 +1822,7 @@ def main(argv):
     active_brick_styles(data)
     canvas_styles(data)
     blast_brick_styles(data)
+    movement_styles(data)
     showcase(data)
     return 0
 

@@ -389,6 +389,31 @@ bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpri
     return true;
 }
 
+namespace {
+
+// An obstacle that advances towards the mover faster than the mover leaves it (a brick that a plug-in carries)
+// takes the mover along: the mover leaves no slower than the obstacle advances along the contact normal, for the
+// rest of the step and afterwards, so that it never ends up inside the obstacle or on its far side.
+void CarryAlongWithObstacle(CFPoint& remaining, CFPoint& velocity, const CSpriteContact& contact) {
+    const CFPoint& n = contact.m_Normal;
+    const float advance = contact.m_ObstacleMove.x * n.x + contact.m_ObstacleMove.y * n.y;
+    if (advance <= 0.0f)
+        return;
+    const float along = velocity.x * n.x + velocity.y * n.y;
+    if (along < advance) {
+        velocity.x += n.x * (advance - along);
+        velocity.y += n.y * (advance - along);
+    }
+    const float rest = advance * (1.0f - contact.m_Time);
+    const float remainingAlong = remaining.x * n.x + remaining.y * n.y;
+    if (remainingAlong < rest) {
+        remaining.x += n.x * (rest - remainingAlong);
+        remaining.y += n.y * (rest - remainingAlong);
+    }
+}
+
+} // namespace
+
 bool CSpriteList::MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
                                      CSpriteContact& contact, CSpritePointer& hit, CSprite* mover) {
     CSpritePointer alive(mover);
@@ -417,6 +442,7 @@ bool CSpriteList::MoveWithCollisions(SpriteContactHandler handler, CFPoint& posi
                                movement.m_Friction, movement.m_MinimumSpeed);
         ApplyCollisionResponse(velocity, found.m_Normal, movement.m_Restitution, movement.m_Threshold,
                                movement.m_Friction, movement.m_MinimumSpeed);
+        CarryAlongWithObstacle(remaining, velocity, found);
         bool moving = movement.SetFromVector(remaining);
         contact = found;
         if (!moving)
@@ -470,6 +496,7 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         candidate.m_Time = std::fmax(0.0f, std::fmin(1.0f, candidate.m_Time));
         candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
         candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
+        candidate.m_ObstacleMove = ownMove;
         if (mover->IgnoresContactWith(o, movement)) {
             if (contact && handler) {
                 CSpritePointer alive(mover);

@@ -16,6 +16,8 @@ struct CSpriteContact : CPolygonContact {
     CFPoint m_Velocity;
     // The sprite met, where the asking pass knows it.
     CSprite* m_Other = nullptr;
+    // How far the sprite met moved in this step (zero for a sprite standing still).
+    CFPoint m_ObstacleMove;
 };
 
 class CSpriteList;

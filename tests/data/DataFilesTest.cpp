@@ -558,10 +558,23 @@ TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFi
     ADD_FAILURE() << "data/Local.txt lacks these texts:\n" << completed.substr(original.size());
 }
 
+// A showcase round by its title, whatever number the set gives it ("Showcase/Round NN Title"); -1 when missing.
+int FindShowcaseRound(const char* title) {
+    CRoundList& rounds = GetRoundList();
+    const std::string suffix = std::string(" ") + title;
+    for (int i = 0; i < rounds.GetCount(); ++i) {
+        const std::string name = rounds.GetItemNameString(i).GetText();
+        if (name.rfind("Showcase/Round ", 0) == 0 && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return i;
+    }
+    return -1;
+}
+
 // The chain-reaction round of the showcase, played with its own data: one exploder sets off the whole row of
 // them, and breaking the brick that carries the neighbour change turns its orange row yellow, ring after ring.
 TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
-    const int round = GetRoundList().Find("Showcase/Round 11 Chain Blast");
+    const int round = FindShowcaseRound("Chain Blast");
     ASSERT_GE(round, 0);
     CBrickLayout* layout = GetRoundList().GetAt(round);
     ASSERT_NE(layout, nullptr);
@@ -619,7 +632,7 @@ TEST_F(DataFiles, TheChainReactionRoundSetsOffItsExplodersAndItsNeighbourWave) {
 // below it, the shutdown switch destroys both factories, a splitter falls apart into its four fragments and the
 // spawner makes its first brick two seconds in.
 TEST_F(DataFiles, TheFactoryRoundProducesShutsDownSplitsAndSpawns) {
-    const int round = GetRoundList().Find("Showcase/Round 12 Factory Floor");
+    const int round = FindShowcaseRound("Factory Floor");
     ASSERT_GE(round, 0);
     CBrickLayout* layout = GetRoundList().GetAt(round);
     ASSERT_NE(layout, nullptr);
