@@ -4,9 +4,11 @@
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitTransBlendColor.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameFilter.h"
 #include "engine/frames/MipMapFrameProperty.h"
+#include "engine/frames/Palette.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/shapes/AggPixelFormats.h"
@@ -26,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 bool ImageFiltering[2] = {true, true};
 bool TransformedBlitsOff = false;
@@ -104,6 +108,100 @@ void RenderSpans(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1, 
     agg::render_scanlines_aa(shared.rasteriser, shared.scanline, base, shared.allocator, generator);
 }
 
+
+// Targets of 8, 16 and 24 bits are drawn through a 32-bit picture of the touched area: it starts as the target's
+// pixels widened, the draw blends into it as into any 32-bit frame, and the pixels the draw changed are narrowed
+// back. Tints, additive light and filtering so reach every depth, and untouched pixels keep their exact values.
+class CWideArea {
+public:
+    // area: target frame coordinates, inside the target. False when the target has no plain pixels of those depths.
+    bool Begin(CFrameInterface* dest, const CIntRect& area) {
+        const int depth = dest->GetBitDepth();
+        if (!dest->GetPixels() || (dest->GetFlags() & kFrameCompressedMask) != 0 ||
+            (depth != 8 && depth != 16 && depth != 24) || area.Width() <= 0 || area.Height() <= 0)
+            return false;
+        m_Dest = dest;
+        m_Area = area;
+        m_Wide.AllocateAndBuildRows(area.Width(), area.Height(), 32);
+        if (!m_Wide.GetPixels())
+            return false;
+        m_Wide.SetOffset(area.left, area.top);
+        const uint8_t* palette = GetBlitGamePalette();
+        if (!palette)
+            palette = GetGamePalette().GetData();
+        for (int y = 0; y < area.Height(); ++y) {
+            const uint8_t* in = TargetPixel(area.left, area.top + y);
+            uint8_t* out = m_Wide.GetRow(y);
+            for (int x = 0; x < area.Width(); ++x, out += 4) {
+                if (depth == 24) {
+                    std::memcpy(out, in + 3 * x, 3);
+                } else if (depth == 16) {
+                    uint16_t value;
+                    std::memcpy(&value, in + 2 * x, 2);
+                    Expand565(value, out);
+                } else if (palette) {
+                    std::memcpy(out, palette + 3 * in[x], 3);
+                } else {
+                    out[0] = out[1] = out[2] = 0;
+                }
+                out[3] = 255;
+            }
+        }
+        m_Before.resize(size_t(area.Width()) * size_t(area.Height()));
+        for (int y = 0; y < area.Height(); ++y)
+            std::memcpy(&m_Before[size_t(y) * size_t(area.Width())], m_Wide.GetRow(y), size_t(area.Width()) * 4);
+        return true;
+    }
+
+    CFrame& GetFrame() { return m_Wide; }
+
+    void End() {
+        const int depth = m_Dest->GetBitDepth();
+        const std::vector<uint8_t>& index565 = Get565ToIndexTable();
+        CPalette& palette = GetGamePalette();
+        for (int y = 0; y < m_Area.Height(); ++y) {
+            uint8_t* target = TargetPixel(m_Area.left, m_Area.top + y);
+            const uint8_t* wide = m_Wide.GetRow(y);
+            const uint32_t* before = &m_Before[size_t(y) * size_t(m_Area.Width())];
+            for (int x = 0; x < m_Area.Width(); ++x, wide += 4) {
+                uint32_t now;
+                std::memcpy(&now, wide, 4);
+                if (now == before[x])
+                    continue;
+                if (depth == 24) {
+                    std::memcpy(target + 3 * x, wide, 3);
+                    continue;
+                }
+                const uint16_t packed = PackRGB565(wide[2], wide[1], wide[0]);
+                if (depth == 16)
+                    std::memcpy(target + 2 * x, &packed, 2);
+                else if (index565.size() == 65536)
+                    target[x] = index565[packed];
+                else
+                    target[x] = palette.FindNearest(wide[2], wide[1], wide[0], 1, 255);
+            }
+        }
+    }
+
+private:
+    uint8_t* TargetPixel(int x, int y) const {
+        const size_t row = size_t(y - m_Dest->GetOffsetY()) * size_t(m_Dest->GetPitch());
+        return m_Dest->GetPixels() + (row + size_t(x - m_Dest->GetOffsetX())) * size_t(m_Dest->GetBytesPerPixel());
+    }
+
+    CFrameInterface* m_Dest = nullptr;
+    CIntRect m_Area;
+    CFrame m_Wide;
+    std::vector<uint32_t> m_Before;
+};
+
+// The part of a destination rectangle (frame coordinates) inside the target and the request's clip.
+bool GetTouchedArea(const CRenderableObject& request, CFrameInterface* dest, const CIntRect& rect, CIntRect& area) {
+    CIntRect destBounds;
+    dest->GetBounds(destBounds);
+    return area.Intersect(rect, destBounds) && (!request.m_Clip || area.Intersect(area, request.m_ClipRect));
+}
+
 } // namespace
 
 CBlitXParams::CBlitXParams() {
@@ -164,13 +262,31 @@ CFPoint CBlitXParams::MapToSource(const CFPoint& point) const {
     return CFPoint(float(x / m_ScaleX + m_HotSpotX), float(y / m_ScaleY + m_HotSpotY));
 }
 
-bool CBlitXParams::HitTest(int x, int y, CColor* colour) {
+CFPoint CBlitXParams::MapToDestination(const CFPoint& point) const {
+    double x = (double(point.x) - m_HotSpotX) * m_ScaleX;
+    double y = (double(point.y) - m_HotSpotY) * m_ScaleY;
+    if (m_Flags & kRenderMirrorX)
+        x = -x;
+    if (m_Flags & kRenderMirrorY)
+        y = -y;
+    const double angle = m_Angle * kDegreesToRadians;
+    const double c = std::cos(angle), s = std::sin(angle);
+    return CFPoint(float(x * c - y * s + m_X), float(x * s + y * c + m_Y));
+}
+
+bool CBlitXParams::GetSourceColorAt(int x, int y, CColor& colour) const {
+    colour = CColor(0, 0, 0, 0);
     if (!m_Frame)
         return false;
     const CFPoint at = MapToSource(CFPoint(float(x), float(y)));
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return false;
+    return m_Frame->GetPixelColor(RoundEven(at.x), RoundEven(at.y), colour);
+}
+
+bool CBlitXParams::HitTest(int x, int y, CColor* colour) {
     CColor pixel(0, 0, 0, 0);
-    if (std::isfinite(at.x) && std::isfinite(at.y))
-        m_Frame->GetPixelColor(RoundEven(at.x), RoundEven(at.y), pixel);
+    GetSourceColorAt(x, y, pixel);
     if (colour)
         *colour = pixel;
     return pixel.m_Alpha > 0;
@@ -195,11 +311,17 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
         m_CoveredRect.Set(0, 0, 0, 0);
         return false;
     }
-    if (source->GetBitDepth() != 32)
-        RedrawAs32Bit(*source);
-    // A run-length encoded 32-bit frame has no plain pixels to sample and no kernel to convert it with.
-    if (!source->GetPixels() || source->GetBitDepth() != 32 || source->IsCompressed() || source->GetWidth() == 0 ||
-        source->GetHeight() == 0) {
+    // Sampling and the tint kernels read plain 32-bit pixels: any other source is drawn from a 32-bit copy that
+    // keeps its transparency. The source itself (often a list's shared frame) stays as it is.
+    CFrame wideSource;
+    if (source->GetBitDepth() != 32 || source->IsCompressed()) {
+        if (!CopyAs32BitWithAlpha(*source, wideSource)) {
+            m_CoveredRect.Set(0, 0, 0, 0);
+            return false;
+        }
+        source = &wideSource;
+    }
+    if (!source->GetPixels() || source->GetWidth() == 0 || source->GetHeight() == 0) {
         m_CoveredRect.Set(0, 0, 0, 0);
         return false;
     }
@@ -238,16 +360,24 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
         bool visible = m_Draw && (!m_Clip || ClipBlitRects(m_ClipRect, destRect, sourceRect));
         if (visible) {
             const bool tinted = m_Color.m_Blue != 255 || m_Color.m_Green != 255 || m_Color.m_Red != 255;
-            if (m_Flags & kRenderAdditive) {
-                drawn = dest->Blit(source, sourceRect, destRect, GetBlitTransBlendAddColor());
-            } else if (tinted) {
-                drawn = dest->Blit(source, sourceRect, destRect, GetBlitTransBlendMultColor());
+            CBlitType* type = (m_Flags & kRenderAdditive) ? GetBlitTransBlendAddColor()
+                              : tinted                    ? GetBlitTransBlendMultColor()
+                                                          : GetBlitTrans();
+            const float opacity = type->GetOpacity();
+            if (type == GetBlitTrans())
+                type->SetOpacity(m_Color.m_Alpha / 255.0f);
+            CWideArea wide;
+            CIntRect area;
+            // Only the plain placement has kernels of its own for every depth; the others blend in 32 bits.
+            const bool kernel = type == GetBlitTrans() && m_Color.m_Alpha == 255 && type->GetBlitFunction(source, dest);
+            if (!IsAggRenderTarget(dest) && !kernel &&
+                GetTouchedArea(*this, dest, destRect, area) && wide.Begin(dest, area)) {
+                drawn = wide.GetFrame().Blit(source, sourceRect, destRect, type);
+                wide.End();
             } else {
-                CBlitType* trans = GetBlitTrans();
-                trans->SetOpacity(m_Color.m_Alpha / 255.0f);
-                drawn = dest->Blit(source, sourceRect, destRect, trans);
-                trans->SetOpacity(1.0f);
+                drawn = dest->Blit(source, sourceRect, destRect, type);
             }
+            type->SetOpacity(opacity);
         }
         m_CoveredRect = visible ? destRect : CIntRect();
         s_FastMonitor.End();
@@ -349,22 +479,16 @@ bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float s
     }
 
     CFrameInterface* target = dest;
-    CFrame temporary;
-    CIntRect region;
+    CWideArea wide;
     if (!IsAggRenderTarget(dest)) {
-        // Other depths get the image drawn into a 32-bit frame over the touched area, laid on with
-        // "Transparent Mask".
-        CIntRect destBounds;
-        dest->GetBounds(destBounds);
-        bool any = dest->GetPixels() && (dest->GetFlags() & kFrameCompressedMask) == 0 &&
-                   region.Intersect(bounds, destBounds) && (!m_Clip || region.Intersect(region, m_ClipRect));
-        if (!any) {
+        CIntRect area;
+        if (!GetTouchedArea(*this, dest, bounds, area) || !wide.Begin(dest, area)) {
             s_SetupMonitor.End();
+            if (m_Clip && !m_CoveredRect.Intersect(m_CoveredRect, m_ClipRect))
+                m_CoveredRect.Set(0, 0, 0, 0);
             return true;
         }
-        temporary.AllocateAndBuildRows(region.Width(), region.Height(), 32);
-        temporary.SetOffset(region.left, region.top);
-        target = &temporary;
+        target = &wide.GetFrame();
     }
 
     if (target->GetOffsetX() != 0 || target->GetOffsetY() != 0)
@@ -431,8 +555,8 @@ bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float s
                 RenderSpans<CAggTintedPixelFormatPlain>(buffer, tint, x1, y1, x2, y2, generator);
         }
     }
-    if (target == &temporary)
-        dest->Blit(&temporary, region, region, GetBlitTrans());
+    if (target != dest)
+        wide.End();
     if (m_Clip && !m_CoveredRect.Intersect(m_CoveredRect, m_ClipRect))
         m_CoveredRect.Set(0, 0, 0, 0);
     return true;
