@@ -88,6 +88,24 @@ bool CopyAs32BitWithAlpha(const CFrame& source, CFrame& copy) {
             std::memcpy(out, bgra, 4);
         }
     }
+    // Filtered drawing blends colours of neighbouring pixels before their alphas weigh them: a transparent pixel
+    // next to a coloured one takes that colour (still at alpha 0), so that edges do not darken toward black.
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = copy.GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = row + 4 * x;
+            if (p[3] != 0)
+                continue;
+            const uint8_t* neighbours[4] = {x > 0 ? p - 4 : nullptr, x + 1 < width ? p + 4 : nullptr,
+                                            y > 0 ? copy.GetRow(y - 1) + 4 * x : nullptr,
+                                            y + 1 < height ? copy.GetRow(y + 1) + 4 * x : nullptr};
+            for (const uint8_t* n : neighbours)
+                if (n && n[3] != 0) {
+                    std::memcpy(p, n, 3);
+                    break;
+                }
+        }
+    }
     return true;
 }
 

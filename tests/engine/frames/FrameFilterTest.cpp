@@ -312,7 +312,7 @@ TEST_F(FrameFilterTest, CopyAs32BitWithAlphaKeepsTheTransparentValue) {
     std::memcpy(frame.GetRow(0), values, 4);
     CFrame copy;
     ASSERT_TRUE(CopyAs32BitWithAlpha(frame, copy));
-    EXPECT_EQ(Pixel32(copy, 0, 0), 0u);
+    EXPECT_EQ(Pixel32(copy, 0, 0), 0x00FF0000u) << "transparent, in the colour of its neighbour";
     EXPECT_EQ(Pixel32(copy, 1, 0), 0xFFFF0000u);
     EXPECT_EQ(frame.GetBitDepth(), 16);
     CFrame none;
