@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 bool ImageFiltering[2] = {true, true};
@@ -93,6 +94,135 @@ void MakePremultipliedCopy(CFrame& copy, const CFrame& source, const CColor& tin
                 for (int i = 0; i < 3; ++i)
                     d[i] = uint8_t((s[i] * n[i] * a + 65535) >> 16);
                 d[3] = uint8_t(a);
+            }
+        }
+    }
+}
+
+// The texels of the nearest and bilinear samplers: AGG's image filters over a clipping accessor with a transparent
+// background, with the same interpolator and arithmetic, so every colour is theirs; reads go straight to the
+// rows, and only samples near the source's border test each tap. Texels come as bytes blue, green, red, alpha.
+template <bool Bilinear> class CTexelSampler {
+public:
+    explicit CTexelSampler(agg::rendering_buffer& source)
+        : m_Pixels(source.row_ptr(0)), m_Stride(source.stride()), m_Width(int(source.width())),
+          m_Height(int(source.height())) {}
+
+    // The texel at a sample position in 1/256 pixels, as the interpolator gives it.
+    const uint8_t* Sample(int sx, int sy) {
+        if constexpr (Bilinear)
+            return Bilinear4(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
+        else
+            return Tap(sx >> agg::image_subpixel_shift, sy >> agg::image_subpixel_shift);
+    }
+
+private:
+    static constexpr uint8_t kTransparent[4] = {0, 0, 0, 0};
+
+    const uint8_t* Tap(int x, int y) const {
+        if (unsigned(x) < unsigned(m_Width) && unsigned(y) < unsigned(m_Height))
+            return m_Pixels + ptrdiff_t(y) * m_Stride + ptrdiff_t(x) * 4;
+        return kTransparent;
+    }
+
+    const uint8_t* Bilinear4(int xHigh, int yHigh) {
+        const int x = xHigh >> agg::image_subpixel_shift, y = yHigh >> agg::image_subpixel_shift;
+        const unsigned fx = unsigned(xHigh) & agg::image_subpixel_mask, fy = unsigned(yHigh) & agg::image_subpixel_mask;
+        const uint8_t *t00, *t10, *t01, *t11;
+        if (unsigned(x) < unsigned(m_Width - 1) && unsigned(y) < unsigned(m_Height - 1)) {
+            t00 = m_Pixels + ptrdiff_t(y) * m_Stride + ptrdiff_t(x) * 4;
+            t10 = t00 + 4;
+            t01 = t00 + m_Stride;
+            t11 = t01 + 4;
+        } else {
+            t00 = Tap(x, y);
+            t10 = Tap(x + 1, y);
+            t01 = Tap(x, y + 1);
+            t11 = Tap(x + 1, y + 1);
+        }
+        constexpr unsigned one = agg::image_subpixel_scale;
+        const unsigned w00 = (one - fx) * (one - fy), w10 = fx * (one - fy), w01 = (one - fx) * fy, w11 = fx * fy;
+        for (int i = 0; i < 4; ++i)
+            m_Mixed[i] = uint8_t((one * one / 2 + w00 * t00[i] + w10 * t10[i] + w01 * t01[i] + w11 * t11[i]) >>
+                                 (agg::image_subpixel_shift * 2));
+        return m_Mixed;
+    }
+
+    const uint8_t* m_Pixels;
+    int m_Stride;
+    int m_Width;
+    int m_Height;
+    uint8_t m_Mixed[4] = {};
+};
+
+// The sample positions along one span, as AGG's linear span interpolator steps them (its begin and its two
+// line interpolators), kept in locals so the per-pixel loop runs in registers.
+struct CSpanSteps {
+    CSpanSteps(const agg::trans_affine& inverse, int x, int y, int len) {
+        constexpr double scale = double(int(agg::image_subpixel_scale));
+        double tx = x + 0.5, ty = y + 0.5;
+        inverse.transform(&tx, &ty);
+        const int x1 = agg::iround(tx * scale), y1 = agg::iround(ty * scale);
+        tx = x + 0.5 + len;
+        ty = y + 0.5;
+        inverse.transform(&tx, &ty);
+        const int x2 = agg::iround(tx * scale), y2 = agg::iround(ty * scale);
+        m_X = agg::dda2_line_interpolator(x1, x2, len);
+        m_Y = agg::dda2_line_interpolator(y1, y2, len);
+    }
+    agg::dda2_line_interpolator m_X, m_Y;
+};
+
+// The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
+// generator, a clipping base renderer and a tinted pixel format (every pixel blended with its own coverage), without
+// the colour array between them.
+template <class Blender, bool Bilinear>
+void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1, int y1, int x2, int y2,
+                  agg::rendering_buffer& source, const agg::trans_affine& inverse) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, int(buffer.width()) - 1);
+    y2 = std::min(y2, int(buffer.height()) - 1);
+    CShared& shared = GetShared();
+    if (x1 > x2 || y1 > y2 || !shared.rasteriser.rewind_scanlines())
+        return;
+    agg::scanline_u8& line = shared.scanline;
+    line.reset(shared.rasteriser.min_x(), shared.rasteriser.max_x());
+    CTexelSampler<Bilinear> sampler(source);
+    const AggBlend::Src n = AggBlend::FromColour(tint);
+    while (shared.rasteriser.sweep_scanline(line)) {
+        const int y = line.y();
+        if (y < y1 || y > y2)
+            continue;
+        uint8_t* row = buffer.row_ptr(y);
+        auto span = line.begin();
+        for (unsigned spans = line.num_spans(); spans > 0; --spans, ++span) {
+            const int x = span->x, len = span->len;
+            const int first = std::max(x1 - x, 0), end = std::min(len, x2 - x + 1);
+            if (first >= end)
+                continue;
+            // The steps run from the span's own start, as the generator's would, so the samples match.
+            CSpanSteps steps(inverse, x, y, len);
+            agg::dda2_line_interpolator sx = steps.m_X, sy = steps.m_Y;
+            for (int i = 0; i < first; ++i) {
+                ++sx;
+                ++sy;
+            }
+            const agg::int8u* covers = span->covers;
+            uint8_t* d = row + ptrdiff_t(x + first) * 4;
+            for (int i = first; i < end; ++i, d += 4) {
+                const uint8_t* t = sampler.Sample(sx.y(), sy.y());
+                ++sx;
+                ++sy;
+                const int k = covers[i];
+                if constexpr (std::is_same_v<Blender, AggBlend::Plain>) {
+                    // An opaque texel under full cover is copied whole, as the blend would copy it.
+                    if (k == agg::cover_full && t[3] == 255) {
+                        std::memcpy(d, t, 4);
+                        continue;
+                    }
+                }
+                Blender::Cover(d, AggBlend::Src{{t[0], t[1], t[2]}, t[3]}, n, k);
             }
         }
     }
@@ -531,28 +661,25 @@ bool CBlitXParams::RenderFiltered(CFrameInterface* dest, CFrame* source, float s
         else
             RenderSpans<CAggPremultipliedPixelFormat>(buffer, tint, x1, y1, x2, y2, generator);
     } else {
-        SourceFormat sourceFormat(*GetAggRenderingBuffer(source));
-        Accessor accessor(sourceFormat, agg::rgba8(0, 0, 0, 0));
+        agg::rendering_buffer& texels = *GetAggRenderingBuffer(source);
         if (ImageFiltering[0] || ImageFiltering[1]) {
-            agg::span_image_filter_rgba_bilinear<Accessor, Interpolator> generator(accessor, interpolator);
             if (destAlpha && additive)
-                RenderSpans<CAggTintedPixelFormatAddDestAlpha>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintAddOver, true>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else if (destAlpha)
-                RenderSpans<CAggTintedPixelFormatDestAlpha>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintOver, true>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else if (additive)
-                RenderSpans<CAggTintedPixelFormatAdd>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintAdd, true>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else if (tinted)
-                RenderSpans<CAggTintedPixelFormatBlend>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintBlend, true>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else
-                RenderSpans<CAggTintedPixelFormatPlain>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::Plain, true>(buffer, tint, x1, y1, x2, y2, texels, inverse);
         } else {
-            agg::span_image_filter_rgba_nn<Accessor, Interpolator> generator(accessor, interpolator);
             if (additive)
-                RenderSpans<CAggTintedPixelFormatAdd>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintAdd, false>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else if (tinted)
-                RenderSpans<CAggTintedPixelFormatBlend>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::TintBlend, false>(buffer, tint, x1, y1, x2, y2, texels, inverse);
             else
-                RenderSpans<CAggTintedPixelFormatPlain>(buffer, tint, x1, y1, x2, y2, generator);
+                RenderTexels<AggBlend::Plain, false>(buffer, tint, x1, y1, x2, y2, texels, inverse);
         }
     }
     if (target != dest)
