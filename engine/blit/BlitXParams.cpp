@@ -116,6 +116,30 @@ public:
             return Tap(sx >> agg::image_subpixel_shift, sy >> agg::image_subpixel_shift);
     }
 
+    // Whether every sample between two positions (1/256 pixels, each known within a unit or so) reads only
+    // taps inside the source, so that the taps need no test.
+    bool AllInside(int sx0, int sy0, int sx1, int sy1) const {
+        constexpr int margin = 4;
+        const int lowX = std::min(sx0, sx1) - margin, highX = std::max(sx0, sx1) + margin;
+        const int lowY = std::min(sy0, sy1) - margin, highY = std::max(sy0, sy1) + margin;
+        if constexpr (Bilinear) {
+            constexpr int half = agg::image_subpixel_scale / 2;
+            return lowX - half >= 0 && lowY - half >= 0 && ((highX - half) >> agg::image_subpixel_shift) < m_Width - 1 &&
+                   ((highY - half) >> agg::image_subpixel_shift) < m_Height - 1;
+        } else {
+            return lowX >= 0 && lowY >= 0 && (highX >> agg::image_subpixel_shift) < m_Width &&
+                   (highY >> agg::image_subpixel_shift) < m_Height;
+        }
+    }
+    // Sample without the border tests, for spans AllInside accepted.
+    const uint8_t* SampleInside(int sx, int sy) {
+        if constexpr (Bilinear)
+            return Bilinear4(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
+        else
+            return m_Pixels + ptrdiff_t(sy >> agg::image_subpixel_shift) * m_Stride +
+                   ptrdiff_t(sx >> agg::image_subpixel_shift) * 4;
+    }
+
 private:
     static constexpr uint8_t kTransparent[4] = {0, 0, 0, 0};
 
@@ -169,13 +193,29 @@ struct CSpanSteps {
         const int x2 = agg::iround(tx * scale), y2 = agg::iround(ty * scale);
         m_X = agg::dda2_line_interpolator(x1, x2, len);
         m_Y = agg::dda2_line_interpolator(y1, y2, len);
+        m_X1 = x1;
+        m_X2 = x2;
+        m_Y1 = y1;
+        m_Y2 = y2;
     }
     agg::dda2_line_interpolator m_X, m_Y;
+    int m_X1, m_X2, m_Y1, m_Y2;
 };
 
 // The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
 // generator, a clipping base renderer and a tinted pixel format (every pixel blended with its own coverage), without
 // the colour array between them.
+template <class Blender> inline void BlendTexel(uint8_t* d, const uint8_t* t, const AggBlend::Src& n, int k) {
+    if constexpr (std::is_same_v<Blender, AggBlend::Plain>) {
+        // An opaque texel under full cover is copied whole, as the blend would copy it.
+        if (k == agg::cover_full && t[3] == 255) {
+            std::memcpy(d, t, 4);
+            return;
+        }
+    }
+    Blender::Cover(d, AggBlend::Src{{t[0], t[1], t[2]}, t[3]}, n, k);
+}
+
 template <class Blender, bool Bilinear>
 void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1, int y1, int x2, int y2,
                   agg::rendering_buffer& source, const agg::trans_affine& inverse) {
@@ -210,19 +250,23 @@ void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1,
             }
             const agg::int8u* covers = span->covers;
             uint8_t* d = row + ptrdiff_t(x + first) * 4;
-            for (int i = first; i < end; ++i, d += 4) {
-                const uint8_t* t = sampler.Sample(sx.y(), sy.y());
-                ++sx;
-                ++sy;
-                const int k = covers[i];
-                if constexpr (std::is_same_v<Blender, AggBlend::Plain>) {
-                    // An opaque texel under full cover is copied whole, as the blend would copy it.
-                    if (k == agg::cover_full && t[3] == 255) {
-                        std::memcpy(d, t, 4);
-                        continue;
-                    }
+            // The steps are linear: the span's last sample lies within a unit of the straight line's, so two
+            // end points tell whether the whole span reads inside the source.
+            const int last = end - 1;
+            const int lastX = steps.m_X1 + int(int64_t(steps.m_X2 - steps.m_X1) * last / len);
+            const int lastY = steps.m_Y1 + int(int64_t(steps.m_Y2 - steps.m_Y1) * last / len);
+            if (sampler.AllInside(sx.y(), sy.y(), lastX, lastY)) {
+                for (int i = first; i < end; ++i, d += 4) {
+                    BlendTexel<Blender>(d, sampler.SampleInside(sx.y(), sy.y()), n, covers[i]);
+                    ++sx;
+                    ++sy;
                 }
-                Blender::Cover(d, AggBlend::Src{{t[0], t[1], t[2]}, t[3]}, n, k);
+            } else {
+                for (int i = first; i < end; ++i, d += 4) {
+                    BlendTexel<Blender>(d, sampler.Sample(sx.y(), sy.y()), n, covers[i]);
+                    ++sx;
+                    ++sy;
+                }
             }
         }
     }
