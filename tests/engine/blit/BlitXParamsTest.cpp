@@ -7,10 +7,18 @@
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Palette.h"
+#include "engine/shapes/AggPixelFormats.h"
 
+#include <agg_conv_transform.h>
 #include <agg_image_accessors.h>
 #include <agg_image_filters.h>
+#include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
 #include <agg_span_image_filter_rgba.h>
 #include <agg_span_interpolator_linear.h>
 #include <gtest/gtest.h>
@@ -206,6 +214,87 @@ TEST_F(BlitXParamsTest, FilteredPathEqualsStockImageFilters) {
                 accessor, interpolator);
             ExpectInteriorEqualsGenerator(dest, generator, 10, 41, 11, 21, 40, 40);
         }
+    }
+}
+
+// The filtered path as AGG's own pipeline draws it: the stock nearest or bilinear image filter over a clipping
+// accessor, the scanline renderer and the tinted pixel format of the request's blend.
+template <class Blender>
+void StockRender(CFrame& dest, CFrame& source, const CBlitXParams& r, bool bilinear) {
+    agg::trans_affine transform;
+    transform *= agg::trans_affine_translation(-r.m_HotSpotX, -r.m_HotSpotY);
+    transform *= agg::trans_affine_scaling(r.m_ScaleX, r.m_ScaleY);
+    transform *= agg::trans_affine_rotation(r.m_Angle * 0.017453292);
+    transform *= agg::trans_affine_translation(r.m_X, r.m_Y);
+    agg::path_storage path;
+    path.move_to(0, 0);
+    path.line_to(source.GetWidth(), 0);
+    path.line_to(source.GetWidth(), source.GetHeight());
+    path.line_to(0, source.GetHeight());
+    path.close_polygon();
+    agg::rasterizer_scanline_aa<> rasteriser;
+    agg::conv_transform<agg::path_storage> transformed(path, transform);
+    rasteriser.add_path(transformed);
+    agg::scanline_u8 line;
+    agg::trans_affine inverse = transform;
+    inverse.invert();
+    agg::span_interpolator_linear<> interpolator(inverse);
+    agg::rendering_buffer from(source.GetPixels(), source.GetWidth(), source.GetHeight(), source.GetWidth() * 4);
+    agg::pixfmt_bgra32 format(from);
+    agg::image_accessor_clip<agg::pixfmt_bgra32> accessor(format, agg::rgba8(0, 0, 0, 0));
+    agg::rendering_buffer to(dest.GetPixels(), dest.GetWidth(), dest.GetHeight(), dest.GetWidth() * 4);
+    CAggTintedPixelFormat<Blender> pixels(to, GetAggColour(r.m_Color));
+    agg::renderer_base<CAggTintedPixelFormat<Blender>> base(pixels);
+    base.clip_box(0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1);
+    agg::span_allocator<agg::rgba8> allocator;
+    using Accessor = agg::image_accessor_clip<agg::pixfmt_bgra32>;
+    if (bilinear) {
+        agg::span_image_filter_rgba_bilinear<Accessor, agg::span_interpolator_linear<>> generator(accessor,
+                                                                                                 interpolator);
+        agg::render_scanlines_aa(rasteriser, line, base, allocator, generator);
+    } else {
+        agg::span_image_filter_rgba_nn<Accessor, agg::span_interpolator_linear<>> generator(accessor, interpolator);
+        agg::render_scanlines_aa(rasteriser, line, base, allocator, generator);
+    }
+}
+
+// Every pixel of the filtered path, for random placements (inside, across and beyond the target's edges), turns,
+// scales, tints, fades and blends, with and without filtering, equals what AGG's own pipeline draws. (The hot
+// spot lies on the image: the cull test measures from it.)
+TEST_F(BlitXParamsTest, FilteredPathEqualsTheStockPipelineEverywhere) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> place(-30, 90), angle(1, 359), scale(0.6f, 2.5f), share(0, 1);
+    for (int i = 0; i < 160; ++i) {
+        SCOPED_TRACE(i);
+        CFrame source;
+        RandomImage(source, 3 + int(random() % 30), 3 + int(random() % 30), unsigned(i), i % 3 == 0);
+        CFrame ours, stock;
+        RandomImage(ours, 64, 48, unsigned(1000 + i), i % 2 == 0);
+        RandomImage(stock, 64, 48, unsigned(1000 + i), i % 2 == 0);
+        const bool bilinear = i % 4 != 3;
+        const uint32_t flags = uint32_t(random() % 4); // additive, destination alpha
+        const CColor colour = i % 5 == 0 ? kWhite
+                                         : CColor(uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                                  uint8_t(40 + random() % 216));
+        CBlitXParams request(&source, place(random), place(random), angle(random), scale(random), scale(random), colour,
+                             flags, share(random) * float(source.GetWidth()), share(random) * float(source.GetHeight()),
+                             true);
+        ImageFiltering[0] = ImageFiltering[1] = bilinear;
+        ASSERT_TRUE(request.Render(&ours));
+        ImageFiltering[0] = ImageFiltering[1] = true;
+        const bool tinted = colour.Get32BitValue() != 0xFFFFFFFFu;
+        const bool additive = flags & 1, destAlpha = (flags & 2) && bilinear;
+        if (destAlpha && additive)
+            StockRender<AggBlend::TintAddOver>(stock, source, request, bilinear);
+        else if (destAlpha)
+            StockRender<AggBlend::TintOver>(stock, source, request, bilinear);
+        else if (additive)
+            StockRender<AggBlend::TintAdd>(stock, source, request, bilinear);
+        else if (tinted)
+            StockRender<AggBlend::TintBlend>(stock, source, request, bilinear);
+        else
+            StockRender<AggBlend::Plain>(stock, source, request, bilinear);
+        ASSERT_EQ(Pixels(ours), Pixels(stock));
     }
 }
 
