@@ -21,12 +21,14 @@
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 #include <agg_span_image_filter_rgba.h>
 #include <agg_span_interpolator_linear.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -60,6 +62,7 @@ struct CShared {
     agg::path_storage path;
     agg::rasterizer_scanline_aa<> rasteriser;
     agg::scanline_u8 scanline;
+    agg::scanline_p8 packedScanline;
     agg::span_allocator<agg::rgba8> allocator;
 };
 
@@ -102,6 +105,11 @@ void MakePremultipliedCopy(CFrame& copy, const CFrame& source, const CColor& tin
 // The texels of the nearest and bilinear samplers: AGG's image filters over a clipping accessor with a transparent
 // background, with the same interpolator and arithmetic, so every colour is theirs; reads go straight to the
 // rows, and only samples near the source's border test each tap. Texels come as bytes blue, green, red, alpha.
+// One texel: bytes blue, green, red, alpha.
+struct STexel {
+    uint8_t c[4];
+};
+
 template <bool Bilinear> class CTexelSampler {
 public:
     explicit CTexelSampler(agg::rendering_buffer& source)
@@ -109,35 +117,48 @@ public:
           m_Height(int(source.height())) {}
 
     // The texel at a sample position in 1/256 pixels, as the interpolator gives it.
-    const uint8_t* Sample(int sx, int sy) {
+    STexel Sample(int sx, int sy) const {
         if constexpr (Bilinear)
             return Bilinear4(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
         else
-            return Tap(sx >> agg::image_subpixel_shift, sy >> agg::image_subpixel_shift);
+            return Read(Tap(sx >> agg::image_subpixel_shift, sy >> agg::image_subpixel_shift));
     }
 
-    // Whether every sample between two positions (1/256 pixels, each known within a unit or so) reads only
-    // taps inside the source, so that the taps need no test.
-    bool AllInside(int sx0, int sy0, int sx1, int sy1) const {
-        constexpr int margin = 4;
-        const int lowX = std::min(sx0, sx1) - margin, highX = std::max(sx0, sx1) + margin;
-        const int lowY = std::min(sy0, sy1) - margin, highY = std::max(sy0, sy1) + margin;
-        if constexpr (Bilinear) {
-            constexpr int half = agg::image_subpixel_scale / 2;
-            return lowX - half >= 0 && lowY - half >= 0 && ((highX - half) >> agg::image_subpixel_shift) < m_Width - 1 &&
-                   ((highY - half) >> agg::image_subpixel_shift) < m_Height - 1;
-        } else {
-            return lowX >= 0 && lowY >= 0 && (highX >> agg::image_subpixel_shift) < m_Width &&
-                   (highY >> agg::image_subpixel_shift) < m_Height;
+    // The pixels i (inclusive range, empty when low > high) of a run whose sample positions, about
+    // (x + dx i, y + dy i) in 1/256 pixels and so each within a unit or two, read only taps inside the source.
+    void GetInsideRange(double x, double dx, double y, double dy, int& low, int& high) const {
+        constexpr double margin = 4, half = Bilinear ? agg::image_subpixel_scale / 2 : 0;
+        constexpr int edge = Bilinear ? 1 : 0;
+        double from = -1e18, to = 1e18;
+        auto keep = [&](double start, double step, double least, double most) {
+            if (step == 0) {
+                if (start < least || start > most)
+                    from = 1, to = 0;
+                return;
+            }
+            double a = (least - start) / step, b = (most - start) / step;
+            if (a > b)
+                std::swap(a, b);
+            from = std::max(from, a);
+            to = std::min(to, b);
+        };
+        keep(x, dx, half + margin, (m_Width - edge) * double(agg::image_subpixel_scale) - 1 + half - margin);
+        keep(y, dy, half + margin, (m_Height - edge) * double(agg::image_subpixel_scale) - 1 + half - margin);
+        if (!(from <= to) || to < -1e9 || from > 1e9) {
+            low = 1;
+            high = 0;
+            return;
         }
+        low = int(std::ceil(from)) + 1;
+        high = int(std::floor(to)) - 1;
     }
     // Sample without the border tests, for spans AllInside accepted.
-    const uint8_t* SampleInside(int sx, int sy) {
+    STexel SampleInside(int sx, int sy) const {
         if constexpr (Bilinear)
-            return Bilinear4(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
+            return Bilinear4<true>(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
         else
-            return m_Pixels + ptrdiff_t(sy >> agg::image_subpixel_shift) * m_Stride +
-                   ptrdiff_t(sx >> agg::image_subpixel_shift) * 4;
+            return Read(m_Pixels + ptrdiff_t(sy >> agg::image_subpixel_shift) * m_Stride +
+                        ptrdiff_t(sx >> agg::image_subpixel_shift) * 4);
     }
 
 private:
@@ -149,11 +170,28 @@ private:
         return kTransparent;
     }
 
-    const uint8_t* Bilinear4(int xHigh, int yHigh) {
+    // Bytes blue, green, red, alpha in the 16-bit lanes 0 to 3 of a word.
+    static uint64_t Lanes16(const uint8_t* t) {
+        uint32_t word;
+        std::memcpy(&word, t, 4);
+        if constexpr (std::endian::native != std::endian::little)
+            word = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+        uint64_t lanes = word;
+        lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
+        return (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
+    }
+
+    static STexel Read(const uint8_t* t) {
+        STexel texel;
+        std::memcpy(texel.c, t, 4);
+        return texel;
+    }
+
+    template <bool Inside = false> STexel Bilinear4(int xHigh, int yHigh) const {
         const int x = xHigh >> agg::image_subpixel_shift, y = yHigh >> agg::image_subpixel_shift;
         const unsigned fx = unsigned(xHigh) & agg::image_subpixel_mask, fy = unsigned(yHigh) & agg::image_subpixel_mask;
         const uint8_t *t00, *t10, *t01, *t11;
-        if (unsigned(x) < unsigned(m_Width - 1) && unsigned(y) < unsigned(m_Height - 1)) {
+        if (Inside || (unsigned(x) < unsigned(m_Width - 1) && unsigned(y) < unsigned(m_Height - 1))) {
             t00 = m_Pixels + ptrdiff_t(y) * m_Stride + ptrdiff_t(x) * 4;
             t10 = t00 + 4;
             t01 = t00 + m_Stride;
@@ -164,19 +202,22 @@ private:
             t01 = Tap(x, y + 1);
             t11 = Tap(x + 1, y + 1);
         }
-        constexpr unsigned one = agg::image_subpixel_scale;
-        const unsigned w00 = (one - fx) * (one - fy), w10 = fx * (one - fy), w01 = (one - fx) * fy, w11 = fx * fy;
-        for (int i = 0; i < 4; ++i)
-            m_Mixed[i] = uint8_t((one * one / 2 + w00 * t00[i] + w10 * t10[i] + w01 * t01[i] + w11 * t11[i]) >>
-                                 (agg::image_subpixel_shift * 2));
-        return m_Mixed;
+        // The filter's sum of the four taps, each weighed by (x weight) x (y weight), taken as the y weights over
+        // the two rows' x-weighed sums (the same integers): the four channels ride in 16-bit lanes of one word for
+        // the rows (at most 256 x 255 each) and in 32-bit lanes of two words for the columns.
+        constexpr uint64_t one = agg::image_subpixel_scale;
+        const uint64_t row0 = (one - fx) * Lanes16(t00) + fx * Lanes16(t10);
+        const uint64_t row1 = (one - fx) * Lanes16(t01) + fx * Lanes16(t11);
+        constexpr uint64_t low = 0x0000FFFF0000FFFFull, half = (one * one / 2) * 0x0000000100000001ull;
+        const uint64_t even = (one - fy) * (row0 & low) + fy * (row1 & low) + half;
+        const uint64_t odd = (one - fy) * ((row0 >> 16) & low) + fy * ((row1 >> 16) & low) + half;
+        return STexel{{uint8_t(even >> 16), uint8_t(odd >> 16), uint8_t(even >> 48), uint8_t(odd >> 48)}};
     }
 
     const uint8_t* m_Pixels;
     int m_Stride;
     int m_Width;
     int m_Height;
-    uint8_t m_Mixed[4] = {};
 };
 
 // The sample positions along one span, as AGG's linear span interpolator steps them (its begin and its two
@@ -205,15 +246,40 @@ struct CSpanSteps {
 // The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
 // generator, a clipping base renderer and a tinted pixel format (every pixel blended with its own coverage), without
 // the colour array between them.
-template <class Blender> inline void BlendTexel(uint8_t* d, const uint8_t* t, const AggBlend::Src& n, int k) {
+template <class Blender> inline void BlendTexel(uint8_t* d, const STexel& t, const AggBlend::Src& n, int k) {
     if constexpr (std::is_same_v<Blender, AggBlend::Plain>) {
         // An opaque texel under full cover is copied whole, as the blend would copy it.
-        if (k == agg::cover_full && t[3] == 255) {
-            std::memcpy(d, t, 4);
+        if (k == agg::cover_full && t.c[3] == 255) {
+            std::memcpy(d, t.c, 4);
             return;
         }
     }
-    Blender::Cover(d, AggBlend::Src{{t[0], t[1], t[2]}, t[3]}, n, k);
+    Blender::Cover(d, AggBlend::Src{{t.c[0], t.c[1], t.c[2]}, t.c[3]}, n, k);
+}
+
+// Blends the samples of pixels [from, to) of a run into the row, stepping the run's sample positions.
+template <class Blender, bool Bilinear, bool Inside, bool Solid>
+inline void BlendPixels(uint8_t* row, int runX, int from, int to, const agg::int8u* covers, int coverBase,
+                        const CTexelSampler<Bilinear>& sampler, agg::dda2_line_interpolator& sx,
+                        agg::dda2_line_interpolator& sy, const AggBlend::Src& n) {
+    uint8_t* d = row + ptrdiff_t(runX + from) * 4;
+    for (int i = from; i < to; ++i, d += 4) {
+        const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
+        BlendTexel<Blender>(d, t, n, Solid ? covers[0] : covers[i - coverBase]);
+        ++sx;
+        ++sy;
+    }
+}
+
+// The same over one span of the run: the pixels in [low, high] sample without border tests.
+template <class Blender, bool Bilinear, bool Solid>
+inline void BlendPiece(uint8_t* row, int runX, int from, int to, int low, int high, const agg::int8u* covers,
+                       int coverBase, const CTexelSampler<Bilinear>& sampler, agg::dda2_line_interpolator& sx,
+                       agg::dda2_line_interpolator& sy, const AggBlend::Src& n) {
+    const int a = std::clamp(low, from, to), b = std::clamp(high + 1, a, to);
+    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, from, a, covers, coverBase, sampler, sx, sy, n);
+    BlendPixels<Blender, Bilinear, true, Solid>(row, runX, a, b, covers, coverBase, sampler, sx, sy, n);
+    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, b, to, covers, coverBase, sampler, sx, sy, n);
 }
 
 template <class Blender, bool Bilinear>
@@ -226,9 +292,11 @@ void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1,
     CShared& shared = GetShared();
     if (x1 > x2 || y1 > y2 || !shared.rasteriser.rewind_scanlines())
         return;
-    agg::scanline_u8& line = shared.scanline;
+    // Packed spans: a run of equal coverage comes as one solid span, so the inside of the image reads no
+    // coverage per pixel. The coverages are the rasteriser's either way.
+    agg::scanline_p8& line = shared.packedScanline;
     line.reset(shared.rasteriser.min_x(), shared.rasteriser.max_x());
-    CTexelSampler<Bilinear> sampler(source);
+    const CTexelSampler<Bilinear> sampler(source);
     const AggBlend::Src n = AggBlend::FromColour(tint);
     while (shared.rasteriser.sweep_scanline(line)) {
         const int y = line.y();
@@ -236,37 +304,49 @@ void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1,
             continue;
         uint8_t* row = buffer.row_ptr(y);
         auto span = line.begin();
-        for (unsigned spans = line.num_spans(); spans > 0; --spans, ++span) {
-            const int x = span->x, len = span->len;
-            const int first = std::max(x1 - x, 0), end = std::min(len, x2 - x + 1);
+        for (unsigned count = line.num_spans(); count > 0;) {
+            // Touching spans form one run, as one span of coverages per pixel: the sample positions step over
+            // the whole run from its start, as the image filters step them, so the samples match theirs.
+            const auto runFirst = span;
+            const int runX = span->x;
+            int runLength = 0;
+            unsigned pieces = 0;
+            do {
+                runLength += std::abs(int(span->len));
+                ++pieces;
+                ++span;
+                --count;
+            } while (count > 0 && span->x == runX + runLength);
+            const int first = std::max(x1 - runX, 0), end = std::min(runLength, x2 - runX + 1);
             if (first >= end)
                 continue;
-            // The steps run from the span's own start, as the generator's would, so the samples match.
-            CSpanSteps steps(inverse, x, y, len);
+            CSpanSteps steps(inverse, runX, y, runLength);
             agg::dda2_line_interpolator sx = steps.m_X, sy = steps.m_Y;
             for (int i = 0; i < first; ++i) {
                 ++sx;
                 ++sy;
             }
-            const agg::int8u* covers = span->covers;
-            uint8_t* d = row + ptrdiff_t(x + first) * 4;
-            // The steps are linear: the span's last sample lies within a unit of the straight line's, so two
-            // end points tell whether the whole span reads inside the source.
-            const int last = end - 1;
-            const int lastX = steps.m_X1 + int(int64_t(steps.m_X2 - steps.m_X1) * last / len);
-            const int lastY = steps.m_Y1 + int(int64_t(steps.m_Y2 - steps.m_Y1) * last / len);
-            if (sampler.AllInside(sx.y(), sy.y(), lastX, lastY)) {
-                for (int i = first; i < end; ++i, d += 4) {
-                    BlendTexel<Blender>(d, sampler.SampleInside(sx.y(), sy.y()), n, covers[i]);
-                    ++sx;
-                    ++sy;
+            // The steps are linear: each sample lies within a unit of the straight line between the run's ends,
+            // which tells the pixels that read only inside the source.
+            int low, high;
+            const double scale = 1.0 / runLength;
+            sampler.GetInsideRange(steps.m_X1, (steps.m_X2 - steps.m_X1) * scale, steps.m_Y1,
+                                   (steps.m_Y2 - steps.m_Y1) * scale, low, high);
+            int position = 0;
+            auto piece = runFirst;
+            for (unsigned p = 0; p < pieces; ++p, ++piece) {
+                const bool solid = piece->len < 0;
+                const int length = solid ? -int(piece->len) : int(piece->len);
+                const int from = std::max(position, first), to = std::min(position + length, end);
+                if (from < to) {
+                    if (solid)
+                        BlendPiece<Blender, Bilinear, true>(row, runX, from, to, low, high, piece->covers, position,
+                                                            sampler, sx, sy, n);
+                    else
+                        BlendPiece<Blender, Bilinear, false>(row, runX, from, to, low, high, piece->covers, position,
+                                                             sampler, sx, sy, n);
                 }
-            } else {
-                for (int i = first; i < end; ++i, d += 4) {
-                    BlendTexel<Blender>(d, sampler.Sample(sx.y(), sy.y()), n, covers[i]);
-                    ++sx;
-                    ++sy;
-                }
+                position += length;
             }
         }
     }
