@@ -260,15 +260,31 @@ template <class Blender> inline void BlendTexel(uint8_t* d, const STexel& t, con
 // Blends the samples of pixels [from, to) of a run into the row, stepping the run's sample positions.
 template <class Blender, bool Bilinear, bool Inside, bool Solid>
 inline void BlendPixels(uint8_t* row, int runX, int from, int to, const agg::int8u* covers, int coverBase,
-                        const CTexelSampler<Bilinear>& sampler, agg::dda2_line_interpolator& sx,
-                        agg::dda2_line_interpolator& sy, const AggBlend::Src& n) {
+                        const CTexelSampler<Bilinear> sampler, agg::dda2_line_interpolator& stepX,
+                        agg::dda2_line_interpolator& stepY, const AggBlend::Src& n) {
+    if (from >= to)
+        return;
+    // Local copies, so that the loop keeps the positions and the source in registers.
+    agg::dda2_line_interpolator sx = stepX, sy = stepY;
     uint8_t* d = row + ptrdiff_t(runX + from) * 4;
-    for (int i = from; i < to; ++i, d += 4) {
-        const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
-        BlendTexel<Blender>(d, t, n, Solid ? covers[0] : covers[i - coverBase]);
-        ++sx;
-        ++sy;
+    const int k = covers[0];
+    if (Solid && k == agg::cover_full) {
+        for (int i = from; i < to; ++i, d += 4) {
+            const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
+            BlendTexel<Blender>(d, t, n, agg::cover_full);
+            ++sx;
+            ++sy;
+        }
+    } else {
+        for (int i = from; i < to; ++i, d += 4) {
+            const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
+            BlendTexel<Blender>(d, t, n, Solid ? k : covers[i - coverBase]);
+            ++sx;
+            ++sy;
+        }
     }
+    stepX = sx;
+    stepY = sy;
 }
 
 // The same over one span of the run: the pixels in [low, high] sample without border tests.
