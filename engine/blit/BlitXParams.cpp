@@ -583,8 +583,15 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
     }
     // Sampling and the tint kernels read plain 32-bit pixels: any other source is drawn from a 32-bit copy that
     // keeps its transparency. The source itself (often a list's shared frame) stays as it is.
+    // A plain opaque placement of a run-length source needs no copy where the masked blit has a kernel for it:
+    // its planes carry its transparency (the transformed-frame cache's copies at the game's depth are drawn so).
+    const bool placement = m_ScaleX == 1.0f && m_ScaleY == 1.0f && std::fabs(m_Angle) <= 0.5f &&
+                           !(m_Flags & (kRenderDestinationAlpha | kRenderMirrorX | kRenderMirrorY)) &&
+                           IsWhole(m_X) && IsWhole(m_Y);
+    const bool direct = placement && source->IsCompressed() && m_Color.Get32BitValue() == 0xFFFFFFFFu &&
+                        !(m_Flags & kRenderAdditive) && GetBlitTrans()->GetBlitFunction(source, dest);
     CFrame wideSource;
-    if (source->GetBitDepth() != 32 || source->IsCompressed()) {
+    if (!direct && (source->GetBitDepth() != 32 || source->IsCompressed())) {
         if (!CopyAs32BitWithAlpha(*source, wideSource)) {
             m_CoveredRect.Set(0, 0, 0, 0);
             return false;
@@ -598,7 +605,6 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
     BlendColor = m_Color.Get32BitValue();
 
     const bool scaled = m_ScaleX != 1.0f || m_ScaleY != 1.0f;
-    const bool rotated = std::fabs(m_Angle) > 0.5f;
     float sx = m_ScaleX, sy = m_ScaleY;
     float ox = source->GetOffsetX(), oy = source->GetOffsetY();
     float hotX = m_HotSpotX, hotY = m_HotSpotY;
@@ -618,8 +624,7 @@ bool CBlitXParams::Render(CFrameInterface* dest) {
         }
     }
 
-    if (!scaled && !rotated && !(m_Flags & (kRenderDestinationAlpha | kRenderMirrorX | kRenderMirrorY)) &&
-        IsWhole(m_X) && IsWhole(m_Y)) {
+    if (placement) {
         s_FastMonitor.Begin();
         CIntRect sourceRect;
         source->GetBounds(sourceRect);

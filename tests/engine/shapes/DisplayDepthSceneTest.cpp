@@ -89,9 +89,9 @@ void LoadAtDisplayDepth(CFrame* frame) {
     chain.ClearChain();
 }
 
-// The scene at the current game depth, as 32-bit colours (alpha dropped) read back from the target.
-std::vector<SBgra> DrawScene(CFont& font) {
-    const int depth = GetGameBitDepth();
+// The scene with frames at the current game depth on a target of the given depth, as 32-bit colours (alpha
+// dropped) read back from the target.
+std::vector<SBgra> DrawScene(CFont& font, int depth) {
     std::unique_ptr<CFrame> background(MakeBackground());
     std::unique_ptr<CFrame> red(MakeBall(24, {30, 30, 200, 255}));
     std::unique_ptr<CFrame> grey(MakeBall(20, {150, 150, 150, 255}));
@@ -143,10 +143,10 @@ protected:
         FontDataFolderTest::TearDown();
     }
 
-    std::vector<SBgra> DrawAt(int depth) {
+    std::vector<SBgra> DrawAt(int depth, int screenDepth) {
         SetGameBitDepth(depth);
         std::unique_ptr<CFont> font = LoadFont(FontFile("CFont", nullptr, "\tPoint Size=14\r\n"));
-        return DrawScene(*font);
+        return DrawScene(*font, screenDepth);
     }
 };
 
@@ -169,20 +169,23 @@ int QuantisationError(const SBgra& c, int depth) {
 TEST_F(DisplayDepthSceneTest, EveryDepthLooksLikeThirtyTwoBits) {
     // The palettes an 8-bit display starts with, and the blitters' tables built from them.
     EnsureDefaultPalettes();
-    const std::vector<SBgra> reference = DrawAt(32);
+    const std::vector<SBgra> reference = DrawAt(32, 32);
     // Each pixel may differ from the 32-bit picture by the depth's own error for the colour plus a little for
     // blending in the lower depth; a few pixels (the translucent edges, which 8-bit pictures keep in four alpha
     // bands) may go beyond that, but none by more than the scene's contrast, which a black box or a missing
     // sprite would exceed.
+    // An 8-bit game on a true-colour screen draws its 8-bit frames into a 32-bit picture.
     struct Case {
         int depth;
+        int screenDepth;
         int slack;
         double beyond;
         int worst;
     };
-    for (const Case& c : {Case{24, 3, 0.0, 3}, Case{16, 8, 0.002, 16}, Case{8, 30, 0.01, 64}}) {
-        SCOPED_TRACE(c.depth);
-        const std::vector<SBgra> picture = DrawAt(c.depth);
+    for (const Case& c : {Case{24, 24, 3, 0.0, 3}, Case{16, 16, 8, 0.002, 16}, Case{8, 8, 30, 0.01, 64},
+                          Case{8, 32, 30, 0.01, 64}}) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits on a " << c.screenDepth << "-bit screen");
+        const std::vector<SBgra> picture = DrawAt(c.depth, c.screenDepth);
         ASSERT_EQ(picture.size(), reference.size());
         int beyond = 0, worst = 0, worstAt = 0;
         for (size_t i = 0; i < picture.size(); ++i) {
