@@ -102,14 +102,14 @@ void MakePremultipliedCopy(CFrame& copy, const CFrame& source, const CColor& tin
     }
 }
 
-// The texels of the nearest and bilinear samplers: AGG's image filters over a clipping accessor with a transparent
-// background, with the same interpolator and arithmetic, so every colour is theirs; reads go straight to the
-// rows, and only samples near the source's border test each tap. Texels come as bytes blue, green, red, alpha.
 // One texel: bytes blue, green, red, alpha.
 struct STexel {
     uint8_t c[4];
 };
 
+// The texels of the nearest and bilinear samplers: AGG's image filters over a clipping accessor with a transparent
+// background, with the same interpolator and arithmetic, so every colour is theirs; reads go straight to the
+// rows, and only samples near the source's border test each tap.
 template <bool Bilinear> class CTexelSampler {
 public:
     explicit CTexelSampler(agg::rendering_buffer& source)
@@ -152,7 +152,7 @@ public:
         low = int(std::ceil(from)) + 1;
         high = int(std::floor(to)) - 1;
     }
-    // Sample without the border tests, for spans AllInside accepted.
+    // Sample without the border tests, for the pixels GetInsideRange gave.
     STexel SampleInside(int sx, int sy) const {
         if constexpr (Bilinear)
             return Bilinear4<true>(sx - agg::image_subpixel_scale / 2, sy - agg::image_subpixel_scale / 2);
@@ -172,10 +172,9 @@ private:
 
     // Bytes blue, green, red, alpha in the 16-bit lanes 0 to 3 of a word.
     static uint64_t Lanes16(const uint8_t* t) {
-        uint32_t word;
-        std::memcpy(&word, t, 4);
-        if constexpr (std::endian::native != std::endian::little)
-            word = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+        uint32_t word = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&word, t, 4);
         uint64_t lanes = word;
         lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
         return (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
@@ -243,9 +242,7 @@ struct CSpanSteps {
     int m_X1, m_X2, m_Y1, m_Y2;
 };
 
-// The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
-// generator, a clipping base renderer and a tinted pixel format (every pixel blended with its own coverage), without
-// the colour array between them.
+// One texel laid on a pixel with the coverage k by the tinted pixel format's blend.
 template <class Blender> inline void BlendTexel(uint8_t* d, const STexel& t, const AggBlend::Src& n, int k) {
     if constexpr (std::is_same_v<Blender, AggBlend::Plain>) {
         // An opaque texel under full cover is copied whole, as the blend would copy it.
@@ -298,6 +295,9 @@ inline void BlendPiece(uint8_t* row, int runX, int from, int to, int low, int hi
     BlendPixels<Blender, Bilinear, false, Solid>(row, runX, b, to, covers, coverBase, sampler, sx, sy, n);
 }
 
+// The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
+// generator, a clipping base renderer and a tinted pixel format (every pixel blended with its own coverage), without
+// the colour array between them.
 template <class Blender, bool Bilinear>
 void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1, int y1, int x2, int y2,
                   agg::rendering_buffer& source, const agg::trans_affine& inverse) {
