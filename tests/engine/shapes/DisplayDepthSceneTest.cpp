@@ -1,7 +1,8 @@
 // One scene drawn at every display depth the game offers (8, 16, 24 and 32 bits) and compared with the 32-bit
-// picture: a background, plain sprites with transparent corners and translucent edges, tinted, faded, additive
-// and turned sprites, and TrueType text. The frames go through the load-time depth change as the game's frames
+// picture: a background, plain sprites with transparent corners and translucent edges and their shadows, tinted,
+// faded, additive and turned sprites, and TrueType text. The frames go through the load-time depth change as the game's frames
 // do (run-length encoding off, as in the game), so every depth draws what the player would see.
+#include "engine/blit/BlitAsShadow.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitXParams.h"
@@ -102,6 +103,9 @@ std::vector<SBgra> DrawScene(CFont& font, int depth) {
     CFrame target;
     target.AllocateAndBuildRows(kWidth, kHeight, depth);
     target.BlitAt(background.get(), 0, 0, GetBlitNormal());
+    // Shadows first, as the playfield draws them.
+    target.BlitAt(red.get(), 26, 26, GetBlitAsShadow());
+    target.BlitAt(panel.get(), 56, 16, GetBlitAsShadow());
     CBlitType* sprite = GetBlitTrans();
     target.BlitAt(red.get(), 20, 20, sprite);
     target.BlitAt(panel.get(), 50, 10, sprite);
