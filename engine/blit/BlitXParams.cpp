@@ -219,27 +219,92 @@ private:
     int m_Height;
 };
 
-// The sample positions along one span, as AGG's linear span interpolator steps them (its begin and its two
-// line interpolators), kept in locals so the per-pixel loop runs in registers.
-struct CSpanSteps {
+// The sample positions along one span, as AGG's linear span interpolator gives them: its begin transforms the
+// span's two ends, and each of its line interpolators steps y1 + i lft + floor(((i + 1) rem - 1) / len) (lft and
+// rem its quotient and remainder of the difference, rem in 1..len). That is one 32.32 fixed-point sum per axis,
+// exact while i x len stays below 2^32 (runs up to 65535 pixels), with the remainder's share rounded up and the
+// start's down.
+class CSpanSteps {
+public:
+    static constexpr int kMaxLength = 65535;
+
     CSpanSteps(const agg::trans_affine& inverse, int x, int y, int len) {
         constexpr double scale = double(int(agg::image_subpixel_scale));
         double tx = x + 0.5, ty = y + 0.5;
         inverse.transform(&tx, &ty);
-        const int x1 = agg::iround(tx * scale), y1 = agg::iround(ty * scale);
+        m_X1 = agg::iround(tx * scale);
+        m_Y1 = agg::iround(ty * scale);
         tx = x + 0.5 + len;
         ty = y + 0.5;
         inverse.transform(&tx, &ty);
-        const int x2 = agg::iround(tx * scale), y2 = agg::iround(ty * scale);
-        m_X = agg::dda2_line_interpolator(x1, x2, len);
-        m_Y = agg::dda2_line_interpolator(y1, y2, len);
-        m_X1 = x1;
-        m_X2 = x2;
-        m_Y1 = y1;
-        m_Y2 = y2;
+        m_X2 = agg::iround(tx * scale);
+        m_Y2 = agg::iround(ty * scale);
+        Start(m_X1, m_X2, len, m_X, m_StepX);
+        Start(m_Y1, m_Y2, len, m_Y, m_StepY);
     }
-    agg::dda2_line_interpolator m_X, m_Y;
+    void Skip(int count) {
+        m_X += m_StepX * count;
+        m_Y += m_StepY * count;
+    }
+    int X() const { return int(m_X >> 32); }
+    int Y() const { return int(m_Y >> 32); }
+    void Next() {
+        m_X += m_StepX;
+        m_Y += m_StepY;
+    }
+
     int m_X1, m_X2, m_Y1, m_Y2;
+
+private:
+    static void Start(int from, int to, int len, int64_t& position, int64_t& step) {
+        const int64_t difference = int64_t(to) - from;
+        int64_t quotient = difference / len, remainder = difference % len;
+        if (remainder <= 0) {
+            remainder += len;
+            --quotient;
+        }
+        position = (int64_t(from) << 32) + ((remainder - 1) << 32) / len;
+        step = quotient * (int64_t(1) << 32) + ((remainder << 32) + len - 1) / len;
+    }
+
+    int64_t m_X = 0, m_Y = 0, m_StepX = 0, m_StepY = 0;
+};
+
+// Longer runs (only images far larger than any screen) step the interpolator's own line interpolators.
+class CLongSpanSteps {
+public:
+    CLongSpanSteps(const agg::trans_affine& inverse, int x, int y, int len) {
+        agg::span_interpolator_linear<> interpolator(const_cast<agg::trans_affine&>(inverse));
+        interpolator.begin(x + 0.5, y + 0.5, unsigned(len));
+        m_Interpolator = interpolator;
+        interpolator.coordinates(&m_X1, &m_Y1);
+        // The straight line's far end, for the inside test: one step per pixel from the start.
+        constexpr double scale = double(int(agg::image_subpixel_scale));
+        double tx = x + 0.5 + len, ty = y + 0.5;
+        inverse.transform(&tx, &ty);
+        m_X2 = agg::iround(tx * scale);
+        m_Y2 = agg::iround(ty * scale);
+    }
+    void Skip(int count) {
+        for (int i = 0; i < count; ++i)
+            ++m_Interpolator;
+    }
+    int X() const {
+        int x, y;
+        m_Interpolator.coordinates(&x, &y);
+        return x;
+    }
+    int Y() const {
+        int x, y;
+        m_Interpolator.coordinates(&x, &y);
+        return y;
+    }
+    void Next() { ++m_Interpolator; }
+
+    int m_X1, m_X2, m_Y1, m_Y2;
+
+private:
+    agg::span_interpolator_linear<> m_Interpolator;
 };
 
 // One texel laid on a pixel with the coverage k by the tinted pixel format's blend.
@@ -255,44 +320,39 @@ template <class Blender> inline void BlendTexel(uint8_t* d, const STexel& t, con
 }
 
 // Blends the samples of pixels [from, to) of a run into the row, stepping the run's sample positions.
-template <class Blender, bool Bilinear, bool Inside, bool Solid>
+template <class Blender, bool Bilinear, bool Inside, bool Solid, class Steps>
 inline void BlendPixels(uint8_t* row, int runX, int from, int to, const agg::int8u* covers, int coverBase,
-                        const CTexelSampler<Bilinear> sampler, agg::dda2_line_interpolator& stepX,
-                        agg::dda2_line_interpolator& stepY, const AggBlend::Src& n) {
+                        const CTexelSampler<Bilinear> sampler, Steps& steps, const AggBlend::Src& n) {
     if (from >= to)
         return;
-    // Local copies, so that the loop keeps the positions and the source in registers.
-    agg::dda2_line_interpolator sx = stepX, sy = stepY;
+    // A local copy, so that the loop keeps the positions and the source in registers.
+    Steps at = steps;
     uint8_t* d = row + ptrdiff_t(runX + from) * 4;
     const int k = covers[0];
     if (Solid && k == agg::cover_full) {
         for (int i = from; i < to; ++i, d += 4) {
-            const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
+            const STexel t = Inside ? sampler.SampleInside(at.X(), at.Y()) : sampler.Sample(at.X(), at.Y());
             BlendTexel<Blender>(d, t, n, agg::cover_full);
-            ++sx;
-            ++sy;
+            at.Next();
         }
     } else {
         for (int i = from; i < to; ++i, d += 4) {
-            const STexel t = Inside ? sampler.SampleInside(sx.y(), sy.y()) : sampler.Sample(sx.y(), sy.y());
+            const STexel t = Inside ? sampler.SampleInside(at.X(), at.Y()) : sampler.Sample(at.X(), at.Y());
             BlendTexel<Blender>(d, t, n, Solid ? k : covers[i - coverBase]);
-            ++sx;
-            ++sy;
+            at.Next();
         }
     }
-    stepX = sx;
-    stepY = sy;
+    steps = at;
 }
 
 // The same over one span of the run: the pixels in [low, high] sample without border tests.
-template <class Blender, bool Bilinear, bool Solid>
+template <class Blender, bool Bilinear, bool Solid, class Steps>
 inline void BlendPiece(uint8_t* row, int runX, int from, int to, int low, int high, const agg::int8u* covers,
-                       int coverBase, const CTexelSampler<Bilinear>& sampler, agg::dda2_line_interpolator& sx,
-                       agg::dda2_line_interpolator& sy, const AggBlend::Src& n) {
+                       int coverBase, const CTexelSampler<Bilinear>& sampler, Steps& steps, const AggBlend::Src& n) {
     const int a = std::clamp(low, from, to), b = std::clamp(high + 1, a, to);
-    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, from, a, covers, coverBase, sampler, sx, sy, n);
-    BlendPixels<Blender, Bilinear, true, Solid>(row, runX, a, b, covers, coverBase, sampler, sx, sy, n);
-    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, b, to, covers, coverBase, sampler, sx, sy, n);
+    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, from, a, covers, coverBase, sampler, steps, n);
+    BlendPixels<Blender, Bilinear, true, Solid>(row, runX, a, b, covers, coverBase, sampler, steps, n);
+    BlendPixels<Blender, Bilinear, false, Solid>(row, runX, b, to, covers, coverBase, sampler, steps, n);
 }
 
 // The rasterised image sampled and blended in one pass: what AGG's scanline renderer does with an image span
@@ -336,34 +396,33 @@ void RenderTexels(agg::rendering_buffer& buffer, const agg::rgba8& tint, int x1,
             const int first = std::max(x1 - runX, 0), end = std::min(runLength, x2 - runX + 1);
             if (first >= end)
                 continue;
-            CSpanSteps steps(inverse, runX, y, runLength);
-            agg::dda2_line_interpolator sx = steps.m_X, sy = steps.m_Y;
-            for (int i = 0; i < first; ++i) {
-                ++sx;
-                ++sy;
-            }
-            // The steps are linear: each sample lies within a unit of the straight line between the run's ends,
-            // which tells the pixels that read only inside the source.
-            int low, high;
-            const double scale = 1.0 / runLength;
-            sampler.GetInsideRange(steps.m_X1, (steps.m_X2 - steps.m_X1) * scale, steps.m_Y1,
-                                   (steps.m_Y2 - steps.m_Y1) * scale, low, high);
-            int position = 0;
-            auto piece = runFirst;
-            for (unsigned p = 0; p < pieces; ++p, ++piece) {
-                const bool solid = piece->len < 0;
-                const int length = solid ? -int(piece->len) : int(piece->len);
-                const int from = std::max(position, first), to = std::min(position + length, end);
-                if (from < to) {
-                    if (solid)
+            auto draw = [&](auto steps) {
+                steps.Skip(first);
+                // The steps are linear: each sample lies within a unit of the straight line between the run's
+                // ends, which tells the pixels that read only inside the source.
+                int low, high;
+                const double scale = 1.0 / runLength;
+                sampler.GetInsideRange(steps.m_X1, (steps.m_X2 - steps.m_X1) * scale, steps.m_Y1,
+                                       (steps.m_Y2 - steps.m_Y1) * scale, low, high);
+                int position = 0;
+                auto piece = runFirst;
+                for (unsigned p = 0; p < pieces; ++p, ++piece) {
+                    const bool solid = piece->len < 0;
+                    const int length = solid ? -int(piece->len) : int(piece->len);
+                    const int from = std::max(position, first), to = std::min(position + length, end);
+                    if (from < to && solid)
                         BlendPiece<Blender, Bilinear, true>(row, runX, from, to, low, high, piece->covers, position,
-                                                            sampler, sx, sy, n);
-                    else
+                                                            sampler, steps, n);
+                    else if (from < to)
                         BlendPiece<Blender, Bilinear, false>(row, runX, from, to, low, high, piece->covers, position,
-                                                             sampler, sx, sy, n);
+                                                             sampler, steps, n);
+                    position += length;
                 }
-                position += length;
-            }
+            };
+            if (runLength <= CSpanSteps::kMaxLength)
+                draw(CSpanSteps(inverse, runX, y, runLength));
+            else
+                draw(CLongSpanSteps(inverse, runX, y, runLength));
         }
     }
 }

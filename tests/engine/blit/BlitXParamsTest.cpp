@@ -298,6 +298,24 @@ TEST_F(BlitXParamsTest, FilteredPathEqualsTheStockPipelineEverywhere) {
     }
 }
 
+// An image scaled far beyond the target gives rasterised runs longer than 65535 pixels: their samples, too, are
+// AGG's own.
+TEST_F(BlitXParamsTest, RunsWiderThanAnyScreenSampleAsTheStockPipeline) {
+    CFrame source;
+    RandomImage(source, 30, 20, 77, false);
+    for (bool bilinear : {false, true}) {
+        CFrame ours, stock;
+        RandomImage(ours, 64, 48, 5, true);
+        RandomImage(stock, 64, 48, 5, true);
+        CBlitXParams request(&source, -45000.5f, -5.25f, 0.01f, 3000.0f, 3.0f, kWhite, 0, 0, 0, true);
+        ImageFiltering[0] = ImageFiltering[1] = bilinear;
+        ASSERT_TRUE(request.Render(&ours));
+        ImageFiltering[0] = ImageFiltering[1] = true;
+        StockRender<AggBlend::Plain>(stock, source, request, bilinear);
+        EXPECT_EQ(Pixels(ours), Pixels(stock)) << bilinear;
+    }
+}
+
 TEST_F(BlitXParamsTest, QuarterTurnNearestIsAPermutation) {
     ImageFiltering[0] = ImageFiltering[1] = false;
     CFrame source, dest;
