@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 // A sound that plays nothing.
 class CFuzzSilentSound : public CAudio {
@@ -82,7 +84,9 @@ struct CFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("brick-fuzz-data").GetPath());
+    // A folder of this run's own: fuzz runs of other checkouts on the machine write their own styles.
+    CFuzzScratchFile m_Scratch{"brick-fuzz-data-" + std::to_string(std::random_device{}())};
+    std::filesystem::path m_Folder = std::filesystem::path(m_Scratch.GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 class CLevelFuzzSound : public CAudio {
 public:
@@ -88,7 +90,9 @@ struct CLevelFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("level-fuzz-data").GetPath());
+    // A folder of this run's own: fuzz runs of other checkouts on the machine write their own styles.
+    CFuzzScratchFile m_Scratch{"level-fuzz-data-" + std::to_string(std::random_device{}())};
+    std::filesystem::path m_Folder = std::filesystem::path(m_Scratch.GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-// A file name of its own in the scratch folder, removed again when the program ends.
+// A file (or folder) name of its own in the scratch folder, removed again, whole, when the program ends.
 class CFuzzScratchFile {
 public:
     explicit CFuzzScratchFile(const std::string& name) {
@@ -17,7 +17,7 @@ public:
     }
     ~CFuzzScratchFile() {
         std::error_code ignored;
-        std::filesystem::remove(m_Path, ignored);
+        std::filesystem::remove_all(m_Path, ignored);
     }
     CFuzzScratchFile(const CFuzzScratchFile&) = delete;
     CFuzzScratchFile& operator=(const CFuzzScratchFile&) = delete;
