@@ -1,6 +1,7 @@
 // The compressed-sprite, scaling and tiling blits side by side with their peers on the same pixels: compressed
 // 16-bit sprites against SDL2's run-length accelerated surfaces (colour-keyed and per-pixel alpha), "Normal
-// Scale" against SDL_BlitScaled, and the power-of-two wrap against pixman's repeating source.
+// Scale" against SDL_BlitScaled (16 bits; and 32 bits, 400 x 300 to 800 x 600, also against pixman with a scale
+// transform), and the power-of-two wrap against pixman's repeating source.
 #include "engine/blit/BlitNormalScale.h"
 #include "engine/blit/BlitNormalWrapPow2.h"
 #include "engine/blit/BlitTrans.h"
@@ -51,6 +52,7 @@ struct SBuffers {
     CFrame screen32;
     CFrame plain16;
     CFrame keyed; // plain16 run-length encoded: opaque runs only
+    CFrame half32; // a 400 x 300 picture that the 32-bit scaling doubles to the screen
     std::vector<CIntRect> positions;
 
     SBuffers() {
@@ -77,6 +79,9 @@ struct SBuffers {
         std::mt19937 random(9);
         for (int i = 0; i < 64 * 64 * 4; ++i)
             texture32.GetPixels()[i] = static_cast<uint8_t>(random());
+        half32.AllocateAndBuildRows(kScreenWidth / 2, kScreenHeight / 2, 32);
+        for (int i = 0; i < kScreenWidth / 2 * kScreenHeight / 2 * 4; ++i)
+            half32.GetPixels()[i] = static_cast<uint8_t>(random());
         for (int i = 0; i < 512; ++i) {
             CIntRect rect;
             rect.SetFromSize(static_cast<int>(random() % (kScreenWidth - kSprite)),
@@ -133,6 +138,20 @@ void BM_NormalScaleAcross565(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalScale565);
 BENCHMARK(BM_NormalScaleAcross565);
+
+// Items are destination pixels: a 400 x 300 picture doubled to the 800 x 600 screen.
+void BM_NormalScale32(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    CBlitType* scale = GetBlitNormalScale();
+    const CIntRect from{0, 0, kScreenWidth / 2, kScreenHeight / 2};
+    const CIntRect to{0, 0, kScreenWidth, kScreenHeight};
+    for (auto _ : state) {
+        scale->GetBlitFunction(&b.half32, &b.screen32)(&b.half32, from, &b.screen32, to, scale);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_NormalScale32);
 
 void BM_WrapPow2Tile32(benchmark::State& state) {
     SBuffers& b = Buffers();
@@ -208,6 +227,22 @@ void BM_SdlBlitScaledAcross565(benchmark::State& state) {
 BENCHMARK(BM_SdlBlitScaled565);
 BENCHMARK(BM_SdlBlitScaledAcross565);
 
+void BM_SdlBlitScaled32(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    SDL_Surface* picture = Wrap(b.half32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* screen = Wrap(b.screen32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_Rect to{0, 0, kScreenWidth, kScreenHeight};
+    for (auto _ : state) {
+        SDL_BlitScaled(picture, nullptr, screen, &to);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(picture);
+}
+BENCHMARK(BM_SdlBlitScaled32);
+
 #endif
 
 #if defined(CAROMBLE_HAVE_PIXMAN)
@@ -230,6 +265,30 @@ void BM_PixmanRepeatTile32(benchmark::State& state) {
     pixman_image_unref(texture);
 }
 BENCHMARK(BM_PixmanRepeatTile32);
+
+// The 400 x 300 picture doubled with a nearest-sampling scale transform; the colour copy writes whole pixels.
+void BM_PixmanScale32(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    pixman_image_t* picture =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth / 2, kScreenHeight / 2,
+                                 reinterpret_cast<uint32_t*>(b.half32.GetPixels()), kScreenWidth / 2 * 4);
+    pixman_transform_t half;
+    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(picture, &half);
+    pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_t* screen =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth, kScreenHeight,
+                                 reinterpret_cast<uint32_t*>(b.screen32.GetPixels()), kScreenWidth * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, screen, 0, 0, 0, 0, 0, 0, kScreenWidth,
+                                 kScreenHeight);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
+    pixman_image_unref(screen);
+    pixman_image_unref(picture);
+}
+BENCHMARK(BM_PixmanScale32);
 
 #endif
 

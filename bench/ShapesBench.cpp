@@ -1,6 +1,6 @@
 // The vector renderers and the transformed blit side by side with cairo and pixman on the same inputs: fills and
 // 2-pixel strokes of the same seeded curved shapes at 8 to 256 pixels, and a rotated, scaled 128 x 128 image drawn
-// with nearest and bilinear sampling against pixman's transformed composite.
+// with nearest and bilinear sampling against pixman's transformed composite over the area the image covers.
 #include "engine/blit/BlitXParams.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
@@ -190,9 +190,13 @@ void PixmanTransformed(benchmark::State& state) {
                                      {0, 0, pixman_fixed_1}}};
     pixman_image_set_transform(src, &transform);
     pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // The same covered area as ours: the rectangle the transformed image covers.
+    CBlitXParams request(&Source(), 256.5f, 256.5f, 30.0f, 1.3f, 1.3f, CColor(255, 255, 255, 255), 0, 64, 64, false);
+    Canvas().BlitTo(&request);
+    const CIntRect area = request.m_CoveredRect;
     for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 256 - 120, 256 - 120, 0, 0, 256 - 120, 256 - 120,
-                                 240, 240);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, area.left, area.top, 0, 0, area.left, area.top,
+                                 area.Width(), area.Height());
     pixman_image_unref(src);
     pixman_image_unref(dst);
     state.SetItemsProcessed(state.iterations());

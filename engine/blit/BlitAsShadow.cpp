@@ -9,6 +9,7 @@
 #include "engine/object/CpuFeatures.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -110,7 +111,81 @@ void DrawShadow(CFrameInterface* source, const CIntRect& sourceRect, CFrameInter
         DrawRleAlphaFrame(source, sourceRect, dest, destRect, {&kRuns, &kFills}, {&kAlphaRuns, &kAlphaFills}, 2, 2);
 }
 
+// Frames with alpha bands (8 bits) darken under every band by the band's alpha (a fifth less per step) as the
+// 32-bit rule weighs an alpha; 8-bit destinations take the palette entry nearest to the darkened colour.
+template <int Step, int DestSize> void ShadowBand(uint8_t* d, int n) {
+    constexpr int alpha = (5 - Step) * 51;
+    constexpr int keep = 255 - ((alpha * kShadowStrength) >> 8);
+    for (int i = 0; i < n; ++i, d += DestSize) {
+        if constexpr (DestSize == 1) {
+            const uint8_t* palette = GetBlitGamePalette();
+            const std::vector<uint8_t>& nearest = Get565ToIndexTable();
+            if (!palette || nearest.size() != 65536 || *d == 0)
+                continue;
+            const uint8_t* c = palette + 3 * *d;
+            *d = nearest[PackRGB565((c[2] * keep) >> 8, (c[1] * keep) >> 8, (c[0] * keep) >> 8)];
+        } else {
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
+            if constexpr (DestSize == 4)
+                d[3] = 0;
+        }
+    }
+}
+template <int Step, int DestSize> void ShadowBandRun(uint8_t* d, const uint8_t*, int n) {
+    ShadowBand<Step, DestSize>(d, n);
+}
+template <int Step, int DestSize> void ShadowBandFill(uint8_t* d, uint32_t, int n) {
+    ShadowBand<Step, DestSize>(d, n);
+}
+template <int DestSize> struct SBandTables {
+    SpanRunTable m_Runs[5] = {Whole<SpanRun>(ShadowBandRun<0, DestSize>), Whole<SpanRun>(ShadowBandRun<1, DestSize>),
+                              Whole<SpanRun>(ShadowBandRun<2, DestSize>), Whole<SpanRun>(ShadowBandRun<3, DestSize>),
+                              Whole<SpanRun>(ShadowBandRun<4, DestSize>)};
+    SpanFillTable m_Fills[5] = {
+        Whole<SpanFill>(ShadowBandFill<0, DestSize>), Whole<SpanFill>(ShadowBandFill<1, DestSize>),
+        Whole<SpanFill>(ShadowBandFill<2, DestSize>), Whole<SpanFill>(ShadowBandFill<3, DestSize>),
+        Whole<SpanFill>(ShadowBandFill<4, DestSize>)};
+};
+template <int DestSize>
+void DrawBandShadow(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                    const CIntRect& destRect, CBlitType* blitType) {
+    static const SBandTables<DestSize> tables;
+    SRleTables steps[5];
+    for (int i = 0; i < 5; ++i)
+        steps[i] = {&tables.m_Runs[i], &tables.m_Fills[i]};
+    DrawRleOpacityPlanes(source, sourceRect, dest, destRect, blitType->GetOpacityLevel(), steps, 1, DestSize);
+}
+
 } // namespace
+
+void BlitShadow32To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                      const CIntRect& destRect, CBlitType* blitType) {
+    const uint8_t* row = SelectOpacityRow(blitType) ? g_CurrentOpacityRow : nullptr;
+    ForEachRow(source, sourceRect, dest, destRect, [row](uint8_t* d, const uint8_t* s, int width) {
+        for (int x = 0; x < width; ++x, d += 3, s += 4) {
+            const int a = row ? row[s[3]] : s[3];
+            if (a < 8)
+                continue;
+            const int c = 255 - ((a * kShadowStrength) >> 8);
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((d[k] * c) >> 8);
+        }
+    });
+}
+
+void BlitShadowRle8To8(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                       const CIntRect& destRect, CBlitType* blitType) {
+    DrawBandShadow<1>(source, sourceRect, dest, destRect, blitType);
+}
+void BlitShadowRle8To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                        const CIntRect& destRect, CBlitType* blitType) {
+    DrawBandShadow<3>(source, sourceRect, dest, destRect, blitType);
+}
+void BlitShadowRle8To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                        const CIntRect& destRect, CBlitType* blitType) {
+    DrawBandShadow<4>(source, sourceRect, dest, destRect, blitType);
+}
 
 void BlitShadow32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                       const CIntRect& destRect, CBlitType* blitType) {
@@ -141,6 +216,11 @@ void BlitShadowRle16To16Mmx(CFrameInterface* source, const CIntRect& sourceRect,
 CBlitAsShadow::CBlitAsShadow() {
     RegisterBlitFunction(16, 4, 16, 0, GetCpuFeatures().HasMmx() ? BlitShadowRle16To16Mmx : BlitShadowRle16To16);
     RegisterBlitFunction(32, 0, 32, 0, BlitShadow32To32);
+    // The other depths' translucent frames: 32 bits kept at 24, alpha bands at 8 (also on deeper screens).
+    RegisterBlitFunction(32, 0, 24, 0, BlitShadow32To24);
+    RegisterBlitFunction(8, 2, 8, 0, BlitShadowRle8To8);
+    RegisterBlitFunction(8, 2, 24, 0, BlitShadowRle8To24);
+    RegisterBlitFunction(8, 2, 32, 0, BlitShadowRle8To32);
 }
 
 CBlitAsShadow::~CBlitAsShadow() = default;

@@ -121,10 +121,58 @@ void Scale24To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
     ScaleRows<3, 4, false, void>(source, sourceRect, dest, destRect,
                                  [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
 }
+// Blue, green and red of the sample over the destination's fourth byte, as one 32-bit word.
+inline void MergeColour(uint8_t* d, const uint8_t* s) {
+    uint32_t colour, kept;
+    std::memcpy(&colour, s, 4);
+    std::memcpy(&kept, d, 4);
+    const uint32_t merged = std::endian::native == std::endian::little
+                                ? (colour & 0x00FFFFFFu) | (kept & 0xFF000000u)
+                                : (colour & 0xFFFFFF00u) | (kept & 0x000000FFu);
+    std::memcpy(d, &merged, 4);
+}
+
+// The 32-bit pair as the rows above, in whole words; a destination row that samples the same source row as the
+// one above takes that row's colours (its own fourth bytes kept) where the rectangles share no byte.
 void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
                  CBlitType*) {
-    ScaleRows<4, 4, false, void>(source, sourceRect, dest, destRect,
-                                 [](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
+    const int dw = destRect.right - destRect.left, dh = destRect.bottom - destRect.top;
+    const int sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+        return;
+    const uint32_t stepX = ScaleStep(sw, dw), stepY = ScaleStep(sh, dh);
+    const uint32_t left = static_cast<uint32_t>(sourceRect.left), top = static_cast<uint32_t>(sourceRect.top);
+    std::vector<int32_t> columns(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i)
+        columns[static_cast<size_t>(i)] =
+            std::min(static_cast<int>(left + ((left + static_cast<uint32_t>(i) * stepX) >> 16)), sourceRect.right - 1) *
+            4;
+    const SByteSpan from = RectangleSpan(source, sourceRect, 4);
+    const SByteSpan to = RectangleSpan(dest, destRect, 4);
+    const bool apart = from.m_Last < to.m_First || to.m_Last < from.m_First;
+    const int32_t* offsets = columns.data();
+    const int32_t* sourceRows = source->GetRowTable();
+    const int32_t* destRows = dest->GetRowTable();
+    uint8_t* const sourcePixels = source->GetPixels();
+    uint8_t* const destPixels = dest->GetPixels();
+    int previousY = -1;
+    const uint8_t* previousRow = nullptr;
+    for (int j = 0; j < dh; ++j) {
+        const int y =
+            std::min(static_cast<int>(top + ((top + static_cast<uint32_t>(j) * stepY) >> 16)), sourceRect.bottom - 1);
+        uint8_t* d = destPixels + (static_cast<ptrdiff_t>(destRows[destRect.top + j]) + destRect.left) * 4;
+        if (apart && y == previousY) {
+            for (int i = 0; i < dw; ++i)
+                MergeColour(d + 4 * i, previousRow + 4 * i);
+            previousRow = d;
+            continue;
+        }
+        previousY = y;
+        previousRow = d;
+        const uint8_t* s = sourcePixels + static_cast<ptrdiff_t>(sourceRows[y]) * 4;
+        for (int i = 0; i < dw; ++i)
+            MergeColour(d + 4 * i, s + offsets[i]);
+    }
 }
 
 } // namespace

@@ -10,18 +10,21 @@ class CBlitNormalWrapPow2 : public CBlitType {
 public:
     CBlitNormalWrapPow2();
     ~CBlitNormalWrapPow2() override;
+    bool WrapsSource() const override { return true; }
 };
 
 class CBlitNormalWrapXPow2 : public CBlitType {
 public:
     CBlitNormalWrapXPow2();
     ~CBlitNormalWrapXPow2() override;
+    bool WrapsSource() const override { return true; }
 };
 
 class CBlitNormalWrapYPow2 : public CBlitType {
 public:
     CBlitNormalWrapYPow2();
     ~CBlitNormalWrapYPow2() override;
+    bool WrapsSource() const override { return true; }
 };
 
 // The global objects, built on first use.

@@ -581,6 +581,8 @@ CBlitTrans::CBlitTrans() {
     RegisterBlitFunction(32, 0, 16, 0, BlitTrans32To16);
     RegisterBlitFunction(8, 2, 8, 0, BlitTransRle8To8);
     RegisterBlitFunction(8, 2, 16, 0, BlitTransRle8To16);
+    RegisterBlitFunction(8, 2, 24, 0, BlitTransRle8To24);
+    RegisterBlitFunction(8, 2, 32, 0, BlitTransRle8To32);
     RegisterBlitFunction(16, 4, 16, 0, GetCpuFeatures().HasMmx() ? BlitTransRle16To16Mmx : BlitTransRle16To16);
     RegisterBlitFunction(16, 4, 32, 0, BlitTransRle16To32);
     RegisterBlitFunction(24, 4, 24, 0, BlitTransRle24To24);

@@ -39,6 +39,8 @@ public:
     // but the scaling blit draws at the source's size.
     virtual bool HasCustomDrawing() const { return false; }
     virtual bool DrawsUnscaled() const { return true; }
+    // Tiling blit types read the source rectangle modulo the source's size, so it may reach past the source.
+    virtual bool WrapsSource() const { return false; }
 
     // The kernel for the two frames' formats, or null; the last answer (also a miss) is cached by format key.
     virtual BlitKernel GetBlitFunction(CFrameInterface* source, CFrameInterface* dest);

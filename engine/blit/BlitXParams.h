@@ -30,6 +30,11 @@ public:
     bool HitTest(int x, int y, CColor* colour) override;
     // The source position (source frame coordinates) under a destination point.
     CFPoint MapToSource(const CFPoint& point) const;
+    // The destination point a source position (source frame coordinates) lands on: MapToSource's inverse.
+    CFPoint MapToDestination(const CFPoint& point) const;
+    // The source pixel under a destination point (the mapped position rounded to the nearest pixel); false when
+    // that lies outside the source, with the colour (0, 0, 0, 0).
+    bool GetSourceColorAt(int x, int y, CColor& colour) const;
     // Takes over every setting of the other request (the renderable's and the transform's).
     void CopyRequest(const CBlitXParams& other);
     // No rotation, scale 1 x 1 and opaque white: nothing but a placement.

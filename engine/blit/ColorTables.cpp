@@ -117,6 +117,11 @@ void InitColorTables() {
     if (g_OpacityLevelTable[128] == 0)
         for (int i = 0; i < 256; ++i)
             g_OpacityLevelTable[i] = 5 - 6 * i / 256;
+    // A palette given before the tables existed was packed with the arithmetic rounding: pack it again.
+    if (PaletteState().m_Loaded) {
+        const std::array<uint8_t, 768> palette = PaletteState().m_Palette;
+        Build16BitPaletteTables(palette.data());
+    }
 }
 
 uint16_t PackRGB555(int red, int green, int blue) {

@@ -221,6 +221,12 @@ template <typename F> void WithSizes(int sourceSize, int destSize, F&& f) {
     case 1 * 8 + 2:
         f.template operator()<1, 2>();
         break;
+    case 1 * 8 + 3:
+        f.template operator()<1, 3>();
+        break;
+    case 1 * 8 + 4:
+        f.template operator()<1, 4>();
+        break;
     case 2 * 8 + 2:
         f.template operator()<2, 2>();
         break;
@@ -689,6 +695,26 @@ void BlitTransRle8To16(CFrameInterface* source, const CIntRect& sourceRect, CFra
     const SRleTables palette{&PaletteRun8To16, &PaletteFill8To16};
     const SRleTables steps[5] = {palette, palette, palette, palette, palette};
     DrawRleOpacityPlanes(source, sourceRect, dest, destRect, blitType->GetOpacityLevel(), steps, 1, 2);
+}
+
+void BlitTransRle8To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                       const CIntRect& destRect, CBlitType* blitType) {
+    const SRleTables steps[5] = {{&PaletteRun8To24[0], &PaletteFill8To24[0]},
+                                 {&PaletteRun8To24[1], &PaletteFill8To24[1]},
+                                 {&PaletteRun8To24[2], &PaletteFill8To24[2]},
+                                 {&PaletteRun8To24[3], &PaletteFill8To24[3]},
+                                 {&PaletteRun8To24[4], &PaletteFill8To24[4]}};
+    DrawRleOpacityPlanes(source, sourceRect, dest, destRect, blitType->GetOpacityLevel(), steps, 1, 3);
+}
+
+void BlitTransRle8To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                       const CIntRect& destRect, CBlitType* blitType) {
+    const SRleTables steps[5] = {{&PaletteRun8To32[0], &PaletteFill8To32[0]},
+                                 {&PaletteRun8To32[1], &PaletteFill8To32[1]},
+                                 {&PaletteRun8To32[2], &PaletteFill8To32[2]},
+                                 {&PaletteRun8To32[3], &PaletteFill8To32[3]},
+                                 {&PaletteRun8To32[4], &PaletteFill8To32[4]}};
+    DrawRleOpacityPlanes(source, sourceRect, dest, destRect, blitType->GetOpacityLevel(), steps, 1, 4);
 }
 
 void BlitTransRle16To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,

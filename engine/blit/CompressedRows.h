@@ -69,6 +69,12 @@ void BlitTransRle8To8(CFrameInterface* source, const CIntRect& sourceRect, CFram
                       const CIntRect& destRect, CBlitType* blitType);
 void BlitTransRle8To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                        const CIntRect& destRect, CBlitType* blitType);
+// Frames with alpha bands into 24- and 32-bit frames (an 8-bit game on a deeper screen): each band blended at
+// its opacity step.
+void BlitTransRle8To24(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                       const CIntRect& destRect, CBlitType* blitType);
+void BlitTransRle8To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
+                       const CIntRect& destRect, CBlitType* blitType);
 void BlitTransRle16To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                         const CIntRect& destRect, CBlitType* blitType);
 void BlitTransRle16To16Mmx(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,

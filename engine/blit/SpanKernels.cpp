@@ -230,6 +230,37 @@ void PaletteFill(uint8_t* d, uint32_t v, int n) {
     Fill16(d, g_PaletteTo565[v & 0xFF], n);
 }
 
+// The blue, green and red of a game palette entry: the palette itself once one was given, else its 565 form.
+inline void PaletteColour(uint32_t index, uint8_t* bgr) {
+    if (const uint8_t* palette = GetBlitGamePalette())
+        std::memcpy(bgr, palette + 3 * (index & 0xFF), 3);
+    else
+        Expand565(g_PaletteTo565[index & 0xFF], bgr);
+}
+// Palette pixels into 24- or 32-bit ones at opacity step Step (0 opaque, each step a fifth less); an opaque
+// 32-bit pixel gets the alpha 255, a blended one keeps its own.
+template <int Step, int DestSize> void PaletteBlend(uint8_t* d, uint32_t index) {
+    uint8_t c[3];
+    PaletteColour(index, c);
+    constexpr int w = (5 - Step) * 51;
+    if constexpr (Step == 0) {
+        std::memcpy(d, c, 3);
+        if constexpr (DestSize == 4)
+            d[3] = 255;
+    } else {
+        for (int k = 0; k < 3; ++k)
+            d[k] = static_cast<uint8_t>((c[k] * w + d[k] * (255 - w) + 127) / 255);
+    }
+}
+template <int Step, int DestSize> void PaletteBlendRun(uint8_t* d, const uint8_t* s, int n) {
+    for (int i = 0; i < n; ++i)
+        PaletteBlend<Step, DestSize>(d + DestSize * i, s[i]);
+}
+template <int Step, int DestSize> void PaletteBlendFill(uint8_t* d, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i)
+        PaletteBlend<Step, DestSize>(d + DestSize * i, v);
+}
+
 inline uint32_t Widen565(uint32_t pixel, uint32_t alpha) {
     return static_cast<uint32_t>(g_Expand5To8[pixel & 0x1F]) |
            static_cast<uint32_t>(g_Expand6To8[(pixel >> 5) & 0x3F]) << 8 |
@@ -325,6 +356,22 @@ const SpanAlphaFillTable AlphaOpacityFill24To32 = AlphaFillTable<AlphaOpacityFil
 
 const SpanRunTable PaletteRun8To16 = SingleTable<SpanRun>(PaletteRun);
 const SpanFillTable PaletteFill8To16 = SingleTable<SpanFill>(PaletteFill);
+const SpanRunTable PaletteRun8To24[5] = {
+    SingleTable<SpanRun>(PaletteBlendRun<0, 3>), SingleTable<SpanRun>(PaletteBlendRun<1, 3>),
+    SingleTable<SpanRun>(PaletteBlendRun<2, 3>), SingleTable<SpanRun>(PaletteBlendRun<3, 3>),
+    SingleTable<SpanRun>(PaletteBlendRun<4, 3>)};
+const SpanFillTable PaletteFill8To24[5] = {
+    SingleTable<SpanFill>(PaletteBlendFill<0, 3>), SingleTable<SpanFill>(PaletteBlendFill<1, 3>),
+    SingleTable<SpanFill>(PaletteBlendFill<2, 3>), SingleTable<SpanFill>(PaletteBlendFill<3, 3>),
+    SingleTable<SpanFill>(PaletteBlendFill<4, 3>)};
+const SpanRunTable PaletteRun8To32[5] = {
+    SingleTable<SpanRun>(PaletteBlendRun<0, 4>), SingleTable<SpanRun>(PaletteBlendRun<1, 4>),
+    SingleTable<SpanRun>(PaletteBlendRun<2, 4>), SingleTable<SpanRun>(PaletteBlendRun<3, 4>),
+    SingleTable<SpanRun>(PaletteBlendRun<4, 4>)};
+const SpanFillTable PaletteFill8To32[5] = {
+    SingleTable<SpanFill>(PaletteBlendFill<0, 4>), SingleTable<SpanFill>(PaletteBlendFill<1, 4>),
+    SingleTable<SpanFill>(PaletteBlendFill<2, 4>), SingleTable<SpanFill>(PaletteBlendFill<3, 4>),
+    SingleTable<SpanFill>(PaletteBlendFill<4, 4>)};
 const SpanRunTable ConvertRun16To32 = SingleTable<SpanRun>(ConvertRun32);
 const SpanFillTable ConvertFill16To32 = SingleTable<SpanFill>(ConvertFill32);
 const SpanAlphaRunTable AlphaConvertRun16To32 = SingleTable<SpanAlphaRun>(AlphaConvertRun32);

@@ -72,6 +72,11 @@ extern const SpanAlphaFillTable AlphaOpacityFill24To32;
 // alpha) and 565 to 24-bit (the alpha bytes are not used).
 extern const SpanRunTable PaletteRun8To16;
 extern const SpanFillTable PaletteFill8To16;
+// Palette index to 24- and 32-bit pixels, one table per opacity step (0 opaque, each step a fifth less).
+extern const SpanRunTable PaletteRun8To24[5];
+extern const SpanFillTable PaletteFill8To24[5];
+extern const SpanRunTable PaletteRun8To32[5];
+extern const SpanFillTable PaletteFill8To32[5];
 extern const SpanRunTable ConvertRun16To32;
 extern const SpanFillTable ConvertFill16To32;
 extern const SpanAlphaRunTable AlphaConvertRun16To32;

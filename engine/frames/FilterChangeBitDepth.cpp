@@ -4,6 +4,7 @@
 
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/ErrorDiffuser.h"
+#include "engine/frames/FilterRLEColor0.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Palette.h"
 #include "engine/frames/RunLengthFrame.h"
@@ -155,6 +156,17 @@ void ToSixteenBits(CFrame& frame, bool dither) {
     frame.SetBitDepthFlags(16);
 }
 
+// Whether a plain 32-bit frame has a pixel below the alpha that the depth changes treat as opaque.
+bool HasTranslucentPixels(const CFrame& frame) {
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        const uint8_t* p = frame.GetRow(y);
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            if (p[4 * x + 3] < 250)
+                return true;
+    }
+    return false;
+}
+
 void ToTwentyFourBits(CFrame& frame) {
     if (frame.GetBitDepth() != 32)
         return;
@@ -170,12 +182,8 @@ void ToTwentyFourBits(CFrame& frame) {
     if (frame.IsCompressed())
         return;
     // Translucency would be lost: such frames stay 32-bit.
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* p = frame.GetRow(y);
-        for (int x = 0; x < width; ++x)
-            if (p[4 * x + 3] < 250)
-                return;
-    }
+    if (HasTranslucentPixels(frame))
+        return;
     ConvertPixels(frame, 4, 3, [](const uint8_t* in, uint8_t* out) { BgraToBgr(in, out); });
     frame.SetBitDepthFlags(24);
 }
@@ -189,6 +197,11 @@ void ChangeFrameBitDepth(CFrame& frame, int targetDepth, bool dither) {
     }
     if (frame.GetBitDepth() == targetDepth)
         return;
+    // Plain 8- and 16-bit pixels have no alpha: a 32-bit frame that needs its alpha is first split into the
+    // run-length form those depths draw translucency with (alpha bands at 8 bits, an alpha plane at 16).
+    if ((targetDepth == 8 || targetDepth == 16) && frame.GetBitDepth() == 32 && !frame.IsCompressed() &&
+        HasTranslucentPixels(frame))
+        EncodeRunLengthFrame(frame, targetDepth == 8 ? 0 : 1, targetDepth, dither);
     switch (targetDepth) {
     case 8:
         ToEightBits(frame, dither);

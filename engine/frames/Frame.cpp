@@ -366,9 +366,20 @@ bool CFrame::Blit(CFrameInterface* source, const CIntRect& sourceRect, const CIn
     GetBounds(bounds);
     if (!ClipBlitRects(bounds, to, from))
         return false;
+    // Kernels read only inside the source rectangle: a rectangle reaching past the source (an icon drawn with a
+    // crop offset) loses those parts on both sides. Tiling blit types wrap their reads, and the scaling one maps
+    // rectangles of different sizes, so theirs stay as given.
+    if (blitType && !blitType->WrapsSource() && blitType->DrawsUnscaled()) {
+        CIntRect sourceBuffer;
+        sourceBuffer.Set(0, 0, source->GetWidth(), source->GetHeight());
+        if (!ClipBlitRects(sourceBuffer, from, to))
+            return false;
+    }
     to.Set(to.left - m_OffsetX, to.top - m_OffsetY, to.right - m_OffsetX, to.bottom - m_OffsetY);
+    // Without a kernel for the pair nothing is drawn, and the caller hears so.
+    const bool drawn = blitType && blitType->GetBlitFunction(source, this);
     BlitWithKernel(source, from, to, blitType);
-    return true;
+    return drawn;
 }
 
 bool CFrame::BlitTo(CRenderableObject* renderable) {
@@ -546,19 +557,25 @@ bool CFrame::GetPixelColor(int x, int y, CColor& colour) const {
     int depth = GetBitDepth();
     int bpp = GetBytesPerPixel();
     if (m_Flags & kFrameBanded) {
-        // The first plane that covers the position with a non-zero value, read as a game-palette index.
+        // The first plane that covers the position with a non-zero value, read as a game-palette index; each
+        // band plane is drawn one opacity step (a fifth) below the one before, and no plane means transparent.
         static const int kOrder[5] = {0, 4, 3, 2, 1};
         uint32_t value = 0;
-        for (int plane : kOrder) {
+        int alpha = 0;
+        for (int band = 0; band < 5; ++band) {
+            const int plane = kOrder[band];
             const uint8_t* data = plane == 0 ? m_Pixels : m_PlaneData[plane - 1];
             const int32_t* rows = plane == 0 ? m_RowTable : m_PlaneRows[plane - 1];
             if (!data || !rows)
                 continue;
             CRunLookup run = LookUpRun(data, rows, y, x, bpp);
-            if (run.Covers() && (value = ReadPayload(run.m_Payload, bpp)) != 0)
+            if (run.Covers() && (value = ReadPayload(run.m_Payload, bpp)) != 0) {
+                alpha = 255 - 51 * band;
                 break;
+            }
         }
         colour.SetFromPaletteIndex(static_cast<uint8_t>(value));
+        colour.m_Alpha = static_cast<uint8_t>(alpha);
         return true;
     }
     if (m_Flags & kFrameAlphaPlane) {

@@ -3,12 +3,14 @@
 #include "engine/frames/FrameFilter.h"
 
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/frames/FilterChangeBitDepth.h"
 #include "engine/frames/FilterRLEColor0.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Palette.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,6 +44,69 @@ void RedrawAs32Bit(CFrame& frame) {
     wide.AllocateAndBuildRows(frame.GetWidth(), frame.GetHeight(), 32);
     wide.BlitAt(&frame, -frame.GetOffsetX(), -frame.GetOffsetY(), GetBlitNormal());
     frame.SwapStorage(wide);
+}
+
+bool CopyAs32BitWithAlpha(const CFrame& source, CFrame& copy) {
+    const int width = source.GetWidth(), height = source.GetHeight();
+    if (!source.GetPixels() || width <= 0 || height <= 0)
+        return false;
+    copy.AllocateAndBuildRows(width, height, 32);
+    copy.SetOffset(source.GetOffsetX(), source.GetOffsetY());
+    if (!copy.GetPixels())
+        return false;
+    const int depth = source.GetBitDepth();
+    const bool compressed = source.IsCompressed();
+    const CPalette& palette = GetGamePalette();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = copy.GetRow(y);
+        const uint8_t* in = compressed ? nullptr : source.GetRow(y);
+        for (int x = 0; x < width; ++x, out += 4) {
+            uint8_t bgra[4] = {0, 0, 0, 0};
+            if (compressed) {
+                CColor colour;
+                source.GetPixelColor(x + source.GetOffsetX(), y + source.GetOffsetY(), colour);
+                if (colour.m_Alpha != 0)
+                    bgra[0] = colour.m_Blue, bgra[1] = colour.m_Green, bgra[2] = colour.m_Red,
+                    bgra[3] = colour.m_Alpha;
+            } else if (depth == 32) {
+                std::memcpy(bgra, in + 4 * x, 4);
+            } else if (depth == 24) {
+                const uint8_t* p = in + 3 * x;
+                if (p[0] | p[1] | p[2])
+                    bgra[0] = p[0], bgra[1] = p[1], bgra[2] = p[2], bgra[3] = 255;
+            } else if (depth == 16) {
+                uint16_t value;
+                std::memcpy(&value, in + 2 * x, 2);
+                if (value != 0) {
+                    Expand565(value, bgra);
+                    bgra[3] = 255;
+                }
+            } else if (depth == 8 && in[x] != 0) {
+                palette.GetEntry(in[x], bgra[2], bgra[1], bgra[0]);
+                bgra[3] = 255;
+            }
+            std::memcpy(out, bgra, 4);
+        }
+    }
+    // Filtered drawing blends colours of neighbouring pixels before their alphas weigh them: a transparent pixel
+    // next to a coloured one takes that colour (still at alpha 0), so that edges do not darken toward black.
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = copy.GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = row + 4 * x;
+            if (p[3] != 0)
+                continue;
+            const uint8_t* neighbours[4] = {x > 0 ? p - 4 : nullptr, x + 1 < width ? p + 4 : nullptr,
+                                            y > 0 ? copy.GetRow(y - 1) + 4 * x : nullptr,
+                                            y + 1 < height ? copy.GetRow(y + 1) + 4 * x : nullptr};
+            for (const uint8_t* n : neighbours)
+                if (n && n[3] != 0) {
+                    std::memcpy(p, n, 3);
+                    break;
+                }
+        }
+    }
+    return true;
 }
 
 // ---- the chain ----

@@ -132,6 +132,11 @@ public:
 
 // Makes a 24-bit (or any) frame 32-bit by drawing it with "Normal" into a new frame of its size; offsets kept.
 void RedrawAs32Bit(CFrame& frame);
+// Fills copy with a plain 32-bit picture of any frame (plain or run-length, any depth), offsets kept, without
+// touching the source: the transparent value 0 of 8-, 16- and 24-bit pixels becomes alpha 0 and run-length
+// frames give the alphas of their planes. A transparent pixel beside a coloured one takes its colour (at alpha 0)
+// so that filtered drawing does not darken edges. False when the source has no pixels.
+bool CopyAs32BitWithAlpha(const CFrame& source, CFrame& copy);
 
 // The switch that lets one filter be deleted out of a chain without its successors (on by default).
 void SetFilterChainDelete(bool on);

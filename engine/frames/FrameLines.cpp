@@ -4,6 +4,7 @@
 
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Palette.h"
+#include "engine/shapes/Shape2DOutlineRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,12 +69,17 @@ void CFrame::DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) {
     }
 }
 
-void CFrame::DrawLineF(float fx0, float fy0, float fx1, float fy1, const CColor& colour, float /*width*/) {
+void CFrame::DrawLineF(float fx0, float fy0, float fx1, float fy1, const CColor& colour, float width) {
     if (!m_Pixels || IsCompressed())
         return;
     int depth = GetBitDepth();
     if (depth == 0)
         return;
+    // 32-bit frames get the vector stroke, which honours the width; the other depths the one-pixel line below.
+    if (depth == 32) {
+        DrawAntiAliasedLine(this, fx0, fy0, fx1, fy1, colour, width);
+        return;
+    }
     // 16.16 coordinates of the frame's pixel rectangle must fit in 32 bits, as must the end points.
     if (m_Width > 32767 || m_Height > 32767)
         return;

@@ -6,6 +6,7 @@
 
 #include "engine/blit/BlitGammaCorrection.h"
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/files/Settings.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
@@ -57,6 +58,11 @@ void EnsureDefaultPalettes() {
     for (CPalette* palette : {&GetScreenPalette(), &GetGamePalette()})
         if (!HasColours(*palette))
             BuildDefaultPalette(*palette);
+    // The kernels that meet 8-bit pixels read the game palette through their own tables.
+    const uint8_t* game = GetGamePalette().GetData();
+    const uint8_t* tables = GetBlitGamePalette();
+    if (!tables || std::memcmp(tables, game, 768) != 0)
+        Build16BitPaletteTables(game);
 }
 
 IMPLEMENT_CLASS_INFO(CScreenFrame, CFrame::SGetClassInfo(), 1.0f, false, nullptr);

@@ -130,7 +130,8 @@ private:
 };
 
 // Fills the fixed screen palette and the game palette, each when it has no colours yet, with the engine's own
-// 256 colours (black, a 6 x 6 x 6 colour cube, greys and white), so that 8-bit pictures have colours to use.
+// 256 colours (black, a 6 x 6 x 6 colour cube, greys and white), so that 8-bit pictures have colours to use, and
+// builds the blitters' palette tables from the game palette when they do not hold it yet.
 void EnsureDefaultPalettes();
 
 CScreenFrame& GetScreenFrame();

@@ -5,6 +5,7 @@
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/BlitType.h"
+#include "engine/frames/FilterChangeBitDepth.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/MathTables.h"
 #include "engine/object/PObjectProperty.h"
@@ -190,9 +191,12 @@ static CFrame* MakeTransformedFrame(CFrame* source, const CBlitXParams& request)
     constexpr int kMaxSide = 8192;
     if (measured && covered.Width() > 0 && covered.Height() > 0 && covered.Width() <= kMaxSide &&
         covered.Height() <= kMaxSide) {
-        frame->AllocateAndBuildRows(covered.Width(), covered.Height(), GetGameBitDepth());
+        // Drawn in 32 bits, where the image's edges and translucent parts keep their alpha, and then changed to
+        // the game's depth as loaded frames are, so that lower depths keep the alpha in their own form.
+        frame->AllocateAndBuildRows(covered.Width(), covered.Height(), 32);
         frame->SetOffset(covered.left, covered.top);
         r.Render(frame);
+        ChangeFrameBitDepth(*frame, GetGameBitDepth(), false);
     } else {
         frame->AllocateAndBuildRows(1, 1, GetGameBitDepth());
     }

@@ -92,7 +92,8 @@ CShape2DTexturedOutlineRenderer::~CShape2DTexturedOutlineRenderer() {
 bool CShape2DTexturedOutlineRenderer::Render(CFrameInterface* frame) {
     if (!m_Texture || !(m_WidthScale > 0.0f) || !m_Shape || m_Shape->GetPointCount() == 0)
         return false;
-    const bool texture = PrepareTexture(m_Texture);
+    CFrame wide;
+    CFrame* texture = PrepareTexture(m_Texture, wide);
     agg::path_storage& path = GetPath();
     path.remove_all();
     m_Shape->AppendToPath(path);
@@ -109,7 +110,7 @@ bool CShape2DTexturedOutlineRenderer::Render(CFrameInterface* frame) {
         m_CoveredRect.Intersect(bounds, m_ClipRect);
     if (!m_Draw || m_Color.m_Alpha == 0 || !drawable || !texture || !frame || !IsAggRenderTarget(frame))
         return true;
-    const CTexturePixels pixels(*m_Texture);
+    const CTexturePixels pixels(*texture);
     if (m_WidthScale == 1.0f)
         GetPattern().create(pixels);
     else

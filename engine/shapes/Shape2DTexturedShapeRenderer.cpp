@@ -72,12 +72,13 @@ void FillWithTexture(agg::rendering_buffer& buffer, const CRenderableObject& obj
 
 } // namespace
 
-bool PrepareTexture(CFrame* texture) {
-    if (texture->GetBitDepth() != 32)
-        RedrawAs32Bit(*texture);
-    // A run-length encoded 32-bit frame has no plain pixels to sample and no kernel to convert it with.
-    return texture->GetPixels() && texture->GetBitDepth() == 32 && !texture->IsCompressed() &&
-           texture->GetWidth() > 0 && texture->GetHeight() > 0;
+CFrame* PrepareTexture(CFrame* texture, CFrame& wide) {
+    if (texture->GetBitDepth() != 32 || texture->IsCompressed()) {
+        if (!CopyAs32BitWithAlpha(*texture, wide))
+            return nullptr;
+        texture = &wide;
+    }
+    return texture->GetPixels() && texture->GetWidth() > 0 && texture->GetHeight() > 0 ? texture : nullptr;
 }
 
 CShape2DTexturedShapeRenderer::CShape2DTexturedShapeRenderer() {
@@ -91,7 +92,8 @@ CShape2DTexturedShapeRenderer::~CShape2DTexturedShapeRenderer() {
 bool CShape2DTexturedShapeRenderer::Render(CFrameInterface* frame) {
     if (!m_Texture || !m_Shape || m_Shape->GetPointCount() == 0)
         return false;
-    const bool texture = PrepareTexture(m_Texture);
+    CFrame wide;
+    CFrame* texture = PrepareTexture(m_Texture, wide);
     CFillShared& shared = GetShared();
     shared.path.remove_all();
     m_Shape->AppendToPath(shared.path);
@@ -124,7 +126,7 @@ bool CShape2DTexturedShapeRenderer::Render(CFrameInterface* frame) {
     } else {
         shared.rasteriser.add_path(transformed);
     }
-    agg::pixfmt_bgra32 source(*GetAggRenderingBuffer(m_Texture));
+    agg::pixfmt_bgra32 source(*GetAggRenderingBuffer(texture));
     const int offsetX = ox + m_TextureOffsetX, offsetY = oy + m_TextureOffsetY;
     if (m_Flags & kRenderReflect) {
         agg::image_accessor_wrap<agg::pixfmt_bgra32, agg::wrap_mode_reflect, agg::wrap_mode_reflect> accessor(source);

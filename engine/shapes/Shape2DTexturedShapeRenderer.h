@@ -23,6 +23,7 @@ public:
     int32_t m_TextureOffsetY = 0;
 };
 
-// Makes a texture or transformed source 32-bit in place (drawn with "Normal", offsets kept); false when it has no
-// pixels to read.
-bool PrepareTexture(CFrame* texture);
+// The plain 32-bit pixels a texture is sampled from: the texture itself, or for other depths and run-length
+// frames a copy in `wide` that keeps the transparency (the texture, often a list's shared frame, is left as it
+// is). Null when there are no pixels to read.
+CFrame* PrepareTexture(CFrame* texture, CFrame& wide);

@@ -4,6 +4,7 @@
 #include "engine/blit/BlitAsShadow.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitType.h"
+#include "engine/blit/BlitXParams.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/object/MathTables.h"
@@ -17,7 +18,14 @@ namespace {
 CSprite* g_CurrentSprite = nullptr;
 int g_ShadowOffset[2] = {0, 0};
 float g_CircleRadius = 8.0f;
-SpriteTintedBlitFunction g_TintedBlit = nullptr;
+
+// A tinted frame is a transformed blit without rotation or scale: the sprite's blit type has no say in it.
+void DrawTintedFrame(CFrameInterface* target, CFrame* frame, int x, int y, const CColor& tint, CBlitType*) {
+    CBlitXParams request(frame, float(x), float(y), 0.0f, 1.0f, 1.0f, tint, 0, 0.0f, 0.0f, true);
+    target->BlitTo(&request);
+}
+
+SpriteTintedBlitFunction g_TintedBlit = DrawTintedFrame;
 
 int32_t RoundNearest(float value) {
     return static_cast<int32_t>(std::lround(value));
@@ -72,7 +80,7 @@ CFrame& GetScratchFrame(int side) {
 } // namespace
 
 void SetSpriteTintedBlitFunction(SpriteTintedBlitFunction function) {
-    g_TintedBlit = function;
+    g_TintedBlit = function ? function : DrawTintedFrame;
 }
 
 CSprite::CSprite() : m_BlitType(GetBlitTypeList().GetBlitType(0)), m_Tint(255, 255, 255, 255) {}
@@ -140,7 +148,7 @@ void CSprite::Draw(CFrameInterface* target) {
         return;
     if (CFrame* frame = GetCurrentFrame()) {
         bool plain = m_Tint.m_Alpha == 255 && m_Tint.m_Red == 255 && m_Tint.m_Green == 255 && m_Tint.m_Blue == 255;
-        if (plain || !g_TintedBlit)
+        if (plain)
             target->BlitAt(frame, m_X, m_Y, m_BlitType);
         else
             g_TintedBlit(target, frame, m_X, m_Y, m_Tint, m_BlitType);

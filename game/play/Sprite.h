@@ -33,8 +33,8 @@ enum : uint32_t {
     kSpriteNoShadow = 0x20,
 };
 
-// Draws a frame with a tint that is not opaque white (a transformed blit with rotation 0 and scale 1). The
-// blitters install it; until then such frames are drawn untinted with the sprite's blit type.
+// Draws a frame with a tint that is not opaque white. The sprite's own is a transformed blit with rotation 0 and
+// scale 1; tests put another in its place, and null restores it.
 using SpriteTintedBlitFunction = void (*)(CFrameInterface* target, CFrame* frame, int x, int y, const CColor& tint,
                                           CBlitType* blitType);
 void SetSpriteTintedBlitFunction(SpriteTintedBlitFunction function);

@@ -139,8 +139,8 @@ TEST(BlitTypeTest, RegisteredPairs) {
     EXPECT_NE(GetBlitTrans()->GetBlitFunctionForFlags(k32, k16), nullptr);
     EXPECT_EQ(GetBlitNormal()->GetBlitFunctionForFlags(k32, k8), nullptr);
     EXPECT_NE(GetBlitNormal()->GetBlitFunctionForFlags(0x80, k8), nullptr);
-    EXPECT_EQ(GetBlitTrans()->GetKernelList().GetCount(), 18u);
-    EXPECT_EQ(GetBlitNormal()->GetKernelList().GetCount(), 20u);
+    EXPECT_EQ(GetBlitTrans()->GetKernelList().GetCount(), 20u);
+    EXPECT_EQ(GetBlitNormal()->GetKernelList().GetCount(), 22u);
 }
 
 } // namespace

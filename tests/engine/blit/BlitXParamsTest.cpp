@@ -6,10 +6,19 @@
 #include "engine/blit/BlitTransBlendColor.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/Palette.h"
+#include "engine/shapes/AggPixelFormats.h"
 
+#include <agg_conv_transform.h>
 #include <agg_image_accessors.h>
 #include <agg_image_filters.h>
+#include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
 #include <agg_span_image_filter_rgba.h>
 #include <agg_span_interpolator_linear.h>
 #include <gtest/gtest.h>
@@ -71,18 +80,50 @@ TEST_F(BlitXParamsTest, InvisibleAndBadScales) {
     EXPECT_FALSE(self.Render(&source));
 }
 
-TEST_F(BlitXParamsTest, RunLengthEncoded32BitSourcesAreNotDestroyed) {
-    CFrame source, dest;
-    RandomImage(source, 8, 8, 9, true);
-    source.m_Flags |= kFrameAlphaPlane; // stands for an encoded 32-bit frame: no plain pixels to sample
-    const std::vector<uint8_t> before = Pixels(source);
-    dest.AllocateAndBuildRows(16, 16, 32);
-    CBlitXParams request(&source, 3.5f, 3, 10, 1, 1, kWhite, 0, 0, 0, true);
-    EXPECT_FALSE(request.Render(&dest));
-    EXPECT_EQ(source.GetBitDepth(), 32);
-    EXPECT_EQ(Pixels(source), before);
-    EXPECT_EQ(Pixels(dest), std::vector<uint8_t>(16 * 16 * 4, 0));
-    source.m_Flags &= ~uint32_t(kFrameAlphaPlane);
+// Sources of other depths are drawn from a 32-bit copy that keeps their transparent value: the source (often a
+// list's shared frame) is never changed, and its key colour never shows.
+TEST_F(BlitXParamsTest, OtherSourceDepthsAreDrawnFromACopyThatKeepsTransparency) {
+    std::vector<uint8_t> palette(768, 0);
+    palette[3 * 7 + 2] = 255; // entry 7 is red
+    Build16BitPaletteTables(palette.data());
+    GetGamePalette().SetKind(CPalette::kColors256);
+    std::copy(palette.begin(), palette.end(), GetGamePalette().GetData());
+    for (int depth : {8, 16, 24}) {
+        SCOPED_TRACE(depth);
+        CFrame source;
+        source.AllocateAndBuildRows(8, 8, depth);
+        // The left half is the transparent value 0, the right half red.
+        for (int y = 0; y < 8; ++y)
+            for (int x = 4; x < 8; ++x) {
+                uint8_t* p = source.GetRow(y) + x * source.GetBytesPerPixel();
+                if (depth == 8)
+                    p[0] = 7;
+                else if (depth == 16)
+                    p[0] = 0x00, p[1] = 0xF8;
+                else
+                    p[2] = 255;
+            }
+        const std::vector<uint8_t> before = Pixels(source);
+        for (float x : {3.0f, 3.5f}) {
+            CFrame dest;
+            dest.AllocateAndBuildRows(16, 16, 32);
+            dest.Fill(CColor(0, 0, 255, 255));
+            CBlitXParams request(&source, x, 3, 0, 1, 1, CColor(255, 255, 255, 255), 0, 0, 0, true);
+            request.m_Angle = x == 3.5f ? 10.0f : 0.0f;
+            EXPECT_TRUE(request.Render(&dest));
+            EXPECT_EQ(source.GetBitDepth(), depth);
+            EXPECT_EQ(Pixels(source), before);
+            CColor left, right;
+            dest.GetPixelColor(4, 7, left);
+            dest.GetPixelColor(int(x) + 6, 7, right);
+            EXPECT_EQ(left.m_Blue, 255) << "the transparent half shows what was under it";
+            EXPECT_EQ(left.m_Red, 0);
+            EXPECT_GT(right.m_Red, 200);
+            EXPECT_LT(right.m_Blue, 60);
+        }
+    }
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
 }
 
 TEST_F(BlitXParamsTest, WholePixelPathIsTheBlitTypes) {
@@ -176,6 +217,105 @@ TEST_F(BlitXParamsTest, FilteredPathEqualsStockImageFilters) {
     }
 }
 
+// The filtered path as AGG's own pipeline draws it: the stock nearest or bilinear image filter over a clipping
+// accessor, the scanline renderer and the tinted pixel format of the request's blend.
+template <class Blender>
+void StockRender(CFrame& dest, CFrame& source, const CBlitXParams& r, bool bilinear) {
+    agg::trans_affine transform;
+    transform *= agg::trans_affine_translation(-r.m_HotSpotX, -r.m_HotSpotY);
+    transform *= agg::trans_affine_scaling(r.m_ScaleX, r.m_ScaleY);
+    transform *= agg::trans_affine_rotation(r.m_Angle * 0.017453292);
+    transform *= agg::trans_affine_translation(r.m_X, r.m_Y);
+    agg::path_storage path;
+    path.move_to(0, 0);
+    path.line_to(source.GetWidth(), 0);
+    path.line_to(source.GetWidth(), source.GetHeight());
+    path.line_to(0, source.GetHeight());
+    path.close_polygon();
+    agg::rasterizer_scanline_aa<> rasteriser;
+    agg::conv_transform<agg::path_storage> transformed(path, transform);
+    rasteriser.add_path(transformed);
+    agg::scanline_u8 line;
+    agg::trans_affine inverse = transform;
+    inverse.invert();
+    agg::span_interpolator_linear<> interpolator(inverse);
+    agg::rendering_buffer from(source.GetPixels(), source.GetWidth(), source.GetHeight(), source.GetWidth() * 4);
+    agg::pixfmt_bgra32 format(from);
+    agg::image_accessor_clip<agg::pixfmt_bgra32> accessor(format, agg::rgba8(0, 0, 0, 0));
+    agg::rendering_buffer to(dest.GetPixels(), dest.GetWidth(), dest.GetHeight(), dest.GetWidth() * 4);
+    CAggTintedPixelFormat<Blender> pixels(to, GetAggColour(r.m_Color));
+    agg::renderer_base<CAggTintedPixelFormat<Blender>> base(pixels);
+    base.clip_box(0, 0, dest.GetWidth() - 1, dest.GetHeight() - 1);
+    agg::span_allocator<agg::rgba8> allocator;
+    using Accessor = agg::image_accessor_clip<agg::pixfmt_bgra32>;
+    if (bilinear) {
+        agg::span_image_filter_rgba_bilinear<Accessor, agg::span_interpolator_linear<>> generator(accessor,
+                                                                                                 interpolator);
+        agg::render_scanlines_aa(rasteriser, line, base, allocator, generator);
+    } else {
+        agg::span_image_filter_rgba_nn<Accessor, agg::span_interpolator_linear<>> generator(accessor, interpolator);
+        agg::render_scanlines_aa(rasteriser, line, base, allocator, generator);
+    }
+}
+
+// Every pixel of the filtered path, for random placements (inside, across and beyond the target's edges), turns,
+// scales, tints, fades and blends, with and without filtering, equals what AGG's own pipeline draws. (The hot
+// spot lies on the image: the cull test measures from it.)
+TEST_F(BlitXParamsTest, FilteredPathEqualsTheStockPipelineEverywhere) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> place(-30, 90), angle(1, 359), scale(0.6f, 2.5f), share(0, 1);
+    for (int i = 0; i < 160; ++i) {
+        SCOPED_TRACE(i);
+        CFrame source;
+        RandomImage(source, 3 + int(random() % 30), 3 + int(random() % 30), unsigned(i), i % 3 == 0);
+        CFrame ours, stock;
+        RandomImage(ours, 64, 48, unsigned(1000 + i), i % 2 == 0);
+        RandomImage(stock, 64, 48, unsigned(1000 + i), i % 2 == 0);
+        const bool bilinear = i % 4 != 3;
+        const uint32_t flags = uint32_t(random() % 4); // additive, destination alpha
+        const CColor colour = i % 5 == 0 ? kWhite
+                                         : CColor(uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                                  uint8_t(40 + random() % 216));
+        CBlitXParams request(&source, place(random), place(random), angle(random), scale(random), scale(random), colour,
+                             flags, share(random) * float(source.GetWidth()), share(random) * float(source.GetHeight()),
+                             true);
+        ImageFiltering[0] = ImageFiltering[1] = bilinear;
+        ASSERT_TRUE(request.Render(&ours));
+        ImageFiltering[0] = ImageFiltering[1] = true;
+        const bool tinted = colour.Get32BitValue() != 0xFFFFFFFFu;
+        const bool additive = flags & 1, destAlpha = (flags & 2) && bilinear;
+        if (destAlpha && additive)
+            StockRender<AggBlend::TintAddOver>(stock, source, request, bilinear);
+        else if (destAlpha)
+            StockRender<AggBlend::TintOver>(stock, source, request, bilinear);
+        else if (additive)
+            StockRender<AggBlend::TintAdd>(stock, source, request, bilinear);
+        else if (tinted)
+            StockRender<AggBlend::TintBlend>(stock, source, request, bilinear);
+        else
+            StockRender<AggBlend::Plain>(stock, source, request, bilinear);
+        ASSERT_EQ(Pixels(ours), Pixels(stock));
+    }
+}
+
+// An image scaled far beyond the target gives rasterised runs longer than 65535 pixels: their samples, too, are
+// AGG's own.
+TEST_F(BlitXParamsTest, RunsWiderThanAnyScreenSampleAsTheStockPipeline) {
+    CFrame source;
+    RandomImage(source, 30, 20, 77, false);
+    for (bool bilinear : {false, true}) {
+        CFrame ours, stock;
+        RandomImage(ours, 64, 48, 5, true);
+        RandomImage(stock, 64, 48, 5, true);
+        CBlitXParams request(&source, -45000.5f, -5.25f, 0.01f, 3000.0f, 3.0f, kWhite, 0, 0, 0, true);
+        ImageFiltering[0] = ImageFiltering[1] = bilinear;
+        ASSERT_TRUE(request.Render(&ours));
+        ImageFiltering[0] = ImageFiltering[1] = true;
+        StockRender<AggBlend::Plain>(stock, source, request, bilinear);
+        EXPECT_EQ(Pixels(ours), Pixels(stock)) << bilinear;
+    }
+}
+
 TEST_F(BlitXParamsTest, QuarterTurnNearestIsAPermutation) {
     ImageFiltering[0] = ImageFiltering[1] = false;
     CFrame source, dest;
@@ -214,6 +354,9 @@ TEST_F(BlitXParamsTest, MappingBackIsTheIdentity) {
         const double a = request.m_Angle * 0.017453292;
         const CFPoint dest(float(x * std::cos(a) - y * std::sin(a) + request.m_X),
                            float(x * std::sin(a) + y * std::cos(a) + request.m_Y));
+        const CFPoint forward = request.MapToDestination(p);
+        EXPECT_NEAR(forward.x, dest.x, 1e-3f * (1 + std::fabs(dest.x)));
+        EXPECT_NEAR(forward.y, dest.y, 1e-3f * (1 + std::fabs(dest.y)));
         const CFPoint back = request.MapToSource(dest);
         EXPECT_NEAR(back.x, p.x, 2e-3f * (1 + 1 / request.m_ScaleX));
         EXPECT_NEAR(back.y, p.y, 2e-3f * (1 + 1 / request.m_ScaleY));
@@ -224,6 +367,18 @@ TEST_F(BlitXParamsTest, MappingBackIsTheIdentity) {
     CColor expected;
     source.GetPixelColor(5, 6, expected);
     EXPECT_EQ(hit.Get32BitValue(), expected.Get32BitValue());
+    // The source colour under a destination point: the hot spot's pixel, and nothing outside the source.
+    CColor at;
+    EXPECT_TRUE(request.GetSourceColorAt(30, 40, at));
+    EXPECT_EQ(at.Get32BitValue(), expected.Get32BitValue());
+    const CFPoint corner = request.MapToDestination(CFPoint(7, 7));
+    EXPECT_TRUE(request.GetSourceColorAt(int(std::lround(corner.x)), int(std::lround(corner.y)), at));
+    source.GetPixelColor(7, 7, expected);
+    EXPECT_EQ(at.Get32BitValue(), expected.Get32BitValue());
+    EXPECT_FALSE(request.GetSourceColorAt(-500, -500, at));
+    EXPECT_EQ(at.Get32BitValue(), 0u);
+    CBlitXParams empty;
+    EXPECT_FALSE(empty.GetSourceColorAt(0, 0, at));
 }
 
 TEST_F(BlitXParamsTest, MirroringKeepsTheHotSpot) {
@@ -255,6 +410,64 @@ TEST_F(BlitXParamsTest, OtherDestinationDepthsGoThroughATemporaryFrame) {
         EXPECT_EQ(centre.m_Red, 255) << depth;
         EXPECT_EQ(centre.m_Blue, 0) << depth;
     }
+}
+
+// Tinted and additive draws, on the whole-pixel path and the filtered one, give 16- and 24-bit targets the
+// picture a 32-bit target gets, within the target's rounding; 8-bit targets the nearest palette colours.
+TEST_F(BlitXParamsTest, TintedAndAdditiveDrawsReachEveryTargetDepth) {
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 256; ++i) // a grey ramp with pure red, green and blue at the top
+        palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = uint8_t(i);
+    Build16BitPaletteTables(palette.data());
+    CPalette& game = GetGamePalette();
+    game.SetKind(CPalette::kColors256);
+    std::copy(palette.begin(), palette.end(), game.GetData());
+    GetScreenPalette().CopyFrom(game);
+    CFrame source;
+    source.AllocateAndBuildRows(10, 10, 32);
+    source.Fill(CColor(200, 200, 200, 255));
+    struct Case {
+        const char* name;
+        CColor colour;
+        uint32_t flags;
+        float x, angle;
+    };
+    const Case cases[] = {{"tinted", CColor(128, 128, 128, 255), 0, 5.0f, 0.0f},
+                          {"additive", CColor(128, 128, 128, 255), 1, 5.0f, 0.0f},
+                          {"tinted filtered", CColor(128, 128, 128, 255), 0, 5.5f, 20.0f},
+                          {"additive filtered", CColor(128, 128, 128, 255), 1, 5.5f, 20.0f},
+                          {"faded", CColor(255, 255, 255, 128), 0, 5.0f, 0.0f}};
+    for (const Case& c : cases) {
+        CFrame reference;
+        reference.AllocateAndBuildRows(24, 24, 32);
+        reference.Fill(CColor(60, 60, 60, 255));
+        CBlitXParams wide(&source, c.x, 5, c.angle, 1, 1, c.colour, c.flags, 0, 0, true);
+        ASSERT_TRUE(wide.Render(&reference)) << c.name;
+        for (int depth : {8, 16, 24}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << depth);
+            CFrame dest;
+            dest.AllocateAndBuildRows(24, 24, depth);
+            dest.Fill(CColor(60, 60, 60, 255));
+            CBlitXParams request(&source, c.x, 5, c.angle, 1, 1, c.colour, c.flags, 0, 0, true);
+            EXPECT_TRUE(request.Render(&dest));
+            EXPECT_EQ(request.m_CoveredRect.left, wide.m_CoveredRect.left);
+            const int error = depth == 24 ? 0 : depth == 16 ? 8 : 6;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    CColor expected, actual;
+                    reference.GetPixelColor(x, y, expected);
+                    dest.GetPixelColor(x, y, actual);
+                    ASSERT_NEAR(actual.m_Red, expected.m_Red, error) << x << "," << y;
+                    ASSERT_NEAR(actual.m_Green, expected.m_Green, error) << x << "," << y;
+                }
+            CColor centre;
+            dest.GetPixelColor(10, 10, centre);
+            EXPECT_NE(centre.m_Red, 60) << "the draw changed the target";
+        }
+    }
+    game.SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
 }
 
 struct SOverCase {

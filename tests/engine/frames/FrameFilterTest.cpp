@@ -6,6 +6,7 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/Palette.h"
 #include "engine/frames/RunLengthFrame.h"
+#include "engine/frames/ScreenFrame.h"
 
 #include "engine/blit/ColorTables.h"
 
@@ -240,7 +241,7 @@ TEST_F(FrameFilterTest, ThirtyTwoToTwentyFourOnlyWhenOpaque) {
 }
 
 TEST_F(FrameFilterTest, PlainReductions) {
-    std::unique_ptr<CFrame> frame(NewFrame32(2, 1, {0xFFFF0000, 0x8000FF00}));
+    std::unique_ptr<CFrame> frame(NewFrame32(2, 1, {0xFFFF0000, 0xFA00FF00}));
     ChangeFrameBitDepth(*frame, 16, false);
     ASSERT_EQ(frame->GetBitDepth(), 16);
     EXPECT_EQ(frame->GetPixelValue(0, 0), 0xF800u);
@@ -253,12 +254,69 @@ TEST_F(FrameFilterTest, PlainReductions) {
     screen.SetEntry(5, 250, 0, 0);
     screen.SetEntry(255, 0, 255, 0);
     screen.SetEntry(6, 0, 200, 0);
-    frame.reset(NewFrame32(2, 1, {0xFFFF0000, 0x8000FF00}));
+    frame.reset(NewFrame32(2, 1, {0xFFFF0000, 0xFA00FF00}));
     ChangeFrameBitDepth(*frame, 8, false);
     ASSERT_EQ(frame->GetBitDepth(), 8);
     EXPECT_EQ(frame->GetPixelValue(0, 0), 5u) << "entries 0 and 255 are never chosen";
     EXPECT_EQ(frame->GetPixelValue(1, 0), 6u);
     screen.SetKind(CPalette::kEmpty);
+}
+
+// Plain 8- and 16-bit pixels have no alpha: a 32-bit frame with transparent or translucent pixels keeps them in
+// the run-length form of those depths (alpha bands at 8 bits, an alpha plane at 16), and stays 32-bit at 24.
+TEST_F(FrameFilterTest, TranslucentPlainFramesKeepTheirAlphaAtEveryDepth) {
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    EnsureDefaultPalettes();
+    struct Case {
+        int depth;
+        uint32_t compression;
+        int alphaError;
+    };
+    for (const Case& c : {Case{8, kFrameBanded, 26}, Case{16, kFrameAlphaPlane, 0}, Case{24, 0, 0}}) {
+        SCOPED_TRACE(c.depth);
+        std::unique_ptr<CFrame> frame(NewFrame32(4, 1, {0xFFFF0000, 0x8000FF00, 0x00FFFFFF, 0xFF0000FF}));
+        frame->SetOffset(-2, -1);
+        ChangeFrameBitDepth(*frame, c.depth, false);
+        EXPECT_EQ(frame->GetBitDepth(), c.depth == 24 ? 32 : c.depth);
+        EXPECT_EQ(frame->GetFlags() & kFrameCompressedMask, c.compression);
+        const int alphas[4] = {255, 128, 0, 255};
+        for (int x = 0; x < 4; ++x) {
+            CColor colour;
+            ASSERT_TRUE(frame->GetPixelColor(x - 2, -1, colour));
+            EXPECT_NEAR(colour.m_Alpha, alphas[x], c.alphaError) << x;
+        }
+        CColor red;
+        frame->GetPixelColor(-2, -1, red);
+        EXPECT_GT(red.m_Red, 200);
+        EXPECT_LT(red.m_Green + red.m_Blue, 60);
+        // The 32-bit copy that transformed draws sample has the same alphas and leaves the frame alone.
+        CFrame copy;
+        ASSERT_TRUE(CopyAs32BitWithAlpha(*frame, copy));
+        EXPECT_EQ(copy.GetOffsetX(), -2);
+        EXPECT_EQ(copy.GetBitDepth(), 32);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_NEAR(copy.GetRow(0)[4 * x + 3], alphas[x], c.alphaError) << x;
+    }
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
+}
+
+// Plain frames of the lower depths have a transparent value 0; the copy gives it alpha 0 and every other value
+// its colour at alpha 255.
+TEST_F(FrameFilterTest, CopyAs32BitWithAlphaKeepsTheTransparentValue) {
+    CFrame frame;
+    frame.AllocateAndBuildRows(2, 1, 16);
+    const uint16_t values[2] = {0, 0xF800};
+    std::memcpy(frame.GetRow(0), values, 4);
+    CFrame copy;
+    ASSERT_TRUE(CopyAs32BitWithAlpha(frame, copy));
+    EXPECT_EQ(Pixel32(copy, 0, 0), 0x00FF0000u) << "transparent, in the colour of its neighbour";
+    EXPECT_EQ(Pixel32(copy, 1, 0), 0xFFFF0000u);
+    EXPECT_EQ(frame.GetBitDepth(), 16);
+    CFrame none;
+    EXPECT_FALSE(CopyAs32BitWithAlpha(none, copy));
 }
 
 TEST_F(FrameFilterTest, EncodedAlphaPlaneFramesReduceTo16Bits) {

@@ -63,6 +63,21 @@ TEST(FrameLinesTest, HorizontalLineOfLengthTenSetsElevenPixels) {
     EXPECT_EQ(count, 11);
 }
 
+// On 32-bit frames the float line is the vector stroke: its width shows, and its alpha is the opacity.
+TEST(FrameLinesTest, ThirtyTwoBitFloatLinesHaveTheirWidth) {
+    for (float width : {1.0f, 4.0f, 8.0f}) {
+        CFrame frame;
+        frame.AllocateAndBuildRows(40, 30, 32);
+        frame.SetOffset(5, 5);
+        frame.DrawLineF(10.0f, 20.5f, 35.0f, 20.5f, CColor(255, 255, 255, 255), width);
+        int covered = 0;
+        for (int y = 0; y < 30; ++y)
+            covered += frame.GetRow(y)[4 * 20 + 3] != 0;
+        EXPECT_NEAR(covered, width, 2.0f) << width;
+        EXPECT_EQ(frame.GetPixelValue(22, 20), 0xFFFFFFFFu) << width; // the middle of the line is solid
+    }
+}
+
 TEST(FrameLinesTest, AntiAliasedWeights) {
     struct Case {
         float y;

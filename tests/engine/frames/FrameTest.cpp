@@ -3,12 +3,14 @@
 #include "engine/frames/Frame.h"
 
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitNormalWrapPow2.h"
 #include "engine/frames/Palette.h"
 #include "engine/frames/RenderableObject.h"
 #include "engine/object/ClassInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -215,6 +217,57 @@ TEST(FrameTest, BlitPlacesHotSpotsAndClips) {
     EXPECT_EQ(Pixel32(destination, 2, 2), 0xFF000010u);
     EXPECT_EQ(Pixel32(destination, 3, 3), 0u);
     EXPECT_EQ(destination.GetPixelValue(3, 1), 0xFF000008u) << "frame space: (3, 1) is buffer (2, 0)";
+}
+
+// A source rectangle reaching past the source (an icon drawn with a crop offset) is cut on both sides: the kernel
+// reads only the source's pixels and the destination moves with the cut.
+TEST(FrameTest, BlitClipsTheSourceRectangleToTheSource) {
+    CFrame source;
+    source.AllocateAndBuildRows(4, 4, 32);
+    source.Fill(CColor(10, 20, 30, 255));
+    struct Case {
+        CIntRect from, to;
+        int drawnLeft, drawnTop, drawnRight, drawnBottom;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{-2, -1, 2, 3}, {0, 0, 4, 4}, 2, 1, 4, 4, true},
+        {{2, 2, 8, 8}, {10, 10, 16, 16}, 10, 10, 12, 12, true},
+        {{6, 0, 9, 3}, {0, 0, 3, 3}, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        CFrame destination;
+        destination.AllocateAndBuildRows(20, 20, 32);
+        EXPECT_EQ(destination.Blit(&source, c.from, c.to, GetBlitNormal()), c.drawn);
+        int left = 20, top = 20, right = 0, bottom = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (destination.GetPixelValue(x, y) != 0) {
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+                }
+        if (!c.drawn)
+            left = top = 0;
+        EXPECT_EQ(left, c.drawnLeft);
+        EXPECT_EQ(top, c.drawnTop);
+        EXPECT_EQ(right, c.drawnRight);
+        EXPECT_EQ(bottom, c.drawnBottom);
+    }
+}
+
+// A format pair without a kernel draws nothing and says so.
+TEST(FrameTest, BlitWithoutAKernelReportsFailure) {
+    CFrame source, destination;
+    source.AllocateAndBuildRows(4, 4, 32);
+    source.Fill(CColor(10, 20, 30, 255));
+    destination.AllocateAndBuildRows(8, 8, 8);
+    CIntRect all;
+    source.GetBounds(all);
+    EXPECT_FALSE(destination.Blit(&source, all, all, GetBlitNormalWrapPow2()));
+    EXPECT_EQ(destination.GetPixelValue(1, 1), 0u);
+    CFrame wide;
+    wide.AllocateAndBuildRows(8, 8, 32);
+    EXPECT_TRUE(wide.Blit(&source, all, all, GetBlitNormal()));
 }
 
 TEST(FrameTest, CopyRectFromCropsAndKeepsPalette) {

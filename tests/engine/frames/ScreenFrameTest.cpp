@@ -5,6 +5,7 @@
 
 #include "engine/blit/BlitGammaCorrection.h"
 #include "engine/blit/BlitNormal.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/platform/Display.h"
@@ -233,6 +234,33 @@ TEST_F(ScreenFrameTest, An8BitModeShowsItsPaletteWithEntries0And255FixedAndBrigh
     int changes = m_Display.m_PaletteChanges;
     screen.SetScreenPalette(remap);
     EXPECT_EQ(m_Display.m_PaletteChanges, changes);
+}
+
+// An 8-bit mode sets the game palette up and the blitters' palette tables with it, packed with the colour tables
+// even when the palette came before them.
+TEST_F(ScreenFrameTest, An8BitModeBuildsThePaletteTablesFromTheGamePalette) {
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
+    SetGameBitDepth(8);
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
+    const uint8_t* tables = GetBlitGamePalette();
+    ASSERT_NE(tables, nullptr);
+    EXPECT_EQ(std::memcmp(tables, GetGamePalette().GetData(), 768), 0);
+    uint8_t red, green, blue;
+    GetGamePalette().GetEntry(200, red, green, blue);
+    EXPECT_EQ(g_PaletteTo565[200], PackRGB565(red, green, blue));
+    EXPECT_EQ(g_PaletteTo565[0], 0);
+    EXPECT_EQ(Get565ToIndexTable().size(), 65536u);
+    // A later palette is taken over the next time the palettes are made sure of.
+    GetGamePalette().SetEntry(200, 1, 2, 3);
+    EnsureDefaultPalettes();
+    EXPECT_EQ(g_PaletteTo565[200], PackRGB565(1, 2, 3));
+    InitColorTables();
+    EXPECT_EQ(g_PaletteTo565[200], PackRGB565(1, 2, 3));
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
 }
 
 TEST_F(ScreenFrameTest, PaletteFadesEndOnTheTargetAndDrawTheFrameOnlyAboveEightBits) {

@@ -4,6 +4,9 @@
 #include "engine/frames/TransformedFrame.h"
 
 #include "engine/blit/BlitTrans.h"
+#include "engine/blit/ColorTables.h"
+#include "engine/frames/Palette.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/shapes/Shape2DFillRenderer.h"
 #include "engine/shapes/Shape2DOutlineRenderer.h"
 
@@ -58,6 +61,38 @@ TEST_F(TransformedFrameTest, QuarterTurnIsRenderedAndPlaced) {
     EXPECT_NEAR(bottom.m_Blue, 255, 1);
     EXPECT_EQ(bottom.m_Red, 0);
     EXPECT_NEAR(bottom.m_Alpha, 255, 1);
+}
+
+// At the lower depths a turned copy keeps its transparent corners: it is drawn in 32 bits and changed to the
+// game's depth as loaded frames are (an alpha plane at 16 bits, alpha bands at 8, 32 bits kept at 24).
+TEST_F(TransformedFrameTest, TurnedCopiesKeepTheirTransparencyAtEveryDepth) {
+    CFrame square;
+    square.AllocateAndBuildRows(8, 8, 32);
+    square.Fill(CColor(200, 100, 50, 255));
+    EnsureDefaultPalettes(); // the colours an 8-bit game has
+    struct Case {
+        int depth, bits;
+        uint32_t compression;
+    };
+    for (const Case& c : {Case{16, 16, kFrameAlphaPlane}, Case{8, 8, kFrameBanded}, Case{24, 32, 0}}) {
+        SCOPED_TRACE(c.depth);
+        SetGameBitDepth(c.depth);
+        CBlitXParams& turn = Request(45.0f);
+        turn.m_Frame = &square;
+        CFrame* turned = GetTransformedFrame(&square, turn);
+        ASSERT_NE(turned, nullptr);
+        EXPECT_EQ(turned->GetBitDepth(), c.bits);
+        EXPECT_EQ(turned->GetFlags() & kFrameCompressedMask, c.compression);
+        CColor corner, centre;
+        turned->GetPixelColor(turned->GetOffsetX(), turned->GetOffsetY(), corner);
+        turned->GetPixelColor(0, 5, centre); // the square's middle, turned about its corner
+        EXPECT_EQ(corner.m_Alpha, 0);
+        EXPECT_EQ(centre.m_Alpha, 255);
+        ReleaseTransformedFrameCache(&square);
+    }
+    GetGamePalette().SetKind(CPalette::kEmpty);
+    GetScreenPalette().SetKind(CPalette::kEmpty);
+    Build16BitPaletteTables(nullptr);
 }
 
 TEST_F(TransformedFrameTest, PositionIsNotPartOfTheKeyButRotationIs) {

@@ -33,27 +33,6 @@ IMPLEMENT_CLASS_INFO(CFontTestNotAFont, nullptr, 1.0f, false, nullptr);
 
 namespace {
 
-std::string FontFile(const char* className, const char* family, const char* extra = "") {
-    std::string text = std::string(className) + "\r\n{\r\n";
-    if (family != nullptr)
-        text += std::string("\tFont Family=") + family + "\r\n";
-    text += std::string(extra) + "}\r\n";
-    return text;
-}
-
-// A TrueType font loaded from text as the font list would.
-std::unique_ptr<CFont> LoadFont(const std::string& text) {
-    CJString error;
-    auto* memory = new CMemFileBuf();
-    memory->Write(text.data(), text.size());
-    memory->Seek(0);
-    const CJString path = MakeMemoryFileName(memory, "Test.FONT.TXT");
-    CObject* object = CreateObjectFromFile(path.GetText(), 0, false, nullptr, true, true, &error);
-    DeleteMemoryFileBuf(path.GetText());
-    EXPECT_NE(object, nullptr) << error.GetText();
-    return std::unique_ptr<CFont>(static_cast<CFont*>(object));
-}
-
 class FontTest : public FontDataFolderTest {};
 
 TEST_F(FontTest, GlyphsAreTheFacesInTheGeneratedColour) {

@@ -4,6 +4,9 @@
 
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
+#include "engine/files/File.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/shapes/Font.h"
 #include "engine/shapes/FontBitmap.h"
 #include "engine/shapes/FontFace.h"
 #include "tests/engine/files/DataFolderFixture.h"
@@ -124,3 +127,25 @@ protected:
         DataFolderTest::TearDown();
     }
 };
+
+// The text of a font object file of the class, with the family when given and further property lines.
+inline std::string FontFile(const char* className, const char* family, const char* extra = "") {
+    std::string text = std::string(className) + "\r\n{\r\n";
+    if (family != nullptr)
+        text += std::string("\tFont Family=") + family + "\r\n";
+    text += std::string(extra) + "}\r\n";
+    return text;
+}
+
+// A TrueType font loaded from text as the font list would.
+inline std::unique_ptr<CFont> LoadFont(const std::string& text) {
+    CJString error;
+    auto* memory = new CMemFileBuf();
+    memory->Write(text.data(), text.size());
+    memory->Seek(0);
+    const CJString path = MakeMemoryFileName(memory, "Test.FONT.TXT");
+    CObject* object = CreateObjectFromFile(path.GetText(), 0, false, nullptr, true, true, &error);
+    DeleteMemoryFileBuf(path.GetText());
+    EXPECT_NE(object, nullptr) << error.GetText();
+    return std::unique_ptr<CFont>(static_cast<CFont*>(object));
+}

@@ -14,6 +14,8 @@
 #include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <random>
 #include <vector>
 
@@ -138,18 +140,28 @@ TEST(Shape2DTexturedShapeRenderer, RepeatsAndReflects) {
     }
 }
 
-TEST(Shape2DTexturedShapeRenderer, ConvertsTheTextureOnce) {
+// A texture of another depth is sampled from a 32-bit copy: the texture (a list's shared frame) keeps its depth
+// and pixels, and its transparent value stays transparent.
+TEST(Shape2DTexturedShapeRenderer, SamplesOtherDepthsWithoutChangingTheTexture) {
     InitColorTables();
     CFrame texture;
     texture.AllocateAndBuildRows(4, 4, 16);
-    CShape2D all = Rectangle(0, 0, 8, 8);
+    for (int y = 0; y < 4; ++y) {
+        const uint16_t red = 0xF800;
+        std::memcpy(texture.GetRow(y) + 2 * 2, &red, 2); // columns 0 and 1 keep the transparent value 0
+        std::memcpy(texture.GetRow(y) + 3 * 2, &red, 2);
+    }
+    CShape2D all = Rectangle(0, 0, 4, 4);
     CFrame frame;
-    frame.AllocateAndBuildRows(8, 8, 32);
+    frame.AllocateAndBuildRows(4, 4, 32);
     CShape2DTexturedShapeRenderer fill;
     fill.m_Texture = &texture;
     fill.m_Shape = &all;
     EXPECT_TRUE(fill.Render(&frame));
-    EXPECT_EQ(texture.GetBitDepth(), 32);
+    EXPECT_EQ(texture.GetBitDepth(), 16);
+    EXPECT_EQ(frame.GetRow(1)[4 * 0 + 3], 0) << "the transparent value draws nothing";
+    EXPECT_EQ(frame.GetRow(1)[4 * 3 + 2], 255);
+    EXPECT_EQ(frame.GetRow(1)[4 * 3 + 3], 255);
     fill.m_Shape = nullptr;
     EXPECT_FALSE(fill.Render(&frame));
 }

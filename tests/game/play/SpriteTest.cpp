@@ -2,6 +2,7 @@
 // own sprite, the behaviour chain, and the circle and pixel overlap tests.
 #include "game/play/Sprite.h"
 
+#include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
 #include "tests/game/play/SpriteTestHelpers.h"
 
@@ -225,4 +226,28 @@ TEST(Sprite, OnlyOpaqueWhiteSkipsTheTintedDraw) {
     sprite.Draw(&target);
     EXPECT_EQ(ai->m_Draws, 2);
     SetSpriteTintedBlitFunction(nullptr);
+}
+
+// Without a replacement a sprite with a tint draws through the transformed blit: the frame's colours are
+// multiplied by the tint at the sprite's position.
+TEST(Sprite, ATintedSpriteDrawsTinted) {
+    InitColorTables();
+    CFrame picture;
+    picture.AllocateAndBuildRows(4, 4, 32);
+    picture.Fill(CColor(200, 200, 200, 255));
+    CFrame target;
+    target.AllocateAndBuildRows(20, 20, 32);
+    CFrameSprite sprite;
+    sprite.m_Frame = &picture;
+    sprite.SetPosition(5, 5);
+    sprite.m_Tint = CColor(255, 128, 0, 255);
+    SetSpriteTintedBlitFunction(nullptr);
+    sprite.Draw(&target);
+    CColor drawn;
+    target.GetPixelColor(6, 6, drawn);
+    EXPECT_EQ(drawn.m_Red, 199);
+    EXPECT_EQ(drawn.m_Green, 100);
+    EXPECT_EQ(drawn.m_Blue, 0);
+    target.GetPixelColor(4, 4, drawn);
+    EXPECT_EQ(drawn.Get32BitValue(), 0u) << "nothing outside the frame";
 }
