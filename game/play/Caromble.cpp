@@ -16,6 +16,7 @@
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
 #include "engine/app/StandInGame.h"
+#include "engine/app/VideoSettings.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/files/File.h"
@@ -47,7 +48,9 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/menus/CarombleMainMenu.h"
 #include "game/menus/Mascot.h"
+#include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/ScoreBoardLayout.h"
 #include "game/menus/ScoreBoardNumber.h"
@@ -375,7 +378,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     InstallProgressLists(true);
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();
-    InstallStatsProgressLink(true);
+    InstallMenuProgressLink(true);
     InstallBrickLayerEffectSources(true);
 
     if (CSequence* cursor = FindSequence("MouseCursor"))
@@ -439,11 +442,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     // The selected round set is loaded now, so that the first game does not wait for it; data without round
     // sets play the bundled levels in order.
     CStatsProgressLink::GetPlayableRoundSet();
-    // Until the menus exist the game goes straight into the first round of the selected round set.
-    if (GetProgressLink().GetRoundCount() > 0)
-        StartNewGame(GetProgressLink().GetPlayerDifficulty(), 0, false);
-    else
-        InvalidateScreen();
+    // The game opens on the main menu, with its attract round behind it.
+    ShowMainMenu();
 
     SetFileLoadCallback(nullptr);
     if (splash)
@@ -573,7 +573,8 @@ void CCaromble::Update(float step) {
             OpenPauseMenu();
         break;
     case kMainMenu:
-        if (m_Playfield)
+        // The attract round plays only while the main menu is the top window (not behind the menus it opened).
+        if (m_Playfield && IsMainMenuTopWindow())
             m_Playfield->Update(step);
         break;
     default:
@@ -594,6 +595,16 @@ void CCaromble::BringBackFrameUpToDate() {
         m_Playfield->DrawBackground(&clipped);
         if (m_Playfield->m_ShowScoreboard)
             DrawScoreBoardLabels(&clipped);
+    }
+    if (m_MenuState == kMainMenu) {
+        static CFont* const s_VersionFont = FindFont("Small Blue");
+        if (s_VersionFont) {
+            CJString version("Version ");
+            version += GetVersionString();
+            s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
+                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() + 2, version,
+                                    kJustifyRight);
+        }
     }
     m_ScreenFrame->AddDirtyRect(m_PendingInvalidation);
     m_PendingInvalidation.Set(0, 0, 0, 0);
@@ -717,6 +728,8 @@ void CCaromble::ShowMainMenu() {
         return;
     m_MenuState = kMainMenu;
     InvalidateScreen();
+    if (GetScreenWindow())
+        OpenWindow(CreateMainMenu(), false);
     if (m_Playfield)
         m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
     const int round = GetRoundList().Find("Main Menu Start");

@@ -14,6 +14,7 @@
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelBuilder.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/menus/UILayout.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
@@ -91,6 +92,7 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (game && game->IsInMainMenu()) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
             BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
+            GetMainMenuOptions()->DrawChannelLogo(target);
         }
         BlitAtOrigin(target, m_pBackgroundImage);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())

@@ -10,6 +10,7 @@
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickBase.h"
+#include "game/menus/CarombleMainMenu.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
@@ -182,7 +183,10 @@ constexpr float kMiddle = 318.0f;
 void PlayScriptedGame(const std::string& folder) {
     CCaromble* game = StartGame(folder);
     CPlayfield* playfield = game->GetPlayfield();
-    Check(game->IsPlaying(), "the start-up goes straight into the first round", game->GetMenuState());
+    Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
+          game->GetMenuState());
+    // The menus are left as a started game leaves them: the main menu closes.
+    GetCurrentMainMenu()->Close();
     // A new game on the hardest difficulty (the quickest ball) from the round set's first level, with fixed random
     // sequences.
     g_GameRandom.Seed(20261214);
