@@ -536,6 +536,41 @@ MAIN_MENU_PATTERN = [
     ".bb..pp..kk..ss",
 ]
 
+# The patterns the main menu switches its background round to while the pointer rests on one of its buttons.
+# The menu picks among the rounds of "Main Menu Brick Patterns" whose names say "None".
+MAIN_MENU_PATTERNS = {
+    "None Chevrons": [
+        "...............",
+        "r.............r",
+        ".o...........o.",
+        "..y.........y..",
+        "...g.......g...",
+        "....b.....b....",
+        ".....p...p.....",
+        "......k.k......",
+    ],
+    "None Columns": [
+        "...............",
+        "g.g.g.g.g.g.g.g",
+        "b.b.b.b.b.b.b.b",
+        "p.p.p.p.p.p.p.p",
+        "...............",
+        "o.o.o.o.o.o.o.o",
+        "y.y.y.y.y.y.y.y",
+        "r.r.r.r.r.r.r.r",
+    ],
+    "None Ring": [
+        "...............",
+        ".....yyyyy.....",
+        "...oo.....oo...",
+        "..r.........r..",
+        "..r.........r..",
+        "...pp.....pp...",
+        ".....bbbbb.....",
+        "...............",
+    ],
+}
+
 
 def levels(data):
     names = []
@@ -565,6 +600,12 @@ def levels(data):
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
         ("Bricks", ObjArray("Brick", attract))))
+    for name, pattern in MAIN_MENU_PATTERNS.items():
+        bricks = [brick(kind, column, row, left=18) for row, text in enumerate(pattern)
+                  for column, kind in enumerate(text) if kind != "."]
+        write(data, "Rounds/Main Menu Brick Patterns/%s.Caromble" % name, Obj(
+            "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
+            ("Bricks", ObjArray("Brick", bricks))))
     # The empty round that new rounds of a player's own round set start from.
     write(data, "Rounds/Template.Caromble", Obj(
         "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))
