@@ -15,7 +15,7 @@
 #include "game/menus/MenuPage.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
-#include "game/progress/GameType.h"
+#include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
@@ -77,20 +77,6 @@ const CJString& GetDifficultyDescription(int value) {
     return s_DifficultyDescriptions[value < 0 || value > 4 ? 2 : value];
 }
 
-bool CanPlayLockedLevels() {
-    CPlayerStats* player = GetStats()->GetCurrentPlayer();
-    CGameTypeArray& types = GetGameTypeArray();
-    if (!player || player->m_LastSelectedGameType < 0 || player->m_LastSelectedGameType >= types.GetCount())
-        return false;
-    CGameType* type = types.GetAt(player->m_LastSelectedGameType);
-    return type && type->m_AllowedToPlayLockedLevelsAndEarlyPlanets;
-}
-
-bool IsRoundReachable(int round) {
-    return round == 0 || (round > 0 && IsRoundCompletedInSelectedRoundSet(static_cast<uint32_t>(round - 1))) ||
-           CanPlayLockedLevels();
-}
-
 void CJButtonWithTextOnTop::Draw(CFrameInterface* frame) {
     CJButton::Draw(frame);
     const int margin = GetMargin();
@@ -125,7 +111,7 @@ CNewGameMenu::CNewGameMenu(CJWindow* parent) : CMenuWindow(parent, s_LevelSelect
     CRoundSet* roundSet = GetSelectedRoundSet();
     const int rounds = roundSet ? roundSet->GetRoundCount() : 0;
     const int lastSelected = static_cast<int>(GetLastSelectedStartingRound());
-    const bool locksOpen = CanPlayLockedLevels();
+    const bool locksOpen = LastGameTypeAllowsLocked();
     CPlayfield* playfield = GetPlayfield();
     CJButton* remembered = nullptr;
     m_LevelButtons.reserve(static_cast<size_t>(rounds));
@@ -142,7 +128,7 @@ CNewGameMenu::CNewGameMenu(CJWindow* parent) : CMenuWindow(parent, s_LevelSelect
         button->SetToolTip("", 1);
         button->SetPointerEnterCommand(new CObjectFunctionLParamCommand<CNewGameMenu, unsigned>(
             this, &CNewGameMenu::SetStartingRound, static_cast<unsigned>(r)));
-        if (!locksOpen && !IsRoundReachable(r))
+        if (!locksOpen && !CanStartRound(static_cast<uint32_t>(r)))
             AddBadge(button, "Locked Checkpoint", kPlaceCentered, 0, 1.0f);
         if (IsRoundCompletedInSelectedRoundSet(static_cast<uint32_t>(r)))
             AddBadge(button, "Planet Complete", kPlaceBottomRight, 0, 1.0f);
@@ -252,10 +238,10 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
         name = static_cast<CBrickLayout*>(round)->m_DisplayName[1];
     substitutions.AddString(CJString("%s[LevelName]"), name);
     CJString status;
-    if (!CanPlayLockedLevels()) {
+    if (!LastGameTypeAllowsLocked()) {
         if (IsRoundCompletedInSelectedRoundSet(s))
             status = s_Completed;
-        else if (IsRoundReachable(static_cast<int>(s)))
+        else if (CanStartRound(s))
             status = s_NotCompleted;
         else
             status = s_Locked;
@@ -317,7 +303,7 @@ int CNewGameMenu::OnChildNotify(CJWindow* child, int code) {
         for (size_t r = 0; r < m_LevelButtons.size(); ++r) {
             if (m_LevelButtons[r] != child)
                 continue;
-            if (!IsRoundReachable(static_cast<int>(r))) {
+            if (!CanStartRound(static_cast<uint32_t>(r))) {
                 MessageBox(s_NotEnabledTitle, s_NotEnabledText);
                 return 0;
             }

@@ -19,12 +19,6 @@ public:
     void Draw(CFrameInterface* frame) override;
 };
 
-// Whether the current player may start the selected round set at that round: the first round, a round after a
-// completed one, or any round when the player's game type allows locked levels.
-bool IsRoundReachable(int round);
-// The player's "Last Selected Game Type" allows locked levels and early planets.
-bool CanPlayLockedLevels();
-
 class CNewGameMenu : public CMenuWindow {
 public:
     static constexpr int kColumns = 5;
