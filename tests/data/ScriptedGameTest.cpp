@@ -2,7 +2,9 @@
 // over the rendered data folder and plays the first level of the bundled round set with scripted mouse input
 // (the first ball let fall, the rest of the level played with the ship kept under the ball and turned towards
 // the bricks still standing), goes on to the next level and lets every ball fall there until the game is over.
-// Every step is the game's own; the score must come out the same on every run and in every build.
+// Every step is the game's own; the score must come out the same on every run and in every build. Then the game's
+// end leads back to the menus: the game-over box's "More Options" opens the level select over the main menu, a new
+// game starts from there, and the end of the round set's last level brings the menus back too.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -10,7 +12,10 @@
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickBase.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/NewGameMenu.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
@@ -232,6 +237,48 @@ void PlayScriptedGame(const std::string& folder) {
     Record("round at game over", playfield->m_RoundIndex);
     Record("balls lost", playfield->m_Game.m_BallsLost);
     Record("final score", playfield->GetScore());
+
+    // The game-over box stands over the play screen, whose score board shows the final score.
+    CScreenWindow* screen = game->GetScreenWindow();
+    for (int i = 0; i < 10 && dynamic_cast<CJMessageBox*>(screen->GetFrontChild()) == nullptr; ++i)
+        player.Step(kAside, false);
+    auto* box = dynamic_cast<CJMessageBox*>(screen->GetFrontChild());
+    Check(box != nullptr && box->GetText().Compare(CJString("Game Over")) == 0, "the game-over box");
+    Record("menu state under the game-over box", game->GetMenuState());
+    CJButton* moreOptions = nullptr;
+    for (CJWindow* child = box->GetFrontChild(); child; child = child->GetNextSibling())
+        if (child->GetText().Compare(CJString("More Options")) == 0)
+            moreOptions = dynamic_cast<CJButton*>(child);
+    Check(moreOptions != nullptr, "the More Options button");
+    moreOptions->Click();
+    player.Step(kAside, false);
+    auto* levelSelect = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
+    Check(levelSelect != nullptr, "More Options opens the level select");
+    Record("main menu behind the level select", GetCurrentMainMenu() != nullptr && game->IsInMainMenu());
+    Record("windows after More Options", screen->CountChildren());
+
+    // A new game from the level select's first round: every menu goes.
+    levelSelect->GetLevelButton(0)->Click();
+    player.Step(kAside, false);
+    Record("playing after the level select", game->IsPlaying());
+    Record("windows in play", screen->CountChildren());
+    Record("main menu in play", GetCurrentMainMenu() != nullptr);
+
+    // The round set's last level, its bricks taken away: its end leads back to the menus.
+    game->StartNewGame(4, playfield->GetRoundCount() - 1, false);
+    while (player.HeldBall() == nullptr && player.m_Steps < 40000)
+        player.Step(kAside, false);
+    CSpriteList& bricks = playfield->GetBricks();
+    for (size_t i = 0; i < bricks.GetCount(); ++i)
+        if (CSprite* brick = bricks.GetAt(i))
+            brick->Kill();
+    const long lastStart = player.m_Steps;
+    while (game->IsPlaying() && player.m_Steps < lastStart + 3000)
+        player.Step(kAside, false);
+    for (int i = 0; i < 5; ++i)
+        player.Step(kAside, false);
+    Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("level select after the last level", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
     std::_Exit(0);
 }
 
@@ -288,4 +335,13 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["score at the next round"], 5291);
     EXPECT_EQ(results["game over at step"], 4845);
     EXPECT_EQ(results["final score"], 5311);
+    // The end of the game leads back to the menus, where a new game starts.
+    EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
+    EXPECT_EQ(results["main menu behind the level select"], 1);
+    EXPECT_EQ(results["windows after More Options"], 1);
+    EXPECT_EQ(results["playing after the level select"], 1);
+    EXPECT_EQ(results["windows in play"], 0);
+    EXPECT_EQ(results["main menu in play"], 0);
+    EXPECT_EQ(results["round set finished back in the main menu"], 1);
+    EXPECT_EQ(results["level select after the last level"], 1);
 }
