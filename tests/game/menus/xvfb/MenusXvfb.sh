@@ -49,7 +49,10 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 cp -r "$BUILD/game" "$WORK/game"
 rm -f "$WORK/game/Stats.dat" "$WORK/game/Stats.dat.bak"
 printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
-(cd "$WORK/game" && exec ./caromble >"$WORK/out.txt" 2>"$WORK/err.txt") &
+# The desktop-bus library that SDL loads keeps a few blocks to the end, which the leak check would turn into exit
+# status 1: the test looks at the game's own status, so the leak check is off (address errors still end the game).
+(cd "$WORK/game" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./caromble >"$WORK/out.txt" \
+    2>"$WORK/err.txt") &
 GAME_PID=$!
 window=""
 window_or_end() {
@@ -93,12 +96,15 @@ CENTRE=380x140+210+230   # where the dialogs open
 GRID=600x300+100+110     # the level select's grid of rounds
 BOARD=150x200+645+180    # the score board's readouts
 NAME=196x18+320+272      # the New Player window's name field
+LOGO=140x36+640+530      # the channel logo of the main menu
 
-# The main menu: its buttons over the attract round; the first picture is taken once the column stands still.
+# The main menu: its buttons and the channel logo over the attract round (the start-up's logo and splash show
+# neither); the first picture is taken once the column of buttons stands still.
 menu_up() {
     probe
     [ -f "$WORK/last.png" ] && alike "$WORK/probe.png" "$WORK/last.png" "$BUTTONS" 50 &&
-        awk -v a="$(mean_of "$WORK/probe.png" "$BUTTONS")" 'BEGIN { exit !(a > 0.05) }'
+        awk -v a="$(mean_of "$WORK/probe.png" "$BUTTONS")" -v b="$(mean_of "$WORK/probe.png" "$LOGO")" \
+            'BEGIN { exit !(a > 0.05 && b > 0.1) }'
     local up=$?
     cp "$WORK/probe.png" "$WORK/last.png"
     return $up
@@ -109,9 +115,7 @@ focus
 xdotool mousemove --window "$window" 760 60
 sleep 1
 shot 1-main-menu
-board="$(mean_of "$SHOTS/1-main-menu.png" "$BOARD")"
-check "the game boots to the main menu (no score board)" \
-    awk -v a="$(mean_of "$SHOTS/1-main-menu.png" "$BUTTONS")" -v b="$board" 'BEGIN { exit !(a > 0.05) }'
+check "the game boots to the main menu" menu_up
 
 # Resting on a button switches the background round to another pattern.
 xdotool mousemove --window "$window" 400 340
