@@ -777,6 +777,17 @@ def draw_coin(svg, t):
             'stroke-width="1.6"/>' % (5 * squash))
 
 
+def completed_planet():
+    """The card behind the planet-completed page: a glass panel over a starry field, lit where the planet stands."""
+    svg = Svg(636, 460)
+    panel(svg, 4, 4, 628, 452, 18)
+    stars(svg, 636, 460, 120, 81, (12, 12, 612, 436))
+    glow = svg.radial([(0, (255, 170, 90), 0.35), (1, (255, 170, 90), 0)])
+    svg.add('<circle cx="318" cy="150" r="120" fill="%s"/>' % glow)
+    svg.add('<path d="M68,226 H568" stroke="#8fb4ff" stroke-opacity="0.4" stroke-width="1"/>')
+    return svg.text()
+
+
 def game_over():
     svg = Svg(420, 110)
     panel(svg, 4, 4, 412, 102, 16)
@@ -837,6 +848,7 @@ def catalogue():
     items.append(Frame("Splash", splash(), alpha=False))
     items.append(Frame("Score Board Frame", score_board_frame()))
     items.append(Frame("Game Over", game_over()))
+    items.append(Frame("Completed Planet", completed_planet()))
     items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
     items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
     items.append(Frame("Count Down Ring", count_down_ring()))

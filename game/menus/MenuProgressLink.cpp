@@ -1,6 +1,10 @@
 // The game-over box and the way back from a finished game to the menus.
 #include "game/menus/MenuProgressLink.h"
 
+#include "engine/app/LogoSplash.h"
+#include "engine/frames/DirtyRectFrame.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
@@ -35,6 +39,26 @@ void CMenuProgressLink::OpenLevelSelection() {
     // program yet: the selected round set's rounds are offered, as with a round set outside a quest.
     if (CCarombleMainMenu* menu = GetCurrentMainMenu())
         OpenRoundSelection(menu);
+}
+
+void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,
+                                             const CTextSubstitutionList& substitutions) {
+    CFrameList& frames = GetFrameList();
+    const int frameIndex = frames.Find(frameName);
+    if (frameIndex < 0)
+        return;
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    const int pageIndex = pageName ? pages.Find(pageName) : -1;
+    CLogoSplash splash;
+    splash.SetMinimumDisplayTime(3.0f);
+    splash.SetImage(frames.GetAt(frameIndex), pageIndex >= 0 ? pages.GetAt(pageIndex) : nullptr, &substitutions);
+    splash.Finish();
+    // The splash drew over the whole screen.
+    if (CCaromble* game = GetCaromble()) {
+        game->InvalidateScreen();
+        if (CDirtyRectFrame* screen = game->GetScreenFrame())
+            screen->InvalidateAll();
+    }
 }
 
 void InstallMenuProgressLink(bool install) {

@@ -19,6 +19,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,23 @@ void PlayScriptedGame(const std::string& folder) {
         player.Step(kAside, false);
     Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
     Record("level select after the last level", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
+
+    // With a suspended game Start opens the resume menu; starting anew from any level deletes the suspended game
+    // and opens the level select, however many round sets there are.
+    screen->GetFrontChild()->Close();
+    Check(GetCurrentMainMenu() != nullptr && screen->GetFrontChild() == GetCurrentMainMenu(), "the main menu again");
+    CPlayerStatsForRoundSet* record = GetStats()->GetCurrentRoundSetStats();
+    Check(record != nullptr, "the round set's record");
+    record->m_SuspendedGame = new CSuspendedGameStats;
+    GetStats()->GetCurrentPlayer()->m_Name = "Tester";
+    GetCurrentMainMenu()->OnStart();
+    auto* resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    Record("resume menu for a suspended game", resume != nullptr);
+    Check(resume != nullptr, "the resume menu");
+    resume->GetStartNewButton()->Click();
+    player.Step(kAside, false);
+    Record("level select after starting anew", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
+    Record("suspended game deleted", record->m_SuspendedGame == nullptr);
     std::_Exit(0);
 }
 
@@ -344,4 +362,7 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["main menu in play"], 0);
     EXPECT_EQ(results["round set finished back in the main menu"], 1);
     EXPECT_EQ(results["level select after the last level"], 1);
+    EXPECT_EQ(results["resume menu for a suspended game"], 1);
+    EXPECT_EQ(results["level select after starting anew"], 1);
+    EXPECT_EQ(results["suspended game deleted"], 1);
 }
