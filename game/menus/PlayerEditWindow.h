@@ -36,6 +36,8 @@ public:
     CJButton* GetDifficultyButton(int value) const { return m_DifficultyButtons[value]; }
     CPlayerStats* GetPlayer() const { return m_Player; }
     bool OwnsPlayer() const { return m_OwnsPlayer; }
+    // Lets go of the menu this window replaced, without showing or deleting it (the menu closes on its own).
+    void ForgetPreviousMenu() { m_PreviousMenu = nullptr; }
 
 private:
     // Shows the box for the problem with the edit active; false when there is one.

@@ -62,8 +62,16 @@ window_or_end() {
 poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
-shot() { import -window "$window" "$SHOTS/$1.png" 2>/dev/null; }
-probe() { import -window "$window" "$WORK/probe.png" 2>/dev/null; }
+# A game that ended on its own ends the test with what it reported.
+alive() {
+    kill -0 "$GAME_PID" 2>/dev/null && return 0
+    wait "$GAME_PID"
+    fail "the game ended unexpectedly (status $?)"
+    cat "$WORK/err.txt"
+    exit 1
+}
+shot() { alive && import -window "$window" "$SHOTS/$1.png" 2>/dev/null; }
+probe() { alive && import -window "$window" "$WORK/probe.png" 2>/dev/null; }
 # The pixels of a WxH+X+Y region that differ between two pictures (colour distance above a tenth).
 differing() {
     convert "$1" -crop "$3" +repage "$WORK/region-a.png" && convert "$2" -crop "$3" +repage "$WORK/region-b.png" &&
