@@ -1,6 +1,9 @@
-// The player edit window: the checks of a name (blank, too long, another player's in any case), saving a named
-// player into "Stats.dat", and a new record that is cancelled leaving the profile as it was.
+// The player edit and select windows: the checks of a name (blank, too long, another player's in any case), saving
+// a named player into "Stats.dat", a new record that is cancelled leaving the profile as it was, and the list of
+// players with its new-player row, choosing one, adding one in place of the list and deleting one.
 #include "game/menus/PlayerEditWindow.h"
+#include "game/menus/PlayerSelectWindow.h"
+#include "engine/ui/JListBox.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
@@ -175,6 +178,89 @@ TEST_F(PlayerEditWindowTest, CancellingANewPlayerLeavesTheProfileAsItWas) {
     EXPECT_EQ(GetStats()->GetPlayerCount(), before);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(StatsFileExists());
+}
+
+TEST_F(PlayerEditWindowTest, TheSelectListHeadsThePlayersWithTheNewPlayerRowAndSortsThemByName) {
+    CPlayerStats* first = GetStats()->GetCurrentPlayer();
+    first->m_Name = "zoe";
+    AddNamedPlayer("Adam");
+    AddNamedPlayer("bella");
+    auto indexOf = [](const char* name) {
+        for (int i = 0; i < GetStats()->GetPlayerCount(); ++i)
+            if (GetStats()->GetPlayer(i)->m_Name.Compare(CJString(name)) == 0)
+                return i;
+        return -1;
+    };
+    GetStats()->SetCurrentPlayer(static_cast<uint32_t>(indexOf("zoe")));
+    int runs = 0;
+    auto* window = new CPlayerSelectWindow(m_Screen, new CCountingCommand(&runs));
+    m_Screen->ShowModal(window, kPlaceCentered);
+    CDynamicList& list = window->GetPlayerList();
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_STREQ(list.GetItemName(0), "(New Player)");
+    EXPECT_EQ(list.GetItem(0)->m_Value, 3u) << "the new-player entry carries the number of players";
+    CJListBox* box = window->GetListBox();
+    const char* const order[] = {"(New Player)", "Adam", "bella", "zoe"};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_STREQ(list.GetItemName(box->GetRowData(row)), order[row]) << row;
+    EXPECT_STREQ(box->GetSelectedText().GetText(), "zoe") << "the current player's row is selected";
+    EXPECT_LT(CompareRowsNoCase(0, CJString("b"), CJString("A"), nullptr, 0, 2), 0);
+    EXPECT_GT(CompareRowsNoCase(0, CJString("A"), CJString("b"), nullptr, 2, 0), 0);
+
+    // Choosing a player makes it current and runs the completion once; the profile is not written.
+    // Item i + 1 of the list stands for player i.
+    box->Select(box->FindRowOfData(indexOf("Adam") + 1), true);
+    window->GetSelectButton()->Click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_STREQ(GetStats()->GetCurrentPlayer()->m_Name.GetText(), "Adam");
+    EXPECT_FALSE(StatsFileExists());
+}
+
+TEST_F(PlayerEditWindowTest, TheLastPlayerIsNotDeletedAndDeletingKeepsACurrentPlayer) {
+    int runs = 0;
+    auto* window = new CPlayerSelectWindow(m_Screen, new CCountingCommand(&runs));
+    m_Screen->ShowModal(window, kPlaceCentered);
+    CJListBox* box = window->GetListBox();
+    box->Select(box->FindRowOfData(1), true);
+    window->GetDeleteButton()->Click();
+    auto* refusal = dynamic_cast<CJMessageBox*>(m_Screen->GetFrontChild());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->GetText().IsEmpty()) << "the refusal has no title";
+    refusal->Close();
+    EXPECT_EQ(GetStats()->GetPlayerCount(), 1);
+
+    AddNamedPlayer("Bob");
+    GetStats()->SetCurrentPlayer(1);
+    window->RefreshList();
+    box->Select(box->FindRowOfData(2), true);
+    window->GetDeleteButton()->Click();
+    auto* question = dynamic_cast<CJMessageBox*>(m_Screen->GetFrontChild());
+    ASSERT_NE(question, nullptr);
+    EXPECT_STREQ(question->GetText().GetText(), "Delete Player");
+    window->DeleteSelectedPlayer();
+    EXPECT_EQ(GetStats()->GetPlayerCount(), 1);
+    EXPECT_EQ(GetStats()->m_CurrentPlayer, 0u);
+    EXPECT_EQ(window->GetPlayerList().GetCount(), 2);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(PlayerEditWindowTest, TheNewPlayerRowOpensTheNewPlayerWindowInPlaceOfTheList) {
+    AddNamedPlayer("Alice");
+    int runs = 0;
+    auto* window = new CPlayerSelectWindow(m_Screen, new CCountingCommand(&runs));
+    m_Screen->ShowModal(window, kPlaceCentered);
+    CJListBox* box = window->GetListBox();
+    box->Select(box->FindRowOfData(0), false);
+    auto* edit = dynamic_cast<CPlayerEditWindow*>(m_Screen->GetFrontChild());
+    ASSERT_NE(edit, nullptr) << "selecting the row opens the window without Select";
+    EXPECT_EQ(edit->GetPreviousMenu(), window);
+    EXPECT_TRUE(edit->IsModal());
+    edit->GetNameEdit()->SetText(CJString("Newcomer"));
+    EXPECT_TRUE(edit->Save());
+    EXPECT_EQ(runs, 1) << "the list's completion runs once the new player is saved";
+    EXPECT_STREQ(GetStats()->GetCurrentPlayer()->m_Name.GetText(), "Newcomer");
+    m_Screen->Update(0.0f);
+    EXPECT_EQ(m_Screen->GetFrontChild(), nullptr) << "both windows are gone";
 }
 
 } // namespace
