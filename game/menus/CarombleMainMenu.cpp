@@ -253,9 +253,10 @@ void CCarombleMainMenu::OnStart() {
             player->m_LastSelectedGameType = quest;
     }
     if (player && player->m_Name.IsEmpty()) {
-        ShowModal(new CPlayerEditWindow(this, s_NewPlayerTitle, player,
-                                        new CObjectFunctionCommand<CCarombleMainMenu>(this, &CCarombleMainMenu::OnStart)),
-                  kPlaceCentered);
+        ShowModal(
+            new CPlayerEditWindow(this, s_NewPlayerTitle, player,
+                                  new CObjectFunctionCommand<CCarombleMainMenu>(this, &CCarombleMainMenu::OnStart)),
+            kPlaceCentered);
         return;
     }
     // The quest and planet selection are not part of the program yet: every number of round sets leads to the

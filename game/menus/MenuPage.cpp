@@ -20,8 +20,7 @@ bool CMenuPage::SizeFromCorner(CJWindow* window, const CFrameOverlayOptions* pag
 }
 
 CJButton* CMenuPage::AddButton(CJWindow* window, const CFrameOverlayOptions* page, const char* pageName,
-                               const char* buttonName, CCommand* command,
-                               const CTextSubstitutionList* substitutions) {
+                               const char* buttonName, CCommand* command, const CTextSubstitutionList* substitutions) {
     CJButton* button = page ? page->CreateButton(CJString(buttonName), substitutions) : nullptr;
     if (!button) {
         delete command;

@@ -26,8 +26,9 @@ void CMenuProgressLink::ShowGameOverBox() {
     CScreenWindow* screen = game ? game->GetScreenWindow() : nullptr;
     if (!playfield || !screen)
         return;
-    auto* box = new CJMessageBox(screen, g_ReplayBoxTitleText, g_ReplayBoxText, nullptr, g_ReplayButtonText,
-                                 new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::RestartGameAtSameRound));
+    auto* box =
+        new CJMessageBox(screen, g_ReplayBoxTitleText, g_ReplayBoxText, nullptr, g_ReplayButtonText,
+                         new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::RestartGameAtSameRound));
     box->AddButton(g_MoreOptionsButtonText,
                    new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::OpenLevelSelection));
     game->OpenWindow(box, true);

@@ -232,8 +232,8 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
     substitutions.AddInt(CJString("%s[LevelNumber]"), static_cast<int>(s) + 1);
     CJString name;
     CRoundSet* roundSet = GetSelectedRoundSet();
-    CObject* round = roundSet && static_cast<int>(s) < roundSet->GetRoundCount() ? roundSet->GetRound(static_cast<int>(s))
-                                                                                 : nullptr;
+    CObject* round =
+        roundSet && static_cast<int>(s) < roundSet->GetRoundCount() ? roundSet->GetRound(static_cast<int>(s)) : nullptr;
     if (round && round->IsKindOf(CBrickLayout::SGetClassInfo()))
         name = static_cast<CBrickLayout*>(round)->m_DisplayName[1];
     substitutions.AddString(CJString("%s[LevelName]"), name);

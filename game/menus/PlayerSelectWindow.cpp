@@ -114,10 +114,10 @@ void CPlayerSelectWindow::OnEdit() {
     const int player = GetSelectedPlayerIndex();
     if (player < 0)
         return;
-    ShowModal(new CPlayerEditWindow(this, s_EditPlayer, GetStats()->GetPlayer(player),
-                                    new CObjectFunctionCommand<CPlayerSelectWindow>(
-                                        this, &CPlayerSelectWindow::RefreshList)),
-              kPlaceCentered);
+    ShowModal(
+        new CPlayerEditWindow(this, s_EditPlayer, GetStats()->GetPlayer(player),
+                              new CObjectFunctionCommand<CPlayerSelectWindow>(this, &CPlayerSelectWindow::RefreshList)),
+        kPlaceCentered);
 }
 
 void CPlayerSelectWindow::OnNewPlayer() {
@@ -155,8 +155,8 @@ void CPlayerSelectWindow::OnDelete() {
     CJString text = s_DeleteText;
     text.ReplaceAll(CJString("%s[PlayerName]"), stats->GetPlayer(player)->m_Name);
     auto* box = new CJMessageBox(this, s_DeleteTitle, text, nullptr, s_Cancel);
-    box->AddButton(s_Delete, new CObjectFunctionCommand<CPlayerSelectWindow>(
-                                 this, &CPlayerSelectWindow::DeleteSelectedPlayer));
+    box->AddButton(s_Delete,
+                   new CObjectFunctionCommand<CPlayerSelectWindow>(this, &CPlayerSelectWindow::DeleteSelectedPlayer));
     ShowModal(box, kPlaceCentered);
 }
 

@@ -10,15 +10,18 @@
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/Mouse.h"
 #include "engine/app/StandInGame.h"
+#include "engine/frames/Frame.h"
 #include "engine/object/Random.h"
-#include "game/bricks/BrickBase.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +284,15 @@ void PlayScriptedGame(const std::string& folder) {
     Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
     Record("level select after the last level", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
 
+    // The level grid shows the rounds' own thumbnails, which the build draws into the data folder's rounds.
+    CRoundSet* roundSet = GetSelectedRoundSet();
+    CObject* round0 = roundSet ? roundSet->GetRound(0) : nullptr;
+    Record("first round's thumbnail bytes", round0 && round0->IsKindOf(CBrickLayout::SGetClassInfo())
+                                                ? static_cast<CBrickLayout*>(round0)->m_CompressedThumbnailSize
+                                                : -1);
+    CFrame* thumbnail = round0 ? static_cast<CBrickLayout*>(round0)->GetThumbnail() : nullptr;
+    Record("first round's thumbnail width", thumbnail ? thumbnail->GetWidth() : -1);
+
     // With a suspended game Start opens the resume menu; starting anew from any level deletes the suspended game
     // and opens the level select, however many round sets there are.
     screen->GetFrontChild()->Close();
@@ -362,6 +374,8 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["main menu in play"], 0);
     EXPECT_EQ(results["round set finished back in the main menu"], 1);
     EXPECT_EQ(results["level select after the last level"], 1);
+    EXPECT_GT(results["first round's thumbnail bytes"], 1000);
+    EXPECT_EQ(results["first round's thumbnail width"], 105);
     EXPECT_EQ(results["resume menu for a suspended game"], 1);
     EXPECT_EQ(results["level select after starting anew"], 1);
     EXPECT_EQ(results["suspended game deleted"], 1);

@@ -2,13 +2,13 @@
 // a named player into "Stats.dat", a new record that is cancelled leaving the profile as it was, and the list of
 // players with its new-player row, choosing one, adding one in place of the list and deleting one.
 #include "game/menus/PlayerEditWindow.h"
-#include "game/menus/PlayerSelectWindow.h"
-#include "engine/ui/JListBox.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
+#include "engine/ui/JListBox.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/menus/PlayerSelectWindow.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/Stats.h"
 #include "tests/engine/ui/UiFixture.h"
