@@ -309,6 +309,26 @@ void PlayScriptedGame(const std::string& folder) {
     player.Step(kAside, false);
     Record("level select after starting anew", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
     Record("suspended game deleted", record->m_SuspendedGame == nullptr);
+
+    // Resuming a suspended game goes on at its round with its score and lives.
+    screen->GetFrontChild()->Close();
+    auto* suspended = new CSuspendedGameStats;
+    suspended->m_PointsScored = 1234;
+    suspended->m_EndingRoundNumber = 2;
+    suspended->m_BallsLeft = 3;
+    suspended->m_LevelOfDifficulty = 1;
+    record->m_SuspendedGame = suspended;
+    GetCurrentMainMenu()->OnStart();
+    resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    Check(resume != nullptr, "the resume menu again");
+    resume->GetResumeButton()->Click();
+    player.Step(kAside, false);
+    Record("playing the resumed game", game->IsPlaying() && GetCurrentMainMenu() == nullptr);
+    Record("resumed round", playfield->m_RoundIndex);
+    Record("resumed score", playfield->GetScore());
+    Record("resumed balls", playfield->m_SpareBalls);
+    Record("resumed difficulty", playfield->m_Game.m_Difficulty);
+    Record("suspended game taken", record->m_SuspendedGame == nullptr);
     std::_Exit(0);
 }
 
@@ -379,4 +399,10 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["resume menu for a suspended game"], 1);
     EXPECT_EQ(results["level select after starting anew"], 1);
     EXPECT_EQ(results["suspended game deleted"], 1);
+    EXPECT_EQ(results["playing the resumed game"], 1);
+    EXPECT_EQ(results["resumed round"], 2);
+    EXPECT_EQ(results["resumed score"], 1234);
+    EXPECT_EQ(results["resumed balls"], 3);
+    EXPECT_EQ(results["resumed difficulty"], 1);
+    EXPECT_EQ(results["suspended game taken"], 1);
 }
