@@ -28,12 +28,13 @@ done
 [ -n "$window" ] || { echo "no game window"; cat "$WORK/err.txt"; kill "$GAME"; rm -rf "$WORK"; exit 1; }
 sleep 0.6
 shot 1-opening
-# The main menu is up once its column of buttons is drawn; Start asks the new profile for a name, and the level
-# grid's first round starts the game.
-for _ in $(seq 100); do
+# The main menu is up once its column of buttons and the channel logo are drawn (the start-up's logo and splash
+# show neither); Start asks the new profile for a name, and the level grid's first round starts the game.
+for _ in $(seq 200); do
     import -window root "$WORK/probe.png"
-    mean="$(convert "$WORK/probe.png" -crop 80x180+360+320 +repage -colorspace Gray -format "%[fx:mean]" info:)"
-    awk -v a="$mean" 'BEGIN { exit !(a > 0.05) }' && break
+    buttons="$(convert "$WORK/probe.png" -crop 80x180+360+320 +repage -colorspace Gray -format "%[fx:mean]" info:)"
+    logo="$(convert "$WORK/probe.png" -crop 140x36+640+530 +repage -colorspace Gray -format "%[fx:mean]" info:)"
+    awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }' && break
     sleep 0.2
 done
 sleep 1
@@ -41,10 +42,11 @@ shot 1-main-menu
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" Return
 sleep 1.5
-xdotool type --window "$window" --delay 60 "Pilot"
+xdotool type --window "$window" --delay 100 "Pilot"
+sleep 0.5
 shot 1-new-player
 xdotool key --window "$window" Return
-sleep 2
+sleep 3
 xdotool mousemove --window "$window" 155 160
 sleep 0.5
 shot 1-level-grid
