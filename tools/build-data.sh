@@ -2,7 +2,8 @@
 # Brings the game's data folder (the folder "Data" beside the executable) up to date: copies the committed files of
 # data/ that are newer than their copies, keeping their times so that caches built from them stay valid, and
 # removes copies of files that data/ no longer holds; then renders the artwork, sound effects and music from their
-# sources in tools/, side by side, each piece only where its source changed.
+# sources in tools/, side by side, each piece only where its source changed, and gives the copied rounds of the
+# bundled round sets their thumbnails.
 set -euo pipefail
 TOOLS="$(cd "$(dirname "$0")" && pwd)"
 DATA="${1:?usage: build-data.sh DATA_FOLDER}"
@@ -25,4 +26,6 @@ status=0
 for pid in "${pids[@]}"; do
     wait "$pid" || status=1
 done
+# The rounds' thumbnails are drawn from the rendered artwork.
+python3 "$TOOLS/make-thumbnails.py" "$DATA" || status=1
 exit $status

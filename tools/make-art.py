@@ -885,6 +885,63 @@ def message_plate(width, height, title, line):
     return svg.text()
 
 
+def channel_logo():
+    """The channel's badge in the main menu's lower right: a ringed planet beside the channel's name."""
+    svg = Svg(150, 44)
+    panel(svg, 1, 1, 148, 42, 10)
+    planet = svg.radial([(0, (250, 200, 140), 1), (0.7, (200, 90, 50), 1), (1, (60, 14, 20), 1)], 0.5, 0.5, 0.5,
+                        0.3, 0.3)
+    svg.add('<circle cx="24" cy="22" r="11" fill="%s"/>' % planet)
+    svg.add('<ellipse cx="24" cy="22" rx="17" ry="4" fill="none" stroke="#f0d0a0" stroke-opacity="0.8" '
+            'stroke-width="1.6" transform="rotate(-16 24 22)"/>')
+    svg.add('<text x="90" y="20" font-family="%s" font-weight="bold" font-size="13" text-anchor="middle" '
+            'fill="#dce8ff" letter-spacing="1.5">ZENTHARI</text>' % FONT)
+    svg.add('<text x="90" y="34" font-family="%s" font-size="9" text-anchor="middle" fill="#8fb4ff" '
+            'letter-spacing="3">CHANNEL</text>' % FONT)
+    return svg.text()
+
+
+def draw_padlock(svg, t):
+    """A padlock over a locked round's picture; its shackle glints once a cycle."""
+    svg.add('<rect x="4" y="4" width="40" height="40" rx="8" fill="#000010" fill-opacity="0.45"/>')
+    svg.add('<path d="M16,22 V16 A8,8 0 0 1 32,16 V22" fill="none" stroke="#c8d0e0" stroke-width="4"/>')
+    body = svg.linear([(0, (250, 214, 110), 1), (1, (170, 110, 30), 1)])
+    svg.add('<rect x="11" y="21" width="26" height="19" rx="3" fill="%s" stroke="#5a3a08" stroke-width="1.2"/>' % body)
+    svg.add('<circle cx="24" cy="29" r="2.6" fill="#3a2404"/><rect x="23" y="30" width="2" height="6" fill="#3a2404"/>')
+    glint = max(0.0, math.sin(t * 2 * math.pi))
+    svg.add('<path d="M18,15 A6,6 0 0 1 24,10" fill="none" stroke="#ffffff" stroke-opacity="%.2f" stroke-width="1.5"/>'
+            % (0.8 * glint))
+
+
+def draw_check_badge(svg):
+    """The mark of a completed round: a green disc with a tick."""
+    disc = svg.radial([(0, (140, 240, 150), 1), (1, (30, 130, 60), 1)], 0.5, 0.5, 0.5, 0.35, 0.3)
+    svg.add('<circle cx="13" cy="13" r="11" fill="%s" stroke="#0c3a18" stroke-width="1.5"/>' % disc)
+    svg.add('<path d="M7,13.5 L11.5,18 L19.5,8.5" fill="none" stroke="#ffffff" stroke-width="3" '
+            'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def draw_coin(svg, t):
+    """A golden ring coin turning on its axis: the rings found in a round."""
+    squash = max(0.15, abs(math.cos(t * math.pi)))
+    gold = svg.linear([(0, (255, 240, 150), 1), (0.5, (230, 170, 40), 1), (1, (150, 90, 10), 1)], 0, 0, 1, 1)
+    svg.add('<ellipse cx="11" cy="11" rx="%.2f" ry="9" fill="%s" stroke="#6a4006" stroke-width="1"/>'
+            % (9 * squash, gold))
+    svg.add('<ellipse cx="11" cy="11" rx="%.2f" ry="5" fill="none" stroke="#fff4c0" stroke-opacity="0.9" '
+            'stroke-width="1.6"/>' % (5 * squash))
+
+
+def completed_planet():
+    """The card behind the planet-completed page: a glass panel over a starry field, lit where the planet stands."""
+    svg = Svg(636, 460)
+    panel(svg, 4, 4, 628, 452, 18)
+    stars(svg, 636, 460, 120, 81, (12, 12, 612, 436))
+    glow = svg.radial([(0, (255, 170, 90), 0.35), (1, (255, 170, 90), 0)])
+    svg.add('<circle cx="318" cy="150" r="120" fill="%s"/>' % glow)
+    svg.add('<path d="M68,226 H568" stroke="#8fb4ff" stroke-opacity="0.4" stroke-width="1"/>')
+    return svg.text()
+
+
 def game_over():
     svg = Svg(420, 110)
     panel(svg, 4, 4, 412, 102, 16)
@@ -945,12 +1002,14 @@ def catalogue():
     items.append(Frame("Splash", splash(), alpha=False))
     items.append(Frame("Score Board Frame", score_board_frame()))
     items.append(Frame("Game Over", game_over()))
+    items.append(Frame("Completed Planet", completed_planet()))
     items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
     items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
     items.append(Frame("Count Down Ring", count_down_ring()))
     items.append(Frame("Large Folder", folder_icon(True)))
     items.append(Frame("Parent Folder", folder_icon(False)))
     items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))
+    items.append(Frame("Channel Logo", channel_logo()))
     for name in ("Nebula", "Ember", "Deep Sea", "Grid", "Common"):
         items.append(Frame("Backgrounds/" + name, background(name), alpha=False))
 
@@ -1029,6 +1088,9 @@ def catalogue():
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
+    items.append(Sequence("Menus/Locked Checkpoint", 48, 48, frames_of(12, draw_padlock), fps=8, crop=False))
+    items.append(Sequence("Menus/Planet Complete", 26, 26, [draw_check_badge], crop=False))
+    items.append(Sequence("Menus/Coin", 22, 22, frames_of(12, draw_coin), fps=12, crop=False))
     items.append(Sequence("Effects/Loading Spinner", 48, 48, frames_of(16, draw_spinner), fps=16, crop=False))
     items.append(Sequence("Effects/Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_starfish(svg, t)), fps=12))
     # Item 0 of a list stands for none: the empty frame and sequence. The empty frame is one opaque, nearly black

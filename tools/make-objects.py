@@ -688,6 +688,41 @@ MAIN_MENU_PATTERN = [
     ".bb..pp..kk..ss",
 ]
 
+# The patterns the main menu switches its background round to while the pointer rests on one of its buttons.
+# The menu picks among the rounds of "Main Menu Brick Patterns" whose names say "None".
+MAIN_MENU_PATTERNS = {
+    "None Chevrons": [
+        "...............",
+        "r.............r",
+        ".o...........o.",
+        "..y.........y..",
+        "...g.......g...",
+        "....b.....b....",
+        ".....p...p.....",
+        "......k.k......",
+    ],
+    "None Columns": [
+        "...............",
+        "g.g.g.g.g.g.g.g",
+        "b.b.b.b.b.b.b.b",
+        "p.p.p.p.p.p.p.p",
+        "...............",
+        "o.o.o.o.o.o.o.o",
+        "y.y.y.y.y.y.y.y",
+        "r.r.r.r.r.r.r.r",
+    ],
+    "None Ring": [
+        "...............",
+        ".....yyyyy.....",
+        "...oo.....oo...",
+        "..r.........r..",
+        "..r.........r..",
+        "...pp.....pp...",
+        ".....bbbbb.....",
+        "...............",
+    ],
+}
+
 
 def levels(data):
     names = []
@@ -719,6 +754,12 @@ def levels(data):
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
         ("Bricks", ObjArray("Brick", attract))))
+    for name, pattern in MAIN_MENU_PATTERNS.items():
+        bricks = [brick(kind, column, row, left=18) for row, text in enumerate(pattern)
+                  for column, kind in enumerate(text) if kind != "."]
+        write(data, "Rounds/Main Menu Brick Patterns/%s.Caromble" % name, Obj(
+            "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
+            ("Bricks", ObjArray("Brick", bricks))))
     # The empty round that new rounds of a player's own round set start from.
     write(data, "Rounds/Template.Caromble", Obj(
         "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))
@@ -890,8 +931,8 @@ def general_objects(data, level_count):
         "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
         ("Space Between Buttons", 12), ("Play Game", "Play"), ("Select Player", "Select Player"),
         ("High Scores", "High Scores"), ("Options", "Options"), ("Exit", "Exit"),
-        ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "486,519"),
-        ("Channel Logo Filler", ""), ("Channel Logo Overlay", ""),
+        ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "636,526"),
+        ("Channel Logo Filler", "Channel Logo"), ("Channel Logo Overlay", ""),
         ("Power-up/Power-up Buttons", ValueArray("Power-up/Power-up Button", [])),
         ("Mouse Melee String", "Two Mice"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
         ("Ship Selected Audio", ""), ("Ship Selected Sequence", ""), ("Options Menu Position", "0,0")))
@@ -1063,6 +1104,11 @@ def marker(ident, title, position, size, tip):
                ("Size", "%d,%d" % size), ("Tool Tip", tip))
 
 
+def button(ident, title, position, size, tip, theme="Caromble"):
+    return Obj("CFrameOverlayButton", ("ID", ident), ("Title", title), ("Position", "%d,%d" % position),
+               ("Size", "%d,%d" % size), ("Tool Tip", tip), ("Skin Theme", theme))
+
+
 def when_set(check, shown, otherwise=None):
     props = [("String To Check", check), ("Overlay To Draw When String Is Not Empty", shown)]
     if otherwise is not None:
@@ -1078,12 +1124,20 @@ def page(preview, *overlays, font="Big White"):
 # The overlay pages: texts with substitutions, pictures and the markers where buttons go. The play screen's pages
 # sit over the score board's column (x 640 to 800) or the middle of the play area (x 11 to 626).
 OVERLAY_PAGES = {
+    # The main menu's own buttons are laid out by its options; the page names the pilot under them.
     "Main Menu": page(
         "Main Menu Background",
-        marker("Play", "Play", (400, 330), (200, 40), "Fly the bundled round set from its first level"),
-        marker("Options", "Options", (400, 382), (200, 40), "Screen, sound and controls"),
-        marker("Exit", "Exit", (400, 434), (200, 40), "Back to the desktop"),
-        text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.7)),
+        text("Pilot Label", "Pilot", "Small Blue", (300, 500), 200, opacity=0.8),
+        text("Pilot", "%s[Name]", "Med Gold", (300, 516), 200)),
+    # The level select: the window sizes itself to the "Corner" marker; under the grid of rounds the page names
+    # the round under the pointer, its state and its rings, beside the "close" button.
+    "Level Select": page(
+        "Splash",
+        text("Level", "Level %s[LevelNumber]: %s[LevelName]", "Med Gold", (24, 470), 430, "Justify Left"),
+        text("Status", "%s[Status]", "Small Blue", (24, 498), 300, "Justify Left"),
+        text("Rings", "Golden rings found: %s[RingsFound] of 5", "Small Blue", (24, 518), 300, "Justify Left"),
+        button("close", "Close", (500, 496), (100, 30), "Back to the previous screen"),
+        marker("Corner", "", (610, 540), (20, 20), "")),
     # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
     "End Of Level Right Side Diplay": page(
         "Score Board Frame",
@@ -1186,6 +1240,30 @@ def interface(data):
                                                  "10,20,50,160", "0,0,20,230")),
             ("Button/Space Around Text", 2),
             ("Button/Apply Button Text Offset When Pressed", True)))))
+    # The plain theme of the level select's grid: dark panels with thin edges, so that the rounds' pictures stand
+    # out.
+    write(data, "Zenthari Plain.JWindowSkin", Obj(
+        "CJWindowAlphaTheme",
+        ("Options", Obj(
+            "CAlphaSkinData",
+            ("General Font", "Fonts/Small Blue"),
+            ("Shortcut Key Highlight Color", "255,200,80,255"),
+            ("Background Color", "225,235,255,255"),
+            ("Select Color", "70,120,210,255"),
+            ("Static Text Control", "Fonts/Small Blue"),
+            ("Window/Window Heading Font", "Fonts/Small Blue"),
+            ("Window/Vertical Space Between Controls", 2),
+            ("Window/Horizontal Space Between Controls", 2),
+            ("Window/Margin", 2),
+            ("Window/Window Border", bevel("4,6,16,220", "40,60,110,255", "20,30,60,200", "20,30,60,200",
+                                           "40,60,110,255")),
+            ("Button/Button Border", bevel("10,16,36,200", "70,100,170,220", "30,45,90,150", "10,20,50,160",
+                                           "0,0,20,230")),
+            ("Button/Pressed Button Border", bevel("24,40,80,210", "0,0,20,230", "10,20,50,160", "110,150,220,120",
+                                                   "170,200,255,220")),
+            ("Button/Hover Button Border", bevel("40,70,130,210", "220,235,255,255", "150,190,255,150",
+                                                 "10,20,50,160", "0,0,20,230")),
+            ("Button/Space Around Text", 2)))))
     # Over the splash picture, which carries the title (the loading feedback draws its own line), the version.
     write(data, "Splash.FOO", page(
         "Splash", text("Version", "%s[Version]", "Small Blue", (600, 578), 192, "Justify Right", opacity=0.6)))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Plays a short scripted game on a virtual display and keeps pictures of it for review: the opening, level 1 as it
-# starts, the ball launched and breaking bricks, and the ship held at the left edge until a ball is lost. Needs
+# Plays a short scripted game on a virtual display and keeps pictures of it for review: the opening, the main
+# menu, the new player's name and the level grid, level 1 as it starts, the ball launched and breaking bricks, and
+# the ship held at the left edge until a ball is lost. Needs
 # Xvfb (xvfb-run), xdotool and ImageMagick; the pictures and a contact sheet go to BUILD/screenshots/game.
 #     tools/screenshots.sh BUILD_FOLDER        (a build whose game/ holds caromble and its data)
 set -u
@@ -29,6 +30,31 @@ done
 [ -n "$window" ] || { echo "no game window"; cat "$WORK/err.txt"; kill "$GAME"; rm -rf "$WORK"; exit 1; }
 sleep 0.6
 shot 1-opening
+# The main menu is up once its column of buttons and the channel logo are drawn (the start-up's logo and splash
+# show neither); Start asks the new profile for a name, and the level grid's first round starts the game.
+for _ in $(seq 200); do
+    import -window root "$WORK/probe.png"
+    buttons="$(convert "$WORK/probe.png" -crop 80x180+360+320 +repage -colorspace Gray -format "%[fx:mean]" info:)"
+    logo="$(convert "$WORK/probe.png" -crop 140x36+640+530 +repage -colorspace Gray -format "%[fx:mean]" info:)"
+    awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }' && break
+    sleep 0.2
+done
+sleep 1
+shot 1-main-menu
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" Return
+sleep 1.5
+xdotool type --window "$window" --delay 100 "Pilot"
+sleep 0.5
+shot 1-new-player
+xdotool key --window "$window" Return
+sleep 3
+xdotool mousemove --window "$window" 155 160
+sleep 0.5
+shot 1-level-grid
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
 # Wait until the play screen has faded in.
 poll 60 play_screen_steady root "$WORK"
 xdotool windowfocus "$window" 2>/dev/null
@@ -55,7 +81,8 @@ for i in $(seq 8); do
 done
 kill "$GAME" 2>/dev/null
 wait "$GAME" 2>/dev/null
-montage -geometry 400x300+2+2 -tile 3x3 "$SHOTS"/1-opening.png "$SHOTS"/2-level-1.png "$SHOTS"/3-launched.png \
+montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/1-opening.png "$SHOTS"/1-main-menu.png "$SHOTS"/1-new-player.png \
+    "$SHOTS"/1-level-grid.png "$SHOTS"/2-level-1.png "$SHOTS"/3-launched.png \
     "$SHOTS"/4-breaking.png "$SHOTS"/5-ship-aside-{1,2,4,6,8}.png "$SHOTS/contact-sheet.png"
 [ -s "$WORK/err.txt" ] && { echo "the game reported:"; cat "$WORK/err.txt"; }
 rm -rf "$WORK"

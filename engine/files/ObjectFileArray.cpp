@@ -457,6 +457,16 @@ void CObjectArrayBase::LoadItem(int index) {
     entry->m_Usage.NoteLoad();
 }
 
+void CObjectArrayBase::NameFileInLastError(const CJString& folder, const CJString& fileName) {
+    CJString path;
+    path.MakePath(folder, fileName, GetFirstExtension());
+    if (m_LastError.IsEmpty())
+        m_LastError = "Error loading file";
+    m_LastError += " (in \"";
+    m_LastError += path;
+    m_LastError += "\")";
+}
+
 CObject* CObjectArrayBase::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {
     CJString path;
     path.MakePath(folder, fileName, GetFirstExtension());

@@ -173,6 +173,9 @@ protected:
     CObjectFileArrayItem* GetEntry(int index) { return m_Entries[static_cast<size_t>(index)]; }
     // The first extension with its dot, or empty when the list has none.
     CJString GetFirstExtension();
+    // Ends the last error with the file that failed to load (folder/fileName + first extension), so that a list's
+    // report of a broken file names it.
+    void NameFileInLastError(const CJString& folder, const CJString& fileName);
 
     CDynamicArray<CObjectFileArrayItem*> m_Entries;
     CJString m_BaseFolder;

@@ -85,6 +85,13 @@ CFrameOverlayOptionsList::CFrameOverlayOptionsList() {
     SetFatalOnLoadError(true);
 }
 
+CObject* CFrameOverlayOptionsList::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {
+    CObject* object = CObjectArrayTemplate::LoadObjectFile(folder, fileName, slot);
+    if (object == nullptr)
+        NameFileInLastError(folder, fileName);
+    return object;
+}
+
 CImageBrowserItemBridge* CFrameOverlayOptionsList::CreateBrowserItem(int index) {
     return new CFrameOverlayBrowserItem(this, index);
 }

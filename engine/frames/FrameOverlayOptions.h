@@ -45,6 +45,8 @@ class CFrameOverlayOptionsList : public CObjectArrayTemplate<CFrameOverlayOption
 public:
     CFrameOverlayOptionsList();
     CImageBrowserItemBridge* CreateBrowserItem(int index);
+    // A failed load's message ends with the file it came from, so that the fatal report names the broken page.
+    CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
 };
 
 // The asset browser's item for a page: the page drawn with its guides over its preview frame, rebuilt every third

@@ -21,15 +21,8 @@ CImageBrowserItemBridge* CSkinThemeList::CreateBrowserItem(int index) {
 
 CObject* CSkinThemeList::LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) {
     CObject* object = CObjectArrayTemplate::LoadObjectFile(folder, fileName, slot);
-    if (object == nullptr) {
-        CJString path;
-        path.MakePath(folder, fileName, GetFirstExtension());
-        if (m_LastError.IsEmpty())
-            m_LastError = "Error loading file";
-        m_LastError += " (in \"";
-        m_LastError += path;
-        m_LastError += "\")";
-    }
+    if (object == nullptr)
+        NameFileInLastError(folder, fileName);
     return object;
 }
 

@@ -2,8 +2,14 @@
 #include "game/menus/MainMenuOptions.h"
 
 #include "engine/app/Audio.h"
+#include "engine/blit/BlitTrans.h"
+#include "engine/files/File.h"
+#include "engine/frames/FilterChangeBitDepth.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/FrameImageIO.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/FrameOverlay.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
@@ -13,6 +19,8 @@
 #include "engine/ui/SkinThemeList.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/PowerUpBase.h"
+
+#include <memory>
 
 namespace {
 
@@ -89,7 +97,52 @@ CMainMenuOptions::CMainMenuOptions() {
 }
 
 CMainMenuOptions::~CMainMenuOptions() {
+    delete m_ChannelLogo;
     DestroyPropertyMembers(SGetClassInfo());
+}
+
+namespace {
+
+CFrame* ListFrame(int32_t index) {
+    CFrameList& frames = GetFrameList();
+    return index >= 0 && index < frames.GetCount() ? frames.GetAt(index) : nullptr;
+}
+
+// "channelm.jpg" from the working folder, else from the data folder; null when neither reads.
+std::unique_ptr<CFrame> ReadChannelPicture() {
+    auto picture = std::make_unique<CFrame>();
+    if (ReadJPEGFile(picture.get(), "channelm.jpg", FILE_ABSOLUTE | FILE_QUIET) && picture->GetPixels())
+        return picture;
+    picture = std::make_unique<CFrame>();
+    if (ReadJPEGFile(picture.get(), "channelm.jpg", FILE_QUIET) && picture->GetPixels())
+        return picture;
+    return nullptr;
+}
+
+} // namespace
+
+void CMainMenuOptions::DrawChannelLogo(CFrameInterface* target) {
+    if (!m_ChannelLogoBuilt) {
+        m_ChannelLogoBuilt = true;
+        CFrame* filler = ListFrame(m_ChannelLogoFiller);
+        if (filler && filler->GetWidth() > 0 && filler->GetHeight() > 0) {
+            const int depth = GetScreenFrame().GetBitDepth() > 8 ? GetScreenFrame().GetBitDepth() : 32;
+            m_ChannelLogo = new CFrame;
+            m_ChannelLogo->AllocateAndBuildRows(filler->GetWidth(), filler->GetHeight(), depth);
+            m_ChannelLogo->Clear();
+            if (std::unique_ptr<CFrame> picture = ReadChannelPicture()) {
+                ChangeFrameBitDepth(*picture, depth, true);
+                m_ChannelLogo->BlitAt(picture.get(), (filler->GetWidth() - picture->GetWidth()) / 2,
+                                      (filler->GetHeight() - picture->GetHeight()) / 2, GetBlitTrans());
+            } else {
+                m_ChannelLogo->BlitAt(filler, 0, 0, GetBlitTrans());
+            }
+            if (CFrame* overlay = ListFrame(m_ChannelLogoOverlay))
+                m_ChannelLogo->BlitAt(overlay, 0, 0, GetBlitTrans());
+        }
+    }
+    if (m_ChannelLogo)
+        target->BlitAt(m_ChannelLogo, m_ChannelLogoPosition.x, m_ChannelLogoPosition.y, GetBlitTrans());
 }
 
 CMainMenuOptions* GetMainMenuOptions() {

@@ -1,7 +1,6 @@
 // The main menu's tunable settings: the general object "Main Menu Options" with the button column's theme,
 // place, spacing and captions, the channel logo's place and frames, the hidden power-up click areas and the
-// between-levels panel's selection sounds and effects. This holds the settings only; the main menu window and
-// the channel logo drawing are the menus' later work, which reads them here.
+// between-levels panel's selection sounds and effects, and the channel logo drawn on the main menu's background.
 #pragma once
 
 #include "engine/object/ArrayProperties.h"
@@ -24,12 +23,22 @@ public:
     CIntPoint m_Size;
 };
 
+class CFrame;
+class CFrameInterface;
+
 class CMainMenuOptions : public CObject {
 public:
     CMainMenuOptions();
     ~CMainMenuOptions() override;
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
+
+    // Draws the channel logo at "Channel Logo Position", building it on the first call: the picture
+    // "channelm.jpg" (from the working folder, else the data folder) centred on a frame of the filler's size, or
+    // the filler where there is no picture, with the overlay frame over it. Nothing without a filler frame.
+    void DrawChannelLogo(CFrameInterface* target);
+    // The composed logo (null before the first draw or without a filler).
+    CFrame* GetChannelLogo() const { return m_ChannelLogo; }
 
     int32_t m_JWindowSkinTheme = -1;
     CIntPoint m_FirstButtonPosition;
@@ -50,6 +59,10 @@ public:
     int32_t m_ShipSelectedAudio = -1;
     int32_t m_ShipSelectedSequence = -1;
     CIntPoint m_OptionsMenuPosition;
+
+private:
+    CFrame* m_ChannelLogo = nullptr; // owned
+    bool m_ChannelLogoBuilt = false;
 };
 
 // The general object "Main Menu Options", looked up by name once (a missing name stops the game with the

@@ -16,6 +16,7 @@
 #include "engine/app/SoundFileList.h"
 #include "engine/app/SoundList.h"
 #include "engine/app/StandInGame.h"
+#include "engine/app/VideoSettings.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/files/File.h"
@@ -47,7 +48,9 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/menus/CarombleMainMenu.h"
 #include "game/menus/Mascot.h"
+#include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/ScoreBoardLayout.h"
 #include "game/menus/ScoreBoardNumber.h"
@@ -404,7 +407,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     InstallProgressLists(true);
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();
-    InstallStatsProgressLink(true);
+    InstallMenuProgressLink(true);
     InstallBrickLayerEffectSources(true);
 
     if (CSequence* cursor = FindSequence("MouseCursor"))
@@ -468,11 +471,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     // The selected round set is loaded now, so that the first game does not wait for it; data without round
     // sets play the bundled levels in order.
     CStatsProgressLink::GetPlayableRoundSet();
-    // Until the menus exist the game goes straight into the first round of the selected round set.
-    if (GetProgressLink().GetRoundCount() > 0)
-        StartNewGame(GetProgressLink().GetPlayerDifficulty(), 0, false);
-    else
-        InvalidateScreen();
+    // The game opens on the main menu, with its attract round behind it.
+    ShowMainMenu();
 
     SetFileLoadCallback(nullptr);
     if (splash)
@@ -604,7 +604,8 @@ void CCaromble::Update(float step) {
             OpenPauseMenu();
         break;
     case kMainMenu:
-        if (m_Playfield)
+        // The attract round plays only while the main menu is the top window (not behind the menus it opened).
+        if (m_Playfield && IsMainMenuTopWindow())
             m_Playfield->Update(step);
         break;
     default:
@@ -625,6 +626,16 @@ void CCaromble::BringBackFrameUpToDate() {
         m_Playfield->DrawBackground(&clipped);
         if (m_Playfield->m_ShowScoreboard)
             DrawScoreBoardLabels(&clipped);
+    }
+    if (m_MenuState == kMainMenu) {
+        static CFont* const s_VersionFont = FindFont("Small Blue");
+        if (s_VersionFont) {
+            CJString version("Version ");
+            version += GetVersionString();
+            s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
+                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() + 2, version,
+                                    kJustifyRight);
+        }
     }
     m_ScreenFrame->AddDirtyRect(m_PendingInvalidation);
     m_PendingInvalidation.Set(0, 0, 0, 0);
@@ -744,6 +755,8 @@ void CCaromble::ShowMainMenu() {
         return;
     m_MenuState = kMainMenu;
     InvalidateScreen();
+    if (GetScreenWindow())
+        OpenWindow(CreateMainMenu(), false);
     if (m_Playfield)
         m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
     const int round = GetRoundList().Find("Main Menu Start");
@@ -806,7 +819,35 @@ void CCaromble::StartNewGame(int difficulty, int round, bool testing) {
 }
 
 void CCaromble::StartNewGameFromMenu() {
-    StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().GetLastSelectedStartingRound(), false);
+    uint32_t round = 0;
+    uint32_t balls = 0;
+    CStats& stats = CStats::GetInstance();
+    if (!m_Playfield || !stats.ResumeSuspendedGame(round, balls)) {
+        // Nothing suspended: the menus' choice of difficulty and starting round.
+        StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().GetLastSelectedStartingRound(), false);
+        return;
+    }
+    // The round set's suspended game goes on at its round with its score and lives (the profile already holds it
+    // as the current game and has forgotten it).
+    SuspendFileLoadCallback("StartNewGameFromMenu");
+    m_MenuState = kPlaying;
+    InvalidateScreen();
+    m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
+    const CGameStats& saved = stats.GetCurrentGameStats();
+    CCurrentGameRecord& game = m_Playfield->m_Game;
+    game.m_PointsScored = static_cast<int32_t>(saved.m_PointsScored);
+    for (int i = 0; i < 3; ++i)
+        game.m_PlayerPoints[i] = static_cast<int32_t>(saved.m_MultiPlayerPointsScored[i]);
+    game.m_StartingRound = static_cast<int32_t>(saved.m_StartingRoundNumber);
+    game.m_EndingRound = static_cast<int32_t>(round);
+    game.m_BallsLost = saved.m_BallsLost;
+    game.m_SecondsPlayed = saved.m_SecondsPlayed;
+    game.m_UsedCheat = saved.m_UsedCheat;
+    m_Playfield->StartNewGame(static_cast<int>(round), static_cast<int>(saved.m_LevelOfDifficulty), true, false, false,
+                              false);
+    m_Playfield->SetSpareBalls(balls);
+    m_Playfield->RememberRoundStartStats();
+    ResumeFileLoadCallback();
 }
 
 bool CCaromble::SwitchToEditMode() {

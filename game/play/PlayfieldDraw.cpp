@@ -17,6 +17,7 @@
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelBuilder.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/menus/UILayout.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
@@ -95,6 +96,7 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (game && game->IsInMainMenu()) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
             BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
+            GetMainMenuOptions()->DrawChannelLogo(target);
         }
         BlitAtOrigin(target, m_pBackgroundImage);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())

@@ -73,11 +73,6 @@ CGameType* GetLastSelectedGameType() {
     return GetGameTypeArray().GetAt(GetStats()->GetCurrentPlayer()->m_LastSelectedGameType);
 }
 
-bool LastGameTypeAllowsLocked() {
-    const CGameType* type = GetLastSelectedGameType();
-    return type != nullptr && type->m_AllowedToPlayLockedLevelsAndEarlyPlanets;
-}
-
 uint32_t CachedRoundCount(int roundSetIndex) {
     return GetRoundSetInfoCache().GetItemForRoundSet(roundSetIndex)->m_TotalRoundsInSet;
 }
@@ -97,6 +92,11 @@ bool AllRoundsRinged(const CPlanetInfo* planet, bool needsCompletedRound) {
 }
 
 } // namespace
+
+bool LastGameTypeAllowsLocked() {
+    const CGameType* type = GetLastSelectedGameType();
+    return type != nullptr && type->m_AllowedToPlayLockedLevelsAndEarlyPlanets;
+}
 
 IMPLEMENT_CLASS_INFO(CPlanetInfo, CObject::SGetClassInfo(), 1.0f, false, RegisterPlanetInfo);
 IMPLEMENT_CLASS_INFO(CQuest, CObject::SGetClassInfo(), 1.0f, false, RegisterQuest);

@@ -98,6 +98,8 @@ std::vector<int> GetQuestsInDisplayOrder();
 bool CanChooseQuest(int questIndex);
 // Whether round i of the selected round set may be started from the level-select menu.
 bool CanStartRound(uint32_t round);
+// The game type the player chose last allows locked levels and early planets.
+bool LastGameTypeAllowsLocked();
 // Whether the planet's round set has all its rings found (the planet-select screen's ring badge).
 bool ShowsRingBadge(const CPlanetInfo* planet);
 // Every round of every planet of the main quest and of the second episode has all five rings.

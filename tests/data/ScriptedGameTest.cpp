@@ -2,7 +2,9 @@
 // over the rendered data folder and plays the first level of the bundled round set with scripted mouse input
 // (the first ball let fall, the rest of the level played with the ship kept under the ball and turned towards
 // the bricks still standing), goes on to the next level and lets every ball fall there until the game is over.
-// Every step is the game's own; the score must come out the same on every run and in every build. A second replay
+// Every step is the game's own; the score must come out the same on every run and in every build. Then the game's
+// end leads back to the menus: the game-over box's "More Options" opens the level select over the main menu, a new
+// game starts from there, and the end of the round set's last level brings the menus back too. A second replay
 // plays the showcase round set from its first level to its last with the same autopilot.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
@@ -10,11 +12,19 @@
 #include "engine/app/Mouse.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/frames/Frame.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/menus/NewGameMenu.h"
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
+#include "game/play/ship/PlayerAI.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
@@ -97,7 +107,10 @@ constexpr float kMiddle = 318.0f;
 void PlayScriptedGame(const std::string& folder) {
     CCaromble* game = StartGame(folder);
     CPlayfield* playfield = game->GetPlayfield();
-    Check(game->IsPlaying(), "the start-up goes straight into the first round", game->GetMenuState());
+    Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
+          game->GetMenuState());
+    // The menus are left as a started game leaves them: the main menu closes.
+    GetCurrentMainMenu()->Close();
     // A new game on the hardest difficulty (the quickest ball) from the round set's first level, with fixed random
     // sequences.
     g_GameRandom.Seed(20261214);
@@ -143,6 +156,94 @@ void PlayScriptedGame(const std::string& folder) {
     Record("round at game over", playfield->m_RoundIndex);
     Record("balls lost", playfield->m_Game.m_BallsLost);
     Record("final score", playfield->GetScore());
+
+    // The game-over box stands over the play screen, whose score board shows the final score.
+    CScreenWindow* screen = game->GetScreenWindow();
+    for (int i = 0; i < 10 && dynamic_cast<CJMessageBox*>(screen->GetFrontChild()) == nullptr; ++i)
+        player.Step(kAside, false);
+    auto* box = dynamic_cast<CJMessageBox*>(screen->GetFrontChild());
+    Check(box != nullptr && box->GetText().Compare(CJString("Game Over")) == 0, "the game-over box");
+    Record("menu state under the game-over box", game->GetMenuState());
+    CJButton* moreOptions = nullptr;
+    for (CJWindow* child = box->GetFrontChild(); child; child = child->GetNextSibling())
+        if (child->GetText().Compare(CJString("More Options")) == 0)
+            moreOptions = dynamic_cast<CJButton*>(child);
+    Check(moreOptions != nullptr, "the More Options button");
+    moreOptions->Click();
+    player.Step(kAside, false);
+    auto* levelSelect = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
+    Check(levelSelect != nullptr, "More Options opens the level select");
+    Record("main menu behind the level select", GetCurrentMainMenu() != nullptr && game->IsInMainMenu());
+    Record("windows after More Options", screen->CountChildren());
+
+    // A new game from the level select's first round: every menu goes.
+    levelSelect->GetLevelButton(0)->Click();
+    player.Step(kAside, false);
+    Record("playing after the level select", game->IsPlaying());
+    Record("windows in play", screen->CountChildren());
+    Record("main menu in play", GetCurrentMainMenu() != nullptr);
+
+    // The round set's last level, its bricks taken away: its end leads back to the menus.
+    game->StartNewGame(4, playfield->GetRoundCount() - 1, false);
+    while (player.HeldBall() == nullptr && player.m_Steps < 40000)
+        player.Step(kAside, false);
+    CSpriteList& bricks = playfield->GetBricks();
+    for (size_t i = 0; i < bricks.GetCount(); ++i)
+        if (CSprite* brick = bricks.GetAt(i))
+            brick->Kill();
+    const long lastStart = player.m_Steps;
+    while (game->IsPlaying() && player.m_Steps < lastStart + 3000)
+        player.Step(kAside, false);
+    for (int i = 0; i < 5; ++i)
+        player.Step(kAside, false);
+    Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("level select after the last level", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
+
+    // The level grid shows the rounds' own thumbnails, which the build draws into the data folder's rounds.
+    CRoundSet* roundSet = GetSelectedRoundSet();
+    CObject* round0 = roundSet ? roundSet->GetRound(0) : nullptr;
+    Record("first round's thumbnail bytes", round0 && round0->IsKindOf(CBrickLayout::SGetClassInfo())
+                                                ? static_cast<CBrickLayout*>(round0)->m_CompressedThumbnailSize
+                                                : -1);
+    CFrame* thumbnail = round0 ? static_cast<CBrickLayout*>(round0)->GetThumbnail() : nullptr;
+    Record("first round's thumbnail width", thumbnail ? thumbnail->GetWidth() : -1);
+
+    // With a suspended game Start opens the resume menu; starting anew from any level deletes the suspended game
+    // and opens the level select, however many round sets there are.
+    screen->GetFrontChild()->Close();
+    Check(GetCurrentMainMenu() != nullptr && screen->GetFrontChild() == GetCurrentMainMenu(), "the main menu again");
+    CPlayerStatsForRoundSet* record = GetStats()->GetCurrentRoundSetStats();
+    Check(record != nullptr, "the round set's record");
+    record->m_SuspendedGame = new CSuspendedGameStats;
+    GetStats()->GetCurrentPlayer()->m_Name = "Tester";
+    GetCurrentMainMenu()->OnStart();
+    auto* resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    Record("resume menu for a suspended game", resume != nullptr);
+    Check(resume != nullptr, "the resume menu");
+    resume->GetStartNewButton()->Click();
+    player.Step(kAside, false);
+    Record("level select after starting anew", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
+    Record("suspended game deleted", record->m_SuspendedGame == nullptr);
+
+    // Resuming a suspended game goes on at its round with its score and lives.
+    screen->GetFrontChild()->Close();
+    auto* suspended = new CSuspendedGameStats;
+    suspended->m_PointsScored = 1234;
+    suspended->m_EndingRoundNumber = 2;
+    suspended->m_BallsLeft = 3;
+    suspended->m_LevelOfDifficulty = 1;
+    record->m_SuspendedGame = suspended;
+    GetCurrentMainMenu()->OnStart();
+    resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    Check(resume != nullptr, "the resume menu again");
+    resume->GetResumeButton()->Click();
+    player.Step(kAside, false);
+    Record("playing the resumed game", game->IsPlaying() && GetCurrentMainMenu() == nullptr);
+    Record("resumed round", playfield->m_RoundIndex);
+    Record("resumed score", playfield->GetScore());
+    Record("resumed balls", playfield->m_SpareBalls);
+    Record("resumed difficulty", playfield->m_Game.m_Difficulty);
+    Record("suspended game taken", record->m_SuspendedGame == nullptr);
     std::_Exit(0);
 }
 
@@ -250,6 +351,26 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["score at the next round"], 4741);
     EXPECT_EQ(results["game over at step"], 3817);
     EXPECT_EQ(results["final score"], 4761);
+    // The end of the game leads back to the menus, where a new game starts.
+    EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
+    EXPECT_EQ(results["main menu behind the level select"], 1);
+    EXPECT_EQ(results["windows after More Options"], 1);
+    EXPECT_EQ(results["playing after the level select"], 1);
+    EXPECT_EQ(results["windows in play"], 0);
+    EXPECT_EQ(results["main menu in play"], 0);
+    EXPECT_EQ(results["round set finished back in the main menu"], 1);
+    EXPECT_EQ(results["level select after the last level"], 1);
+    EXPECT_GT(results["first round's thumbnail bytes"], 1000);
+    EXPECT_EQ(results["first round's thumbnail width"], 105);
+    EXPECT_EQ(results["resume menu for a suspended game"], 1);
+    EXPECT_EQ(results["level select after starting anew"], 1);
+    EXPECT_EQ(results["suspended game deleted"], 1);
+    EXPECT_EQ(results["playing the resumed game"], 1);
+    EXPECT_EQ(results["resumed round"], 2);
+    EXPECT_EQ(results["resumed score"], 1234);
+    EXPECT_EQ(results["resumed balls"], 3);
+    EXPECT_EQ(results["resumed difficulty"], 1);
+    EXPECT_EQ(results["suspended game taken"], 1);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {

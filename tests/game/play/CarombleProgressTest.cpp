@@ -55,6 +55,14 @@ CCaromble* StartGameIn(const std::string& folder) {
     // The game's window theme, which the start-up requires.
     std::filesystem::copy_file(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Caromble.JWindowSkin",
                                "Data/Resources/Caromble.JWindowSkin", error);
+    // The main menu that the start-up opens: its settings object and its page, both plain.
+    std::filesystem::create_directories("Data/Resources/General Objects", error);
+    std::FILE* options = std::fopen("Data/Resources/General Objects/Main Menu Options.Object.txt", "wb");
+    std::fputs("CMainMenuOptions\r\n{\r\n}\r\n", options);
+    std::fclose(options);
+    std::FILE* page = std::fopen("Data/Resources/Main Menu.FOO", "wb");
+    std::fputs("CFrameOverlayOptions\r\n{\r\n}\r\n", page);
+    std::fclose(page);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     PutFile("Caromble Test.CFG", "[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\n");
@@ -79,7 +87,7 @@ void RunFirstStart(const std::string& folder) {
     CPlayfield* playfield = GetPlayfield();
     Check(playfield != nullptr, "the playfield");
     Check(playfield->GetRoundCount() == 0, "the playfield plays the set's rounds", playfield->GetRoundCount());
-    Check(!game->IsPlaying(), "a set without rounds starts no game");
+    Check(!game->IsPlaying(), "the start-up opens the main menu, no game");
     playfield->AddScore(-1, 2500);
     delete game;
     Check(!std::filesystem::exists("Stats.dat.tmp"), "no temporary file is left");

@@ -12,6 +12,7 @@
 #include "engine/frames/ScreenFrame.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenBanner.h"
+#include "game/menus/CarombleMainMenu.h"
 #include "game/play/Playfield.h"
 #include "tests/TestFolder.h"
 
@@ -51,6 +52,14 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
     // The game's window theme, which the start-up requires.
     std::filesystem::copy_file(std::string(CAROMBLE_SOURCE_DIR) + "/data/Resources/Caromble.JWindowSkin",
                                "Data/Resources/Caromble.JWindowSkin", error);
+    // The main menu that the start-up opens: its settings object and its page, both plain.
+    std::filesystem::create_directories("Data/Resources/General Objects", error);
+    std::FILE* options = std::fopen("Data/Resources/General Objects/Main Menu Options.Object.txt", "wb");
+    std::fputs("CMainMenuOptions\r\n{\r\n}\r\n", options);
+    std::fclose(options);
+    std::FILE* page = std::fopen("Data/Resources/Main Menu.FOO", "wb");
+    std::fputs("CFrameOverlayOptions\r\n{\r\n}\r\n", page);
+    std::fclose(page);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories("Data");
@@ -97,7 +106,11 @@ void RunStartupChecks(const std::string& folder) {
 
     Check(game->IsFeatureEnabled("Browsers"), "features on without the credits file");
     Check(!IsVorpellEdition(), "this edition");
-    Check(game->GetMenuState() == CCaromble::kOtherMenu, "menu state after a start without rounds");
+    // The start-up ends in the main menu (without rounds there is no attract round behind it).
+    Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu");
+    Check(game->IsWindowShowing(0), "the main menu is on the screen");
+    GetCurrentMainMenu()->Close();
+    game->SetMenuStateForTesting(CCaromble::kOtherMenu);
 
     // Menu state 2 leaves the playfield alone; playing steps it.
     CPlayfield* playfield = game->GetPlayfield();
@@ -216,6 +229,10 @@ void RunStartupChecks(const std::string& folder) {
 
 void RunShippedChecks(const std::string& folder) {
     CCaromble* game = StartGameIn(folder, true, "Vorpell Test");
+    // Out of the main menu, whose background picture the test data lack.
+    if (GetCurrentMainMenu())
+        GetCurrentMainMenu()->Close();
+    game->SetMenuStateForTesting(CCaromble::kOtherMenu);
     Check(!game->IsFeatureEnabled("Browsers"), "features off with the credits file");
     Check(!game->IsFeatureEnabled("Edit Asset"), "every feature off with the credits file");
     // The other edition names its screenshots after itself.

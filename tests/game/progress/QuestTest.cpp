@@ -127,6 +127,26 @@ TEST_F(QuestTest, ARoundMayStartWhenItsPredecessorIsDone) {
     EXPECT_TRUE(CanStartRound(5));
 }
 
+TEST_F(QuestTest, TheLevelSelectReachesTheRoundAfterTheLastCompletedOneOnly) {
+    SetSelectedRoundSetIndex(GetRoundSetList().Find("P2"));
+    MarkRoundCompletedInSelectedRoundSet(0);
+    MarkRoundCompletedInSelectedRoundSet(1);
+    const struct {
+        uint32_t m_Round;
+        bool m_Locked;
+        bool m_Free;
+    } cases[] = {{0, true, true}, {1, true, true}, {2, true, true}, {3, false, true}, {11, false, true}};
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    for (const auto& c : cases) {
+        player->m_LastSelectedGameType = GetGameTypeArray().Find("Quest");
+        EXPECT_EQ(CanStartRound(c.m_Round), c.m_Locked) << "round " << c.m_Round;
+        EXPECT_FALSE(LastGameTypeAllowsLocked());
+        player->m_LastSelectedGameType = GetGameTypeArray().Find("Free Play");
+        EXPECT_EQ(CanStartRound(c.m_Round), c.m_Free) << "round " << c.m_Round << " with locked levels allowed";
+        EXPECT_TRUE(LastGameTypeAllowsLocked());
+    }
+}
+
 TEST_F(QuestTest, RingsOfAQuestAndItsWinSummary) {
     CQuest* quest = Quest("Main");
     ASSERT_NE(quest, nullptr);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The game on a real X display (Xvfb): the developer start runs past the splash into the play screen, which
-# shows the play area and the score board with its labels, numbers and the centre message display, and a quick
-# click launches the ball. The screenshot is kept in BUILD/screenshots/play-screen.png for review. Closing the
-# window ends the game.
+# The game on a real X display (Xvfb): the start runs past the splash into the main menu; Start, a player's name
+# and the first round of the level grid lead into the play screen, which shows the play area and the score board
+# with its labels, numbers and the centre message display, and a quick click launches the ball. The screenshot is
+# kept in BUILD/screenshots/play-screen.png for review. Closing the window ends the game.
 # Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
 # Usage: CarombleXvfb.sh BUILD_FOLDER
 set -u
@@ -56,7 +56,32 @@ window_or_end() {
 poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
-# Past the splash the play screen fades in; wait until it has.
+# Past the splash the main menu comes up; Start asks the new profile for a name, then the level grid opens and
+# its first round starts the game.
+# The main menu shows its column of buttons and the channel logo; the start-up's logo and splash show neither.
+menu_shows() {
+    import -window "$window" "$WORK/shot.png" 2>/dev/null
+    local buttons logo
+    buttons="$(mean_of "$WORK/shot.png" 80x180+360+320 2>/dev/null || echo 0)"
+    logo="$(mean_of "$WORK/shot.png" 140x36+640+530 2>/dev/null || echo 0)"
+    awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }'
+}
+poll 120 menu_shows
+sleep 2
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" Return
+sleep 2
+xdotool type --window "$window" --delay 100 "Pilot"
+sleep 0.5
+xdotool key --window "$window" Return
+sleep 3
+xdotool mousemove --window "$window" 155 160
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+
+# The play screen fades in; wait until it has.
 poll 120 play_screen_steady "$window" "$WORK"
 import -window "$window" "$SHOTS/play-screen.png"
 echo "screenshot: $SHOTS/play-screen.png"

@@ -1,0 +1,68 @@
+// The game-over box and the way back from a finished game to the menus.
+#include "game/menus/MenuProgressLink.h"
+
+#include "engine/app/LogoSplash.h"
+#include "engine/frames/DirtyRectFrame.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
+#include "engine/object/Command.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/play/Caromble.h"
+#include "game/play/PlayScreenTexts.h"
+#include "game/play/Playfield.h"
+
+namespace {
+
+// The box stands centred over the play area, left of the score board.
+constexpr int kPlayAreaWidth = 615;
+
+} // namespace
+
+void CMenuProgressLink::ShowGameOverBox() {
+    CCaromble* game = GetCaromble();
+    CPlayfield* playfield = game ? game->GetPlayfield() : nullptr;
+    CScreenWindow* screen = game ? game->GetScreenWindow() : nullptr;
+    if (!playfield || !screen)
+        return;
+    auto* box =
+        new CJMessageBox(screen, g_ReplayBoxTitleText, g_ReplayBoxText, nullptr, g_ReplayButtonText,
+                         new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::RestartGameAtSameRound));
+    box->AddButton(g_MoreOptionsButtonText,
+                   new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::OpenLevelSelection));
+    game->OpenWindow(box, true);
+    box->SetX((kPlayAreaWidth - box->GetWidth()) / 2);
+}
+
+void CMenuProgressLink::OpenLevelSelection() {
+    // The playfield has just shown the main menu. The planet selection and the catalog are not part of the
+    // program yet: the selected round set's rounds are offered, as with a round set outside a quest.
+    if (CCarombleMainMenu* menu = GetCurrentMainMenu())
+        OpenRoundSelection(menu);
+}
+
+void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,
+                                             const CTextSubstitutionList& substitutions) {
+    CFrameList& frames = GetFrameList();
+    const int frameIndex = frames.Find(frameName);
+    if (frameIndex < 0)
+        return;
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    const int pageIndex = pageName ? pages.Find(pageName) : -1;
+    CLogoSplash splash;
+    splash.SetMinimumDisplayTime(3.0f);
+    splash.SetImage(frames.GetAt(frameIndex), pageIndex >= 0 ? pages.GetAt(pageIndex) : nullptr, &substitutions);
+    splash.Finish();
+    // The splash drew over the whole screen.
+    if (CCaromble* game = GetCaromble()) {
+        game->InvalidateScreen();
+        if (CDirtyRectFrame* screen = game->GetScreenFrame())
+            screen->InvalidateAll();
+    }
+}
+
+void InstallMenuProgressLink(bool install) {
+    static CMenuProgressLink s_Link;
+    SetProgressLink(install ? &s_Link : nullptr);
+}

@@ -1,0 +1,20 @@
+// The progress link of the running game with the menus in place: the statistics answer the playfield's
+// questions, and the end of a game opens its screens. Losing the last ball shows the game-over box (replay the
+// round, or more options); the end of a planet shows its completion page with the game's score; more options and
+// the end of the round set lead back to the main menu and on to the selected round set's level select.
+#pragma once
+
+#include "game/progress/StatsProgressLink.h"
+
+class CMenuProgressLink : public CStatsProgressLink {
+public:
+    void ShowGameOverBox() override;
+    void OpenLevelSelection() override;
+    // The splash shows the frame with the page drawn over it for at least 3 seconds, and is waited for; a frame
+    // the data lack shows nothing.
+    void ShowCompletionSplash(const char* frameName, const char* pageName,
+                              const CTextSubstitutionList& substitutions) override;
+};
+
+// Installs the menus' link (the one instance), or puts the in-memory one back.
+void InstallMenuProgressLink(bool install);

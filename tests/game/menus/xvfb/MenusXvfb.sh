@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# The menus on a real X display (Xvfb): the game boots to the main menu over its attract round; resting the
+# pointer on a button changes the background pattern; Start with the unnamed first profile opens "New Player",
+# which refuses an empty name and saves a named one into "Stats.dat"; the level grid refuses a locked round with
+# "Level Not Enabled Yet"; the first round starts, every ball is let fall, and the game-over box leads back to the
+# menus, where a new game starts; Exit ends the process. The pictures stay in BUILD/screenshots/menus for review.
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# Usage: MenusXvfb.sh BUILD_FOLDER
+set -u
+BUILD="$(cd "${1:?usage: MenusXvfb.sh BUILD_FOLDER}" && pwd)"
+SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
+. "$SOURCE/tests/xvfb-poll.sh"
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -x "$BUILD/game/caromble" ] || { echo "skipped: not built"; exit 77; }
+
+SHOTS="$BUILD/screenshots/menus"
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+WORK="$(mktemp -d /tmp/caromble-menus-xvfb-XXXXXX)"
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILURES=0
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+pass() { echo "ok: $*"; }
+check() { # check DESCRIPTION COMMAND...
+    local what="$1"
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+for number in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+poll 10 xdotool getmouselocation >/dev/null 2>&1
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+cp -r "$BUILD/game" "$WORK/game"
+rm -f "$WORK/game/Stats.dat" "$WORK/game/Stats.dat.bak"
+printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
+# The desktop-bus library that SDL loads keeps a few blocks to the end, which the leak check would turn into exit
+# status 1: the test looks at the game's own status, so the leak check is off (address errors still end the game).
+(cd "$WORK/game" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./caromble >"$WORK/out.txt" \
+    2>"$WORK/err.txt") &
+GAME_PID=$!
+window=""
+window_or_end() {
+    window="$(xdotool search --name '^Caromble$' 2>/dev/null | head -1)"
+    [ -n "$window" ] || ! kill -0 "$GAME_PID" 2>/dev/null
+}
+poll 120 window_or_end
+[ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
+
+# A game that ended on its own ends the test with what it reported.
+alive() {
+    kill -0 "$GAME_PID" 2>/dev/null && return 0
+    wait "$GAME_PID"
+    fail "the game ended unexpectedly (status $?)"
+    cat "$WORK/err.txt"
+    exit 1
+}
+shot() { alive && import -window "$window" "$SHOTS/$1.png" 2>/dev/null; }
+probe() { alive && import -window "$window" "$WORK/probe.png" 2>/dev/null; }
+# The pixels of a WxH+X+Y region that differ between two pictures (colour distance above a tenth).
+differing() {
+    convert "$1" -crop "$3" +repage "$WORK/region-a.png" && convert "$2" -crop "$3" +repage "$WORK/region-b.png" &&
+        compare -metric AE -fuzz 10% "$WORK/region-a.png" "$WORK/region-b.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+# differs A B GEOMETRY MINIMUM: at least MINIMUM pixels of the region differ.
+differs() { [ "$(differing "$1" "$2" "$3")" -ge "$4" ] 2>/dev/null; }
+# alike A B GEOMETRY MAXIMUM: at most MAXIMUM pixels of the region differ.
+alike() { [ "$(differing "$1" "$2" "$3")" -le "$4" ] 2>/dev/null; }
+mean_of() { convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:; }
+# wait_differs REFERENCE GEOMETRY MINIMUM / wait_alike REFERENCE GEOMETRY MAXIMUM: until the window shows it.
+probe_differs() { probe && differs "$1" "$WORK/probe.png" "$2" "$3"; }
+probe_alike() { probe && alike "$1" "$WORK/probe.png" "$2" "$3"; }
+wait_differs() { poll 30 probe_differs "$@"; }
+wait_alike() { poll 30 probe_alike "$@"; }
+press() { # press X Y: a click of the left button at a point of the window
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+}
+key() { xdotool key --window "$window" "$@"; }
+focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
+
+# Regions of the 800 x 600 picture.
+BUTTONS=80x180+360+320   # the main menu's column of buttons
+BRICKS=620x200+10+60     # the attract round's bricks
+CENTRE=380x140+210+230   # where the dialogs open
+GRID=600x300+100+110     # the level select's grid of rounds
+BOARD=150x200+645+180    # the score board's readouts
+NAME=196x18+320+272      # the New Player window's name field
+LOGO=140x36+640+530      # the channel logo of the main menu
+
+# The main menu: its buttons and the channel logo over the attract round (the start-up's logo and splash show
+# neither); the first picture is taken once the column of buttons stands still.
+menu_up() {
+    probe
+    [ -f "$WORK/last.png" ] && alike "$WORK/probe.png" "$WORK/last.png" "$BUTTONS" 50 &&
+        awk -v a="$(mean_of "$WORK/probe.png" "$BUTTONS")" -v b="$(mean_of "$WORK/probe.png" "$LOGO")" \
+            'BEGIN { exit !(a > 0.05 && b > 0.1) }'
+    local up=$?
+    cp "$WORK/probe.png" "$WORK/last.png"
+    return $up
+}
+poll 120 menu_up
+sleep 1
+focus
+xdotool mousemove --window "$window" 760 60
+sleep 1
+shot 1-main-menu
+check "the game boots to the main menu" menu_up
+
+# Resting on a button switches the background round to another pattern.
+xdotool mousemove --window "$window" 400 340
+sleep 2
+shot 2-hover
+check "hovering a button changes the background pattern" differs "$SHOTS/1-main-menu.png" "$SHOTS/2-hover.png" "$BRICKS" 3000
+
+# Start with the unnamed profile: "New Player".
+press 400 340
+wait_differs "$SHOTS/2-hover.png" "$CENTRE" 8000
+shot 3-new-player
+check "Start opens the New Player window" differs "$SHOTS/2-hover.png" "$SHOTS/3-new-player.png" "$CENTRE" 8000
+key Return
+wait_differs "$SHOTS/3-new-player.png" "$CENTRE" 3000
+shot 4-empty-name
+check "an empty name is refused with a box" differs "$SHOTS/3-new-player.png" "$SHOTS/4-empty-name.png" "$CENTRE" 3000
+check "nothing is saved for an empty name" test ! -e "$WORK/game/Stats.dat"
+key Return
+wait_alike "$SHOTS/3-new-player.png" "$CENTRE" 1500
+xdotool type --window "$window" --delay 100 "Tester"
+wait_differs "$SHOTS/3-new-player.png" "$NAME" 100
+key Return
+poll 30 test -e "$WORK/game/Stats.dat"
+check "Save writes Stats.dat" test -e "$WORK/game/Stats.dat"
+wait_differs "$SHOTS/3-new-player.png" "$GRID" 20000
+sleep 1
+shot 5-level-select
+check "the level grid opens after the name" differs "$SHOTS/3-new-player.png" "$SHOTS/5-level-select.png" "$GRID" 20000
+
+# Round 2 is locked.
+press 270 160
+wait_differs "$SHOTS/5-level-select.png" "$CENTRE" 5000
+shot 6-locked
+check "a locked round is refused with a box" differs "$SHOTS/5-level-select.png" "$SHOTS/6-locked.png" "$CENTRE" 5000
+key Return
+wait_alike "$SHOTS/5-level-select.png" "$CENTRE" 3000
+
+# Round 1 starts at the default difficulty: the play screen with its score board.
+play_screen() {
+    probe
+    awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
+}
+press 155 160
+poll 60 play_screen
+sleep 2
+shot 7-play
+check "the first round starts" play_screen
+
+# Every ball is let fall: the ship waits at the far left and each ball is launched at once.
+lose_all_balls() {
+    local start="$1"
+    cp "$start" "$WORK/start.png"
+    for _ in $(seq 60); do
+        xdotool mousemove --window "$window" 5 450
+        xdotool mousedown 1
+        sleep 0.2
+        xdotool mouseup 1
+        sleep 1
+        probe
+        differs "$WORK/start.png" "$WORK/probe.png" 280x110+170+240 14000 && return 0
+    done
+    return 1
+}
+check "losing the last ball shows the game-over box" lose_all_balls "$SHOTS/7-play.png"
+sleep 1
+shot 8-game-over
+check "the final score stays on the score board" play_screen
+
+# More Options: back to the menus, the level grid over the main menu.
+MORE_OPTIONS_X=358
+MORE_OPTIONS_Y=342
+press $MORE_OPTIONS_X $MORE_OPTIONS_Y
+wait_alike "$SHOTS/5-level-select.png" "$GRID" 6000
+sleep 1
+shot 9-back-in-the-menus
+check "the game's end leads back to the level grid" alike "$SHOTS/5-level-select.png" "$SHOTS/9-back-in-the-menus.png" "$GRID" 6000
+
+# A new game starts from there.
+press 155 160
+poll 60 play_screen
+sleep 1
+shot 10-new-game
+check "a new game starts from the menus" play_screen
+check "losing the last ball again shows the game-over box" lose_all_balls "$SHOTS/10-new-game.png"
+sleep 1
+press $MORE_OPTIONS_X $MORE_OPTIONS_Y
+wait_alike "$SHOTS/5-level-select.png" "$GRID" 6000
+key Escape
+wait_alike "$SHOTS/1-main-menu.png" "$BUTTONS" 800
+shot 11-main-menu-again
+check "closing the level grid shows the main menu" alike "$SHOTS/1-main-menu.png" "$SHOTS/11-main-menu-again.png" "$BUTTONS" 800
+
+# Exit ends the process.
+press 400 482
+poll 60 eval '! kill -0 "$GAME_PID" 2>/dev/null'
+if kill -0 "$GAME_PID" 2>/dev/null; then
+    fail "Exit did not end the game"
+else
+    wait "$GAME_PID"
+    status=$?
+    GAME_PID=""
+    [ "$status" = 0 ] && pass "Exit ends the process (status 0)" || fail "Exit ended the process with status $status"
+fi
+if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+    fail "sanitizer report"
+    cat "$WORK/err.txt"
+fi
+montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/{1-main-menu,2-hover,3-new-player,4-empty-name,5-level-select,6-locked,7-play,8-game-over,9-back-in-the-menus,10-new-game,11-main-menu-again}.png \
+    "$SHOTS/contact-sheet.png" 2>/dev/null
+echo "pictures in $SHOTS"
+[ "$FAILURES" = 0 ]
