@@ -272,6 +272,9 @@ void PlayShowcase(const std::string& folder) {
     CPlayfield* playfield = game->GetPlayfield();
     const int set = GetRoundSetList().Find("Caromble Showcase");
     Check(set >= 0, "the showcase round set is in the data");
+    // The menus are left as a started game leaves them: the main menu closes.
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
     SetSelectedRoundSetIndex(set);
     g_GameRandom.Seed(20261215);
     g_MiscRandom.Seed(1215);
