@@ -41,11 +41,16 @@ CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
 void RegisterInstantPowerUp() {
     CClassInfo* info = CBrickInstantPowerUp::SGetClassInfo();
     CProperty* uses = new CUintProperty("Maximum Uses", "Uses", PROPERTY_MEMBER(CBrickInstantPowerUp, m_MaximumUses),
-                                        kPropertyNormal, 5, nullptr, 0, 9999999);
+                                        kPropertyNormal, 5, nullptr, 1, 9999999);
     uses->SetDescription(kMaximumUsesDescription);
+    // 0 lies outside the range and is kept only through its name: the brick never runs out.
+    uses->AddNamedValue(0, "Unlimited");
     info->AddProperty(uses);
-    info->AddProperty(
-        new CListProperty("Power-Up", PROPERTY_MEMBER(CBrickInstantPowerUp, m_PowerUp), &GetPowerUpTypeArray()));
+    auto* powerUp = new CListProperty("Power-Up", PROPERTY_MEMBER(CBrickInstantPowerUp, m_PowerUp),
+                                      &GetPowerUpTypeArray(), kPropertyNormal, "Fire Ball");
+    static CFilterPowerUpList s_BallPowerUps;
+    powerUp->SetItemFilter(&s_BallPowerUps);
+    info->AddProperty(powerUp);
 }
 
 void RegisterStyleSheetInstantPowerUp() {
@@ -204,4 +209,10 @@ CBrickStyleSheetInstantPowerUp::~CBrickStyleSheetInstantPowerUp() {
 
 CClassInfo* CBrickStyleSheetInstantPowerUp::GetBrickClassInfo() const {
     return CBrickInstantPowerUp::SGetClassInfo();
+}
+
+bool CFilterPowerUpList::Accept(CVirtualArray*, int item) {
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    CPowerUpBase* definition = item > 0 && item < list.GetCount() ? list.GetAt(item) : nullptr;
+    return definition != nullptr && definition->AffectsBall();
 }

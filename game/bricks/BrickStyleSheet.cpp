@@ -134,6 +134,20 @@ void CBrickStyleSheet::AfterLoad(CUntypedCObjectPointer* owner) {
     }
 }
 
+void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight,
+                             float gridHalfWidth, float gridHalfHeight) {
+    // The polygons live as long as the class records that point at them.
+    auto polygon = [](float halfWidth, float halfHeight) -> const CPolygon2D* {
+        if (halfWidth == 0.0f && halfHeight == 0.0f)
+            return nullptr;
+        return new CPolygon2D(MakeRectangle(halfWidth, halfHeight));
+    };
+    if (auto* collision = dynamic_cast<CPolygon2DProperty*>(info->FindProperty("Collision Poly")))
+        collision->SetDefaultPolygon(polygon(collisionHalfWidth, collisionHalfHeight));
+    if (auto* grid = dynamic_cast<CPolygon2DProperty*>(info->FindProperty("Grid Polygon")))
+        grid->SetDefaultPolygon(polygon(gridHalfWidth, gridHalfHeight));
+}
+
 CJString CBrickStyleSheet::GetBrickClassName() const {
     CClassInfo* info = GetBrickClassInfo();
     return CJString(info != nullptr ? info->GetName() : "");

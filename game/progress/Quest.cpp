@@ -259,3 +259,16 @@ bool IsRingGameComplete() {
     const CQuest* second = quests.GetAt(quests.FindOrFatal(kSecondEpisodeQuestName));
     return main != nullptr && second != nullptr && main->AreAllRoundsRinged() && second->AreAllRoundsRinged();
 }
+
+bool AreAllRingsFoundInSelectedRoundSet() {
+    CRoundSet* set = GetSelectedRoundSet();
+    CPlayerStats* player = GetStats()->GetCurrentPlayer();
+    if (set == nullptr || player == nullptr)
+        return false;
+    const CPlayerStatsForRoundSet* record = player->GetStatsForRoundSet(GetSelectedRoundSetIndex());
+    const int count = set->GetRoundCount();
+    for (int round = set->IsFirstRoundWithoutRings() ? 1 : 0; round < count; ++round)
+        if (record == nullptr || !record->AllRingsFoundInRound(static_cast<uint32_t>(round)))
+            return false;
+    return true;
+}

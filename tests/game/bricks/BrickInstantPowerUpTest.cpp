@@ -35,6 +35,9 @@ protected:
             list.AddObject(new CPowerUpBase, CJString("!None"));
         m_Definition = new CCountingBallPowerUp;
         m_Index = list.AddObject(m_Definition, CJString("Counting"));
+        // The brick's default power-up.
+        m_FireBall = new CCountingBallPowerUp;
+        list.AddObject(m_FireBall, CJString("Fire Ball"));
     }
 
     // The definitions go with the test: other tests count on an empty list.
@@ -53,6 +56,7 @@ protected:
     }
 
     CCountingBallPowerUp* m_Definition = nullptr;
+    CCountingBallPowerUp* m_FireBall = nullptr;
     int m_Index = 0;
     CBallAI m_Ball1;
     CBallAI m_Ball2;
