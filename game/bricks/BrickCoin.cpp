@@ -132,7 +132,7 @@ void CBrickCoin::CheckAcidImmunity(CAcidImmunityQuery* query) {
 
 void CBrickCoin::MakeSilver() {
     const int silver = GetBrickStyleSheetArray().Find("CoinSilver");
-    if (silver > 0)
+    if (silver >= 0)
         SetStyleSheetIndex(silver);
 }
 
