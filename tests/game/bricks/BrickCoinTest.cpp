@@ -144,7 +144,7 @@ TEST_F(BrickCoinFourPerLevelTest, WithFourCoinsPerLevelTheBonusComesWithTheFourt
 
 TEST_F(BrickCoinTest, ExplosionsAndOtherDestructionLeaveAnUncollectedCoin) {
     CBrickCoin* coin = MakeCoins(1)[0];
-    CBrickBase* neighbour = MakeBrick("Plain", 100.0f, 220.0f);
+    CBrickBase* neighbour = MakeBrick("Normal", 100.0f, 220.0f);
     ASSERT_NE(neighbour, nullptr);
     CBrickHitterRecord record;
     EXPECT_FALSE(coin->Destroy(record));
