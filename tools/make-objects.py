@@ -1033,8 +1033,11 @@ def ring(cx, cy):
 
 # Showcase: teleporters, deflectors and switches. The blue entrances low on both sides send the ball to the blue
 # exits in the top corners, which launch it down into the bricks; the green entrance under the middle sends it to
-# the green exit above them. Deflectors make a funnel towards the green entrance, switches and speed changers
-# stand among the bricks, and five rings wait in the teleporters' paths.
+# the green exit above them, which launches it down and to the right. Deflectors make a funnel towards the green
+# entrance, switches and speed changers stand beside the bricks, and five rings wait in the teleporters' paths. The
+# second round holds the bricks that make balls: a factory and two floating balls in a box of bricks, and a trapped
+# ball below them that the ship turns into a ball of its own; a marker names the centre, and two optional bricks
+# need not be broken.
 def showcase_ball_bricks():
     portal_rows = [
         "..............",
@@ -1051,7 +1054,7 @@ def showcase_ball_bricks():
         placed("CBrickTeleporter", "Teleporter Blue Out", 40, 50, ("Force Launch Angle", 60.0)),
         placed("CBrickTeleporter", "Teleporter Blue Out", 598, 50, ("Force Launch Angle", 120.0)),
         placed("CBrickTeleporter", "Teleporter Green In", 319, 400),
-        placed("CBrickTeleporter", "Teleporter Green Out", 319, 60, ("Force Launch Angle", 90.0)),
+        placed("CBrickTeleporter", "Teleporter Green Out", 319, 60, ("Force Launch Angle", 60.0)),
         placed("CBrickBallDeflector", "Ball Deflector", 200, 340, ("Rotate", 0.5)),
         placed("CBrickBallDeflector", "Ball Deflector", 438, 340, ("Rotate", 5.7831853)),
         placed("CBrickBallDeflector", "Ball Deflector", 120, 250),
@@ -1060,28 +1063,28 @@ def showcase_ball_bricks():
         placed("CBrickSwitch", "Switch", 539, 156, ("Name", "Right Switch")),
         placed("CBrickSpeedChange", "Speed Up", 160, 400),
         placed("CBrickSpeedChange", "Slow Down", 478, 400),
-        ring(40, 110), ring(598, 110), ring(319, 110), ring(250, 300), ring(388, 300),
+        ring(40, 110), ring(598, 110), ring(319, 90), ring(250, 300), ring(388, 300),
     ]
     works_rows = [
         "..............",
-        ".cccccccccccc.",
+        ".cccc....cccc.",
         ".c..........c.",
-        ".c.gggggggg.c.",
+        ".c.gg....gg.c.",
         ".c..........c.",
         ".cccccccccccc.",
     ]
     works = rows_to_bricks(works_rows)
     works += [
         placed("CBrickBallFactory", "Ball Factory", 319, 144, ("Balls To Generate", 3)),
-        placed("CBrickFloatingBall", "Floating Ball", 159, 144),
-        placed("CBrickFloatingBall", "Floating Ball", 479, 144),
+        placed("CBrickFloatingBall", "Floating Ball", 279, 96),
+        placed("CBrickFloatingBall", "Floating Ball", 359, 96),
         placed("CBrickTrappedBall", "Trapped Ball", 319, 330, ("Starting Angle", 30.0)),
-        placed("CBrickPositionMarker", "Position Marker", 319, 240, ("Name", "Centre")),
+        placed("CBrickPositionMarker", "Position Marker", 319, 260, ("Name", "Centre")),
         placed("CBrickOptional", "Optional Brick", 99, 260),
         placed("CBrickOptional", "Optional Brick", 539, 260),
-        placed("CBrickBallDeflector", "Ball Deflector", 220, 280),
-        placed("CBrickBallDeflector", "Ball Deflector", 418, 280),
-        ring(59, 230), ring(579, 230), ring(319, 200), ring(159, 330), ring(479, 330),
+        placed("CBrickBallDeflector", "Ball Deflector", 220, 300),
+        placed("CBrickBallDeflector", "Ball Deflector", 418, 300),
+        ring(139, 120), ring(499, 120), ring(319, 230), ring(159, 330), ring(479, 330),
     ]
     return [
         ("Portals", "Deep Sea", "Blue sends you to the corners, green to the top. Mind the bumpers.", portals),

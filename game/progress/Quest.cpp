@@ -256,8 +256,10 @@ bool ShowsRingBadge(const CPlanetInfo* planet) {
 bool IsRingGameComplete() {
     CQuestArray& quests = GetQuestArray();
     const CQuest* main = quests.GetAt(quests.FindOrFatal(kMainQuestName));
-    const CQuest* second = quests.GetAt(quests.FindOrFatal(kSecondEpisodeQuestName));
-    return main != nullptr && second != nullptr && main->AreAllRoundsRinged() && second->AreAllRoundsRinged();
+    // Data without the second episode (as the bundled data) has no rings of it to find.
+    const int secondIndex = quests.Find(kSecondEpisodeQuestName);
+    const CQuest* second = secondIndex >= 0 ? quests.GetAt(secondIndex) : nullptr;
+    return main != nullptr && main->AreAllRoundsRinged() && (second == nullptr || second->AreAllRoundsRinged());
 }
 
 bool AreAllRingsFoundInSelectedRoundSet() {

@@ -2,7 +2,8 @@
 // over the rendered data folder and plays the first level of the bundled round set with scripted mouse input
 // (the first ball let fall, the rest of the level played with the ship kept under the ball and turned towards
 // the bricks still standing), goes on to the next level and lets every ball fall there until the game is over.
-// Every step is the game's own; the score must come out the same on every run and in every build.
+// Every step is the game's own; the score must come out the same on every run and in every build. The showcase
+// round set is played the same way from its first level to the end of its last.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -10,9 +11,13 @@
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickBase.h"
+#include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +236,49 @@ void PlayScriptedGame(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The showcase round set on the easiest difficulty (a ball that falls bounces back, so none is lost): every level is
+// played with the ship under the ball until the set's last level is complete.
+void PlayShowcase(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    const int set = GetRoundSetList().Find("Caromble Showcase");
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    Check(set >= 0 && player != nullptr, "the showcase round set and a player", set);
+    player->m_SelectedRoundSet = set;
+    player->m_ARoundSetHasBeenSelected = true;
+    g_GameRandom.Seed(20261215);
+    g_MiscRandom.Seed(1215);
+    game->StartNewGame(0, 0, false);
+    const int rounds = playfield->GetRoundCount();
+    Record("showcase rounds", rounds);
+    Check(rounds > 0, "the showcase has rounds");
+    CScriptedPlayer scripted(game);
+    int completed = 0;
+    bool finished = false;
+    size_t mostBalls = 0;
+    bool freeFloating = false;
+    while (completed < rounds && !playfield->m_GameOver && scripted.m_Steps < 60000L * rounds) {
+        scripted.Step(scripted.Autopilot(), scripted.LaunchPress());
+        if (scripted.m_Steps % 3 == 0)
+            game->Present();
+        if (playfield->m_LevelFinished && !finished)
+            ++completed;
+        finished = playfield->m_LevelFinished;
+        mostBalls = std::max(mostBalls, playfield->GetBalls().GetCount());
+        CSpriteList& second = playfield->GetSecondBalls();
+        for (size_t i = 0; i < second.GetCount(); ++i)
+            if (CBallAI* ball = GetBallAI(second.GetAt(i)))
+                freeFloating = freeFloating || ball->m_Captive;
+    }
+    Record("showcase levels completed", completed);
+    Record("showcase steps", scripted.m_Steps);
+    Record("rings collected", playfield->m_Game.m_CoinsCollected);
+    Record("most balls at once", static_cast<long>(mostBalls));
+    Record("a trapped ball floated free", freeFloating);
+    Record("showcase game over", playfield->m_GameOver);
+    std::_Exit(0);
+}
+
 std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
     std::ifstream in(path);
     std::stringstream all;
@@ -284,4 +332,33 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["score at the next round"], 5291);
     EXPECT_EQ(results["game over at step"], 4845);
     EXPECT_EQ(results["final score"], 5311);
+}
+
+TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder;
+    if (const char* inherited = std::getenv("CAROMBLE_SHOWCASE_FOLDER")) {
+        folder = inherited;
+    } else {
+        char pattern[] = "/tmp/caromble-showcase-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("CAROMBLE_SHOWCASE_FOLDER", pattern, 1);
+    }
+    EXPECT_EXIT(PlayShowcase(folder), ::testing::ExitedWithCode(0), "");
+    std::string text;
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    unsetenv("CAROMBLE_SHOWCASE_FOLDER");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    SCOPED_TRACE(text);
+
+    EXPECT_GT(results["showcase rounds"], 0);
+    EXPECT_EQ(results["showcase levels completed"], results["showcase rounds"]);
+    EXPECT_EQ(results["showcase game over"], 0);
+    // The balls-and-bricks rounds: rings are collected, the factory and floating balls make balls, and the trapped
+    // ball floats free.
+    EXPECT_GT(results["rings collected"], 0);
+    EXPECT_GT(results["most balls at once"], 1);
+    EXPECT_EQ(results["a trapped ball floated free"], 1);
 }
