@@ -30,8 +30,8 @@ void RegisterStyleSheetBallDeflector() {
     using C = CBrickStyleSheetBallDeflector;
     CClassInfo* info = C::SGetClassInfo();
     info->AddProperty(new CListProperty("Primary Sequence", PROPERTY_MEMBER(C, m_PrimarySequence), &GetSequenceList()));
-    info->AddProperty(new CListProperty("Indestructible Sound", PROPERTY_MEMBER(C, m_IndestructibleSound),
-                                        &GetAudioArray()));
+    info->AddProperty(
+        new CListProperty("Indestructible Sound", PROPERTY_MEMBER(C, m_IndestructibleSound), &GetAudioArray()));
     info->AddProperty(new CBoolProperty("Shots Should Pass Through", PROPERTY_MEMBER(C, m_ShotsShouldPassThrough),
                                         kPropertyNormal, false, nullptr));
 }

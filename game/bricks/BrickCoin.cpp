@@ -6,12 +6,12 @@
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlay.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/TimedCommandList.h"
-#include "engine/frames/StandAloneFrame.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickListProperties.h"
 #include "game/menus/Mascot.h"
@@ -51,33 +51,30 @@ void RegisterStyleSheetCoin() {
     info->AddProperty(new CFloatProperty("Got All On Level/Time Between Bonus Coin Count Up", "Seconds",
                                          PROPERTY_MEMBER(C, m_TimeBetweenBonusCoinCountUp), kPropertyNormal, 1.0f,
                                          nullptr, 0.0f, 0.0f, 0.0));
-    info->AddProperty(new CListProperty("Got All On Level/Bonus Count Up Sound",
-                                        PROPERTY_MEMBER(C, m_BonusCountUpSound), audio));
+    info->AddProperty(
+        new CListProperty("Got All On Level/Bonus Count Up Sound", PROPERTY_MEMBER(C, m_BonusCountUpSound), audio));
     info->AddProperty(new CUintProperty("Got All On Level/Got All Coins Bonus Points", "Points",
-                                        PROPERTY_MEMBER(C, m_GotAllCoinsBonusPoints), kPropertyNormal, 5000, nullptr,
-                                        0, 0));
-    info->AddProperty(new CJStringProperty(CJStringProperty::kLocalized,
-                                           "Got All On Level/Got All Coins On Level Message 1",
-                                           PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelMessage1), kPropertyNormal,
-                                           "All Rings Collected"));
-    info->AddProperty(new CJStringProperty(CJStringProperty::kLocalized,
-                                           "Got All On Level/Got All Coins On Level Message 2",
-                                           PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelMessage2), kPropertyNormal,
-                                           "%d[BonusAmount] bonus rings awarded"));
+                                        PROPERTY_MEMBER(C, m_GotAllCoinsBonusPoints), kPropertyNormal, 5000, nullptr, 0,
+                                        0));
+    info->AddProperty(
+        new CJStringProperty(CJStringProperty::kLocalized, "Got All On Level/Got All Coins On Level Message 1",
+                             PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelMessage1), kPropertyNormal, "All Rings Collected"));
+    info->AddProperty(new CJStringProperty(
+        CJStringProperty::kLocalized, "Got All On Level/Got All Coins On Level Message 2",
+        PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelMessage2), kPropertyNormal, "%d[BonusAmount] bonus rings awarded"));
     info->AddProperty(new CListProperty("Got All On Level/Got All Coins On Level Sound",
                                         PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelSound), audio));
     info->AddProperty(new CTutorialListProperty("Got All On Level/Got All Coins On Level Tutorial",
                                                 PROPERTY_MEMBER(C, m_GotAllCoinsOnLevelTutorial)));
     info->AddProperty(new CUintProperty("Extra Life/Coins Needed For Extra Life", "Coins",
-                                        PROPERTY_MEMBER(C, m_CoinsNeededForExtraLife), kPropertyNormal, 25, nullptr,
-                                        0, 0));
+                                        PROPERTY_MEMBER(C, m_CoinsNeededForExtraLife), kPropertyNormal, 25, nullptr, 0,
+                                        0));
     info->AddProperty(new CJStringProperty(CJStringProperty::kLocalized, "Extra Life/Extra Life Message 1",
                                            PROPERTY_MEMBER(C, m_ExtraLifeMessage1), kPropertyNormal, "Ion Sphere"));
     info->AddProperty(new CJStringProperty(CJStringProperty::kLocalized, "Extra Life/Extra Life Message 2",
                                            PROPERTY_MEMBER(C, m_ExtraLifeMessage2), kPropertyNormal,
                                            "%d[Quantity] Rings Redeemed for Additional Ion Sphere"));
-    info->AddProperty(
-        new CListProperty("Extra Life/Extra Life Sound", PROPERTY_MEMBER(C, m_ExtraLifeSound), audio));
+    info->AddProperty(new CListProperty("Extra Life/Extra Life Sound", PROPERTY_MEMBER(C, m_ExtraLifeSound), audio));
     info->AddProperty(new CTutorialListProperty("Extra Life/Earned Extra Life Tutorial",
                                                 PROPERTY_MEMBER(C, m_EarnedExtraLifeTutorial)));
     info->AddProperty(new CFloatProperty("Extra Life/Time Between Redeem Coins Count Down", "Seconds",
@@ -85,8 +82,8 @@ void RegisterStyleSheetCoin() {
                                          nullptr, 0.0f, 0.0f, 0.0));
     info->AddProperty(new CListProperty("Extra Life/Redeem Coins Count Down Sound",
                                         PROPERTY_MEMBER(C, m_RedeemCoinsCountDownSound), audio));
-    info->AddProperty(new CListProperty("Extra Life/Received Extra Life Sound",
-                                        PROPERTY_MEMBER(C, m_ReceivedExtraLifeSound), audio));
+    info->AddProperty(
+        new CListProperty("Extra Life/Received Extra Life Sound", PROPERTY_MEMBER(C, m_ReceivedExtraLifeSound), audio));
 }
 
 // Coins that a plug-in turns into something else never count as rings.

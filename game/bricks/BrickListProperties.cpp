@@ -1,8 +1,8 @@
 // The run-time lists of the tutorial and particle-generator properties, and the brick services record.
 #include "game/bricks/BrickListProperties.h"
 
-#include "game/bricks/BrickServices.h"
 #include "engine/object/VirtualArray.h"
+#include "game/bricks/BrickServices.h"
 #include "game/play/ProgressLink.h"
 #include "game/scenery/ParticleGeneratorInfo.h"
 

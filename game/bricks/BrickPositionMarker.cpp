@@ -17,9 +17,8 @@ const CLocalizedString g_OptionalName("Optional", "The name of the brick kind th
 void RegisterStyleSheetPositionMarker() {
     CClassInfo* info = CBrickStyleSheetPositionMarker::SGetClassInfo();
     SetStylePolygonDefaults(info, 0.0f, 0.0f, 0.0f, 0.0f);
-    info->AddProperty(new CListProperty("Primary Sequence",
-                                        PROPERTY_MEMBER(CBrickStyleSheetPositionMarker, m_PrimarySequence),
-                                        &GetSequenceList()));
+    info->AddProperty(new CListProperty(
+        "Primary Sequence", PROPERTY_MEMBER(CBrickStyleSheetPositionMarker, m_PrimarySequence), &GetSequenceList()));
 }
 
 void MarkImmune(CAcidImmunityQuery* query) {

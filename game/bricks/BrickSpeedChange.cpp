@@ -16,7 +16,8 @@
 
 namespace {
 
-const CLocalizedString g_SpeedChangerName("Speed Changer", "The name of the brick kind that changes the speed of balls");
+const CLocalizedString g_SpeedChangerName("Speed Changer",
+                                          "The name of the brick kind that changes the speed of balls");
 
 constexpr int32_t kMaxRampFrames = 3600;
 

@@ -135,8 +135,8 @@ void CBrickStyleSheet::AfterLoad(CUntypedCObjectPointer* owner) {
     }
 }
 
-void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight,
-                             float gridHalfWidth, float gridHalfHeight) {
+void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight, float gridHalfWidth,
+                             float gridHalfHeight) {
     // The polygons live as long as the class records that point at them: to the end of the program.
     static std::deque<CPolygon2D> s_Polygons;
     auto polygon = [](float halfWidth, float halfHeight) -> const CPolygon2D* {

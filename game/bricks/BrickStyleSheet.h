@@ -87,8 +87,8 @@ public:
 // Gives a style-sheet class its own defaults of the inherited "Collision Poly" and "Grid Polygon": rectangles
 // about the centre with the given half sizes (corners from the top left, clockwise), or empty polygons where both
 // half sizes are 0. Called from the class's property registration.
-void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight,
-                             float gridHalfWidth, float gridHalfHeight);
+void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight, float gridHalfWidth,
+                             float gridHalfHeight);
 
 struct CBrickStyleSheetExtension {
     static const char* GetFileExtensions() { return "BrickStyleSheet"; }

@@ -47,9 +47,8 @@ void RegisterTrappedBall() {
 void RegisterStyleSheetTrappedBall() {
     CClassInfo* info = CBrickStyleSheetTrappedBall::SGetClassInfo();
     SetStylePolygonDefaults(info, 11.0f, 11.0f, 12.0f, 12.0f);
-    info->AddProperty(new CListProperty("Editor Sequence",
-                                        PROPERTY_MEMBER(CBrickStyleSheetTrappedBall, m_EditorSequence),
-                                        &GetSequenceList()));
+    info->AddProperty(new CListProperty(
+        "Editor Sequence", PROPERTY_MEMBER(CBrickStyleSheetTrappedBall, m_EditorSequence), &GetSequenceList()));
 }
 
 } // namespace

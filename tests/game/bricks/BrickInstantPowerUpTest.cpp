@@ -2,9 +2,9 @@
 // end (or never, with 0), and hitters other than balls only make it sound.
 #include "game/bricks/BrickInstantPowerUp.h"
 
-#include "game/play/BallAI.h"
 #include "engine/object/ListFilter.h"
 #include "engine/object/ListProperty.h"
+#include "game/play/BallAI.h"
 #include "game/play/PowerUpBase.h"
 #include "tests/game/bricks/BrickFixture.h"
 

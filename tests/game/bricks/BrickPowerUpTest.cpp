@@ -178,8 +178,8 @@ TEST_F(BrickPowerUpTest, TheEditorOverlayCrossesABrickWhoseRandomPickIsNarrowed)
         ASSERT_NE(brick, nullptr);
         brick->m_DisallowedLevelBreakers = row.noLevelBreakers;
         if (row.blackList) {
-            auto* list = static_cast<CArrayPropertyBase*>(
-                CBrickPowerup::SGetClassInfo()->FindProperty("Disallowed Power-Ups"));
+            auto* list =
+                static_cast<CArrayPropertyBase*>(CBrickPowerup::SGetClassInfo()->FindProperty("Disallowed Power-Ups"));
             list->SetCount(brick, 1);
             brick->m_PowerUpBlackList[0] = m_BombBall;
         }

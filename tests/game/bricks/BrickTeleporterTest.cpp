@@ -16,7 +16,8 @@ namespace {
 
 std::string TeleporterStyle(const char* name, const char* type, const char* group) {
     return std::string("CBrickStyleSheetTeleporter\r\n{\r\n\tName=") + name + "\r\n\tType=" + type +
-           "\r\n\tTeleporter Group Name=" + group + "\r\n\tTeleport Sound=Pop Brick\r\n\tActivated Sequence=Flash\r\n}\r\n";
+           "\r\n\tTeleporter Group Name=" + group +
+           "\r\n\tTeleport Sound=Pop Brick\r\n\tActivated Sequence=Flash\r\n}\r\n";
 }
 
 class BrickTeleporterTest : public BrickTest {

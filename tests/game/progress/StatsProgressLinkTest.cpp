@@ -3,8 +3,8 @@
 // sets play the shared round list without touching the profile's round-set records.
 #include "game/progress/StatsProgressLink.h"
 
-#include "game/bricks/BrickLayer.h"
 #include "engine/frames/FrameOverlay.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/Playfield.h"
 #include "game/progress/GameType.h"
