@@ -11,6 +11,7 @@
 #include "engine/app/StandInGame.h"
 #include "engine/object/Random.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickTeleporter.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
@@ -257,6 +258,7 @@ void PlayShowcase(const std::string& folder) {
     bool finished = false;
     size_t mostBalls = 0;
     bool freeFloating = false;
+    bool teleported = false;
     while (completed < rounds && !playfield->m_GameOver && scripted.m_Steps < 60000L * rounds) {
         scripted.Step(scripted.Autopilot(), scripted.LaunchPress());
         if (scripted.m_Steps % 3 == 0)
@@ -265,6 +267,10 @@ void PlayShowcase(const std::string& folder) {
             ++completed;
         finished = playfield->m_LevelFinished;
         mostBalls = std::max(mostBalls, playfield->GetBalls().GetCount());
+        CSpriteList& bricks = playfield->GetBricks();
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            if (auto* teleporter = dynamic_cast<CBrickTeleporter*>(GetBrickOfSprite(bricks.GetAt(i))))
+                teleported = teleported || teleporter->IsActivated();
         CSpriteList& second = playfield->GetSecondBalls();
         for (size_t i = 0; i < second.GetCount(); ++i)
             if (CBallAI* ball = GetBallAI(second.GetAt(i)))
@@ -275,6 +281,7 @@ void PlayShowcase(const std::string& folder) {
     Record("rings collected", playfield->m_Game.m_CoinsCollected);
     Record("most balls at once", static_cast<long>(mostBalls));
     Record("a trapped ball floated free", freeFloating);
+    Record("a ball was teleported", teleported);
     Record("showcase game over", playfield->m_GameOver);
     std::_Exit(0);
 }
@@ -356,9 +363,10 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_GT(results["showcase rounds"], 0);
     EXPECT_EQ(results["showcase levels completed"], results["showcase rounds"]);
     EXPECT_EQ(results["showcase game over"], 0);
-    // The balls-and-bricks rounds: rings are collected, the factory and floating balls make balls, and the trapped
-    // ball floats free.
+    // The balls-and-bricks rounds: rings are collected, the factory and floating balls make balls, the trapped ball
+    // floats free and a teleporter sends a ball on.
     EXPECT_GT(results["rings collected"], 0);
     EXPECT_GT(results["most balls at once"], 1);
     EXPECT_EQ(results["a trapped ball floated free"], 1);
+    EXPECT_EQ(results["a ball was teleported"], 1);
 }

@@ -2,6 +2,7 @@
 // direction when either teleporter sets one, the exit plays its activation, and nothing destroys a teleporter.
 #include "game/bricks/BrickTeleporter.h"
 
+#include "engine/frames/Frame.h"
 #include "engine/object/Random.h"
 #include "game/play/BallAI.h"
 #include "tests/game/bricks/BrickFixture.h"
@@ -145,4 +146,28 @@ TEST_F(BrickTeleporterTest, TeleportersSurviveEveryDestructionAndNeverHoldUpTheR
     CJString text;
     CBrickTeleporter::SGetClassInfo()->FindProperty("Force Launch Angle")->FormatValue(entrance, text);
     EXPECT_STREQ(text.GetText(), "none");
+}
+
+TEST_F(BrickTeleporterTest, TheEditorOverlayShowsAForcedDirectionAsAGreenArrow) {
+    CBrickTeleporter* exit = Make("Blue Out", 100.0f, 100.0f);
+    auto greenPixels = [exit](float angle) {
+        exit->m_ForceLaunchAngle = angle;
+        CFrame frame;
+        frame.AllocateAndBuildRows(200, 200, 32);
+        frame.Clear();
+        CBrickEditorDrawInfo info;
+        info.m_pTarget = &frame;
+        info.m_pBrickSprite = exit->GetSprite();
+        exit->DrawEditorOverlay(&info);
+        int count = 0;
+        for (int y = 0; y < frame.GetHeight(); ++y)
+            for (int x = 0; x < frame.GetWidth(); ++x) {
+                CColor colour;
+                if (frame.GetPixelColor(x, y, colour) && colour.m_Green > 100 && colour.m_Green > colour.m_Blue + 40)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(greenPixels(CBrickTeleporter::kNoForcedAngle), 0);
+    EXPECT_GT(greenPixels(90.0f), 20);
 }
