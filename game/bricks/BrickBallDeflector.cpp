@@ -13,7 +13,6 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
-#include "game/play/SpriteLayer.h"
 
 #include <cmath>
 
@@ -136,12 +135,7 @@ int32_t CBrickBallDeflector::TakeHit(CHitterOfBricks*, const CFPoint&) {
 }
 
 void CBrickBallDeflector::PushedBy(CBrickBase* pusher, const CFPoint&, bool propagate) {
-    if (!propagate || pusher == nullptr || pusher == this)
-        return;
-    CBrickHitterRecord record;
-    record.m_pHitter = this;
-    record.m_pHitterSprite = GetSprite();
-    pusher->Destroy(record);
+    DestroyPusher(pusher, propagate);
 }
 
 CBrickStyleSheetBallDeflector::CBrickStyleSheetBallDeflector() {
@@ -186,18 +180,13 @@ void CBrickBallFactory::OnBallPutInPlay() {
 }
 
 void CBrickBallFactory::UpdateStyleAnimation() {
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (!m_Generating || sprite == nullptr || sprite->GetLayerCount() == 0) {
+    if (!m_Generating) {
         AdvanceLoopingStyleLayer();
         return;
     }
-    CSpriteLayer* layer = sprite->GetLayer(0);
-    if (!layer->AdvanceOnce())
-        return;
     auto* style = dynamic_cast<CBrickStyleSheetBallFactory*>(GetStyleSheet());
-    layer->SetSequence(style != nullptr ? SequenceAt(style->m_PrimarySequence) : nullptr);
-    layer->RandomizeAnimationPosition();
-    m_Generating = false;
+    if (AdvanceOnceThenIdle(style != nullptr ? style->m_PrimarySequence : 0, true))
+        m_Generating = false;
 }
 
 int32_t CBrickBallFactory::TakeHit(CHitterOfBricks* hitter, const CFPoint& contactNormal) {
@@ -216,11 +205,7 @@ void CBrickBallFactory::ReleaseBall(CHitterOfBricks* hitter, const CFPoint& cont
     auto* style = dynamic_cast<CBrickStyleSheetBallFactory*>(GetStyleSheet());
     CLayeredSprite* sprite = GetLayeredSprite();
     if (style != nullptr) {
-        if (sprite != nullptr && sprite->GetLayerCount() > 0) {
-            CSpriteLayer* layer = sprite->GetLayer(0);
-            layer->SetSequence(SequenceAt(style->m_GenerateSeq));
-            layer->SetAnimationPosition(0.0f);
-        }
+        PlayStyleSequenceOnce(style->m_GenerateSeq);
         m_Generating = true;
         PlayGameSound(style->m_GenerateSound);
     }

@@ -27,17 +27,6 @@ const CLocalizedString g_InstantPowerUpName("InstantPowerUp",
 const char kMaximumUsesDescription[] =
     "This is how many times the brick will apply a power-up to the ball.  After this many hits it will be destroyed";
 
-CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
-    if (index <= 0)
-        return nullptr;
-    const CBrickServices& services = GetBrickServices();
-    CVirtualArray* list =
-        services.m_GetParticleGeneratorList != nullptr ? services.m_GetParticleGeneratorList() : nullptr;
-    if (list == nullptr || index >= list->GetCount())
-        return nullptr;
-    return dynamic_cast<CParticleGeneratorInfo*>(list->GetObject(index));
-}
-
 void RegisterInstantPowerUp() {
     CClassInfo* info = CBrickInstantPowerUp::SGetClassInfo();
     CProperty* uses = new CUintProperty("Maximum Uses", "Uses", PROPERTY_MEMBER(CBrickInstantPowerUp, m_MaximumUses),
@@ -180,7 +169,7 @@ int32_t CBrickInstantPowerUp::OnDestroyed(const CBrickHitterRecord& record) {
     if (CPlayfield* playfield = GetPlayfield()) {
         if (CSequence* sequence = SequenceAt(style->m_DestroyedSequence))
             playfield->SpawnEffectAtSprite(sprite, sequence);
-        if (CParticleGeneratorInfo* generator = ParticleGeneratorAt(style->m_BreakParticleGen))
+        if (CParticleGeneratorInfo* generator = GetParticleGeneratorAt(style->m_BreakParticleGen))
             playfield->SpawnParticlesAtSprite(sprite, generator, &m_Tint, nullptr, 1.0f, 1.0f);
     }
     return kDestroyGoOn;

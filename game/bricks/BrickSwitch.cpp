@@ -83,14 +83,7 @@ void CBrickSwitch::SendMessageToPlugIns(CMessage* message) {
         PlayGameSound(style->m_SwitchingSound);
     m_Triggered = true;
     m_Switching = true;
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (sprite == nullptr)
-        return;
-    if (sprite->GetLayerCount() == 0)
-        sprite->AddLayer(nullptr);
-    CSpriteLayer* layer = sprite->GetLayer(0);
-    layer->SetSequence(style != nullptr ? SequenceAt(style->m_SwitchingSequence) : nullptr);
-    layer->SetAnimationPosition(0.0f);
+    PlayStyleSequenceOnce(style != nullptr ? style->m_SwitchingSequence : 0);
 }
 
 CJString CBrickSwitch::GetKindDisplayName() const {
@@ -108,18 +101,13 @@ void CBrickSwitch::ApplyStyleImage() {
 }
 
 void CBrickSwitch::UpdateStyleAnimation() {
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (!m_Switching || sprite == nullptr || sprite->GetLayerCount() == 0) {
+    if (!m_Switching) {
         AdvanceLoopingStyleLayer();
         return;
     }
-    CSpriteLayer* layer = sprite->GetLayer(0);
-    if (!layer->AdvanceOnce())
-        return;
     auto* style = dynamic_cast<CBrickStyleSheetSwitch*>(GetStyleSheet());
-    layer->SetSequence(style != nullptr ? SequenceAt(style->m_IdleSequence) : nullptr);
-    layer->SetAnimationPosition(0.0f);
-    m_Switching = false;
+    if (AdvanceOnceThenIdle(style != nullptr ? style->m_IdleSequence : 0, false))
+        m_Switching = false;
 }
 
 int32_t CBrickSwitch::TakeHit(CHitterOfBricks*, const CFPoint&) {
@@ -131,12 +119,7 @@ int32_t CBrickSwitch::TakeHit(CHitterOfBricks*, const CFPoint&) {
 }
 
 void CBrickSwitch::PushedBy(CBrickBase* pusher, const CFPoint&, bool propagate) {
-    if (!propagate || pusher == nullptr || pusher == this)
-        return;
-    CBrickHitterRecord record;
-    record.m_pHitter = this;
-    record.m_pHitterSprite = GetSprite();
-    pusher->Destroy(record);
+    DestroyPusher(pusher, propagate);
 }
 
 CBrickStyleSheetSwitch::CBrickStyleSheetSwitch() {

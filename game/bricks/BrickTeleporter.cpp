@@ -18,7 +18,6 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
-#include "game/play/SpriteLayer.h"
 
 namespace {
 
@@ -107,18 +106,13 @@ void CBrickTeleporter::ApplyStyleImage() {
 }
 
 void CBrickTeleporter::UpdateStyleAnimation() {
-    CLayeredSprite* sprite = GetLayeredSprite();
-    if (!m_Activated || sprite == nullptr || sprite->GetLayerCount() == 0) {
+    if (!m_Activated) {
         AdvanceLoopingStyleLayer();
         return;
     }
-    CSpriteLayer* layer = sprite->GetLayer(0);
-    if (!layer->AdvanceOnce())
-        return;
     auto* style = dynamic_cast<CBrickStyleSheetTeleporter*>(GetStyleSheet());
-    layer->SetSequence(style != nullptr ? SequenceAt(style->m_PrimarySequence) : nullptr);
-    layer->SetAnimationPosition(0.0f);
-    m_Activated = false;
+    if (AdvanceOnceThenIdle(style != nullptr ? style->m_PrimarySequence : 0, false))
+        m_Activated = false;
 }
 
 bool CBrickTeleporter::IsExit() const {
@@ -166,15 +160,8 @@ CBrickTeleporter* CBrickTeleporter::FindAnyExit() {
 
 void CBrickTeleporter::Activate() {
     m_Activated = true;
-    CLayeredSprite* sprite = GetLayeredSprite();
     auto* style = dynamic_cast<CBrickStyleSheetTeleporter*>(GetStyleSheet());
-    if (sprite == nullptr || style == nullptr)
-        return;
-    if (sprite->GetLayerCount() == 0)
-        sprite->AddLayer(nullptr);
-    CSpriteLayer* layer = sprite->GetLayer(0);
-    layer->SetSequence(SequenceAt(style->m_ActivatedSequence));
-    layer->SetAnimationPosition(0.0f);
+    PlayStyleSequenceOnce(style != nullptr ? style->m_ActivatedSequence : 0);
 }
 
 int32_t CBrickTeleporter::TakeHit(CHitterOfBricks* hitter, const CFPoint&) {
