@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <string>
 
 // A sound that plays nothing.
 class CFuzzSilentSound : public CAudio {
@@ -82,7 +84,9 @@ struct CFuzzWorld {
         m_Playfield = std::make_unique<CPlayfield>();
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("brick-fuzz-data").GetPath());
+    // The process's own folder: fuzzing in another checkout at the same time must not add style sheets to it.
+    std::filesystem::path m_Folder = std::filesystem::path(
+        CFuzzScratchFile("brick-fuzz-data-" + std::to_string(std::random_device{}())).GetPath());
     std::unique_ptr<CPlayfield> m_Playfield;
 };
 
