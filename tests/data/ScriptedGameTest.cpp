@@ -363,9 +363,10 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_GT(results["showcase rounds"], 0);
     EXPECT_EQ(results["showcase levels completed"], results["showcase rounds"]);
     EXPECT_EQ(results["showcase game over"], 0);
-    // The balls-and-bricks rounds: rings are collected, the factory and floating balls make balls, the trapped ball
-    // floats free and a teleporter sends a ball on.
-    EXPECT_GT(results["rings collected"], 0);
+    // The balls-and-bricks rounds: rings are collected (more than one round's five, so every round numbers its rings
+    // from 1 again), the factory and floating balls make balls, the trapped ball floats free and a teleporter sends a
+    // ball on.
+    EXPECT_GE(results["rings collected"], 6);
     EXPECT_GT(results["most balls at once"], 1);
     EXPECT_EQ(results["a trapped ball floated free"], 1);
     EXPECT_EQ(results["a ball was teleported"], 1);
