@@ -1021,6 +1021,7 @@ def catalogue():
                           [lambda svg: draw_brick(svg, (110, 116, 128), emblem_rivets)]))
     items.append(Sequence("Bricks/Power Up Brick", BRICK_W, BRICK_H,
                           frames_of(12, lambda svg, t: draw_brick(svg, (232, 176, 40), emblem_star, t)), fps=12))
+    items.extend(ball_brick_items())
     items.append(Sequence("Effects/Brick Burst", 72, 48,
                           frames_of(10, lambda svg, t: draw_burst(svg, 48, t + 0.1)), fps=30))
     items.append(Sequence("Effects/Small Gore", 32, 32,
@@ -1252,6 +1253,162 @@ def active_brick_art():
         Sequence("Bricks/Canvas Block", BRICK_W, BRICK_H, [lambda svg: draw_canvas_block(svg)]),
         Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
     ]
+# Bricks that act on balls: gold and silver rings, teleporters, the ball deflector, the ball factory, the floating
+# ball, the speed changers, the switch, and the pictures the level maker sees of markers and trapped balls.
+
+def draw_ring(svg, metal, t, size=26):
+    """A ring turning about its vertical axis: an ellipse whose width follows the turn, lit by a moving glint."""
+    c = size / 2.0
+    turn = abs(math.cos(t * 2 * math.pi))
+    rx, ry = max(1.5, (c - 2) * (0.25 + 0.75 * turn)), c - 2
+    glow = svg.radial([(0.55, metal, 0.0), (0.85, lighten(metal, 0.3), 0.5), (1, metal, 0)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (c, c, rx + 2, ry + 2, glow))
+    band = svg.linear([(0, lighten(metal, 0.6), 1), (0.5, metal, 1), (1, darken(metal, 0.45), 1)], 0, 0, 1, 1)
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="%g"/>'
+            % (c, c, max(1.0, rx - 2), ry - 2, band, 3.2 if turn > 0.2 else 2.4))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="0.7"/>'
+            % (c, c, max(0.6, rx - 0.4), ry - 0.4, rgb(darken(metal, 0.55))))
+    gx = c - (rx - 2) * math.sin(t * 2 * math.pi)
+    svg.add('<circle cx="%.2f" cy="%.2f" r="1.6" fill="#ffffff" fill-opacity="0.9"/>' % (gx, c - ry * 0.6))
+
+
+def draw_portal(svg, colour, t, exit_=False, flash=0.0):
+    """A teleporter, 22 x 40: an upright oval with a swirl; exits have a bright rim."""
+    w, h = 22, 40
+    cx, cy = w / 2.0, h / 2.0
+    rim = lighten(colour, 0.6 if exit_ else 0.2)
+    back = svg.radial([(0, lighten(colour, 0.7 + 0.3 * flash), 1), (0.6, colour, 0.9), (1, darken(colour, 0.6), 1)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" stroke="%s" stroke-width="%g"/>'
+            % (cx, cy, cx - 1.5, cy - 1.5, back, rgb(rim), 2.2 if exit_ else 1.4))
+    for i in range(3):
+        a = t * 2 * math.pi * (-1 if exit_ else 1) + i * 2 * math.pi / 3
+        x1, y1 = cx + 6 * math.cos(a), cy + 14 * math.sin(a)
+        x2, y2 = cx + 2 * math.cos(a + 1.6), cy + 5 * math.sin(a + 1.6)
+        svg.add('<path d="M%.2f,%.2f Q%.2f,%.2f %.2f,%.2f" fill="none" stroke="#ffffff" stroke-opacity="%.2f" '
+                'stroke-width="1.2" stroke-linecap="round"/>' % (x1, y1, cx, cy, x2, y2, 0.45 + 0.5 * flash))
+    if flash > 0:
+        ring = svg.radial([(0.4, (255, 255, 255), 0), (0.8, (255, 255, 255), flash), (1, (255, 255, 255), 0)])
+        svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (cx, cy, cx, cy, ring))
+
+
+def draw_deflector(svg, t):
+    """A rounded steel bumper with a glowing core; nothing breaks it."""
+    w, h = BRICK_W, BRICK_H
+    body = svg.linear([(0, (200, 210, 225), 1), (0.5, (110, 120, 140), 1), (1, (50, 56, 70), 1)])
+    svg.add('<rect x="1" y="2" width="%g" height="%g" rx="10" fill="%s" stroke="#20242c" stroke-width="1"/>'
+            % (w - 2, h - 4, body))
+    pulse = 0.5 + 0.5 * math.sin(t * 2 * math.pi)
+    core = svg.radial([(0, (255, 255, 255), 1), (0.5, (120, 220, 255), 0.6 + 0.4 * pulse), (1, (40, 120, 220), 0)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h / 2, 13, 6, core))
+    for x in (6, w - 6):
+        svg.add('<circle cx="%g" cy="%g" r="2" fill="#e8ecf4" stroke="#30343c" stroke-width="0.6"/>' % (x, h / 2))
+
+
+def draw_factory(svg, t, generating=False):
+    """A brick holding a ball in a hatch; generating opens the hatch and lights it."""
+    draw_brick(svg, (70, 150, 160))
+    w, h = BRICK_W, BRICK_H
+    opening = math.sin(t * math.pi) if generating else 0.0
+    svg.add('<rect x="%g" y="%g" width="14" height="14" rx="3" fill="#0c1c28" stroke="#cfe" stroke-width="0.6"/>'
+            % (w / 2 - 7, h / 2 - 7))
+    glow = svg.radial([(0, (255, 255, 255), 1), (0.5, (150, 230, 255), 0.5 + 0.5 * opening), (1, (60, 160, 255), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (w / 2, h / 2, 4 + 3 * opening, glow))
+    for dx in (-1, 1):
+        svg.add('<rect x="%g" y="%g" width="%g" height="14" fill="#5a6a78" stroke="#223" stroke-width="0.5"/>'
+                % (w / 2 - 7 if dx < 0 else w / 2 + 7 * opening, h / 2 - 7, 7 * (1 - opening)))
+
+
+def draw_floating_ball(svg, t):
+    """A ball held in a bubble."""
+    w, h = BRICK_W, BRICK_H
+    bubble = svg.radial([(0.6, (180, 230, 255), 0.08), (0.95, (200, 240, 255), 0.55), (1, (255, 255, 255), 0.1)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" stroke="#d8f4ff" stroke-opacity="0.7" '
+            'stroke-width="0.8"/>' % (w / 2, h / 2, 13, 11, bubble))
+    inner = Svg(20, 20)
+    draw_ball(inner, 16, t)
+    svg.defs.extend(inner.defs)
+    svg.add('<g transform="translate(%g,%g)">%s</g>' % (w / 2 - 8, h / 2 - 8 + 1.5 * math.sin(t * 2 * math.pi),
+                                                        "".join(inner.body)))
+    svg.add('<ellipse cx="%g" cy="%g" rx="4" ry="2" fill="#ffffff" fill-opacity="0.7"/>' % (w / 2 - 6, h / 2 - 6))
+
+
+def draw_speed_arrows(svg, colour, t, faster):
+    """Chevrons running through a round plate, 22 x 22: forwards for faster, backwards for slower."""
+    c = 11
+    plate = svg.radial([(0, lighten(colour, 0.3), 0.9), (1, darken(colour, 0.5), 0.9)])
+    svg.add('<circle cx="%g" cy="%g" r="10" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (c, c, plate, rgb(darken(colour, 0.6))))
+    for i in range(3):
+        x = ((i / 3.0 + t) % 1.0) * 14 + 4 if faster else 18 - ((i / 3.0 + t) % 1.0) * 14
+        d = 3 if faster else -3
+        svg.add('<path d="M%.2f,6 L%.2f,11 L%.2f,16" fill="none" stroke="#ffffff" stroke-width="2" '
+                'stroke-linecap="round" stroke-linejoin="round" stroke-opacity="%.2f"/>'
+                % (x - d, x, x - d, 0.4 + 0.6 * math.sin(((i / 3.0 + t) % 1.0) * math.pi)))
+
+
+def draw_switch(svg, t, switching=False):
+    """A lever on a plate; switching throws it from left to right and back."""
+    w, h = BRICK_W, BRICK_H
+    plate = svg.linear([(0, (150, 158, 172), 1), (1, (70, 76, 90), 1)])
+    svg.add('<rect x="2" y="3" width="%g" height="%g" rx="4" fill="%s" stroke="#22262e" stroke-width="1"/>'
+            % (w - 4, h - 6, plate))
+    angle = -35 + 70 * math.sin(t * math.pi) if switching else -35
+    lamp = (120, 255, 140) if switching else (255, 90, 60)
+    svg.add('<circle cx="%g" cy="%g" r="2.2" fill="%s"/>' % (w - 7, 7, rgb(lamp)))
+    svg.add('<g transform="rotate(%.1f %g %g)"><rect x="%g" y="3" width="3" height="%g" rx="1.5" fill="#e0e4ec" '
+            'stroke="#30343c" stroke-width="0.5"/><circle cx="%g" cy="4" r="3" fill="#e04040"/></g>'
+            % (angle, w / 2, h - 6, w / 2 - 1.5, h - 9, w / 2))
+    svg.add('<rect x="%g" y="%g" width="10" height="4" rx="2" fill="#30343c"/>' % (w / 2 - 5, h - 8))
+
+
+def draw_marker(svg):
+    """The level maker's cross-hair for a position marker."""
+    svg.add('<circle cx="12" cy="12" r="8" fill="none" stroke="#ff60ff" stroke-width="1.5"/>'
+            '<path d="M12,1 V23 M1,12 H23" stroke="#ff60ff" stroke-width="1.2"/>'
+            '<circle cx="12" cy="12" r="2" fill="#ffffff"/>')
+
+
+def draw_optional(svg):
+    """A brick drawn in dashes: the round does not wait for it."""
+    w, h = BRICK_W, BRICK_H
+    body = svg.linear([(0, (150, 230, 170), 0.75), (1, (40, 130, 80), 0.75)])
+    svg.add('<rect x="1" y="1" width="%g" height="%g" rx="3.5" fill="%s" stroke="#e8fff0" stroke-width="1.2" '
+            'stroke-dasharray="4,2"/>' % (w - 2, h - 2, body))
+    svg.add('<text x="%g" y="%g" font-family="%s" font-size="11" font-weight="bold" fill="#ffffff" '
+            'text-anchor="middle">?</text>' % (w / 2, h / 2 + 4, FONT))
+
+
+TELEPORTER_COLOURS = [("Blue", (50, 110, 240)), ("Green", (40, 190, 90))]
+
+
+def ball_brick_items():
+    items = []
+    for metal, colour in (("Gold", (236, 190, 50)), ("Silver", (200, 208, 222))):
+        items.append(Sequence("Bricks/%s Ring" % metal, 26, 26,
+                              frames_of(12, lambda svg, t, c=colour: draw_ring(svg, c, t)), fps=12))
+    items.append(Sequence("Effects/Ring Pickup", 40, 40,
+                          frames_of(8, lambda svg, t: draw_burst(svg, 40, t + 0.1, (255, 220, 90))), fps=30))
+    for name, colour in TELEPORTER_COLOURS:
+        for role, exit_ in (("In", False), ("Out", True)):
+            items.append(Sequence("Bricks/Teleporter %s %s" % (name, role), 22, 40, frames_of(
+                10, lambda svg, t, c=colour, e=exit_: draw_portal(svg, c, t, e)), fps=12))
+        items.append(Sequence("Effects/Teleporter %s Flash" % name, 22, 40, frames_of(
+            8, lambda svg, t, c=colour: draw_portal(svg, c, t, True, 1.0 - t)), fps=20))
+    items.append(Sequence("Bricks/Ball Deflector", BRICK_W, BRICK_H, frames_of(12, draw_deflector), fps=10))
+    items.append(Sequence("Bricks/Ball Factory", BRICK_W, BRICK_H, [lambda svg: draw_factory(svg, 0.0)]))
+    items.append(Sequence("Effects/Ball Factory Generate", BRICK_W, BRICK_H,
+                          frames_of(10, lambda svg, t: draw_factory(svg, t, True)), fps=20))
+    items.append(Sequence("Bricks/Floating Ball", BRICK_W, BRICK_H, frames_of(12, draw_floating_ball), fps=10))
+    items.append(Sequence("Bricks/Speed Up", 22, 22,
+                          frames_of(9, lambda svg, t: draw_speed_arrows(svg, (230, 90, 40), t, True)), fps=15))
+    items.append(Sequence("Bricks/Slow Down", 22, 22,
+                          frames_of(9, lambda svg, t: draw_speed_arrows(svg, (60, 140, 230), t, False)), fps=10))
+    items.append(Sequence("Bricks/Switch", BRICK_W, BRICK_H, [lambda svg: draw_switch(svg, 0.0)]))
+    items.append(Sequence("Effects/Switch Flip", BRICK_W, BRICK_H,
+                          frames_of(10, lambda svg, t: draw_switch(svg, t, True)), fps=20))
+    items.append(Sequence("Bricks/Position Marker", 24, 24, [draw_marker]))
+    items.append(Sequence("Bricks/Trapped Ball", 24, 24, [lambda svg: draw_ball(svg, 24, 0)]))
+    items.append(Sequence("Bricks/Optional Brick", BRICK_W, BRICK_H, [draw_optional]))
     return items
 
 

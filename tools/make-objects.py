@@ -533,6 +533,8 @@ def brick(kind, column, row, forced=None, left=39):
         cls, style = "CBrickNearlyIndestructible", "Indestructible"
     elif kind == "*":
         cls, style = "CBrickPowerup", "Power Up"
+    elif kind == "$":
+        cls, style = "CBrickCoin", "Gold Ring"
     else:
         cls, style = "CBrickNormal", {"r": "Red", "o": "Orange", "y": "Yellow", "g": "Green", "c": "Cyan",
                                       "b": "Normal", "p": "Purple", "k": "Pink", "s": "Silver"}[kind]
@@ -543,7 +545,7 @@ def brick(kind, column, row, forced=None, left=39):
 
 
 # Each level is drawn as rows of 14 characters: a colour letter for a normal brick (r o y g c b p k s), "#" for an
-# indestructible one, "*" for a power-up brick and "." for an empty cell.
+# indestructible one, "*" for a power-up brick, "$" for a gold ring and "." for an empty cell.
 LEVELS = [
     ("First Light", "Nebula", "Five bands of colour and two gifts.", [
         "..............",
@@ -563,7 +565,7 @@ LEVELS = [
         "oooooooooooooo",
     ]),
     ("Diamond", "Deep Sea", "A jewel with a precious core.", [
-        "......cc......",
+        "$.....cc.....$",
         ".....cbbc.....",
         "....cbppbc....",
         "...cbp**pbc...",
@@ -571,16 +573,16 @@ LEVELS = [
         "...cbp**pbc...",
         "....cbppbc....",
         ".....cbbc.....",
-        "......cc......",
+        "$.....cc.....$",
     ]),
     ("Checkers", "Grid", "Mind the gaps.", [
-        "k.k.k.k.k.k.k.",
+        "k.k.k$k.k.k.k.",
         ".b.b.b.b.b.b.b",
         "k.k.k*k.k.k.k.",
         ".b.b.b.b.b*b.b",
         "c.c.c.c.c.c.c.",
         ".p.p.p.p.p.p.p",
-        "c.c*c.c.c.c.c.",
+        "c.c*c.c.c$c.c.",
     ]),
     ("Fortress", "Nebula", "Steel walls guard the heart; find the gate.", [
         "##############",
@@ -590,7 +592,7 @@ LEVELS = [
         "#royyyyyyyyor#",
         "#roooooooooor#",
         "#rrrrrrrrrrrr#",
-        "#####....#####",
+        "#####.$$.#####",
     ]),
     ("Invaders", "Grid", "They come in rows.", [
         "...g......g...",
@@ -601,7 +603,7 @@ LEVELS = [
         ".g.gggggggg.g.",
         ".g.g......g.g.",
         "....gg..gg....",
-        ".......*......",
+        ".$.....*....$.",
         "....k......k..",
         "...kkk.*..kkk.",
     ]),
@@ -613,7 +615,7 @@ LEVELS = [
         "oo....oo....oo",
         ".oo*.oo.oo.*oo",
         "..oooo...oooo.",
-        "..............",
+        "$.....$$.....$",
         "yyyyyyyyyyyyyy",
     ]),
     ("Rings", "Deep Sea", "Break in ring by ring.", [
@@ -621,11 +623,11 @@ LEVELS = [
         "c############c",
         "c#bbbbbbbbbb#c",
         "c#b########b#c",
+        "c#b#p$**pp#b#c",
         "c#b#pp**pp#b#c",
-        "c#b#pp**pp#b#c",
-        "c#b###..###b#c",
+        "c#b###$$###b#c",
         "c#bbbbbbbbbb#c",
-        "c#####..#####c",
+        "c#####$$#####c",
         "cccccccccccccc",
     ]),
     ("Pillars", "Nebula", "Between the columns lies the way.", [
@@ -636,10 +638,10 @@ LEVELS = [
         "#g#g#g##g#g#g#",
         "#y#y#y##y#y#y#",
         "#o#o#o##o#o#o#",
-        ".r.r.r..r.r.r.",
+        "$r.r.r$$r.r.r$",
     ]),
     ("Heart", "Ember", "Play with feeling.", [
-        "..rrr....rrr..",
+        "..rrr.$$.rrr..",
         ".rkkkr..rkkkr.",
         "rkk*kkrrkk*kkr",
         "rkkkkkkkkkkkkr",
@@ -656,7 +658,7 @@ LEVELS = [
         "#yyyyyy#ooooo#",
         "#y####y#o###o#",
         "#y#**#y#o#*#o#",
-        "#y#..#yyo#.#o#",
+        "#y#$.#yyo#$#o#",
         "#y##.#####.#o#",
         "#ggg.......ooo",
         "#g##########..",
@@ -1878,6 +1880,137 @@ def showcase_moving_bricks():
 SHOWCASE.append(showcase_moving_bricks)
 
 
+# --------------------------------------------------------------------------------------------------------------
+# Bricks that act on balls: rings (gold, and the silver look of rings already found), teleporters in two groups,
+# the ball deflector, the ball factory and the floating ball, speed changers, the switch, the trapped ball, the
+# position marker and the optional brick; a showcase level of teleporters, deflectors and switches, and one of the
+# bricks that make balls.
+
+def ball_brick_styles(data):
+    def style(name, cls, description, picture, *props, score=None):
+        head = [("Name", name), ("Description", description), ("Editor Button Sequence", picture)]
+        if score is not None:
+            head.append(("Score", score))
+        write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(cls, *(head + list(props))))
+
+    for name, gold, picture, score in (("Gold Ring", True, "Bricks/Gold Ring", 100),
+                                       ("CoinSilver", False, "Bricks/Silver Ring", 25)):
+        style(name, "CBrickStyleSheetCoin", "A ring the ball collects: find all five of a level for a bonus."
+              if gold else "A ring already found: still worth points.", picture,
+              ("Primary Sequence", picture), ("Pickup Sound", audio("Pickup.wav")),
+              ("Pickup Seq", "Effects/Ring Pickup"), ("Pickup Particle Gen", "Brick Break Orange"),
+              ("Is Gold", gold), ("Got All On Level/Got All Coins On Level Sound", audio("Rings Earn Ball.ogg")),
+              score=score)
+    for group, colour in (("Blue", "Blue"), ("Green", "Green")):
+        for role, kind in (("In", "Entrance"), ("Out", "Exit")):
+            style("Teleporter %s %s" % (group, role), "CBrickStyleSheetTeleporter",
+                  "A teleporter %s of the %s group." % ("entrance" if kind == "Entrance" else "exit", group.lower()),
+                  "Bricks/Teleporter %s %s" % (colour, role),
+                  ("Type", kind), ("Teleporter Group Name", group),
+                  ("Primary Sequence", "Bricks/Teleporter %s %s" % (colour, role)),
+                  ("Activated Sequence", "Effects/Teleporter %s Flash" % colour),
+                  ("Teleport Sound", audio("Teleport.wav")), score=0)
+    style("Ball Deflector", "CBrickStyleSheetBallDeflector", "Nothing breaks it: balls bounce off, shots too.",
+          "Bricks/Ball Deflector", ("Primary Sequence", "Bricks/Ball Deflector"),
+          ("Indestructible Sound", audio("Clank.wav")), score=0)
+    destructible = [("Destroyed Seq", "Effects/Brick Burst"), ("Destroyed Sound", audio("Pop Brick.wav")),
+                    ("Particles/Break Particle Gen", "Brick Break Blue")]
+    style("Ball Factory", "CBrickStyleSheetBallFactory", "Every hit makes a new ball; the last one breaks it.",
+          "Bricks/Ball Factory", ("Primary Sequence", "Bricks/Ball Factory"), *destructible,
+          ("Number of Balls to Generate", 3), ("Generate Sound", audio("Extra Ball.wav")),
+          ("Generate Seq", "Effects/Ball Factory Generate"), score=30)
+    style("Floating Ball", "CBrickStyleSheetFloatingBall", "A captive ball: hit it to set it free.",
+          "Bricks/Floating Ball", ("Primary Sequence", "Bricks/Floating Ball"), *destructible, score=30)
+    for name, factor, sound, trail in (("Speed Up", 1.5, "Power Up.wav", "Brick Break Orange"),
+                                       ("Slow Down", 0.6, "Power Down.wav", "Brick Break Blue")):
+        style(name, "CBrickStyleSheetSpeedChange", "Balls flying through change their speed for a while.",
+              "Bricks/" + name, ("Primary Sequence", "Bricks/" + name), ("Speed Change/Sound", audio(sound)),
+              ("Speed Change/Multiplier", factor), ("Speed Change/Particle Gen To Give To Ball", trail), score=0)
+    style("Switch", "CBrickStyleSheetSwitch", "A switch for scripts: it flips when triggered.", "Bricks/Switch",
+          ("Idle Sequence", "Bricks/Switch"), ("Switching Sequence", "Effects/Switch Flip"),
+          ("Switching Sound", audio("Button Switch.wav")), ("Indestructible Sound", audio("Clank.wav")), score=0)
+    style("Trapped Ball", "CBrickStyleSheetTrappedBall", "A ball already in the level: touch it with the ship.",
+          "Bricks/Trapped Ball", ("Editor Sequence", "Bricks/Trapped Ball"), score=0)
+    style("Position Marker", "CBrickStyleSheetPositionMarker", "A named point for scripts; unseen in play.",
+          "Bricks/Position Marker", ("Primary Sequence", "Bricks/Position Marker"), score=0)
+    style("Optional Brick", "CBrickStyleSheetOptional", "Breaks with one hit, but the round does not wait for it.",
+          "Bricks/Optional Brick", ("Primary Sequence", "Bricks/Optional Brick"), *destructible, score=40)
+
+
+def placed(cls, style, cx, cy, *props):
+    """A brick of the style whose centre is at (cx, cy)."""
+    return Obj(cls, ("Debug/Brick Position", "%s,%s" % (fmt(float(cx - 34)), fmt(float(cy - 23)))),
+               ("Debug/Style Sheet", style), *props)
+
+
+def ring(cx, cy):
+    return placed("CBrickCoin", "Gold Ring", cx, cy)
+
+
+# Showcase: teleporters, deflectors and switches. The blue entrances low on both sides send the ball to the blue
+# exits in the top corners, which launch it down into the bricks; the green entrance under the middle sends it to
+# the green exit above them, which launches it down and to the right. Deflectors make a funnel towards the green
+# entrance, switches and speed changers stand beside the bricks, and five rings wait in the teleporters' paths. The
+# second round holds the bricks that make balls: a factory and two floating balls in a box of bricks, and a trapped
+# ball below them that the ship turns into a ball of its own; a marker names the centre, and two optional bricks
+# need not be broken.
+def showcase_ball_bricks():
+    portal_rows = [
+        "..............",
+        "..............",
+        "..rrooyyggcc..",
+        "..rrooyyggcc..",
+        "..bbppkkssbb..",
+        "..bbpp*kssbb..",
+    ]
+    portals = rows_to_bricks(portal_rows)
+    portals += [
+        placed("CBrickTeleporter", "Teleporter Blue In", 40, 430),
+        placed("CBrickTeleporter", "Teleporter Blue In", 598, 430),
+        placed("CBrickTeleporter", "Teleporter Blue Out", 40, 50, ("Force Launch Angle", 60.0)),
+        placed("CBrickTeleporter", "Teleporter Blue Out", 598, 50, ("Force Launch Angle", 120.0)),
+        placed("CBrickTeleporter", "Teleporter Green In", 319, 400),
+        placed("CBrickTeleporter", "Teleporter Green Out", 319, 60, ("Force Launch Angle", 60.0)),
+        placed("CBrickBallDeflector", "Ball Deflector", 200, 340, ("Rotate", 0.5)),
+        placed("CBrickBallDeflector", "Ball Deflector", 438, 340, ("Rotate", 5.7831853)),
+        placed("CBrickBallDeflector", "Ball Deflector", 120, 250),
+        placed("CBrickBallDeflector", "Ball Deflector", 518, 250),
+        placed("CBrickSwitch", "Switch", 99, 156, ("Name", "Left Switch")),
+        placed("CBrickSwitch", "Switch", 539, 156, ("Name", "Right Switch")),
+        placed("CBrickSpeedChange", "Speed Up", 160, 400),
+        placed("CBrickSpeedChange", "Slow Down", 478, 400),
+        ring(40, 110), ring(598, 110), ring(319, 90), ring(250, 300), ring(388, 300),
+    ]
+    works_rows = [
+        "..............",
+        ".cccc....cccc.",
+        ".c..........c.",
+        ".c.gg....gg.c.",
+        ".c..........c.",
+        ".cccccccccccc.",
+    ]
+    works = rows_to_bricks(works_rows)
+    works += [
+        placed("CBrickBallFactory", "Ball Factory", 319, 144, ("Balls To Generate", 3)),
+        placed("CBrickFloatingBall", "Floating Ball", 279, 96),
+        placed("CBrickFloatingBall", "Floating Ball", 359, 96),
+        placed("CBrickTrappedBall", "Trapped Ball", 319, 330, ("Starting Angle", 30.0)),
+        placed("CBrickPositionMarker", "Position Marker", 319, 260, ("Name", "Centre")),
+        placed("CBrickOptional", "Optional Brick", 99, 260),
+        placed("CBrickOptional", "Optional Brick", 539, 260),
+        placed("CBrickBallDeflector", "Ball Deflector", 220, 300),
+        placed("CBrickBallDeflector", "Ball Deflector", 418, 300),
+        ring(139, 120), ring(499, 120), ring(319, 230), ring(159, 330), ring(479, 330),
+    ]
+    return [
+        ("Portals", "Deep Sea", "Blue sends you to the corners, green to the top. Mind the bumpers.", portals),
+        ("Ball Works", "Ember", "Hit the factory for more balls, free the floating ones, catch the stray.", works),
+    ]
+
+
+SHOWCASE.append(showcase_ball_bricks)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -1890,6 +2023,7 @@ def main(argv):
     particle_systems(data)
     backgrounds(data)
     scenery_backgrounds(data)
+    ball_brick_styles(data)
     names = levels(data)
     general_objects(data, len(names))
     interface(data)

@@ -191,6 +191,8 @@ public:
     void CopyValueBytes(void* destination, const void* source) const override;
 
     const CPolygon2D* GetDefaultPolygon() const { return m_Default; }
+    // A class may give an inherited polygon property a default of its own; the polygon must outlive the property.
+    void SetDefaultPolygon(const CPolygon2D* polygon) { m_Default = polygon; }
 
 private:
     const CPolygon2D* m_Default;

@@ -22,6 +22,7 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
+#include "game/play/SpriteLayer.h"
 #include "game/script/Expression.h"
 
 #include <cmath>
@@ -481,6 +482,41 @@ CSpriteLayer* CBrickBase::ShowStyleSequence(int32_t index) {
     CSpriteLayer* layer = sprite->GetLayer(0);
     layer->SetSequence(SequenceAt(index));
     return layer;
+}
+
+void CBrickBase::PlayStyleSequenceOnce(int32_t sequence) {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite == nullptr)
+        return;
+    if (sprite->GetLayerCount() == 0)
+        sprite->AddLayer(nullptr);
+    CSpriteLayer* layer = sprite->GetLayer(0);
+    layer->SetSequence(SequenceAt(sequence));
+    layer->SetAnimationPosition(0.0f);
+}
+
+bool CBrickBase::AdvanceOnceThenIdle(int32_t idle, bool randomStart) {
+    CLayeredSprite* sprite = GetLayeredSprite();
+    if (sprite == nullptr || sprite->GetLayerCount() == 0)
+        return true;
+    CSpriteLayer* layer = sprite->GetLayer(0);
+    if (!layer->AdvanceOnce())
+        return false;
+    layer->SetSequence(SequenceAt(idle));
+    if (randomStart)
+        layer->RandomizeAnimationPosition();
+    else
+        layer->SetAnimationPosition(0.0f);
+    return true;
+}
+
+void CBrickBase::DestroyPusher(CBrickBase* pusher, bool propagate) {
+    if (!propagate || pusher == nullptr || pusher == this)
+        return;
+    CBrickHitterRecord record;
+    record.m_pHitter = this;
+    record.m_pHitterSprite = m_pSprite;
+    pusher->Destroy(record);
 }
 
 void CBrickBase::AttachSprite(CSprite* sprite) {

@@ -197,6 +197,13 @@ public:
     CPolygon2D* m_pTransformedGridPolygon = nullptr;
 
 protected:
+    // The first layer of the sprite (added when there is none) plays the sequence at `sequence` once from its
+    // start; AdvanceOnceThenIdle advances it and, at its end, puts the layer on `idle` (from its start, or from a
+    // random position) and answers true.
+    void PlayStyleSequenceOnce(int32_t sequence);
+    bool AdvanceOnceThenIdle(int32_t idle, bool randomStart);
+    // A brick pushed into this one with propagation is destroyed by this one (kinds that nothing moves).
+    void DestroyPusher(CBrickBase* pusher, bool propagate);
     // The sequence at `index` in the sequence list; null for "None" (0) or an index beyond the list.
     static CSequence* SequenceAt(int32_t index);
     // The style image of the kinds that show one looping sequence: a layer of the sequence at `sequence`,

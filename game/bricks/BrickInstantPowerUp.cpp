@@ -27,25 +27,19 @@ const CLocalizedString g_InstantPowerUpName("InstantPowerUp",
 const char kMaximumUsesDescription[] =
     "This is how many times the brick will apply a power-up to the ball.  After this many hits it will be destroyed";
 
-CParticleGeneratorInfo* ParticleGeneratorAt(int32_t index) {
-    if (index <= 0)
-        return nullptr;
-    const CBrickServices& services = GetBrickServices();
-    CVirtualArray* list =
-        services.m_GetParticleGeneratorList != nullptr ? services.m_GetParticleGeneratorList() : nullptr;
-    if (list == nullptr || index >= list->GetCount())
-        return nullptr;
-    return dynamic_cast<CParticleGeneratorInfo*>(list->GetObject(index));
-}
-
 void RegisterInstantPowerUp() {
     CClassInfo* info = CBrickInstantPowerUp::SGetClassInfo();
     CProperty* uses = new CUintProperty("Maximum Uses", "Uses", PROPERTY_MEMBER(CBrickInstantPowerUp, m_MaximumUses),
-                                        kPropertyNormal, 5, nullptr, 0, 9999999);
+                                        kPropertyNormal, 5, nullptr, 1, 9999999);
     uses->SetDescription(kMaximumUsesDescription);
+    // 0 lies outside the range and is kept only through its name: the brick never runs out.
+    uses->AddNamedValue(0, "Unlimited");
     info->AddProperty(uses);
-    info->AddProperty(
-        new CListProperty("Power-Up", PROPERTY_MEMBER(CBrickInstantPowerUp, m_PowerUp), &GetPowerUpTypeArray()));
+    auto* powerUp = new CListProperty("Power-Up", PROPERTY_MEMBER(CBrickInstantPowerUp, m_PowerUp),
+                                      &GetPowerUpTypeArray(), kPropertyNormal, "Fire Ball");
+    static CFilterPowerUpList s_BallPowerUps;
+    powerUp->SetItemFilter(&s_BallPowerUps);
+    info->AddProperty(powerUp);
 }
 
 void RegisterStyleSheetInstantPowerUp() {
@@ -182,7 +176,7 @@ int32_t CBrickInstantPowerUp::OnDestroyed(const CBrickHitterRecord& record) {
     if (CPlayfield* playfield = GetPlayfield()) {
         if (CSequence* sequence = SequenceAt(style->m_DestroyedSequence))
             playfield->SpawnEffectAtSprite(sprite, sequence);
-        if (CParticleGeneratorInfo* generator = ParticleGeneratorAt(style->m_BreakParticleGen))
+        if (CParticleGeneratorInfo* generator = GetParticleGeneratorAt(style->m_BreakParticleGen))
             playfield->SpawnParticlesAtSprite(sprite, generator, &m_Tint, nullptr, 1.0f, 1.0f);
     }
     return kDestroyGoOn;
@@ -211,4 +205,10 @@ CBrickStyleSheetInstantPowerUp::~CBrickStyleSheetInstantPowerUp() {
 
 CClassInfo* CBrickStyleSheetInstantPowerUp::GetBrickClassInfo() const {
     return CBrickInstantPowerUp::SGetClassInfo();
+}
+
+bool CFilterPowerUpList::Accept(CVirtualArray*, int item) {
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    CPowerUpBase* definition = item > 0 && item < list.GetCount() ? list.GetAt(item) : nullptr;
+    return definition != nullptr && definition->AffectsBall();
 }

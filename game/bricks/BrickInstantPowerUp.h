@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/object/PointerToBeNulledArray.h"
+#include "engine/object/DynamicArray.h"
+#include "engine/object/ListFilter.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickStyleSheet.h"
 
@@ -65,4 +67,10 @@ public:
     int32_t m_DestroyedSoundIndex = 0;
     int32_t m_DestroyedSequence = 0;
     int32_t m_BreakParticleGen = 0;
+};
+
+// Offers only the power-ups that affect a ball: the choices of the instant brick's "Power-Up".
+class CFilterPowerUpList : public CListFilter {
+public:
+    bool Accept(CVirtualArray* list, int item) override;
 };

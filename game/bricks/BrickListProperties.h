@@ -5,6 +5,10 @@
 
 #include "engine/object/ListProperty.h"
 
+#include <cstdint>
+
+class CParticleGeneratorInfo;
+
 class CTutorialListProperty : public CListPropertyABC {
 public:
     CTutorialListProperty(const char* name, size_t offset, size_t size, size_t ignored);
@@ -20,3 +24,7 @@ public:
     CProperty* Clone() const override { return new CParticleGeneratorListProperty(*this); }
     CVirtualArray* GetList(const CObject* object) const override;
 };
+
+// The particle generator at the index of the list the brick services hand over; null for none (0), an index
+// beyond the list or without a list.
+CParticleGeneratorInfo* GetParticleGeneratorAt(int32_t index);

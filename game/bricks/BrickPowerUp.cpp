@@ -3,11 +3,13 @@
 #include "game/bricks/BrickPowerUp.h"
 
 #include "engine/files/Localization.h"
+#include "engine/frames/Frame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/DynamicArray.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Random.h"
+#include "engine/platform/Clock.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 
@@ -65,6 +67,31 @@ bool CBrickPowerup::ReadProperty(const CJString& name, const CJString& value, CO
     if (index >= 0)
         AddForcedPowerUp(index);
     return true;
+}
+
+void CBrickPowerup::DrawEditorOverlay(CBrickEditorDrawInfo* info) {
+    CBrickBase::DrawEditorOverlay(info);
+    CSprite* sprite = info->m_pBrickSprite != nullptr ? info->m_pBrickSprite : GetSprite();
+    CFrameInterface* target = info->m_pTarget;
+    if (target == nullptr || sprite == nullptr)
+        return;
+    if (m_PowerUpWhiteList.m_Count > 0) {
+        const uint32_t shown = PlatformGetTickCount() / 500 % static_cast<uint32_t>(m_PowerUpWhiteList.m_Count);
+        if (CPowerUpBase* definition = GetPowerUpTypeArray().GetAt(m_PowerUpWhiteList[shown])) {
+            CPowerUpIconDraw icon;
+            icon.m_X = sprite->m_X;
+            icon.m_Y = sprite->m_Y;
+            icon.m_Frame = target;
+            definition->DrawIcon(icon);
+        }
+    }
+    if (m_DisallowedLevelBreakers || m_PowerUpBlackList.m_Count > 0) {
+        const float x = sprite->m_Position.x;
+        const float y = sprite->m_Position.y;
+        const CColor black(0, 0, 0, 255);
+        target->DrawLineF(x - 20.0f, y - 10.0f, x + 20.0f, y + 10.0f, black, 1.0f);
+        target->DrawLineF(x - 20.0f, y + 10.0f, x + 20.0f, y - 10.0f, black, 1.0f);
+    }
 }
 
 void CBrickPowerup::AddForcedPowerUp(int32_t index) {

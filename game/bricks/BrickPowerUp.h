@@ -26,6 +26,9 @@ public:
     // Acid does not stop the drop: it starts a countdown at whose end the power-up falls.
     void CheckAcidImmunity(CAcidImmunityQuery* query) override;
     void UpdateStyleAnimation() override;
+    // The base overlay; the icon of a forced power-up (a different one every 500 ms) and a cross when the random
+    // pick is narrowed.
+    void DrawEditorOverlay(CBrickEditorDrawInfo* info) override;
     // Older files name their one power-up in "Which Power-up".
     bool ReadProperty(const CJString& name, const CJString& value, CObjectStream& stream) override;
 

@@ -21,6 +21,7 @@
 #include "game/scenery/ParticleGeneratorInfo.h"
 
 #include <cstdlib>
+#include <deque>
 
 namespace {
 
@@ -158,6 +159,21 @@ void CBrickStyleSheet::AfterLoad(CUntypedCObjectPointer* owner) {
             return;
         }
     }
+}
+
+void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight, float gridHalfWidth,
+                             float gridHalfHeight) {
+    // The polygons live as long as the class records that point at them: to the end of the program.
+    static std::deque<CPolygon2D> s_Polygons;
+    auto polygon = [](float halfWidth, float halfHeight) -> const CPolygon2D* {
+        if (halfWidth == 0.0f && halfHeight == 0.0f)
+            return nullptr;
+        return &s_Polygons.emplace_back(MakeRectangle(halfWidth, halfHeight));
+    };
+    if (auto* collision = dynamic_cast<CPolygon2DProperty*>(info->FindProperty("Collision Poly")))
+        collision->SetDefaultPolygon(polygon(collisionHalfWidth, collisionHalfHeight));
+    if (auto* grid = dynamic_cast<CPolygon2DProperty*>(info->FindProperty("Grid Polygon")))
+        grid->SetDefaultPolygon(polygon(gridHalfWidth, gridHalfHeight));
 }
 
 CJString CBrickStyleSheet::GetBrickClassName() const {

@@ -94,6 +94,12 @@ private:
     uint32_t m_BreakTypesChecksum = 0;
 };
 
+// Gives a style-sheet class its own defaults of the inherited "Collision Poly" and "Grid Polygon": rectangles
+// about the centre with the given half sizes (corners from the top left, clockwise), or empty polygons where both
+// half sizes are 0. Called from the class's property registration.
+void SetStylePolygonDefaults(CClassInfo* info, float collisionHalfWidth, float collisionHalfHeight, float gridHalfWidth,
+                             float gridHalfHeight);
+
 struct CBrickStyleSheetExtension {
     static const char* GetFileExtensions() { return "BrickStyleSheet"; }
 };

@@ -213,8 +213,13 @@ void CPlayfield::StartNewRound(int round, bool special) {
     SetRound(round, special);
 
     CBrickLayout* level = GetCurrentRound();
-    if (level)
+    if (level) {
         level->DeletePlayLogStats();
+        // The level's gold coins are numbered from 1 as the brick layer gives them their looks.
+        level->SetNextRingNumber(1);
+    }
+    if (!special)
+        m_Game.m_GoldRingsThisLevel = 0;
 
     CPlayfieldSimulationData& data = *m_pSimulationData;
     data.m_Balls.DeleteAll();

@@ -61,6 +61,7 @@ struct CCurrentGameRecord {
     int32_t m_EndingRound = 0;         // "Ending Round Number"
     uint32_t m_BallsLost = 0;          // "Balls Lost"
     uint32_t m_GoldRingsThisLevel = 0; // "Gold Rings Collected This Level This Time"
+    uint32_t m_CoinsCollected = 0;     // "Coins Collected"
     float m_SecondsPlayed = 0.0f;      // "Seconds Played"
     int32_t m_GameType = 0;            // "Game Type"
     int32_t m_Difficulty = 0;          // "Level Of Difficulty", 0 to 4

@@ -29,6 +29,29 @@ void CProgressLink::MarkRoundCompleted(int round) {
         m_CompletedRounds |= uint64_t{1} << round;
 }
 
+int CProgressLink::CountRingsFound(int round) {
+    if (round < 0 || static_cast<size_t>(round) >= m_RingsFound.GetCount())
+        return 0;
+    int count = 0;
+    for (int ring = 1; ring <= 5; ++ring)
+        if ((m_RingsFound[static_cast<size_t>(round)] & (1u << ring)) != 0)
+            ++count;
+    return count;
+}
+
+void CProgressLink::SetRingFound(int round, int ring) {
+    if (round < 0 || round >= 1000 || ring < 1 || ring > 5)
+        return;
+    while (m_RingsFound.GetCount() <= static_cast<size_t>(round))
+        m_RingsFound.Append(0u);
+    m_RingsFound[static_cast<size_t>(round)] |= 1u << ring;
+}
+
+bool CProgressLink::WasRingFound(int round, int ring) {
+    return round >= 0 && static_cast<size_t>(round) < m_RingsFound.GetCount() && ring >= 1 && ring <= 5 &&
+           (m_RingsFound[static_cast<size_t>(round)] & (1u << ring)) != 0;
+}
+
 int CProgressLink::FindTutorial(const char*) {
     return -1;
 }

@@ -95,9 +95,22 @@ public:
     virtual int32_t GetPlayerBallArt(int) { return 0; }
 
     // Rings of the round already found by the player (0 to 5).
-    virtual int CountRingsFound(int) { return 0; }
+    virtual int CountRingsFound(int round);
     // Ring 1 to 5 of the round was found by the player.
-    virtual void SetRingFound(int, int) {}
+    virtual void SetRingFound(int round, int ring);
+    // Whether the player found ring 1 to 5 of the round in an earlier play of this version of the round.
+    virtual bool WasRingFound(int round, int ring);
+    // The current game type's "Disable Gold Rings".
+    virtual bool AreGoldRingsDisabled() { return m_GoldRingsDisabled; }
+    // A collected ring earns the player one experience point.
+    virtual void AddRingExperience() { ++m_RingExperience; }
+    // The last ring of the round was collected: the perfect-ring-level achievement counts it.
+    virtual void OnAllRingsCollected() { ++m_AllRingsNotices; }
+    // Every round of the selected round set has all five rings (a first round named "No Rings..." is skipped).
+    virtual bool AreAllRingsFoundInSelectedRoundSet() { return false; }
+    // The ring game's completion page: the substitutions of the player's win (earning "Ring Trophy") when the
+    // round set belongs to the selected quest, else those of the round set; shows the page and waits.
+    virtual void ShowRingGameCompleted(bool, CTextSubstitutionList&) { ++m_RingGamePages; }
     // The end of the round set: "Num Lives Left" of the game = spare balls, copied into "Last Game Played".
     virtual void RecordRoundSetFinished(uint32_t spareBalls) { m_LastSpareBalls = spareBalls; }
     // The end of a level's scoring: the game so far, with the spare balls as "Num Lives Left", becomes the
@@ -164,6 +177,12 @@ public:
     int32_t m_PowerUpsCaughtNotices = 0;
     int32_t m_TutorialsShown = 0;
     int32_t m_LastTutorial = -1;
+    // Rings found, by round: bit r for ring r.
+    CDynamicArray<uint32_t> m_RingsFound;
+    bool m_GoldRingsDisabled = false;
+    int32_t m_RingExperience = 0;
+    int32_t m_AllRingsNotices = 0;
+    int32_t m_RingGamePages = 0;
 };
 
 // The link in use: the one installed last, else a stand-in made on first use.

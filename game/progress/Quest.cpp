@@ -256,6 +256,21 @@ bool ShowsRingBadge(const CPlanetInfo* planet) {
 bool IsRingGameComplete() {
     CQuestArray& quests = GetQuestArray();
     const CQuest* main = quests.GetAt(quests.FindOrFatal(kMainQuestName));
-    const CQuest* second = quests.GetAt(quests.FindOrFatal(kSecondEpisodeQuestName));
-    return main != nullptr && second != nullptr && main->AreAllRoundsRinged() && second->AreAllRoundsRinged();
+    // Data without the second episode (as the bundled data) has no rings of it to find.
+    const int secondIndex = quests.Find(kSecondEpisodeQuestName);
+    const CQuest* second = secondIndex >= 0 ? quests.GetAt(secondIndex) : nullptr;
+    return main != nullptr && main->AreAllRoundsRinged() && (second == nullptr || second->AreAllRoundsRinged());
+}
+
+bool AreAllRingsFoundInSelectedRoundSet() {
+    CRoundSet* set = GetSelectedRoundSet();
+    CPlayerStats* player = GetStats()->GetCurrentPlayer();
+    if (set == nullptr || player == nullptr)
+        return false;
+    const CPlayerStatsForRoundSet* record = player->GetStatsForRoundSet(GetSelectedRoundSetIndex());
+    const int count = set->GetRoundCount();
+    for (int round = set->IsFirstRoundWithoutRings() ? 1 : 0; round < count; ++round)
+        if (record == nullptr || !record->AllRingsFoundInRound(static_cast<uint32_t>(round)))
+            return false;
+    return true;
 }

@@ -104,3 +104,6 @@ bool LastGameTypeAllowsLocked();
 bool ShowsRingBadge(const CPlanetInfo* planet);
 // Every round of every planet of the main quest and of the second episode has all five rings.
 bool IsRingGameComplete();
+// Every round of the selected round set has all five rings found by the current player; a first round whose
+// "Note 1" begins with "No Rings" holds none and is skipped.
+bool AreAllRingsFoundInSelectedRoundSet();

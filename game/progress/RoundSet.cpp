@@ -134,9 +134,14 @@ int CRoundSet::GetTotalRings() {
     const int count = GetRoundCount();
     if (count <= 0)
         return 0;
+    return 5 * count - (IsFirstRoundWithoutRings() ? 5 : 0);
+}
+
+bool CRoundSet::IsFirstRoundWithoutRings() {
+    if (GetRoundCount() <= 0)
+        return false;
     const CJString note = GetRoundText(GetRound(0), "Note 1");
-    const bool noRings = note.GetLength() >= 8 && note.CompareNoCaseN("No Rings", 8) == 0;
-    return 5 * count - (noRings ? 5 : 0);
+    return note.GetLength() >= 8 && note.CompareNoCaseN("No Rings", 8) == 0;
 }
 
 CJString CRoundSet::GetDisplayName() {

@@ -33,8 +33,10 @@ public:
 
     CJString GetAuthor() const { return m_Author[1]; }
     CJString GetDescription() const { return m_Description[1]; }
-    // Five per round, five fewer when round 0's "Note 1" begins with "No Rings".
+    // Five per round, five fewer when round 0 holds no rings.
     int GetTotalRings();
+    // Round 0's "Note 1" begins with "No Rings" (without regard to case): it holds no rings.
+    bool IsFirstRoundWithoutRings();
     CJString GetDisplayName();
 
     CJString m_Author[2];

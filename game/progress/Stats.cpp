@@ -684,7 +684,9 @@ void MakeRingMasterWinStats(CWinStats& out) {
     CWinSums sums;
     CQuestArray& quests = GetQuestArray();
     AddQuestToSums(quests.GetAt(quests.FindOrFatal(kMainQuestName)), sums);
-    AddQuestToSums(quests.GetAt(quests.FindOrFatal(kSecondEpisodeQuestName)), sums);
+    const int second = quests.Find(kSecondEpisodeQuestName);
+    if (second >= 0)
+        AddQuestToSums(quests.GetAt(second), sums);
     FillWinStats(sums, out);
 }
 

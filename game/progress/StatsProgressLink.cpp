@@ -3,6 +3,8 @@
 #include "game/progress/StatsProgressLink.h"
 
 #include "engine/app/ProductInfo.h"
+#include "engine/frames/FrameOverlay.h"
+#include "engine/object/ClassInfo.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/menus/ScoreBoardNumber.h"
@@ -23,6 +25,20 @@ namespace {
 CPlayfield* GetPlayersPlayfield() {
     CPlayfield* playfield = GetPlayfield();
     return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
+}
+
+// Every property of the object as the substitution "%s[" + name + "]" with its text value.
+void AddObjectPropertiesAsTextSubstitutions(CTextSubstitutionList& list, CObject* object) {
+    CClassInfo* info = object->GetClassInfo();
+    for (size_t i = 0; i < info->GetPropertyCount(); ++i) {
+        CProperty* property = info->GetProperty(i);
+        CJString key("%s[");
+        key += property->GetName();
+        key += "]";
+        CJString value;
+        property->FormatValue(object, value);
+        list.AddString(key, value);
+    }
 }
 
 // The playfield's frame counters of the current game already added to the profile's.
@@ -119,6 +135,7 @@ void CStatsProgressLink::CopyGameFromPlayfield() {
     stats.m_EndingRoundNumber = NonNegative(std::max(game.m_EndingRound, playfield->m_RoundIndex));
     stats.m_BallsLost = game.m_BallsLost;
     stats.m_GoldRingsCollectedThisLevelThisTime = game.m_GoldRingsThisLevel;
+    stats.m_CoinsCollected = game.m_CoinsCollected;
     stats.m_SecondsPlayed = game.m_SecondsPlayed;
     stats.m_LevelOfDifficulty = NonNegative(game.m_Difficulty);
     stats.m_UsedCheat = game.m_UsedCheat;
@@ -283,6 +300,45 @@ void CStatsProgressLink::SetRingFound(int round, int ring) {
     SetRingFoundInSelectedRoundSet(static_cast<uint32_t>(round), static_cast<uint32_t>(ring), true, checksum);
     GetScoreBoardNumber(EScoreBoardNumber::kRingsOnLevel).NoteChange();
     GetScoreBoardNumber(EScoreBoardNumber::kExperience).NoteChange();
+}
+
+bool CStatsProgressLink::WasRingFound(int round, int ring) {
+    if (round < 0 || ring < 1 || ring > CPlayerStatsForRoundSet::kRingsPerRound || GetPlayableRoundSet() == nullptr)
+        return false;
+    CBrickLayout* level = GetRound(round);
+    const uint32_t checksum = level != nullptr ? level->ComputeLayoutChecksum(false) : 0u;
+    return WasRingFoundInSelectedRoundSet(static_cast<uint32_t>(round), static_cast<uint32_t>(ring), checksum);
+}
+
+bool CStatsProgressLink::AreGoldRingsDisabled() {
+    const CGameType* type = GetCurrentGameType();
+    return type != nullptr && type->m_DisableGoldRings;
+}
+
+void CStatsProgressLink::AddRingExperience() {
+    CProgressLink::AddRingExperience();
+    AddExperiencePoints(1);
+}
+
+bool CStatsProgressLink::AreAllRingsFoundInSelectedRoundSet() {
+    return GetPlayableRoundSet() != nullptr && ::AreAllRingsFoundInSelectedRoundSet();
+}
+
+void CStatsProgressLink::ShowRingGameCompleted(bool allQuests, CTextSubstitutionList& substitutions) {
+    CProgressLink::ShowRingGameCompleted(allQuests, substitutions);
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    if (IsSelectedRoundSetInSelectedQuest() && player != nullptr) {
+        if (allQuests)
+            MakeRingMasterWinStats(player->m_RingMasterWinStats);
+        AddObjectPropertiesAsTextSubstitutions(substitutions, &player->m_RingMasterWinStats);
+        ShowCompletionSplash("Completed Ring Game", "Completed Ring Game", substitutions);
+        return;
+    }
+    if (CRoundSet* set = GetSelectedRoundSet()) {
+        substitutions.AddString("%s[roundPack]", set->GetDisplayName());
+        substitutions.AddInt("%s[TotalRings]", set->GetTotalRings());
+    }
+    ShowCompletionSplash("Completed Ring Generic", "Completed Ring Generic", substitutions);
 }
 
 void CStatsProgressLink::OnExtraBallAwarded() {

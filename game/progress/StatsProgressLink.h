@@ -38,6 +38,15 @@ public:
     int CountRingsFound(int round) override;
     // Also lights up the score board's ring and experience readouts.
     void SetRingFound(int round, int ring) override;
+    bool WasRingFound(int round, int ring) override;
+    bool AreGoldRingsDisabled() override;
+    // One more "Experience Points" for the current player.
+    void AddRingExperience() override;
+    bool AreAllRingsFoundInSelectedRoundSet() override;
+    // In the quest: "Ring Trophy", the player's "Ring Master Win Stats" (made afresh when allQuests) as
+    // substitutions and the page "Completed Ring Game"; otherwise the round set's name and ring total and the page
+    // "Completed Ring Generic".
+    void ShowRingGameCompleted(bool allQuests, CTextSubstitutionList& substitutions) override;
     // The score board's spare-ball and ball-speed readouts light up.
     void OnExtraBallAwarded() override;
     void OnBallSpeedChanged() override;

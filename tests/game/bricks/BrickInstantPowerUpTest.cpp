@@ -2,6 +2,8 @@
 // end (or never, with 0), and hitters other than balls only make it sound.
 #include "game/bricks/BrickInstantPowerUp.h"
 
+#include "engine/object/ListFilter.h"
+#include "engine/object/ListProperty.h"
 #include "game/play/BallAI.h"
 #include "game/play/PowerUpBase.h"
 #include "tests/game/bricks/BrickFixture.h"
@@ -35,6 +37,9 @@ protected:
             list.AddObject(new CPowerUpBase, CJString("!None"));
         m_Definition = new CCountingBallPowerUp;
         m_Index = list.AddObject(m_Definition, CJString("Counting"));
+        // The brick's default power-up.
+        m_FireBall = new CCountingBallPowerUp;
+        list.AddObject(m_FireBall, CJString("Fire Ball"));
     }
 
     // The definitions go with the test: other tests count on an empty list.
@@ -53,6 +58,7 @@ protected:
     }
 
     CCountingBallPowerUp* m_Definition = nullptr;
+    CCountingBallPowerUp* m_FireBall = nullptr;
     int m_Index = 0;
     CBallAI m_Ball1;
     CBallAI m_Ball2;
@@ -124,4 +130,36 @@ TEST_F(BrickInstantPowerUpTest, OtherHittersOnlySound) {
     EXPECT_FALSE(brick->IsRequiredToFinishLevel());
     EXPECT_TRUE(brick->LetsHitterPass(&m_Shot));
     EXPECT_STREQ(brick->GetKindDisplayName().GetText(), "InstantPowerUp");
+}
+
+TEST_F(BrickInstantPowerUpTest, ANewBrickGivesAFireBallAndZeroUsesReadAndWriteAsUnlimited) {
+    CBrickInstantPowerUp* brick = MakeInstant(5);
+    ASSERT_NE(brick, nullptr);
+    CBrickInstantPowerUp fresh;
+    EXPECT_EQ(fresh.m_PowerUp, GetPowerUpTypeArray().Find("Fire Ball"));
+    EXPECT_EQ(fresh.m_MaximumUses, 5u);
+    CProperty* uses = CBrickInstantPowerUp::SGetClassInfo()->FindProperty("Maximum Uses");
+    struct Row {
+        const char* text;
+        uint32_t value;
+        const char* written;
+    };
+    for (const Row& row : {Row{"Unlimited", 0, "Unlimited"}, Row{"0", 0, "Unlimited"}, Row{"3", 3, "3"},
+                           Row{"99999999", 9999999, "9999999"}}) {
+        uses->ParseValue(brick, CJString(row.text), nullptr);
+        EXPECT_EQ(brick->m_MaximumUses, row.value) << row.text;
+        CJString text;
+        uses->FormatValue(brick, text);
+        EXPECT_STREQ(text.GetText(), row.written);
+    }
+}
+
+TEST_F(BrickInstantPowerUpTest, TheEditorOffersOnlyPowerUpsThatAffectABall) {
+    auto* property = static_cast<CListPropertyABC*>(CBrickInstantPowerUp::SGetClassInfo()->FindProperty("Power-Up"));
+    ASSERT_NE(property->GetItemFilter(), nullptr);
+    CPowerUpTypeArray& list = GetPowerUpTypeArray();
+    const int shipOnly = list.AddObject(new CPowerUpBase, CJString("Ship Only"));
+    EXPECT_TRUE(property->GetItemFilter()->Accept(&list, m_Index));
+    EXPECT_FALSE(property->GetItemFilter()->Accept(&list, shipOnly));
+    EXPECT_FALSE(property->GetItemFilter()->Accept(&list, 0));
 }

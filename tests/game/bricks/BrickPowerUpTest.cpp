@@ -3,6 +3,7 @@
 #include "game/bricks/BrickPowerUp.h"
 
 #include "engine/files/ObjectStream.h"
+#include "engine/frames/Frame.h"
 #include "game/play/PowerUpBase.h"
 #include "tests/game/bricks/BrickFixture.h"
 
@@ -152,4 +153,43 @@ TEST_F(BrickPowerUpTest, AcidDropsThePowerUpTwentyFramesLaterAndOnlyOnce) {
     EXPECT_EQ(Dropped().size(), 1u);
     brick->Destroy(CBrickHitterRecord());
     EXPECT_EQ(Dropped().size(), 1u);
+}
+
+// Dark pixels of a white frame: the cross over a brick whose random pick is narrowed.
+static int CountDarkPixels(const CFrame& frame) {
+    int count = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            CColor colour;
+            if (frame.GetPixelColor(x, y, colour) && colour.m_Red + colour.m_Green + colour.m_Blue < 600)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(BrickPowerUpTest, TheEditorOverlayCrossesABrickWhoseRandomPickIsNarrowed) {
+    struct Row {
+        bool noLevelBreakers;
+        bool blackList;
+        bool crossed;
+    };
+    for (const Row& row : {Row{false, false, false}, Row{true, false, true}, Row{false, true, true}}) {
+        auto* brick = dynamic_cast<CBrickPowerup*>(MakeBrick("Power Up", 100.0f, 100.0f));
+        ASSERT_NE(brick, nullptr);
+        brick->m_DisallowedLevelBreakers = row.noLevelBreakers;
+        if (row.blackList) {
+            auto* list =
+                static_cast<CArrayPropertyBase*>(CBrickPowerup::SGetClassInfo()->FindProperty("Disallowed Power-Ups"));
+            list->SetCount(brick, 1);
+            brick->m_PowerUpBlackList[0] = m_BombBall;
+        }
+        CFrame frame;
+        frame.AllocateAndBuildRows(200, 200, 32);
+        frame.Fill(CColor(255, 255, 255, 255));
+        CBrickEditorDrawInfo info;
+        info.m_pTarget = &frame;
+        info.m_pBrickSprite = brick->GetSprite();
+        brick->DrawEditorOverlay(&info);
+        EXPECT_EQ(CountDarkPixels(frame) > 60, row.crossed) << row.noLevelBreakers << row.blackList;
+    }
 }

@@ -241,6 +241,21 @@ TEST_F(QuestTest, TheRingGameCoversTheMainQuestAndTheSecondEpisode) {
     EXPECT_TRUE(IsRingGameComplete());
 }
 
+TEST_F(QuestTest, WithoutASecondEpisodeTheRingGameIsTheMainQuestAlone) {
+    PutResource("Caromble Zenthari.Quest.txt", QuestFile({{"P1", 0}}));
+    DeclareLists();
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    EXPECT_FALSE(IsRingGameComplete());
+    for (uint32_t round = 0; round < 2; ++round)
+        for (uint32_t ring = 1; ring <= 5; ++ring)
+            player->GetStatsForRoundSetNamed("P1")->SetRingFound(round, ring, true, 0);
+    EXPECT_TRUE(IsRingGameComplete());
+    CWinStats summary;
+    summary.SetDefaults();
+    MakeRingMasterWinStats(summary);
+    EXPECT_STREQ(summary.m_TotalRings.GetText(), "10");
+}
+
 TEST_F(QuestTest, ThePlanetScreenStartsUnlockedAndRevealsAndMarksOnce) {
     CQuest* quest = Quest("Main");
     ASSERT_NE(quest, nullptr);

@@ -3,6 +3,7 @@
 // sets play the shared round list without touching the profile's round-set records.
 #include "game/progress/StatsProgressLink.h"
 
+#include "engine/frames/FrameOverlay.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/Playfield.h"
@@ -236,4 +237,35 @@ TEST_F(StatsProgressLinkTest, EachFinishedLevelBecomesTheSetsLastGamePlayed) {
     EXPECT_EQ(last.m_PointsScored, 700u);
     EXPECT_EQ(last.m_NumLivesLeft, 3u);
     EXPECT_EQ(last.m_EndingRoundNumber, 1u);
+}
+
+TEST_F(StatsProgressLinkTest, RingsFoundAreRememberedForTheRoundAndCompleteTheSelectedRoundSet) {
+    PutUserMadeSet("Planet", 2, "No Rings here");
+    DeclareLists();
+    Select("Planet");
+    CProgressLink& link = GetProgressLink();
+    CPlayfield playfield;
+    link.OnNewGame();
+    EXPECT_FALSE(link.WasRingFound(1, 4));
+    link.SetRingFound(1, 4);
+    EXPECT_TRUE(link.WasRingFound(1, 4));
+    EXPECT_FALSE(link.WasRingFound(0, 4));
+    EXPECT_FALSE(link.AreAllRingsFoundInSelectedRoundSet());
+    for (int ring = 1; ring <= 5; ++ring)
+        link.SetRingFound(1, ring);
+    // Round 0 holds no rings: the set is complete without it.
+    EXPECT_TRUE(link.AreAllRingsFoundInSelectedRoundSet());
+
+    const uint32_t experience = GetCurrentPlayerExperiencePoints();
+    link.AddRingExperience();
+    EXPECT_EQ(GetCurrentPlayerExperiencePoints(), experience + 1);
+    playfield.m_Game.m_CoinsCollected = 3;
+    link.OnLevelCompleted();
+    EXPECT_EQ(CStats::GetInstance().GetCurrentGameStats().m_CoinsCollected, 3u);
+
+    // The generic completion page names the round set and its ring total.
+    CTextSubstitutionList substitutions;
+    link.ShowRingGameCompleted(false, substitutions);
+    EXPECT_STREQ(link.m_LastSplash.GetText(), "Completed Ring Generic");
+    EXPECT_STREQ(substitutions.Apply(CJString("%s[TotalRings]")).GetText(), "5");
 }
