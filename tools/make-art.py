@@ -1253,6 +1253,10 @@ def active_brick_art():
         Sequence("Bricks/Canvas Block", BRICK_W, BRICK_H, [lambda svg: draw_canvas_block(svg)]),
         Sequence("Bricks/Canvas Bevel", BRICK_W, BRICK_H, [lambda svg: draw_canvas_bevel(svg)]),
     ]
+    return items
+
+
+# --------------------------------------------------------------------------------------------------------------
 # Bricks that act on balls: gold and silver rings, teleporters, the ball deflector, the ball factory, the floating
 # ball, the speed changers, the switch, and the pictures the level maker sees of markers and trapped balls.
 

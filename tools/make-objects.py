@@ -1937,14 +1937,14 @@ def ball_brick_styles(data):
           "Bricks/Optional Brick", ("Primary Sequence", "Bricks/Optional Brick"), *destructible, score=40)
 
 
-def placed(cls, style, cx, cy, *props):
+def placed_at(cls, style, cx, cy, *props):
     """A brick of the style whose centre is at (cx, cy)."""
     return Obj(cls, ("Debug/Brick Position", "%s,%s" % (fmt(float(cx - 34)), fmt(float(cy - 23)))),
                ("Debug/Style Sheet", style), *props)
 
 
 def ring(cx, cy):
-    return placed("CBrickCoin", "Gold Ring", cx, cy)
+    return placed_at("CBrickCoin", "Gold Ring", cx, cy)
 
 
 # Showcase: teleporters, deflectors and switches. The blue entrances low on both sides send the ball to the blue
@@ -1965,20 +1965,20 @@ def showcase_ball_bricks():
     ]
     portals = rows_to_bricks(portal_rows)
     portals += [
-        placed("CBrickTeleporter", "Teleporter Blue In", 40, 430),
-        placed("CBrickTeleporter", "Teleporter Blue In", 598, 430),
-        placed("CBrickTeleporter", "Teleporter Blue Out", 40, 50, ("Force Launch Angle", 60.0)),
-        placed("CBrickTeleporter", "Teleporter Blue Out", 598, 50, ("Force Launch Angle", 120.0)),
-        placed("CBrickTeleporter", "Teleporter Green In", 319, 400),
-        placed("CBrickTeleporter", "Teleporter Green Out", 319, 60, ("Force Launch Angle", 60.0)),
-        placed("CBrickBallDeflector", "Ball Deflector", 200, 340, ("Rotate", 0.5)),
-        placed("CBrickBallDeflector", "Ball Deflector", 438, 340, ("Rotate", 5.7831853)),
-        placed("CBrickBallDeflector", "Ball Deflector", 120, 250),
-        placed("CBrickBallDeflector", "Ball Deflector", 518, 250),
-        placed("CBrickSwitch", "Switch", 99, 156, ("Name", "Left Switch")),
-        placed("CBrickSwitch", "Switch", 539, 156, ("Name", "Right Switch")),
-        placed("CBrickSpeedChange", "Speed Up", 160, 400),
-        placed("CBrickSpeedChange", "Slow Down", 478, 400),
+        placed_at("CBrickTeleporter", "Teleporter Blue In", 40, 430),
+        placed_at("CBrickTeleporter", "Teleporter Blue In", 598, 430),
+        placed_at("CBrickTeleporter", "Teleporter Blue Out", 40, 50, ("Force Launch Angle", 60.0)),
+        placed_at("CBrickTeleporter", "Teleporter Blue Out", 598, 50, ("Force Launch Angle", 120.0)),
+        placed_at("CBrickTeleporter", "Teleporter Green In", 319, 400),
+        placed_at("CBrickTeleporter", "Teleporter Green Out", 319, 60, ("Force Launch Angle", 60.0)),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 200, 340, ("Rotate", 0.5)),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 438, 340, ("Rotate", 5.7831853)),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 120, 250),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 518, 250),
+        placed_at("CBrickSwitch", "Switch", 99, 156, ("Name", "Left Switch")),
+        placed_at("CBrickSwitch", "Switch", 539, 156, ("Name", "Right Switch")),
+        placed_at("CBrickSpeedChange", "Speed Up", 160, 400),
+        placed_at("CBrickSpeedChange", "Slow Down", 478, 400),
         ring(40, 110), ring(598, 110), ring(319, 90), ring(250, 300), ring(388, 300),
     ]
     works_rows = [
@@ -1991,15 +1991,15 @@ def showcase_ball_bricks():
     ]
     works = rows_to_bricks(works_rows)
     works += [
-        placed("CBrickBallFactory", "Ball Factory", 319, 144, ("Balls To Generate", 3)),
-        placed("CBrickFloatingBall", "Floating Ball", 279, 96),
-        placed("CBrickFloatingBall", "Floating Ball", 359, 96),
-        placed("CBrickTrappedBall", "Trapped Ball", 319, 330, ("Starting Angle", 30.0)),
-        placed("CBrickPositionMarker", "Position Marker", 319, 260, ("Name", "Centre")),
-        placed("CBrickOptional", "Optional Brick", 99, 260),
-        placed("CBrickOptional", "Optional Brick", 539, 260),
-        placed("CBrickBallDeflector", "Ball Deflector", 220, 300),
-        placed("CBrickBallDeflector", "Ball Deflector", 418, 300),
+        placed_at("CBrickBallFactory", "Ball Factory", 319, 144, ("Balls To Generate", 3)),
+        placed_at("CBrickFloatingBall", "Floating Ball", 279, 96),
+        placed_at("CBrickFloatingBall", "Floating Ball", 359, 96),
+        placed_at("CBrickTrappedBall", "Trapped Ball", 319, 330, ("Starting Angle", 30.0)),
+        placed_at("CBrickPositionMarker", "Position Marker", 319, 260, ("Name", "Centre")),
+        placed_at("CBrickOptional", "Optional Brick", 99, 260),
+        placed_at("CBrickOptional", "Optional Brick", 539, 260),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 220, 300),
+        placed_at("CBrickBallDeflector", "Ball Deflector", 418, 300),
         ring(139, 120), ring(499, 120), ring(319, 230), ring(159, 330), ring(479, 330),
     ]
     return [

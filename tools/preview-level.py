@@ -17,11 +17,16 @@ def read(path):
 
 
 def style_picture(resources, style):
-    """The first frame of the style sheet's primary sequence, with its size."""
+    """The first frame of the style sheet's primary sequence, with its size; None for a style that shows no picture
+    in play (a position marker, a path) or whose picture is not rendered."""
     sheet = read(os.path.join(resources, "Brick Style Sheets", style + ".BrickStyleSheet"))
-    sequence = re.search(r"Primary Sequence=([^\r\n]*)", sheet).group(1)
-    folder, _, name = sequence.rpartition("/")
+    found = re.search(r"Primary Sequence=([^\r\n]*)", sheet)
+    if not found or not found.group(1) or found.group(1) == "!None":
+        return None
+    folder, _, name = found.group(1).rpartition("/")
     path = os.path.join(resources, folder, "-" + name, "0000.tga")
+    if not os.path.exists(path):
+        return None
     size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
     width, height = (int(v) for v in size.stdout.split())
     return path, width, height
@@ -46,6 +51,8 @@ def main(argv):
     for x, y, style in re.findall(r"Brick Position=([-\d.]+),([-\d.]+)\s+Style Sheet=([^\r\n]*)", text):
         if style not in pictures:
             pictures[style] = style_picture(resources, style)
+        if pictures[style] is None:
+            continue
         picture, width, height = pictures[style]
         command += [picture, "-gravity", "NorthWest", "-geometry",
                     "+%d+%d" % (float(x) + 34 - width // 2, float(y) + 23 - height // 2), "-composite"]
