@@ -66,6 +66,7 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/ScoreBoardText.h"
 #include "game/play/ScreenShot.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
@@ -460,6 +461,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
 
     CreatePlayerControllers();
     RecordInstallPath();
+    RegisterGameTypedCodes();
 
     // The game's own skin theme styles every window built from now on and the root screen window; data without
     // it stop here with the not-found report.
@@ -483,6 +485,14 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     }
     GetKeyboard().Reset(true);
     GetBusyBrackets().ReleaseAfterStartup();
+}
+
+int CCaromble::GetPointsDisplayMultiplier() const {
+    return GetGameSwitches().m_PointsDisplayMultiplier;
+}
+
+void CCaromble::SetPointsDisplayMultiplier(int multiplier) {
+    GetGameSwitches().m_PointsDisplayMultiplier = multiplier;
 }
 
 void CCaromble::CheckStartupInfo() {
@@ -581,6 +591,8 @@ void CCaromble::Update(float step) {
     GetWebTransfers().PollAll();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
+    if (!RunSlowMotion(step))
+        return;
     GetTimedCommandList().Advance(step);
     if (CSequence* cursor = GetMouse().GetCursorSequence())
         GetMouse().AdvanceCursorAnimation(step, static_cast<int>(cursor->GetFrameCount()),
@@ -648,6 +660,7 @@ void CCaromble::Present() {
     }
     BringBackFrameUpToDate();
     m_ScreenFrame->Clear();
+    ShowDirtyRectangleDisplay();
     if (m_Playfield) {
         m_Playfield->Draw(m_ScreenFrame.get());
         if (m_Playfield->m_ShowScoreboard)
@@ -656,6 +669,7 @@ void CCaromble::Present() {
     }
     GetScreenBannerInstance().Draw(m_ScreenFrame.get());
     DrawWindows();
+    DrawPerformanceTable(m_ScreenFrame.get(), GetReadoutFont());
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());
     screen.Unlock();

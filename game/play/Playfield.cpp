@@ -20,6 +20,7 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
@@ -251,6 +252,8 @@ void CPlayfield::StartNewRound(int round, bool special) {
         display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
         if (level)
             display->AddText(level->m_DisplayName[1], 0);
+        if (GetGameSwitches().m_BrickLayerNameDisplay)
+            display->AddText(GetBrickLayerEffectName(), 0);
     }
     GetProgressLink().OnNewRound();
     RememberRoundStartStats();
@@ -311,6 +314,10 @@ void CPlayfield::PutBallInPlay() {
                 display->AddText(level->m_DisplayName[1], 0);
             display->AddText(CJString(g_BeginText), 1);
         }
+    }
+    if (GetGameSwitches().m_BrickLayerNameDisplay) {
+        if (CZuzEZivadoDisplay* display = GetCentreDisplay())
+            display->AddText(GetBrickLayerEffectName(), 0);
     }
 }
 
