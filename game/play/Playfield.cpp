@@ -460,12 +460,13 @@ bool CPlayfield::SkipBrickLayerOnKey(uint32_t key) {
 }
 
 void CPlayfield::PenalizeCheating(bool showMessage) {
+    // Outside a game, or after game over, nothing changes, but the message is still shown when asked for.
     CCaromble* game = GetCaromble();
-    if (!game || !game->IsPlaying() || m_GameOver)
-        return;
-    AddScore(0, -m_Game.m_PointsScored);
-    m_ScoreAtRoundStart = 0;
-    m_Game.m_UsedCheat = true;
+    if (game && game->IsPlaying() && !m_GameOver) {
+        AddScore(0, -m_Game.m_PointsScored);
+        m_ScoreAtRoundStart = 0;
+        m_Game.m_UsedCheat = true;
+    }
     if (showMessage)
         if (CZuzEZivadoDisplay* display = GetCentreDisplay())
             display->ShowText(CJString(g_YouAreCheatingText), 1, 4.0f);
