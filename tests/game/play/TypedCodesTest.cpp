@@ -174,6 +174,23 @@ TEST_F(TypedCodesTest, SlowMotionRunsEveryFifthStepAndWithCtrlEveryTenth) {
     }
 }
 
+TEST_F(TypedCodesTest, SwitchesThatToggleAndSwitchesThatOnlyTurnOn) {
+    Type("tilesetterlabl");
+    EXPECT_TRUE(GetGameSwitches().m_BrickLayerNameDisplay);
+    EXPECT_TRUE(DisplayHas("Display Brick Layer Names Enabled"));
+    EXPECT_TRUE(DisplayHas("Last Brick Layer Was"));
+    Type("TILESETTERLABL");
+    EXPECT_FALSE(GetGameSwitches().m_BrickLayerNameDisplay);
+    EXPECT_TRUE(DisplayHas("Display Brick Layer Names Disabled"));
+    EXPECT_FALSE(DisplayHas("Last Brick Layer Was"));
+    for (int i = 0; i < 2; ++i) {
+        Type("smudgebox");
+        Type("creepspeed");
+        EXPECT_TRUE(GetGameSwitches().m_DirtyRectDisplay);
+        EXPECT_TRUE(GetGameSwitches().m_SlowMotion);
+    }
+}
+
 TEST_F(TypedCodesTest, AMissingSpaceshipStyleSheetSpawnsNothing) {
     static int s_Spawns = 0;
     SetSpaceshipSpawnFunction([](CBrickStyleSheet*) { ++s_Spawns; });
