@@ -8,12 +8,17 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Stats.h"
+#include "tests/TestFolder.h"
 #include "tests/game/menus/FixedFont.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +144,44 @@ TEST(TypedCodesRankTest, TheTopRankIsElevenHundredPoints) {
     };
     for (const Case& c : {Case{0, 1100}, Case{1099, 1}, Case{1100, 0}, Case{5000, 0}})
         EXPECT_EQ(GetExperienceToTopRank(c.points), c.added) << c.points;
+}
+
+// The current player's experience points, in a child process whose statistics live in a folder of their own.
+void RunRankChecks(CFunctionCommandRegistry& registry, CZuzEZivadoDisplay& display, const std::string& folder) {
+    auto check = [](bool condition, const char* what) {
+        if (!condition) {
+            std::fprintf(stderr, "FAILED: %s\n", what);
+            std::_Exit(3);
+        }
+    };
+    auto has = [&display](const char* text) {
+        for (int i = 0; i < display.GetLineCount(); ++i)
+            if (display.GetLine(i).Compare(CJString(text)) == 0)
+                return true;
+        return false;
+    };
+    auto type = [&registry](const char* text) {
+        for (const char* c = text; *c; ++c)
+            registry.OnTypedChar(static_cast<unsigned char>(*c));
+    };
+    check(chdir(folder.c_str()) == 0, "chdir");
+    AddExperiencePoints(1099 - static_cast<int32_t>(GetCurrentPlayerExperiencePoints()));
+    check(GetCurrentPlayerExperiencePoints() == 1099, "1099 points to start with");
+    type("probetopstep");
+    check(GetCurrentPlayerExperiencePoints() == 1100, "one point added");
+    check(has("Rank Increased"), "Rank Increased");
+    type("ProbeTopStep");
+    check(GetCurrentPlayerExperiencePoints() == 1100, "nothing added at 1100");
+    check(has("Rank Already High"), "Rank Already High");
+    type("probelowstep");
+    check(GetCurrentPlayerExperiencePoints() == 0, "points back to 0");
+    check(has("Rank Minimized"), "Rank Minimized");
+    std::_Exit(0);
+}
+
+TEST_F(TypedCodesTest, TheTopRankCodeAddsWhatIsMissingUpToElevenHundredAndTheLowOneTakesAll) {
+    CTestFolder folder;
+    EXPECT_EXIT(RunRankChecks(m_Registry, m_Display, folder.GetPath()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TypedCodesTest, RingsOfTwoRoundsFromTheThirdOnRecordNothingButStillSay) {
