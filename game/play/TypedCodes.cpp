@@ -436,14 +436,11 @@ void ShowDirtyRectangleDisplay() {
     GetScreenFrame().Fill(s_Blue);
 }
 
-void DrawPerformanceTable(CFrameInterface* target, CFont* font) {
-    if (!IsProfilingOn() || target == nullptr || font == nullptr)
-        return;
-    CPerformanceMonitorSpan span(g_DrawPerformanceDataMonitor);
+std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight) {
+    std::vector<CPerformanceTableLine> lines;
     const double frameTime = static_cast<double>(GetEverythingMonitor().GetInclusiveSum());
     if (frameTime == 0.0)
-        return;
-    const int lineHeight = font->GetHeightScaled();
+        return lines;
     CPerformanceMonitorList& list = GetPerformanceMonitorList();
     const int cursor = GetPerformanceMonitorCursor();
     int y = kTableTop;
@@ -452,16 +449,24 @@ void DrawPerformanceTable(CFrameInterface* target, CFont* font) {
         if (monitor->GetCallsSum() != 0) {
             y += lineHeight;
             const int frames = monitor->GetFramesRecorded();
-            const double callsPerFrame =
-                frames > 0 ? static_cast<double>(monitor->GetCallsSum()) / frames : static_cast<double>(0);
-            CJString line;
-            line.Format("%s%s%s%5.1f, %5.1f%%, %5.1f%%", monitor->GetName(),
-                          monitor->IsSelected() ? "*" : " ", i == cursor ? "=" : " ", callsPerFrame,
-                          100.0 * static_cast<double>(monitor->GetInclusiveSum()) / frameTime,
-                          100.0 * static_cast<double>(monitor->GetExclusiveSum()) / frameTime);
-            font->DrawText(target, kTableRight, y, line, kJustifyRight, 'W');
+            const double callsPerFrame = frames > 0 ? static_cast<double>(monitor->GetCallsSum()) / frames : 0.0;
+            CPerformanceTableLine line{y, CJString()};
+            line.m_Text.Format("%s%s%s%5.1f, %5.1f%%, %5.1f%%", monitor->GetName(), monitor->IsSelected() ? "*" : " ",
+                               i == cursor ? "=" : " ", callsPerFrame,
+                               100.0 * static_cast<double>(monitor->GetInclusiveSum()) / frameTime,
+                               100.0 * static_cast<double>(monitor->GetExclusiveSum()) / frameTime);
+            lines.push_back(line);
         }
         if (y > kTableBottom)
             break;
     }
+    return lines;
+}
+
+void DrawPerformanceTable(CFrameInterface* target, CFont* font) {
+    if (!IsProfilingOn() || target == nullptr || font == nullptr)
+        return;
+    CPerformanceMonitorSpan span(g_DrawPerformanceDataMonitor);
+    for (const CPerformanceTableLine& line : MakePerformanceTableLines(font->GetHeightScaled()))
+        font->DrawText(target, kTableRight, line.m_Y, line.m_Text, kJustifyRight, 'W');
 }

@@ -4,7 +4,10 @@
 // frame: slow motion (in the step), the dirty-rectangle display and the performance table (in the draw).
 #pragma once
 
+#include "engine/object/JString.h"
+
 #include <cstdint>
+#include <vector>
 
 class CBrickStyleSheet;
 class CFont;
@@ -36,6 +39,13 @@ bool RunSlowMotion(float& step);
 void ShowDirtyRectangleDisplay();
 // The performance monitors' table at the right of the target, while performance monitoring is on.
 void DrawPerformanceTable(CFrameInterface* target, CFont* font);
+// Its lines: each monitor called in the measured frames, one line height further down from 30, until a line
+// lies below 570. Empty while the whole frame has taken no time.
+struct CPerformanceTableLine {
+    int m_Y;
+    CJString m_Text;
+};
+std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight);
 
 // The code "ProbeBreedRocketbox" spawns the enemy spaceship of the "Poisonous Spaceship" style sheet through
 // this function, which the spaceship's style-sheet class installs; without it the code does nothing.

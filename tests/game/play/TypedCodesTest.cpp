@@ -5,6 +5,7 @@
 
 #include "engine/app/Keyboard.h"
 #include "engine/object/FunctionCommandRegistry.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
@@ -240,6 +241,45 @@ TEST_F(TypedCodesTest, AMissingSpaceshipStyleSheetSpawnsNothing) {
     Type("ProbeBreedRocketbox");
     SetSpaceshipSpawnFunction(nullptr);
     EXPECT_EQ(s_Spawns, 0);
+}
+
+} // namespace
+
+namespace {
+
+uint64_t g_Clock = 1000;
+uint64_t TestClock() {
+    return g_Clock;
+}
+
+TEST(PerformanceTableTest, OneLinePerCalledMonitorWithItsShareOfTheFrame) {
+    static CPerformanceMonitor s_Monitor("Typed Codes Test Monitor");
+    SetPerformanceClock(TestClock);
+    EXPECT_TRUE(MakePerformanceTableLines(10).empty());
+    RequestProfiling(true);
+    UpdatePerformanceMonitors();
+    BeginFrameTiming();
+    s_Monitor.Begin();
+    g_Clock += 30;
+    s_Monitor.End();
+    g_Clock += 10;
+    EndFrameTiming();
+    const std::vector<CPerformanceTableLine> lines = MakePerformanceTableLines(10);
+    RequestProfiling(false);
+    UpdatePerformanceMonitors();
+    SetPerformanceClock(nullptr);
+
+    bool found = false;
+    int y = 30;
+    for (const CPerformanceTableLine& line : lines) {
+        y += 10;
+        EXPECT_EQ(line.m_Y, y);
+        if (std::string(line.m_Text.GetText()).rfind("Typed Codes Test Monitor", 0) == 0) {
+            found = true;
+            EXPECT_STREQ(line.m_Text.GetText(), "Typed Codes Test Monitor    1.0,  75.0%,  75.0%");
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace
