@@ -34,6 +34,7 @@
 #include "engine/object/CpuFeatures.h"
 #include "engine/object/Message.h"
 #include "engine/object/ModulePath.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/Random.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/shapes/Font.h"
@@ -682,6 +683,9 @@ void CCaromble::Present() {
 bool CCaromble::OnCharacterTyped(int code) {
     if (code > 0 && code < 256)
         GetPowerUpTypeArray().OnKeyTyped(static_cast<char>(code));
+    // With performance monitoring on, the table's keys move its cursor and select monitors.
+    if (IsProfilingOn() && PerformanceMonitorCommand(code))
+        return true;
     if (m_Playfield && m_Playfield->SkipBrickLayerOnKey(static_cast<uint32_t>(code)))
         return true;
     switch (code) {
