@@ -3,13 +3,29 @@
 
 #include "engine/app/GameWindow.h"
 #include "engine/files/Localization.h"
+#include "engine/object/FunctionCommandRegistry.h"
 #include "engine/platform/sdl/KeyTable.h"
 
 #include <algorithm>
 
 namespace {
 CLocalizedString s_NoKeyMapping("No Key Mapping");
+
+// The typed-code registry's hook, called with every typed character before the ring takes it.
+TypedCharHookFunction g_TypedCodeHook = nullptr;
+
+bool CallTypedCodeHook(void* user, int value) {
+    return g_TypedCodeHook(user, static_cast<uint32_t>(value));
 }
+
+void AddTypedCodeHook(TypedCharHookFunction hook, void* user) {
+    g_TypedCodeHook = hook;
+    GetKeyboard().AddCharHook(&CallTypedCodeHook, user);
+}
+
+// The registry hands its hook over at its first registration (or at once, when it already holds codes).
+[[maybe_unused]] const bool g_TypedCodeHookOffered = (SetTypedCharHookInstaller(&AddTypedCodeHook), true);
+} // namespace
 
 CKeyboard& GetKeyboard() {
     static CKeyboard s_Keyboard;

@@ -35,6 +35,7 @@
 #include "engine/object/CpuFeatures.h"
 #include "engine/object/Message.h"
 #include "engine/object/ModulePath.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/Random.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/shapes/Font.h"
@@ -69,6 +70,7 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/ScoreBoardText.h"
 #include "game/play/ScreenShot.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
@@ -463,6 +465,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
 
     CreatePlayerControllers();
     RecordInstallPath();
+    RegisterGameTypedCodes();
 
     // The game's own skin theme styles every window built from now on and the root screen window; data without
     // it stop here with the not-found report.
@@ -483,6 +486,14 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     }
     GetKeyboard().Reset(true);
     GetBusyBrackets().ReleaseAfterStartup();
+}
+
+int CCaromble::GetPointsDisplayMultiplier() const {
+    return GetGameSwitches().m_PointsDisplayMultiplier;
+}
+
+void CCaromble::SetPointsDisplayMultiplier(int multiplier) {
+    GetGameSwitches().m_PointsDisplayMultiplier = multiplier;
 }
 
 void CCaromble::CheckStartupInfo() {
@@ -581,6 +592,8 @@ void CCaromble::Update(float step) {
     GetWebTransfers().PollAll();
     if (m_Playfield)
         m_Playfield->ReleaseOtherRoundDecorations();
+    if (!RunSlowMotion(step))
+        return;
     GetTimedCommandList().Advance(step);
     if (CSequence* cursor = GetMouse().GetCursorSequence())
         GetMouse().AdvanceCursorAnimation(step, static_cast<int>(cursor->GetFrameCount()),
@@ -659,6 +672,7 @@ void CCaromble::Present() {
     }
     BringBackFrameUpToDate();
     m_ScreenFrame->Clear();
+    ShowDirtyRectangleDisplay();
     if (m_Playfield) {
         m_Playfield->Draw(m_ScreenFrame.get());
         if (m_Playfield->m_ShowScoreboard)
@@ -667,6 +681,7 @@ void CCaromble::Present() {
     }
     GetScreenBannerInstance().Draw(m_ScreenFrame.get());
     DrawWindows();
+    DrawPerformanceTable(m_ScreenFrame.get(), GetReadoutFont());
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());
     screen.Unlock();
@@ -679,6 +694,9 @@ void CCaromble::Present() {
 bool CCaromble::OnCharacterTyped(int code) {
     if (code > 0 && code < 256)
         GetPowerUpTypeArray().OnKeyTyped(static_cast<char>(code));
+    // With performance monitoring on, the table's keys move its cursor and select monitors.
+    if (IsProfilingOn() && PerformanceMonitorCommand(code))
+        return true;
     if (m_Playfield && m_Playfield->SkipBrickLayerOnKey(static_cast<uint32_t>(code)))
         return true;
     switch (code) {

@@ -107,8 +107,8 @@ public:
     void CheckStartupInfo();
 
     // The score shown on the score board is the real one times this (1 unless a typed code changed it).
-    int GetPointsDisplayMultiplier() const { return m_PointsDisplayMultiplier; }
-    void SetPointsDisplayMultiplier(int multiplier) { m_PointsDisplayMultiplier = multiplier; }
+    int GetPointsDisplayMultiplier() const;
+    void SetPointsDisplayMultiplier(int multiplier);
 
     // Tests set the menu state directly to check what each state steps.
     void SetMenuStateForTesting(int state) { m_MenuState = state; }
@@ -136,7 +136,6 @@ private:
     int m_LevelTitlePosition = 0;
     std::vector<int32_t> m_AttractRounds;
     int m_NextAttractRound = 0;
-    int m_PointsDisplayMultiplier = 1;
     unsigned m_LastBufferCount = 0;
     int m_FeatureState = -1; // -1 not yet worked out, else 0 or 1
     bool m_ScreenFrameReady = false;

@@ -20,6 +20,7 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
@@ -256,6 +257,8 @@ void CPlayfield::StartNewRound(int round, bool special) {
         display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
         if (level)
             display->AddText(level->m_DisplayName[1], 0);
+        if (GetGameSwitches().m_BrickLayerNameDisplay)
+            display->AddText(GetBrickLayerEffectName(), 0);
     }
     GetProgressLink().OnNewRound();
     RememberRoundStartStats();
@@ -316,6 +319,10 @@ void CPlayfield::PutBallInPlay() {
                 display->AddText(level->m_DisplayName[1], 0);
             display->AddText(CJString(g_BeginText), 1);
         }
+    }
+    if (GetGameSwitches().m_BrickLayerNameDisplay) {
+        if (CZuzEZivadoDisplay* display = GetCentreDisplay())
+            display->AddText(GetBrickLayerEffectName(), 0);
     }
 }
 
@@ -458,12 +465,13 @@ bool CPlayfield::SkipBrickLayerOnKey(uint32_t key) {
 }
 
 void CPlayfield::PenalizeCheating(bool showMessage) {
+    // Outside a game, or after game over, nothing changes, but the message is still shown when asked for.
     CCaromble* game = GetCaromble();
-    if (!game || !game->IsPlaying() || m_GameOver)
-        return;
-    AddScore(0, -m_Game.m_PointsScored);
-    m_ScoreAtRoundStart = 0;
-    m_Game.m_UsedCheat = true;
+    if (game && game->IsPlaying() && !m_GameOver) {
+        AddScore(0, -m_Game.m_PointsScored);
+        m_ScoreAtRoundStart = 0;
+        m_Game.m_UsedCheat = true;
+    }
     if (showMessage)
         if (CZuzEZivadoDisplay* display = GetCentreDisplay())
             display->ShowText(CJString(g_YouAreCheatingText), 1, 4.0f);

@@ -19,6 +19,7 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
@@ -53,8 +54,7 @@ CSequence* GetSmallGore() {
 }
 
 int32_t GetPointsDisplayMultiplier() {
-    CCaromble* game = GetCaromble();
-    return game != nullptr ? game->GetPointsDisplayMultiplier() : 1;
+    return GetGameSwitches().m_PointsDisplayMultiplier;
 }
 
 CBrickLayout* GetLevel(const CPlayfield& playfield) {

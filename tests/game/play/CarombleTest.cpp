@@ -10,6 +10,7 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenBanner.h"
 #include "game/menus/CarombleMainMenu.h"
@@ -183,6 +184,19 @@ void RunStartupChecks(const std::string& folder) {
     game->Update(1.0f / 60.0f);
     GetKeyboard().OnKeyUp(42);
     Check(game->GetBackgroundDetailLevel() == 1, "typed F5 with Shift", game->GetBackgroundDetailLevel());
+
+    // The start-up registered the typed codes on the keyboard: "wdog" switches performance monitoring on, and
+    // then the table's keys are the game's.
+    Check(!game->OnCharacterTyped(15), "Page Down is nobody's while monitoring is off");
+    for (char c : std::string("WDog"))
+        GetKeyboard().PutTypedChar(c);
+    UpdatePerformanceMonitors();
+    Check(IsProfilingOn(), "typing wdog switches performance monitoring on");
+    Check(game->OnCharacterTyped(15), "Page Down moves the table's cursor");
+    for (char c : std::string("wdog"))
+        GetKeyboard().PutTypedChar(c);
+    UpdatePerformanceMonitors();
+    Check(!IsProfilingOn(), "typing wdog again switches it off");
 
     // F10 writes numbered screenshots into the working folder; 100 follows 00 to 99.
     game->Present();
