@@ -32,6 +32,36 @@ play_screen_steady() {
     awk -v a="$first" -v b="$second" 'BEGIN { d = a - b; exit !(d < 0.01 && d > -0.01) }'
 }
 
+# main_menu_shows WINDOW WORK: the main menu is up, its column of buttons and the channel logo drawn (the start-up's
+# logo and splash show neither).
+main_menu_shows() {
+    local buttons logo
+    import -window "$1" "$2/menu-probe.png" 2>/dev/null || return 1
+    buttons="$(mean_of "$2/menu-probe.png" 80x180+360+320 2>/dev/null || echo 0)"
+    logo="$(mean_of "$2/menu-probe.png" 140x36+640+530 2>/dev/null || echo 0)"
+    awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }'
+}
+
+# start_first_round WINDOW WORK: from the main menu into play: Start, a new player's name, and the first round of
+# the level grid; answers whether the play screen came up.
+start_first_round() {
+    poll 120 main_menu_shows "$1" "$2" || return 1
+    sleep 2
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --window "$1" Return
+    sleep 2
+    xdotool type --window "$1" --delay 100 "Pilot"
+    sleep 0.5
+    xdotool key --window "$1" Return
+    sleep 3
+    xdotool mousemove --window "$1" 155 160
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    poll 120 play_screen_steady "$1" "$2"
+}
+
 # window_of_process PID: the id of the first window that process PID owns (by its _NET_WM_PID), or nothing.
 window_of_process() {
     xdotool search --pid "$1" 2>/dev/null | head -1

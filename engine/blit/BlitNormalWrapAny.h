@@ -9,6 +9,8 @@ class CBlitNormalWrapAny : public CBlitType {
 public:
     CBlitNormalWrapAny();
     ~CBlitNormalWrapAny() override;
+    // Tiles: the source rectangle may reach past the texture, and is not clipped to it.
+    bool WrapsSource() const override { return true; }
 };
 
 // The global object, built on first use.

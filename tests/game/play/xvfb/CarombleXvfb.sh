@@ -58,15 +58,7 @@ poll 120 window_or_end
 
 # Past the splash the main menu comes up; Start asks the new profile for a name, then the level grid opens and
 # its first round starts the game.
-# The main menu shows its column of buttons and the channel logo; the start-up's logo and splash show neither.
-menu_shows() {
-    import -window "$window" "$WORK/shot.png" 2>/dev/null
-    local buttons logo
-    buttons="$(mean_of "$WORK/shot.png" 80x180+360+320 2>/dev/null || echo 0)"
-    logo="$(mean_of "$WORK/shot.png" 140x36+640+530 2>/dev/null || echo 0)"
-    awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }'
-}
-poll 120 menu_shows
+poll 120 main_menu_shows "$window" "$WORK"
 sleep 2
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" Return

@@ -49,7 +49,7 @@ window_or_end() {
 }
 poll 120 window_or_end
 [ -n "$window" ] || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
-poll 120 play_screen_steady "$window" "$WORK"
+start_first_round "$window" "$WORK" || { fail "the play screen did not come up"; cat "$WORK/err.txt"; exit 1; }
 
 # The blue share of the whole screen: mean blue less mean red.
 blueness() {
