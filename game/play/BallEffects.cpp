@@ -5,6 +5,7 @@
 #include "game/menus/UILayout.h"
 #include "game/play/BallPowers.h"
 #include "game/play/Playfield.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/ProgressLink.h"
 
 namespace {
@@ -67,6 +68,8 @@ bool BallsShowOwnerArt() {
 void RunPerBallUpdate(CBallAI* ball) {
     if (Hooks().m_PerBallUpdate)
         Hooks().m_PerBallUpdate(ball);
+    else
+        RunGameTypeBallUpdate(ball);
 }
 
 bool IsAimLineVisible(CBallAI* ball) {

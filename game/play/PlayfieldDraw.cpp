@@ -1,5 +1,6 @@
 // The playfield's drawing: the background, the sprite lists in their fixed order with the foreground images and
 // the nuclear flash, and the overlays drawn after the score board.
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/Playfield.h"
 
 #include "engine/blit/BlitTrans.h"
@@ -156,6 +157,11 @@ void CPlayfield::Draw(CFrameInterface* frame) {
         CRecordingModeScope mode(true, CDirtyRectFrame::kRecordRestoreOnly);
         BlitAtOrigin(target, foreground2);
     }
+    if (m_SpecialRoundIndex == -1 && (m_ShowScoreboard || !m_pBackground))
+        if (CTailGunner* gunner = GetPlayingTailGunner()) {
+            SetTailGunnerWorld(&GetPlayfieldTailGunnerWorld());
+            gunner->DrawOverlay(target);
+        }
     CColor flash;
     if (m_NuclearFlashTime > 0.0f && GetNuclearFlashColor(flash)) {
         flash.SetRGBA(flash.m_Red, flash.m_Green, flash.m_Blue, static_cast<uint8_t>(GetNuclearFlashAlpha()));

@@ -18,6 +18,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
@@ -76,6 +77,13 @@ void CPlayfield::Update(float dt) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);
+    }
+    // The game type's own step: only the tail gunner has one.
+    if (CTailGunner* gunner = GetPlayingTailGunner()) {
+        CPlayfieldTailGunnerWorld& world = GetPlayfieldTailGunnerWorld();
+        SetTailGunnerWorld(&world);
+        world.BeginStep();
+        gunner->Update();
     }
 
     CPlayfieldSimulationData& data = *m_pSimulationData;
