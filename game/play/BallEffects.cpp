@@ -3,9 +3,11 @@
 
 #include "engine/frames/SequenceList.h"
 #include "game/menus/UILayout.h"
+#include "game/play/BallAI.h"
 #include "game/play/BallPowers.h"
 #include "game/play/Playfield.h"
 #include "game/play/PlayfieldTailGunner.h"
+#include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
 
 namespace {
@@ -73,7 +75,11 @@ void RunPerBallUpdate(CBallAI* ball) {
 }
 
 bool IsAimLineVisible(CBallAI* ball) {
-    return Hooks().m_AimLineVisible ? Hooks().m_AimLineVisible(ball) : false;
+    if (Hooks().m_AimLineVisible)
+        return Hooks().m_AimLineVisible(ball);
+    auto* sight = ball != nullptr ? static_cast<CPowerUpLaserSight*>(ball->FindPlugIn(CPowerUpLaserSight::SGetClassInfo()))
+                                  : nullptr;
+    return sight != nullptr && sight->IsVisible();
 }
 
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick) {

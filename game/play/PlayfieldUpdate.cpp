@@ -20,6 +20,7 @@
 #include "game/play/HitterOfBricks.h"
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -96,6 +97,7 @@ void CPlayfield::Update(float dt) {
     FastForwardBricks(dt);
     for (CSpriteList& list : m_LayerLists)
         list.UpdateAll();
+    CPowerUpLaserSight::StartNewFrame();
     if (m_pBrickLayer)
         m_pBrickLayer->Update();
 
