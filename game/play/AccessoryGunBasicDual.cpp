@@ -30,8 +30,8 @@ void AddBool(CClassInfo* info, const char* name, size_t offset, bool value) {
 void RegisterGunBasicDual() {
     CClassInfo* info = CAccessoryGunBasicDual::SGetClassInfo();
     CVirtualArray* sequences = &GetSequenceList();
-    info->AddProperty(new CListProperty("Left Gun Sequence",
-                                        PROPERTY_MEMBER(CAccessoryGunBasicDual, m_LeftGunSequence), sequences));
+    info->AddProperty(
+        new CListProperty("Left Gun Sequence", PROPERTY_MEMBER(CAccessoryGunBasicDual, m_LeftGunSequence), sequences));
     info->AddProperty(new CListProperty("Right Gun Sequence",
                                         PROPERTY_MEMBER(CAccessoryGunBasicDual, m_RightGunSequence), sequences));
     info->AddProperty(
@@ -42,8 +42,8 @@ void RegisterGunBasicDual() {
     info->AddProperty(new CPObjectProperty("Shot Type", PROPERTY_MEMBER(CAccessoryGunBasicDual, m_ShotType),
                                            CShotAI::SGetClassInfo()));
     info->AddProperty(new CFloatProperty("Recoil Recover Speed", "Pixels/Sec",
-                                         PROPERTY_MEMBER(CAccessoryGunBasicDual, m_RecoilRecoverSpeed),
-                                         kPropertyNormal, 10.0f, nullptr, 0.0f, 6000.0f, 0.1));
+                                         PROPERTY_MEMBER(CAccessoryGunBasicDual, m_RecoilRecoverSpeed), kPropertyNormal,
+                                         10.0f, nullptr, 0.0f, 6000.0f, 0.1));
     info->AddProperty(new CFloatProperty("Recoil Distance", "Pixels",
                                          PROPERTY_MEMBER(CAccessoryGunBasicDual, m_RecoilDistance), kPropertyNormal,
                                          3.5f, nullptr, -100.0f, 100.0f, 0.1));
@@ -56,15 +56,14 @@ void RegisterGunBasicDual() {
     info->AddProperty(
         new CListProperty("Shot Sound", PROPERTY_MEMBER(CAccessoryGunBasicDual, m_ShotSound), &GetAudioArray()));
     info->AddProperty(new CUintProperty("Maximum Number Of Guns", "Guns",
-                                        PROPERTY_MEMBER(CAccessoryGunBasicDual, m_MaximumNumberOfGuns),
-                                        kPropertyNormal, 10, nullptr, 0, 0));
+                                        PROPERTY_MEMBER(CAccessoryGunBasicDual, m_MaximumNumberOfGuns), kPropertyNormal,
+                                        10, nullptr, 0, 0));
 }
 
 void RegisterGunBallSplitter() {
     CClassInfo* info = CAccessoryGunBallSplitter::SGetClassInfo();
-    info->AddProperty(new CListProperty("Shot Sequence",
-                                        PROPERTY_MEMBER(CAccessoryGunBallSplitter, m_SplitterShotSequence),
-                                        &GetSequenceList()));
+    info->AddProperty(new CListProperty(
+        "Shot Sequence", PROPERTY_MEMBER(CAccessoryGunBallSplitter, m_SplitterShotSequence), &GetSequenceList()));
     info->AddProperty(new CFloatProperty("Shot Speed", "Pixels/Sec",
                                          PROPERTY_MEMBER(CAccessoryGunBallSplitter, m_SplitterShotSpeed),
                                          kPropertyNormal, 400.0f, nullptr, 1.0f, 6000.0f, 1.0));
@@ -221,7 +220,8 @@ void CAccessoryGunBasicDual::FireShot(int dx, int dy) {
         if (copy == nullptr)
             return;
         auto* sprite = new CLayeredSprite();
-        sprite->SetPosition(m_Ship->m_Position.x + static_cast<float>(dx), m_Ship->m_Position.y + static_cast<float>(dy));
+        sprite->SetPosition(m_Ship->m_Position.x + static_cast<float>(dx),
+                            m_Ship->m_Position.y + static_cast<float>(dy));
         copy->m_Owner = GetShipOwner();
         copy->AttachToSprite(sprite);
     }

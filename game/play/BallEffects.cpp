@@ -77,8 +77,9 @@ void RunPerBallUpdate(CBallAI* ball) {
 bool IsAimLineVisible(CBallAI* ball) {
     if (Hooks().m_AimLineVisible)
         return Hooks().m_AimLineVisible(ball);
-    auto* sight = ball != nullptr ? static_cast<CPowerUpLaserSight*>(ball->FindPlugIn(CPowerUpLaserSight::SGetClassInfo()))
-                                  : nullptr;
+    auto* sight = ball != nullptr
+                      ? static_cast<CPowerUpLaserSight*>(ball->FindPlugIn(CPowerUpLaserSight::SGetClassInfo()))
+                      : nullptr;
     return sight != nullptr && sight->IsVisible();
 }
 

@@ -39,8 +39,8 @@ void RegisterBallPlugInProbe() {
                                          nullptr, 0.0f, 0.0f, 1.0));
     info->AddProperty(new CFloatProperty("Start Angle", "degrees", PROPERTY_MEMBER(CBallPlugInProbe, m_StartAngle),
                                          kPropertyNormal, 0.0f, nullptr, 0.0f, 360.0f, 0.5));
-    info->AddProperty(new CPObjectProperty("Shot Type", PROPERTY_MEMBER(CBallPlugInProbe, m_ShotType),
-                                           CShotAI::SGetClassInfo()));
+    info->AddProperty(
+        new CPObjectProperty("Shot Type", PROPERTY_MEMBER(CBallPlugInProbe, m_ShotType), CShotAI::SGetClassInfo()));
     info->AddProperty(new CListProperty("Thrust Particles", PROPERTY_MEMBER(CBallPlugInProbe, m_ThrustParticles),
                                         &GetParticleGeneratorInfoList()));
 }

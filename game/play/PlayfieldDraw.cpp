@@ -1,7 +1,7 @@
 // The playfield's drawing: the background, the sprite lists in their fixed order with the foreground images and
 // the nuclear flash, and the overlays drawn after the score board.
-#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/Playfield.h"
+#include "game/play/PlayfieldTailGunner.h"
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/DirtyRectFrame.h"

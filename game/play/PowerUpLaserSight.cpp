@@ -74,8 +74,7 @@ void RegisterLaserSight() {
         Float("Laser Texture Scale", nullptr, PROPERTY_MEMBER(C, m_LaserTextureScale), 1.0f, 0.0f, 0.0f, 0.01));
     info->AddProperty(
         Float("Laser End Cap Scale", nullptr, PROPERTY_MEMBER(C, m_LaserEndCapScale), 1.0f, 0.0f, 0.0f, 0.01));
-    info->AddProperty(
-        Float("Laser End Length", nullptr, PROPERTY_MEMBER(C, m_LaserEndLength), 0.2f, 0.0f, 1.0f, 0.05));
+    info->AddProperty(Float("Laser End Length", nullptr, PROPERTY_MEMBER(C, m_LaserEndLength), 0.2f, 0.0f, 1.0f, 0.05));
     AddBool(info, "Curved Laser Highlight", PROPERTY_MEMBER_OFFSET(C, m_CurvedLaserHighlight), true);
     info->AddProperty(Float("Curve Radius", nullptr, PROPERTY_MEMBER(C, m_CurveRadius), 10.0f, 0.0f, 0.0f, 0.1));
 }
@@ -270,8 +269,8 @@ void CPowerUpLaserSight::TraceTowardShip(const CFPoint& start, const CFPoint& di
             g_ThisFrame.m_Best = this;
             g_ThisFrame.m_BestDistance = missed;
         }
-        if (g_PreviousFrame.m_Drawn > 2 && g_PreviousFrame.m_Best != this &&
-            missed > g_PreviousFrame.m_BestDistance && missed > 100.0f)
+        if (g_PreviousFrame.m_Drawn > 2 && g_PreviousFrame.m_Best != this && missed > g_PreviousFrame.m_BestDistance &&
+            missed > 100.0f)
             ResetFade();
         m_Drawn = true;
     } else if (bounces > 0) {
@@ -325,8 +324,7 @@ void CPowerUpLaserSight::DrawPlainLines(CFrameInterface* frame, int alpha) {
             frame->BlitTo(&renderer);
         }
     }
-    CSequence* bounce =
-        m_SingleLineBounceSequence > 0 ? GetSequenceList().GetAt(m_SingleLineBounceSequence) : nullptr;
+    CSequence* bounce = m_SingleLineBounceSequence > 0 ? GetSequenceList().GetAt(m_SingleLineBounceSequence) : nullptr;
     CFrame* image = bounce != nullptr ? bounce->GetFrameAtTime() : nullptr;
     if (image == nullptr)
         return;
@@ -357,8 +355,8 @@ void CPowerUpLaserSight::DrawTexturedLaser(CFrameInterface* frame, int alpha) {
         }
         const CFPoint& previous = m_Points[i - 1];
         const bool isLast = i + 1 == count;
-        const CFPoint next = isLast ? CFPoint(point.x + (point.x - previous.x), point.y + (point.y - previous.y))
-                                    : m_Points[i + 1];
+        const CFPoint next =
+            isLast ? CFPoint(point.x + (point.x - previous.x), point.y + (point.y - previous.y)) : m_Points[i + 1];
         const CFPoint in = Along(point, previous, m_CurveRadius);
         const CFPoint out = Along(point, next, isLast ? m_LaserEndLength * 8.0f : m_CurveRadius);
         path.LineTo(in.x, in.y);

@@ -17,7 +17,9 @@
 #include "game/play/SpriteList.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -26,14 +28,12 @@ void RegisterStingerMissile() {
     // The missile flies by its own thrust: its launch speed is all but none.
     if (auto* speed = dynamic_cast<CFloatProperty*>(info->FindProperty("Shot Speed")))
         speed->SetDefaultValue(1.0f);
-    info->AddProperty(new CListProperty("Thrust Particles",
-                                        PROPERTY_MEMBER(CShotStingerMissile, m_ThrustParticles),
+    info->AddProperty(new CListProperty("Thrust Particles", PROPERTY_MEMBER(CShotStingerMissile, m_ThrustParticles),
                                         &GetParticleGeneratorInfoList()));
     info->AddProperty(new CFloatProperty("Acceleration", nullptr, PROPERTY_MEMBER(CShotStingerMissile, m_Acceleration),
                                          kPropertyNormal, 50.0f, nullptr, 0.0f, 0.0f, 0.1));
-    info->AddProperty(new CFloatProperty("Friction", nullptr,
-                                         PROPERTY_MEMBER(CShotStingerMissile, m_MissileFriction), kPropertyNormal,
-                                         0.92f, nullptr, 0.0f, 0.0f, 0.01));
+    info->AddProperty(new CFloatProperty("Friction", nullptr, PROPERTY_MEMBER(CShotStingerMissile, m_MissileFriction),
+                                         kPropertyNormal, 0.92f, nullptr, 0.0f, 0.0f, 0.01));
     info->AddProperty(new CFloatProperty("Turn Speed", "Rad Per Second",
                                          PROPERTY_MEMBER(CShotStingerMissile, m_TurnSpeed), kPropertyNormal, 8.72665f,
                                          nullptr, 0.0f, 0.0f, 0.01));
@@ -73,7 +73,8 @@ IMPLEMENT_CLASS_INFO(CShotStingerMissile, CShotBasic::SGetClassInfo(), 0.0f, fal
 
 CProperty* GetTargetedByCountProperty() {
     static CIntProperty* s_Property = [] {
-        auto* property = new CIntProperty("Targeted By Count", 0, sizeof(int32_t), 0, kPropertyNormal, 0, nullptr, 0, 0);
+        auto* property =
+            new CIntProperty("Targeted By Count", 0, sizeof(int32_t), 0, kPropertyNormal, 0, nullptr, 0, 0);
         property->SetSkipWhenDefault(true);
         CDynamicPropertyRegistrar(CBrickBase::SGetClassInfo(), property, 0);
         return property;
@@ -185,8 +186,7 @@ void CShotStingerMissile::Update(CSprite* sprite, int) {
     CPlayfield* playfield = GetPlayfield();
     if (m_ThrustParticles > 0 && playfield != nullptr)
         playfield->EmitSparksAt(sprite->m_Position, 2.0f, 2.0f, m_Heading + kPi,
-                                GetParticleGeneratorInfoList().GetAt(m_ThrustParticles),
-                                &playfield->GetLayerList(2));
+                                GetParticleGeneratorInfoList().GetAt(m_ThrustParticles), &playfield->GetLayerList(2));
     const float thrust = target != nullptr ? m_Acceleration / 60.0f : m_Acceleration * 0.6f / 60.0f;
     sprite->SetAccelerationFromAngle(m_Heading, thrust);
     if (auto* layered = dynamic_cast<CLayeredSprite*>(sprite))
@@ -194,14 +194,21 @@ void CShotStingerMissile::Update(CSprite* sprite, int) {
             layered->GetLayer(0)->SetAnimationPosition(m_Heading / kTwoPi);
 }
 
+// The brick with the smallest turn among those with a clear way, the earlier brick on a tie. The candidates are
+// tried in the order of their turns, so that the sweeps stop at the first clear one.
 CSprite* CShotStingerMissile::FindTarget() {
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr || m_Sprite == nullptr)
         return nullptr;
+    struct CCandidate {
+        float m_Turn;
+        size_t m_Index;
+        CSprite* m_Sprite;
+    };
+    static std::vector<CCandidate> s_Candidates;
+    s_Candidates.clear();
     const CIntRect& area = playfield->m_ViewBounds;
     CSpriteList& bricks = playfield->GetBricks();
-    CSprite* best = nullptr;
-    float bestTurn = 9999999.0f;
     for (size_t i = 0; i < bricks.GetCount(); ++i) {
         CSprite* sprite = bricks.GetAt(i);
         CBrickBase* brick = sprite != nullptr ? CastToBrickBase(sprite->m_AI) : nullptr;
@@ -218,28 +225,49 @@ CSprite* CShotStingerMissile::FindTarget() {
         CFPoint toBrick;
         toBrick.SetDifference(sprite->m_Position, m_Sprite->m_Position);
         const float turn = std::fabs(AngleDifference(toBrick.GetAngle(), m_Heading));
-        if (turn < bestTurn && !IsBlocked(m_Sprite, sprite)) {
-            best = sprite;
-            bestTurn = turn;
-        }
+        if (turn < 9999999.0f)
+            s_Candidates.push_back({turn, i, sprite});
     }
-    return best;
+    std::sort(s_Candidates.begin(), s_Candidates.end(), [](const CCandidate& a, const CCandidate& b) {
+        return a.m_Turn < b.m_Turn || (a.m_Turn == b.m_Turn && a.m_Index < b.m_Index);
+    });
+    for (const CCandidate& candidate : s_Candidates)
+        if (!IsBlocked(m_Sprite, candidate.m_Sprite))
+            return candidate.m_Sprite;
+    return nullptr;
 }
 
+// The way is clear when the sweep meets nothing, or when what it meets first is another brick at the candidate's
+// own place that could be chosen as well. Without such a brick the first contact alone decides, and the sweep may
+// stop there.
 bool CShotStingerMissile::IsBlocked(CSprite* missile, CSprite* brick) {
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
         return false;
+    CSpriteList& bricks = playfield->GetBricks();
+    bool twinAtPlace = false;
+    for (size_t i = 0; i < bricks.GetCount() && !twinAtPlace; ++i) {
+        CSprite* other = bricks.GetAt(i);
+        if (other == nullptr || other == brick)
+            continue;
+        const float dx = other->m_Position.x - brick->m_Position.x;
+        const float dy = other->m_Position.y - brick->m_Position.y;
+        twinAtPlace = dx * dx + dy * dy < 3.0f;
+    }
     const uint32_t flags = brick->m_Flags;
     brick->m_Flags &= ~kSpriteCollidable;
     CMovementSegment movement;
     movement.SetFromPoints(missile->m_Position, brick->m_Position);
     CSpritePointer hit;
-    const bool met = playfield->GetBricks().SweepAgainst(nullptr, missile->m_Position, movement, nullptr, &hit, missile);
+    const bool met = twinAtPlace
+                         ? bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, &hit, missile)
+                         : bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, nullptr, missile);
     brick->m_Flags = flags;
-    CSprite* first = hit.Get();
-    if (!met || first == nullptr)
+    if (!met)
         return false;
+    CSprite* first = hit.Get();
+    if (first == nullptr)
+        return true;
     const float dx = first->m_Position.x - brick->m_Position.x;
     const float dy = first->m_Position.y - brick->m_Position.y;
     CBrickBase* other = CastToBrickBase(first->m_AI);

@@ -111,8 +111,8 @@ TEST_F(ShipGunsTest, EachCollectionAddsGunsUpToTheLimit) {
         std::vector<int> volley;
     };
     const Case cases[] = {
-        {10, 1, {33}},          {10, 2, {-33, 33}},         {10, 3, {-33, 33, 0}}, {10, 4, {-33, 33, -11, 11}},
-        {3, 4, {-33, 33, 0}},   {2, 4, {-33, 33}},
+        {10, 1, {33}},        {10, 2, {-33, 33}}, {10, 3, {-33, 33, 0}}, {10, 4, {-33, 33, -11, 11}},
+        {3, 4, {-33, 33, 0}}, {2, 4, {-33, 33}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "maximum " << c.maximum << ", collections " << c.collections);
