@@ -1,7 +1,6 @@
 // The playfield's drawing: the background, the sprite lists in their fixed order with the foreground images and
 // the nuclear flash, and the overlays drawn after the score board.
 #include "game/play/Playfield.h"
-#include "game/play/PlayfieldTailGunner.h"
 
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/DirtyRectFrame.h"
@@ -22,6 +21,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
 #include "game/play/Caromble.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
