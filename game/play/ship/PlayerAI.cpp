@@ -27,6 +27,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/BallPlugInProbe.h"
 #include "game/play/DischargeableBall.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
@@ -708,6 +709,9 @@ void CPlayerAI::ResetForRound(CSprite* ship, bool keepMotion) {
     LaunchProbes();
     m_ProbePowerUp = -1;
     SetAccessory(nullptr);
+    // A tail gunner's weapon goes back to its start with the ship.
+    if (CTailGunner* gunner = GetPlayingTailGunner())
+        gunner->Reset();
 }
 
 void CPlayerAI::SetStyle(uint32_t styleIndex) {

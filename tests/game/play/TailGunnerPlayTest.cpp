@@ -107,3 +107,14 @@ TEST_F(TailGunnerPlayTest, AnOrdinaryGameLeavesTheGunnerAlone) {
     EXPECT_EQ(GetPlayingTailGunner(), nullptr);
     EXPECT_EQ(Field().GetShots().GetCount(), 0u);
 }
+
+TEST_F(TailGunnerPlayTest, AShipResetPutsTheGunBackToOneLaser) {
+    CTestShipInput shipInput;
+    CLayeredSprite* ship = m_World.AddShip(300.0f, 550.0f, &shipInput, 0);
+    Collect<CAccessoryBigGun>();
+    EXPECT_EQ(m_Gunner->GetGunKind(), CTailGunner::kGunBigGun);
+    GetPlayerAI(ship)->ResetForRound(ship, false);
+    EXPECT_EQ(m_Gunner->GetGunKind(), CTailGunner::kGunLasers);
+    EXPECT_EQ(m_Gunner->GetLaserCount(), 1u);
+    EXPECT_FLOAT_EQ(m_Gunner->GetCurrentInterval(), 1.0f);
+}
