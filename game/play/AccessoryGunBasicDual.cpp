@@ -109,6 +109,12 @@ void GiveAccessory(CPlayerAI* ai, CSprite* ship, CShipAccessory* accessory) {
     copy->AttachToShip(ship);
 }
 
+// A gun layer's recoil: the float offset, and its integer copy truncated.
+void SetRecoil(CSpriteLayer* layer, float y) {
+    layer->SetOffset(layer->m_Offset.x, y);
+    layer->m_OffsetY = static_cast<int32_t>(y);
+}
+
 void KillAbovePlayfield(CSprite* sprite) {
     if (sprite->m_Position.y < kShotTopY)
         sprite->Kill();
@@ -163,8 +169,7 @@ void CAccessoryGunBasicDual::Update(float pose) {
     for (CSpriteLayer* layer : {m_LeftGunLayer, m_RightGunLayer}) {
         if (layer == nullptr || layer->m_Offset.y <= 0.0f)
             continue;
-        const float y = layer->m_Offset.y < recover ? 0.0f : layer->m_Offset.y - recover;
-        layer->SetOffset(layer->m_Offset.x, y);
+        SetRecoil(layer, layer->m_Offset.y < recover ? 0.0f : layer->m_Offset.y - recover);
     }
     if (m_Cooldown != 0)
         --m_Cooldown;
@@ -175,12 +180,12 @@ void CAccessoryGunBasicDual::Fire() {
         return;
     if (m_FireMode == kFireLeft || m_FireMode == kFireBoth) {
         if (m_LeftGunLayer != nullptr)
-            m_LeftGunLayer->SetOffset(m_LeftGunLayer->m_Offset.x, m_RecoilDistance);
+            SetRecoil(m_LeftGunLayer, m_RecoilDistance);
         FireShot(-m_ShotOriginX, m_ShotOriginY);
     }
     if (m_FireMode == kFireRight || m_FireMode == kFireBoth) {
         if (m_RightGunLayer != nullptr)
-            m_RightGunLayer->SetOffset(m_RightGunLayer->m_Offset.x, m_RecoilDistance);
+            SetRecoil(m_RightGunLayer, m_RecoilDistance);
         FireShot(m_ShotOriginX, m_ShotOriginY);
     }
     if (m_ExtraGuns > 0) {

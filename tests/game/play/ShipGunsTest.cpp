@@ -146,6 +146,7 @@ TEST_F(ShipGunsTest, TheRecoilRecoversInTwentyOneSteps) {
     Gun()->Fire();
     CSpriteLayer* right = Ship()->GetLayer(kShipLayerRightGun);
     EXPECT_FLOAT_EQ(right->m_Offset.y, 3.5f);
+    EXPECT_EQ(right->m_OffsetY, 3) << "the integer offset is truncated";
     int steps = 0;
     while (right->m_Offset.y > 0.0f && steps < 100) {
         Gun()->Update(0.5f);
