@@ -611,6 +611,107 @@ def movement_items():
     return [Sequence("Bricks/Path Marker", 21, 21, frames_of(8, draw_path_marker), fps=8, crop=False)]
 
 
+
+# Ship guns and shots: the gun capsules, the guns' shots, the stinger missile and its exhaust picture, the probe
+# with its launcher, and the tail gunner's cursor and aim ring.
+GUN_POWER_UPS = [
+    # name, capsule colour, letters
+    ("Laser Gun", (230, 60, 80), "LG"),
+    ("Missile Gun", (220, 140, 60), "MG"),
+    ("Stinger Missiles", (250, 180, 40), "SM"),
+    ("Splitter Gun", (80, 180, 250), "SG"),
+    ("Probe", (120, 230, 200), "P"),
+    ("Laser Sight", (255, 90, 90), "LS"),
+]
+
+
+def draw_gun_laser_bolt(svg):
+    c = svg.width / 2.0
+    svg.add('<line x1="%g" y1="2" x2="%g" y2="%g" stroke="#ff3050" stroke-opacity="0.5" stroke-width="4" '
+            'stroke-linecap="round"/>' % (c, c, svg.height - 2))
+    svg.add('<line x1="%g" y1="3" x2="%g" y2="%g" stroke="#ffe8ee" stroke-width="1.4" stroke-linecap="round"/>'
+            % (c, c, svg.height - 3))
+
+
+def draw_missile(svg, angle, flame):
+    c = svg.width / 2.0
+    deg = math.degrees(angle)
+    body = svg.linear([(0, (240, 240, 250), 1), (1, (110, 120, 140), 1)], 0, 0, 0, 1)
+    svg.add('<g transform="rotate(%.1f %g %g)">' % (deg, c, c))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#ffb040" fill-opacity="%.2f"/>'
+            % (c - 7, c, 3 + flame * 2, 2, 0.5 + 0.4 * flame))
+    svg.add('<rect x="%g" y="%g" width="11" height="4" rx="2" fill="%s" stroke="#303846" stroke-width="0.6"/>'
+            % (c - 6, c - 2, body))
+    svg.add('<path d="M%g,%g L%g,%g L%g,%g Z" fill="#e04030"/>' % (c + 5, c - 2, c + 8, c, c + 5, c + 2))
+    svg.add('</g>')
+
+
+def draw_splitter_shot(svg, t):
+    c = svg.width / 2.0
+    for i in range(3):
+        a = (t + i / 3.0) * 2 * math.pi
+        svg.add('<circle cx="%.2f" cy="%.2f" r="2" fill="#9ad8ff"/>' % (c + 4 * math.cos(a), c + 4 * math.sin(a)))
+    svg.add('<circle cx="%g" cy="%g" r="2.5" fill="#ffffff"/>' % (c, c))
+
+
+def draw_probe(svg, angle):
+    c = svg.width / 2.0
+    glow = svg.radial([(0, (255, 255, 255), 1), (0.5, (120, 240, 210), 0.8), (1, (120, 240, 210), 0)])
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, c - 1, glow))
+    svg.add('<line x1="%g" y1="%g" x2="%.2f" y2="%.2f" stroke="#205048" stroke-width="1.2"/>'
+            % (c, c, c + math.cos(angle) * (c - 2), c + math.sin(angle) * (c - 2)))
+
+
+def draw_probe_launcher(svg, t):
+    w, h = svg.width, svg.height
+    svg.add('<rect x="%g" y="%g" width="12" height="5" rx="2" fill="#3a7a70" stroke="#183830" stroke-width="0.6"/>'
+            % (w / 2 - 6, h / 2 - 2))
+    svg.add('<circle cx="%g" cy="%g" r="2" fill="#b0fff0" fill-opacity="%.2f"/>'
+            % (w / 2, h / 2 - 3, 0.5 + 0.5 * math.sin(t * 2 * math.pi)))
+
+
+def draw_gunner_cursor(svg, t):
+    c = svg.width / 2.0
+    r = c - 3
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="2"/>'
+            % (c, c, r))
+    if t > 0:
+        end = -math.pi / 2 + t * 2 * math.pi * 0.999
+        large = 1 if t > 0.5 else 0
+        svg.add('<path d="M%g,%g A%g,%g 0 %d 1 %.2f,%.2f" fill="none" stroke="#ff6040" stroke-width="2"/>'
+                % (c, c - r, r, r, large, c + r * math.cos(end), c + r * math.sin(end)))
+    svg.add('<line x1="%g" y1="%g" x2="%g" y2="%g" stroke="#ffffff" stroke-width="1"/>' % (c - 4, c, c + 4, c))
+    svg.add('<line x1="%g" y1="%g" x2="%g" y2="%g" stroke="#ffffff" stroke-width="1"/>' % (c, c - 4, c, c + 4))
+
+
+def gun_items():
+    items = []
+    for name, colour, letters in GUN_POWER_UPS:
+        items.append(Sequence("Power Up Capsules/" + name, 40, 20,
+                              frames_of(12, lambda svg, t, c=colour, l=letters: draw_capsule(svg, c, l, t)), fps=12))
+    items.append(Sequence("Player Parts/Gun Right", 64, 32,
+                          [lambda svg: draw_gun(svg, False, 0)], crop=False))
+    items.append(Sequence("Effects/Gun Laser Bolt", 6, 16, [draw_gun_laser_bolt], crop=False))
+    items.append(Sequence("Player Ship/Big Shot", 16, 16, [lambda svg: draw_missile(svg, -math.pi / 2, 1.0)],
+                          crop=False))
+    # One frame per direction, evenly around the circle from angle 0.
+    items.append(Sequence("Power Ups/Stinger Missile", 20, 20,
+                          [lambda svg, i=i: draw_missile(svg, i * 2 * math.pi / 16, 0.6) for i in range(16)],
+                          crop=False))
+    items.append(Sequence("Effects/Splitter Shot", 12, 12, frames_of(6, draw_splitter_shot), fps=20, crop=False))
+    items.append(Sequence("Effects/Probe", 10, 10, frames_of(8, lambda svg, t: draw_probe(svg, t * 2 * math.pi)),
+                          fps=12, crop=False))
+    items.append(Sequence("Effects/Probe Shot", 10, 10,
+                          [lambda svg, i=i: draw_probe(svg, i * 2 * math.pi / 16) for i in range(16)], crop=False))
+    items.append(Sequence("Player Parts/Probe Launcher", 20, 12, frames_of(8, draw_probe_launcher), fps=10,
+                          crop=False))
+    items.append(Sequence("Effects/Laser Sight Bounce", 8, 8, frames_of(6, lambda svg, t: draw_spark(
+        svg, (255, 110, 110), t)), fps=20, crop=False))
+    items.append(Sequence("Effects/Gunner Cursor", 24, 24, frames_of(12, draw_gunner_cursor), crop=False))
+    items.append(Sequence("Effects/Gunner Aim", 32, 32,
+                          [lambda svg, i=i: draw_probe(svg, i * 2 * math.pi / 16) for i in range(16)], crop=False))
+    return items
+
 def ball_power_items():
     items = []
     for name, glow, core in BALL_POWER_LOOKS:
@@ -1058,6 +1159,7 @@ def catalogue():
                               frames_of(12, lambda svg, t, c=colour, l=letters: draw_capsule(svg, c, l, t)), fps=12))
     items.extend(ball_power_items())
     items.extend(movement_items())
+    items.extend(gun_items())
 
     for name, colour in (("Blue Spark", (120, 200, 255)), ("Orange Spark", (255, 170, 60)), ("White Spark", (255, 255, 255)),
                          ("Green Spark", (120, 255, 140))):

@@ -274,6 +274,7 @@ def power_ups(data):
             description="Two blocks guard the ship's flanks."),
     }
     defs.update(ball_power_ups())
+    defs.update(gun_power_ups())
     for name, obj in defs.items():
         write(data, "Power Ups/%s.PowerUp" % name, obj)
 
@@ -2011,6 +2012,87 @@ def showcase_ball_bricks():
 SHOWCASE.append(showcase_ball_bricks)
 
 
+
+# Showcase and data of the ship's guns: the gun power-ups (laser gun, missile gun, stinger missiles, splitter gun),
+# the probe and the laser sight, the tail-gunner game type, and a round built around guns and missiles.
+def ship_gun(cls, shot, seconds, sound, extra=()):
+    props = [("Left Gun Sequence", "Player Parts/RS Small Guns Recoil Left"),
+             ("Right Gun Sequence", "Player Parts/Gun Right"), ("Top Gun Sequence", "Player Parts/RS Small Guns"),
+             ("Min Time Between Shots", seconds), ("Shot Sound", audio(sound))]
+    if shot is not None:
+        props.append(("Shot Type", shot))
+    return Obj(cls, *(props + list(extra)))
+
+
+def gun_power_ups():
+    def accessory(name, weight, gun, description):
+        return power_up("CPowerUpAddAccessoryToShip", name, 1, weight, "Power Up.wav",
+                        extra=[("Ship Accessory", gun)], description=description)
+
+    return {
+        "Laser Gun": accessory("Laser Gun", 3, ship_gun(
+            "CAccessoryGunLaser", Obj("CShotGunLaser", ("Shot Sequence", "Effects/Gun Laser Bolt"),
+                                      ("Shot Speed", 600.0)), 0.15, "Button Switch.wav"),
+            "Two lasers on the ship: hold fire. Catch more for more guns."),
+        "Missile Gun": accessory("Missile Gun", 2, ship_gun(
+            "CAccessoryBigGun", Obj("CShotBigGunMissile", ("Shot Sequence", "Player Ship/Big Shot")), 0.5,
+            "Explosion.wav"), "Missiles that blast a brick and its neighbours."),
+        "Stinger Missiles": accessory("Stinger Missiles", 2, ship_gun(
+            "CAccessoryStingerMissileGun", Obj("CShotStingerMissile", ("Shot Sequence", "Power Ups/Stinger Missile"),
+                                               ("Thrust Particles", "Fire Trail")), 0.4, "Pop Brick.wav"),
+            "Homing missiles that find the bricks still to break."),
+        "Splitter Gun": power_up("CPowerUpGunBallSplitter", "Splitter Gun", 1, 2, "Power Up.wav", extra=[
+            ("Ball Splitter Gun", ship_gun("CAccessoryGunBallSplitter", None, 0.6, "Button Switch.wav", extra=[
+                ("Shot Sequence", "Effects/Splitter Shot"),
+                ("Particles/Temporary Split Ball Particle Gen", "Rail Trail")]))],
+            description="Shoot your balls to split them."),
+        "Probe": power_up("CPowerUpProbe", "Probe", 1, 2, "Power Up.wav", extra=[
+            ("Ball Plug In", Obj("CBallPlugInProbe", ("Probe Overlay Sequence", "Effects/Probe"),
+                                 ("Launch Sound Index", audio("Button Switch.wav")),
+                                 ("Shot Type", Obj("CShotProbe", ("Shot Sequence", "Effects/Probe Shot"),
+                                                   ("Thrust Particles", "Rail Trail"), ("Acceleration", 40.0))))),
+            ("Probe Launcher Sequence", "Player Parts/Probe Launcher"), ("Ship Overlay Position", "0,-20"),
+            ("Attach To Shield", True), ("Probe Reload Sound Index", audio("Power Up.wav"))],
+            description="Probes orbit your balls: shoot to send them through the bricks."),
+        "Laser Sight": power_up("CPowerUpAddPlugInToBall", "Laser Sight", 1, 2, "Power Up.wav", extra=[
+            ("Plug-In to add to balls", Obj("CPowerUpLaserSight", ("Draw Single Line Laser", True),
+                                            ("Single Line Bounce Sequence", "Effects/Laser Sight Bounce")))],
+            description="A laser shows where the falling ball will go."),
+    }
+
+
+def gun_game_types(data):
+    write(data, "Game Types/Tail Gunner.GameType.txt", Obj(
+        "CTailGunner", ("Display Name", "Tail Gunner"),
+        ("Description", "One player flies the ship; the other rides the ball and shoots with the mouse."),
+        ("Maximum Players", 2), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", False),
+        ("Laser Shot Sequence", "Effects/Laser Shot"), ("Shot Sound", audio("Button Switch.wav")),
+        ("Big Gun Shot Sound", audio("Explosion.wav")), ("Stinger Missile Shot Sound", audio("Pop Brick.wav")),
+        ("Cursor", "Effects/Gunner Cursor"), ("Ball Overlay Sequence", "Effects/Gunner Aim"),
+        ("Seconds Between Shots", 1.0)))
+
+
+def showcase_ship_guns():
+    guns = ["Laser Gun", "Missile Gun", "Stinger Missiles", "Laser Gun", "Splitter Gun", "Probe", "Laser Sight"]
+    rows = [
+        "b.b.b.b.b.b.b.",
+        ".g.g.g.g.g.g.g",
+        "c.c.c.c.c.c.c.",
+        "..............",
+        "y#y#y#yy#y#y#y",
+        "..............",
+        ".*.*.*.*.*.*.*",
+    ]
+    forced = {(column, 6): [guns[index]] for index, column in enumerate(range(1, 14, 2))}
+    return [
+        ("Guns Blazing", "Grid", "Catch the guns and hold fire: missiles find the bricks behind the walls.",
+         rows_to_bricks(rows, forced)),
+    ]
+
+
+SHOWCASE.append(showcase_ship_guns)
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -2028,6 +2110,7 @@ def main(argv):
     general_objects(data, len(names))
     interface(data)
     progression(data)
+    gun_game_types(data)
     mascot(data)
     achievements(data)
     tutorials(data)

@@ -2,10 +2,18 @@
 #include "game/play/BallEffects.h"
 
 #include "engine/frames/SequenceList.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/JString.h"
+#include "engine/object/Property.h"
 #include "game/menus/UILayout.h"
+#include "game/play/BallAI.h"
+#include "game/play/BallPlugIn.h"
 #include "game/play/BallPowers.h"
 #include "game/play/Playfield.h"
+#include "game/play/PlayfieldTailGunner.h"
+#include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/SpriteList.h"
 
 namespace {
 
@@ -67,10 +75,17 @@ bool BallsShowOwnerArt() {
 void RunPerBallUpdate(CBallAI* ball) {
     if (Hooks().m_PerBallUpdate)
         Hooks().m_PerBallUpdate(ball);
+    else
+        RunGameTypeBallUpdate(ball);
 }
 
 bool IsAimLineVisible(CBallAI* ball) {
-    return Hooks().m_AimLineVisible ? Hooks().m_AimLineVisible(ball) : false;
+    if (Hooks().m_AimLineVisible)
+        return Hooks().m_AimLineVisible(ball);
+    auto* sight = ball != nullptr
+                      ? static_cast<CPowerUpLaserSight*>(ball->FindPlugIn(CPowerUpLaserSight::SGetClassInfo()))
+                      : nullptr;
+    return sight != nullptr && sight->IsVisible();
 }
 
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick) {
@@ -85,7 +100,65 @@ int32_t GetCurrentShipArt() {
 }
 
 bool AttachStarfishToBall(const CFPoint* point, int kind) {
-    return Hooks().m_AttachStarfishToBall ? Hooks().m_AttachStarfishToBall(point, kind) : false;
+    if (Hooks().m_AttachStarfishToBall)
+        return Hooks().m_AttachStarfishToBall(point, kind);
+    CClassInfo* starfish = GetClassInfoList()->FindClass("CBallPlugInStarFish");
+    if (starfish == nullptr || CJString(starfish->GetName()).CompareNoCase("CBallPlugInStarFish") != 0)
+        return false;
+    return GiveStarfishOfClassToBall(point, kind, starfish);
+}
+
+bool GiveStarfishOfClassToBall(const CFPoint* point, int kind, CClassInfo* starfish) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || starfish == nullptr)
+        return false;
+    CProperty* kindProperty = starfish->FindProperty("Should Use Space Image");
+    const char* wanted = kind != 0 ? "1" : "0";
+    auto carriesKind = [&](CBallAI* ball) {
+        const CDynamicArray<CBallPlugIn*>& plugIns = ball->GetPlugIns();
+        for (size_t i = 0; i < plugIns.GetCount(); ++i) {
+            if (!plugIns[i]->IsKindOf(starfish))
+                continue;
+            CJString value;
+            if (kindProperty != nullptr)
+                kindProperty->FormatValue(plugIns[i], value);
+            if (kindProperty == nullptr || value.CompareText(wanted) == 0)
+                return true;
+        }
+        return false;
+    };
+    CBallAI* chosen = nullptr;
+    float nearest = 1e14f;
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CSprite* sprite = balls.GetAt(i);
+        CBallAI* ball = sprite != nullptr ? GetBallAI(sprite) : nullptr;
+        if (ball == nullptr || carriesKind(ball))
+            continue;
+        if (point == nullptr) {
+            chosen = ball;
+            continue;
+        }
+        const float dx = sprite->m_Position.x - point->x;
+        const float dy = sprite->m_Position.y - point->y;
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            chosen = ball;
+        }
+    }
+    if (chosen == nullptr)
+        return false;
+    CObject* made = starfish->CreateObject();
+    auto* plugIn = dynamic_cast<CBallPlugIn*>(made);
+    if (plugIn == nullptr) {
+        delete made;
+        return false;
+    }
+    plugIn->SetDefaults();
+    if (kindProperty != nullptr)
+        kindProperty->ParseValue(plugIn, CJString(wanted), nullptr);
+    chosen->AddPlugIn(plugIn, true, false);
+    return true;
 }
 
 float GetKidsBumperThickness() {

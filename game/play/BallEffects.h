@@ -11,6 +11,7 @@ class CBallAI;
 struct CFPoint;
 class CBallPlugIn;
 class CBrickBase;
+class CClassInfo;
 class CParticleGeneratorInfo;
 class CSprite;
 class CVirtualArray;
@@ -46,7 +47,11 @@ void RunPerBallUpdate(CBallAI* ball);
 bool IsAimLineVisible(CBallAI* ball);
 void DissolveBrickWithAcid(CBallPlugIn* acid, CBrickBase* brick);
 int32_t GetCurrentShipArt();
+// Without the hook, a new starfish ball plug-in ("CBallPlugInStarFish", once the game has it) of the kind ("Should
+// Use Space Image") goes to the ball nearest the point, or to the last ball without a point, among the balls that
+// carry none of that kind.
 bool AttachStarfishToBall(const CFPoint* point, int kind);
+bool GiveStarfishOfClassToBall(const CFPoint* point, int kind, CClassInfo* starfish);
 
 // "Kids/Kids Bumper Thickness" (pixels) and "Kids/Kids Bumper Bounce Audio" of the general object "UI Layout".
 float GetKidsBumperThickness();

@@ -4,6 +4,7 @@
 #include "engine/frames/Sequence.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/FPoint.h"
+#include "game/bricks/BrickBase.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
@@ -11,6 +12,9 @@
 
 IMPLEMENT_CLASS_INFO(CHitterOfBricks, CSpriteAI::SGetClassInfo(), 1.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CShotAI, CHitterOfBricks::SGetClassInfo(), 0.0f, true, nullptr);
+
+CShotAI::CShotAI() = default;
+CShotAI::~CShotAI() = default;
 
 void CShotAI::AttachToSprite(CSprite* sprite) {
     m_Sprite = sprite;

@@ -3,6 +3,7 @@
 // what a brick or ball hit does.
 #pragma once
 
+#include "engine/object/PointerToBeNulledArray.h"
 #include "game/play/SpriteAI.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ class CShotAI : public CHitterOfBricks {
 public:
     static constexpr int kLifetime = 1800;
 
+    CShotAI();
+    // Out of line: the shooter brick's pointer lets go of the brick, whose class only the source file knows.
+    ~CShotAI() override;
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 
@@ -48,6 +52,6 @@ public:
 
     CSprite* m_Sprite = nullptr;
     int32_t m_Owner = -1;
-    // The brick that fired the shot; the shot does not hit it.
-    CBrickBase* m_ShooterBrick = nullptr;
+    // The brick that fired the shot; the shot does not hit it. Not owned: it becomes null when the brick goes.
+    CSmartPointerToBeNulledTemplate<CBrickBase> m_ShooterBrick;
 };

@@ -22,6 +22,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
 #include "game/play/Caromble.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
@@ -158,6 +159,11 @@ void CPlayfield::Draw(CFrameInterface* frame) {
         CRecordingModeScope mode(true, CDirtyRectFrame::kRecordRestoreOnly);
         BlitAtOrigin(target, foreground2);
     }
+    if (m_SpecialRoundIndex == -1 && (m_ShowScoreboard || !m_pBackground))
+        if (CTailGunner* gunner = GetPlayingTailGunner()) {
+            SetTailGunnerWorld(&GetPlayfieldTailGunnerWorld());
+            gunner->DrawOverlay(target);
+        }
     CColor flash;
     if (m_NuclearFlashTime > 0.0f && GetNuclearFlashColor(flash)) {
         flash.SetRGBA(flash.m_Red, flash.m_Green, flash.m_Blue, static_cast<uint8_t>(GetNuclearFlashAlpha()));

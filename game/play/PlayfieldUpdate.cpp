@@ -18,7 +18,9 @@
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -77,6 +79,13 @@ void CPlayfield::Update(float dt) {
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);
     }
+    // The game type's own step: only the tail gunner has one.
+    if (CTailGunner* gunner = GetPlayingTailGunner()) {
+        CPlayfieldTailGunnerWorld& world = GetPlayfieldTailGunnerWorld();
+        SetTailGunnerWorld(&world);
+        world.BeginStep();
+        gunner->Update();
+    }
 
     CPlayfieldSimulationData& data = *m_pSimulationData;
     data.m_Balls.UpdateAll();
@@ -88,6 +97,7 @@ void CPlayfield::Update(float dt) {
     FastForwardBricks(dt);
     for (CSpriteList& list : m_LayerLists)
         list.UpdateAll();
+    CPowerUpLaserSight::StartNewFrame();
     if (m_pBrickLayer)
         m_pBrickLayer->Update();
 

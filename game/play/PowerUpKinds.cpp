@@ -21,6 +21,7 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallPlugIn.h"
+#include "game/play/BallPlugInProbe.h"
 #include "game/play/DischargeableBall.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
@@ -272,7 +273,7 @@ void RegisterAddAccessoryToShip() {
 void RegisterProbe() {
     CClassInfo* info = CPowerUpProbe::SGetClassInfo();
     info->AddProperty(new CPObjectProperty("Ball Plug In", PROPERTY_MEMBER(CPowerUpProbe, m_BallPlugIn),
-                                           CBallPlugIn::SGetClassInfo()));
+                                           CBallPlugInProbe::SGetClassInfo()));
     info->AddProperty(
         NewSequenceProperty("Probe Launcher Sequence", PROPERTY_MEMBER(CPowerUpProbe, m_ProbeLauncherSequence)));
     info->AddProperty(new CPointProperty("Ship Overlay Position", PROPERTY_MEMBER(CPowerUpProbe, m_ShipOverlayPosition),
@@ -675,7 +676,8 @@ void CPowerUpProbe::Activate(CPowerUpActivation& record) {
     const bool reload = record.m_Silent;
     const int32_t sound = m_ProbeReloadSoundIndex;
     ForEachTargetBall(record, [probe, reload, sound](CBallAI* ball) {
-        if (ball->FindPlugIn(probe->GetClassInfo()) != nullptr)
+        CBallPlugIn* present = ball->FindPlugIn(CBallPlugInProbe::SGetClassInfo());
+        if (present != nullptr && present->GetClassInfo() == probe->GetClassInfo())
             return;
         if (auto* copy = dynamic_cast<CBallPlugIn*>(probe->Duplicate()))
             ball->AddPlugIn(copy, false, true);

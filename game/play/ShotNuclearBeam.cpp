@@ -60,6 +60,10 @@ void CShotNuclearBeam::Update(CSprite* sprite, int) {
 }
 
 const CPolygon2D* CShotNuclearBeam::GetCollisionPolygon(CSprite*) {
+    return GetShotSquarePolygon();
+}
+
+const CPolygon2D* GetShotSquarePolygon() {
     static const CPolygon2D s_Square = [] {
         CPolygon2D square;
         const CFPoint corners[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};

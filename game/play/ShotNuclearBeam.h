@@ -30,3 +30,6 @@ public:
     float m_StartY = 0.0f;
     bool m_Started = false;
 };
+
+// The 2 by 2 square around a shot's position that the beam, missiles and probes collide with.
+const CPolygon2D* GetShotSquarePolygon();

@@ -1,10 +1,12 @@
 // The sprite list's passes: update with deferred deletion, drawing, overlap, polygon and swept collision.
 #include "game/play/SpriteList.h"
 
+#include "engine/frames/Frame.h"
 #include "engine/object/PerformanceMonitor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,44 @@ CPerformanceMonitor& GetMoveMonitor() {
 
 bool IsNoPosition(const CFPoint& p) {
     return p.x == kNoPosition && p.y == kNoPosition;
+}
+
+// The box around the frames that CSprite::Overlaps tests pixel by pixel (the collidable layers at the sprite's
+// integer position), with the position it was taken at; empty for a sprite that is not solid.
+struct CCollisionBox {
+    CIntRect m_Box;
+    int32_t m_X = 0;
+    int32_t m_Y = 0;
+    bool m_Any = false;
+};
+
+CCollisionBox GetCollisionBox(const CSprite* sprite) {
+    CCollisionBox box;
+    box.m_X = sprite->m_X;
+    box.m_Y = sprite->m_Y;
+    if (!sprite->IsSolid())
+        return box;
+    for (int layer = 0; layer < sprite->GetLayerCount(); ++layer) {
+        CFrame* frame = sprite->GetLayerFrame(layer);
+        if (!frame || !sprite->HasFlags(layer, kSpriteCollidable))
+            continue;
+        CIntRect bounds;
+        frame->GetBounds(bounds);
+        const CIntPoint offset = sprite->GetLayerOffset(layer);
+        bounds.Offset(sprite->m_X + offset.x, sprite->m_Y + offset.y);
+        if (!box.m_Any)
+            box.m_Box = bounds;
+        else
+            box.m_Box.Set(std::min(box.m_Box.left, bounds.left), std::min(box.m_Box.top, bounds.top),
+                          std::max(box.m_Box.right, bounds.right), std::max(box.m_Box.bottom, bounds.bottom));
+        box.m_Any = true;
+    }
+    return box;
+}
+
+bool BoxesMeet(const CCollisionBox& a, const CCollisionBox& b) {
+    return a.m_Any && b.m_Any && a.m_Box.left < b.m_Box.right && b.m_Box.left < a.m_Box.right &&
+           a.m_Box.top < b.m_Box.bottom && b.m_Box.top < a.m_Box.bottom;
 }
 
 } // namespace
@@ -219,14 +259,33 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
     CSpriteListPass pass(this);
     CSpriteListPass otherPass(other);
     bool any = false;
+    // Pairs whose boxes do not meet cannot overlap: the boxes of the other list are taken once per pass (again for
+    // a sprite that a handler moved meanwhile), so that most pairs cost a rectangle test.
+    std::vector<CCollisionBox> boxes(other->m_Sprites.GetCount());
+    std::vector<bool> boxed(other->m_Sprites.GetCount(), false);
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
         CSprite* a = m_Sprites[i];
         if (!a || !a->IsVisible())
             continue;
         CSpritePointer alive(a);
+        CCollisionBox own = GetCollisionBox(a);
+        if (!own.m_Any)
+            continue;
         for (size_t j = other == this ? i + 1 : 0; alive && j < other->m_Sprites.GetCount(); ++j) {
             CSprite* b = other->m_Sprites[j];
-            if (!b || a == b || !a->Overlaps(b))
+            if (!b || a == b)
+                continue;
+            if (j < boxes.size()) {
+                if (!boxed[j] || boxes[j].m_X != b->m_X || boxes[j].m_Y != b->m_Y) {
+                    boxes[j] = GetCollisionBox(b);
+                    boxed[j] = true;
+                }
+                if (own.m_X != a->m_X || own.m_Y != a->m_Y)
+                    own = GetCollisionBox(a);
+                if (!BoxesMeet(own, boxes[j]))
+                    continue;
+            }
+            if (!a->Overlaps(b))
                 continue;
             any = true;
             CSpritePointer bAlive(b);

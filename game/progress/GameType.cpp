@@ -117,6 +117,11 @@ CTailGunner::~CTailGunner() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+void CTailGunner::AfterLoad(CUntypedCObjectPointer* owner) {
+    CGameType::AfterLoad(owner);
+    m_CurrentInterval = m_SecondsBetweenShots;
+}
+
 void CTailGunner::Reset() {
     m_CurrentInterval = m_SecondsBetweenShots;
     m_GunKind = kGunLasers;

@@ -109,6 +109,8 @@ public:
     void DrawOverlay(CFrameInterface* frame) override;
     void Update() override;
     void OnBallUpdate(CBallAI* ball) override;
+    // The interval in force starts from "Seconds Between Shots" as the file gives it.
+    void AfterLoad(CUntypedCObjectPointer* owner) override;
 
     // Back to one laser at the base interval (the ship was reset).
     void Reset();

@@ -25,7 +25,9 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallEffects.h"
+#include "game/play/BallPlugInProbe.h"
 #include "game/play/DischargeableBall.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
@@ -707,6 +709,9 @@ void CPlayerAI::ResetForRound(CSprite* ship, bool keepMotion) {
     LaunchProbes();
     m_ProbePowerUp = -1;
     SetAccessory(nullptr);
+    // A tail gunner's weapon goes back to its start with the ship.
+    if (CTailGunner* gunner = GetPlayingTailGunner())
+        gunner->Reset();
 }
 
 void CPlayerAI::SetStyle(uint32_t styleIndex) {
@@ -1098,13 +1103,12 @@ void CPlayerAI::UpdateBombAndRespawn(CSprite* ship) {
     }
 }
 
-// Every ball of this ship's player or of nobody releases its charge; the probes that ride on balls are not part of
-// the game yet.
+// Every ball of this ship's player or of nobody releases its charge and launches its probe.
 bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
         return false;
-    bool detonated = false;
+    bool used = false;
     CSpriteList& balls = playfield->GetBalls();
     for (size_t i = 0; i < balls.GetCount(); ++i) {
         CBallAI* ball = GetBallAI(balls.GetAt(i));
@@ -1113,11 +1117,27 @@ bool CPlayerAI::DischargeOrLaunchProbes(CSprite*) {
         auto* plugIn =
             static_cast<CBallPlugInDischargeableBall*>(ball->FindPlugIn(CBallPlugInDischargeableBall::SGetClassInfo()));
         if (plugIn != nullptr && plugIn->Detonate())
-            detonated = true;
+            used = true;
+        auto* probe = static_cast<CBallPlugInProbe*>(ball->FindPlugIn(CBallPlugInProbe::SGetClassInfo()));
+        if (probe != nullptr && probe->Launch())
+            used = true;
     }
-    return detonated;
+    return used;
 }
-void CPlayerAI::LaunchProbes() {}
+
+void CPlayerAI::LaunchProbes() {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CBallAI* ball = GetBallAI(balls.GetAt(i));
+        if (ball == nullptr || (ball->GetOwner() != m_PlayerIndex && ball->GetOwner() != -1))
+            continue;
+        if (auto* probe = static_cast<CBallPlugInProbe*>(ball->FindPlugIn(CBallPlugInProbe::SGetClassInfo())))
+            probe->Launch();
+    }
+}
 
 void CPlayerAI::ChargeDischargeableBall(CBallAI* ball) {
     auto* plugIn = ball != nullptr ? static_cast<CBallPlugInDischargeableBall*>(

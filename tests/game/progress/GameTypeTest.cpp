@@ -237,6 +237,7 @@ TEST_F(ProgressTest, GameTypesLoadFromTheirList) {
     EXPECT_EQ(tail->m_MaximumPlayers, 2u);
     EXPECT_FLOAT_EQ(tail->m_SpreadAngle, 0.2f);
     EXPECT_FLOAT_EQ(tail->m_ShotSpeed, 500.0f);
+    EXPECT_FLOAT_EQ(tail->GetCurrentInterval(), 3.0f) << "the interval in force is the file's from the start";
     tail->Reset();
     EXPECT_FLOAT_EQ(tail->GetCurrentInterval(), 3.0f);
     types.SetFatalOnLoadError(false);
