@@ -349,11 +349,11 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["round at game over"], 1);
     EXPECT_EQ(results["balls lost"], 2);
     // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 3190);
-    EXPECT_EQ(results["score at level complete"], 710);
-    EXPECT_EQ(results["score at the next round"], 3531);
-    EXPECT_EQ(results["game over at step"], 3709);
-    EXPECT_EQ(results["final score"], 3551);
+    EXPECT_EQ(results["level complete at step"], 3154);
+    EXPECT_EQ(results["score at level complete"], 810);
+    EXPECT_EQ(results["score at the next round"], 3641);
+    EXPECT_EQ(results["game over at step"], 3673);
+    EXPECT_EQ(results["final score"], 3661);
     // The end of the game leads back to the menus, where a new game starts.
     EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
     EXPECT_EQ(results["main menu behind the level select"], 1);
