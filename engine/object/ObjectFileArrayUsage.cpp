@@ -4,7 +4,8 @@
 #include "engine/platform/Clock.h"
 
 void CObjectFileArrayUsage::NoteUse() {
-    m_LastUse = PlatformGetTickCount();
+    // Lists look items up very often (every brick's style on every collision test): the coarse clock serves.
+    m_LastUse = PlatformGetCoarseTickCount();
     ++m_Uses;
     ++m_TotalUses;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <time.h>
 
 uint64_t PlatformGetMilliseconds() {
     auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
@@ -12,6 +13,13 @@ uint64_t PlatformGetMilliseconds() {
 
 uint32_t PlatformGetTickCount() {
     return static_cast<uint32_t>(PlatformGetMilliseconds());
+}
+
+uint32_t PlatformGetCoarseTickCount() {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return PlatformGetTickCount();
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 void PlatformSleep(uint32_t milliseconds) {

@@ -10,4 +10,8 @@ uint64_t PlatformGetMilliseconds();
 // The same clock cut to 32 bits: callers compare ticks by unsigned subtraction, which survives the wrap.
 uint32_t PlatformGetTickCount();
 
+// The tick count from a clock that the system updates every few milliseconds: far cheaper to read, for
+// bookkeeping that asks it very often and needs no finer time (when an item of a list was last used).
+uint32_t PlatformGetCoarseTickCount();
+
 void PlatformSleep(uint32_t milliseconds);
