@@ -754,12 +754,16 @@ def levels(data):
         for column, kind in enumerate(text):
             if kind != ".":
                 attract.append(brick(kind, column, row, left=18))
+    # Two teleporter exits in the top corners, which the main menu shoots a ball from at every click on the
+    # background.
+    exits = [Obj("CBrickTeleporter", ("Debug/Brick Position", "%s,%s" % (fmt(float(x - 34)), fmt(float(y - 23)))),
+                 ("Debug/Style Sheet", "Teleporter Blue Out")) for x, y in ((24, 34), (776, 34))]
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
-        ("Bricks", ObjArray("Brick", attract))))
+        ("Bricks", ObjArray("Brick", attract + exits))))
     for name, pattern in MAIN_MENU_PATTERNS.items():
         bricks = [brick(kind, column, row, left=18) for row, text in enumerate(pattern)
-                  for column, kind in enumerate(text) if kind != "."]
+                  for column, kind in enumerate(text) if kind != "."] + exits
         write(data, "Rounds/Main Menu Brick Patterns/%s.Caromble" % name, Obj(
             "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
             ("Bricks", ObjArray("Brick", bricks))))

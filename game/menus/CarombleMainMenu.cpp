@@ -9,11 +9,13 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/ui/ThemeSpecifier.h"
+#include "game/bricks/BrickTeleporter.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
 #include "game/menus/VideoOptionsCaromble.h"
+#include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
@@ -207,10 +209,32 @@ bool CCarombleMainMenu::MouseDown(int button, const CIntPoint& point) {
         return true;
     if (button != 0)
         return false;
-    // A left click on the background launches a ball from a teleporter brick of the background round. The
-    // program has no teleporter bricks yet, so there is nothing to launch from and the click only counts as
-    // handled.
+    LaunchBallAt(point);
     return true;
+}
+
+void CCarombleMainMenu::LaunchBallAt(const CIntPoint& point) {
+    // A left click on the background shoots a ball from a teleporter exit of the background round towards the
+    // pointer; the oldest ball goes when eight are in play.
+    CPlayfield* playfield = GetPlayfield();
+    CBrickTeleporter* exit = CBrickTeleporter::FindAnyExit();
+    if (playfield == nullptr || exit == nullptr || exit->GetSprite() == nullptr)
+        return;
+    CSpriteList& balls = playfield->GetBalls();
+    if (balls.GetCount() >= kMaxBackgroundBalls)
+        if (CSprite* oldest = balls.GetAt(0))
+            oldest->Kill();
+    CBallAI* ball = playfield->AddNewBall();
+    CSprite* sprite = ball != nullptr ? ball->GetSprite() : nullptr;
+    if (sprite == nullptr)
+        return;
+    const CFPoint from = exit->GetSprite()->m_Position;
+    sprite->SetPosition(from.x, from.y);
+    const CFPoint direction =
+        UnitVector(CFPoint(static_cast<float>(point.x) - from.x, static_cast<float>(point.y) - from.y));
+    sprite->m_Velocity = CFPoint(direction.x * kLaunchSpeed, direction.y * kLaunchSpeed);
+    ball->m_Speed = kLaunchSpeed;
+    exit->Activate();
 }
 
 void CCarombleMainMenu::OnPowerupButton(CMainMenuPowerupButton* area) {

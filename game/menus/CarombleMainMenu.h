@@ -28,6 +28,11 @@ public:
     void Update(float seconds) override;
     void Draw(CFrameInterface* frame) override;
     bool MouseDown(int button, const CIntPoint& point) override;
+    // Shoots a ball from a random teleporter exit of the background round towards the point (325 pixels a second);
+    // the oldest ball goes when eight are in play. Nothing without an exit.
+    void LaunchBallAt(const CIntPoint& point);
+    static constexpr size_t kMaxBackgroundBalls = 8;
+    static constexpr float kLaunchSpeed = 5.4166665f;
     int OnChildNotify(CJWindow* child, int code) override;
 
     // Start: a new player is named first; then the resume menu or the level select of the selected round set.

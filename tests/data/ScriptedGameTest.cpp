@@ -109,6 +109,21 @@ void PlayScriptedGame(const std::string& folder) {
     CPlayfield* playfield = game->GetPlayfield();
     Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
           game->GetMenuState());
+    // Clicks on the background shoot balls from the attract round's teleporter exits, eight at the most.
+    const size_t ballsBefore = playfield->GetBalls().GetCount();
+    GetCurrentMainMenu()->LaunchBallAt(CIntPoint{400, 200});
+    Record("main menu ball launched", static_cast<long>(playfield->GetBalls().GetCount() - ballsBefore));
+    Record("main menu ball heads for the pointer", playfield->GetBalls().GetCount() > ballsBefore &&
+                                       playfield->GetBalls().GetAt(playfield->GetBalls().GetCount() - 1)->m_Velocity.y > 0.0f);
+    for (int click = 0; click < 12; ++click) {
+        GetCurrentMainMenu()->LaunchBallAt(CIntPoint{400, 200});
+        game->Update(1.0f / 60.0f);
+    }
+    long live = 0;
+    for (size_t i = 0; i < playfield->GetBalls().GetCount(); ++i)
+        if (CSprite* ball = playfield->GetBalls().GetAt(i); ball != nullptr && !ball->IsDead())
+            ++live;
+    Record("main menu balls after a dozen clicks", live);
     // The menus are left as a started game leaves them: the main menu closes.
     GetCurrentMainMenu()->Close();
     // A new game on the hardest difficulty (the quickest ball) from the round set's first level, with fixed random
@@ -354,6 +369,9 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["score at the next round"], 3641);
     EXPECT_EQ(results["game over at step"], 3673);
     EXPECT_EQ(results["final score"], 3661);
+    EXPECT_EQ(results["main menu ball launched"], 1);
+    EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
+    EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
     // The end of the game leads back to the menus, where a new game starts.
     EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
     EXPECT_EQ(results["main menu behind the level select"], 1);
