@@ -72,6 +72,7 @@
 #include "game/play/ScreenShot.h"
 #include "game/play/TypedCodes.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/ProgressListProperty.h"
@@ -406,6 +407,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetRoundSetList(), "Round Sets", "Resources");
     DeclareList(GetQuestArray(), "Quests", "Resources");
     DeclareList(GetGameTypeArray(), "Game Type", "Resources");
+    DeclareList(GetAchievementArray(), "Achievement", "Resources");
     InstallProgressLists(true);
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();

@@ -23,6 +23,7 @@
 #include "game/play/ship/PlayerAI.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -276,7 +277,7 @@ void CPlayfield::OnBallMeetsShips(CSprite* ball, CSpriteList* ships, int) {
         return;
     if (CBallAI* ballAI = GetBallAI(ball))
         ballAI->HitShip(ball, ship);
-    GetProgressLink().OnBallMeetsShip();
+    GetProgressLink().OnBallMeetsShip(std::hypot(ball->m_Velocity.x, ball->m_Velocity.y));
 }
 
 void CPlayfield::OnBrickTouchesShip(CSprite* brick, CSprite* ship, int) {

@@ -28,9 +28,22 @@ public:
     bool HasCompletedRoundSet() override;
     bool IsRoundSetInQuest() override;
 
+    // Loads every achievement, so that an award reads no file in play.
+    void PreloadAssets() override;
     void OnNewRound() override;
     void OnLevelCompleted() override;
     void OnBrickDestroyed() override;
+
+    // The game's events, passed on to the current player's achievement counters.
+    void OnBallLost() override;
+    void OnGameLost() override;
+    void OnPowerUpCaught() override;
+    void OnRoundSetFinished() override;
+    void OnRoundSetCompletedFirstTime() override;
+    void OnTimePlayed(float seconds) override;
+    void OnBallMeetsShip(float ballSpeed) override;
+    void OnBrickDestroyedByShot() override;
+    void OnAllRingsCollected() override;
 
     int32_t GetShipArt() override;
     int32_t GetPlayerBallArt(int player) override;
