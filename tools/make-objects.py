@@ -902,15 +902,14 @@ def general_objects(data, level_count):
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
                                              ("Description", "The effects with which rounds are laid out.")))
     write(data, folder % "UI Layout", ui_layout())
-    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; the tally's page is the
-    # first of the overlay pages until one is made for it.
+    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing.
     ranks = [("Cadet", 0), ("Pilot", 25), ("Ace", 75), ("Commander", 150), ("Star Captain", 300)]
     write(data, folder % "Ranks", Obj(
         "CRanks",
         ("Ranks", ValueArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points),
                                           ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", "!None"))
                                       for name, points in ranks])),
-        ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", ""),
+        ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", "End Of Level Xp"),
         ("Display/Opacity Of Past Rank Icon", 0.6), ("Display/Time Before Counting Begins", 3.5),
         ("Display/Time Between Points Counted", 0.75),
         ("Display/Point Counted Sound", audio("Score.WAV")), ("Display/Ship Unlocked Sequence", "!None"),
@@ -1200,6 +1199,16 @@ OVERLAY_PAGES = {
         text("Title", "Trophy earned!", "Med Gold", (118, 276), 400),
         text("Name", "%s[AchievementName]", "Big White", (118, 302), 400),
         text("Description", "%s[AchievementDescription]", "Small Blue", (118, 340), 400, height=60)),
+    # The end-of-level tally of experience: the rank, the points counted so far and those still to come.
+    "End Of Level Xp": page(
+        "Splash",
+        text("Title", "Gold rings earned", "Med Gold", (118, 150), 400),
+        text("Player", "%s[PlayerName]", "Big White", (118, 180), 400),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (118, 216), 400),
+        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (118, 240), 400),
+        text("Awarded", "%d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (118, 280), 400),
+        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (118, 320), 400),
+        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (118, 344), 400)),
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),

@@ -984,7 +984,9 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         CJString text;
         text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
-        GetScoreBoardNumber(EScoreBoardNumber::kExperience).DrawInt(target, layout->m_CoinsPosition, 0, kJustifyRight);
+        GetScoreBoardNumber(EScoreBoardNumber::kExperience)
+            .DrawInt(target, layout->m_CoinsPosition, static_cast<int>(GetCurrentPlayerExperiencePoints()),
+                     kJustifyRight);
         GetScoreBoardNumber(EScoreBoardNumber::kSpareBalls)
             .DrawInt(target, layout->m_BallsPosition, static_cast<int>(m_Playfield->m_SpareBalls), kJustifyRight);
         CJString rings;

@@ -14,6 +14,7 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
@@ -37,6 +38,7 @@
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -62,7 +64,6 @@
 // type is undefined, and the sanitizer of clang builds stops it).
 CSequenceList& GetSequenceList() __attribute__((weak));
 CObjectFileArray& GetTutorialArray() __attribute__((weak));
-CObjectFileArray& GetAchievementArray() __attribute__((weak));
 // The lists that the progress records name their items in; the game installs them at start-up.
 enum class EProgressList : int;
 void SetProgressList(EProgressList which, CVirtualArray* list) __attribute__((weak));
@@ -176,6 +177,7 @@ protected:
             const char* m_Folder;
         };
         const GameList lists[] = {
+            {[]() -> CObjectFileArray* { return &GetFrameOverlayOptionsList(); }, "Frame Overlay Options", "Resources"},
             {[]() -> CObjectFileArray* { return &GetGeneralObjectArray(); }, "General Objects",
              "Resources/General Objects"},
             {[]() -> CObjectFileArray* { return &GetPowerUpTypeArray(); }, "PowerUp", "Resources/Power Ups"},
@@ -194,7 +196,7 @@ protected:
             {[]() -> CObjectFileArray* { return &GetQuestArray(); }, "Quests", "Resources"},
             {[]() -> CObjectFileArray* { return &GetGameTypeArray(); }, "Game Type", "Resources"},
             {[]() -> CObjectFileArray* { return &GetMascotAnimationArray(); }, "Mascot Animation", "Resources"},
-            {GameListOrNull<GetAchievementArray>, "Achievement", "Resources"}};
+            {[]() -> CObjectFileArray* { return &GetAchievementArray(); }, "Achievement", "Resources"}};
         for (const GameList& entry : lists) {
             CObjectFileArray* list = entry.m_Getter();
             if (list == nullptr)

@@ -352,7 +352,8 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["level complete at step"], 3298);
     EXPECT_EQ(results["score at level complete"], 1810);
     EXPECT_EQ(results["score at the next round"], 4741);
-    EXPECT_EQ(results["game over at step"], 3817);
+    // The steps between include the experience tally shown after the completed level.
+    EXPECT_EQ(results["game over at step"], 4391);
     EXPECT_EQ(results["final score"], 4761);
     // The end of the game leads back to the menus, where a new game starts.
     EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
