@@ -104,6 +104,7 @@ const CStartupCall s_RegisterPlayerProperties([](CStartupCall*) {
     WorkVariablesProperty();
     HistoryProperty();
     SetAchievementResetFunction(&ResetCurrentPlayerAchievements);
+    InstallAchievementGameView(true);
 });
 
 template <class T> T* GetOrMake(CPObjectProperty* property, CPlayerStats* player) {

@@ -105,8 +105,8 @@ public:
     uint32_t m_ConsecutiveMouseMeleeLevelsBeatTotal = 0;
 };
 
-// What the award rules read of the running game; the game installs them (tests install their own). Unset, the
-// rules see no balls, no visible ship, no test play and one player.
+// What the award rules read of the running game: the playfield's, installed at start-up (tests install their
+// own). Unset, the rules see no balls, no visible ship, no test play and one player.
 struct CAchievementGameView {
     int (*m_CountBalls)() = nullptr;
     bool (*m_IsFirstShipVisible)() = nullptr;
@@ -131,6 +131,6 @@ void ResetCurrentPlayerAchievements();
 // A ball speed in pixels per step on the percentage scale of the game (13.6 pixels per step is 200).
 float BallSpeedPercent(float pixelsPerStep);
 
-// Points the award rules at the running game's playfield (balls, first ship, test play, players, the queue of
-// earned achievements), or back at nothing.
+// Points the award rules at the running playfield (balls, first ship, test play, players, the queue of earned
+// achievements), or back at nothing.
 void InstallAchievementGameView(bool install);

@@ -485,7 +485,6 @@ bool CStatsProgressLink::HasFoundAllRings() {
 void InstallStatsProgressLink(bool install) {
     static CStatsProgressLink s_Link;
     SetProgressLink(install ? &s_Link : nullptr);
-    InstallAchievementGameView(install);
 }
 
 void InstallBrickLayerEffectSources(bool install) {

@@ -48,7 +48,7 @@ protected:
         };
     }
     void TearDown() override {
-        InstallAchievementGameView(false);
+        InstallAchievementGameView(true);
         ProgressTest::TearDown();
     }
 
