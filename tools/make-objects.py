@@ -1041,9 +1041,21 @@ ACHIEVEMENTS = [
 ]
 
 
+TUTORIALS = [
+    ("Suggest Harder Setting", "Ready for more?",
+     "You cleared that level with ease. Try a harder difficulty from the options for more gold rings."),
+    ("Starfish", "Starfish", "Catch the starfish with your ship before it drifts away."),
+    ("Editor", "The level editor", "Place bricks with the mouse, then play your level to try it out."),
+    ("Editor Cannot Modify", "Not here", "This change cannot be made to the level."),
+]
+
+
 def tutorials(data):
     # Item 0 of the tutorial list stands for no tutorial page.
     write(data, "Tutorials/!None.Tutorial.txt", Obj("CTutorial"))
+    # The pages the game asks for by name.
+    for name, title, body in TUTORIALS:
+        write(data, "Tutorials/%s.Tutorial.txt" % name, Obj("CTutorial", ("Title Text", title), ("Text", body)))
 
 
 def achievements(data):

@@ -80,6 +80,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsProgressLink.h"
+#include "game/progress/Tutorial.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -408,6 +409,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetQuestArray(), "Quests", "Resources");
     DeclareList(GetGameTypeArray(), "Game Type", "Resources");
     DeclareList(GetAchievementArray(), "Achievement", "Resources");
+    DeclareList(GetTutorialArray(), "Tutorial", "Resources");
     InstallProgressLists(true);
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();

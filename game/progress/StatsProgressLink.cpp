@@ -11,6 +11,7 @@
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Achievement.h"
+#include "game/progress/Tutorial.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
@@ -268,6 +269,22 @@ void CStatsProgressLink::PreloadAssets() {
     CAchievementArray& achievements = GetAchievementArray();
     for (int i = 0; i < achievements.GetCount(); ++i)
         achievements.GetAt(i);
+    CTutorialArray& tutorials = GetTutorialArray();
+    for (int i = 0; i < tutorials.GetCount(); ++i)
+        tutorials.GetAt(i);
+}
+
+CVirtualArray* CStatsProgressLink::GetTutorialList() {
+    return &GetTutorialArray();
+}
+
+int CStatsProgressLink::FindTutorial(const char* name) {
+    return GetTutorialArray().Find(name);
+}
+
+void CStatsProgressLink::DisplayTutorial(int index, bool forced) {
+    CProgressLink::DisplayTutorial(index, forced);
+    ::DisplayTutorial(index, forced);
 }
 
 void CStatsProgressLink::OnNewRound() {

@@ -28,7 +28,11 @@ public:
     bool HasCompletedRoundSet() override;
     bool IsRoundSetInQuest() override;
 
-    // Loads every achievement, so that an award reads no file in play.
+    // The tutorial pages, each shown once per player.
+    CVirtualArray* GetTutorialList() override;
+    int FindTutorial(const char* name) override;
+    void DisplayTutorial(int index, bool forced) override;
+    // Loads every achievement and tutorial page, so that play reads no file for them.
     void PreloadAssets() override;
     void OnNewRound() override;
     void OnLevelCompleted() override;
