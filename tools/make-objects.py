@@ -907,15 +907,14 @@ def general_objects(data, level_count):
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
                                              ("Description", "The effects with which rounds are laid out.")))
     write(data, folder % "UI Layout", ui_layout())
-    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; the tally's page is the
-    # first of the overlay pages until one is made for it.
+    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing.
     ranks = [("Cadet", 0), ("Pilot", 25), ("Ace", 75), ("Commander", 150), ("Star Captain", 300)]
     write(data, folder % "Ranks", Obj(
         "CRanks",
         ("Ranks", ValueArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points),
                                           ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", "!None"))
                                       for name, points in ranks])),
-        ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", ""),
+        ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", "End Of Level Xp"),
         ("Display/Opacity Of Past Rank Icon", 0.6), ("Display/Time Before Counting Begins", 3.5),
         ("Display/Time Between Points Counted", 0.75),
         ("Display/Point Counted Sound", audio("Score.WAV")), ("Display/Ship Unlocked Sequence", "!None"),
@@ -1047,9 +1046,21 @@ ACHIEVEMENTS = [
 ]
 
 
+TUTORIALS = [
+    ("Suggest Harder Setting", "Ready for more?",
+     "You cleared that level with ease. Try a harder difficulty from the options for more gold rings."),
+    ("Starfish", "Starfish", "Catch the starfish with your ship before it drifts away."),
+    ("Editor", "The level editor", "Place bricks with the mouse, then play your level to try it out."),
+    ("Editor Cannot Modify", "Not here", "This change cannot be made to the level."),
+]
+
+
 def tutorials(data):
     # Item 0 of the tutorial list stands for no tutorial page.
     write(data, "Tutorials/!None.Tutorial.txt", Obj("CTutorial"))
+    # The pages the game asks for by name.
+    for name, title, body in TUTORIALS:
+        write(data, "Tutorials/%s.Tutorial.txt" % name, Obj("CTutorial", ("Title Text", title), ("Text", body)))
 
 
 def achievements(data):
@@ -1205,6 +1216,16 @@ OVERLAY_PAGES = {
         text("Title", "Trophy earned!", "Med Gold", (118, 276), 400),
         text("Name", "%s[AchievementName]", "Big White", (118, 302), 400),
         text("Description", "%s[AchievementDescription]", "Small Blue", (118, 340), 400, height=60)),
+    # The end-of-level tally of experience: the rank, the points counted so far and those still to come.
+    "End Of Level Xp": page(
+        "Splash",
+        text("Title", "Gold rings earned", "Med Gold", (118, 150), 400),
+        text("Player", "%s[PlayerName]", "Big White", (118, 180), 400),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (118, 216), 400),
+        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (118, 240), 400),
+        text("Awarded", "%d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (118, 280), 400),
+        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (118, 320), 400),
+        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (118, 344), 400)),
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),

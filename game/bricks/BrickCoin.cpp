@@ -18,6 +18,7 @@
 #include "game/menus/ScoreBoardNumber.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
@@ -208,8 +209,11 @@ void CBrickStyleSheetCoin::OnCoinCollected(const CFPoint& position, CHitterOfBri
     CProgressLink& progress = GetProgressLink();
     CBrickLayout* round = playfield->GetCurrentRound();
     // Rings of a level edited in this edition count for experience only once the level's rings were verified.
-    if (round == nullptr || !round->m_EditedInThisEdition || round->AreRingsVerified())
+    if (round == nullptr || !round->m_EditedInThisEdition || round->AreRingsVerified()) {
         progress.AddRingExperience();
+        if (playfield->m_pXPCounter != nullptr)
+            ++playfield->m_pXPCounter->m_RingsCollected;
+    }
     ++playfield->m_Game.m_CoinsCollected;
     ++playfield->m_Game.m_GoldRingsThisLevel;
     GetScoreBoardNumber(EScoreBoardNumber::kExperience).NoteChange();
@@ -232,6 +236,8 @@ void CBrickStyleSheetCoin::AwardAllRingsBonus(const CFPoint& position, CHitterOf
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr || playfield->CountRingsFound() != static_cast<int>(m_CoinsPerLevel))
         return;
+    if (playfield->m_pXPCounter != nullptr)
+        playfield->m_pXPCounter->m_AllRingsNow = true;
     if (CMascot* mascot = GetMascot()) {
         const int animation = GetMascotAnimationArray().Find("Got All Rings On Level");
         if (animation >= 0)

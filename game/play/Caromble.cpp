@@ -72,6 +72,7 @@
 #include "game/play/ScreenShot.h"
 #include "game/play/TypedCodes.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/ProgressListProperty.h"
@@ -79,6 +80,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsProgressLink.h"
+#include "game/progress/Tutorial.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -406,6 +408,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     DeclareList(GetRoundSetList(), "Round Sets", "Resources");
     DeclareList(GetQuestArray(), "Quests", "Resources");
     DeclareList(GetGameTypeArray(), "Game Type", "Resources");
+    DeclareList(GetAchievementArray(), "Achievement", "Resources");
+    DeclareList(GetTutorialArray(), "Tutorial", "Resources");
     InstallProgressLists(true);
     InstallProgressHooks(true);
     CStats::GetInstance().NoteProgramStart();
@@ -982,7 +986,9 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         CJString text;
         text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
-        GetScoreBoardNumber(EScoreBoardNumber::kExperience).DrawInt(target, layout->m_CoinsPosition, 0, kJustifyRight);
+        GetScoreBoardNumber(EScoreBoardNumber::kExperience)
+            .DrawInt(target, layout->m_CoinsPosition, static_cast<int>(GetCurrentPlayerExperiencePoints()),
+                     kJustifyRight);
         GetScoreBoardNumber(EScoreBoardNumber::kSpareBalls)
             .DrawInt(target, layout->m_BallsPosition, static_cast<int>(m_Playfield->m_SpareBalls), kJustifyRight);
         CJString rings;

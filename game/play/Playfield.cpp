@@ -19,6 +19,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/TypedCodes.h"
 #include "game/play/ViewOffset.h"
@@ -98,6 +99,13 @@ CPlayfield::~CPlayfield() {
     m_pTrophyWindow = nullptr;
     m_pCompetitiveWindow = nullptr;
     m_EarnedAchievements.FreeStorage();
+    for (CEndLevelXPCounter* counter : {m_pXPCounter, m_pShownXPCounter})
+        if (counter != nullptr) {
+            counter->GrantRemainingXP();
+            delete counter;
+        }
+    m_pXPCounter = nullptr;
+    m_pShownXPCounter = nullptr;
     std::vector<CPlayfield*>& live = LivePlayfields();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -261,6 +269,10 @@ void CPlayfield::StartNewRound(int round, bool special) {
             display->AddText(GetBrickLayerEffectName(), 0);
     }
     GetProgressLink().OnNewRound();
+    if (m_pXPCounter == nullptr)
+        m_pXPCounter = new CEndLevelXPCounter();
+    m_pXPCounter->Reset();
+    m_pXPCounter->RememberStateBeforeRound(m_RoundIndex);
     RememberRoundStartStats();
     if (!special) {
         m_Makers.m_Preload(*this);
@@ -483,6 +495,11 @@ void CPlayfield::SetGameOver(bool reason) {
 }
 
 void CPlayfield::FinishEndLevelXPTally() {
+    if (m_pShownXPCounter == nullptr)
+        return;
+    m_pShownXPCounter->StopCounting();
+    m_pShownXPCounter->GrantRemainingXP();
+    delete m_pShownXPCounter;
     m_pShownXPCounter = nullptr;
 }
 

@@ -21,6 +21,7 @@ class CBallAI;
 class CBrickBase;
 class CBrickLayer;
 class CBrickLayout;
+class CEndLevelXPCounter;
 class CClassInfo;
 class CFrame;
 class CFrameInterface;
@@ -330,8 +331,9 @@ public:
     bool m_CanvasEnabled = true;
     bool m_UpdateThumbnail = false;
     bool m_ShowRespawnMessage = false;
-    CObject* m_pXPCounter = nullptr;
-    CObject* m_pShownXPCounter = nullptr;
+    // The experience tally of the round in play, and the one being shown after its level.
+    CEndLevelXPCounter* m_pXPCounter = nullptr;
+    CEndLevelXPCounter* m_pShownXPCounter = nullptr;
     CViewOffset* m_pViewOffset = nullptr;
     float m_NuclearFlashTime = 0.0f;
     CDynamicArray<CObject*> m_EarnedAchievements;

@@ -23,6 +23,7 @@
 #include "game/play/BallCountDownDisplayOptions.h"
 #include "game/play/Caromble.h"
 #include "game/play/PlayfieldTailGunner.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
@@ -171,6 +172,8 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     }
     if (IsBrickInformationEnabled())
         DrawBrickInformation(target);
+    if (m_pShownXPCounter != nullptr)
+        m_pShownXPCounter->Draw(frame);
 }
 
 void CPlayfield::DrawBallUnderlays(CFrameInterface* frame) {

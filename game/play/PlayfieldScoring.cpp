@@ -23,6 +23,7 @@
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -305,6 +306,12 @@ void CPlayfield::ScoreLevelEnd() {
                     m_CompetitiveWindowDone = true;
             }
         } else {
+            if (m_pXPCounter != nullptr && m_pXPCounter->m_LevelCompleted) {
+                FinishEndLevelXPTally();
+                m_pShownXPCounter = m_pXPCounter;
+                m_pShownXPCounter->StartDisplay();
+                m_pXPCounter = new CEndLevelXPCounter();
+            }
             mayGoOn = m_pShownXPCounter == nullptr;
         }
         if (mayGoOn) {

@@ -21,10 +21,12 @@
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PowerUpLaserSight.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +72,18 @@ void CPlayfield::Update(float dt) {
         EndLevel();
     if (m_ScoringTimer != 0 && --m_ScoringTimer == 0)
         ScoreLevelEnd();
+    if (m_pShownXPCounter != nullptr) {
+        // The tally ends a while after its last point, or at once (granting the rest) when the player presses on.
+        m_pShownXPCounter->Update(kStep);
+        bool leave = m_pShownXPCounter->HoldAfterCount(kStep);
+        CSpriteList& ships = GetShips();
+        for (size_t i = 0; i < ships.GetCount() && !leave; ++i) {
+            CPlayerAI* ai = ships.GetAt(i) ? GetPlayerAI(ships.GetAt(i)) : nullptr;
+            leave = ai != nullptr && m_pShownXPCounter->IsCounting() && ai->IsActionDown(0);
+        }
+        if (leave)
+            FinishEndLevelXPTally();
+    }
     if (m_NuclearFlashTime > 0.0f)
         m_NuclearFlashTime = std::max(0.0f, m_NuclearFlashTime - dt);
 
@@ -193,8 +207,13 @@ CSprite* CPlayfield::FindBrickRequiredToFinish() {
 }
 
 void CPlayfield::CompleteLevel() {
-    if (!m_TestingFromEditor)
+    if (!m_TestingFromEditor) {
         GetProgressLink().OnLevelCompleted();
+        if (m_pXPCounter != nullptr && CEndLevelXPCounter::IsAvailable()) {
+            m_pXPCounter->m_LevelCompleted = true;
+            m_pXPCounter->ComputeXP();
+        }
+    }
     RecordRoundCompletion();
     SuggestHarderSetting();
     PlayMascotEvent("Finished Level");
@@ -286,7 +305,7 @@ void CPlayfield::OnBallMeetsShips(CSprite* ball, CSpriteList* ships, int) {
         return;
     if (CBallAI* ballAI = GetBallAI(ball))
         ballAI->HitShip(ball, ship);
-    GetProgressLink().OnBallMeetsShip();
+    GetProgressLink().OnBallMeetsShip(std::hypot(ball->m_Velocity.x, ball->m_Velocity.y));
 }
 
 void CPlayfield::OnBrickTouchesShip(CSprite* brick, CSprite* ship, int) {

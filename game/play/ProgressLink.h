@@ -84,7 +84,8 @@ public:
     virtual void OnNewRound() {}
     virtual void OnTimePlayed(float) {}
     virtual void OnLevelCompleted() {}
-    virtual void OnBallMeetsShip() {}
+    // A ball bounced off a ship (not caught) at this speed in pixels per step.
+    virtual void OnBallMeetsShip(float) {}
     virtual void OnBrickDestroyedByShot() {}
     // A brick was destroyed in a round that counts: the current game's "Bricks Destroyed".
     virtual void OnBrickDestroyed() { ++m_BricksDestroyed; }

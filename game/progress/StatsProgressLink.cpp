@@ -10,6 +10,8 @@
 #include "game/menus/ScoreBoardNumber.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Tutorial.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
@@ -155,6 +157,8 @@ void CStatsProgressLink::OnNewGame() {
     current.m_StartTime = GetCurrentFileTime();
     g_FramesPlayedCopied = 0;
     g_MouseMeleeFramesCopied = 0;
+    if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
+        counters->OnNewGame();
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
         return;
@@ -260,14 +264,104 @@ bool CStatsProgressLink::IsRoundSetInQuest() {
     return GetPlayableRoundSet() != nullptr && IsSelectedRoundSetInSelectedQuest();
 }
 
+void CStatsProgressLink::PreloadAssets() {
+    CProgressLink::PreloadAssets();
+    CAchievementArray& achievements = GetAchievementArray();
+    for (int i = 0; i < achievements.GetCount(); ++i)
+        achievements.GetAt(i);
+    CTutorialArray& tutorials = GetTutorialArray();
+    for (int i = 0; i < tutorials.GetCount(); ++i)
+        tutorials.GetAt(i);
+}
+
+CVirtualArray* CStatsProgressLink::GetTutorialList() {
+    return &GetTutorialArray();
+}
+
+int CStatsProgressLink::FindTutorial(const char* name) {
+    return GetTutorialArray().Find(name);
+}
+
+void CStatsProgressLink::DisplayTutorial(int index, bool forced) {
+    CProgressLink::DisplayTutorial(index, forced);
+    ::DisplayTutorial(index, forced);
+}
+
 void CStatsProgressLink::OnNewRound() {
     CopyGameFromPlayfield();
+    if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
+        counters->OnRoundStarted();
     if (GetPlayersPlayfield() != nullptr)
         CStats::GetInstance().RefreshWorkingSuspendedGame(GetPlayfield()->m_SpareBalls);
 }
 
 void CStatsProgressLink::OnLevelCompleted() {
     CopyGameFromPlayfield();
+    if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
+        counters->OnLevelCompleted();
+}
+
+namespace {
+
+CAchievementWorkVariables* PlayersCounters() {
+    return GetPlayersPlayfield() != nullptr ? GetCurrentPlayerAchievementWorkVariables() : nullptr;
+}
+
+} // namespace
+
+void CStatsProgressLink::OnBallLost() {
+    CProgressLink::OnBallLost();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnLifeLost();
+}
+
+void CStatsProgressLink::OnGameLost() {
+    CProgressLink::OnGameLost();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnGameOver();
+}
+
+void CStatsProgressLink::OnPowerUpCaught() {
+    CProgressLink::OnPowerUpCaught();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnPowerUpCaught();
+}
+
+void CStatsProgressLink::OnRoundSetFinished() {
+    CProgressLink::OnRoundSetFinished();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnRoundSetFinished();
+}
+
+void CStatsProgressLink::OnRoundSetCompletedFirstTime() {
+    CProgressLink::OnRoundSetCompletedFirstTime();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnRoundSetBeaten();
+}
+
+void CStatsProgressLink::OnTimePlayed(float seconds) {
+    CProgressLink::OnTimePlayed(seconds);
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->UpdateTimers(seconds);
+}
+
+void CStatsProgressLink::OnBallMeetsShip(float ballSpeed) {
+    CProgressLink::OnBallMeetsShip(ballSpeed);
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnBallHitShip(BallSpeedPercent(ballSpeed));
+}
+
+void CStatsProgressLink::OnBrickDestroyedByShot() {
+    CProgressLink::OnBrickDestroyedByShot();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnBrickShotDestroyed();
+}
+
+void CStatsProgressLink::OnAllRingsCollected() {
+    CProgressLink::OnAllRingsCollected();
+    CopyGameFromPlayfield();
+    if (CAchievementWorkVariables* counters = PlayersCounters())
+        counters->OnAllRingsCollected();
 }
 
 void CStatsProgressLink::OnBrickDestroyed() {

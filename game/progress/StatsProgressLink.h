@@ -28,9 +28,26 @@ public:
     bool HasCompletedRoundSet() override;
     bool IsRoundSetInQuest() override;
 
+    // The tutorial pages, each shown once per player.
+    CVirtualArray* GetTutorialList() override;
+    int FindTutorial(const char* name) override;
+    void DisplayTutorial(int index, bool forced) override;
+    // Loads every achievement and tutorial page, so that play reads no file for them.
+    void PreloadAssets() override;
     void OnNewRound() override;
     void OnLevelCompleted() override;
     void OnBrickDestroyed() override;
+
+    // The game's events, passed on to the current player's achievement counters.
+    void OnBallLost() override;
+    void OnGameLost() override;
+    void OnPowerUpCaught() override;
+    void OnRoundSetFinished() override;
+    void OnRoundSetCompletedFirstTime() override;
+    void OnTimePlayed(float seconds) override;
+    void OnBallMeetsShip(float ballSpeed) override;
+    void OnBrickDestroyedByShot() override;
+    void OnAllRingsCollected() override;
 
     int32_t GetShipArt() override;
     int32_t GetPlayerBallArt(int player) override;

@@ -14,6 +14,7 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
@@ -37,8 +38,10 @@
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
 #include "game/progress/Quest.h"
+#include "game/progress/Tutorial.h"
 #include "game/progress/RoundSet.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -61,8 +64,6 @@
 // test uses; once a library defines it, its own header replaces the declaration (a call through the wrong function
 // type is undefined, and the sanitizer of clang builds stops it).
 CSequenceList& GetSequenceList() __attribute__((weak));
-CObjectFileArray& GetTutorialArray() __attribute__((weak));
-CObjectFileArray& GetAchievementArray() __attribute__((weak));
 // The lists that the progress records name their items in; the game installs them at start-up.
 enum class EProgressList : int;
 void SetProgressList(EProgressList which, CVirtualArray* list) __attribute__((weak));
@@ -73,11 +74,6 @@ namespace fs = std::filesystem;
 
 const fs::path kSourceData = fs::path(CAROMBLE_SOURCE_DIR) / "data";
 const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
-
-// The list of one of the getters declared above, or null while the game's libraries do not define it.
-template <CObjectFileArray& (*Getter)()> CObjectFileArray* GameListOrNull() {
-    return Getter != nullptr ? &Getter() : nullptr;
-}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -176,6 +172,7 @@ protected:
             const char* m_Folder;
         };
         const GameList lists[] = {
+            {[]() -> CObjectFileArray* { return &GetFrameOverlayOptionsList(); }, "Frame Overlay Options", "Resources"},
             {[]() -> CObjectFileArray* { return &GetGeneralObjectArray(); }, "General Objects",
              "Resources/General Objects"},
             {[]() -> CObjectFileArray* { return &GetPowerUpTypeArray(); }, "PowerUp", "Resources/Power Ups"},
@@ -190,11 +187,11 @@ protected:
             {[]() -> CObjectFileArray* { return &GetPlayerShipStyleSheetArray(); }, "PlayerShipStyleSheet",
              "Resources"},
             {[]() -> CObjectFileArray* { return &GetParticleGeneratorInfoList(); }, "Particle Generators", "Resources"},
-            {GameListOrNull<GetTutorialArray>, "Tutorial", "Resources"},
+            {[]() -> CObjectFileArray* { return &GetTutorialArray(); }, "Tutorial", "Resources"},
             {[]() -> CObjectFileArray* { return &GetQuestArray(); }, "Quests", "Resources"},
             {[]() -> CObjectFileArray* { return &GetGameTypeArray(); }, "Game Type", "Resources"},
             {[]() -> CObjectFileArray* { return &GetMascotAnimationArray(); }, "Mascot Animation", "Resources"},
-            {GameListOrNull<GetAchievementArray>, "Achievement", "Resources"}};
+            {[]() -> CObjectFileArray* { return &GetAchievementArray(); }, "Achievement", "Resources"}};
         for (const GameList& entry : lists) {
             CObjectFileArray* list = entry.m_Getter();
             if (list == nullptr)
