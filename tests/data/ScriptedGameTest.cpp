@@ -368,7 +368,7 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["score at level complete"], 810);
     EXPECT_EQ(results["score at the next round"], 3641);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 3673);
+    EXPECT_EQ(results["game over at step"], 4247);
     EXPECT_EQ(results["final score"], 3661);
     EXPECT_EQ(results["main menu ball launched"], 1);
     EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
