@@ -298,7 +298,7 @@ void PlayShowcase(const std::string& folder) {
     CAutopilot player(game);
     long completed = 0;
     int lastRound = playfield->m_RoundIndex;
-    while (!playfield->m_GameOver && player.m_Steps < 200000) {
+    while (!playfield->m_GameOver && player.m_Steps < 300000) {
         const bool finished = playfield->m_LevelFinished;
         player.Step(player.AimPointer(), !finished && player.LaunchPress());
         if (!finished && playfield->m_LevelFinished) {
