@@ -1075,16 +1075,17 @@ def mascot(data):
                 ("Sound", audio(sound) if sound else "!None")]
 
     for name, (sequence, sound) in simple.items():
-        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *looks(sequence, sound)))
-    write(data, "Mascot/Idle.Animation.txt", Obj(
+        write(data, "%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *looks(sequence, sound)))
+    write(data, "Idle.Animation.txt", Obj(
         "CMascotAnimationIdle", *looks("Mascot/Droid Idle"), ("Fidget Delay", 4.0), ("Fidget Delay Plus Or Minus", 2.0)))
-    write(data, "Mascot/Track Ball.Animation.txt", Obj(
+    write(data, "Track Ball.Animation.txt", Obj(
         "CMascotAnimationTrackBall", *looks("Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
-    # The animations live in the folder "Mascot", which is part of their item names.
+    # The animations lie directly in "Resources", so that their item names are the bare names the mascot plays
+    # them by; their pictures stay in the folder "Mascot".
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
-        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Mascot/Track Ball"),
-        ("Idle Animation", "Mascot/Idle")))
+        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
+        ("Idle Animation", "Idle")))
 
 
 def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):

@@ -233,9 +233,7 @@ void CBrickStyleSheetCoin::AwardAllRingsBonus(const CFPoint& position, CHitterOf
     if (playfield == nullptr || playfield->CountRingsFound() != static_cast<int>(m_CoinsPerLevel))
         return;
     if (CMascot* mascot = GetMascot()) {
-        const int animation = GetMascotAnimationArray().Find("Got All Rings On Level");
-        if (animation >= 0)
-            mascot->QueueAnimation(animation, false);
+        mascot->PlayNamedAnimation("Got All Rings On Level", true);
         mascot->PlayTrackBall();
     }
     CTextSubstitutionList substitutions;

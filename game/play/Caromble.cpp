@@ -330,6 +330,8 @@ CCaromble::~CCaromble() {
     if (GetZuzEZivado() == m_CentreDisplay.get())
         SetZuzEZivado(nullptr);
     m_CentreDisplay.reset();
+    if (GetMascot() == m_Mascot.get())
+        SetMascot(nullptr);
     m_Mascot.reset();
     m_ScreenFrame.reset();
     m_BackFrame.reset();
@@ -421,6 +423,8 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
     m_CentreDisplay->SetBox(box->m_Position, box->m_Size);
     SetZuzEZivado(m_CentreDisplay.get());
+    m_Mascot = std::make_unique<CMascot>(true);
+    SetMascot(m_Mascot.get());
 
     RecreateScreenFrame();
     m_ScreenFrameReady = true;
@@ -605,6 +609,8 @@ void CCaromble::Update(float step) {
     }
     if (m_CentreDisplay)
         m_CentreDisplay->Update(step);
+    if (m_Mascot)
+        m_Mascot->Update(step);
     GetScreenBannerInstance().Update(step);
     switch (m_MenuState) {
     case kPlaying:
@@ -1000,6 +1006,8 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
     }
+    if (m_Mascot)
+        m_Mascot->Draw(target);
     if (m_CentreDisplay)
         m_CentreDisplay->Draw(target);
 }
