@@ -17,7 +17,7 @@ void SetMascot(CMascot* mascot) {
 }
 
 CMascot::CMascot(bool startIdle) {
-    if (!startIdle)
+    if (!startIdle || IsOff())
         return;
     if (CMascotOptions* options = GetMascotOptions())
         PlayAnimation(options->m_IdleAnimation, false);
@@ -53,6 +53,9 @@ void CMascot::PlayAnimation(int32_t animationIndex, bool interrupt) {
 }
 
 void CMascot::PlayNamedAnimation(const char* name, bool interrupt) {
+    // Switched off, the mascot needs none of its animations, so a missing one is no reason to stop.
+    if (IsOff())
+        return;
     PlayAnimation(GetMascotAnimationArray().FindOrFatal(name), interrupt);
 }
 
