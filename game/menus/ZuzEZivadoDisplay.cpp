@@ -78,7 +78,8 @@ void CZuzEZivadoDisplay::AddText(const CJString& text, int style) {
         return;
     const CJString copy = Trimmed(text);
     const int length = copy.GetLength();
-    const int width = m_Size.x;
+    // A box of no width (or a negative one from a broken layout) fits no character, rather than every one.
+    const int width = m_Size.x > 0 ? m_Size.x : 1;
     int position = 0;
     while (position < length && copy.GetAtUnchecked(position) != 0) {
         while (position < length && IsBlank(copy.GetAtUnchecked(position)))
