@@ -422,6 +422,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
                                                            FindFont("OCR Monospaced Numbers"));
     const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
     m_CentreDisplay->SetBox(box->m_Position, box->m_Size);
+    m_CentreDisplay->SetSkinTheme(box->m_SkinTheme);
     SetZuzEZivado(m_CentreDisplay.get());
     m_Mascot = std::make_unique<CMascot>(true);
     SetMascot(m_Mascot.get());
