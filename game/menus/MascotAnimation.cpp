@@ -177,8 +177,7 @@ void CMascotAnimationSimple::Update(CMascotAnimationStep& step) {
 
 void CMascotAnimationIdle::Start() {
     CMascotAnimationSimple::Start();
-    m_FidgetCountdown =
-        m_FidgetDelay + GetRandom().GetFloatRange(-m_FidgetDelayPlusOrMinus, m_FidgetDelayPlusOrMinus);
+    m_FidgetCountdown = m_FidgetDelay + GetRandom().GetFloatRange(-m_FidgetDelayPlusOrMinus, m_FidgetDelayPlusOrMinus);
     if (m_FidgetCountdown <= 0.0f)
         m_FidgetCountdown = 0.001f;
 }

@@ -34,8 +34,8 @@ void RegisterTextWidget() {
 
 void RegisterWidgetOverlay() {
     using C = CWidgetFrameOverlayOverlay;
-    C::SGetClassInfo()->AddProperty(new CPObjectProperty("Widget", PROPERTY_MEMBER(C, m_Widget),
-                                                         CWidget::SGetClassInfo()));
+    C::SGetClassInfo()->AddProperty(
+        new CPObjectProperty("Widget", PROPERTY_MEMBER(C, m_Widget), CWidget::SGetClassInfo()));
 }
 
 } // namespace

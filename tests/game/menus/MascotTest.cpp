@@ -191,11 +191,11 @@ struct TrackingCase {
 TEST_F(MascotTest, TheTrackingFractionFollowsTheBallsDirection) {
     const float pi = 3.14159265f;
     const TrackingCase cases[] = {
-        {0.0f, pi, 951.0f, 600.0f, 0.5f},     // straight down: a quarter turn
-        {0.0f, pi, 1051.0f, 500.0f, 0.0f},    // to the right: the first frame
-        {0.0f, pi, 951.0f, 400.0f, 0.999f},   // up (3/2 pi) lies past the range: clamped to the end
-        {0.0f, 0.0f, 951.0f, 600.0f, 0.0f},   // equal angles: the first frame, no division by zero
-        {1.0f, 1.0f, 300.0f, 2000.0f, 0.0f},  // equal angles away from zero
+        {0.0f, pi, 951.0f, 600.0f, 0.5f},    // straight down: a quarter turn
+        {0.0f, pi, 1051.0f, 500.0f, 0.0f},   // to the right: the first frame
+        {0.0f, pi, 951.0f, 400.0f, 0.999f},  // up (3/2 pi) lies past the range: clamped to the end
+        {0.0f, 0.0f, 951.0f, 600.0f, 0.0f},  // equal angles: the first frame, no division by zero
+        {1.0f, 1.0f, 300.0f, 2000.0f, 0.0f}, // equal angles away from zero
     };
     for (const TrackingCase& c : cases) {
         CMascotAnimationTrackBall track;
