@@ -1084,6 +1084,11 @@ def mascot(data):
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
     # The animations lie directly in "Resources", so that their item names are the bare names the mascot plays
     # them by; their pictures stay in the folder "Mascot".
+    # The mascot's own side panel in the game's theme; the score board shows the mascot already, so the panel
+    # starts hidden until the player asks for it.
+    write(data, "Kelo.HUDPanel.txt", Obj(
+        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "150,160"), ("Left Foo File", ""), ("Right Foo File", ""),
+        ("JWindow Skin Theme", "Caromble"), ("Show", 0), ("Left", 0)))
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
         "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
         ("Idle Animation", "Idle")))

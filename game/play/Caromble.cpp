@@ -50,6 +50,7 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/HudPanel.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
@@ -1011,6 +1012,9 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         m_Mascot->Draw(target);
     if (m_CentreDisplay)
         m_CentreDisplay->Draw(target);
+    if (CUILayout* ui = GetUILayoutOrDefaults())
+        DrawHudPanels(target, ui->m_FirstLeftHudPanelPosition, ui->m_FirstRightHudPanelPosition,
+                      ui->m_SpaceBetweenHudPanels);
 }
 
 int CCaromble::RunHeadless() {
