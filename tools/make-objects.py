@@ -984,7 +984,8 @@ def ui_layout():
         "CUILayout",
         ("ScoreBoard Layout", board),
         ("Advertisement Layout", Obj("CScoreBoardAdvertisementLayout", ("Position", "649,16"), ("Size", "144,146"))),
-        ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"), ("Skin Theme", ""))),
+        ("Zuz-E-Zivado", Obj("CZuzEZivadoLayout", ("Position", "648,418"), ("Size", "143,166"),
+                             ("Skin Theme", "Caromble"))),
         ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"), ("Skin Theme", ""),
                                    ("Display Time", 4.0), ("Fade Time", 0.5))),
         ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "800,33"),
@@ -1091,16 +1092,22 @@ def mascot(data):
                 ("Sound", audio(sound) if sound else "!None")]
 
     for name, (sequence, sound) in simple.items():
-        write(data, "Mascot/%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *looks(sequence, sound)))
-    write(data, "Mascot/Idle.Animation.txt", Obj(
+        write(data, "%s.Animation.txt" % name, Obj("CMascotAnimationSimple", *looks(sequence, sound)))
+    write(data, "Idle.Animation.txt", Obj(
         "CMascotAnimationIdle", *looks("Mascot/Droid Idle"), ("Fidget Delay", 4.0), ("Fidget Delay Plus Or Minus", 2.0)))
-    write(data, "Mascot/Track Ball.Animation.txt", Obj(
+    write(data, "Track Ball.Animation.txt", Obj(
         "CMascotAnimationTrackBall", *looks("Mascot/Droid Track"), ("Min Ball Tracking Angle", 0.0),
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
-    # The animations live in the folder "Mascot", which is part of their item names.
+    # The animations lie directly in "Resources", so that their item names are the bare names the mascot plays
+    # them by; their pictures stay in the folder "Mascot".
+    # The mascot's own side panel in the game's theme; the score board shows the mascot already, so the panel
+    # starts hidden until the player asks for it.
+    write(data, "Kelo.HUDPanel.txt", Obj(
+        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "150,160"), ("Left Foo File", ""), ("Right Foo File", ""),
+        ("JWindow Skin Theme", "Caromble"), ("Show", 0), ("Left", 0)))
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
-        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Mascot/Track Ball"),
-        ("Idle Animation", "Mascot/Idle")))
+        "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
+        ("Idle Animation", "Idle")))
 
 
 def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):

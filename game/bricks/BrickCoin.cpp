@@ -239,9 +239,7 @@ void CBrickStyleSheetCoin::AwardAllRingsBonus(const CFPoint& position, CHitterOf
     if (playfield->m_pXPCounter != nullptr)
         playfield->m_pXPCounter->m_AllRingsNow = true;
     if (CMascot* mascot = GetMascot()) {
-        const int animation = GetMascotAnimationArray().Find("Got All Rings On Level");
-        if (animation >= 0)
-            mascot->QueueAnimation(animation, false);
+        mascot->PlayNamedAnimation("Got All Rings On Level", true);
         mascot->PlayTrackBall();
     }
     CTextSubstitutionList substitutions;

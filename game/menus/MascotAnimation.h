@@ -1,7 +1,7 @@
 // The mascot's animations as data: a simple animation played once (with its shadow, background and sound), the
 // idle loop that fidgets now and then, the animation whose frame follows the ball's direction, and a group of
-// alternatives; and the general object "Mascot Options" with the mascot's place and its idle animation. These
-// hold the settings only; playing them is the mascot's later work, which reads them here.
+// alternatives; and the general object "Mascot Options" with the mascot's place and its idle animation. The
+// mascot's queue starts, advances and draws them through the operations below.
 #pragma once
 
 #include "engine/object/ArrayProperties.h"
@@ -10,12 +10,29 @@
 
 #include <cstdint>
 
+class CFrameInterface;
+
+// What one advance of an animation reports: it reached its end, or it wrapped round (or, tracking the ball, is
+// ready to give way at any time).
+struct CMascotAnimationStep {
+    float m_Seconds = 0.0f;
+    uint8_t m_Finished = 0;
+    uint8_t m_Looped = 0;
+};
+
 class CMascotAnimation : public CObject {
 public:
     CMascotAnimation();
     ~CMascotAnimation() override;
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
+
+    // The list index of the animation to play in this one's place, or -1 to play this one.
+    virtual int32_t PickMember();
+    virtual void Start();
+    virtual void Draw(CFrameInterface* target);
+    virtual int32_t GetBackgroundSequence();
+    virtual void Update(CMascotAnimationStep& step);
 };
 
 class CMascotAnimationSimple : public CMascotAnimation {
@@ -30,6 +47,19 @@ public:
     int32_t m_ShadowSequence = 0;
     int32_t m_BackgroundSequence = 0;
     int32_t m_Sound = 0;
+
+    void Start() override;
+    void Draw(CFrameInterface* target) override;
+    int32_t GetBackgroundSequence() override { return m_BackgroundSequence; }
+    void Update(CMascotAnimationStep& step) override;
+
+    // A float frame index into the main sequence (not saved).
+    float m_FramePosition = 0.0f;
+
+protected:
+    // Frame count and frames per second of the main sequence (0 when it has none).
+    uint32_t MainFrameCount() const;
+    float MainFramesPerSecond() const;
 };
 
 class CMascotAnimationIdle : public CMascotAnimationSimple {
@@ -41,6 +71,11 @@ public:
 
     float m_FidgetDelay = 4.0f;
     float m_FidgetDelayPlusOrMinus = 2.0f;
+
+    void Start() override;
+    void Update(CMascotAnimationStep& step) override;
+
+    float m_FidgetCountdown = 0.0f;
 };
 
 class CMascotAnimationTrackBall : public CMascotAnimationSimple {
@@ -55,6 +90,12 @@ public:
     float m_MaxBallTrackingAngle = 0.0f;
     float m_MaxLoopsPerSecond = 4.0f;
     float m_InitialFractionIntoAnimation = 0.5f;
+
+    void Start() override;
+    void Update(CMascotAnimationStep& step) override;
+    // Where in [0, 0.999] of the sequence the ball at target lies as seen from the mascot's eye; the first
+    // frame when the two angles are equal.
+    float TrackingFraction(float x, float y) const;
 };
 
 class CMascotAnimationGroup : public CMascotAnimation {
@@ -65,6 +106,10 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     CPropertyArray<int32_t> m_Animations;
+
+    int32_t PickMember() override;
+    // An empty group has nothing to show and gives way at once instead of blanking the mascot for good.
+    void Update(CMascotAnimationStep& step) override;
 };
 
 class CMascotOptions : public CObject {

@@ -10,6 +10,7 @@
 #include "engine/app/SoundList.h"
 #include "engine/files/Settings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -18,8 +19,9 @@ constexpr uint32_t kJoystickCheckInterval = 2000;
 constexpr int kKeyLimit = 512;
 constexpr uint32_t kCaptureJoystickBits = 0x0FFFFFFFu;
 
-uint32_t Now() {
-    return static_cast<uint32_t>(GetMilliseconds());
+// Milliseconds on the 64-bit clock, so that lockout and repeat times do not wrap after 49 days.
+uint64_t Now() {
+    return GetMilliseconds();
 }
 
 bool IsKeyInRange(int key) {
@@ -240,6 +242,9 @@ void CPlayerController::Load(const char* section) {
         int keyCode = 0, modifier = 0, joystick = 0, mouse = 0;
         if (std::sscanf(value, "%d,%d,%d,%d", &keyCode, &modifier, &joystick, &mouse) != 4)
             continue;
+        // Nor does a key or modifier that no key code can be (0 is no key).
+        if (keyCode < 0 || keyCode >= kKeyLimit || modifier < 0 || modifier >= kKeyLimit)
+            continue;
         binding.m_Key = keyCode;
         binding.m_Modifier = modifier;
         binding.m_JoystickButtons = static_cast<uint32_t>(joystick);
@@ -279,7 +284,7 @@ void CPlayerController::CheckJoystickName() {
 }
 
 void CPlayerController::CheckJoystickNameTimed() {
-    if (static_cast<int32_t>(m_Now - m_NextJoystickCheck) >= 0)
+    if (m_Now >= m_NextJoystickCheck)
         CheckJoystickName();
 }
 
@@ -374,8 +379,8 @@ void CPlayerController::Update(bool ignoreMouse) {
             binding.m_NextRepeat = 0;
         } else if (!previous.IsSet(bit)) {
             if (binding.m_LockoutEnd < m_Now || binding.m_Kind == CControlBinding::kHold) {
-                binding.m_NextRepeat = m_Now + static_cast<uint32_t>(binding.m_RepeatInterval);
-                binding.m_LockoutEnd = m_Now + static_cast<uint32_t>(binding.m_Lockout);
+                binding.m_NextRepeat = m_Now + static_cast<uint64_t>(std::max(0, binding.m_RepeatInterval));
+                binding.m_LockoutEnd = m_Now + static_cast<uint64_t>(std::max(0, binding.m_Lockout));
             } else {
                 m_ActionBits.Clear(bit);
             }
@@ -383,7 +388,7 @@ void CPlayerController::Update(bool ignoreMouse) {
             m_ActionBits.Clear(bit);
         } else if (binding.m_Kind == CControlBinding::kRepeat) {
             if (binding.m_NextRepeat != 0 && m_Now > binding.m_NextRepeat)
-                binding.m_NextRepeat = m_Now + static_cast<uint32_t>(binding.m_RepeatInterval);
+                binding.m_NextRepeat = m_Now + static_cast<uint64_t>(std::max(0, binding.m_RepeatInterval));
             else
                 m_ActionBits.Clear(bit);
         }

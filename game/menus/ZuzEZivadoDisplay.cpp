@@ -12,6 +12,8 @@
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/IntRect.h"
 #include "engine/shapes/Font.h"
+#include "engine/ui/JFrameWindow.h"
+#include "engine/ui/ThemeSpecifier.h"
 
 namespace {
 
@@ -78,7 +80,8 @@ void CZuzEZivadoDisplay::AddText(const CJString& text, int style) {
         return;
     const CJString copy = Trimmed(text);
     const int length = copy.GetLength();
-    const int width = m_Size.x;
+    // A box of no width (or a negative one from a broken layout) fits no character, rather than every one.
+    const int width = m_Size.x > 0 ? m_Size.x : 1;
     int position = 0;
     while (position < length && copy.GetAtUnchecked(position) != 0) {
         while (position < length && IsBlank(copy.GetAtUnchecked(position)))
@@ -177,8 +180,21 @@ void CZuzEZivadoDisplay::Draw(CFrameInterface* target) {
     int y = m_Position.y + (m_Size.y - static_cast<int>(m_TextHeight)) / 2;
     if (m_DisplayTime > 0.0f && target != nullptr) {
         COpacityProxyFrame panel(target, alpha);
-        const CIntRect box{m_Position.x, y - 2, m_Position.x + m_Size.x, y - 2 + static_cast<int>(m_TextHeight) + 4};
-        panel.FillRect(box, CColor(16, 24, 40, 255));
+        const int boxHeight = static_cast<int>(m_TextHeight) + 4;
+        if (m_SkinTheme >= 0) {
+            // A temporary frame window in the layout's theme, its frame skin only.
+            CThemeSpecifier theme(m_SkinTheme);
+            CJFrameWindow window(&theme, CJString(""));
+            window.SetPositionAndSize(m_Position.x, y - 2, m_Size.x, boxHeight);
+            COffsetClippedProxyFrame proxy(&panel);
+            proxy.SetOffset(window.GetScrollX() - window.GetScreenRect().left,
+                            window.GetScrollY() - window.GetScreenRect().top);
+            proxy.SetClipRect(window.GetClientClip());
+            window.Draw(&proxy);
+        } else {
+            const CIntRect box{m_Position.x, y - 2, m_Position.x + m_Size.x, y - 2 + boxHeight};
+            panel.FillRect(box, CColor(16, 24, 40, 255));
+        }
     }
     if (m_Frame != nullptr && target != nullptr) {
         target->BlitAt(m_Frame, centreX - m_Frame->GetWidth() / 2, y - m_Frame->GetHeight() / 2, GetBlitTrans());

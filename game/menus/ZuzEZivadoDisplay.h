@@ -40,6 +40,9 @@ public:
         m_Position = position;
         m_Size = size;
     }
+    // The skin theme of the window behind timed content (-1: none, a plain dark box instead).
+    void SetSkinTheme(int32_t theme) { m_SkinTheme = theme; }
+    int32_t GetSkinTheme() const { return m_SkinTheme; }
     CIntPoint GetBoxPosition() const { return m_Position; }
     CIntPoint GetBoxSize() const { return m_Size; }
 
@@ -72,6 +75,7 @@ private:
     float m_BlinkPhase = 0.0f;
     CIntPoint m_Position{648, 418};
     CIntPoint m_Size{143, 166};
+    int32_t m_SkinTheme = -1;
 };
 
 // The game object's display, or null before the game object made it.

@@ -50,6 +50,7 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/HudPanel.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
@@ -332,6 +333,8 @@ CCaromble::~CCaromble() {
     if (GetZuzEZivado() == m_CentreDisplay.get())
         SetZuzEZivado(nullptr);
     m_CentreDisplay.reset();
+    if (GetMascot() == m_Mascot.get())
+        SetMascot(nullptr);
     m_Mascot.reset();
     m_ScreenFrame.reset();
     m_BackFrame.reset();
@@ -424,7 +427,10 @@ void CCaromble::Initialize(CLogoSplash* splash) {
                                                            FindFont("OCR Monospaced Numbers"));
     const CZuzEZivadoLayout* box = GetZuzEZivadoLayout();
     m_CentreDisplay->SetBox(box->m_Position, box->m_Size);
+    m_CentreDisplay->SetSkinTheme(box->m_SkinTheme);
     SetZuzEZivado(m_CentreDisplay.get());
+    m_Mascot = std::make_unique<CMascot>(true);
+    SetMascot(m_Mascot.get());
 
     RecreateScreenFrame();
     m_ScreenFrameReady = true;
@@ -609,6 +615,8 @@ void CCaromble::Update(float step) {
     }
     if (m_CentreDisplay)
         m_CentreDisplay->Update(step);
+    if (m_Mascot)
+        m_Mascot->Update(step);
     GetScreenBannerInstance().Update(step);
     switch (m_MenuState) {
     case kPlaying:
@@ -1006,8 +1014,13 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
     }
+    if (m_Mascot)
+        m_Mascot->Draw(target);
     if (m_CentreDisplay)
         m_CentreDisplay->Draw(target);
+    if (CUILayout* ui = GetUILayoutOrDefaults())
+        DrawHudPanels(target, ui->m_FirstLeftHudPanelPosition, ui->m_FirstRightHudPanelPosition,
+                      ui->m_SpaceBetweenHudPanels);
 }
 
 int CCaromble::RunHeadless() {

@@ -66,15 +66,6 @@ CPlayfieldSimulationData::~CPlayfieldSimulationData() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
-void CPlayfield::PlayMascotEvent(const char* name) {
-    CMascot* mascot = GetMascot();
-    if (!mascot)
-        return;
-    const int index = GetMascotAnimationArray().Find(name);
-    if (index >= 0)
-        mascot->QueueAnimation(index, false);
-}
-
 CPlayfield* GetPlayfield() {
     const std::vector<CPlayfield*>& live = LivePlayfields();
     return live.empty() ? nullptr : live.back();

@@ -364,7 +364,6 @@ public:
 
 private:
     void NotifyBrickOfRoundStart(CSprite* brick);
-    static void PlayMascotEvent(const char* name);
     void DrawDecorationSet(CObject* decorations, CFrameInterface* frame);
 };
 

@@ -38,15 +38,6 @@ constexpr int32_t kFirstExtraBallScore = 30000;
 constexpr int32_t kExtraBallScoreStep = 50000;
 constexpr int kNoParticularPlayer = 42;
 
-void QueueMascotAnimation(const char* name) {
-    CMascot* mascot = GetMascot();
-    if (mascot == nullptr)
-        return;
-    int index = GetMascotAnimationArray().Find(name);
-    if (index >= 0)
-        mascot->QueueAnimation(index, false);
-}
-
 CSequence* GetSmallGore() {
     static int s_Index = -2;
     if (s_Index == -2)
@@ -137,7 +128,8 @@ void CPlayfield::CheckLostBall() {
             SetSpareBalls(1);
             return;
         }
-        QueueMascotAnimation("Lost Last Life");
+        if (CMascot* mascot = GetMascot())
+            mascot->OnLostLastLife();
         GetProgressLink().OnGameLost();
         PlayGameSoundByName("Game Over.WAV");
         if (display != nullptr)
@@ -149,7 +141,8 @@ void CPlayfield::CheckLostBall() {
                 ++log->m_LivesLost;
     } else {
         SendMessageToBricks(new CMessage("LostLife"));
-        QueueMascotAnimation("Lost Ball");
+        if (CMascot* mascot = GetMascot())
+            mascot->OnLostBall();
         PlayGameSoundByName("Lost Ball.WAV");
         RestartAfterLostBall(true);
         if (display != nullptr)

@@ -216,7 +216,8 @@ void CPlayfield::CompleteLevel() {
     }
     RecordRoundCompletion();
     SuggestHarderSetting();
-    PlayMascotEvent("Finished Level");
+    if (CMascot* mascot = GetMascot())
+        mascot->OnFinishedLevel();
     m_LevelFinished = true;
     m_EndLevelTimer = kEndLevelFrames;
     const int track = GetMusicList().Find("Ambient.ogg");

@@ -71,7 +71,7 @@ CActionPlayMascotAnimationForAchieveLevelSpecificGoal::~CActionPlayMascotAnimati
 
 void CActionPlayMascotAnimationForAchieveLevelSpecificGoal::DoExecute(CActionContext* context) {
     if (CMascot* mascot = GetMascot()) {
-        mascot->QueueAnimation(m_AnimationIndex, true);
+        mascot->PlayAnimation(m_AnimationIndex, true);
         mascot->PlayTrackBall();
     }
     context->m_bDone = true;

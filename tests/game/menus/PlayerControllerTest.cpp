@@ -88,6 +88,29 @@ TEST_F(PlayerControllerTest, SavedBindingsComeBackAndBrokenValuesAreIgnored) {
     EXPECT_EQ(controller->GetBinding(2).m_Key, 69);
 }
 
+TEST_F(PlayerControllerTest, StoredValuesOutsideTheKeyCodesKeepTheBinding) {
+    struct Case {
+        const char* m_Value;
+        int m_Key;
+        int m_Modifier;
+    };
+    const Case cases[] = {
+        {"512,0,256,4", 69, 0},  // past the last key code
+        {"-1,0,256,4", 69, 0},   // below the first
+        {"57,600,256,4", 69, 0}, // a modifier no key can be
+        {"x,y,z,w", 69, 0},      // not numbers at all
+        {"0,0,256,4", 0, 0},     // no key: a binding of the joystick and the mouse only
+        {"511,42,256,4", 511, 42},
+    };
+    for (const Case& c : cases) {
+        WriteIniString(GetSettingsLocation().GetFileName(), "NO JOYSTICK Control Configuration", "General Timeout",
+                       c.m_Value);
+        std::unique_ptr<CPlayerController> controller(CreatePlayerController(0));
+        EXPECT_EQ(controller->GetBinding(2).m_Key, c.m_Key) << c.m_Value;
+        EXPECT_EQ(controller->GetBinding(2).m_Modifier, c.m_Modifier) << c.m_Value;
+    }
+}
+
 TEST_F(PlayerControllerTest, APressActsOnceAndAHoldActsEveryStep) {
     std::unique_ptr<CPlayerController> controller(CreatePlayerController(0));
     GetKeyboard().OnKeyDown(kSpace);

@@ -133,3 +133,47 @@ TEST_F(ZuzEZivadoDisplayTest, BlinkShowsFadesAndHidesInEachCycleAndDrawingRestor
     m_Display.Draw(nullptr);
     EXPECT_FLOAT_EQ(GetBlitTrans()->GetOpacity(), 1.0f);
 }
+
+TEST_F(ZuzEZivadoDisplayTest, ABoxNarrowerThanACharacterTakesOnePerLine) {
+    for (int width : {0, 5, -3}) {
+        m_Display.SetBox({0, 0}, {width, 1000});
+        m_Display.ShowText(CJString("ab c"), 0, 3.0f);
+        ASSERT_EQ(m_Display.GetLineCount(), 3) << width;
+        EXPECT_STREQ(m_Display.GetLine(0).GetText(), "a");
+        EXPECT_STREQ(m_Display.GetLine(1).GetText(), "b");
+        EXPECT_STREQ(m_Display.GetLine(2).GetText(), "c");
+    }
+}
+
+// Lines added one by one to a box of a given height: how many stay, the first and last kept, the text height.
+TEST_F(ZuzEZivadoDisplayTest, AddTextScrollsByHeightAndSlots) {
+    struct Case {
+        int m_BoxHeight;
+        int m_Added;
+        int m_Style;
+        int m_Count;
+        const char* m_First;
+        const char* m_Last;
+        uint32_t m_Height;
+    };
+    const Case cases[] = {
+        {1000, 5, 0, 5, "L1", "L5", 50},     // room for all
+        {1000, 14, 0, 13, "L2", "L14", 130}, // the slots run out first
+        {30, 5, 0, 3, "L3", "L5", 30},       // the height runs out first
+        {50, 4, 2, 2, "L3", "L4", 40},       // tall lines: two fit
+        {15, 3, 0, 1, "L1", "L1", 10},       // a second line cannot fit beside one: dropped
+    };
+    for (const Case& c : cases) {
+        m_Display.SetBox({0, 0}, {100, c.m_BoxHeight});
+        m_Display.ShowText(CJString(""), 1, 3.0f);
+        for (int i = 1; i <= c.m_Added; ++i) {
+            CJString line;
+            line.Format("L%d", i);
+            m_Display.AddText(line, c.m_Style);
+        }
+        ASSERT_EQ(m_Display.GetLineCount(), c.m_Count) << c.m_BoxHeight << " " << c.m_Added;
+        EXPECT_STREQ(m_Display.GetLine(0).GetText(), c.m_First);
+        EXPECT_STREQ(m_Display.GetLine(c.m_Count - 1).GetText(), c.m_Last);
+        EXPECT_EQ(m_Display.GetTextHeight(), c.m_Height);
+    }
+}

@@ -65,7 +65,7 @@ CCaromble* StartGameIn(const std::string& folder) {
     std::fclose(page);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PutFile("Caromble Test.CFG", "[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\n");
+    PutFile("Caromble Test.CFG", "[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\nMascot View Option=1\r\n");
     static CHostStartupInfo info{nullptr, kHostStartupInfoTag, ""};
     info.m_ApplicationTitle = "Caromble Test";
     SetHostStartupInfo(&info);

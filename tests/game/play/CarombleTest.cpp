@@ -70,7 +70,7 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
         std::fclose(credits);
     }
     std::FILE* settings = std::fopen((std::string(title) + ".CFG").c_str(), "wb");
-    std::fputs("[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\n", settings);
+    std::fputs("[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\nMascot View Option=1\r\n", settings);
     std::fclose(settings);
     static CHostStartupInfo info{nullptr, kHostStartupInfoTag, ""};
     info.m_ApplicationTitle = title;

@@ -168,7 +168,7 @@ TEST_F(ActionPlaySoundTest, ASoundIndexOutsideTheListPlaysTheFirstItem) {
 
 class CMascotRecorder : public CMascot {
 public:
-    void QueueAnimation(int32_t animationIndex, bool clearQueue) override {
+    void PlayAnimation(int32_t animationIndex, bool clearQueue) override {
         if (clearQueue)
             m_Queue.clear();
         m_Queue.push_back(animationIndex);
