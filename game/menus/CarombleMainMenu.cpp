@@ -9,11 +9,11 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/ui/ThemeSpecifier.h"
+#include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
-#include "game/menus/VideoOptionsCaromble.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
@@ -226,7 +226,7 @@ void CCarombleMainMenu::OnPowerupButton(CMainMenuPowerupButton* area) {
 int CCarombleMainMenu::OnChildNotify(CJWindow* child, int code) {
     if (code == kNotifyUsed && child) {
         if (child == m_OptionsButton) {
-            ShowModal(new CVideoOptionsCaromble(this), kPlaceCentered);
+            ShowModal(new CCarombleOptionsMenu(this), kPlaceCentered);
             return 0;
         }
         if (child == m_StartButton) {
