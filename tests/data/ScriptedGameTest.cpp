@@ -15,6 +15,7 @@
 #include "engine/frames/Frame.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
+#include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
@@ -302,6 +303,32 @@ void PlayScriptedGame(const std::string& folder) {
     Record("suspended score", record->m_SuspendedGame ? static_cast<long>(record->m_SuspendedGame->m_PointsScored)
                                                       : -1);
     Record("Stats.dat written at save and exit", fs::exists("Stats.dat"));
+
+    // Abort Game after scoring asks first; its End Game ends the game, back in the menus.
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+    game->StartNewGame(1, 0, false);
+    while (player.HeldBall() == nullptr && player.m_Steps < 100000)
+        player.Step(kAside, false);
+    playfield->m_Game.m_PointsScored = 10;
+    game->OnCharacterTyped(27);
+    pause = GetPauseMenu();
+    Check(pause != nullptr, "the pause menu for the abort");
+    pause->GetAbortButton()->Click();
+    auto* endBox = dynamic_cast<CJMessageBox*>(screen->GetFrontChild());
+    Record("abort after scoring asks first",
+           endBox != nullptr && endBox->GetText().Compare(CJString("End Game Confirmation")) == 0);
+    Check(endBox != nullptr, "the end-game box");
+    CJButton* endGame = nullptr;
+    for (CJWindow* child = endBox->GetFrontChild(); child; child = child->GetNextSibling())
+        if (child->GetText().FindNoCase("End Game") >= 0)
+            endGame = dynamic_cast<CJButton*>(child);
+    Check(endGame != nullptr, "the End Game button");
+    endGame->Click();
+    for (int i = 0; i < 5; ++i)
+        player.Step(kAside, false);
+    Record("aborted game back in the menus", GetCurrentMainMenu() != nullptr && screen->CountChildren() >= 1);
+    Record("aborted game leaves play", !game->IsPlaying() && !IsGamePaused());
     std::_Exit(0);
 }
 
@@ -448,6 +475,9 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["suspended round"], 2);
     EXPECT_EQ(results["suspended score"], 1234);
     EXPECT_EQ(results["Stats.dat written at save and exit"], 1);
+    EXPECT_EQ(results["abort after scoring asks first"], 1);
+    EXPECT_EQ(results["aborted game back in the menus"], 1);
+    EXPECT_EQ(results["aborted game leaves play"], 1);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
