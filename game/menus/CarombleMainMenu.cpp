@@ -10,11 +10,11 @@
 #include "engine/object/Command.h"
 #include "engine/ui/ThemeSpecifier.h"
 #include "game/bricks/BrickTeleporter.h"
+#include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
-#include "game/menus/VideoOptionsCaromble.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
@@ -250,7 +250,7 @@ void CCarombleMainMenu::OnPowerupButton(CMainMenuPowerupButton* area) {
 int CCarombleMainMenu::OnChildNotify(CJWindow* child, int code) {
     if (code == kNotifyUsed && child) {
         if (child == m_OptionsButton) {
-            ShowModal(new CVideoOptionsCaromble(this), kPlaceCentered);
+            ShowModal(new CCarombleOptionsMenu(this), kPlaceCentered);
             return 0;
         }
         if (child == m_StartButton) {

@@ -51,6 +51,7 @@
 #include "game/bricks/LevelList.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/HudPanel.h"
+#include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
@@ -620,6 +621,16 @@ void CCaromble::Update(float step) {
     GetScreenBannerInstance().Update(step);
     switch (m_MenuState) {
     case kPlaying:
+        if (IsGamePaused()) {
+            // Paused: the ball and the clock stand still and the pointer is free for the menus.
+            if (GetMouse().IsCapturing())
+                GetMouse().EndCapture();
+            m_WasPaused = true;
+            break;
+        }
+        if (m_WasPaused && m_Playfield)
+            m_Playfield->PrepareResumeAfterPause();
+        m_WasPaused = false;
         ScrollLevelTitle();
         if (!GetMouse().IsCapturing())
             GetMouse().BeginCapture();
@@ -890,7 +901,11 @@ void CCaromble::OpenPauseMenu() {
         return;
     if (m_Playfield->m_pShownXPCounter != nullptr || m_Playfield->m_pCompetitiveWindow != nullptr)
         return;
+    if (IsGamePaused() || !GetScreenWindow())
+        return;
     PlaySound("Timeout.wav");
+    // The pause menu holds the game still for as long as it (or a screen it opened) is there.
+    OpenPauseMenuWindow();
 }
 
 bool CCaromble::SaveScreenShot(const char* nameFormat, CFrame* frame) {

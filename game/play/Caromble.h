@@ -131,6 +131,8 @@ private:
     std::unique_ptr<CMascot> m_Mascot;
     std::unique_ptr<CPlayerController> m_PlayerControllers[3];
     int m_MenuState = kOtherMenu;
+    // The last game step found the game paused: the next running step prepares the ball to go on.
+    bool m_WasPaused = false;
     CJString m_LevelTitle;
     int m_LevelTitleWidth = 0;
     int m_LevelTitlePosition = 0;

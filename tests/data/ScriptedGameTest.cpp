@@ -15,11 +15,13 @@
 #include "engine/frames/Frame.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
+#include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
@@ -259,6 +261,89 @@ void PlayScriptedGame(const std::string& folder) {
     Record("resumed balls", playfield->m_SpareBalls);
     Record("resumed difficulty", playfield->m_Game.m_Difficulty);
     Record("suspended game taken", record->m_SuspendedGame == nullptr);
+
+    // Esc pauses: the ball and the clock stand still and the pointer is free until Continue.
+    while (player.HeldBall() == nullptr && player.m_Steps < 60000)
+        player.Step(kAside, false);
+    player.Step(kAside, true);
+    for (int i = 0; i < 20; ++i)
+        player.Step(kAside, false);
+    game->OnCharacterTyped(27);
+    CCaromblePauseMenu* pause = GetPauseMenu();
+    Record("Esc opens the pause menu", pause != nullptr && screen->GetFrontChild() == pause);
+    Check(pause != nullptr, "the pause menu");
+    Record("pause menu offers restart and save", pause->GetRestartButton() != nullptr &&
+                                                     pause->GetSaveAndExitButton() != nullptr);
+    const float pausedAt = playfield->m_Game.m_SecondsPlayed;
+    for (int i = 0; i < 60; ++i)
+        player.Step(kAside, false);
+    Record("clock still while paused", playfield->m_Game.m_SecondsPlayed == pausedAt);
+    Record("pointer free while paused", !GetMouse().IsCapturing());
+    game->OnCharacterTyped(27);
+    Record("a second Esc opens no second menu", screen->CountChildren());
+    pause->GetContinueButton()->Click();
+    for (int i = 0; i < 60; ++i)
+        player.Step(kAside, false);
+    Record("paused after Continue", IsGamePaused());
+    Record("clock runs after Continue", playfield->m_Game.m_SecondsPlayed > pausedAt);
+
+    // Restart with no points goes at once: the level starts again from its beginning (and its starting score), at
+    // the same round.
+    playfield->m_Game.m_PointsScored = 0;
+    game->OnCharacterTyped(27);
+    pause = GetPauseMenu();
+    Check(pause != nullptr, "the pause menu for the restart");
+    pause->GetRestartButton()->Click();
+    player.Step(kAside, false);
+    Record("playing after restart", game->IsPlaying() && !IsGamePaused());
+    Record("restarted round", playfield->m_RoundIndex);
+    Record("restart leaves no suspended game", record->m_SuspendedGame == nullptr);
+    while (player.HeldBall() == nullptr && player.m_Steps < 80000)
+        player.Step(kAside, false);
+
+    // Save and Exit without points gained in the level saves at once: the suspended game waits in the round set's
+    // record (and in Stats.dat) at the level's start, and the main menu is back.
+    playfield->m_Game.m_PointsScored = playfield->m_RoundStartGame.m_PointsScored;
+    game->OnCharacterTyped(27);
+    pause = GetPauseMenu();
+    Check(pause != nullptr, "the pause menu again");
+    std::error_code error;
+    fs::remove("Stats.dat", error);
+    pause->GetSaveAndExitButton()->Click();
+    player.Step(kAside, false);
+    Record("save and exit back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("save and exit leaves no pause", IsGamePaused());
+    Record("suspended round", record->m_SuspendedGame ? static_cast<long>(record->m_SuspendedGame->m_EndingRoundNumber)
+                                                      : -1);
+    Record("suspended score", record->m_SuspendedGame ? static_cast<long>(record->m_SuspendedGame->m_PointsScored)
+                                                      : -1);
+    Record("Stats.dat written at save and exit", fs::exists("Stats.dat"));
+
+    // Abort Game after scoring asks first; its End Game ends the game, back in the menus.
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+    game->StartNewGame(1, 0, false);
+    while (player.HeldBall() == nullptr && player.m_Steps < 100000)
+        player.Step(kAside, false);
+    playfield->m_Game.m_PointsScored = 10;
+    game->OnCharacterTyped(27);
+    pause = GetPauseMenu();
+    Check(pause != nullptr, "the pause menu for the abort");
+    pause->GetAbortButton()->Click();
+    auto* endBox = dynamic_cast<CJMessageBox*>(screen->GetFrontChild());
+    Record("abort after scoring asks first",
+           endBox != nullptr && endBox->GetText().Compare(CJString("End Game Confirmation")) == 0);
+    Check(endBox != nullptr, "the end-game box");
+    CJButton* endGame = nullptr;
+    for (CJWindow* child = endBox->GetFrontChild(); child; child = child->GetNextSibling())
+        if (child->GetText().FindNoCase("End Game") >= 0)
+            endGame = dynamic_cast<CJButton*>(child);
+    Check(endGame != nullptr, "the End Game button");
+    endGame->Click();
+    for (int i = 0; i < 5; ++i)
+        player.Step(kAside, false);
+    Record("aborted game back in the menus", GetCurrentMainMenu() != nullptr && screen->CountChildren() >= 1);
+    Record("aborted game leaves play", !game->IsPlaying() && !IsGamePaused());
     std::_Exit(0);
 }
 
@@ -393,6 +478,25 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["resumed balls"], 3);
     EXPECT_EQ(results["resumed difficulty"], 1);
     EXPECT_EQ(results["suspended game taken"], 1);
+    // The pause menu holds the game still; Save and Exit keeps the game for later.
+    EXPECT_EQ(results["Esc opens the pause menu"], 1);
+    EXPECT_EQ(results["pause menu offers restart and save"], 1);
+    EXPECT_EQ(results["clock still while paused"], 1);
+    EXPECT_EQ(results["pointer free while paused"], 1);
+    EXPECT_EQ(results["a second Esc opens no second menu"], 1);
+    EXPECT_EQ(results["paused after Continue"], 0);
+    EXPECT_EQ(results["clock runs after Continue"], 1);
+    EXPECT_EQ(results["playing after restart"], 1);
+    EXPECT_EQ(results["restarted round"], 2);
+    EXPECT_EQ(results["restart leaves no suspended game"], 1);
+    EXPECT_EQ(results["save and exit back in the main menu"], 1);
+    EXPECT_EQ(results["save and exit leaves no pause"], 0);
+    EXPECT_EQ(results["suspended round"], 2);
+    EXPECT_EQ(results["suspended score"], 1234);
+    EXPECT_EQ(results["Stats.dat written at save and exit"], 1);
+    EXPECT_EQ(results["abort after scoring asks first"], 1);
+    EXPECT_EQ(results["aborted game back in the menus"], 1);
+    EXPECT_EQ(results["aborted game leaves play"], 1);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {

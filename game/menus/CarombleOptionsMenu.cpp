@@ -1,0 +1,72 @@
+// The options menu and where its buttons lead.
+#include "game/menus/CarombleOptionsMenu.h"
+
+#include "engine/files/Localization.h"
+#include "engine/object/Diagnostics.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/SoundOptions.h"
+#include "game/menus/VideoOptionsCaromble.h"
+
+#include <algorithm>
+
+namespace {
+
+CLocalizedString s_Title("Options");
+CLocalizedString s_SoundOptions("&Sound Options");
+CLocalizedString s_DisplayOptions("&Display Options");
+CLocalizedString s_ControlOptions("&Control Options");
+CLocalizedString s_TrophyRoom("&Trophy Room");
+CLocalizedString s_Help("&Help And Information");
+CLocalizedString s_UserManual("&User Manual");
+CLocalizedString s_EditLevel("Edit Level (&F6&)");
+CLocalizedString s_Credits("C&redits");
+CLocalizedString s_Close("Clos&e");
+
+} // namespace
+
+CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(parent, s_Title) {
+    struct {
+        CJButton** m_Button;
+        const CLocalizedString* m_Caption;
+    } const column[] = {{&m_SoundOptions, &s_SoundOptions}, {&m_DisplayOptions, &s_DisplayOptions},
+                        {&m_ControlOptions, &s_ControlOptions}, {&m_TrophyRoom, &s_TrophyRoom},
+                        {&m_Help, &s_Help}, {&m_UserManual, &s_UserManual},
+                        {&m_EditLevel, &s_EditLevel}, {&m_Credits, &s_Credits}};
+    for (const auto& entry : column) {
+        *entry.m_Button = new CJButton(this, *entry.m_Caption);
+        AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
+    }
+    m_SoundOptions->EqualizeWidths(m_Credits, 0);
+    // The controls window, the trophy room, the help pages, the level editor and the credits roll are screens
+    // this program does not have yet: their buttons stay greyed.
+    for (CJButton* missing : {m_ControlOptions, m_TrophyRoom, m_Help, m_EditLevel, m_Credits})
+        missing->SetEnabled(false);
+    m_Close = new CJButton(this, s_Close);
+    const int gap = std::max(0, GetVerticalGap()) + 8;
+    AddChild(m_Close, kPlaceBelowCenterPrev, nullptr, kDefaultGap, gap, kPlaceFlagPixels);
+    ActivateChild(m_Close);
+    SetDefaultButton(m_Close);
+    SetCancelButton(m_Close);
+}
+
+int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
+    if (code == kNotifyUsed && child) {
+        if (child == m_SoundOptions) {
+            SwitchToMenu(new CSoundOptions(nullptr), true);
+            return 0;
+        }
+        if (child == m_DisplayOptions) {
+            SwitchToMenu(new CVideoOptionsCaromble(nullptr), true);
+            return 0;
+        }
+        if (child == m_UserManual) {
+            OpenWithShell(kUserManualFile);
+            return 0;
+        }
+        if (child == m_Close) {
+            RequestClose();
+            return 0;
+        }
+    }
+    return CJFrameWindow::OnChildNotify(child, code);
+}

@@ -1,0 +1,32 @@
+// The options menu, opened from the main menu or the pause menu: sound and display settings, the user manual.
+#pragma once
+
+#include "engine/ui/MenuWindow.h"
+
+class CJButton;
+
+class CCarombleOptionsMenu : public CMenuWindow {
+public:
+    explicit CCarombleOptionsMenu(CJWindow* parent);
+
+    int OnChildNotify(CJWindow* child, int code) override;
+
+    CJButton* GetSoundOptionsButton() const { return m_SoundOptions; }
+    CJButton* GetDisplayOptionsButton() const { return m_DisplayOptions; }
+    CJButton* GetUserManualButton() const { return m_UserManual; }
+    CJButton* GetCloseButton() const { return m_Close; }
+
+private:
+    CJButton* m_SoundOptions = nullptr;
+    CJButton* m_DisplayOptions = nullptr;
+    CJButton* m_ControlOptions = nullptr;
+    CJButton* m_TrophyRoom = nullptr;
+    CJButton* m_Help = nullptr;
+    CJButton* m_UserManual = nullptr;
+    CJButton* m_EditLevel = nullptr;
+    CJButton* m_Credits = nullptr;
+    CJButton* m_Close = nullptr;
+};
+
+// The user manual's file, handed to the desktop's opener as a fixed name (never through a shell).
+inline constexpr const char* kUserManualFile = "readme.htm";
