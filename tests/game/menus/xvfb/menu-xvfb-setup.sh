@@ -1,0 +1,116 @@
+# The set-up that the menu tests on a real X display (Xvfb) share: a display, a copy of the built game with a fresh
+# profile in a work folder, the game started in a window, and the probes and checks of its pictures. The caller sets
+# BUILD (the build folder), SOURCE (the source folder) and RUN (the name of its screenshot folder) and sources this.
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+. "$SOURCE/tests/xvfb-poll.sh"
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is missing"; exit 77; }
+done
+[ -x "$BUILD/game/caromble" ] || { echo "skipped: not built"; exit 77; }
+
+SHOTS="$BUILD/screenshots/$RUN"
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+WORK="$(mktemp -d "/tmp/caromble-$RUN-xvfb-XXXXXX")"
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILURES=0
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+pass() { echo "ok: $*"; }
+check() { # check DESCRIPTION COMMAND...
+    local what="$1"
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+for number in $(seq 141 190); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+poll 10 xdotool getmouselocation >/dev/null 2>&1
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+cp -r "$BUILD/game" "$WORK/game"
+rm -f "$WORK/game/Stats.dat" "$WORK/game/Stats.dat.bak"
+printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"
+# The desktop-bus library that SDL loads keeps a few blocks to the end, which the leak check would turn into exit
+# status 1: the test looks at the game's own status, so the leak check is off (address errors still end the game).
+window_or_end() {
+    window="$(xdotool search --name '^Caromble$' 2>/dev/null | head -1)"
+    [ -n "$window" ] || ! kill -0 "$GAME_PID" 2>/dev/null
+}
+# launch: starts the game in the work folder (its output is kept across starts) and waits for its window.
+launch() {
+    (cd "$WORK/game" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./caromble >>"$WORK/out.txt" \
+        2>>"$WORK/err.txt") &
+    GAME_PID=$!
+    window=""
+    poll 120 window_or_end
+}
+launch
+[ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
+
+# A game that ended on its own ends the test with what it reported.
+alive() {
+    kill -0 "$GAME_PID" 2>/dev/null && return 0
+    wait "$GAME_PID"
+    fail "the game ended unexpectedly (status $?)"
+    cat "$WORK/err.txt"
+    exit 1
+}
+shot() { alive && import -window "$window" "$SHOTS/$1.png" 2>/dev/null; }
+probe() { alive && import -window "$window" "$WORK/probe.png" 2>/dev/null; }
+# The pixels of a WxH+X+Y region that differ between two pictures (colour distance above a tenth).
+differing() {
+    convert "$1" -crop "$3" +repage "$WORK/region-a.png" && convert "$2" -crop "$3" +repage "$WORK/region-b.png" &&
+        compare -metric AE -fuzz 10% "$WORK/region-a.png" "$WORK/region-b.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+# differs A B GEOMETRY MINIMUM: at least MINIMUM pixels of the region differ.
+differs() { [ "$(differing "$1" "$2" "$3")" -ge "$4" ] 2>/dev/null; }
+# alike A B GEOMETRY MAXIMUM: at most MAXIMUM pixels of the region differ.
+alike() { [ "$(differing "$1" "$2" "$3")" -le "$4" ] 2>/dev/null; }
+mean_of() { convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:; }
+# wait_differs REFERENCE GEOMETRY MINIMUM / wait_alike REFERENCE GEOMETRY MAXIMUM: until the window shows it.
+probe_differs() { probe && differs "$1" "$WORK/probe.png" "$2" "$3"; }
+probe_alike() { probe && alike "$1" "$WORK/probe.png" "$2" "$3"; }
+wait_differs() { poll 30 probe_differs "$@"; }
+wait_alike() { poll 30 probe_alike "$@"; }
+press() { # press X Y: a click of the left button at a point of the window
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+}
+key() { xdotool key --window "$window" "$@"; }
+focus() { xdotool windowfocus --sync "$window" 2>/dev/null; }
+
+# Regions of the 800 x 600 picture.
+BUTTONS=80x180+360+320   # the main menu's column of buttons
+BRICKS=620x200+10+60     # the attract round's bricks
+CENTRE=380x140+210+230   # where the dialogs open
+GRID=600x300+100+110     # the level select's grid of rounds
+BOARD=150x200+645+180    # the score board's readouts
+NAME=196x18+320+272      # the New Player window's name field
+LOGO=140x36+640+530      # the channel logo of the main menu
+
+# The main menu: its buttons and the channel logo over the attract round (the start-up's logo and splash show
+# neither); the first picture is taken once the column of buttons stands still.
+menu_up() {
+    probe
+    [ -f "$WORK/last.png" ] && alike "$WORK/probe.png" "$WORK/last.png" "$BUTTONS" 50 &&
+        awk -v a="$(mean_of "$WORK/probe.png" "$BUTTONS")" -v b="$(mean_of "$WORK/probe.png" "$LOGO")" \
+            'BEGIN { exit !(a > 0.05 && b > 0.1) }'
+    local up=$?
+    cp "$WORK/probe.png" "$WORK/last.png"
+    return $up
+}
