@@ -12,8 +12,8 @@ namespace {
 void RegisterHide() {
     CClassInfo* info = CBrickPlugInHide::SGetClassInfo();
     info->SetCategory("Hide");
-    info->AddProperty(new CExpressionProperty("Fade out time", "Seconds", PROPERTY_MEMBER(CBrickPlugInHide, m_pFadeTime),
-                                              kPropertyNormal, 0.5f));
+    info->AddProperty(new CExpressionProperty("Fade out time", "Seconds",
+                                              PROPERTY_MEMBER(CBrickPlugInHide, m_pFadeTime), kPropertyNormal, 0.5f));
 }
 
 void RegisterReveal() {
@@ -46,6 +46,24 @@ void CBrickPlugInFade::Start() {
     m_Length = m_Remaining = EvaluateFloat(m_pFadeTime);
 }
 
+void CBrickPlugInFade::Step(CPlugInUpdateInfo* info, bool reveal) {
+    m_Remaining -= info->m_Seconds;
+    CSprite* sprite = SpriteOf(m_pOwnerBrick);
+    if (m_Remaining <= 0.0f) {
+        info->m_Done = true;
+        m_Remaining = 0.0f;
+        if (sprite != nullptr) {
+            sprite->SetAlpha(1.0f);
+            sprite->SetVisible(reveal);
+        }
+    } else if (sprite != nullptr) {
+        const float left = m_Remaining / m_Length;
+        if (reveal)
+            sprite->SetVisible(true);
+        sprite->SetAlpha(reveal ? 1.0f - left : left);
+    }
+}
+
 CBrickPlugInHide::CBrickPlugInHide() {
     ConstructPropertyMembers(SGetClassInfo());
     SetDefaults();
@@ -56,18 +74,7 @@ CBrickPlugInHide::~CBrickPlugInHide() {
 }
 
 void CBrickPlugInHide::Update(CPlugInUpdateInfo* info) {
-    m_Remaining -= info->m_Seconds;
-    CSprite* sprite = SpriteOf(m_pOwnerBrick);
-    if (m_Remaining <= 0.0f) {
-        info->m_Done = true;
-        m_Remaining = 0.0f;
-        if (sprite != nullptr) {
-            sprite->SetAlpha(1.0f);
-            sprite->SetVisible(false);
-        }
-    } else if (sprite != nullptr) {
-        sprite->SetAlpha(m_Remaining / m_Length);
-    }
+    Step(info, false);
 }
 
 CBrickPlugInReveal::CBrickPlugInReveal() {
@@ -80,19 +87,7 @@ CBrickPlugInReveal::~CBrickPlugInReveal() {
 }
 
 void CBrickPlugInReveal::Update(CPlugInUpdateInfo* info) {
-    m_Remaining -= info->m_Seconds;
-    CSprite* sprite = SpriteOf(m_pOwnerBrick);
-    if (m_Remaining <= 0.0f) {
-        info->m_Done = true;
-        m_Remaining = 0.0f;
-        if (sprite != nullptr) {
-            sprite->SetAlpha(1.0f);
-            sprite->SetVisible(true);
-        }
-    } else if (sprite != nullptr) {
-        sprite->SetVisible(true);
-        sprite->SetAlpha(1.0f - m_Remaining / m_Length);
-    }
+    Step(info, true);
 }
 
 CBrickPlugInHideAndRevealAfterDelay::CBrickPlugInHideAndRevealAfterDelay() {

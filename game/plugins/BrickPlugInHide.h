@@ -10,6 +10,9 @@ class CExpression;
 class CBrickPlugInFade : public CBrickPlugIn {
 public:
     void Start() override;
+    // Counts the fade down on the owner's sprite: the alpha falls (or, to reveal, rises) with the time left, and at
+    // the end the sprite is opaque and hidden (or shown).
+    void Step(CPlugInUpdateInfo* info, bool reveal);
 
     CExpression* m_pFadeTime = nullptr;
     float m_Length = 0.0f;
