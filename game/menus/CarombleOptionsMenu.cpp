@@ -5,7 +5,10 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
+#include "game/menus/ConfigControlWindow.h"
+#include "game/menus/CreditsWindow.h"
 #include "game/menus/VideoOptionsCaromble.h"
+#include "game/play/Caromble.h"
 
 #include <algorithm>
 
@@ -37,9 +40,9 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The controls window, the trophy room, the help pages, the level editor and the credits roll are screens
-    // this program does not have yet: their buttons stay greyed.
-    for (CJButton* missing : {m_ControlOptions, m_TrophyRoom, m_Help, m_EditLevel, m_Credits})
+    // The trophy room, the help pages and the level editor are screens this program does not have yet: their
+    // buttons stay greyed.
+    for (CJButton* missing : {m_TrophyRoom, m_Help, m_EditLevel})
         missing->SetEnabled(false);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
@@ -57,6 +60,15 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
         if (child == m_DisplayOptions) {
             SwitchToMenu(new CVideoOptionsCaromble(nullptr), true);
+            return 0;
+        }
+        if (child == m_ControlOptions) {
+            CCaromble* game = GetCaromble();
+            SwitchToMenu(new CConfigControlWindow(nullptr, game ? game->GetPlayerController(0) : nullptr, false), true);
+            return 0;
+        }
+        if (child == m_Credits) {
+            SwitchToMenu(new CCreditsWindow(nullptr, kCreditsFile), true);
             return 0;
         }
         if (child == m_UserManual) {

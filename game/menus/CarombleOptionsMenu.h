@@ -1,4 +1,5 @@
-// The options menu, opened from the main menu or the pause menu: sound and display settings, the user manual.
+// The options menu, opened from the main menu or the pause menu: sound, display and control settings, the user
+// manual, the credits.
 #pragma once
 
 #include "engine/ui/MenuWindow.h"
@@ -13,7 +14,9 @@ public:
 
     CJButton* GetSoundOptionsButton() const { return m_SoundOptions; }
     CJButton* GetDisplayOptionsButton() const { return m_DisplayOptions; }
+    CJButton* GetControlOptionsButton() const { return m_ControlOptions; }
     CJButton* GetUserManualButton() const { return m_UserManual; }
+    CJButton* GetCreditsButton() const { return m_Credits; }
     CJButton* GetCloseButton() const { return m_Close; }
 
 private:

@@ -52,6 +52,7 @@
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/HudPanel.h"
 #include "game/menus/CaromblePauseMenu.h"
+#include "game/menus/ConfigControlWindow.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
@@ -751,7 +752,9 @@ bool CCaromble::OnCharacterTyped(int code) {
         PlayConfirmSound();
         break;
     case kKeyF1:
-        // The control set-up window belongs to the menus.
+        // The controls of the first player, or of the second with Shift held, captured in their window.
+        if (GetScreenWindow())
+            OpenWindow(new CConfigControlWindow(nullptr, GetPlayerController(IsShiftHeld() ? 1 : 0), true), true);
         break;
     case kKeyTilde:
         ResetFrameRateAveragers();
