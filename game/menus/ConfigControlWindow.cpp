@@ -55,6 +55,15 @@ CConfigControlButton::CConfigControlButton(CJWindow* parent, const CJString& cap
     : CJButton(parent, caption), m_Controller(controller), m_ActionIndex(actionIndex),
       m_CaptureEnabled(captureEnabled) {}
 
+CConfigControlButton::~CConfigControlButton() {
+    // A window closed under a capture (the game moved on) gives the input back.
+    if (m_Capturing) {
+        m_Controller->CancelCapture(m_ActionIndex);
+        if (CScreenWindow* screen = GetMainScreenWindow())
+            screen->EnableInput();
+    }
+}
+
 void CConfigControlButton::Click() {
     if (!m_Controller || !m_CaptureEnabled || m_Capturing)
         return;

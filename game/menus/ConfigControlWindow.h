@@ -24,6 +24,7 @@ public:
 
     CConfigControlButton(CJWindow* parent, const CJString& caption, CPlayerController* controller, int actionIndex,
                          bool captureEnabled);
+    ~CConfigControlButton() override;
 
     void Click() override;
     bool KeyPressed(int key) override;

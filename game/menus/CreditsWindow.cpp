@@ -66,7 +66,9 @@ void CCreditRoll::AddFileLine(const CJString& text) {
         line.m_Image = index >= 0 ? GetFrameList().GetAt(index) : nullptr;
     }
     if (line.m_Image) {
-        line.m_Height = line.m_Image->GetHeight();
+        CIntRect bounds;
+        line.m_Image->GetBounds(bounds);
+        line.m_Height = bounds.Height();
     } else if (m_Font) {
         line.m_Height = m_Font->GetHeightScaled();
         if (line.m_Height <= 0)
@@ -123,7 +125,10 @@ void CCreditRoll::Draw(CFrameInterface* target, const CIntRect& client) {
 void CCreditRoll::DrawLine(CFrameInterface* target, const CCreditLine& line, int centre, int y, float opacity) {
     const CJString& text = line.m_Text;
     if (line.m_Image) {
-        target->BlitAt(line.m_Image, centre - line.m_Image->GetWidth() / 2, y, GetBlitTrans());
+        // A picture is what its bounds hold (a trimmed frame keeps its margins as its offset).
+        CIntRect bounds;
+        line.m_Image->GetBounds(bounds);
+        target->BlitAt(line.m_Image, centre - bounds.Width() / 2 - bounds.left, y - bounds.top, GetBlitTrans());
         return;
     }
     if (!m_Font)
@@ -160,6 +165,8 @@ void CCreditRoll::Underline(CFrameInterface* target, const CJString& text, int c
 CJCreditsControl::CJCreditsControl(CJWindow* parent, bool framed, const char* path)
     : CJWindow(parent, "~CJCreditsControl"), m_Framed(framed) {
     m_Roll = new CCreditRoll(path, GetFont());
+    // The lines fade towards black, so they roll over black.
+    SetBackgroundColorRGB(0, 0, 0);
     const int unit = GetUnit();
     SetSize(kControlWidthUnits * unit, kControlHeightUnits * unit);
 }

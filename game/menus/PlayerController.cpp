@@ -42,6 +42,10 @@ bool IsAnyKeyActive() {
     return false;
 }
 
+// Controllers capturing a binding. While one captures, no controller matches: the keys pressed belong to the
+// capture, and matching would take their pressed flags before the capture sees them.
+int g_CapturingControllers = 0;
+
 const char* SettingsFile() {
     return GetSettingsLocation().GetFileName();
 }
@@ -106,7 +110,10 @@ CPlayerController::CPlayerController(bool persist, int playerIndex, int defaultJ
     m_JoystickCheckPending = true;
 }
 
-CPlayerController::~CPlayerController() = default;
+CPlayerController::~CPlayerController() {
+    if (m_Capturing)
+        --g_CapturingControllers;
+}
 
 CJString CPlayerController::GetJoystickIdKey() const {
     CJString key;
@@ -341,7 +348,7 @@ uint32_t CPlayerController::ReadMouseBits(bool takeWheel) {
 
 void CPlayerController::Update(bool ignoreMouse) {
     m_Now = Now();
-    if (m_Capturing)
+    if (g_CapturingControllers > 0)
         return;
     if (m_JoystickCheckPending)
         CheckJoystickName();
@@ -402,6 +409,7 @@ bool CPlayerController::CaptureStep(int index, bool* cancelled) {
     CKeyboard& keyboard = GetKeyboard();
     if (!m_Capturing) {
         m_Capturing = true;
+        ++g_CapturingControllers;
         m_CaptureSaved = binding;
         keyboard.ClearPressed(false);
         binding.ClearInput();
@@ -428,13 +436,13 @@ bool CPlayerController::CaptureStep(int index, bool* cancelled) {
     if (key == 339) {
         binding.ClearInput();
         ComputeConflicts();
-        m_Capturing = false;
+        EndCapture();
         return true;
     }
     if (key == 1) {
         binding = m_CaptureSaved;
         ComputeConflicts();
-        m_Capturing = false;
+        EndCapture();
         if (cancelled)
             *cancelled = true;
         return true;
@@ -472,8 +480,22 @@ bool CPlayerController::CaptureStep(int index, bool* cancelled) {
         binding = m_CaptureSaved;
         Assign(index, capturedKey, capturedModifier, m_CaptureSaved.m_JoystickButtons, m_CaptureSaved.m_MouseButtons);
     }
-    m_Capturing = false;
+    EndCapture();
     return true;
+}
+
+void CPlayerController::EndCapture() {
+    if (m_Capturing)
+        --g_CapturingControllers;
+    m_Capturing = false;
+}
+
+void CPlayerController::CancelCapture(int index) {
+    if (!m_Capturing)
+        return;
+    m_Bindings[static_cast<size_t>(index)] = m_CaptureSaved;
+    ComputeConflicts();
+    EndCapture();
 }
 
 CJString CPlayerController::DescribeBinding(int index) const {

@@ -95,6 +95,8 @@ public:
     void Update(bool ignoreMouse);
     // One frame of capturing a new binding for the action; true when the capture ended (cancelled: Escape).
     bool CaptureStep(int index, bool* cancelled);
+    // Ends a capture in progress as Escape would (the window that drove it is going away).
+    void CancelCapture(int index);
     CJString DescribeBinding(int index) const;
     CJString GetCaption(int index) const;
     CJString GetGroup(int index) const;
@@ -124,6 +126,7 @@ public:
 
 private:
     void ComputeConflicts();
+    void EndCapture();
     bool IsKeyReserved(int key) const;
     bool IsMouseBitReserved(uint32_t bit) const;
     uint32_t ReadMouseBits(bool takeWheel);

@@ -39,10 +39,12 @@ protected:
         GetKeyboard().Reset(true);
         m_Screen = new CScreenWindow(&m_Frame, GetUiTestFont());
         m_Controller.reset(CreatePlayerController(0));
+        m_Second.reset(CreatePlayerController(1));
     }
     void TearDown() override {
         delete m_Screen;
         m_Controller.reset();
+        m_Second.reset();
         GetKeyboard().Reset(true);
         SetGameClock(nullptr);
         UiTest::TearDown();
@@ -52,9 +54,12 @@ protected:
         m_Screen->ShowModal(window, kPlaceCentered);
         return window;
     }
-    // One frame: the tree's update, then its drawing (where a capture takes its step).
+    // One frame: the game's step matches every controller's bindings, then the tree's update and its drawing (where
+    // a capture takes its step).
     void Frame() {
         g_Now += 16;
+        m_Controller->Update(false);
+        m_Second->Update(false);
         m_Screen->Update(0.016f);
         m_Screen->Draw(&m_Frame);
     }
@@ -73,6 +78,7 @@ protected:
 
     CScreenWindow* m_Screen = nullptr;
     std::unique_ptr<CPlayerController> m_Controller;
+    std::unique_ptr<CPlayerController> m_Second;
 };
 
 TEST_F(ConfigControlWindowTest, OneButtonPerActionShowsItsBinding) {
@@ -123,6 +129,21 @@ TEST_F(ConfigControlWindowTest, AClickCapturesShiftAndSpaceWithoutTheWindowsSeei
     chord += GetKeyName(kSpace);
     EXPECT_EQ(label.Find(chord), 0) << label.GetText();
     EXPECT_FALSE(window->IsCloseRequested());
+}
+
+TEST_F(ConfigControlWindowTest, AWindowClosedUnderACaptureGivesTheInputBack) {
+    CConfigControlWindow* window = Open(true);
+    window->GetActionButtons()[kShoot]->Click();
+    Frame();
+    EXPECT_TRUE(m_Controller->IsCapturing());
+    delete window;
+    EXPECT_FALSE(m_Controller->IsCapturing());
+    EXPECT_TRUE(m_Screen->IsInputEnabled());
+    EXPECT_EQ(m_Controller->GetBinding(kShoot).m_Key, kSpace);
+    // The controllers match again.
+    GetKeyboard().OnKeyDown(kSpace);
+    Frame();
+    EXPECT_TRUE(m_Controller->IsActionActive(kShoot));
 }
 
 TEST_F(ConfigControlWindowTest, FromTheOptionsMenuAClickCapturesNothingButDeleteStillClears) {
