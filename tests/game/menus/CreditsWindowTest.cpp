@@ -109,6 +109,39 @@ TEST_F(CreditsWindowTest, AHeadingIsUnderlinedAndFadesWithItsPlaceOnTheWay) {
     EXPECT_NEAR(underline("_Team\n", 25).m_Red, 78, 2);
 }
 
+TEST_F(CreditsWindowTest, ATildeSplitsALineIntoTwoColumnsMeetingAtTheCentre) {
+    CFont* font = GetUiTestFont();
+    auto width = [&](const char* text) { return font->GetTextWidth(CJString(text)); };
+    const int centre = 150;
+    struct Case {
+        const char* m_Line;
+        int m_Left;
+        int m_Right; // one past the last lit column
+    } const cases[] = {
+        {"Ab~Cd", centre - width("Ab"), centre + width("~Cd")},
+        {"~Cd", centre - width("~Cd") / 2, centre - width("~Cd") / 2 + width("~Cd")},
+        {"Name", centre - width("Name") / 2, centre - width("Name") / 2 + width("Name")},
+    };
+    CIntRect client;
+    client.Set(0, 0, 2 * centre, 400);
+    for (const Case& c : cases) {
+        CCreditRoll roll(Write(std::string(c.m_Line) + "\n").c_str(), font);
+        g_Now = static_cast<uint64_t>(roll.GetStartTime() + 200 / roll.GetSpeed());
+        m_Frame.Fill(CColor(0, 0, 0, 255));
+        roll.Draw(&m_Frame, client);
+        int left = -1, right = -1;
+        for (int x = 0; x < client.right; ++x) {
+            if (Pixel(x, 205) != 0) {
+                if (left < 0)
+                    left = x;
+                right = x + 1;
+            }
+        }
+        EXPECT_EQ(left, c.m_Left) << c.m_Line;
+        EXPECT_EQ(right, c.m_Right) << c.m_Line;
+    }
+}
+
 TEST_F(CreditsWindowTest, OnceEverythingHasScrolledOutTheRollBeginsAgain) {
     CCreditRoll roll(Write("One\nTwo\n").c_str(), GetUiTestFont());
     CIntRect client;
