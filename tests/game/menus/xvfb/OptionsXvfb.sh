@@ -2,8 +2,8 @@
 # The options menu's controls window and credits on a real X display (Xvfb): the main menu's Options opens the
 # options menu; "Control Options" opens the controls window, which CANCEL closes again when nothing changed;
 # "Credits" rolls the credits up its framed area and Close brings the options menu back; F1 opens the controls window
-# with capture, a click on "Timeout" and Shift+Space bind it, and OK writes the binding to the settings file. The
-# pictures stay in BUILD/screenshots/options for review.
+# with capture, a click on "Timeout" and Shift+Space bind it, and OK writes the binding to the settings file; during
+# play the pause menu's Options leads to the same two windows. The pictures stay in BUILD/screenshots/options for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: OptionsXvfb.sh BUILD_FOLDER
 set -u
@@ -86,10 +86,51 @@ shot 10-saved
 check "OK closes the controls window" differs "$SHOTS/9-captured.png" "$SHOTS/10-saved.png" "$CONTROLS" 4000
 check "OK saves Timeout as Shift+Space" grep -q "General Timeout=57,42," "$WORK/game/Caromble.CFG"
 
+# During play: the pause menu's Options leads to the same windows, and each goes back to the options menu.
+press 400 340
+wait_differs "$SHOTS/1-main-menu.png" "$CENTRE" 8000
+xdotool type --window "$window" --delay 100 "Tester"
+key Return
+poll 30 test -e "$WORK/game/Stats.dat"
+sleep 2
+play_screen() {
+    probe
+    awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
+}
+press 155 160
+poll 60 play_screen
+sleep 2
+key Escape
+sleep 1
+key o
+sleep 1
+shot 11-pause-options
+key c
+sleep 1
+shot 12-pause-controls
+check "the pause menu's options open the controls window" differs "$SHOTS/11-pause-options.png" \
+    "$SHOTS/12-pause-controls.png" "$CONTROLS" 4000
+key Escape
+sleep 1
+key r
+sleep 1
+shot 13-pause-credits
+sleep 2
+shot 14-pause-credits-later
+check "the pause menu's options open the credits" differs "$SHOTS/11-pause-options.png" "$SHOTS/13-pause-credits.png" \
+    "$ROLL" 20000
+check "the credits roll while the game is paused" differs "$SHOTS/13-pause-credits.png" \
+    "$SHOTS/14-pause-credits-later.png" "$ROLL" 2000
+key Escape
+sleep 1
+shot 15-pause-options-again
+check "Close goes back to the pause menu's options" alike "$SHOTS/11-pause-options.png" \
+    "$SHOTS/15-pause-options-again.png" "$OPTIONS_MENU" 1500
+
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"
     cat "$WORK/err.txt"
 fi
-montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
 echo "pictures in $SHOTS"
 [ "$FAILURES" = 0 ]
