@@ -5,6 +5,7 @@
 #include "game/bricks/BrickPoisonousSpaceship.h"
 
 #include "engine/blit/BlitType.h"
+#include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
 #include "engine/object/FunctionCommandRegistry.h"
 #include "engine/object/Random.h"
@@ -20,7 +21,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,9 +70,11 @@ protected:
 
     void SetUp() override {
         BrickTest::SetUp();
-        for (const auto& [name, width, height] : {std::tuple{"Block", 60, 40}, std::tuple{"Hull", 60, 30},
-                                                   std::tuple{"Mask", 60, 40}, std::tuple{"Overlay", 60, 40}})
-            AddSequence(name, width, height);
+        // The block is green, the poison's overlay magenta and its mask opaque.
+        AddSequence("Block", 60, 40, CColor(40, 200, 40, 255));
+        AddSequence("Hull", 60, 30, CColor(150, 150, 150, 255));
+        AddSequence("Mask", 60, 40, CColor(255, 255, 255, 255));
+        AddSequence("Overlay", 60, 40, CColor(200, 0, 200, 255));
         // The instant power-up brick's default power-up.
         CPowerUpTypeArray& powerUps = GetPowerUpTypeArray();
         for (const char* name : {"!None", "Fire Ball"})
@@ -95,12 +97,12 @@ protected:
         BrickTest::TearDown();
     }
 
-    static void AddSequence(const char* name, int width, int height) {
+    static void AddSequence(const char* name, int width, int height, const CColor& colour) {
         if (GetSequenceList().Find(name) >= 0)
             return;
         auto* frame = new CFrame;
         frame->AllocateAndBuildRows(width, height, 32);
-        frame->Fill(CColor(120, 200, 120, 255));
+        frame->Fill(colour);
         auto* sequence = new CSequence;
         sequence->AppendFrame(frame, false, true);
         GetSequenceList().AddObject(sequence, CJString(name));
@@ -360,4 +362,32 @@ TEST_F(BrickPoisonousSpaceshipTest, APoisonedBrickSpeedsBallsUpAndStaysPoisonedT
     ship->Destroy(CBrickHitterRecord());
     EXPECT_EQ(PoisonOf(changed), nullptr);
     EXPECT_EQ(sprite->m_BlitType, GetBlitTypeList().GetBlitType(0));
+}
+
+TEST_F(BrickPoisonousSpaceshipTest, APoisonedBrickShowsThePoisonUntilItIsTakenAwayOrDeleted) {
+    InitColorTables();
+    CBrickBase* brick = MakeBrick("Block", 100.0f, 100.0f);
+    CBrickPoisonousSpaceship* ship = Spawn(false);
+    ASSERT_NE(ship, nullptr);
+    auto centreColour = [&]() {
+        CFrame target;
+        target.AllocateAndBuildRows(200, 200, 32);
+        brick->GetSprite()->Draw(&target);
+        CColor pixel;
+        target.GetPixelColor(100, 100, pixel);
+        return pixel;
+    };
+    EXPECT_EQ(centreColour().m_Green, 200);
+    ship->PoisonBrick(brick);
+    const CColor poisoned = centreColour();
+    EXPECT_EQ(poisoned.m_Red, 200);
+    EXPECT_EQ(poisoned.m_Green, 0);
+    // Taken out of the brick and deleted without being told first, the poison still gives the drawing back.
+    CBrickPlugInPoisoned* poison = PoisonOf(brick);
+    ASSERT_NE(poison, nullptr);
+    brick->GetPlugIns().RemovePlugIn(poison);
+    delete poison;
+    EXPECT_EQ(brick->GetSprite()->m_BlitType, GetBlitTypeList().GetBlitType(0));
+    EXPECT_EQ(centreColour().m_Green, 200);
+    EXPECT_EQ(ship->CountLivePoisons(), 0u) << "the ship forgets a poison that is gone";
 }
