@@ -758,15 +758,16 @@ def levels(data):
     # background.
     exits = [Obj("CBrickTeleporter", ("Debug/Brick Position", "%s,%s" % (fmt(float(x - 34)), fmt(float(y - 23)))),
                  ("Debug/Style Sheet", "Teleporter Blue Out")) for x, y in ((24, 34), (776, 34))]
+    # No enemy spaceship flies behind the menus.
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
-        ("Bricks", ObjArray("Brick", attract + exits))))
+        ("Allow Poisonous Spaceship", False), ("Bricks", ObjArray("Brick", attract + exits))))
     for name, pattern in MAIN_MENU_PATTERNS.items():
         bricks = [brick(kind, column, row, left=18) for row, text in enumerate(pattern)
                   for column, kind in enumerate(text) if kind != "."] + exits
         write(data, "Rounds/Main Menu Brick Patterns/%s.Caromble" % name, Obj(
             "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
-            ("Bricks", ObjArray("Brick", bricks))))
+            ("Allow Poisonous Spaceship", False), ("Bricks", ObjArray("Brick", bricks))))
     # The empty round that new rounds of a player's own round set start from.
     write(data, "Rounds/Template.Caromble", Obj(
         "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))

@@ -391,3 +391,31 @@ TEST_F(BrickPoisonousSpaceshipTest, APoisonedBrickShowsThePoisonUntilItIsTakenAw
     EXPECT_EQ(centreColour().m_Green, 200);
     EXPECT_EQ(ship->CountLivePoisons(), 0u) << "the ship forgets a poison that is gone";
 }
+
+TEST_F(BrickPoisonousSpaceshipTest, TheBombLayerSlidesDownWhileItReloadsAndHangsReadyWithoutAReloadTime) {
+    struct Case {
+        float reloadSeconds;
+        int offsetAfterOneFrame;
+    };
+    // The bomb starts at "Bomb Position" after a drop and eases down by "Bomb Reload Y Offset"; a reload time of
+    // 0 shows it ready at once.
+    for (const Case& c : {Case{0.0f, 16}, Case{2.0f, 4}}) {
+        SCOPED_TRACE(c.reloadSeconds);
+        auto* ship = new CBrickPoisonousSpaceship;
+        ship->m_BombSequence = GetSequenceList().Find("Hull");
+        ship->m_BombPosition = CIntPoint{0, 4};
+        ship->m_BombReloadYOffset = 12;
+        ship->m_SecondsToReload = c.reloadSeconds;
+        ship->m_SecondsToDropPowerUp = 60.0f;
+        ASSERT_TRUE(ship->SetStyleSheetIndex(StyleIndex("Poisonous Spaceship")));
+        auto* sprite = new CLayeredSprite;
+        ship->AttachSprite(sprite);
+        m_Playfield->GetBricks().Append(sprite);
+        ASSERT_EQ(sprite->GetLayerCount(), 2);
+        ship->UpdateStyleAnimation();
+        EXPECT_EQ(sprite->GetLayer(0)->m_OffsetY, c.offsetAfterOneFrame);
+        for (int i = 0; i < 180; ++i)
+            ship->UpdateStyleAnimation();
+        EXPECT_EQ(sprite->GetLayer(0)->m_OffsetY, 16) << "ready after the reload";
+    }
+}
