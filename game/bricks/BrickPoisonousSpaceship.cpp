@@ -77,8 +77,8 @@ void RegisterStyleSheetSpaceship() {
                                         PROPERTY_MEMBER(C, m_PoisonRectWidth), kPropertyNormal, 20, nullptr, 0, 0));
     info->AddProperty(new CUintProperty("Behavior/Poison Bricks Rect Height", "pixels",
                                         PROPERTY_MEMBER(C, m_PoisonRectHeight), kPropertyNormal, 20, nullptr, 0, 0));
-    info->AddProperty(new CListProperty("Effects/Remove Poisons Sound", PROPERTY_MEMBER(C, m_RemovePoisonsSound),
-                                        &GetAudioArray()));
+    info->AddProperty(
+        new CListProperty("Effects/Remove Poisons Sound", PROPERTY_MEMBER(C, m_RemovePoisonsSound), &GetAudioArray()));
     info->AddProperty(new CParticleGeneratorListProperty("Effects/Remove Poison Particle Gen",
                                                          PROPERTY_MEMBER(C, m_RemovePoisonParticleGen), "!None"));
     info->AddProperty(
@@ -93,8 +93,8 @@ void RegisterStyleSheetSpaceship() {
     info->AddProperty(
         new CParticleGeneratorListProperty("Effects/Particle Generator", PROPERTY_MEMBER(C, m_ParticleGenerator)));
     info->AddProperty(new CFloatProperty("Effects/Particle Generator Radius", "pixels",
-                                         PROPERTY_MEMBER(C, m_ParticleGeneratorRadius), kPropertyNormal, 20.0f,
-                                         nullptr, 0.0f, 999.0f, 1.0));
+                                         PROPERTY_MEMBER(C, m_ParticleGeneratorRadius), kPropertyNormal, 20.0f, nullptr,
+                                         0.0f, 999.0f, 1.0));
     info->AddProperty(new CFPointProperty("Effects/Left Arm Offset", PROPERTY_MEMBER(C, m_LeftArmOffset),
                                           kPropertyNormal, -23.0f, 20.0f, nullptr));
     info->AddProperty(new CFPointProperty("Effects/Right Arm Offset", PROPERTY_MEMBER(C, m_RightArmOffset),
@@ -105,11 +105,11 @@ void RegisterStyleSheetSpaceship() {
                                         PROPERTY_MEMBER(C, m_MaxSpaceshipsPerLevel), kPropertyNormal, 3, nullptr, 0,
                                         0));
     info->AddProperty(new CFloatProperty("Spawn/Min Seconds To Spawn", "seconds",
-                                         PROPERTY_MEMBER(C, m_MinSecondsToSpawn), kPropertyNormal, 30.0f, nullptr,
-                                         0.0f, 0.0f, 0.0));
+                                         PROPERTY_MEMBER(C, m_MinSecondsToSpawn), kPropertyNormal, 30.0f, nullptr, 0.0f,
+                                         0.0f, 0.0));
     info->AddProperty(new CFloatProperty("Spawn/Max Seconds To Spawn", "seconds",
-                                         PROPERTY_MEMBER(C, m_MaxSecondsToSpawn), kPropertyNormal, 90.0f, nullptr,
-                                         0.0f, 0.0f, 0.0));
+                                         PROPERTY_MEMBER(C, m_MaxSecondsToSpawn), kPropertyNormal, 90.0f, nullptr, 0.0f,
+                                         0.0f, 0.0));
     info->AddProperty(new CFloatProperty("Spawn/Min Y Spawn Position", "pixels", PROPERTY_MEMBER(C, m_MinYSpawn),
                                          kPropertyNormal, 10.0f, nullptr, 0.0f, 0.0f, 0.0));
     info->AddProperty(new CFloatProperty("Spawn/Max Y Spawn Position", "pixels", PROPERTY_MEMBER(C, m_MaxYSpawn),
@@ -273,8 +273,9 @@ void CBrickPoisonousSpaceship::UpdateStyleAnimation() {
         float t = m_SecondsToReload > 0.0f ? m_DropTimer / m_SecondsToReload : 1.0f;
         t = std::clamp(t, 0.0f, 1.0f);
         bomb->m_OffsetX = m_BombPosition.x;
-        bomb->m_OffsetY = m_BombPosition.y +
-                          static_cast<int>(std::lround(static_cast<float>(m_BombReloadYOffset) * EaseInOut(t, 0.2f, 0.2f)));
+        bomb->m_OffsetY =
+            m_BombPosition.y +
+            static_cast<int>(std::lround(static_cast<float>(m_BombReloadYOffset) * EaseInOut(t, 0.2f, 0.2f)));
         layered->GetLayer(1)->AdvanceLooping();
     } else {
         CBrickBasicDestructible::UpdateStyleAnimation();
@@ -454,8 +455,7 @@ CBrickPoisonousSpaceship* CBrickStyleSheetPoisonousSpaceship::SpawnSpaceship() {
     const float y = g_GameRandom.GetFloatRange(m_MinYSpawn, m_MaxYSpawn);
     CBrickLayout* round = playfield->GetCurrentRound();
     const bool bombing = m_pBombingTemplate != nullptr && bombingIndex >= 0 && round != nullptr &&
-                         round->m_AllowBombingSpaceship &&
-                         g_GameRandom.GetFloatRange(0.0f, 100.0f) <= m_PercentBombing;
+                         round->m_AllowBombingSpaceship && g_GameRandom.GetFloatRange(0.0f, 100.0f) <= m_PercentBombing;
     CBrickPoisonousSpaceship* source = bombing ? m_pBombingTemplate : m_pPoisonousTemplate;
     const int styleIndex = bombing ? bombingIndex : poisonousIndex;
     if (source == nullptr || styleIndex < 0)
@@ -472,9 +472,9 @@ CBrickPoisonousSpaceship* CBrickStyleSheetPoisonousSpaceship::SpawnSpaceship() {
     ship->AttachSprite(sprite);
     const bool fromRight = !(g_GameRandom.GetFloatRange(0.0f, 1.0f) < 0.5f);
     ship->m_EnteredFromRight = fromRight;
-    sprite->SetPosition(static_cast<float>(fromRight ? CBrickPoisonousSpaceship::kRightStartX
-                                                     : CBrickPoisonousSpaceship::kLeftStartX),
-                        y);
+    sprite->SetPosition(
+        static_cast<float>(fromRight ? CBrickPoisonousSpaceship::kRightStartX : CBrickPoisonousSpaceship::kLeftStartX),
+        y);
     playfield->GetBricks().Append(sprite);
     ship->GetPlugIns().AttachToBrick(ship);
     PlayGameSound(m_EnterSound);
