@@ -1206,6 +1206,7 @@ def catalogue():
     items.extend(creature_art())
     items.extend(active_brick_art())
     items.extend(blast_brick_art())
+    items.extend(enemy_spaceship_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
     return items
@@ -1698,6 +1699,81 @@ def draw_scan_pulse(svg, t):
     x = 10 + t * 100
     glow = svg.linear([(0, (255, 80, 220), 0), (0.5, (255, 160, 240), 0.9 * (1 - t)), (1, (255, 80, 220), 0)], 0, 0, 1, 0)
     svg.add('<rect x="%g" y="6" width="20" height="4" fill="%s"/>' % (x - 10, glow))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Enemy spaceships: the poisonous saucer and its bombing sister, the bomb that hangs under the latter, and the
+# poison that a saucer leaves on bricks (an overlay of bubbling slime and the mask that cuts it to the brick).
+
+SPACESHIP_W, SPACESHIP_H = 60, 30
+
+
+def draw_saucer(svg, t, hull, glow):
+    """A saucer seen from the side, its rim lights chasing round with t; two prongs hang from its belly."""
+    w, h = SPACESHIP_W, SPACESHIP_H
+    cx = w / 2.0
+    for side in (-1, 1):
+        svg.add('<path d="M%g,%g L%g,%g L%g,%g" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/>'
+                % (cx + side * 12, 18, cx + side * 18, 25, cx + side * 20, 28, rgb(darken(hull, 0.3))))
+        svg.add('<circle cx="%g" cy="27" r="1.8" fill="%s"/>' % (cx + side * 20, rgb(lighten(glow, 0.5))))
+    dome = svg.radial([(0, lighten(glow, 0.8), 0.95), (0.7, glow, 0.75), (1, darken(glow, 0.3), 0.6)], 0.4, 0.35, 0.7)
+    svg.add('<ellipse cx="%g" cy="11" rx="11" ry="8" fill="%s" stroke="%s" stroke-width="0.8"/>'
+            % (cx, dome, rgb(darken(glow, 0.5))))
+    body = svg.linear([(0, lighten(hull, 0.5), 1), (0.5, hull, 1), (1, darken(hull, 0.55), 1)])
+    svg.add('<ellipse cx="%g" cy="17" rx="28" ry="7.5" fill="%s" stroke="%s" stroke-width="1"/>'
+            % (cx, body, rgb(darken(hull, 0.7))))
+    svg.add('<path d="M%g,16 H%g" stroke="%s" stroke-width="0.8" stroke-opacity="0.7"/>'
+            % (cx - 25, cx + 25, rgb(lighten(hull, 0.7))))
+    for i in range(7):
+        x = cx - 21 + i * 7
+        lit = 0.5 + 0.5 * math.cos(2 * math.pi * (t - i / 7.0))
+        svg.add('<circle cx="%g" cy="19.5" r="1.6" fill="%s" fill-opacity="%g"/>'
+                % (x, rgb(mix(darken(glow, 0.4), lighten(glow, 0.7), lit)), 0.5 + 0.5 * lit))
+
+
+def draw_ship_bomb(svg, t):
+    w, h = 12, 16
+    body = svg.radial([(0, (110, 110, 120), 1), (1, (25, 25, 30), 1)], 0.35, 0.35, 0.7)
+    svg.add('<rect x="4" y="0" width="4" height="4" fill="#505058"/>')
+    svg.add('<ellipse cx="6" cy="10" rx="5" ry="5.5" fill="%s" stroke="#000000" stroke-width="0.6"/>' % body)
+    svg.add('<circle cx="6" cy="10" r="1.6" fill="#ff3020" fill-opacity="%g"/>' % (0.35 + 0.65 * abs(math.sin(t * math.pi))))
+
+
+def draw_poison_overlay(svg, t):
+    """Green slime over a brick: a sheen across it and bubbles that rise and pop."""
+    w, h = 40, 24
+    sheen = svg.linear([(0, (90, 255, 90), 0.0), (0.5, (150, 255, 120), 0.35), (1, (90, 255, 90), 0.0)], 0, 0, 1, 0)
+    x = -20 + 60 * t
+    svg.add('<rect x="%g" y="0" width="20" height="%d" fill="%s"/>' % (x, h, sheen))
+    svg.add('<rect x="0" y="0" width="%d" height="%d" fill="#40e040" fill-opacity="0.18"/>' % (w, h))
+    rng = random.Random(7)
+    for _ in range(6):
+        bx, phase, size = rng.uniform(4, w - 4), rng.random(), rng.uniform(1.5, 3.0)
+        life = (t + phase) % 1.0
+        svg.add('<circle cx="%g" cy="%g" r="%g" fill="#b8ff90" fill-opacity="%g" stroke="#207020" '
+                'stroke-width="0.5"/>' % (bx, h - 2 - life * (h - 4), size * (0.6 + 0.6 * life), 0.8 * (1 - life)))
+    svg.add('<path d="M2,2 q3,5 6,0 q3,6 7,1 q4,5 8,0" fill="none" stroke="#60ff60" stroke-opacity="0.6" '
+            'stroke-width="1.2"/>')
+
+
+def draw_poison_mask(svg, t):
+    """What of a poisoned brick stays: all of it, its rim eaten a little in a slow pulse."""
+    w, h = 48, 32
+    edge = 0.65 + 0.35 * math.cos(2 * math.pi * t)
+    svg.add('<rect x="0" y="0" width="%d" height="%d" fill="#ffffff" fill-opacity="%g"/>' % (w, h, edge))
+    svg.add('<rect x="5" y="5" width="%d" height="%d" rx="3" fill="#ffffff"/>' % (w - 10, h - 10))
+
+
+def enemy_spaceship_art():
+    return [
+        Sequence("Enemies/Poisonous Spaceship", SPACESHIP_W, SPACESHIP_H, frames_of(8, lambda svg, t: draw_saucer(
+            svg, t, (120, 130, 140), (90, 240, 110))), fps=12, crop=False),
+        Sequence("Enemies/Bombing Spaceship", SPACESHIP_W, SPACESHIP_H, frames_of(8, lambda svg, t: draw_saucer(
+            svg, t, (150, 110, 90), (255, 120, 60))), fps=12, crop=False),
+        Sequence("Enemies/Spaceship Bomb", 12, 16, frames_of(6, draw_ship_bomb), fps=10, crop=False),
+        Sequence("Effects/Poison Overlay", 40, 24, frames_of(12, draw_poison_overlay), fps=12, crop=False),
+        Sequence("Effects/Poison Mask", 48, 32, frames_of(8, draw_poison_mask), fps=8, crop=False),
+    ]
 
 
 # --------------------------------------------------------------------------------------------------------------

@@ -758,15 +758,16 @@ def levels(data):
     # background.
     exits = [Obj("CBrickTeleporter", ("Debug/Brick Position", "%s,%s" % (fmt(float(x - 34)), fmt(float(y - 23)))),
                  ("Debug/Style Sheet", "Teleporter Blue Out")) for x, y in ((24, 34), (776, 34))]
+    # No enemy spaceship flies behind the menus.
     write(data, "Rounds/Main Menu Start.Caromble", Obj(
         "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
-        ("Bricks", ObjArray("Brick", attract + exits))))
+        ("Allow Poisonous Spaceship", False), ("Bricks", ObjArray("Brick", attract + exits))))
     for name, pattern in MAIN_MENU_PATTERNS.items():
         bricks = [brick(kind, column, row, left=18) for row, text in enumerate(pattern)
                   for column, kind in enumerate(text) if kind != "."] + exits
         write(data, "Rounds/Main Menu Brick Patterns/%s.Caromble" % name, Obj(
             "CBrickLayout", ("Display Name", "Main Menu"), ("Author", AUTHOR), ("Background Type", "Main Menu"),
-            ("Bricks", ObjArray("Brick", bricks))))
+            ("Allow Poisonous Spaceship", False), ("Bricks", ObjArray("Brick", bricks))))
     # The empty round that new rounds of a player's own round set start from.
     write(data, "Rounds/Template.Caromble", Obj(
         "CBrickLayout", ("Display Name", "New Round"), ("Author", AUTHOR), ("Background Type", "Common")))
@@ -2125,6 +2126,74 @@ def showcase_ship_guns():
 SHOWCASE.append(showcase_ship_guns)
 
 
+# --------------------------------------------------------------------------------------------------------------
+# Showcase and data of the enemy spaceships: the "Poisonous Spaceship" style sheet that spawns saucers in every
+# round that allows them (its templates: the poisonous saucer and the bombing one), the bombing saucer's style, and
+# a round long enough for the saucers to come.
+def spaceship_poison():
+    return Obj("CBrickPlugInPoisoned", ("Speed Modifier/Speed Multiplier", 1.3),
+               ("Speed Modifier/Speed Boost Time", 2.0), ("Effects/Trigger Sound", audio("Electric/Catch.wav")),
+               ("Poisoned Effect Mask", "Effects/Poison Mask"), ("Poisoned Effect Overlay", "Effects/Poison Overlay"))
+
+
+def spaceship_style(name, description, sequence, *extra):
+    outline = rect_polygon(26.0, -12.0, 12.0)
+    return Obj("CBrickStyleSheetPoisonousSpaceship", ("Name", name), ("Description", description),
+               ("Editor Button Sequence", sequence), ("Collision Poly", outline), ("Grid Polygon", outline),
+               ("Score", 250), ("Primary Sequence", sequence), ("Destroyed Seq", "Effects/Brick Burst"),
+               ("Destroyed Sound", audio("Explosion.wav")), ("Particles/Break Particle Gen", "Brick Break Green"),
+               ("Behavior/Horizontal Movement Speed", 1.5), ("Behavior/Poison Bricks Offset", "0,12"),
+               ("Behavior/Poison Bricks Rect Width", 30), ("Behavior/Poison Bricks Rect Height", 24),
+               ("Effects/Remove Poisons Sound", audio("Brick Change.wav")),
+               ("Effects/Remove Poison Particle Gen", "Brick Break Green"),
+               ("Effects/Enter Sound Index", audio("Enemies/Spaceship Warning.wav")),
+               ("Effects/Exit Sound Index", audio("Thrust.wav")),
+               ("Effects/On Screen Sound Index", "Enemies/Spaceship Hum.wav"),
+               ("Effects/Touch Brick Line Color", "120,255,140"), ("Effects/Lines Per Arm", 2),
+               ("Effects/Particle Generator", "Acid Trail"), ("Effects/Particle Generator Radius", 4.0),
+               ("Effects/Left Arm Offset", "-20,13"), ("Effects/Right Arm Offset", "20,13"),
+               ("Effects/Max Distance For Lines", 70), *extra)
+
+
+def spaceship_styles(data):
+    poisonous = Obj("CBrickPoisonousSpaceship", ("Brick Plug In To Clone", spaceship_poison()))
+    bombing = Obj("CBrickPoisonousSpaceship", ("Brick Plug In To Clone", spaceship_poison()),
+                  ("Power Up To Drop", "Bomb"), ("Seconds To Drop Power Up", 5.0),
+                  ("Bomb Sequence", "Enemies/Spaceship Bomb"), ("Bomb Position", "0,4"),
+                  ("Bomb Reload Y Offset", 12), ("Seconds To Reload", 2.0))
+    write(data, "Brick Style Sheets/Poisonous Spaceship.BrickStyleSheet", spaceship_style(
+        "Poisonous Spaceship", "An enemy saucer that poisons the bricks it flies over. Shoot it down to cure them.",
+        "Enemies/Poisonous Spaceship",
+        ("Spawn/Max Spaceships To Spawn Per Level", 2), ("Spawn/Min Seconds To Spawn", 20.0),
+        ("Spawn/Max Seconds To Spawn", 45.0), ("Spawn/Min Y Spawn Position", 70.0),
+        ("Spawn/Max Y Spawn Position", 300.0), ("Spawn/Poisonous Spaceship To Spawn", poisonous),
+        ("Spawn/Percent To Spawn Bombing Ship", 20.0), ("Spawn/Bombing Spaceship To Spawn", bombing)))
+    write(data, "Brick Style Sheets/Bombing Spaceship.BrickStyleSheet", spaceship_style(
+        "Bombing Spaceship", "An enemy saucer that drops bombs on the ship as well as poisoning bricks.",
+        "Enemies/Bombing Spaceship"))
+
+
+def showcase_spaceships():
+    rows = [
+        "rrrrrrrrrrrrrr",
+        "oooooooooooooo",
+        "yyy*yyyyyy*yyy",
+        "..............",
+        "#.##.##.##.##.",
+        "..............",
+        "gggggggggggggg",
+        "cccccccccccccc",
+    ]
+    return [
+        ("Saucer Attack", "Nebula", "Saucers poison the bricks they fly over: shoot one down to cure them all.",
+         rows_to_bricks(rows), [("Allow Poisonous Spaceship", True), ("Allow Bombing Spaceship", True)]),
+    ]
+
+
+SHOWCASE.append(showcase_spaceships)
+
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -2150,6 +2219,7 @@ def main(argv):
     canvas_styles(data)
     blast_brick_styles(data)
     movement_styles(data)
+    spaceship_styles(data)
     showcase(data)
     return 0
 

@@ -128,6 +128,18 @@ EFFECTS = {
 }
 
 
+# The enemy spaceships: a warble as one comes in, and the hum it loops while it is on screen (no fade, so that the
+# loop joins without a click).
+EFFECTS.update({
+    "Enemies/Spaceship Warning.wav": ([[tone(0.5, "sine", "500-1100", "tremolo", "12", "70", "fade", "q", "0.01", "-0",
+                                             "0.15")],
+                                       [tone(0.5, "square", "250-550", "lowpass", "1500", "gain", "-14")]],
+                                      ["reverb", "30", "gain", "-6"]),
+    "Enemies/Spaceship Hum.wav": ([[tone(1.0, "sine", 110, "tremolo", "6", "40")],
+                                   [tone(1.0, "sine", 220, "tremolo", "3", "60", "gain", "-8")]], ["gain", "-16"]),
+})
+
+
 def make(data, name, recipe, stamps):
     layers, post = recipe
     digest = hashlib.sha1(repr((RATE, recipe)).encode("utf-8")).hexdigest()

@@ -11,6 +11,7 @@
 #include "engine/platform/Clock.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/PlayerController.h"
@@ -259,6 +260,10 @@ void CPlayfield::StartNewRound(int round, bool special) {
         if (GetGameSwitches().m_BrickLayerNameDisplay)
             display->AddText(GetBrickLayerEffectName(), 0);
     }
+    // The enemy spaceships' clock starts anew in every round that lets them in.
+    if (level && level->m_AllowPoisonousSpaceship)
+        if (CBrickStyleSheetPoisonousSpaceship* spawner = GetPoisonousSpaceshipStyleSheet())
+            spawner->ResetSpawnTimer();
     GetProgressLink().OnNewRound();
     if (m_pXPCounter == nullptr)
         m_pXPCounter = new CEndLevelXPCounter();

@@ -13,6 +13,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/PlayerController.h"
 #include "game/play/BallAI.h"
@@ -92,6 +93,9 @@ void CPlayfield::Update(float dt) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);
+        if (CBrickLayout* level = GetCurrentRound(); level != nullptr && level->m_AllowPoisonousSpaceship)
+            if (CBrickStyleSheetPoisonousSpaceship* spawner = GetPoisonousSpaceshipStyleSheet())
+                spawner->UpdateSpawnTimer();
     }
     // The game type's own step: only the tail gunner has one.
     if (CTailGunner* gunner = GetPlayingTailGunner()) {

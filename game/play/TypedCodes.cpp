@@ -15,6 +15,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelBuilder.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
@@ -58,7 +59,6 @@ constexpr int kKeyF3 = 61;
 constexpr uint32_t kTopRankPoints = 1100;
 constexpr uint32_t kEveryRound = 999;
 
-SpaceshipSpawnFunction g_SpawnSpaceship = nullptr;
 AchievementResetFunction g_ResetAchievements = nullptr;
 
 void Show(const CJString& text) {
@@ -314,12 +314,10 @@ void WatchDog() {
 }
 
 void ProbeBreedRocketbox() {
-    CBrickStyleSheetArray& styleSheets = GetBrickStyleSheetArray();
-    const int index = styleSheets.Find("Poisonous Spaceship");
-    if (index < 0 || g_SpawnSpaceship == nullptr)
+    CBrickStyleSheetPoisonousSpaceship* spawner = GetPoisonousSpaceshipStyleSheet();
+    if (spawner == nullptr)
         return;
-    if (CBrickStyleSheet* styleSheet = styleSheets.GetAt(index))
-        g_SpawnSpaceship(styleSheet);
+    spawner->SpawnSpaceship();
     PlayConfirmSound();
 }
 
@@ -362,10 +360,6 @@ CGameSwitches& GetGameSwitches() {
 
 int32_t GetExperienceToTopRank(uint32_t points) {
     return points < kTopRankPoints ? static_cast<int32_t>(kTopRankPoints - points) : 0;
-}
-
-void SetSpaceshipSpawnFunction(SpaceshipSpawnFunction spawn) {
-    g_SpawnSpaceship = spawn;
 }
 
 void SetAchievementResetFunction(AchievementResetFunction reset) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-class CBrickStyleSheet;
 class CFont;
 class CFrameInterface;
 class CFunctionCommandRegistry;
@@ -47,10 +46,6 @@ struct CPerformanceTableLine {
 };
 std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight);
 
-// The code "ProbeBreedRocketbox" spawns the enemy spaceship of the "Poisonous Spaceship" style sheet through
-// this function, which the spaceship's style-sheet class installs; without it the code does nothing.
-using SpaceshipSpawnFunction = void (*)(CBrickStyleSheet* styleSheet);
-void SetSpaceshipSpawnFunction(SpaceshipSpawnFunction spawn);
 // The code "ProbeClearDistinctions" resets the current player's achievements through this function, which the
 // achievements install; without it the code only plays its sound.
 using AchievementResetFunction = void (*)();

@@ -20,6 +20,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/NewGameMenu.h"
@@ -27,6 +28,7 @@
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/plugins/BrickPlugInPoisoned.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
@@ -383,9 +385,22 @@ void PlayShowcase(const std::string& folder) {
     CAutopilot player(game);
     long completed = 0;
     int lastRound = playfield->m_RoundIndex;
+    // The enemy spaceships that came during the game, and whether one of them poisoned a brick.
+    long spaceships = 0;
+    uint32_t spaceshipsThisRound = 0;
+    bool poisoned = false;
     while (!playfield->m_GameOver && player.m_Steps < 300000) {
         const bool finished = playfield->m_LevelFinished;
         player.Step(player.AimPointer(), !finished && player.LaunchPress());
+        if (playfield->m_SpaceshipCounter != spaceshipsThisRound) {
+            if (playfield->m_SpaceshipCounter > spaceshipsThisRound)
+                spaceships += playfield->m_SpaceshipCounter - spaceshipsThisRound;
+            spaceshipsThisRound = playfield->m_SpaceshipCounter;
+        }
+        CSpriteList& bricks = playfield->GetBricks();
+        for (size_t i = 0; i < bricks.GetCount() && !poisoned && spaceshipsThisRound > 0; ++i)
+            if (CBrickBase* brick = bricks.GetAt(i) ? GetBrickOfSprite(bricks.GetAt(i)) : nullptr)
+                poisoned = brick->FindPlugInOfClass(CBrickPlugInPoisoned::SGetClassInfo()) != nullptr;
         if (!finished && playfield->m_LevelFinished) {
             ++completed;
             Record("level complete at step", player.m_Steps);
@@ -398,6 +413,8 @@ void PlayShowcase(const std::string& folder) {
     Record("showcase last round", lastRound);
     Record("showcase all balls lost", playfield->m_LostAllBalls);
     Record("showcase final score", playfield->GetScore());
+    Record("showcase spaceships", spaceships);
+    Record("showcase bricks poisoned", poisoned);
     std::_Exit(0);
 }
 
@@ -449,12 +466,12 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["round at game over"], 1);
     EXPECT_EQ(results["balls lost"], 2);
     // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 3154);
+    EXPECT_EQ(results["level complete at step"], 3310);
     EXPECT_EQ(results["score at level complete"], 810);
-    EXPECT_EQ(results["score at the next round"], 3641);
+    EXPECT_EQ(results["score at the next round"], 3741);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 4247);
-    EXPECT_EQ(results["final score"], 3661);
+    EXPECT_EQ(results["game over at step"], 4726);
+    EXPECT_EQ(results["final score"], 3761);
     EXPECT_EQ(results["main menu ball launched"], 1);
     EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
     EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
@@ -549,4 +566,7 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_EQ(results["showcase levels completed"], results["showcase rounds"]);
     EXPECT_EQ(results["showcase last round"], results["showcase rounds"] - 1);
     EXPECT_EQ(results["showcase all balls lost"], 0);
+    // The enemy spaceships come in the longer rounds and poison bricks.
+    EXPECT_GE(results["showcase spaceships"], 1);
+    EXPECT_EQ(results["showcase bricks poisoned"], 1);
 }

@@ -235,14 +235,6 @@ TEST_F(TypedCodesTest, SwitchesThatToggleAndSwitchesThatOnlyTurnOn) {
     }
 }
 
-TEST_F(TypedCodesTest, AMissingSpaceshipStyleSheetSpawnsNothing) {
-    static int s_Spawns = 0;
-    SetSpaceshipSpawnFunction([](CBrickStyleSheet*) { ++s_Spawns; });
-    Type("ProbeBreedRocketbox");
-    SetSpaceshipSpawnFunction(nullptr);
-    EXPECT_EQ(s_Spawns, 0);
-}
-
 } // namespace
 
 namespace {
