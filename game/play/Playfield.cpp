@@ -171,11 +171,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     for (int i = 0; i < ships; ++i) {
         auto* sprite = new CLayeredSprite;
         sprite->SetPosition(320.0f, 560.0f);
-        // One player flies the ship of the profile; several players each fly the ship they chose.
-        int32_t shipArt = GetProgressLink().GetShipArt();
-        if (players > 1)
-            if (CMouseMeleePlayer* player = mice.GetAt(i))
-                shipArt = player->m_Value;
+        const int32_t shipArt = GetProgressLink().GetPlayerShipArt(i);
         CPlayerController* controller = game ? game->GetPlayerController(i) : nullptr;
         m_ShipArt = shipArt;
         sprite->AddAI(m_Makers.m_MakeShipAI(sprite, i, controller));
