@@ -92,7 +92,11 @@ CEndLevelCompetitiveWindow::~CEndLevelCompetitiveWindow() {
 }
 
 void CEndLevelCompetitiveWindow::Update(float seconds) {
-    CMenuWindow::Update(seconds);
+    // A requested close deletes the window in its own update: the delays count only while it stays.
+    if (IsCloseRequested()) {
+        CMenuWindow::Update(seconds);
+        return;
+    }
     if (!m_LevelWinnerRevealed) {
         m_LevelWinnerDelay -= seconds;
         if (m_LevelWinnerDelay <= 0.0f) {
@@ -107,6 +111,7 @@ void CEndLevelCompetitiveWindow::Update(float seconds) {
             m_MatchWinnerRevealed = true;
         }
     }
+    CMenuWindow::Update(seconds);
 }
 
 void CEndLevelCompetitiveWindow::ShowEffectAt(const CIntPoint& point) {

@@ -70,6 +70,8 @@ CMouseMeleeMenu::CMouseMeleeMenu(CJWindow* parent) : CMenuWindow(parent, s_Title
     CMouseMeleePlayerList& players = GetMouseMeleePlayerList();
     if (players.GetPlayerCount() < 2)
         players.SetPlayerCount(2);
+    // The mice are read separately from now on (the game's controllers read them too once play starts).
+    GetMiceWin32();
     CFrameOverlayOptions* page = CMenuPage::Get(kPageName);
     m_PlayButton = CMenuPage::AddButton(this, page, kPageName, "Play",
                                         new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnPlay));
@@ -134,7 +136,7 @@ void CMouseMeleeMenu::UpdatePointerDispatch() {
     if (screen == nullptr)
         return;
     // Without separately read mice the shared mouse keeps working the screen, so that it can still be left.
-    const bool passOn = IsActive() && HasMiceWin32() && GetMiceWin32().GetCount() > 0;
+    const bool passOn = IsActive() && GetParent() != nullptr && GetMiceWin32().GetCount() > 0;
     screen->SetPointerInput(!passOn);
 }
 
@@ -277,8 +279,6 @@ void CMouseMeleeMenu::Draw(CFrameInterface* frame) {
 
 void CMouseMeleeMenu::DrawPointers(CFrameInterface* frame) {
     CSequence* inactive = FindPointer("MouseCursor P-Inactive");
-    if (!HasMiceWin32())
-        return;
     CMiceWin32& mice = GetMiceWin32();
     CMouseMeleePlayerList& players = GetMouseMeleePlayerList();
     const CIntRect& here = GetScreenRect();
@@ -296,10 +296,16 @@ void CMouseMeleeMenu::DrawPointers(CFrameInterface* frame) {
 }
 
 void CMouseMeleeMenu::Update(float seconds) {
-    CMenuWindow::Update(seconds);
+    // A requested close deletes the menu in its own update (its destructor gives the pointer back).
+    if (IsCloseRequested()) {
+        CMenuWindow::Update(seconds);
+        return;
+    }
     UpdatePointerDispatch();
-    if (IsActive() && !IsCloseRequested() && HasMiceWin32() && GetMiceWin32().GetCount() > 0)
+    if (IsActive() && GetMiceWin32().GetCount() > 0)
         PassMiceOn();
+    if (!IsCloseRequested() && GetParent() != nullptr)
+        CMenuWindow::Update(seconds);
 }
 
 void CMouseMeleeMenu::PassMiceOn() {
