@@ -15,7 +15,7 @@
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
 #include "engine/frames/Frame.h"
-#include "engine/frames/FrameOverlay.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
 #include "engine/ui/JButton.h"
@@ -449,6 +449,11 @@ private:
     CCaromble* m_Game;
 };
 
+bool PixelIsLit(CFrame& frame, int x, int y) {
+    const uint8_t* pixel = frame.GetRow(y) + x * 4;
+    return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+}
+
 constexpr uintptr_t kMouseA = 101;
 constexpr uintptr_t kMouseB = 102;
 
@@ -479,6 +484,11 @@ void PlayTwoMice(const std::string& folder) {
     Record("shared mouse left to the setup", !screen->IsPointerInput());
     CMouseMeleePlayerList& players = GetMouseMeleePlayerList();
     Record("mice unclaimed at first", players.FindDevice(0) == -1 && players.FindDevice(1) == -1);
+    // Each mouse draws its own pointer; one that no player has claimed draws the grey one.
+    CFrame picture;
+    picture.AllocateAndBuildRows(800, 600, 32);
+    menu->Draw(&picture);
+    Record("unclaimed pointers drawn", PixelIsLit(picture, 43, 50) && PixelIsLit(picture, 763, 50));
 
     CMouseMeleeChooser* chooser = menu->GetChooser();
     mice.Click(kMouseA, chooser->GetShipButton(0));
@@ -590,6 +600,19 @@ void PlayTwoMice(const std::string& folder) {
     for (int i = 0; i < 10; ++i)
         mice.Steps(1);
     Record("last: back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+
+    // A page without the "Competitive" mode leaves no mode selected: every player then may hold a ship and a
+    // ball, and "Play" waits for a mode.
+    for (CFrameOverlay* overlay : CMenuPage::Get("MouseMeleeMenu")->m_ListOfOverlays)
+        if (overlay != nullptr && overlay->m_ID.CompareText("MODE_Competitive") == 0)
+            overlay->m_ID = "Retired";
+    auto* bare = new CMouseMeleeMenu(nullptr);
+    Record("no mode: none selected", bare->GetSelectedMode());
+    Record("no mode: each player has a ship and a ball", bare->EachPlayerHasOwnBall());
+    bare->Draw(&picture);
+    bare->OnPlay();
+    Record("no mode: Play waits", bare->GetErrorText().IsEmpty() && bare->GetParent() == nullptr);
+    delete bare;
     std::_Exit(0);
 }
 
@@ -804,4 +827,8 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["last: match winner named"], 1);
     EXPECT_EQ(results["last: title"], 1);
     EXPECT_EQ(results["last: back in the main menu"], 1);
+    EXPECT_EQ(results["unclaimed pointers drawn"], 1);
+    EXPECT_EQ(results["no mode: none selected"], -1);
+    EXPECT_EQ(results["no mode: each player has a ship and a ball"], 1);
+    EXPECT_EQ(results["no mode: Play waits"], 1);
 }
