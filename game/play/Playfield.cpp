@@ -139,9 +139,12 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
         const bool tailGunner = m_Game.m_IsTailGunner;
         const int32_t gameType = m_Game.m_GameType;
         m_Game = defaults;
-        m_Game.m_MaxPlayers = maxPlayers;
-        m_Game.m_EachPlayerHasOwnScore = ownScore;
-        m_Game.m_IsTailGunner = tailGunner;
+        // The round behind the menus is a game for one, whatever was played before it.
+        if (!special) {
+            m_Game.m_MaxPlayers = maxPlayers;
+            m_Game.m_EachPlayerHasOwnScore = ownScore;
+            m_Game.m_IsTailGunner = tailGunner;
+        }
         m_Game.m_GameType = special ? 0 : gameType;
         m_Game.m_StartingRound = special ? 0 : round;
     }

@@ -600,6 +600,7 @@ void PlayTwoMice(const std::string& folder) {
     for (int i = 0; i < 10; ++i)
         mice.Steps(1);
     Record("last: back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("attract round ships after the two-mice game", static_cast<long>(playfield->GetShips().GetCount()));
 
     // A page without the "Competitive" mode leaves no mode selected: every player then may hold a ship and a
     // ball, and "Play" waits for a mode.
@@ -827,6 +828,7 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["last: match winner named"], 1);
     EXPECT_EQ(results["last: title"], 1);
     EXPECT_EQ(results["last: back in the main menu"], 1);
+    EXPECT_EQ(results["attract round ships after the two-mice game"], 1);
     EXPECT_EQ(results["unclaimed pointers drawn"], 1);
     EXPECT_EQ(results["no mode: none selected"], -1);
     EXPECT_EQ(results["no mode: each player has a ship and a ball"], 1);
