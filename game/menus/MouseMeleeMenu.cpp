@@ -111,7 +111,7 @@ CMouseMeleeMenu::CMouseMeleeMenu(CJWindow* parent) : CMenuWindow(parent, s_Title
     AddChild(m_Chooser, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
 
     if (m_PlayButton != nullptr) {
-        m_PlayButton->SetEnabled(true);
+        ActivateChild(m_PlayButton);
         SetDefaultButton(m_PlayButton);
     }
     SetCancelButton(m_Cancel);

@@ -27,6 +27,7 @@
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/menus/MenuPage.h"
+#include "game/menus/UILayout.h"
 #include "game/menus/MouseMeleeChooser.h"
 #include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/NewGameMenu.h"
@@ -581,6 +582,35 @@ void PlayTwoMice(const std::string& folder) {
     Record("continue: scores reset", playfield->GetPlayerScore(0) + playfield->GetPlayerScore(1));
     Record("continue: window gone", playfield->m_pCompetitiveWindow == nullptr && game->IsPlaying());
 
+    // A match winner revealed before the level's winner: the level's texts never show.
+    CUILayout* layout = GetUILayoutOrDefaults();
+    const float matchDelay = layout->m_DelayForMatchWinnerReveal;
+    layout->m_DelayForMatchWinnerReveal = 0.5f;
+    playfield->StartNewRound(playfield->GetRoundCount() - 1, false);
+    mice.Steps(3);
+    playfield->m_Game.m_PlayerPoints[0] = 50;
+    result = finishLevel();
+    Check(result != nullptr, "the result window after the last level");
+    long levelTextsShown = 0;
+    for (int i = 0; i < 90; ++i) {
+        mice.Steps(1);
+        CTextSubstitutionList shown;
+        result->FillPage(CMenuPage::Get("End Of Level Competitive Display"), shown);
+        levelTextsShown += shown.Apply(CJString("%s[player1won]%s[player2won]")).IsNotEmpty();
+        if (i == 35)
+            Record("early match: match first", result->IsMatchWinnerRevealed() && !result->IsLevelWinnerRevealed());
+    }
+    Record("early match: level texts shown", levelTextsShown);
+    layout->m_DelayForMatchWinnerReveal = matchDelay;
+    result->OnEndGame();
+    mice.Steps(10);
+    Record("end game: back in the main menu", game->IsInMainMenu());
+    // A new two-player game for the last level.
+    GetMouseMeleePlayerList().SetPlayerCount(2);
+    game->StartNewGame(2, playfield->GetRoundCount() - 1, false);
+    mice.Steps(3);
+    playfield->m_Player1Wins = 1;
+
     // The set's last level: a tie, the match winner shown after its own delay, Continue ends the game.
     playfield->StartNewRound(playfield->GetRoundCount() - 1, false);
     mice.Steps(3);
@@ -822,6 +852,9 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["continue: next round"], 1);
     EXPECT_EQ(results["continue: scores reset"], 0);
     EXPECT_EQ(results["continue: window gone"], 1);
+    EXPECT_EQ(results["early match: match first"], 1);
+    EXPECT_EQ(results["early match: level texts shown"], 0);
+    EXPECT_EQ(results["end game: back in the main menu"], 1);
     EXPECT_EQ(results["last: no endgame button"], 1);
     EXPECT_EQ(results["last: tied levels"], 1);
     EXPECT_EQ(results["last: match winner after its delay"], 1);
