@@ -37,8 +37,7 @@ CIntPoint CentreOf(const char* name) {
 }
 
 CIntPoint PositionOfOverlay(const char* name) {
-    auto* overlay =
-        dynamic_cast<CFrameOverlaySequenceOverlay*>(CMenuPage::Get(kPageName)->FindOverlay(CJString(name)));
+    auto* overlay = dynamic_cast<CFrameOverlaySequenceOverlay*>(CMenuPage::Get(kPageName)->FindOverlay(CJString(name)));
     return overlay != nullptr ? overlay->m_Position : CIntPoint{-1, -1};
 }
 

@@ -123,8 +123,8 @@ CMouseMeleeChooser::CMouseMeleeChooser(const CFrameOverlayOptions* page) : CJWin
         button->SetText(title);
         button->SetCommand(command);
         const int side = entry.m_Marker->m_Size.x;
-        button->SetPositionAndSize(entry.m_Marker->m_Position.x - bounds.left, entry.m_Marker->m_Position.y - bounds.top,
-                                   side, side);
+        button->SetPositionAndSize(entry.m_Marker->m_Position.x - bounds.left,
+                                   entry.m_Marker->m_Position.y - bounds.top, side, side);
         AddChild(button, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
     }
 }

@@ -2,8 +2,8 @@
 // each separately read mouse through the window tree with a pointer of its own.
 #include "game/menus/MouseMeleeMenu.h"
 
-#include "engine/app/Mouse.h"
 #include "engine/app/MiceWin32.h"
+#include "engine/app/Mouse.h"
 #include "engine/app/MouseMeleePlayerList.h"
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlayOptions.h"
@@ -104,9 +104,9 @@ CMouseMeleeMenu::CMouseMeleeMenu(CJWindow* parent) : CMenuWindow(parent, s_Title
     }
 
     m_Chooser = new CMouseMeleeChooser(page);
-    m_Chooser->SetChooseOnlyMode(
-        true, new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnShipChosen),
-        new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnBallChosen));
+    m_Chooser->SetChooseOnlyMode(true,
+                                 new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnShipChosen),
+                                 new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnBallChosen));
     m_Chooser->SetDrawLayer(1);
     AddChild(m_Chooser, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
 

@@ -27,14 +27,14 @@
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/menus/MenuPage.h"
-#include "game/menus/UILayout.h"
 #include "game/menus/MouseMeleeChooser.h"
 #include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/menus/PlayerController.h"
+#include "game/menus/UILayout.h"
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
-#include "game/menus/PlayerController.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/progress/GameType.h"
 #include "game/progress/RoundSet.h"
@@ -475,8 +475,7 @@ void PlayTwoMice(const std::string& folder) {
     const int tailGunner = types.Find("Tail Gunner");
     Record("Competitive selected at the start", menu->GetSelectedMode() == competitive && competitive >= 0);
     Record("notice about several mice",
-           menu->IsShowingMiceNotice() &&
-               menu->GetHoverText().Find("You must have multiple mice connected") == 0);
+           menu->IsShowingMiceNotice() && menu->GetHoverText().Find("You must have multiple mice connected") == 0);
 
     CTwoMice mice(game);
     mice.MoveTo(kMouseA, CIntPoint{40, 40});
@@ -499,9 +498,10 @@ void PlayTwoMice(const std::string& folder) {
     Record("ships of the two players differ", players.GetAt(0)->m_Ship != players.GetAt(1)->m_Ship &&
                                                   players.GetAt(0)->m_Ship > 0 && players.GetAt(1)->m_Ship > 0);
     mice.Click(kMouseA, menu->GetPlayButton());
-    Record("Play refused without balls", dynamic_cast<CMouseMeleeMenu*>(screen->GetFrontChild()) == menu &&
-                                             menu->GetErrorText().CompareText(
-                                                 "Each player must select a ship and ball before the game can begin.") == 0);
+    Record("Play refused without balls",
+           dynamic_cast<CMouseMeleeMenu*>(screen->GetFrontChild()) == menu &&
+               menu->GetErrorText().CompareText("Each player must select a ship and ball before the game can begin.") ==
+                   0);
     mice.MoveTo(kMouseB, CIntPoint{10, 10});
     mice.MoveTo(kMouseB, [&] {
         const CIntRect& r = menu->GetModeButton(tailGunner)->GetScreenRect();

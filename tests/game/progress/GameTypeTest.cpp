@@ -270,8 +270,8 @@ TEST_F(ProgressTest, EachMouseFliesTheShipOfItsPlayerOrOfTheOnlyPilot) {
         int m_Mouse;
         int32_t m_Ship;
     } cases[] = {
-        {"Quest", 0, 7},       {"Quest", 1, 7},       {"Competitive", 0, 3}, {"Competitive", 1, 5},
-        {"Competitive", 2, 0}, {"Tail", 0, 3},        {"Tail", 1, 3},
+        {"Quest", 0, 7},       {"Quest", 1, 7}, {"Competitive", 0, 3}, {"Competitive", 1, 5},
+        {"Competitive", 2, 0}, {"Tail", 0, 3},  {"Tail", 1, 3},
     };
     for (const auto& c : cases) {
         CStats::GetInstance().GetCurrentGameStats().m_GameType = GetGameTypeArray().Find(c.m_Type);
