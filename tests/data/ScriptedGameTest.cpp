@@ -35,6 +35,7 @@
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/progress/GameType.h"
 #include "game/progress/RoundSet.h"
@@ -539,6 +540,8 @@ void PlayTwoMice(const std::string& folder) {
     Record("second ship's mouse", game->GetPlayerController(1)->GetMouseDevice());
     Record("each flies the chosen ship", GetPlayerShipForMouse(0) == shipOfMouseB &&
                                              GetPlayerShipForMouse(1) == shipOfMouseA);
+    Record("each plays the chosen ball", GetProgressLink().GetPlayerBallArt(0) == players.GetAt(0)->m_Ball &&
+                                             GetProgressLink().GetPlayerBallArt(1) == players.GetAt(1)->m_Ball);
     // The ships follow their own mice.
     for (int i = 0; i < 90; ++i) {
         mice.MoveTo(kMouseB, CIntPoint{100, 300});
@@ -840,6 +843,7 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["first ship's mouse"], 1);
     EXPECT_EQ(results["second ship's mouse"], 0);
     EXPECT_EQ(results["each flies the chosen ship"], 1);
+    EXPECT_EQ(results["each plays the chosen ball"], 1);
     EXPECT_EQ(results["ships apart, each under its mouse"], 1);
     EXPECT_EQ(results["result on top"], 1);
     EXPECT_EQ(results["result: both buttons"], 1);
