@@ -1204,6 +1204,7 @@ def catalogue():
     items.append(Sequence("!None", 1, 1, [lambda svg: None]))
     items.append(Sequence("Cursors/MouseCursor", 32, 32, [draw_cursor_arrow], center=False, crop=False))
     items.extend(creature_art())
+    items.extend(two_mice_art())
     items.extend(active_brick_art())
     items.extend(blast_brick_art())
     items.extend(enemy_spaceship_art())
@@ -1665,6 +1666,28 @@ def draw_bubble(svg, size=10):
     svg.add('<circle cx="%g" cy="%g" r="%g" fill="#a8d8ff" fill-opacity="0.15" stroke="#d8f0ff" stroke-opacity="0.7" '
             'stroke-width="0.8"/>' % (c, c, c - 1))
     svg.add('<circle cx="%g" cy="%g" r="1" fill="#ffffff" fill-opacity="0.8"/>' % (c - 1.5, c - 1.5))
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The two-mice game: a pointer for each player (player 1 amber, player 2 cyan, a mouse nobody has claimed grey).
+
+
+def draw_player_cursor(svg, top, bottom, label):
+    fill = svg.linear([(0, top, 1), (1, bottom, 1)])
+    svg.add('<path d="M1,1 L1,21 L6,16 L10,25 L13.5,23.5 L9.5,15 L16,15 Z" fill="%s" stroke="#102040" '
+            'stroke-width="1.3" stroke-linejoin="round"/>' % fill)
+    if label:
+        svg.add('<circle cx="23" cy="23" r="7.5" fill="#102040" stroke="%s" stroke-width="1.5"/>' % rgb(top))
+        svg.add('<text x="23" y="27" font-family="DejaVu Sans" font-weight="bold" font-size="11" '
+                'text-anchor="middle" fill="#ffffff">%s</text>' % label)
+
+
+def two_mice_art():
+    looks = {"MouseCursor P1": ((255, 214, 110), (226, 130, 40), "1"),
+             "MouseCursor P2": ((150, 235, 255), (40, 150, 220), "2"),
+             "MouseCursor P-Inactive": ((215, 220, 228), (130, 138, 150), "")}
+    return [Sequence(name, 32, 32, [lambda svg, t=top, b=bottom, l=label: draw_player_cursor(svg, t, b, l)],
+                     center=False, crop=False) for name, (top, bottom, label) in looks.items()]
 
 
 def creature_art():

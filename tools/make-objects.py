@@ -998,12 +998,12 @@ def ui_layout():
         ("Kids/Kids Bumper Thickness", 10), ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
         ("Respawn/Respawn Ship Message", "Press Shoot to fly again"), ("Respawn/Respawn Ship Font", "Fonts/Big White"),
         ("Respawn/Respawn Ship Message Position", "318,400"),
-        ("Competitive Level Complete/Winner Revealed Effect", ""),
+        ("Competitive Level Complete/Winner Revealed Effect", "Effects/Ball Sparkle"),
         ("Competitive Level Complete/Delay For Level Winner Reveal", 1.0),
-        ("Competitive Level Complete/Level Winner Sound", ""),
+        ("Competitive Level Complete/Level Winner Sound", audio("Rings Earn Ball.ogg")),
         ("Competitive Level Complete/Delay For Match Winner Reveal", 2.0),
-        ("Competitive Level Complete/Match Winner Sound", ""),
-        ("Competitive Level Complete/Match Trophy Sequence", ""),
+        ("Competitive Level Complete/Match Winner Sound", audio("Completed Game.wav")),
+        ("Competitive Level Complete/Match Trophy Sequence", "Trophies/Trophy Gold"),
         ("Upsell/Planet To Suggest Other Modes", 1), ("Upsell/Level To Suggest Other Modes", 10))
 
 
@@ -2192,6 +2192,55 @@ def showcase_spaceships():
 
 SHOWCASE.append(showcase_spaceships)
 
+# The game for two players with a mouse each: its mode, its setup screen and the result shown after each level.
+
+
+def two_mice_screens(data):
+    write(data, "Game Types/Competitive.GameType.txt", Obj(
+        "CGameType", ("Display Name", "Competitive"),
+        ("Description", "Each player flies a ship and plays a ball of their own; the higher score wins the level."),
+        ("Maximum Players", 2), ("Each Player Has Own Score", True), ("Allowed To Unlock Levels", False),
+        ("Each Player Has Own Ball", True), ("Allowed To Play Locked Levels And Early Planets", True)))
+
+    def player_column(number, left):
+        return [text("Player%d" % number, "Player %d" % number, "Med Gold", (left, 150), 300),
+                animation("Player%dShip" % number, "!None", (left + 100, 240)),
+                animation("Player%dBall" % number, "!None", (left + 220, 240))]
+
+    # The setup: the two players side by side, the modes above them, the ships and balls to choose from below
+    # (the markers "S_n" and "B_n" place the n-th unlocked ship and ball), the hints under those.
+    write(data, "Overlays/MouseMeleeMenu.FOO", page(
+        "Splash",
+        text("Title", "Mouse Melee(TM)", "Big White", (100, 30), 600),
+        button("MODE_Competitive", "Competitive", (230, 90), (160, 34), "Both players fly and play a ball each"),
+        button("MODE_Tail Gunner", "Tail Gunner", (410, 90), (160, 34), "One flies, the other rides the ball"),
+        *player_column(1, 60), *player_column(2, 440),
+        text("Ships", "Ships", "Small Blue", (100, 330), 200, "Justify Left"),
+        *[marker("S_%d" % n, "", (100 + 70 * n, 350), (64, 64), "") for n in range(4)],
+        text("Balls", "Balls", "Small Blue", (440, 330), 200, "Justify Left"),
+        *[marker("B_%d" % n, "", (440 + 70 * n, 350), (64, 64), "") for n in range(4)],
+        text("Hint", "%s[HoverText]", "Small Blue", (100, 450), 600, height=60),
+        button("Play", "Play", (500, 530), (120, 34), "Start choosing the rounds"),
+        button("Cancel", "Cancel", (640, 530), (120, 34), "Back to the main menu")))
+
+    # After each level: both scores, the level's winner marked, the tally of wins, and after the last level the
+    # match winner's trophy.
+    def result_column(number, left):
+        return [text("Player%d" % number, "Player %d" % number, "Med Gold", (left, 130), 300),
+                animation("player%dship" % number, "!None", (left + 150, 220)),
+                marker("P%dWonPosition" % number, "", (left + 100, 170), (100, 100), ""),
+                text("Score%d" % number, "%%s[player%dscore]" % number, "Big White", (left, 300), 300),
+                text("Won%d" % number, "%%s[player%dwon]" % number, "Med Gold", (left, 340), 300),
+                text("Wins%d" % number, "Levels won: %%s[player%dwins]" % number, "Small Blue", (left, 372), 300),
+                animation("player%dtrophy" % number, "!None", (left + 150, 430))]
+
+    write(data, "Overlays/End Of Level Competitive Display.FOO", page(
+        "Splash",
+        text("Match", "%s[matchwinner]", "Big White", (100, 60), 600),
+        *result_column(1, 60), *result_column(2, 440),
+        text("Played", "Levels played: %s[levelsplayed]   Ties: %s[ties]", "Small Blue", (100, 480), 600),
+        button("Continue", "Continue", (260, 530), (130, 34), "On to the next level"),
+        button("endgame", "End Game", (410, 530), (130, 34), "Back to the main menu")))
 
 
 def main(argv):
@@ -2212,6 +2261,7 @@ def main(argv):
     interface(data)
     progression(data)
     gun_game_types(data)
+    two_mice_screens(data)
     mascot(data)
     achievements(data)
     tutorials(data)

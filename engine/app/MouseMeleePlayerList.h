@@ -1,16 +1,16 @@
 // Which mouse steers which player in the several-mice mode: a record per player with the bound device (-1 when
-// free). A new device takes the first free player, and when none is free the players are taken in turn.
+// free) and the ship and ball the player chose. A new device takes the first free player, and when none is free
+// the players are taken in turn.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-class CSprite;
-
 struct CMouseMeleePlayer {
     intptr_t m_Device = -1;
-    int m_Value = 0;
-    CSprite* m_Ship = nullptr;
+    // Index into the player-ship style sheets and ball sequence; 0 while the player has chosen none.
+    int32_t m_Ship = 0;
+    int32_t m_Ball = 0;
 };
 
 class CMouseMeleePlayerList {

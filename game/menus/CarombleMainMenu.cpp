@@ -13,6 +13,7 @@
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
+#include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
 #include "game/play/BallAI.h"
@@ -115,8 +116,6 @@ CCarombleMainMenu::CCarombleMainMenu(CJWindow* themeSource) : CMenuWindow(themeS
     }
     for (CJButton* button : buttons)
         button->SetX(first.x - button->GetWidth() / 2);
-    // The two-mice games come with their own menu; until then the button stays, greyed.
-    m_OtherGamesButton->SetEnabled(false);
 
     m_LogoButton = new CInvisableButton(this);
     AddChild(m_LogoButton, kPlaceAt, nullptr, 37, 544, kPlaceFlagPixels);
@@ -262,8 +261,10 @@ int CCarombleMainMenu::OnChildNotify(CJWindow* child, int code) {
             PostCloseToMainWindow();
             return 0;
         }
-        if (child == m_OtherGamesButton)
+        if (child == m_OtherGamesButton) {
+            SwitchToMenu(new CMouseMeleeMenu(nullptr), true);
             return 0;
+        }
     }
     return CJFrameWindow::OnChildNotify(child, code);
 }

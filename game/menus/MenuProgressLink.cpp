@@ -9,6 +9,7 @@
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
@@ -33,6 +34,15 @@ void CMenuProgressLink::ShowGameOverBox() {
                    new CObjectFunctionCommand<CPlayfield>(playfield, &CPlayfield::OpenLevelSelection));
     game->OpenWindow(box, true);
     box->SetX((kPlayAreaWidth - box->GetWidth()) / 2);
+}
+
+CJWindow* CMenuProgressLink::OpenCompetitiveWindow() {
+    CCaromble* game = GetCaromble();
+    if (game == nullptr || game->GetScreenWindow() == nullptr)
+        return nullptr;
+    auto* window = new CEndLevelCompetitiveWindow(nullptr);
+    game->OpenWindow(window, false);
+    return window;
 }
 
 void CMenuProgressLink::OpenLevelSelection() {

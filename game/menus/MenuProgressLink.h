@@ -9,6 +9,8 @@
 class CMenuProgressLink : public CStatsProgressLink {
 public:
     void ShowGameOverBox() override;
+    // The two-player result of the level, over the whole screen; the playfield waits while it is open.
+    CJWindow* OpenCompetitiveWindow() override;
     void OpenLevelSelection() override;
     // The splash shows the frame with the page drawn over it for at least 3 seconds, and is waited for; a frame
     // the data lack shows nothing.

@@ -140,9 +140,12 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
         const bool tailGunner = m_Game.m_IsTailGunner;
         const int32_t gameType = m_Game.m_GameType;
         m_Game = defaults;
-        m_Game.m_MaxPlayers = maxPlayers;
-        m_Game.m_EachPlayerHasOwnScore = ownScore;
-        m_Game.m_IsTailGunner = tailGunner;
+        // The round behind the menus is a game for one, whatever was played before it.
+        if (!special) {
+            m_Game.m_MaxPlayers = maxPlayers;
+            m_Game.m_EachPlayerHasOwnScore = ownScore;
+            m_Game.m_IsTailGunner = tailGunner;
+        }
         m_Game.m_GameType = special ? 0 : gameType;
         m_Game.m_StartingRound = special ? 0 : round;
     }
@@ -172,11 +175,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     for (int i = 0; i < ships; ++i) {
         auto* sprite = new CLayeredSprite;
         sprite->SetPosition(320.0f, 560.0f);
-        // One player flies the ship of the profile; several players each fly the ship they chose.
-        int32_t shipArt = GetProgressLink().GetShipArt();
-        if (players > 1)
-            if (CMouseMeleePlayer* player = mice.GetAt(i))
-                shipArt = player->m_Value;
+        const int32_t shipArt = GetProgressLink().GetPlayerShipArt(i);
         CPlayerController* controller = game ? game->GetPlayerController(i) : nullptr;
         m_ShipArt = shipArt;
         sprite->AddAI(m_Makers.m_MakeShipAI(sprite, i, controller));

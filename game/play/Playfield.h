@@ -25,6 +25,7 @@ class CEndLevelXPCounter;
 class CClassInfo;
 class CFrame;
 class CFrameInterface;
+class CJWindow;
 class CLayeredSprite;
 class CMessage;
 class CParticleGeneratorInfo;
@@ -338,7 +339,7 @@ public:
     float m_NuclearFlashTime = 0.0f;
     CDynamicArray<CObject*> m_EarnedAchievements;
     CObject* m_pTrophyWindow = nullptr;
-    CObject* m_pCompetitiveWindow = nullptr;
+    CJWindow* m_pCompetitiveWindow = nullptr;
     bool m_CompetitiveWindowDone = false;
     int32_t m_ScoreAtRoundStart = 0;
     bool m_DifficultyBonusGiven = false;

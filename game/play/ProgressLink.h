@@ -11,6 +11,7 @@
 #include <utility>
 
 class CBrickLayout;
+class CJWindow;
 class CObject;
 class CVirtualArray;
 
@@ -92,6 +93,8 @@ public:
 
     // The ship and ball art ("Ship Art" of the player, the game type's owner-art flag, a player's ball sequence).
     virtual int32_t GetShipArt() { return 0; }
+    // The ship art of the ship flown by player 0 to 2 (the profile's in a game for one).
+    virtual int32_t GetPlayerShipArt(int) { return GetShipArt(); }
     virtual bool BallsShowOwnerArt() { return false; }
     virtual int32_t GetPlayerBallArt(int) { return 0; }
 
@@ -145,7 +148,7 @@ public:
     // The windows and screens of the end of a level and of a game. Each answers the window it opened (the
     // playfield waits while it is open and is told when it closes), or null when none opened.
     virtual CObject* OpenTrophyWindow(CDynamicArray<CObject*>&) { return nullptr; }
-    virtual CObject* OpenCompetitiveWindow() { return nullptr; }
+    virtual CJWindow* OpenCompetitiveWindow() { return nullptr; }
     virtual void OpenRateSetWindow() {}
     // The game-over box with its "Replay" and "More Options" buttons.
     virtual void ShowGameOverBox() { ++m_GameOverBoxes; }

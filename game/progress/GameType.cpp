@@ -2,6 +2,7 @@
 #include "game/progress/GameType.h"
 
 #include "engine/app/Audio.h"
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/MathTables.h"
@@ -98,6 +99,16 @@ CGameTypeArray& GetGameTypeArray() {
 
 CGameType* GetCurrentGameType() {
     return GetGameTypeArray().GetAt(CStats::GetInstance().GetCurrentGameStats().m_GameType);
+}
+
+int32_t GetPlayerShipForMouse(int index) {
+    const CGameType* type = GetCurrentGameType();
+    if (type == nullptr || type->m_MaximumPlayers < 2) {
+        const CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+        return player != nullptr ? player->m_ShipArt : 0;
+    }
+    const CMouseMeleePlayer* player = GetMouseMeleePlayerList().GetAt(type->m_EachPlayerHasOwnBall ? index : 0);
+    return player != nullptr ? player->m_Ship : 0;
 }
 
 void SetTailGunnerWorld(CTailGunnerWorld* world) {

@@ -54,6 +54,12 @@ CGameTypeArray& GetGameTypeArray();
 // The game type of "Current Game" in the statistics, loaded (null when the list is empty).
 CGameType* GetCurrentGameType();
 
+// The ship style sheet that the player of the mouse at that index flies (0 when none was chosen). In a game type
+// for one player every mouse flies the current player's "Ship Art". With several players, each flies the ship
+// chosen by the player at that index when "Each Player Has Own Ball" is set; otherwise only the first player
+// may choose a ship (the other aims the ball), and every mouse flies that one.
+int32_t GetPlayerShipForMouse(int index);
+
 // One shot the tail gunner asks the playfield to launch (a new layered sprite at the position, marked as the
 // player's shot). Velocities are per step.
 struct CTailGunnerShot {

@@ -2,6 +2,7 @@
 // the copy of the playfield's game record into the saved current game.
 #include "game/progress/StatsProgressLink.h"
 
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/frames/FrameOverlay.h"
 #include "engine/object/ClassInfo.h"
@@ -149,8 +150,12 @@ void CStatsProgressLink::CopyGameFromPlayfield() {
 
 void CStatsProgressLink::OnNewGame() {
     CStats& stats = CStats::GetInstance();
-    // The game type is the profile's choice and survives the reset.
-    const int32_t gameType = stats.GetCurrentGameStats().m_GameType;
+    // The game type is the profile's choice and survives the reset; a game of several mice plays the mode the
+    // players chose last.
+    int32_t gameType = stats.GetCurrentGameStats().m_GameType;
+    if (const CPlayerStats* player = stats.GetCurrentPlayer();
+        player != nullptr && GetMouseMeleePlayerList().GetPlayerCount() >= 2)
+        gameType = player->m_LastSelectedGameType;
     stats.ResetCurrentGame();
     CGameStats& current = stats.GetCurrentGameStats();
     current.m_GameType = gameType;
@@ -373,8 +378,18 @@ int32_t CStatsProgressLink::GetShipArt() {
     return player != nullptr ? player->m_ShipArt : 0;
 }
 
+int32_t CStatsProgressLink::GetPlayerShipArt(int player) {
+    return GetPlayerShipForMouse(player);
+}
+
 int32_t CStatsProgressLink::GetPlayerBallArt(int player) {
-    // Only the profile's player has a ball art of their own; the other mice play the plain ball.
+    // In a game of several mice each player plays the ball they chose; where only the second player chooses a
+    // ball, that one is everybody's. Otherwise only the profile's player has a ball art of their own.
+    const CGameType* type = GetCurrentGameType();
+    if (type != nullptr && type->m_MaximumPlayers >= 2 && GetMouseMeleePlayerList().GetPlayerCount() >= 2) {
+        const CMouseMeleePlayer* chooser = GetMouseMeleePlayerList().GetAt(type->m_EachPlayerHasOwnBall ? player : 1);
+        return chooser != nullptr ? chooser->m_Ball : 0;
+    }
     const CPlayerStats* record = CStats::GetInstance().GetCurrentPlayer();
     return player == 0 && record != nullptr ? record->m_BallArt : 0;
 }

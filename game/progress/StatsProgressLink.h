@@ -50,6 +50,7 @@ public:
     void OnAllRingsCollected() override;
 
     int32_t GetShipArt() override;
+    int32_t GetPlayerShipArt(int player) override;
     int32_t GetPlayerBallArt(int player) override;
 
     int CountRingsFound(int round) override;

@@ -9,10 +9,13 @@
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
+#include "engine/app/MiceWin32.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Random.h"
 #include "game/play/Autopilot.h"
 #include "engine/ui/JButton.h"
@@ -23,12 +26,20 @@
 #include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
+#include "game/menus/EndLevelCompetitiveWindow.h"
+#include "game/menus/MenuPage.h"
+#include "game/menus/MouseMeleeChooser.h"
+#include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/menus/PlayerController.h"
+#include "game/menus/UILayout.h"
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/plugins/BrickPlugInPoisoned.h"
+#include "game/progress/GameType.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
@@ -418,6 +429,244 @@ void PlayShowcase(const std::string& folder) {
     std::_Exit(0);
 }
 
+// Two mice read separately, as the several-mice layer hands their reports on: each moves to absolute points of
+// the picture and presses and releases its left button, one game step between.
+class CTwoMice {
+public:
+    explicit CTwoMice(CCaromble* game) : m_Game(game) {}
+
+    void MoveTo(uintptr_t device, const CIntPoint& point) {
+        PlatformRawMouseInput report;
+        report.device = device;
+        report.absolute = true;
+        report.x = (point.x * 65535 + 798) / 799;
+        report.y = (point.y * 65535 + 598) / 599;
+        GetMiceWin32().HandleRawInput(report);
+        Steps(1);
+    }
+    void Click(uintptr_t device, const CIntPoint& point) {
+        MoveTo(device, point);
+        for (uint16_t flag : {RI_MOUSE_LEFT_BUTTON_DOWN, RI_MOUSE_LEFT_BUTTON_UP}) {
+            PlatformRawMouseInput report;
+            report.device = device;
+            report.buttonFlags = flag;
+            GetMiceWin32().HandleRawInput(report);
+            Steps(1);
+        }
+    }
+    void Click(uintptr_t device, CJWindow* window) {
+        Check(window != nullptr, "a window to click");
+        const CIntRect& rect = window->GetScreenRect();
+        Click(device, CIntPoint{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i)
+            m_Game->Update(1.0f / 60.0f);
+    }
+
+private:
+    CCaromble* m_Game;
+};
+
+bool PixelIsLit(CFrame& frame, int x, int y) {
+    const uint8_t* pixel = frame.GetRow(y) + x * 4;
+    return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+}
+
+constexpr uintptr_t kMouseA = 101;
+constexpr uintptr_t kMouseB = 102;
+
+// The two-mice game: the setup screen from the main menu, two simulated mice choosing ships and balls with their
+// own pointers, the rounds chosen, a Competitive game played with a ship for each mouse, and the result after a
+// level and after the set's last one.
+void PlayTwoMice(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    CScreenWindow* screen = game->GetScreenWindow();
+    GetStats()->GetCurrentPlayer()->m_Name = "Tester";
+    GetCurrentMainMenu()->OnChildNotify(GetCurrentMainMenu()->GetOtherGamesButton(), kNotifyUsed);
+    auto* menu = dynamic_cast<CMouseMeleeMenu*>(screen->GetFrontChild());
+    Check(menu != nullptr, "the two-mice setup in place of the main menu");
+    Record("main menu kept behind the setup", menu->GetPreviousMenu() == GetCurrentMainMenu());
+    CGameTypeArray& types = GetGameTypeArray();
+    const int competitive = types.Find("Competitive");
+    const int tailGunner = types.Find("Tail Gunner");
+    Record("Competitive selected at the start", menu->GetSelectedMode() == competitive && competitive >= 0);
+    Record("notice about several mice",
+           menu->IsShowingMiceNotice() && menu->GetHoverText().Find("You must have multiple mice connected") == 0);
+
+    CTwoMice mice(game);
+    mice.MoveTo(kMouseA, CIntPoint{40, 40});
+    mice.MoveTo(kMouseB, CIntPoint{760, 40});
+    Record("mice read separately", GetMiceWin32().GetCount());
+    Record("shared mouse left to the setup", !screen->IsPointerInput());
+    CMouseMeleePlayerList& players = GetMouseMeleePlayerList();
+    Record("mice unclaimed at first", players.FindDevice(0) == -1 && players.FindDevice(1) == -1);
+    // Each mouse draws its own pointer; one that no player has claimed draws the grey one.
+    CFrame picture;
+    picture.AllocateAndBuildRows(800, 600, 32);
+    menu->Draw(&picture);
+    Record("unclaimed pointers drawn", PixelIsLit(picture, 43, 50) && PixelIsLit(picture, 763, 50));
+
+    CMouseMeleeChooser* chooser = menu->GetChooser();
+    mice.Click(kMouseA, chooser->GetShipButton(0));
+    mice.Click(kMouseB, chooser->GetShipButton(1));
+    Record("first mouse is player 1", players.FindDevice(0));
+    Record("second mouse is player 2", players.FindDevice(1));
+    Record("ships of the two players differ", players.GetAt(0)->m_Ship != players.GetAt(1)->m_Ship &&
+                                                  players.GetAt(0)->m_Ship > 0 && players.GetAt(1)->m_Ship > 0);
+    mice.Click(kMouseA, menu->GetPlayButton());
+    Record("Play refused without balls",
+           dynamic_cast<CMouseMeleeMenu*>(screen->GetFrontChild()) == menu &&
+               menu->GetErrorText().CompareText("Each player must select a ship and ball before the game can begin.") ==
+                   0);
+    mice.MoveTo(kMouseB, CIntPoint{10, 10});
+    mice.MoveTo(kMouseB, [&] {
+        const CIntRect& r = menu->GetModeButton(tailGunner)->GetScreenRect();
+        return CIntPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }());
+    Record("error outranks the hover text", menu->GetHoverText().Compare(menu->GetErrorText()) == 0);
+    Record("hovered mode", menu->GetHoveredMode() == tailGunner && !menu->IsShowingMiceNotice());
+    // In the tail gunner's mode the second player's choice of a ship makes that mouse the first player.
+    mice.Click(kMouseB, menu->GetModeButton(tailGunner));
+    Record("tail gunner selected, the error gone", menu->GetSelectedMode() == tailGunner &&
+                                                       menu->GetErrorText().IsEmpty());
+    mice.Click(kMouseB, chooser->GetShipButton(1));
+    Record("the ship's mouse became player 1", players.FindDevice(1));
+    mice.Click(kMouseA, menu->GetModeButton(competitive));
+    mice.Click(kMouseA, chooser->GetBallButton(0));
+    mice.Click(kMouseB, chooser->GetBallButton(0));
+    Record("both players have a ball", players.GetAt(0)->m_Ball > 0 && players.GetAt(1)->m_Ball > 0);
+    const int32_t shipOfMouseB = players.GetAt(0)->m_Ship;
+    const int32_t shipOfMouseA = players.GetAt(1)->m_Ship;
+    mice.Click(kMouseA, menu->GetPlayButton());
+    auto* rounds = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
+    Record("Play leads to the rounds", rounds != nullptr);
+    Record("shared mouse back after Play", screen->IsPointerInput());
+    Check(rounds != nullptr, "the level select");
+    Record("mode kept in the profile", GetStats()->GetCurrentPlayer()->m_LastSelectedGameType == competitive);
+
+    g_GameRandom.Seed(20261216);
+    g_MiscRandom.Seed(1216);
+    rounds->StartGame();
+    mice.Steps(3);
+    Record("playing the two-mice game", game->IsPlaying());
+    Record("a ship for each mouse", static_cast<long>(playfield->GetShips().GetCount()));
+    Record("each player has a score", playfield->IsMultiplayer() && playfield->m_Game.m_EachPlayerHasOwnScore);
+    Record("first ship's mouse", game->GetPlayerController(0)->GetMouseDevice());
+    Record("second ship's mouse", game->GetPlayerController(1)->GetMouseDevice());
+    Record("each flies the chosen ship", GetPlayerShipForMouse(0) == shipOfMouseB &&
+                                             GetPlayerShipForMouse(1) == shipOfMouseA);
+    Record("each plays the chosen ball", GetProgressLink().GetPlayerBallArt(0) == players.GetAt(0)->m_Ball &&
+                                             GetProgressLink().GetPlayerBallArt(1) == players.GetAt(1)->m_Ball);
+    // The ships follow their own mice.
+    for (int i = 0; i < 90; ++i) {
+        mice.MoveTo(kMouseB, CIntPoint{100, 300});
+        mice.MoveTo(kMouseA, CIntPoint{500, 300});
+    }
+    CSprite* first = playfield->GetShips().GetAt(0);
+    CSprite* second = playfield->GetShips().GetAt(1);
+    Record("ships apart, each under its mouse",
+           first != nullptr && second != nullptr && first->m_Position.x < 250.0f && second->m_Position.x > 350.0f);
+
+    // The level's end: every brick gone, the result window after the scoring.
+    auto finishLevel = [&]() -> CEndLevelCompetitiveWindow* {
+        CSpriteList& bricks = playfield->GetBricks();
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            if (CSprite* brick = bricks.GetAt(i))
+                brick->Kill();
+        for (int step = 0; step < 6000 && playfield->m_pCompetitiveWindow == nullptr; ++step)
+            mice.Steps(1);
+        return dynamic_cast<CEndLevelCompetitiveWindow*>(playfield->m_pCompetitiveWindow);
+    };
+    playfield->m_Game.m_PlayerPoints[0] = 300;
+    playfield->m_Game.m_PlayerPoints[1] = 200;
+    CEndLevelCompetitiveWindow* result = finishLevel();
+    Check(result != nullptr, "the result window after the first level");
+    Record("result on top", screen->GetFrontChild() == result);
+    Record("result: both buttons", result->GetContinueButton() != nullptr && result->GetEndGameButton() != nullptr);
+    Record("result: the level tallied", playfield->m_Player1Wins == 1 && playfield->m_Player2Wins == 0);
+    Record("result: nothing revealed at first", !result->IsLevelWinnerRevealed() && !result->IsMatchWinnerRevealed());
+    mice.Steps(55);
+    Record("result: level winner hidden before its delay", result->IsLevelWinnerRevealed());
+    mice.Steps(10);
+    Record("result: level winner after its delay", result->IsLevelWinnerRevealed());
+    CTextSubstitutionList texts;
+    result->FillPage(CMenuPage::Get("End Of Level Competitive Display"), texts);
+    Record("result: player 1 is the winner", texts.Apply(CJString("%s[player1won]")).CompareText("Winner!") == 0);
+    mice.Steps(120);
+    Record("result: no match winner before the last level", result->IsMatchWinnerRevealed());
+    result->GetContinueButton()->Click();
+    mice.Steps(3);
+    Record("continue: next round", playfield->m_RoundIndex);
+    Record("continue: scores reset", playfield->GetPlayerScore(0) + playfield->GetPlayerScore(1));
+    Record("continue: window gone", playfield->m_pCompetitiveWindow == nullptr && game->IsPlaying());
+
+    // A match winner revealed before the level's winner: the level's texts never show.
+    CUILayout* layout = GetUILayoutOrDefaults();
+    const float matchDelay = layout->m_DelayForMatchWinnerReveal;
+    layout->m_DelayForMatchWinnerReveal = 0.5f;
+    playfield->StartNewRound(playfield->GetRoundCount() - 1, false);
+    mice.Steps(3);
+    playfield->m_Game.m_PlayerPoints[0] = 50;
+    result = finishLevel();
+    Check(result != nullptr, "the result window after the last level");
+    long levelTextsShown = 0;
+    for (int i = 0; i < 90; ++i) {
+        mice.Steps(1);
+        CTextSubstitutionList shown;
+        result->FillPage(CMenuPage::Get("End Of Level Competitive Display"), shown);
+        levelTextsShown += shown.Apply(CJString("%s[player1won]%s[player2won]")).IsNotEmpty();
+        if (i == 35)
+            Record("early match: match first", result->IsMatchWinnerRevealed() && !result->IsLevelWinnerRevealed());
+    }
+    Record("early match: level texts shown", levelTextsShown);
+    layout->m_DelayForMatchWinnerReveal = matchDelay;
+    result->OnEndGame();
+    mice.Steps(10);
+    Record("end game: back in the main menu", game->IsInMainMenu());
+    // A new two-player game for the last level.
+    GetMouseMeleePlayerList().SetPlayerCount(2);
+    game->StartNewGame(2, playfield->GetRoundCount() - 1, false);
+    mice.Steps(3);
+    playfield->m_Player1Wins = 1;
+
+    // The set's last level: a tie, the match winner shown after its own delay, Continue ends the game.
+    playfield->StartNewRound(playfield->GetRoundCount() - 1, false);
+    mice.Steps(3);
+    playfield->m_Game.m_PlayerPoints[0] = 100;
+    playfield->m_Game.m_PlayerPoints[1] = 100;
+    result = finishLevel();
+    Check(result != nullptr, "the result window after the last level");
+    Record("last: no endgame button", result->IsLastLevel() && result->GetEndGameButton() == nullptr);
+    Record("last: tied levels", playfield->m_Draws);
+    mice.Steps(125);
+    Record("last: match winner after its delay", result->IsMatchWinnerRevealed());
+    CTextSubstitutionList last;
+    result->FillPage(CMenuPage::Get("End Of Level Competitive Display"), last);
+    Record("last: match winner named", last.Apply(CJString("%s[matchwinner]")).CompareText("Player 1 Wins!") == 0);
+    Record("last: title", result->GetText().CompareText("Match Complete") == 0);
+    result->GetContinueButton()->Click();
+    for (int i = 0; i < 10; ++i)
+        mice.Steps(1);
+    Record("last: back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("attract round ships after the two-mice game", static_cast<long>(playfield->GetShips().GetCount()));
+
+    // A page without the "Competitive" mode leaves no mode selected: every player then may hold a ship and a
+    // ball, and "Play" waits for a mode.
+    for (CFrameOverlay* overlay : CMenuPage::Get("MouseMeleeMenu")->m_ListOfOverlays)
+        if (overlay != nullptr && overlay->m_ID.CompareText("MODE_Competitive") == 0)
+            overlay->m_ID = "Retired";
+    auto* bare = new CMouseMeleeMenu(nullptr);
+    Record("no mode: none selected", bare->GetSelectedMode());
+    Record("no mode: each player has a ship and a ball", bare->EachPlayerHasOwnBall());
+    bare->Draw(&picture);
+    bare->OnPlay();
+    Record("no mode: Play waits", bare->GetErrorText().IsEmpty() && bare->GetParent() == nullptr);
+    delete bare;
+    std::_Exit(0);
+}
+
 std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
     std::ifstream in(path);
     std::stringstream all;
@@ -569,4 +818,76 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     // The enemy spaceships come in the longer rounds and poison bricks.
     EXPECT_GE(results["showcase spaceships"], 1);
     EXPECT_EQ(results["showcase bricks poisoned"], 1);
+}
+
+TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder;
+    if (const char* inherited = std::getenv("CAROMBLE_TWO_MICE_FOLDER")) {
+        folder = inherited;
+    } else {
+        char pattern[] = "/tmp/caromble-two-mice-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("CAROMBLE_TWO_MICE_FOLDER", pattern, 1);
+    }
+    EXPECT_EXIT(PlayTwoMice(folder), ::testing::ExitedWithCode(0), "");
+    std::string text;
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    unsetenv("CAROMBLE_TWO_MICE_FOLDER");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    SCOPED_TRACE(text);
+
+    EXPECT_EQ(results["main menu kept behind the setup"], 1);
+    EXPECT_EQ(results["Competitive selected at the start"], 1);
+    EXPECT_EQ(results["notice about several mice"], 1);
+    EXPECT_EQ(results["mice read separately"], 2);
+    EXPECT_EQ(results["shared mouse left to the setup"], 1);
+    EXPECT_EQ(results["mice unclaimed at first"], 1);
+    EXPECT_EQ(results["first mouse is player 1"], 0);
+    EXPECT_EQ(results["second mouse is player 2"], 1);
+    EXPECT_EQ(results["ships of the two players differ"], 1);
+    EXPECT_EQ(results["Play refused without balls"], 1);
+    EXPECT_EQ(results["error outranks the hover text"], 1);
+    EXPECT_EQ(results["hovered mode"], 1);
+    EXPECT_EQ(results["tail gunner selected, the error gone"], 1);
+    EXPECT_EQ(results["the ship's mouse became player 1"], 0);
+    EXPECT_EQ(results["both players have a ball"], 1);
+    EXPECT_EQ(results["Play leads to the rounds"], 1);
+    EXPECT_EQ(results["shared mouse back after Play"], 1);
+    EXPECT_EQ(results["mode kept in the profile"], 1);
+    EXPECT_EQ(results["playing the two-mice game"], 1);
+    EXPECT_EQ(results["a ship for each mouse"], 2);
+    EXPECT_EQ(results["each player has a score"], 1);
+    EXPECT_EQ(results["first ship's mouse"], 1);
+    EXPECT_EQ(results["second ship's mouse"], 0);
+    EXPECT_EQ(results["each flies the chosen ship"], 1);
+    EXPECT_EQ(results["each plays the chosen ball"], 1);
+    EXPECT_EQ(results["ships apart, each under its mouse"], 1);
+    EXPECT_EQ(results["result on top"], 1);
+    EXPECT_EQ(results["result: both buttons"], 1);
+    EXPECT_EQ(results["result: the level tallied"], 1);
+    EXPECT_EQ(results["result: nothing revealed at first"], 1);
+    EXPECT_EQ(results["result: level winner hidden before its delay"], 0);
+    EXPECT_EQ(results["result: level winner after its delay"], 1);
+    EXPECT_EQ(results["result: player 1 is the winner"], 1);
+    EXPECT_EQ(results["result: no match winner before the last level"], 0);
+    EXPECT_EQ(results["continue: next round"], 1);
+    EXPECT_EQ(results["continue: scores reset"], 0);
+    EXPECT_EQ(results["continue: window gone"], 1);
+    EXPECT_EQ(results["early match: match first"], 1);
+    EXPECT_EQ(results["early match: level texts shown"], 0);
+    EXPECT_EQ(results["end game: back in the main menu"], 1);
+    EXPECT_EQ(results["last: no endgame button"], 1);
+    EXPECT_EQ(results["last: tied levels"], 1);
+    EXPECT_EQ(results["last: match winner after its delay"], 1);
+    EXPECT_EQ(results["last: match winner named"], 1);
+    EXPECT_EQ(results["last: title"], 1);
+    EXPECT_EQ(results["last: back in the main menu"], 1);
+    EXPECT_EQ(results["attract round ships after the two-mice game"], 1);
+    EXPECT_EQ(results["unclaimed pointers drawn"], 1);
+    EXPECT_EQ(results["no mode: none selected"], -1);
+    EXPECT_EQ(results["no mode: each player has a ship and a ball"], 1);
+    EXPECT_EQ(results["no mode: Play waits"], 1);
 }

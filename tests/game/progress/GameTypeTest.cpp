@@ -1,6 +1,8 @@
 // Tests of the game types and the tail gunner over a playfield stand-in: the gun pick-ups, the fan of laser
 // shots, the fire action and cooldown, the choice of ball and the aim when the pointer sits on the ball.
 #include "game/progress/GameType.h"
+#include "engine/app/MouseMeleePlayerList.h"
+#include "game/progress/Stats.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +247,37 @@ TEST_F(ProgressTest, GameTypesLoadFromTheirList) {
     EXPECT_STREQ(types.GetLastError().GetText(), "File contains invalid class type of CWinStats");
     types.SetFatalOnLoadError(true);
     EXPECT_EQ(GetCurrentGameType(), quest);
+}
+
+// Which ship each mouse flies: the profile's in a game type for one player; with several players the ship its
+// own player chose when every player has a ship and a ball, else the first player's (the other aims the ball).
+TEST_F(ProgressTest, EachMouseFliesTheShipOfItsPlayerOrOfTheOnlyPilot) {
+    PutResource("Competitive.GameType.txt", "CGameType\r\n{\r\n\tMaximum Players=2\r\n"
+                                            "\tEach Player Has Own Ball=1\r\n}\r\n");
+    PutResource("Tail.GameType.txt", "CTailGunner\r\n{\r\n\tMaximum Players=2\r\n}\r\n");
+    DeclareLists();
+    auto* profile = new CPlayerStats;
+    profile->SetDefaults();
+    profile->m_ShipArt = 7;
+    GetStats()->AddPlayer(profile);
+    GetStats()->SetCurrentPlayer(0);
+    CMouseMeleePlayerList& players = GetMouseMeleePlayerList();
+    players.SetPlayerCount(2);
+    players.GetAt(0)->m_Ship = 3;
+    players.GetAt(1)->m_Ship = 5;
+    const struct {
+        const char* m_Type;
+        int m_Mouse;
+        int32_t m_Ship;
+    } cases[] = {
+        {"Quest", 0, 7},       {"Quest", 1, 7}, {"Competitive", 0, 3}, {"Competitive", 1, 5},
+        {"Competitive", 2, 0}, {"Tail", 0, 3},  {"Tail", 1, 3},
+    };
+    for (const auto& c : cases) {
+        CStats::GetInstance().GetCurrentGameStats().m_GameType = GetGameTypeArray().Find(c.m_Type);
+        EXPECT_EQ(GetPlayerShipForMouse(c.m_Mouse), c.m_Ship) << c.m_Type << " mouse " << c.m_Mouse;
+    }
+    players.GetAt(0)->m_Ship = 0;
+    players.GetAt(1)->m_Ship = 0;
+    players.SetPlayerCount(1);
 }
