@@ -18,7 +18,13 @@
 #include <cstdint>
 
 IMPLEMENT_CLASS_INFO(CFrameSelector, CObject::SGetClassInfo(), 1.0f, true, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameSelectorFromSequence, CFrameSelector::SGetClassInfo(), 1.0f, true, nullptr);
+// The sequence-based selectors save the sequence they run through.
+static void RegisterFrameSelectorFromSequence() {
+    CFrameSelectorFromSequence::SGetClassInfo()->AddProperty(
+        new CListProperty("Image", PROPERTY_MEMBER(CFrameSelectorFromSequence, m_Sequence), &GetSequenceList()));
+}
+IMPLEMENT_CLASS_INFO(CFrameSelectorFromSequence, CFrameSelector::SGetClassInfo(), 1.0f, true,
+                     RegisterFrameSelectorFromSequence);
 IMPLEMENT_CLASS_INFO(CNonAnimatedFrameSelector, CFrameSelector::SGetClassInfo(), 1.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CLoopFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CPingPongFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
