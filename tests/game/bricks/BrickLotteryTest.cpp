@@ -32,6 +32,10 @@ protected:
             "CBrickStyleSheetLottery\r\n{\r\n\tName=Trio\r\n\tGroup Name=trio\r\n\tDefault Lottery List=Array\r\n"
             "\t{\r\n\t\tItem Count=3\r\n\t\tPowerup=Extra Ball\r\n\t\tPowerup=Split Ball\r\n\t\tPowerup=Fire Ball\r\n"
             "\t}\r\n\tIndestructible Sound Index=Clank\r\n}\r\n");
+        Put("Resources/Brick Style Sheets/Quick.BrickStyleSheet",
+            "CBrickStyleSheetLottery\r\n{\r\n\tName=Quick\r\n\tGroup Name=Quick\r\n\tDefault Lottery List=Array\r\n"
+            "\t{\r\n\t\tPowerup=Fire Ball\r\n\t}\r\n\tChange Powerup Delay For Effect=0\r\n"
+            "\tMatch Made Delay For Effect=0\r\n}\r\n");
     }
 
     void SetUp() override {
@@ -200,4 +204,16 @@ TEST_F(BrickLotteryTest, TheLevelKeepsItsListsInItsFile) {
     ASSERT_EQ(lists->m_LotteryLists.GetCount(), 1);
     EXPECT_EQ(lists->m_LotteryLists[0]->GetCount(), 4);
     EXPECT_EQ(lists->m_LotteryLists[0]->GetEntry(3), PowerUp("Extra Ball"));
+}
+
+TEST_F(BrickLotteryTest, SpinsAndMatchesOfNoTimeStillEnd) {
+    CBrickLottery* brick = Make("Quick", kStartOff, 300.0f);
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->TakeHit(&m_Ball, CFPoint(0.0f, 1.0f)), kHitCounted);
+    EXPECT_FALSE(brick->IsSpinning());
+    EXPECT_EQ(brick->GetCurrentIndex(), 0);
+    EXPECT_TRUE(brick->IsMatched());
+    Step(1);
+    EXPECT_TRUE(brick->IsDead());
+    EXPECT_EQ(Dropped(PowerUp("Fire Ball")), 1);
 }

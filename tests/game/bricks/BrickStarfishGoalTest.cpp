@@ -184,3 +184,12 @@ TEST_F(BrickStarfishGoalTest, AStarfishWhoseBallIsLostGoesToAnotherBallOrToTheSh
     EXPECT_TRUE(AttachStarfishToBall(nullptr, 0));
     EXPECT_NE(Starfish(next, false), nullptr);
 }
+
+TEST_F(BrickStarfishGoalTest, ABallThatLeftPlayThisStepTakesNoStarfish) {
+    CBallAI* leaving = AddBall(100.0f, 300.0f);
+    CBallAI* staying = AddBall(500.0f, 300.0f);
+    leaving->GetSprite()->Kill();
+    AwardStarfish(CFPoint(100.0f, 300.0f), true);
+    EXPECT_EQ(Starfish(leaving, true), nullptr);
+    EXPECT_NE(Starfish(staying, true), nullptr);
+}
