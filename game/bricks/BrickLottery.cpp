@@ -41,8 +41,8 @@ void RegisterLotteryList() {
     CClassInfo* info = CLotteryList::SGetClassInfo();
     info->AddProperty(new CJStringProperty("Group Name", PROPERTY_MEMBER(CLotteryList, m_GroupName)));
     g_PowerupIndexesProperty =
-        new CPropertyArrayProperty("Powerup Indexes List", PROPERTY_ARRAY_MEMBER(CLotteryList, m_PowerupIndexes),
-                                   false, PowerUpEntry("Fire Ball"), kPropertyNormal, nullptr);
+        new CPropertyArrayProperty("Powerup Indexes List", PROPERTY_ARRAY_MEMBER(CLotteryList, m_PowerupIndexes), false,
+                                   PowerUpEntry("Fire Ball"), kPropertyNormal, nullptr);
     info->AddProperty(g_PowerupIndexesProperty);
 }
 
@@ -270,8 +270,8 @@ template <typename Visit> void CBrickLottery::ForEachInGroup(Visit visit) const 
     CSpriteList& bricks = playfield->GetBricks();
     for (size_t i = 0; i < bricks.GetCount(); ++i) {
         CSprite* sprite = bricks.GetAt(i);
-        auto* other = sprite != nullptr && !sprite->IsDead() ? dynamic_cast<CBrickLottery*>(GetBrickOfSprite(sprite))
-                                                             : nullptr;
+        auto* other =
+            sprite != nullptr && !sprite->IsDead() ? dynamic_cast<CBrickLottery*>(GetBrickOfSprite(sprite)) : nullptr;
         CBrickStyleSheetLottery* style = other != nullptr ? other->GetLotteryStyle() : nullptr;
         if (style != nullptr && style->m_GroupName.CompareNoCase(mine->m_GroupName) == 0)
             visit(other);
@@ -283,8 +283,8 @@ void CBrickLottery::ShowComposedImage() {
     if (sprite == nullptr || sprite->GetLayerCount() == 0 || m_ComposedImage == nullptr)
         return;
     CSpriteLayer* layer = sprite->GetLayer(0);
-    layer->m_FixedFrame = GetUseTransformedFrames() ? layer->GetTransformedFrame(m_ComposedImage.get())
-                                                    : m_ComposedImage.get();
+    layer->m_FixedFrame =
+        GetUseTransformedFrames() ? layer->GetTransformedFrame(m_ComposedImage.get()) : m_ComposedImage.get();
 }
 
 void CBrickLottery::ApplyStyleImage() {

@@ -27,17 +27,17 @@ namespace {
 
 const CLocalizedString g_StarfishGoalName("Starfish Goal", "The name of the brick kind that starfish open");
 
-const CCodeTableRow kStarfishTypeRows[] = {{CBrickPlugInStarFish::kActualStarfish, "Actual Starfish", nullptr},
-                                           {CBrickPlugInStarFish::kJustAnEffect, "No Starfish - Just Play An Effect",
-                                            nullptr},
-                                           {CBrickPlugInStarFish::kAutomatic, "Automatic", nullptr},
-                                           {0, nullptr, nullptr}};
+const CCodeTableRow kStarfishTypeRows[] = {
+    {CBrickPlugInStarFish::kActualStarfish, "Actual Starfish", nullptr},
+    {CBrickPlugInStarFish::kJustAnEffect, "No Starfish - Just Play An Effect", nullptr},
+    {CBrickPlugInStarFish::kAutomatic, "Automatic", nullptr},
+    {0, nullptr, nullptr}};
 
 void RegisterStyleSheetStarfishGoal() {
     using C = CBrickStyleSheetStarfishGoal;
     CClassInfo* info = C::SGetClassInfo();
-    info->AddProperty(new CListProperty("Indestructible Sound", PROPERTY_MEMBER(C, m_IndestructibleSound),
-                                        &GetAudioArray()));
+    info->AddProperty(
+        new CListProperty("Indestructible Sound", PROPERTY_MEMBER(C, m_IndestructibleSound), &GetAudioArray()));
     info->GetLastProperty()->SetOldName("Damaged Sound");
     info->AddProperty(new CListProperty("Completed Sound", PROPERTY_MEMBER(C, m_CompletedSound), &GetAudioArray()));
     info->AddProperty(
@@ -52,23 +52,24 @@ void RegisterStyleSheetStarfishGoal() {
 void RegisterPlugInStarFish() {
     using C = CBrickPlugInStarFish;
     CClassInfo* info = C::SGetClassInfo();
-    info->AddProperty(
-        new CListProperty("Type", PROPERTY_MEMBER(C, m_Type), GetStarfishTypeCodeTable(), kPropertyNormal, "Automatic"));
+    info->AddProperty(new CListProperty("Type", PROPERTY_MEMBER(C, m_Type), GetStarfishTypeCodeTable(), kPropertyNormal,
+                                        "Automatic"));
     info->AddProperty(
         new CPointProperty("Position Offset", PROPERTY_MEMBER(C, m_PositionOffset), kPropertyNormal, 0, 0, nullptr));
     info->AddProperty(new CPObjectProperty("Animation", PROPERTY_MEMBER(C, m_pAnimation),
                                            CFrameSelector::SGetClassInfo(), kPropertyNormal,
                                            CSyncWithBrickFrameSelector::SGetClassInfo()));
-    info->AddProperty(new CBoolProperty("Match Bricks Size And Rotation", PROPERTY_MEMBER(C, m_MatchBricksSizeAndRotation),
-                                        kPropertyNormal, true, nullptr));
+    info->AddProperty(new CBoolProperty("Match Bricks Size And Rotation",
+                                        PROPERTY_MEMBER(C, m_MatchBricksSizeAndRotation), kPropertyNormal, true,
+                                        nullptr));
 }
 
 void RegisterBallPlugInStarFish() {
     using C = CBallPlugInStarFish;
     CClassInfo* info = C::SGetClassInfo();
     info->SetCategory("Underwater");
-    info->AddProperty(
-        new CListProperty("Image", PROPERTY_MEMBER(C, m_Image), &GetSequenceList(), kPropertyNormal, "Starfish Ball Overlay"));
+    info->AddProperty(new CListProperty("Image", PROPERTY_MEMBER(C, m_Image), &GetSequenceList(), kPropertyNormal,
+                                        "Starfish Ball Overlay"));
     info->AddProperty(new CListProperty("Small Image", PROPERTY_MEMBER(C, m_SmallImage), &GetSequenceList(),
                                         kPropertyNormal, "Starfish overlay small"));
     info->AddProperty(new CListProperty("Normal Space Image", PROPERTY_MEMBER(C, m_NormalSpaceImage),
@@ -233,7 +234,8 @@ bool CBrickStarfishGoal::IsImmuneTo(CObject* object) {
         return true;
     const bool space = IsSpaceGoal();
     for (CBallPlugIn* plugIn : ball->GetPlugIns())
-        if (auto* starfish = dynamic_cast<CBallPlugInStarFish*>(plugIn); starfish != nullptr && starfish->IsSpace() == space)
+        if (auto* starfish = dynamic_cast<CBallPlugInStarFish*>(plugIn);
+            starfish != nullptr && starfish->IsSpace() == space)
             return false;
     return true;
 }
@@ -323,8 +325,7 @@ void CBrickPlugInStarFish::Draw(CPlugInDrawContext* context) {
 bool CBrickPlugInStarFish::GivesStarfish() const {
     if (m_Type == kActualStarfish)
         return true;
-    return m_Type == kAutomatic && m_pAnimation != nullptr &&
-           m_pAnimation->GetImageName().FindNoCase("Starfish") >= 0;
+    return m_Type == kAutomatic && m_pAnimation != nullptr && m_pAnimation->GetImageName().FindNoCase("Starfish") >= 0;
 }
 
 bool CBrickPlugInStarFish::IsSpaceStarfish() const {
@@ -374,8 +375,8 @@ void CBallPlugInStarFish::Draw(CFrameInterface* target) {
     if (sprite == nullptr || target == nullptr)
         return;
     const bool small = m_Ball->IsSmall();
-    const int32_t index = m_ShouldUseSpaceImage ? (small ? m_SmallSpaceImage : m_NormalSpaceImage)
-                                                : (small ? m_SmallImage : m_Image);
+    const int32_t index =
+        m_ShouldUseSpaceImage ? (small ? m_SmallSpaceImage : m_NormalSpaceImage) : (small ? m_SmallImage : m_Image);
     CSequence* sequence = StarfishSequenceAt(index);
     const uint32_t count = sequence != nullptr ? sequence->GetFrameCount() : 0;
     if (count == 0)

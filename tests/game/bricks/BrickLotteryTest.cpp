@@ -98,7 +98,12 @@ TEST_F(BrickLotteryTest, TheStartIndexCountsFromOneAndStaysWithinTheList) {
     const struct {
         uint32_t start;
         int32_t index;
-    } rows[] = {{0, 0}, {1, 0}, {2, 1}, {5, 2}, {99, 2}, {kRandomStart, CBrickLottery::kRandom},
+    } rows[] = {{0, 0},
+                {1, 0},
+                {2, 1},
+                {5, 2},
+                {99, 2},
+                {kRandomStart, CBrickLottery::kRandom},
                 {kStartOff, CBrickLottery::kStartOff}};
     for (const auto& row : rows) {
         CBrickLottery* brick = Make("Trio", row.start, 100.0f);
@@ -180,7 +185,8 @@ TEST_F(BrickLotteryTest, AnEmptyListOnlySoundsAndOthersShowingDifferentIndexesMa
     EXPECT_FALSE(left->IsMatched());
     CLotteryList* list = left->GetList();
     ASSERT_NE(list, nullptr);
-    auto* entries = static_cast<CArrayPropertyBase*>(CLotteryList::SGetClassInfo()->FindProperty("Powerup Indexes List"));
+    auto* entries =
+        static_cast<CArrayPropertyBase*>(CLotteryList::SGetClassInfo()->FindProperty("Powerup Indexes List"));
     entries->SetCount(list, 0);
     const int plays = m_Clank->m_Plays;
     EXPECT_EQ(left->TakeHit(&m_Ball, CFPoint(0.0f, 1.0f)), kHitNoEffect);

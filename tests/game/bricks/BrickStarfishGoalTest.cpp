@@ -6,12 +6,15 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameSelector.h"
 #include "engine/frames/Sequence.h"
+#include "engine/object/ListProperty.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallEffects.h"
 #include "game/play/ship/PlayerAI.h"
 #include "tests/game/bricks/BrickFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -29,7 +32,8 @@ protected:
             "\tCompleted Sound=Pop Brick\r\n}\r\n");
         Put("Resources/Brick Style Sheets/Space Gate.BrickStyleSheet",
             "CBrickStyleSheetStarfishGoal\r\n{\r\n\tName=Space Gate\r\n\tIndestructible Sound=Clank\r\n"
-            "\tUnlock Overlay Sequence=Unlock\r\n\tAdditional Unlock Overlay Sequence=Glow\r\n\tIs Space Goal=1\r\n}\r\n");
+            "\tUnlock Overlay Sequence=Unlock\r\n\tAdditional Unlock Overlay Sequence=Glow\r\n\tIs Space "
+            "Goal=1\r\n}\r\n");
     }
 
     void SetUp() override {
@@ -192,4 +196,17 @@ TEST_F(BrickStarfishGoalTest, ABallThatLeftPlayThisStepTakesNoStarfish) {
     AwardStarfish(CFPoint(100.0f, 300.0f), true);
     EXPECT_EQ(Starfish(leaving, true), nullptr);
     EXPECT_NE(Starfish(staying, true), nullptr);
+}
+
+TEST_F(BrickStarfishGoalTest, AnOlderCarrierNamingItsImageGetsItAsItsAnimation) {
+    const char text[] = "CBrickPlugInStarFish\r\n{\r\n\tType=Automatic\r\n\tImage=Wave/Space Star\r\n}\r\n";
+    std::unique_ptr<CObject> object(CreateObjectFromMemory(text, sizeof text - 1));
+    auto* plugIn = dynamic_cast<CBrickPlugInStarFish*>(object.get());
+    ASSERT_NE(plugIn, nullptr);
+    EXPECT_EQ(plugIn->m_Type, CBrickPlugInStarFish::kActualStarfish);
+    ASSERT_NE(plugIn->m_pAnimation, nullptr);
+    EXPECT_STREQ(plugIn->m_pAnimation->GetImageName().GetText(), "Wave/Space Star");
+    EXPECT_FALSE(plugIn->HasDynamicValue(GetStarfishOldImageProperty()));
+    EXPECT_TRUE(plugIn->GivesStarfish());
+    EXPECT_TRUE(plugIn->IsSpaceStarfish());
 }
