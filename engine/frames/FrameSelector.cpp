@@ -48,12 +48,12 @@ IMPLEMENT_CLASS_INFO(CSyncWithBrickFrameSelector, CFrameSelectorFromSequence::SG
 namespace {
 
 // The game's own "Frames" and "Sequences" lists, which selectors and overlays index unless a caller installs
-// other lists (tests do).
+// other lists (tests do). Item 0 of the sequence list stands for none, as in every list property.
 class CGlobalFrameSelectorLists : public CFrameSelectorLists {
 public:
     CSequence* GetSequence(int32_t index) override {
         CSequenceList& list = GetSequenceList();
-        return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+        return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
     }
     CJString GetSequenceName(int32_t index) override {
         CSequenceList& list = GetSequenceList();
