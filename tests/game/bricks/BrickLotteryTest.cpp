@@ -223,3 +223,18 @@ TEST_F(BrickLotteryTest, SpinsAndMatchesOfNoTimeStillEnd) {
     EXPECT_TRUE(brick->IsDead());
     EXPECT_EQ(Dropped(PowerUp("Fire Ball")), 1);
 }
+
+TEST_F(BrickLotteryTest, RandomStartsOfAGroupShowDifferentPowerUps) {
+    CBrickLottery* machines[] = {Make("Trio", kRandomStart, 100.0f), Make("Trio", kRandomStart, 300.0f),
+                                 Make("Trio", kRandomStart, 500.0f)};
+    Step(1);
+    bool seen[3] = {};
+    for (CBrickLottery* machine : machines) {
+        ASSERT_NE(machine, nullptr);
+        const int32_t index = machine->GetCurrentIndex();
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, 3);
+        EXPECT_FALSE(seen[index]) << index;
+        seen[index] = true;
+    }
+}
