@@ -1208,6 +1208,7 @@ def catalogue():
     items.extend(active_brick_art())
     items.extend(blast_brick_art())
     items.extend(enemy_spaceship_art())
+    items.extend(slot_and_starfish_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
     return items
@@ -1600,6 +1601,136 @@ def blast_brick_art():
             svg, (80, 160, 110), emblem_crack_lines(t))), fps=15),
         Sequence("Bricks/Fragment", 20, 12, [lambda svg: draw_fragment(svg, (80, 160, 110))]),
     ]
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Slot machines and starfish: the slot machine's window, reel, blank and bezel with its match flash; the starfish
+# goals with their unlock animation; the starfish that carrier bricks show and the ones that ride on balls.
+
+SLOT_W, SLOT_H, SLOT_STEP = 48, 32, 26
+ORANGE_STAR = ((255, 240, 190), (255, 150, 70), (200, 60, 40), (128, 32, 16))
+SPACE_STAR = ((235, 225, 255), (160, 120, 255), (80, 50, 190), (40, 24, 110))
+
+
+def draw_slot_window(svg):
+    back = svg.linear([(0, (30, 24, 40), 1), (0.5, (70, 60, 84), 1), (1, (30, 24, 40), 1)])
+    svg.add('<rect x="0" y="0" width="%d" height="%d" rx="4" fill="%s"/>' % (SLOT_W, SLOT_H, back))
+
+
+def draw_slot_reel(svg):
+    """A strip of slats, one every step, so that the reel looks the same wherever it stops."""
+    height = SLOT_STEP * 4
+    shade = svg.linear([(0, (0, 0, 0), 0.55), (0.2, (0, 0, 0), 0.0), (0.8, (0, 0, 0), 0.0), (1, (0, 0, 0), 0.55)],
+                       0, 0, 1, 0)
+    svg.add('<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (SLOT_W, height, shade))
+    for i in range(4):
+        y = i * SLOT_STEP + SLOT_STEP / 2.0 - 1
+        svg.add('<rect x="2" y="%g" width="%d" height="2" fill="#ffffff" fill-opacity="0.12"/>' % (y, SLOT_W - 4))
+
+
+def draw_slot_blank(svg):
+    svg.add('<rect x="1.5" y="1.5" width="37" height="17" rx="8.5" fill="#3a3448" stroke="#8a80a0" '
+            'stroke-dasharray="3,2" stroke-width="1"/>')
+    svg.add('<text x="20" y="14.5" font-family="%s" font-weight="bold" font-size="11" text-anchor="middle" '
+            'fill="#8a80a0">?</text>' % FONT)
+
+
+def draw_slot_bezel(svg):
+    chrome = svg.linear([(0, (250, 246, 230), 1), (0.5, (200, 150, 60), 1), (1, (110, 70, 20), 1)])
+    svg.add('<path fill-rule="evenodd" fill="%s" stroke="#503010" stroke-width="0.8" d="M0.5,4.5 Q0.5,0.5 4.5,0.5 '
+            'H%g Q%g,0.5 %g,4.5 V%g Q%g,%g %g,%g H4.5 Q0.5,%g 0.5,%g Z M4,5 V%g H%g V5 Z"/>'
+            % (chrome, SLOT_W - 4.5, SLOT_W - 0.5, SLOT_W - 0.5, SLOT_H - 4.5, SLOT_W - 0.5, SLOT_H - 0.5,
+               SLOT_W - 4.5, SLOT_H - 0.5, SLOT_H - 0.5, SLOT_H - 4.5, SLOT_H - 5, SLOT_W - 4))
+    for x in (8, SLOT_W / 2.0, SLOT_W - 8):
+        svg.add('<circle cx="%g" cy="2.6" r="1.3" fill="#fff2a0"/>' % x)
+    svg.add('<path d="M4,%g H%g" stroke="#ffffff" stroke-opacity="0.35" stroke-width="1"/>' % (SLOT_H / 2.0, 7))
+    svg.add('<path d="M%g,%g H%g" stroke="#ffffff" stroke-opacity="0.35" stroke-width="1"/>'
+            % (SLOT_W - 7, SLOT_H / 2.0, SLOT_W - 4))
+
+
+def draw_slot_match(svg, t):
+    w, h = 64, 48
+    r = 8 + t * 22
+    ring = svg.radial([(0, (255, 250, 200), 0), (0.7, (255, 220, 90), 0.9 * (1 - t)), (1, (255, 160, 40), 0)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2.0, h / 2.0, r, r * 0.75, ring))
+    for i in range(8):
+        a = i * math.pi / 4 + t
+        x, y = w / 2.0 + math.cos(a) * r, h / 2.0 + math.sin(a) * r * 0.75
+        svg.add('<circle cx="%g" cy="%g" r="%g" fill="#fff6c0" fill-opacity="%g"/>' % (x, y, 1.6, 1 - t))
+
+
+def star_points(cx, cy, r1, r2, turn):
+    points = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5 + turn
+        r = r1 if i % 2 == 0 else r2
+        points.append("%.2f,%.2f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+    return " ".join(points)
+
+
+def draw_sea_star(svg, size, colours, t, cx=None, cy=None):
+    light, middle, dark, line = colours
+    cx = size / 2.0 if cx is None else cx
+    cy = size / 2.0 if cy is None else cy
+    r = size * 0.46
+    body = svg.radial([(0, light, 1), (0.6, middle, 1), (1, dark, 1)])
+    svg.add('<polygon points="%s" fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/>'
+            % (star_points(cx, cy, r, r * 0.41, t * 2 * math.pi / 5), body, rgb(line), max(0.5, size / 30.0)))
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="#ffffff" fill-opacity="0.5"/>' % (cx, cy, r * 0.15))
+
+
+def draw_star_goal(svg, colours, fill, glow):
+    light, middle, dark, line = colours
+    plate = (96, 104, 120)
+    draw_brick(svg, plate)
+    cx, cy = BRICK_W / 2.0, BRICK_H / 2.0
+    svg.add('<polygon points="%s" fill="#20242c" stroke="%s" stroke-width="1"/>'
+            % (star_points(cx, cy, 10, 4.2, 0), rgb(line)))
+    if fill > 0:
+        body = svg.radial([(0, light, 1), (0.6, middle, 1), (1, dark, 1)])
+        svg.add('<polygon points="%s" fill="%s"/>' % (star_points(cx, cy, 10 * fill, 4.2 * fill, 0), body))
+    if glow > 0:
+        halo = svg.radial([(0, light, 0.8 * glow), (1, middle, 0)])
+        svg.add('<rect x="0" y="0" width="%d" height="%d" rx="3.5" fill="%s"/>' % (BRICK_W, BRICK_H, halo))
+
+
+def draw_goal_rim(svg, colours, t):
+    light = colours[0]
+    svg.add('<rect x="1" y="1" width="%d" height="%d" rx="3.5" fill="none" stroke="%s" stroke-width="2" '
+            'stroke-opacity="%g"/>' % (BRICK_W - 2, BRICK_H - 2, rgb(light), 0.3 + 0.6 * abs(math.sin(t * math.pi))))
+
+
+def draw_ball_star(svg, size, colours, t):
+    """A small starfish clinging to the upper right of the ball."""
+    draw_sea_star(svg, size * 0.6, colours, t, size * 0.68, size * 0.32)
+
+
+def slot_and_starfish_art():
+    items = [
+        Sequence("Bricks/Slot Machine", SLOT_W, SLOT_H, [draw_slot_window], crop=False),
+        Sequence("Bricks/Slot Machine Reel", SLOT_W, SLOT_STEP * 4, [draw_slot_reel], crop=False),
+        Sequence("Bricks/Slot Machine Blank", 40, 20, [draw_slot_blank], crop=False),
+        Sequence("Bricks/Slot Machine Bezel", SLOT_W, SLOT_H, [draw_slot_bezel], crop=False),
+        Sequence("Effects/Slot Machine Match", 64, 48, frames_of(10, draw_slot_match), fps=15, crop=False),
+        Sequence("Starfish1", 24, 24, frames_of(12, lambda svg, t: draw_sea_star(svg, 24, ORANGE_STAR, t)), fps=12),
+        Sequence("Starfish Space1", 24, 24, frames_of(12, lambda svg, t: draw_sea_star(svg, 24, SPACE_STAR, t)),
+                 fps=12),
+        Sequence("Starfish Ball Overlay", 24, 24, frames_of(12, lambda svg, t: draw_ball_star(svg, 24, ORANGE_STAR, t)),
+                 crop=False),
+        Sequence("Starfish overlay small", 12, 12, frames_of(12, lambda svg, t: draw_ball_star(svg, 12, ORANGE_STAR, t)),
+                 crop=False),
+        Sequence("Starfish4 Space", 24, 24, frames_of(12, lambda svg, t: draw_ball_star(svg, 24, SPACE_STAR, t)),
+                 crop=False),
+        Sequence("Energy Ball Overlay Small", 12, 12,
+                 frames_of(12, lambda svg, t: draw_ball_star(svg, 12, SPACE_STAR, t)), crop=False),
+    ]
+    for name, colours in (("Starfish Goal", ORANGE_STAR), ("Space Starfish Goal", SPACE_STAR)):
+        items.append(Sequence("Bricks/" + name, BRICK_W, BRICK_H, [lambda svg, c=colours: draw_star_goal(svg, c, 0, 0)]))
+        items.append(Sequence("Effects/%s Unlock" % name, BRICK_W, BRICK_H, frames_of(
+            12, lambda svg, t, c=colours: draw_star_goal(svg, c, t, t)), fps=12, crop=False))
+        items.append(Sequence("Effects/%s Rim" % name, BRICK_W, BRICK_H, frames_of(
+            8, lambda svg, t, c=colours: draw_goal_rim(svg, c, t)), fps=12, crop=False))
+    return items
 
 
 # --------------------------------------------------------------------------------------------------------------

@@ -2241,6 +2241,103 @@ def two_mice_screens(data):
         text("Played", "Levels played: %s[levelsplayed]   Ties: %s[ties]", "Small Blue", (100, 480), 600),
         button("Continue", "Continue", (260, 530), (130, 34), "On to the next level"),
         button("endgame", "End Game", (410, 530), (130, 34), "Back to the main menu")))
+# Showcase: slot machines and starfish. Slot machines spin to the next power-up of their group's list when hit and
+# pay out once every machine of the group shows the same one; the level keeps its own lists. Starfish ride on
+# bricks until they break, then on the nearest ball, which opens the goal of their kind.
+
+def slot_machine_style(data, name, group, powers, description):
+    write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(
+        "CBrickStyleSheetLottery", ("Name", name), ("Description", description),
+        ("Editor Button Sequence", "Bricks/Slot Machine Bezel"), ("Score", 50),
+        ("Collision Poly", rect_polygon(24.0, -16.0, 16.0)), ("Grid Polygon", rect_polygon(24.5, -16.5, 16.5)),
+        ("Primary Sequence", "Bricks/Slot Machine"), ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")), ("Particles/Break Particle Gen", "Brick Break Orange"),
+        ("Film Strip Layer", "Bricks/Slot Machine Reel"), ("Blank Power Up Layer", "Bricks/Slot Machine Blank"),
+        ("Brick Layer", "Bricks/Slot Machine Bezel"), ("Group Name", group),
+        ("Default Lottery List", NameArray("Powerup", powers)),
+        ("Change Powerup Sound Index", audio("Button Switch.wav")), ("Change Powerup Delay For Effect", 0.5),
+        ("Match Made Sequence", "Effects/Slot Machine Match"), ("Match Made Sound Index", audio("Power Up.wav")),
+        ("Match Made Delay For Effect", 1.0), ("Indestructible Sound Index", audio("Clank.wav")),
+        ("Drop Powerup Sound Index", audio("Extra Ball.wav")), ("Distance Between Power Up Centers", 26)))
+
+
+def starfish_goal_style(data, name, picture, space, unlock):
+    props = [("Name", name),
+             ("Description", "Opens for a ball that brings it a %s starfish." % ("space" if space else "sea")),
+             ("Editor Button Sequence", "Bricks/" + picture), ("Score", 250), ("Primary Sequence", "Bricks/" + picture),
+             ("Destroyed Seq", "Effects/Brick Burst"), ("Destroyed Sound", audio("Explosion.wav")),
+             ("Particles/Break Particle Gen", "Brick Break White"), ("Indestructible Sound", audio("Clank.wav")),
+             ("Completed Sound", audio("Score.WAV"))]
+    if unlock:
+        props += [("Unlock Overlay Sequence", "Effects/%s Unlock" % picture),
+                  ("Additional Unlock Overlay Sequence", "Effects/%s Rim" % picture),
+                  ("Unlock Sound Index", audio("Power Up.wav"))]
+    props.append(("Is Space Goal", space))
+    write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj("CBrickStyleSheetStarfishGoal", *props))
+
+
+def slot_and_starfish_styles(data):
+    slot_machine_style(data, "Slot Machine", "Reels", ["Extra Ball", "Split Ball", "Fire Ball"],
+                       "Hit it to spin the reel; when every machine of its group shows the same power-up, it pays out.")
+    slot_machine_style(data, "Jackpot Machine", "Jackpot", ["Laser Gun"],
+                       "A machine of its own: the first spin pays out.")
+    starfish_goal_style(data, "Starfish Goal", "Starfish Goal", False, True)
+    starfish_goal_style(data, "Space Starfish Goal", "Space Starfish Goal", True, False)
+
+
+def lottery_lists(*groups):
+    """The level's own power-up lists by group name."""
+    return ("Lottery Lists", Obj("CLotteryLists", ("Lottery Lists List", ValueArray("Lottery Lists", [
+        Obj("CLotteryList", ("Group Name", group), ("Powerup Indexes List", NameArray("Powerup", powers)))
+        for group, powers in groups]))))
+
+
+def starfish_carrier(kind, column, row, picture):
+    """A brick of the level grid carrying a starfish of the picture."""
+    return scripted(kind, column, row, Obj("CBrickPlugInStarFish", (
+        "Animation", Obj("CSyncWithBrickFrameSelector", ("Image", picture)))))
+
+
+def showcase_slots_and_starfish():
+    slot_rows = [
+        "..............",
+        "..............",
+        "..............",
+        "cc..........cc",
+        "bb..........bb",
+        "..............",
+        "..pp......pp..",
+    ]
+    slots = rows_to_bricks(slot_rows)
+    slots += [
+        placed_at("CBrickLottery", "Slot Machine", 219, 110, ("Power-Up List Start Index", "Start Off")),
+        placed_at("CBrickLottery", "Slot Machine", 419, 110, ("Power-Up List Start Index", 2)),
+        placed_at("CBrickLottery", "Jackpot Machine", 319, 190),
+    ]
+    starfish_rows = [
+        "..............",
+        "..............",
+        "..............",
+        "..ss......ss..",
+        "..............",
+        ".....yyyy.....",
+    ]
+    starfish = rows_to_bricks(starfish_rows)
+    starfish += [
+        starfish_carrier("o", 4, 4, "Starfish1"),
+        starfish_carrier("o", 9, 4, "Starfish1"),
+        starfish_carrier("p", 6, 6, "Starfish Space1"),
+        placed_at("CBrickStarfishGoal", "Starfish Goal", 219, 80),
+        placed_at("CBrickStarfishGoal", "Space Starfish Goal", 419, 80),
+    ]
+    return [
+        ("Slot Machines", "Grid", "Line the reels up for a payout. The lone machine pays at once.", slots,
+         [lottery_lists(("Reels", ["Extra Ball", "Split Ball"]))]),
+        ("Starfish Run", "Deep Sea", "Break the starfish free and carry each to the goal of its colour.", starfish),
+    ]
+
+
+SHOWCASE.append(showcase_slots_and_starfish)
 
 
 def main(argv):
@@ -2270,6 +2367,7 @@ def main(argv):
     blast_brick_styles(data)
     movement_styles(data)
     spaceship_styles(data)
+    slot_and_starfish_styles(data)
     showcase(data)
     return 0
 

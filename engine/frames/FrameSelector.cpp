@@ -18,7 +18,13 @@
 #include <cstdint>
 
 IMPLEMENT_CLASS_INFO(CFrameSelector, CObject::SGetClassInfo(), 1.0f, true, nullptr);
-IMPLEMENT_CLASS_INFO(CFrameSelectorFromSequence, CFrameSelector::SGetClassInfo(), 1.0f, true, nullptr);
+// The sequence-based selectors save the sequence they run through.
+static void RegisterFrameSelectorFromSequence() {
+    CFrameSelectorFromSequence::SGetClassInfo()->AddProperty(
+        new CListProperty("Image", PROPERTY_MEMBER(CFrameSelectorFromSequence, m_Sequence), &GetSequenceList()));
+}
+IMPLEMENT_CLASS_INFO(CFrameSelectorFromSequence, CFrameSelector::SGetClassInfo(), 1.0f, true,
+                     RegisterFrameSelectorFromSequence);
 IMPLEMENT_CLASS_INFO(CNonAnimatedFrameSelector, CFrameSelector::SGetClassInfo(), 1.0f, true, nullptr);
 IMPLEMENT_CLASS_INFO(CLoopFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CPingPongFrameSelector, CFrameSelectorFromSequence::SGetClassInfo(), 1.0f, false, nullptr);
@@ -42,12 +48,12 @@ IMPLEMENT_CLASS_INFO(CSyncWithBrickFrameSelector, CFrameSelectorFromSequence::SG
 namespace {
 
 // The game's own "Frames" and "Sequences" lists, which selectors and overlays index unless a caller installs
-// other lists (tests do).
+// other lists (tests do). Item 0 of the sequence list stands for none, as in every list property.
 class CGlobalFrameSelectorLists : public CFrameSelectorLists {
 public:
     CSequence* GetSequence(int32_t index) override {
         CSequenceList& list = GetSequenceList();
-        return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+        return index > 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
     }
     CJString GetSequenceName(int32_t index) override {
         CSequenceList& list = GetSequenceList();

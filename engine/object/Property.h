@@ -117,6 +117,8 @@ public:
     void SetDynamicFlag() { m_Dynamic = true; }
     bool IsDynamic() const { return m_Dynamic; }
     int32_t GetKind() const { return m_Kind; }
+    // A class's own copy of an inherited property may be shown otherwise than its parent's.
+    void SetKind(int32_t kind) { m_Kind = kind; }
     size_t GetMemberOffset() const { return m_MemberOffset; }
     void SetMemberOffset(size_t offset) { m_MemberOffset = offset; }
     size_t GetMemberSize() const { return m_MemberSize; }

@@ -133,7 +133,8 @@ bool GiveStarfishOfClassToBall(const CFPoint* point, int kind, CClassInfo* starf
     for (size_t i = 0; i < balls.GetCount(); ++i) {
         CSprite* sprite = balls.GetAt(i);
         CBallAI* ball = sprite != nullptr ? GetBallAI(sprite) : nullptr;
-        if (ball == nullptr || carriesKind(ball))
+        // A ball that has left play this step goes with its list's clean-up: a starfish given to it would be lost.
+        if (ball == nullptr || sprite->IsDead() || carriesKind(ball))
             continue;
         if (point == nullptr) {
             chosen = ball;
