@@ -138,7 +138,7 @@ CPlanetCelebration::CSteps CPlanetCelebration::Update(float seconds, float unloc
             }
         }
     }
-    if (m_UnlockTimer > 0.0f && !steps.m_ShowCheckMark) {
+    if (m_UnlockTimer > 0.0f) {
         m_UnlockTimer -= seconds;
         if (m_UnlockTimer <= 0.0f) {
             m_UnlockTimer = 0.0f;
