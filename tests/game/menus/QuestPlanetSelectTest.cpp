@@ -1,13 +1,21 @@
 // The rules of the quest and planet select screens: the badges of the main quest and of the second episode (the
 // episode's lock), how each planet's button looks (unlocked by the number of completed planets, playable while
 // locked for a game type that allows it, revealed and check-marked once per player, the ring coin), the row of
-// planet buttons, the share of rounds played, and the two timers of the celebration.
+// planet buttons, the share of rounds played, and the two timers of the celebration; then the two screens built
+// from their pages: the quest buttons in order, the locked episode refused with its box and opened once the main
+// quest is done, and the planet select's celebration with its back button held until the rebuild.
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/QuestSelectWindow.h"
+#include "engine/frames/FrameOverlayOptions.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/JWindowFrameOverlayToolkit.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/progress/GameType.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +213,117 @@ TEST(PlanetCelebration, ADelayOfZeroFiresAtTheNextUpdate) {
     EXPECT_TRUE(steps.m_ShowCheckMark);
     EXPECT_TRUE(steps.m_Reveal) << "the unlock timer counts down in the same update";
     EXPECT_TRUE(celebration.IsIdle());
+}
+
+namespace {
+
+// The pages of the two screens with the buttons and markers they are built from (no pictures).
+std::string Button(const char* id, const char* position, const char* size) {
+    return std::string("\t\tArray Item=CFrameOverlayButton\r\n\t\t{\r\n\t\t\tID=") + id + "\r\n\t\t\tPosition=" +
+           position + "\r\n\t\t\tSize=" + size + "\r\n\t\t}\r\n";
+}
+
+std::string Page(const std::string& items) {
+    return "CFrameOverlayOptions\r\n{\r\n\tText Overlays=Array\r\n\t{\r\n" + items +
+           "\t\tArray Item=CFrameOverlayPositionMarker\r\n\t\t{\r\n\t\t\tID=Corner\r\n\t\t\tPosition=580,420\r\n"
+           "\t\t\tSize=20,20\r\n\t\t}\r\n\t}\r\n}\r\n";
+}
+
+class SelectScreenTest : public QuestPlanetSelectTest {
+protected:
+    void SetUp() override {
+        QuestPlanetSelectTest::SetUp();
+        InitColorTables();
+        SetGameBitDepth(32);
+        CJWindow::ResetToolkitState();
+        CJWindow::SetDefaultFont(GetUiTestFont());
+        InstallFrameOverlayToolkit();
+        PutResource("Quest Select.FOO", Page(Button("Quest", "20,64", "330,64") + Button("Back", "20,386", "100,30") +
+                                             Button("changeplayer", "440,386", "140,30")));
+        PutResource("Planet Select.FOO", Page(Button("Planet", "320,60", "80,80") + Button("Back", "20,416", "100,30") +
+                                              Button("Stats", "500,416", "120,30")));
+        GetFrameOverlayOptionsList().DeclareNamed("Frame Overlay Options", "Resources");
+        DeclareLists();
+        m_Frame.AllocateAndBuildRows(800, 600, 32);
+        m_Root = new CScreenWindow(&m_Frame, GetUiTestFont());
+    }
+    void TearDown() override {
+        delete m_Root;
+        CJWindow::ResetToolkitState();
+        QuestPlanetSelectTest::TearDown();
+    }
+    template <typename T> T* Front() const { return dynamic_cast<T*>(m_Root->GetFrontChild()); }
+
+    CFrame m_Frame;
+    CScreenWindow* m_Root = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelectScreenTest, TheQuestsStackDownAFifthOfAButtonApartAndTheLockedEpisodeIsRefusedUntilTheMainQuestIsDone) {
+    SetSelectedQuestIndex(QuestIndex("Caromble Zenthari"));
+    auto* quests = new CQuestSelectWindow(m_Root);
+    m_Root->ShowModal(quests, kPlaceCentered);
+    EXPECT_EQ(quests->GetWidth(), 600);
+    EXPECT_EQ(quests->GetHeight(), 440);
+    const auto& buttons = quests->GetQuestButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0].first, static_cast<unsigned>(QuestIndex("Caromble Zenthari")));
+    EXPECT_EQ(buttons[1].first, static_cast<unsigned>(QuestIndex("Episode 2")));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i].second->GetRect().top, 64 + static_cast<int>(i) * (64 + 12));
+    EXPECT_TRUE(buttons[0].second->IsActive()) << "the selected quest's button";
+
+    buttons[1].second->Click();
+    auto* box = Front<CJMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->GetText().GetText(), "Quest Locked");
+    EXPECT_EQ(GetSelectedQuestIndex(), QuestIndex("Episode 2")) << "already chosen when the box shows";
+    box->Close();
+    EXPECT_EQ(Front<CQuestSelectWindow>(), quests);
+
+    for (const char* set : {"P1", "P2", "P3"})
+        Complete(set);
+    buttons[1].second->Click();
+    auto* planets = Front<CPlanetSelectWindow>();
+    ASSERT_NE(planets, nullptr) << "the episode opens its planets once the main quest is done";
+    EXPECT_EQ(planets->GetPreviousMenu(), quests);
+    EXPECT_EQ(planets->GetPlanetButtons().size(), 1u);
+    planets->Close();
+    EXPECT_EQ(Front<CQuestSelectWindow>(), quests) << "Back unwinds to the quests";
+    EXPECT_TRUE(quests->KeyPressed(27));
+}
+
+TEST_F(SelectScreenTest, ANewlyCompletedPlanetIsMarkedAfterItsDelayThenTheScreenIsBuiltAgainWithThePlanetItUnlocked) {
+    SetSelectedQuestIndex(QuestIndex("Caromble Zenthari"));
+    Complete("P1");
+    auto* planets = new CPlanetSelectWindow(nullptr);
+    m_Root->AddChild(planets, kPlaceCentered);
+    const std::vector<CJButton*> before = planets->GetPlanetButtons();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0]->GetRect().left, 320 - (96 * 3 - 16) / 2);
+    EXPECT_EQ(before[2]->GetRect().left, 320 - (96 * 3 - 16) / 2 + 2 * 96);
+    EXPECT_NE(planets->GetStatsButton(), nullptr) << "the completed first planet is highlighted";
+    EXPECT_TRUE(Record("P2")->m_HasBeenRevealed);
+    EXPECT_TRUE(Record("P1")->m_HasBeenCheckMarked);
+
+    // The default layout waits 1 second for the check mark and 1 more for the rebuild.
+    planets->Update(0.5f);
+    EXPECT_FALSE(planets->GetBackButton()->IsEnabled());
+    planets->Update(0.6f);
+    EXPECT_FALSE(planets->GetCelebration().m_RevealPending);
+    EXPECT_FALSE(planets->GetBackButton()->IsEnabled()) << "until the rebuild";
+    EXPECT_EQ(planets->GetPlanetButtons(), before);
+    planets->Update(1.0f);
+    EXPECT_NE(planets->GetPlanetButtons(), before) << "built again";
+    EXPECT_TRUE(planets->GetBackButton()->IsEnabled());
+    EXPECT_TRUE(planets->GetCelebration().IsIdle());
+
+    // A second visit celebrates nothing.
+    planets->Close();
+    auto* again = new CPlanetSelectWindow(nullptr);
+    m_Root->AddChild(again, kPlaceCentered);
+    EXPECT_TRUE(again->GetCelebration().IsIdle());
+    again->Update(0.1f);
+    EXPECT_TRUE(again->GetBackButton()->IsEnabled());
 }
