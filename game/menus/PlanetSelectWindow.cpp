@@ -78,8 +78,8 @@ CJString Decimal(int value) {
 void RegisterEnvironmentOverlay() {
     using C = CPlanetEnvironmentFrameOverlayOverlay;
     CClassInfo* info = C::SGetClassInfo();
-    info->AddProperty(new CUintProperty("Iten Number", PROPERTY_MEMBER(C, m_ItenNumber), kPropertyNormal, 0, nullptr,
-                                        0, 0));
+    info->AddProperty(
+        new CUintProperty("Iten Number", PROPERTY_MEMBER(C, m_ItenNumber), kPropertyNormal, 0, nullptr, 0, 0));
     info->AddProperty(new CPointProperty("Positon", PROPERTY_MEMBER(C, m_Positon), kPropertyNormal, 0, 0, nullptr));
 }
 
@@ -90,7 +90,8 @@ IMPLEMENT_CLASS_INFO(CPlanetEnvironmentFrameOverlayOverlay, CFrameOverlay::SGetC
 
 CPlanetButtonLook DecidePlanetButton(const CQuest& quest, int position) {
     CPlanetButtonLook look;
-    const CPlanetInfo* planet = position >= 0 && position < quest.GetPlanetCount() ? quest.GetPlanet(position) : nullptr;
+    const CPlanetInfo* planet =
+        position >= 0 && position < quest.GetPlanetCount() ? quest.GetPlanet(position) : nullptr;
     if (planet == nullptr)
         return look;
     if (quest.IsPlanetUnlocked(position)) {
@@ -256,9 +257,9 @@ void CPlanetSelectWindow::UpdateStatsButton() {
     const CPlanetInfo* planet = quest && index < quest->GetPlanetCount() ? quest->GetPlanet(index) : nullptr;
     if (planet == nullptr || !planet->IsCompleted())
         return;
-    m_StatsButton = CMenuPage::AddButton(
-        this, CMenuPage::Get(kPageName), kPageName, "Stats",
-        new CObjectFunctionCommand<CPlanetSelectWindow>(this, &CPlanetSelectWindow::OnShowStats));
+    m_StatsButton =
+        CMenuPage::AddButton(this, CMenuPage::Get(kPageName), kPageName, "Stats",
+                             new CObjectFunctionCommand<CPlanetSelectWindow>(this, &CPlanetSelectWindow::OnShowStats));
 }
 
 void CPlanetSelectWindow::OnShowStats() {
@@ -348,9 +349,9 @@ void CPlanetSelectWindow::Draw(CFrameInterface* frame) {
                                 Thousands(static_cast<int>(std::min<int64_t>(tournament, INT32_MAX))));
         substitutions.AddInt(CJString("%S[BestScore]"), static_cast<int>(stats->m_CareerBest.m_PointsScored));
         substitutions.AddInt(CJString("%S[ShowBestScore]"), HasCompletedRoundSet(stats) ? 1 : 0);
-        substitutions.AddString(CJString("%s[PercentGoldRingsFound]"),
-                                Decimal(DisplayPercentOf(static_cast<float>(stats->CountRingsFound()),
-                                                         5.0f * static_cast<float>(total))));
+        substitutions.AddString(
+            CJString("%s[PercentGoldRingsFound]"),
+            Decimal(DisplayPercentOf(static_cast<float>(stats->CountRingsFound()), 5.0f * static_cast<float>(total))));
         substitutions.AddString(CJString("%s[PercentPlayed]"), Decimal(PercentPlayed(played, total)));
         substitutions.AddInt(CJString("%d[LevelsPlayed]"), static_cast<int>(played));
         substitutions.AddInt(CJString("%d[TotalLevels]"), static_cast<int>(total));

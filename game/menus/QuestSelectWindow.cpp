@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kPageName = "Quest Select";
 
 CLocalizedString s_LockedTitle("Quest Locked");
-CLocalizedString s_LockedText(
-    "You need to complete the Caromble Zenthari Quest before you can play Episode 2: The Delta Quadrant.");
+CLocalizedString
+    s_LockedText("You need to complete the Caromble Zenthari Quest before you can play Episode 2: The Delta Quadrant.");
 
 // The main quest's index (a data error stops the game when it is missing) and the second episode's (-1 without one).
 int MainQuestIndex() {

@@ -69,6 +69,10 @@ void Check(bool condition, const char* what, long value = 0) {
     std::_Exit(3);
 }
 
+bool PlanetSelectIsInFront(CScreenWindow* screen) {
+    return dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr;
+}
+
 // The game in a folder of its own (settings, profile and registry go there too) over the rendered data folder,
 // seen through links so that its frame caches stay valid and are kept. The company logo is left out: its splash would
 // hold the start-up for three seconds of real time.
@@ -222,7 +226,7 @@ void PlayScriptedGame(const std::string& folder) {
     for (int i = 0; i < 5; ++i)
         player.Step(kAside, false);
     Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
-    Record("planet select after the last level", dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr);
+    Record("planet select after the last level", PlanetSelectIsInFront(screen));
 
     // The level grid shows the rounds' own thumbnails, which the build draws into the data folder's rounds.
     CRoundSet* roundSet = GetSelectedRoundSet();
@@ -334,7 +338,7 @@ void PlayScriptedGame(const std::string& folder) {
     pause->GetSaveAndExitButton()->Click();
     player.Step(kAside, false);
     Record("save and exit back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
-    Record("save and exit opens the planet select", dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr);
+    Record("save and exit opens the planet select", PlanetSelectIsInFront(screen));
     Record("save and exit leaves no pause", IsGamePaused());
     Record("suspended round", record->m_SuspendedGame ? static_cast<long>(record->m_SuspendedGame->m_EndingRoundNumber)
                                                       : -1);
@@ -368,7 +372,7 @@ void PlayScriptedGame(const std::string& folder) {
         player.Step(kAside, false);
     Record("aborted game back in the menus", GetCurrentMainMenu() != nullptr && screen->CountChildren() >= 1);
     Record("aborted game leaves play", !game->IsPlaying() && !IsGamePaused());
-    Record("aborted game opens the planet select", dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr);
+    Record("aborted game opens the planet select", PlanetSelectIsInFront(screen));
     std::_Exit(0);
 }
 

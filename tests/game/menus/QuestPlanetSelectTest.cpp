@@ -4,13 +4,13 @@
 // planet buttons, the share of rounds played, and the two timers of the celebration; then the two screens built
 // from their pages: the quest buttons in order, the locked episode refused with its box and opened once the main
 // quest is done, and the planet select's celebration with its back button held until the rebuild.
-#include "game/menus/PlanetSelectWindow.h"
-#include "game/menus/QuestSelectWindow.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/menus/PlanetSelectWindow.h"
+#include "game/menus/QuestSelectWindow.h"
 #include "game/progress/GameType.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -51,8 +51,8 @@ protected:
         ProgressTest::SetUp();
         for (const char* set : {"P1", "P2", "P3", "E1", "Empty"})
             PutUserMadeSet(set, set[0] == 'E' && set[1] == 'm' ? 0 : 2);
-        PutResource("Caromble Zenthari.Quest.txt", QuestFile({{"P1", 0}, {"P2", 1}, {"P3", 2}},
-                                                             "\tNumber Of Playable Locked Planets=2\r\n"));
+        PutResource("Caromble Zenthari.Quest.txt",
+                    QuestFile({{"P1", 0}, {"P2", 1}, {"P3", 2}}, "\tNumber Of Playable Locked Planets=2\r\n"));
         PutResource("Episode 2.Quest.txt", QuestFile({{"E1", 0}}));
         PutResource("Side.Quest.txt", QuestFile({{"Empty", 0}}));
         PutGameType("Free Play", true);
@@ -219,8 +219,8 @@ namespace {
 
 // The pages of the two screens with the buttons and markers they are built from (no pictures).
 std::string Button(const char* id, const char* position, const char* size) {
-    return std::string("\t\tArray Item=CFrameOverlayButton\r\n\t\t{\r\n\t\t\tID=") + id + "\r\n\t\t\tPosition=" +
-           position + "\r\n\t\t\tSize=" + size + "\r\n\t\t}\r\n";
+    return std::string("\t\tArray Item=CFrameOverlayButton\r\n\t\t{\r\n\t\t\tID=") + id +
+           "\r\n\t\t\tPosition=" + position + "\r\n\t\t\tSize=" + size + "\r\n\t\t}\r\n";
 }
 
 std::string Page(const std::string& items) {
