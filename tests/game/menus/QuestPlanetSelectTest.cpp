@@ -291,6 +291,19 @@ TEST_F(SelectScreenTest, TheQuestsStackDownAFifthOfAButtonApartAndTheLockedEpiso
     EXPECT_EQ(planets->GetPlanetButtons().size(), 1u);
     planets->Close();
     EXPECT_EQ(Front<CQuestSelectWindow>(), quests) << "Back unwinds to the quests";
+
+    // Another player, whose selected quest is the episode: the screen is built again for that player.
+    auto* other = new CPlayerStats;
+    other->SetDefaults();
+    other->m_Name = "Other";
+    other->m_QuestSelected = QuestIndex("Episode 2");
+    CStats::GetInstance().AddPlayer(other);
+    quests->OnPlayerChanged();
+    const auto& rebuilt = quests->GetQuestButtons();
+    ASSERT_EQ(rebuilt.size(), 3u);
+    EXPECT_TRUE(rebuilt[1].second->IsActive()) << "the new player's quest";
+    EXPECT_TRUE(GetQuestBadges(QuestIndex("Episode 2")).m_Locked) << "the new player has finished nothing";
+    EXPECT_NE(quests->GetCancelButton(), nullptr);
     EXPECT_TRUE(quests->KeyPressed(27));
 }
 
