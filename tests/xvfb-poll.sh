@@ -42,8 +42,22 @@ main_menu_shows() {
     awk -v a="$buttons" -v b="$logo" 'BEGIN { exit !(a > 0.05 && b > 0.1) }'
 }
 
-# start_first_round WINDOW WORK: from the main menu into play: Start, a new player's name, and the first round of
-# the level grid; answers whether the play screen came up.
+# pick_main_quest_and_planet WINDOW: on the quest select, the main quest (the first button), then its first planet,
+# which opens the level grid.
+pick_main_quest_and_planet() {
+    local point
+    for point in "285 176" "400 170"; do
+        xdotool mousemove --window "$1" $point
+        sleep 0.3
+        xdotool mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        sleep 2
+    done
+}
+
+# start_first_round WINDOW WORK: from the main menu into play: Start, a new player's name, the main quest and its
+# planet, and the first round of the level grid; answers whether the play screen came up.
 start_first_round() {
     poll 120 main_menu_shows "$1" "$2" || return 1
     sleep 2
@@ -54,6 +68,7 @@ start_first_round() {
     sleep 0.5
     xdotool key --window "$1" Return
     sleep 3
+    pick_main_quest_and_planet "$1"
     xdotool mousemove --window "$1" 155 160
     sleep 0.3
     xdotool mousedown 1

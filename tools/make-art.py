@@ -343,17 +343,49 @@ def draw_frost(svg, t):
                 % (x - 3, y, x, y - 3, a))
 
 
-def draw_planet(svg, size):
+EMBER_PLANET = ((255, 214, 150), (220, 96, 40), (70, 14, 10), "#5a1408", "#ffd9a0")
+DELTA_PLANET = ((200, 255, 240), (40, 170, 190), (6, 30, 70), "#06344a", "#b0f0ff")
+
+
+def draw_planet(svg, size, palette=EMBER_PLANET):
+    light, middle, dark, bands, ring = palette
     c = size / 2.0
     r = size * 0.36
-    body = svg.radial([(0, (255, 214, 150), 1), (0.55, (220, 96, 40), 1), (1, (70, 14, 10), 1)], 0.5, 0.5, 0.5,
-                      0.32, 0.3)
+    body = svg.radial([(0, light, 1), (0.55, middle, 1), (1, dark, 1)], 0.5, 0.5, 0.5, 0.32, 0.3)
     svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, r, body))
     for k, (dy, w) in enumerate(((-0.35, 0.06), (0.05, 0.09), (0.4, 0.05))):
-        svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#5a1408" fill-opacity="0.35"/>'
-                % (c, c + dy * r, r * (0.93 - abs(dy) * 0.5), r * w))
-    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="#ffd9a0" stroke-opacity="0.7" '
-            'stroke-width="%g" transform="rotate(-16 %g %g)"/>' % (c, c, r * 1.35, r * 0.25, size / 40.0, c, c))
+        svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" fill-opacity="0.35"/>'
+                % (c, c + dy * r, r * (0.93 - abs(dy) * 0.5), r * w, bands))
+    svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-opacity="0.7" '
+            'stroke-width="%g" transform="rotate(-16 %g %g)"/>' % (c, c, r * 1.35, r * 0.25, ring, size / 40.0, c, c))
+
+
+def draw_quest_emblem(svg, palette, moons):
+    """A quest's picture on its button of the quest select screen: its planet on a round badge with its moons."""
+    plate = svg.radial([(0, (40, 60, 120), 0.9), (1, (8, 12, 34), 0.9)])
+    svg.add('<circle cx="28" cy="28" r="27" fill="%s" stroke="#8fb4ff" stroke-opacity="0.6" stroke-width="1.5"/>'
+            % plate)
+    stars(svg, 56, 56, 10, 7 + moons, (8, 8, 40, 40))
+    svg.add('<g transform="translate(2 2) scale(0.93)">')
+    draw_planet(svg, 56, palette)
+    svg.add('</g>')
+    for k in range(moons):
+        angle = -0.6 + k * 1.9
+        svg.add('<circle cx="%.1f" cy="%.1f" r="3" fill="#e8ecff"/>'
+                % (28 + 21 * math.cos(angle), 28 + 21 * math.sin(angle)))
+
+
+def draw_catalog_emblem(svg):
+    """The picture of the level sets from other players: a globe with an arrow down into a tray."""
+    plate = svg.radial([(0, (40, 60, 120), 0.9), (1, (8, 12, 34), 0.9)])
+    svg.add('<circle cx="28" cy="28" r="27" fill="%s" stroke="#8fb4ff" stroke-opacity="0.6" stroke-width="1.5"/>'
+            % plate)
+    svg.add('<circle cx="28" cy="24" r="13" fill="none" stroke="#9fd0ff" stroke-width="2"/>'
+            '<ellipse cx="28" cy="24" rx="6" ry="13" fill="none" stroke="#9fd0ff" stroke-width="1.5"/>'
+            '<path d="M15,24 H41 M17,17 H39 M17,31 H39" stroke="#9fd0ff" stroke-width="1.2"/>')
+    svg.add('<path d="M28,30 V46 M22,40 L28,46 L34,40" fill="none" stroke="#ffd070" stroke-width="3" '
+            'stroke-linecap="round" stroke-linejoin="round"/>'
+            '<path d="M16,44 V49 H40 V44" fill="none" stroke="#ffd070" stroke-width="2"/>')
 
 
 def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=0.0, tint=(60, 200, 190)):
@@ -1188,6 +1220,12 @@ def catalogue():
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
+        items.append(Sequence("Planets/Delta Planet " + label, size, size,
+                              [lambda svg, s=size: draw_planet(svg, s, DELTA_PLANET)]))
+    items.append(Sequence("Quests/Zenthari", 56, 56, [lambda svg: draw_quest_emblem(svg, EMBER_PLANET, 1)], crop=False))
+    items.append(Sequence("Quests/Delta Quadrant", 56, 56, [lambda svg: draw_quest_emblem(svg, DELTA_PLANET, 2)],
+                          crop=False))
+    items.append(Sequence("Quests/Level Sets", 56, 56, [draw_catalog_emblem], crop=False))
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))

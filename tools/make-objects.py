@@ -991,9 +991,9 @@ def ui_layout():
                                    ("Display Time", 4.0), ("Fade Time", 0.5))),
         ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "800,33"),
         ("Space Between Hud Panels", 0),
-        ("Planet Select/Planet Check Marked Audio", ""), ("Planet Select/Planet Check Mark Delay", 1.0),
-        ("Planet Select/Planet Unlocked Sequence", ""), ("Planet Select/Planet Unlocked Audio", ""),
-        ("Planet Select/Planet Unlock Delay", 1.0),
+        ("Planet Select/Planet Check Marked Audio", audio("Score.WAV")), ("Planet Select/Planet Check Mark Delay", 1.0),
+        ("Planet Select/Planet Unlocked Sequence", "Effects/Ball Sparkle"),
+        ("Planet Select/Planet Unlocked Audio", audio("Rings Earn Ball.ogg")), ("Planet Select/Planet Unlock Delay", 1.0),
         ("Kids/Kids Bumper Sequence", "Effects/Kids Bumper"), ("Kids/Kids Bumper Position", "11,590"),
         ("Kids/Kids Bumper Thickness", 10), ("Kids/Kids Bumper Bounce Audio", audio("Bounce.wav")),
         ("Respawn/Respawn Ship Message", "Press Shoot to fly again"), ("Respawn/Respawn Ship Font", "Fonts/Big White"),
@@ -1019,8 +1019,25 @@ def progression(data):
                  ("Difficulty", 3))
     write(data, "Quests/Caromble Zenthari.Quest.txt", Obj(
         "CQuest", ("Display Name", "Caromble Zenthari"), ("Planets", ObjArray("Planet", [planet])),
-        ("Quest Image", "Planets/Ember Planet Large"),
+        ("Quest Image", "Quests/Zenthari"),
         ("Description", "Fly out to the Emberwastes and break every brick.")))
+    # The second episode opens once the main quest is finished; its planet is the showcase round set.
+    showcase_planet = Obj(
+        "CPlanetInfo", ("Display Name", "Showcase Station"),
+        ("Description", "A station in the Delta Quadrant where bricks move, switch, script and explode."),
+        ("Round Set", SHOWCASE_SET), ("Small Planet Image", "Planets/Delta Planet Small"),
+        ("Medium Planet Image", "Planets/Delta Planet Medium"), ("Large Planet Image", "Planets/Delta Planet Large"),
+        ("Environments/Environments", NameArray("Environments/Environment", ["Grid", "Deep Sea", "Ember", "Canvas"])),
+        ("Difficulty", 4))
+    write(data, "Quests/Episode 2.Quest.txt", Obj(
+        "CQuest", ("Display Name", "Episode 2: The Delta Quadrant"), ("Planets", ObjArray("Planet", [showcase_planet])),
+        ("Quest Image", "Quests/Delta Quadrant"), ("Sort Rank", 1),
+        ("Description", "Beyond the Emberwastes lies the Delta Quadrant. Finish the Caromble Zenthari quest to "
+                        "fly there.")))
+    # The quest without planets: level sets from other players, from the online catalog.
+    write(data, "Quests/Other Level Sets.Quest.txt", Obj(
+        "CQuest", ("Display Name", "Level Sets From Other Players"), ("Quest Image", "Quests/Level Sets"),
+        ("Sort Rank", 2), ("Description", "Play level sets that other players made, from the online catalog.")))
     write(data, "Game Types/Quest.GameType.txt", Obj(
         "CGameType", ("Display Name", "Quest"), ("Description", "One player flies the quest, planet by planet."),
         ("Maximum Players", 1), ("Each Player Has Own Score", False), ("Allowed To Unlock Levels", True)))
@@ -1164,6 +1181,47 @@ OVERLAY_PAGES = {
         text("Rings", "Golden rings found: %s[RingsFound] of 5", "Small Blue", (24, 518), 300, "Justify Left"),
         button("close", "Close", (500, 496), (100, 30), "Back to the previous screen"),
         marker("Corner", "", (610, 540), (20, 20), "")),
+    # The quest select: the quests stack down from the "Quest" button marker, the pilot and the quest under the
+    # pointer stand to their right; "Locked" only carries the picture of the second episode's lock.
+    "Quest Select": page(
+        "Splash",
+        text("Title", "Choose a Quest", "Big White", (20, 14), 560),
+        text("Pilot", "%s[name]", "Med Gold", (370, 64), 210, "Justify Left"),
+        text("Rank", "Rank: %s[rank]", "Small Blue", (370, 90), 210, "Justify Left"),
+        text("Quest Name", "%s[QuestName]", "Med Gold", (370, 130), 210, "Justify Left", height=54),
+        text("Quest Description", "%s[QuestDescription]", "Small Blue", (370, 190), 210, "Justify Left", height=150),
+        button("Quest", "", (20, 64), (330, 64), ""),
+        button("changeplayer", "Change Player", (440, 386), (140, 30), "Choose another pilot"),
+        button("Back", "Back", (20, 386), (100, 30), "Back to the main menu"),
+        animation("Locked", "Menus/Locked Checkpoint", (-200, -200)),
+        marker("Corner", "", (580, 420), (20, 20), "")),
+    # The planet select: the row of planets centred on the "Planet" marker's x, the planet under the pointer below
+    # it with its picture, its statistics and the example bricks of its environments; "Locked" and "Finished" only
+    # carry the pictures of the locked planet and of the check mark.
+    "Planet Select": page(
+        "Splash",
+        text("Title", "Choose a Planet", "Big White", (20, 14), 600),
+        button("Planet", "", (320, 60), (80, 80), ""),
+        animation("PlanetImage", "Planets/Ember Planet Large", (110, 280)),
+        text("PlanetName", "%s[PlanetName]", "Med Gold", (210, 162), 410, "Justify Left"),
+        text("PlanetInfo", "%s[PlanetInfo]", "Small Blue", (210, 190), 410, "Justify Left", height=40),
+        text("Difficulty", "Difficulty %s[PlanetDifficulty] of 10", "Small Blue", (210, 236), 410, "Justify Left"),
+        text("Played", "Levels completed: %d[LevelsPlayed] of %d[TotalLevels] (%s[PercentPlayed]%)", "Small Blue",
+             (210, 256), 410, "Justify Left"),
+        text("Rings", "Golden rings found: %s[PercentGoldRingsFound]%", "Small Blue", (210, 276), 410, "Justify Left"),
+        text("Best", "Best score: %S[BestScore]", "Small Gold", (210, 296), 410, "Justify Left"),
+        text("Tournament", "Quest score: %S[TournamentScore]", "Small Gold", (210, 316), 410, "Justify Left"),
+        when_set("%s[NumLivesLeft]", text("Lives", "Ion spheres carried: %s[NumLivesLeft]", "Small Gold", (210, 336),
+                                          410, "Justify Left")),
+        text("Environments", "Environments", "Small Blue", (210, 360), 410, "Justify Left"),
+        *[Obj("CPlanetEnvironmentFrameOverlayOverlay", ("ID", "Environment%d" % (k + 1)), ("Iten Number", k),
+              ("Positon", "%d,%d" % (250 + 80 * k, 396))) for k in range(4)],
+        animation("playerBall", "Balls/Ball", (600, 30)),
+        animation("Locked", "Menus/Locked Checkpoint", (-200, -200)),
+        animation("Finished", "Menus/Planet Complete", (-200, -200)),
+        button("Stats", "Statistics", (500, 416), (120, 30), "The planet's statistics"),
+        button("Back", "Back", (20, 416), (100, 30), "Back to the quests"),
+        marker("Corner", "", (620, 440), (20, 20), "")),
     # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
     "End Of Level Right Side Diplay": page(
         "Score Board Frame",

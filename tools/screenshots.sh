@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays a short scripted game on a virtual display and keeps pictures of it for review: the opening, the main
-# menu, the new player's name and the level grid, level 1 as it starts, the ball launched and breaking bricks, and
+# menu, the new player's name, the quests, the planets and the level grid, level 1 as it starts, the ball launched and breaking bricks, and
 # the ship held at the left edge until a ball is lost. Needs
 # Xvfb (xvfb-run), xdotool and ImageMagick; the pictures and a contact sheet go to BUILD/screenshots/game.
 #     tools/screenshots.sh BUILD_FOLDER        (a build whose game/ holds caromble and its data)
@@ -49,6 +49,23 @@ sleep 0.5
 shot 1-new-player
 xdotool key --window "$window" Return
 sleep 3
+# The quests: the main quest, then its planet (the pointer on each shows its texts).
+for y in 150 165 176; do
+    xdotool mousemove --window "$window" 285 "$y"
+    sleep 0.2
+done
+sleep 0.6
+shot 1-quests
+xdotool click --window "$window" 1
+sleep 2
+for y in 150 160 170; do
+    xdotool mousemove --window "$window" 400 "$y"
+    sleep 0.2
+done
+sleep 0.6
+shot 1-planets
+xdotool click --window "$window" 1
+sleep 3
 xdotool mousemove --window "$window" 155 160
 sleep 0.5
 shot 1-level-grid
@@ -81,8 +98,8 @@ for i in $(seq 8); do
 done
 kill "$GAME" 2>/dev/null
 wait "$GAME" 2>/dev/null
-montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/1-opening.png "$SHOTS"/1-main-menu.png "$SHOTS"/1-new-player.png \
-    "$SHOTS"/1-level-grid.png "$SHOTS"/2-level-1.png "$SHOTS"/3-launched.png \
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/1-opening.png "$SHOTS"/1-main-menu.png "$SHOTS"/1-new-player.png \
+    "$SHOTS"/1-quests.png "$SHOTS"/1-planets.png "$SHOTS"/1-level-grid.png "$SHOTS"/2-level-1.png "$SHOTS"/3-launched.png \
     "$SHOTS"/4-breaking.png "$SHOTS"/5-ship-aside-{1,2,4,6,8}.png "$SHOTS/contact-sheet.png"
 [ -s "$WORK/err.txt" ] && { echo "the game reported:"; cat "$WORK/err.txt"; }
 rm -rf "$WORK"

@@ -16,11 +16,13 @@
 #include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
+#include "game/menus/QuestSelectWindow.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/progress/GameType.h"
+#include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
 #include <algorithm>
@@ -284,7 +286,9 @@ void CCarombleMainMenu::OnStart() {
             kPlaceCentered);
         return;
     }
-    // The quest and planet selection are not part of the program yet: every number of round sets leads to the
-    // selected round set's rounds, as a single set does.
-    OpenRoundSelection(this);
+    if (GetRoundSetList().GetCount() <= 1) {
+        OpenRoundSelection(this);
+        return;
+    }
+    ShowModal(new CQuestSelectWindow(this), kPlaceCentered);
 }

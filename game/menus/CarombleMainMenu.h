@@ -35,7 +35,8 @@ public:
     static constexpr float kLaunchSpeed = 5.4166665f;
     int OnChildNotify(CJWindow* child, int code) override;
 
-    // Start: a new player is named first; then the resume menu or the level select of the selected round set.
+    // Start: a new player is named first; then the quest select, or with one round set or none the resume menu or
+    // the level select of the selected round set.
     void OnStart();
     // The command of a hidden power-up area.
     void OnPowerupButton(CMainMenuPowerupButton* button);

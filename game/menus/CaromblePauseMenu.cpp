@@ -7,6 +7,7 @@
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleOptionsMenu.h"
+#include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
@@ -211,7 +212,7 @@ void CCaromblePauseMenu::Abort() {
     if (!game)
         return;
     if (atOnce) {
-        game->ShowMainMenu();
+        ShowPlanetSelectOrCatalog();
         return;
     }
     if (CPlayfield* playfield = game->GetPlayfield())
@@ -221,8 +222,7 @@ void CCaromblePauseMenu::Abort() {
 void CCaromblePauseMenu::SaveAndExit() {
     SuspendRunningGame();
     CloseMenu();
-    if (CCaromble* game = GetCaromble())
-        game->ShowMainMenu();
+    ShowPlanetSelectOrCatalog();
 }
 
 void CCaromblePauseMenu::Restart() {

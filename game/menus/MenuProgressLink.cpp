@@ -10,6 +10,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
+#include "game/menus/PlanetSelectWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
@@ -46,10 +47,8 @@ CJWindow* CMenuProgressLink::OpenCompetitiveWindow() {
 }
 
 void CMenuProgressLink::OpenLevelSelection() {
-    // The playfield has just shown the main menu. The planet selection and the catalog are not part of the
-    // program yet: the selected round set's rounds are offered, as with a round set outside a quest.
-    if (CCarombleMainMenu* menu = GetCurrentMainMenu())
-        OpenRoundSelection(menu);
+    // The playfield has just shown the main menu.
+    ShowPlanetSelectOrCatalog();
 }
 
 void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,

@@ -1,7 +1,8 @@
 // The progress link of the running game with the menus in place: the statistics answer the playfield's
 // questions, and the end of a game opens its screens. Losing the last ball shows the game-over box (replay the
 // round, or more options); the end of a planet shows its completion page with the game's score; more options and
-// the end of the round set lead back to the main menu and on to the selected round set's level select.
+// the end of the round set lead back to the main menu and on to the planet select of the quest (the catalog for a
+// round set outside it).
 #pragma once
 
 #include "game/progress/StatsProgressLink.h"

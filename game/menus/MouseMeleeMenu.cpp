@@ -15,6 +15,7 @@
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MouseMeleeChooser.h"
+#include "game/menus/QuestSelectWindow.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
 #include "game/progress/Stats.h"
@@ -62,8 +63,8 @@ std::vector<CMouseMeleeMenu::CMouseState> CMouseMeleeMenu::s_Mice;
 int CMouseMeleeMenu::s_CurrentMouse = -1;
 
 void OpenRoundChoiceAfterMouseMelee(CMenuWindow* from) {
-    // The rounds are chosen as after the main menu's Start.
-    OpenRoundSelection(from);
+    // The quest, planet and round are chosen on the quest selection, which replaces the setup screen.
+    from->SwitchToMenu(new CQuestSelectWindow(nullptr), true);
 }
 
 CMouseMeleeMenu::CMouseMeleeMenu(CJWindow* parent) : CMenuWindow(parent, s_Title) {

@@ -3,8 +3,9 @@
 // (the first ball let fall, the rest of the level played with the ship kept under the ball and turned towards
 // the bricks still standing), goes on to the next level and lets every ball fall there until the game is over.
 // Every step is the game's own; the score must come out the same on every run and in every build. Then the game's
-// end leads back to the menus: the game-over box's "More Options" opens the level select over the main menu, a new
-// game starts from there, and the end of the round set's last level brings the menus back too. A second replay
+// end leads back to the menus: the game-over box's "More Options" opens the planet select over the main menu, its
+// planet the level select, a new game starts from there, and the end of the round set's last level brings the
+// planets back too. A second replay
 // plays the showcase round set from its first level to its last with the same autopilot.
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
@@ -33,6 +34,8 @@
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/UILayout.h"
+#include "game/menus/PlanetSelectWindow.h"
+#include "game/menus/QuestSelectWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/HeadlessRun.h"
 #include "game/play/Playfield.h"
@@ -40,6 +43,7 @@
 #include "game/play/ship/PlayerAI.h"
 #include "game/plugins/BrickPlugInPoisoned.h"
 #include "game/progress/GameType.h"
+#include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
@@ -76,6 +80,10 @@ void Check(bool condition, const char* what, long value = 0) {
         return;
     Record((std::string("failed: ") + what).c_str(), value);
     std::_Exit(3);
+}
+
+bool PlanetSelectIsInFront(CScreenWindow* screen) {
+    return dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr;
 }
 
 // The game in a folder of its own (settings, profile and registry go there too) over the rendered data folder,
@@ -201,10 +209,14 @@ void PlayScriptedGame(const std::string& folder) {
     Check(moreOptions != nullptr, "the More Options button");
     moreOptions->Click();
     player.Step(kAside, false);
-    auto* levelSelect = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
-    Check(levelSelect != nullptr, "More Options opens the level select");
-    Record("main menu behind the level select", GetCurrentMainMenu() != nullptr && game->IsInMainMenu());
+    auto* planets = dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild());
+    Check(planets != nullptr && !planets->GetPlanetButtons().empty(), "More Options opens the planet select");
+    Record("main menu behind the planet select", GetCurrentMainMenu() != nullptr && game->IsInMainMenu());
     Record("windows after More Options", screen->CountChildren());
+    planets->GetPlanetButtons()[0]->Click();
+    player.Step(kAside, false);
+    auto* levelSelect = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
+    Check(levelSelect != nullptr, "the planet opens the level select");
 
     // A new game from the level select's first round: every menu goes.
     levelSelect->GetLevelButton(0)->Click();
@@ -227,7 +239,7 @@ void PlayScriptedGame(const std::string& folder) {
     for (int i = 0; i < 5; ++i)
         player.Step(kAside, false);
     Record("round set finished back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
-    Record("level select after the last level", dynamic_cast<CNewGameMenu*>(screen->GetFrontChild()) != nullptr);
+    Record("planet select after the last level", PlanetSelectIsInFront(screen));
 
     // The level grid shows the rounds' own thumbnails, which the build draws into the data folder's rounds.
     CRoundSet* roundSet = GetSelectedRoundSet();
@@ -238,16 +250,31 @@ void PlayScriptedGame(const std::string& folder) {
     CFrame* thumbnail = round0 ? static_cast<CBrickLayout*>(round0)->GetThumbnail() : nullptr;
     Record("first round's thumbnail width", thumbnail ? thumbnail->GetWidth() : -1);
 
-    // With a suspended game Start opens the resume menu; starting anew from any level deletes the suspended game
-    // and opens the level select, however many round sets there are.
-    screen->GetFrontChild()->Close();
+    // With a suspended game the planet opens the resume menu (Start goes through the quests and the planets);
+    // starting anew from any level deletes the suspended game and opens the level select.
+    auto backToMainMenu = [&] {
+        while (screen->GetFrontChild() != nullptr && screen->GetFrontChild() != GetCurrentMainMenu())
+            screen->GetFrontChild()->Close();
+    };
+    auto openResumeMenu = [&]() -> CResumeGameMenu* {
+        GetCurrentMainMenu()->OnStart();
+        auto* quests = dynamic_cast<CQuestSelectWindow*>(screen->GetFrontChild());
+        if (quests == nullptr)
+            return nullptr;
+        quests->OnQuestChosen(static_cast<unsigned>(GetQuestArray().Find("Caromble Zenthari")));
+        auto* chosen = dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild());
+        if (chosen == nullptr)
+            return nullptr;
+        chosen->OnPlanetChosen(0);
+        return dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    };
+    backToMainMenu();
     Check(GetCurrentMainMenu() != nullptr && screen->GetFrontChild() == GetCurrentMainMenu(), "the main menu again");
     CPlayerStatsForRoundSet* record = GetStats()->GetCurrentRoundSetStats();
     Check(record != nullptr, "the round set's record");
     record->m_SuspendedGame = new CSuspendedGameStats;
     GetStats()->GetCurrentPlayer()->m_Name = "Tester";
-    GetCurrentMainMenu()->OnStart();
-    auto* resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    auto* resume = openResumeMenu();
     Record("resume menu for a suspended game", resume != nullptr);
     Check(resume != nullptr, "the resume menu");
     resume->GetStartNewButton()->Click();
@@ -256,15 +283,14 @@ void PlayScriptedGame(const std::string& folder) {
     Record("suspended game deleted", record->m_SuspendedGame == nullptr);
 
     // Resuming a suspended game goes on at its round with its score and lives.
-    screen->GetFrontChild()->Close();
+    backToMainMenu();
     auto* suspended = new CSuspendedGameStats;
     suspended->m_PointsScored = 1234;
     suspended->m_EndingRoundNumber = 2;
     suspended->m_BallsLeft = 3;
     suspended->m_LevelOfDifficulty = 1;
     record->m_SuspendedGame = suspended;
-    GetCurrentMainMenu()->OnStart();
-    resume = dynamic_cast<CResumeGameMenu*>(screen->GetFrontChild());
+    resume = openResumeMenu();
     Check(resume != nullptr, "the resume menu again");
     resume->GetResumeButton()->Click();
     player.Step(kAside, false);
@@ -325,6 +351,7 @@ void PlayScriptedGame(const std::string& folder) {
     pause->GetSaveAndExitButton()->Click();
     player.Step(kAside, false);
     Record("save and exit back in the main menu", game->IsInMainMenu() && GetCurrentMainMenu() != nullptr);
+    Record("save and exit opens the planet select", PlanetSelectIsInFront(screen));
     Record("save and exit leaves no pause", IsGamePaused());
     Record("suspended round", record->m_SuspendedGame ? static_cast<long>(record->m_SuspendedGame->m_EndingRoundNumber)
                                                       : -1);
@@ -333,6 +360,7 @@ void PlayScriptedGame(const std::string& folder) {
     Record("Stats.dat written at save and exit", fs::exists("Stats.dat"));
 
     // Abort Game after scoring asks first; its End Game ends the game, back in the menus.
+    backToMainMenu();
     if (GetCurrentMainMenu() != nullptr)
         GetCurrentMainMenu()->Close();
     game->StartNewGame(1, 0, false);
@@ -357,6 +385,7 @@ void PlayScriptedGame(const std::string& folder) {
         player.Step(kAside, false);
     Record("aborted game back in the menus", GetCurrentMainMenu() != nullptr && screen->CountChildren() >= 1);
     Record("aborted game leaves play", !game->IsPlaying() && !IsGamePaused());
+    Record("aborted game opens the planet select", PlanetSelectIsInFront(screen));
     std::_Exit(0);
 }
 
@@ -540,9 +569,16 @@ void PlayTwoMice(const std::string& folder) {
     const int32_t shipOfMouseB = players.GetAt(0)->m_Ship;
     const int32_t shipOfMouseA = players.GetAt(1)->m_Ship;
     mice.Click(kMouseA, menu->GetPlayButton());
-    auto* rounds = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
-    Record("Play leads to the rounds", rounds != nullptr);
+    auto* quests = dynamic_cast<CQuestSelectWindow*>(screen->GetFrontChild());
+    Record("Play leads to the quests", quests != nullptr);
     Record("shared mouse back after Play", screen->IsPointerInput());
+    Check(quests != nullptr, "the quest select");
+    quests->OnQuestChosen(static_cast<unsigned>(GetQuestArray().Find("Caromble Zenthari")));
+    auto* planets = dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild());
+    Check(planets != nullptr, "the planet select");
+    planets->OnPlanetChosen(0);
+    auto* rounds = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
+    Record("the planet leads to the rounds", rounds != nullptr);
     Check(rounds != nullptr, "the level select");
     Record("mode kept in the profile", GetStats()->GetCurrentPlayer()->m_LastSelectedGameType == competitive);
 
@@ -726,13 +762,13 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
     // The end of the game leads back to the menus, where a new game starts.
     EXPECT_EQ(results["menu state under the game-over box"], CCaromble::kOtherMenu);
-    EXPECT_EQ(results["main menu behind the level select"], 1);
+    EXPECT_EQ(results["main menu behind the planet select"], 1);
     EXPECT_EQ(results["windows after More Options"], 1);
     EXPECT_EQ(results["playing after the level select"], 1);
     EXPECT_EQ(results["windows in play"], 0);
     EXPECT_EQ(results["main menu in play"], 0);
     EXPECT_EQ(results["round set finished back in the main menu"], 1);
-    EXPECT_EQ(results["level select after the last level"], 1);
+    EXPECT_EQ(results["planet select after the last level"], 1);
     EXPECT_GT(results["first round's thumbnail bytes"], 1000);
     EXPECT_EQ(results["first round's thumbnail width"], 105);
     EXPECT_EQ(results["resume menu for a suspended game"], 1);
@@ -756,6 +792,7 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["restarted round"], 2);
     EXPECT_EQ(results["restart leaves no suspended game"], 1);
     EXPECT_EQ(results["save and exit back in the main menu"], 1);
+    EXPECT_EQ(results["save and exit opens the planet select"], 1);
     EXPECT_EQ(results["save and exit leaves no pause"], 0);
     EXPECT_EQ(results["suspended round"], 2);
     EXPECT_EQ(results["suspended score"], 1234);
@@ -763,6 +800,7 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["abort after scoring asks first"], 1);
     EXPECT_EQ(results["aborted game back in the menus"], 1);
     EXPECT_EQ(results["aborted game leaves play"], 1);
+    EXPECT_EQ(results["aborted game opens the planet select"], 1);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
@@ -854,7 +892,8 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["tail gunner selected, the error gone"], 1);
     EXPECT_EQ(results["the ship's mouse became player 1"], 0);
     EXPECT_EQ(results["both players have a ball"], 1);
-    EXPECT_EQ(results["Play leads to the rounds"], 1);
+    EXPECT_EQ(results["Play leads to the quests"], 1);
+    EXPECT_EQ(results["the planet leads to the rounds"], 1);
     EXPECT_EQ(results["shared mouse back after Play"], 1);
     EXPECT_EQ(results["mode kept in the profile"], 1);
     EXPECT_EQ(results["playing the two-mice game"], 1);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The menus on a real X display (Xvfb): the game boots to the main menu over its attract round; resting the
 # pointer on a button changes the background pattern; Start with the unnamed first profile opens "New Player",
-# which refuses an empty name and saves a named one into "Stats.dat"; the level grid refuses a locked round with
-# "Level Not Enabled Yet"; the first round starts, every ball is let fall, and the game-over box leads back to the
-# menus, where a new game starts; Exit ends the process. The pictures stay in BUILD/screenshots/menus for review.
+# which refuses an empty name and saves a named one into "Stats.dat", then the quests; the main quest's planet opens
+# the level grid, which refuses a locked round with "Level Not Enabled Yet"; the first round starts, every ball is
+# let fall, and the game-over box leads back to the planets, where a new game starts; Exit ends the process. The pictures stay in BUILD/screenshots/menus for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: MenusXvfb.sh BUILD_FOLDER
 set -u
@@ -42,10 +42,13 @@ wait_differs "$SHOTS/3-new-player.png" "$NAME" 100
 key Return
 poll 30 test -e "$WORK/game/Stats.dat"
 check "Save writes Stats.dat" test -e "$WORK/game/Stats.dat"
+wait_differs "$SHOTS/3-new-player.png" "$QUESTS" 20000
+sleep 1
+choose_main_quest_and_planet
 wait_differs "$SHOTS/3-new-player.png" "$GRID" 20000
 sleep 1
 shot 5-level-select
-check "the level grid opens after the name" differs "$SHOTS/3-new-player.png" "$SHOTS/5-level-select.png" "$GRID" 20000
+check "the level grid opens after the name, the quest and the planet" differs "$SHOTS/3-new-player.png" "$SHOTS/5-level-select.png" "$GRID" 20000
 
 # Round 2 is locked.
 press 270 160
@@ -86,14 +89,18 @@ sleep 1
 shot 8-game-over
 check "the final score stays on the score board" play_screen
 
-# More Options: back to the menus, the level grid over the main menu.
+# More Options: back to the menus, the planets over the main menu; the planet opens the level grid.
 MORE_OPTIONS_X=358
 MORE_OPTIONS_Y=342
 press $MORE_OPTIONS_X $MORE_OPTIONS_Y
+sleep 2
+probe
+cp "$WORK/probe.png" "$WORK/planets.png"
+press $FIRST_PLANET_X $FIRST_PLANET_Y
 wait_alike "$SHOTS/5-level-select.png" "$GRID" 6000
 sleep 1
 shot 9-back-in-the-menus
-check "the game's end leads back to the level grid" alike "$SHOTS/5-level-select.png" "$SHOTS/9-back-in-the-menus.png" "$GRID" 6000
+check "the game's end leads back to the planets and on to the level grid" alike "$SHOTS/5-level-select.png" "$SHOTS/9-back-in-the-menus.png" "$GRID" 6000
 
 # A new game starts from there.
 press 155 160
@@ -104,11 +111,11 @@ check "a new game starts from the menus" play_screen
 check "losing the last ball again shows the game-over box" lose_all_balls "$SHOTS/10-new-game.png"
 sleep 1
 press $MORE_OPTIONS_X $MORE_OPTIONS_Y
-wait_alike "$SHOTS/5-level-select.png" "$GRID" 6000
+sleep 2
 key Escape
 wait_alike "$SHOTS/1-main-menu.png" "$BUTTONS" 800
 shot 11-main-menu-again
-check "closing the level grid shows the main menu" alike "$SHOTS/1-main-menu.png" "$SHOTS/11-main-menu-again.png" "$BUTTONS" 800
+check "closing the planets shows the main menu" alike "$SHOTS/1-main-menu.png" "$SHOTS/11-main-menu-again.png" "$BUTTONS" 800
 
 # Exit ends the process.
 press 400 482

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pause menu on a real X display (Xvfb): a new player starts round 1; Esc pauses (the pause menu shows, the
 # ball stands still and the pointer is free); Continue goes on; the options menu opens the sound options; Save and
-# Exit writes the suspended game to "Stats.dat" and shows the main menu; after a restart of the program Start offers
-# the suspended game. The pictures stay in BUILD/screenshots/pause for review.
+# Exit writes the suspended game to "Stats.dat" and shows the planets over the main menu; after a restart of the
+# program the quest's planet offers the suspended game. The pictures stay in BUILD/screenshots/pause for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: PauseXvfb.sh BUILD_FOLDER
 set -u
@@ -35,6 +35,8 @@ xdotool type --window "$window" --delay 100 "Tester"
 key Return
 poll 30 test -e "$WORK/game/Stats.dat"
 sleep 2
+choose_main_quest_and_planet
+sleep 1
 shot 2-level-select
 play_screen() {
     probe
@@ -84,18 +86,20 @@ sleep 1
 shot 9-pause-again
 check "closing the options shows the pause menu again" alike "$SHOTS/4-paused.png" "$SHOTS/9-pause-again.png" "$PAUSE_MENU" 3000
 
-# Save and Exit after scoring asks first; its box's Save and Exit shows the main menu, and the suspended game is in
-# Stats.dat.
+# Save and Exit after scoring asks first; its box's Save and Exit shows the planets over the main menu, and the
+# suspended game is in Stats.dat.
 key s
 sleep 1
 shot 10-save-box
 check "Save and Exit after scoring asks first" differs "$SHOTS/9-pause-again.png" "$SHOTS/10-save-box.png" "$CENTRE" 3000
 key s
 sleep 2
+shot 11-saved
+check "Save and Exit shows the planets" differs "$SHOTS/10-save-box.png" "$SHOTS/11-saved.png" "$PLANETS" 3000
+key Escape
 rm -f "$WORK/last.png"
 poll 60 menu_up
-shot 11-saved
-check "Save and Exit shows the main menu" menu_up
+check "the main menu waits under the planets" menu_up
 
 # A restart of the program: Start offers the suspended game (the resume menu, not the level grid).
 kill "$GAME_PID"
@@ -104,8 +108,10 @@ GAME_PID=""
 start_game
 press 400 340
 sleep 3
+choose_main_quest_and_planet
+sleep 1
 shot 12-resume
-check "after a restart Start offers the suspended game" differs "$SHOTS/2-level-select.png" "$SHOTS/12-resume.png" "$GRID" 20000
+check "after a restart the planet offers the suspended game" differs "$SHOTS/2-level-select.png" "$SHOTS/12-resume.png" "$GRID" 20000
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"

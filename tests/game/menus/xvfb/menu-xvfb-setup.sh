@@ -114,3 +114,28 @@ menu_up() {
     cp "$WORK/probe.png" "$WORK/last.png"
     return $up
 }
+
+# The quest select (a 600 x 440 window centred over the main menu) and the planet select (640 x 460): the column of
+# quest buttons, the main quest's and the second episode's buttons, the row of planets and the first planet.
+QUESTS=330x220+120+140
+MAIN_QUEST_X=285
+MAIN_QUEST_Y=176
+EPISODE_X=285
+EPISODE_Y=252
+PLANETS=200x90+300+125
+FIRST_PLANET_X=400
+FIRST_PLANET_Y=170
+# From the quest select: the main quest, then its first planet, which opens the level grid (or the resume menu);
+# waits until each screen has replaced the one before.
+choose_main_quest_and_planet() {
+    probe
+    cp "$WORK/probe.png" "$WORK/quests.png"
+    press $MAIN_QUEST_X $MAIN_QUEST_Y
+    wait_differs "$WORK/quests.png" "$PLANETS" 1500
+    sleep 0.5
+    probe
+    cp "$WORK/probe.png" "$WORK/planets.png"
+    press $FIRST_PLANET_X $FIRST_PLANET_Y
+    wait_differs "$WORK/planets.png" "$PLANETS" 1500
+    sleep 0.5
+}

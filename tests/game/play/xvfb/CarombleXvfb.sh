@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game on a real X display (Xvfb): the start runs past the splash into the main menu; Start, a player's name
-# and the first round of the level grid lead into the play screen, which shows the play area and the score board
+# The game on a real X display (Xvfb): the start runs past the splash into the main menu; Start, a player's name,
+# the main quest, its planet and the first round of the level grid lead into the play screen, which shows the play area and the score board
 # with its labels, numbers and the centre message display, and a quick click launches the ball. The screenshot is
 # kept in BUILD/screenshots/play-screen.png for review. Closing the window ends the game.
 # Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or Xlib.
@@ -56,8 +56,8 @@ window_or_end() {
 poll 120 window_or_end
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
-# Past the splash the main menu comes up; Start asks the new profile for a name, then the level grid opens and
-# its first round starts the game.
+# Past the splash the main menu comes up; Start asks the new profile for a name, then the quests open, the main
+# quest's planet opens the level grid and its first round starts the game.
 poll 120 main_menu_shows "$window" "$WORK"
 sleep 2
 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -67,6 +67,7 @@ xdotool type --window "$window" --delay 100 "Pilot"
 sleep 0.5
 xdotool key --window "$window" Return
 sleep 3
+pick_main_quest_and_planet "$window"
 xdotool mousemove --window "$window" 155 160
 sleep 0.3
 xdotool mousedown 1
