@@ -273,6 +273,7 @@ void PlayScriptedGame(const std::string& folder) {
     CPlayerStatsForRoundSet* record = GetStats()->GetCurrentRoundSetStats();
     Check(record != nullptr, "the round set's record");
     record->m_SuspendedGame = new CSuspendedGameStats;
+    record->m_SuspendedGame->SetDefaults();
     GetStats()->GetCurrentPlayer()->m_Name = "Tester";
     auto* resume = openResumeMenu();
     Record("resume menu for a suspended game", resume != nullptr);
@@ -284,7 +285,9 @@ void PlayScriptedGame(const std::string& folder) {
 
     // Resuming a suspended game goes on at its round with its score and lives.
     backToMainMenu();
+    // A suspended game as the game writes it: its defaults (the quest's game type), then what was played.
     auto* suspended = new CSuspendedGameStats;
+    suspended->SetDefaults();
     suspended->m_PointsScored = 1234;
     suspended->m_EndingRoundNumber = 2;
     suspended->m_BallsLeft = 3;
