@@ -1,10 +1,12 @@
 // The options menu and where its buttons lead.
 #include "game/menus/CarombleOptionsMenu.h"
 
+#include "engine/files/File.h"
 #include "engine/files/Localization.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
+#include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/VideoOptionsCaromble.h"
 
 #include <algorithm>
@@ -37,9 +39,9 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The controls window, the trophy room, the help pages, the level editor and the credits roll are screens
-    // this program does not have yet: their buttons stay greyed.
-    for (CJButton* missing : {m_ControlOptions, m_TrophyRoom, m_Help, m_EditLevel, m_Credits})
+    // The controls window, the trophy room, the level editor and the credits roll are screens this program does
+    // not have yet: their buttons stay greyed.
+    for (CJButton* missing : {m_ControlOptions, m_TrophyRoom, m_EditLevel, m_Credits})
         missing->SetEnabled(false);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
@@ -59,8 +61,12 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
             SwitchToMenu(new CVideoOptionsCaromble(nullptr), true);
             return 0;
         }
+        if (child == m_Help) {
+            SwitchToMenu(new CCarombleHelpMenu(nullptr), true);
+            return 0;
+        }
         if (child == m_UserManual) {
-            OpenWithShell(kUserManualFile);
+            OpenWithShell(GetUserManualPath().c_str());
             return 0;
         }
         if (child == m_Close) {
@@ -69,4 +75,8 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
     }
     return CJFrameWindow::OnChildNotify(child, code);
+}
+
+std::string GetUserManualPath() {
+    return MakeShippedDataPath(kUserManualFile);
 }

@@ -1,7 +1,10 @@
-// The options menu, opened from the main menu or the pause menu: sound and display settings, the user manual.
+// The options menu, opened from the main menu or the pause menu: sound and display settings, the help pages, the
+// user manual.
 #pragma once
 
 #include "engine/ui/MenuWindow.h"
+
+#include <string>
 
 class CJButton;
 
@@ -15,6 +18,7 @@ public:
     CJButton* GetDisplayOptionsButton() const { return m_DisplayOptions; }
     CJButton* GetUserManualButton() const { return m_UserManual; }
     CJButton* GetCloseButton() const { return m_Close; }
+    CJButton* GetHelpButton() const { return m_Help; }
 
 private:
     CJButton* m_SoundOptions = nullptr;
@@ -30,3 +34,5 @@ private:
 
 // The user manual's file, handed to the desktop's opener as a fixed name (never through a shell).
 inline constexpr const char* kUserManualFile = "readme.htm";
+// Where the shipped user manual lies: the file of that name in the game's data folder.
+std::string GetUserManualPath();
