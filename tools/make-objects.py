@@ -949,9 +949,7 @@ def general_objects(data, level_count):
         ("Maximum Text Width", 460), ("Horizontal Center Position", 318), ("Vertical Center Position", 300),
         ("Fade In Time", 0.3), ("Open Sound", audio("Button Switch.wav")), ("Fade Out Time", 0.3),
         ("Close Sound", "!None")))
-    # No help pages and no editor handle pictures yet: the help menu and the editor's handles come later.
-    write(data, folder % "Help Menu Options", Obj(
-        "CHelpMenuOptions", ("Structure Overlay", ""), ("Page Frame Overlays List", ValueArray("Page Frame Overlay", []))))
+    # No editor handle pictures yet: the editor's handles come later. The help pages are written by help_pages().
     write(data, folder % "Rotate And Scale Tool Options", Obj(
         "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", []))))
 
@@ -1309,6 +1307,131 @@ def interface(data):
         font="Small Blue"))
     for name, overlay_page in OVERLAY_PAGES.items():
         write(data, "Overlays/%s.FOO" % name, overlay_page)
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The help menu's pages: the structure page under every page (background, panel, title, page numbers and the Done,
+# Next and Previous buttons) and the help pages themselves, in "Resources/Help".
+
+HELP_TEXT = (90, 620)  # left edge and width of the text column inside the panel
+
+
+def help_paragraphs(top, *paragraphs, gap=16, line=18):
+    """Wrapped paragraphs down the text column; each takes the lines its length needs at about 95 characters a
+    line."""
+    left, width = HELP_TEXT
+    out = []
+    for number, paragraph in enumerate(paragraphs, 1):
+        lines = (len(paragraph) + 94) // 95
+        out.append(text("Paragraph %d" % number, paragraph, "Small Blue", (left, top), width, "Justify Left",
+                        height=lines * line + 4))
+        top += lines * line + gap
+    return out
+
+
+def help_title(title):
+    return text("Title", title, "Med Gold", (HELP_TEXT[0], 104), HELP_TEXT[1])
+
+
+def text_widget(ident, string, position, font="Small Blue"):
+    return Obj("CTextWidget", ("ID", ident), ("Position", "%d,%d" % position), ("Size", "0,0"),
+               ("Children List", ValueArray("Children", [])), ("Text", string), ("Font", "Fonts/" + font))
+
+
+def widget_group(ident, position, children):
+    return Obj("CWidget", ("ID", ident), ("Position", "%d,%d" % position), ("Size", "0,0"),
+               ("Children List", ValueArray("Children", children)))
+
+
+def key_table(ident, position, rows, column=230, spacing=26):
+    """A table of keys and what they do as a tree of text widgets: one column of keys and one of actions under a
+    root at the table's corner, so the whole table moves with its root."""
+    keys = [text_widget("Key %d" % n, key, (0, n * spacing), "Small Gold") for n, (key, _) in enumerate(rows)]
+    actions = [text_widget("Action %d" % n, action, (0, n * spacing)) for n, (_, action) in enumerate(rows)]
+    return Obj("CWidgetFrameOverlayOverlay", ("ID", ident), ("Widget", widget_group(
+        "Table", position, [widget_group("Keys", (0, 0), keys), widget_group("Actions", (column, 0), actions)])))
+
+
+HELP_POWER_UPS = [
+    ("Expand Ship", "A wider shield."),
+    ("Catch", "The ship holds balls until you shoot."),
+    ("Extra Ball", "One more ion sphere in reserve."),
+    ("Split Ball", "Every ball becomes three."),
+    ("Fire Ball", "Bricks the ball touches explode."),
+    ("Laser Gun", "Two lasers on the ship: hold fire."),
+    ("Slow Ball", "The balls slow down."),
+    ("Shrink Ship", "A narrower shield: avoid it."),
+]
+
+
+def help_pages(data):
+    panel = Obj("CFrameOverlayJWindowOverlay", ("ID", "Panel"), ("Skin Theme", "Caromble"), ("Position", "50,40"),
+                ("Size", "700,540"), ("Transparent Background", False), ("Title", ""))
+    write(data, "Help/Help Structure.FOO", page(
+        "Main Menu Background",
+        Obj("CFrameOverlayFrameOverlay", ("ID", "Background"), ("Image", "Main Menu Background"), ("Position", "0,0")),
+        panel,
+        text("Heading", "Help And Information", "Big White", (50, 56), 700),
+        when_set("%d[showpagenumbers]", text("Page Numbers", "Page %d[pagenumber] of %d[numpages]", "Small Blue",
+                                             (80, 540), 200, "Justify Left")),
+        button("PrevButton", "Previous", (330, 530), (120, 34), "The page before"),
+        button("NextButton", "Next", (460, 530), (120, 34), "The next page"),
+        button("DoneButton", "Done", (600, 530), (120, 34), "Back to the game"),
+        marker("Corner", "", (780, 580), (20, 20), "")))
+    left, width = HELP_TEXT
+    pages = {
+        "Help 1 How To Play": [help_title("How to play")] + help_paragraphs(
+            140,
+            "Steer your ship along the bottom of the playfield with the mouse. Keep the ion sphere in play and break "
+            "every brick that can be broken to finish the level.",
+            "Click the left mouse button (or press Space) to launch the sphere from the ship and to fire the guns "
+            "you carry. Hold the right mouse button (or the Down arrow) to call a sphere back to the ship.",
+            "A sphere that gets past the ship costs one of your spare ion spheres, which the score board counts at "
+            "the right. When none is left, the game is over.",
+            "Some bricks take several hits, some move, shoot or explode, and a few cannot be broken at all: the "
+            "level is finished when every brick that can break is gone.",
+            "Press Esc to pause. The pause menu restarts the level, saves the game so that you can go on with it "
+            "later, or ends it."),
+        "Help 2 Power Ups": [help_title("Power-ups")] + [
+            overlay for n, (name, description) in enumerate(HELP_POWER_UPS)
+            for x, y in [(left + (n // 4) * 320, 150 + (n % 4) * 64)]
+            for overlay in (animation(name + " Capsule", "Power Up Capsules/" + name, (x + 20, y + 12)),
+                            text(name, name, "Small Gold", (x + 52, y), 250, "Justify Left"),
+                            text(name + " Text", description, "Small Blue", (x + 52, y + 18), 250, "Justify Left",
+                                 height=40))] + help_paragraphs(
+            420,
+            "Power-ups fall from broken bricks in capsules: catch a capsule with the ship to take what it holds. "
+            "Most of them help, a few do not; the message window under the score board names each one you take.",
+            "A gun, a special ball or a wider ship lasts until the sphere is lost or another power-up replaces it."),
+        "Help 3 Score Board": [help_title("The score board and your progress")] + help_paragraphs(
+            140,
+            "Time shows how long you have played the level, Score the points of this game, and Speed how fast the "
+            "sphere flies. Ion Spheres counts your spare spheres.",
+            "Five golden rings are hidden in every level: This Level counts those you found here, and Rings is the "
+            "experience that all your rings have earned. Find all five for an extra ion sphere.",
+            "Every level you finish opens the next one in the level grid. A game saved from the pause menu starts "
+            "again at the beginning of the level where you left it.",
+            "Kelo, your ship's droid, sits at the top of the score board: it watches the sphere and reacts to what "
+            "happens. The window at the bottom shows the names of power-ups and other news."),
+        "Help 4 Keys": [help_title("Keys and buttons"), key_table("Keys", (left + 20, 150), [
+            ("Mouse", "Steer the ship"),
+            ("Left button, Space", "Launch the sphere, fire the guns"),
+            ("Right button, Down arrow", "Call the sphere back to the ship"),
+            ("Pause", "Timeout"),
+            ("Esc", "The pause menu"),
+            ("F10", "Save a screen shot as a TGA picture"),
+            ("F11", "Save a screen shot as a JPEG picture"),
+            ("Shift+F5", "Less or more detail in the backgrounds"),
+        ])] + help_paragraphs(
+            380,
+            "Keys, joystick buttons and mouse buttons can be set for each player under Control Options in the "
+            "options menu."),
+    }
+    for name, overlays in pages.items():
+        write(data, "Help/%s.FOO" % name, page("Main Menu Background", *overlays))
+    write(data, "General Objects/Help Menu Options.Object.txt", Obj(
+        "CHelpMenuOptions", ("Structure Overlay", "Help/Help Structure"),
+        ("Page Frame Overlays List", ValueArray("Page Frame Overlay", ["Help/" + name for name in pages]))))
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -2141,6 +2264,7 @@ def main(argv):
     names = levels(data)
     general_objects(data, len(names))
     interface(data)
+    help_pages(data)
     progression(data)
     gun_game_types(data)
     mascot(data)
