@@ -986,7 +986,10 @@ def ui_layout():
                              ("Skin Theme", "Caromble"))),
         ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"), ("Skin Theme", ""),
                                    ("Display Time", 4.0), ("Fade Time", 0.5))),
-        ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "800,33"),
+        # The 800 by 600 screen has no room beside the play area and the score board: the right column of panels
+        # starts at the screen's corner, where the mascot's panel lies over the score board (see mascot()); a
+        # left column would start off the screen and is not drawn.
+        ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "0,0"),
         ("Space Between Hud Panels", 0),
         ("Planet Select/Planet Check Marked Audio", ""), ("Planet Select/Planet Check Mark Delay", 1.0),
         ("Planet Select/Planet Unlocked Sequence", ""), ("Planet Select/Planet Unlocked Audio", ""),
@@ -1098,11 +1101,15 @@ def mascot(data):
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
     # The animations lie directly in "Resources", so that their item names are the bare names the mascot plays
     # them by; their pictures stay in the folder "Mascot".
-    # The mascot's own side panel in the game's theme; the score board shows the mascot already, so the panel
-    # starts hidden until the player asks for it.
+    # The mascot's panel is the score board's own mascot box and message window: it lies at the screen's corner
+    # with no frame of its own (the score board picture has the boxes), so the mascot, the message window and the
+    # panel's name plate under the mascot stand where the score board puts them. Shown, it draws them in place of
+    # the score board; with "Show" cleared in this file the score board draws the mascot and the window itself.
     write(data, "Kelo.HUDPanel.txt", Obj(
-        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "150,160"), ("Left Foo File", ""), ("Right Foo File", ""),
-        ("JWindow Skin Theme", "Caromble"), ("Show", 0), ("Left", 0)))
+        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "0,0"), ("Left Foo File", "HUD/Kelo Panel"),
+        ("Right Foo File", "HUD/Kelo Panel"), ("JWindow Skin Theme", "Caromble"), ("Show", 1), ("Left", 0)))
+    write(data, "HUD/Kelo Panel.FOO", page(
+        "Score Board Frame", text("Name", "Kelo", "Small Blue", (645, 150), 152, opacity=0.7)))
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
         "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
         ("Idle Animation", "Idle")))

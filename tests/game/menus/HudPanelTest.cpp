@@ -85,6 +85,34 @@ TEST(HudPanelTest, ShownPanelsStackInAColumnPerSide) {
     GetHudPanelArray().DeleteAllEntries();
 }
 
+TEST(HudPanelTest, APanelWithoutRoomIsSkippedAndAShownMascotPanelTakesTheMascot) {
+    const int page = AddMarkPage("Hud Test Room", 0.0f, 0.0f);
+    auto* mascotPanel = new CMascotHudPanel;
+    mascotPanel->m_RightFooFile = page;
+    mascotPanel->m_Size = CIntPoint{0, 8};
+    GetHudPanelArray().AddObject(mascotPanel, CJString("Hud Test Mascot Panel"));
+    CFrame frame;
+    frame.AllocateAndBuildRows(32, 32, 32);
+    const struct {
+        CIntPoint m_FirstRight;
+        bool m_Show;
+        MarkList m_Marks;
+        bool m_MascotDrawn;
+    } cases[] = {
+        {{4, 6}, true, {{4, 6}}, true},
+        {{32, 6}, true, {}, false}, // the corner lies beyond the right edge: no room
+        {{-1, 6}, true, {}, false},
+        {{4, 6}, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        frame.Fill(CColor(0, 0, 0, 0));
+        mascotPanel->m_Show = c.m_Show;
+        EXPECT_EQ(DrawHudPanels(&frame, CIntPoint{40, 0}, c.m_FirstRight, 0), c.m_MascotDrawn);
+        EXPECT_EQ(Marks(frame), c.m_Marks);
+    }
+    GetHudPanelArray().DeleteAllEntries();
+}
+
 TEST(HudPanelTest, AFileOfAnotherClassIsRefused) {
     EXPECT_TRUE(GetHudPanelArray().GetElementClass()->IsKindOf(CHudPanel::SGetClassInfo()));
     EXPECT_TRUE(CMascotHudPanel::SGetClassInfo()->IsKindOf(CHudPanel::SGetClassInfo()));
