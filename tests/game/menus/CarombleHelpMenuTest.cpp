@@ -40,8 +40,8 @@ protected:
         return GetFrameOverlayOptionsList().AddObject(page, CJString("Help Test Structure"));
     }
     void SetPageCount(int count) {
-        auto* list =
-            static_cast<CPropertyArrayProperty*>(CHelpMenuOptions::SGetClassInfo()->FindProperty("Page Frame Overlays List"));
+        auto* list = static_cast<CPropertyArrayProperty*>(
+            CHelpMenuOptions::SGetClassInfo()->FindProperty("Page Frame Overlays List"));
         list->SetCount(m_Options, 0);
         for (int i = 0; i < count; ++i)
             *static_cast<int32_t*>(list->AppendElement(m_Options)) =
@@ -87,7 +87,7 @@ TEST_F(CarombleHelpMenuTest, NextStopsAtTheLastPageAndPreviousAtTheFirst) {
         CJButton* m_Click;
         int m_Page;
         bool m_NextEnabled, m_PreviousEnabled;
-    } steps[] = {{nullptr, 0, true, false}, {next, 1, true, true}, {next, 2, false, true},
+    } steps[] = {{nullptr, 0, true, false}, {next, 1, true, true},     {next, 2, false, true},
                  {next, 2, false, true},    {previous, 1, true, true}, {previous, 0, true, false},
                  {previous, 0, true, false}};
     for (const auto& step : steps) {
