@@ -68,6 +68,16 @@ int32_t CurrentScore() {
     return playfield ? playfield->GetScore() : 0;
 }
 
+// The rate check box: the pause menu keeps a pointer to it while its confirmation box is open.
+class CRateCheckBox : public CJImageCheckBox {
+public:
+    using CJImageCheckBox::CJImageCheckBox;
+    ~CRateCheckBox() override {
+        if (g_PauseMenu)
+            g_PauseMenu->ForgetRateCheckBox(this);
+    }
+};
+
 CFrame* FindCheckBoxPicture(const char* name) {
     const int index = GetFrameList().Find(name);
     return index >= 0 ? GetFrameList().GetAt(index) : nullptr;
@@ -254,7 +264,7 @@ void CCaromblePauseMenu::AddRateCheckBox(CJMessageBox* box, bool checked) {
     m_RateOnExit = checked;
     if (IsSelectedRoundSetInSelectedQuest())
         return;
-    auto* rate = new CJImageCheckBox(box, s_RateOnExit);
+    auto* rate = new CRateCheckBox(box, s_RateOnExit);
     rate->SetFirstPicture(FindCheckBoxPicture("CheckBoxUnchecked"));
     rate->SetSecondPicture(FindCheckBoxPicture("CheckBoxUnchecked"));
     rate->SetThirdPicture(FindCheckBoxPicture("CheckBoxChecked"));

@@ -36,6 +36,11 @@ public:
     // before that the box is unticked again and the player told why.
     void ToggleRateOnExit();
     CJImageCheckBox* GetRateCheckBox() const { return m_RateCheckBox; }
+    // The rate check box tells the menu when its box closes.
+    void ForgetRateCheckBox(const CJImageCheckBox* box) {
+        if (m_RateCheckBox == box)
+            m_RateCheckBox = nullptr;
+    }
     bool GetRateOnExit() const { return m_RateOnExit; }
 
 private:

@@ -58,6 +58,8 @@ TEST_F(CaromblePauseMenuTest, TheRateBoxWaitsForTheFirstLevelOfAUserSet) {
     EXPECT_EQ(RefusalBox(), nullptr);
     rate->Click();
     EXPECT_FALSE(m_Menu->GetRateOnExit());
+    delete rate->GetParent();
+    EXPECT_EQ(m_Menu->GetRateCheckBox(), nullptr);
 }
 
 TEST_F(CaromblePauseMenuTest, TheEndGameBoxStartsTickedOnceTheFirstLevelIsDoneAndTheSetNotRated) {
