@@ -1,5 +1,6 @@
 // HUD panels: the page of the panel's side is drawn at the panel's origin, a panel without size draws no frame
-// but still its page, and the list refuses a panel file that holds another class.
+// but still its page, a panel whose corner lies off the target is skipped, a drawn mascot panel says so (it took
+// the mascot), and the list refuses a panel file that holds another class.
 #include "game/menus/HudPanel.h"
 
 #include "engine/frames/Frame.h"
