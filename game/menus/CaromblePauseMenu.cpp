@@ -92,7 +92,7 @@ bool HasFinishedFirstLevel() {
     return SelectedSetRecord()->IsRoundCompleted(0);
 }
 
-// Not rated yet: the three grades of the set's rating record are all below 1.
+// Rated: one of the three grades of the set's rating record (made on first use) is 1 or more.
 bool HasRatedSelectedSet() {
     auto* rating = static_cast<CRatingData*>(SelectedSetRecord()->GetRatingData());
     return rating && (rating->m_OverallRating >= 1 || rating->m_FunRating >= 1 || rating->m_GraphicsRating >= 1);
