@@ -950,9 +950,7 @@ def general_objects(data, level_count):
         ("Maximum Text Width", 460), ("Horizontal Center Position", 318), ("Vertical Center Position", 300),
         ("Fade In Time", 0.3), ("Open Sound", audio("Button Switch.wav")), ("Fade Out Time", 0.3),
         ("Close Sound", "!None")))
-    # No help pages and no editor handle pictures yet: the help menu and the editor's handles come later.
-    write(data, folder % "Help Menu Options", Obj(
-        "CHelpMenuOptions", ("Structure Overlay", ""), ("Page Frame Overlays List", ValueArray("Page Frame Overlay", []))))
+    # No editor handle pictures yet: the editor's handles come later. The help pages are written by help_pages().
     write(data, folder % "Rotate And Scale Tool Options", Obj(
         "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", []))))
 
@@ -989,7 +987,10 @@ def ui_layout():
                              ("Skin Theme", "Caromble"))),
         ("Overlay Text Layout", Obj("COverlayTextLayout", ("Font", "Fonts/Big White"), ("Skin Theme", ""),
                                    ("Display Time", 4.0), ("Fade Time", 0.5))),
-        ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "800,33"),
+        # The 800 by 600 screen has no room beside the play area and the score board: the right column of panels
+        # starts at the screen's corner, where the mascot's panel lies over the score board (see mascot()); a
+        # left column would start off the screen and is not drawn.
+        ("First Left Hud Panel Position", "800,33"), ("First Right Hud Panel Position", "0,0"),
         ("Space Between Hud Panels", 0),
         ("Planet Select/Planet Check Marked Audio", audio("Score.WAV")), ("Planet Select/Planet Check Mark Delay", 1.0),
         ("Planet Select/Planet Unlocked Sequence", "Effects/Ball Sparkle"),
@@ -1118,11 +1119,15 @@ def mascot(data):
         ("Max Ball Tracking Angle", 6.2831855), ("Max Loops Per Second", 2.0), ("Initial Fraction Into Animation", 0.75)))
     # The animations lie directly in "Resources", so that their item names are the bare names the mascot plays
     # them by; their pictures stay in the folder "Mascot".
-    # The mascot's own side panel in the game's theme; the score board shows the mascot already, so the panel
-    # starts hidden until the player asks for it.
+    # The mascot's panel is the score board's own mascot box and message window: it lies at the screen's corner
+    # with no frame of its own (the score board picture has the boxes), so the mascot, the message window and the
+    # panel's name plate under the mascot stand where the score board puts them. Shown, it draws them in place of
+    # the score board; with "Show" cleared in this file the score board draws the mascot and the window itself.
     write(data, "Kelo.HUDPanel.txt", Obj(
-        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "150,160"), ("Left Foo File", ""), ("Right Foo File", ""),
-        ("JWindow Skin Theme", "Caromble"), ("Show", 0), ("Left", 0)))
+        "CMascotHudPanel", ("Display Name", "Kelo"), ("Size", "0,0"), ("Left Foo File", "HUD/Kelo Panel"),
+        ("Right Foo File", "HUD/Kelo Panel"), ("JWindow Skin Theme", "Caromble"), ("Show", 1), ("Left", 0)))
+    write(data, "HUD/Kelo Panel.FOO", page(
+        "Score Board Frame", text("Name", "Kelo", "Small Blue", (645, 150), 152, opacity=0.7)))
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
         "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
         ("Idle Animation", "Idle")))
@@ -1368,6 +1373,131 @@ def interface(data):
         font="Small Blue"))
     for name, overlay_page in OVERLAY_PAGES.items():
         write(data, "Overlays/%s.FOO" % name, overlay_page)
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The help menu's pages: the structure page under every page (background, panel, title, page numbers and the Done,
+# Next and Previous buttons) and the help pages themselves, in "Resources/Help".
+
+HELP_TEXT = (90, 620)  # left edge and width of the text column inside the panel
+
+
+def help_paragraphs(top, *paragraphs, gap=16, line=18):
+    """Wrapped paragraphs down the text column; each takes the lines its length needs at about 95 characters a
+    line."""
+    left, width = HELP_TEXT
+    out = []
+    for number, paragraph in enumerate(paragraphs, 1):
+        lines = (len(paragraph) + 94) // 95
+        out.append(text("Paragraph %d" % number, paragraph, "Small Blue", (left, top), width, "Justify Left",
+                        height=lines * line + 4))
+        top += lines * line + gap
+    return out
+
+
+def help_title(title):
+    return text("Title", title, "Med Gold", (HELP_TEXT[0], 104), HELP_TEXT[1])
+
+
+def text_widget(ident, string, position, font="Small Blue"):
+    return Obj("CTextWidget", ("ID", ident), ("Position", "%d,%d" % position), ("Size", "0,0"),
+               ("Children List", ValueArray("Children", [])), ("Text", string), ("Font", "Fonts/" + font))
+
+
+def widget_group(ident, position, children):
+    return Obj("CWidget", ("ID", ident), ("Position", "%d,%d" % position), ("Size", "0,0"),
+               ("Children List", ValueArray("Children", children)))
+
+
+def key_table(ident, position, rows, column=230, spacing=26):
+    """A table of keys and what they do as a tree of text widgets: one column of keys and one of actions under a
+    root at the table's corner, so the whole table moves with its root."""
+    keys = [text_widget("Key %d" % n, key, (0, n * spacing), "Small Gold") for n, (key, _) in enumerate(rows)]
+    actions = [text_widget("Action %d" % n, action, (0, n * spacing)) for n, (_, action) in enumerate(rows)]
+    return Obj("CWidgetFrameOverlayOverlay", ("ID", ident), ("Widget", widget_group(
+        "Table", position, [widget_group("Keys", (0, 0), keys), widget_group("Actions", (column, 0), actions)])))
+
+
+HELP_POWER_UPS = [
+    ("Expand Ship", "A wider shield."),
+    ("Catch", "The ship holds balls until you shoot."),
+    ("Extra Ball", "One more ion sphere in reserve."),
+    ("Split Ball", "Every ball becomes three."),
+    ("Fire Ball", "Bricks the ball touches explode."),
+    ("Laser Gun", "Two lasers on the ship: hold fire."),
+    ("Slow Ball", "The balls slow down."),
+    ("Shrink Ship", "A narrower shield: avoid it."),
+]
+
+
+def help_pages(data):
+    panel = Obj("CFrameOverlayJWindowOverlay", ("ID", "Panel"), ("Skin Theme", "Caromble"), ("Position", "50,40"),
+                ("Size", "700,540"), ("Transparent Background", False), ("Title", ""))
+    write(data, "Help/Help Structure.FOO", page(
+        "Main Menu Background",
+        Obj("CFrameOverlayFrameOverlay", ("ID", "Background"), ("Image", "Main Menu Background"), ("Position", "0,0")),
+        panel,
+        text("Heading", "Help And Information", "Big White", (50, 56), 700),
+        when_set("%d[showpagenumbers]", text("Page Numbers", "Page %d[pagenumber] of %d[numpages]", "Small Blue",
+                                             (80, 540), 200, "Justify Left")),
+        button("PrevButton", "Previous", (330, 530), (120, 34), "The page before"),
+        button("NextButton", "Next", (460, 530), (120, 34), "The next page"),
+        button("DoneButton", "Done", (600, 530), (120, 34), "Back to the game"),
+        marker("Corner", "", (780, 580), (20, 20), "")))
+    left, width = HELP_TEXT
+    pages = {
+        "Help 1 How To Play": [help_title("How to play")] + help_paragraphs(
+            140,
+            "Steer your ship along the bottom of the playfield with the mouse. Keep the ion sphere in play and break "
+            "every brick that can be broken to finish the level.",
+            "Click the left mouse button (or press Space) to launch the sphere from the ship and to fire the guns "
+            "you carry. Hold the right mouse button (or the Down arrow) to call a sphere back to the ship.",
+            "A sphere that gets past the ship costs one of your spare ion spheres, which the score board counts at "
+            "the right. When none is left, the game is over.",
+            "Some bricks take several hits, some move, shoot or explode, and a few cannot be broken at all: the "
+            "level is finished when every brick that can break is gone.",
+            "Press Esc to pause. The pause menu restarts the level, saves the game so that you can go on with it "
+            "later, or ends it."),
+        "Help 2 Power Ups": [help_title("Power-ups")] + [
+            overlay for n, (name, description) in enumerate(HELP_POWER_UPS)
+            for x, y in [(left + (n // 4) * 320, 150 + (n % 4) * 64)]
+            for overlay in (animation(name + " Capsule", "Power Up Capsules/" + name, (x + 20, y + 12)),
+                            text(name, name, "Small Gold", (x + 52, y), 250, "Justify Left"),
+                            text(name + " Text", description, "Small Blue", (x + 52, y + 18), 250, "Justify Left",
+                                 height=40))] + help_paragraphs(
+            420,
+            "Power-ups fall from broken bricks in capsules: catch a capsule with the ship to take what it holds. "
+            "Most of them help, a few do not; the message window under the score board names each one you take.",
+            "A gun, a special ball or a wider ship lasts until the sphere is lost or another power-up replaces it."),
+        "Help 3 Score Board": [help_title("The score board and your progress")] + help_paragraphs(
+            140,
+            "Time shows how long you have played the level, Score the points of this game, and Speed how fast the "
+            "sphere flies. Ion Spheres counts your spare spheres.",
+            "Five golden rings are hidden in every level: This Level counts those you found here, and Rings is the "
+            "experience that all your rings have earned. Find all five for an extra ion sphere.",
+            "Every level you finish opens the next one in the level grid. A game saved from the pause menu starts "
+            "again at the beginning of the level where you left it.",
+            "Kelo, your ship's droid, sits at the top of the score board: it watches the sphere and reacts to what "
+            "happens. The window at the bottom shows the names of power-ups and other news."),
+        "Help 4 Keys": [help_title("Keys and buttons"), key_table("Keys", (left + 20, 150), [
+            ("Mouse", "Steer the ship"),
+            ("Left button, Space", "Launch the sphere, fire the guns"),
+            ("Right button, Down arrow", "Call the sphere back to the ship"),
+            ("Pause", "Timeout"),
+            ("Esc", "The pause menu"),
+            ("F10", "Save a screen shot as a TGA picture"),
+            ("F11", "Save a screen shot as a JPEG picture"),
+            ("Shift+F5", "Less or more detail in the backgrounds"),
+        ])] + help_paragraphs(
+            380,
+            "Keys, joystick buttons and mouse buttons can be set for each player under Control Options in the "
+            "options menu."),
+    }
+    for name, overlays in pages.items():
+        write(data, "Help/%s.FOO" % name, page("Main Menu Background", *overlays))
+    write(data, "General Objects/Help Menu Options.Object.txt", Obj(
+        "CHelpMenuOptions", ("Structure Overlay", "Help/Help Structure"),
+        ("Page Frame Overlays List", ValueArray("Page Frame Overlay", ["Help/" + name for name in pages]))))
 
 
 # --------------------------------------------------------------------------------------------------------------
@@ -2414,6 +2544,7 @@ def main(argv):
     names = levels(data)
     general_objects(data, len(names))
     interface(data)
+    help_pages(data)
     progression(data)
     gun_game_types(data)
     two_mice_screens(data)

@@ -1,12 +1,14 @@
 // The options menu and where its buttons lead.
 #include "game/menus/CarombleOptionsMenu.h"
 
+#include "engine/files/File.h"
 #include "engine/files/Localization.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
 #include "game/menus/ConfigControlWindow.h"
 #include "game/menus/CreditsWindow.h"
+#include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/VideoOptionsCaromble.h"
 #include "game/play/Caromble.h"
 
@@ -40,9 +42,8 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The trophy room, the help pages and the level editor are screens this program does not have yet: their
-    // buttons stay greyed.
-    for (CJButton* missing : {m_TrophyRoom, m_Help, m_EditLevel})
+    // The trophy room and the level editor are screens this program does not have yet: their buttons stay greyed.
+    for (CJButton* missing : {m_TrophyRoom, m_EditLevel})
         missing->SetEnabled(false);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
@@ -71,8 +72,12 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
             SwitchToMenu(new CCreditsWindow(nullptr, kCreditsFile), true);
             return 0;
         }
+        if (child == m_Help) {
+            SwitchToMenu(new CCarombleHelpMenu(nullptr), true);
+            return 0;
+        }
         if (child == m_UserManual) {
-            OpenWithShell(kUserManualFile);
+            OpenWithShell(GetUserManualPath().c_str());
             return 0;
         }
         if (child == m_Close) {
@@ -81,4 +86,8 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
     }
     return CJFrameWindow::OnChildNotify(child, code);
+}
+
+std::string GetUserManualPath() {
+    return MakeShippedDataPath(kUserManualFile);
 }

@@ -1,8 +1,10 @@
-// The options menu, opened from the main menu or the pause menu: sound, display and control settings, the user
-// manual, the credits.
+// The options menu, opened from the main menu or the pause menu: sound, display and control settings, the help
+// pages, the user manual, the credits.
 #pragma once
 
 #include "engine/ui/MenuWindow.h"
+
+#include <string>
 
 class CJButton;
 
@@ -18,6 +20,7 @@ public:
     CJButton* GetUserManualButton() const { return m_UserManual; }
     CJButton* GetCreditsButton() const { return m_Credits; }
     CJButton* GetCloseButton() const { return m_Close; }
+    CJButton* GetHelpButton() const { return m_Help; }
 
 private:
     CJButton* m_SoundOptions = nullptr;
@@ -33,3 +36,5 @@ private:
 
 // The user manual's file, handed to the desktop's opener as a fixed name (never through a shell).
 inline constexpr const char* kUserManualFile = "readme.htm";
+// Where the shipped user manual lies: the file of that name in the game's data folder.
+std::string GetUserManualPath();

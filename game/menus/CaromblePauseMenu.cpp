@@ -2,15 +2,20 @@
 #include "game/menus/CaromblePauseMenu.h"
 
 #include "engine/files/Localization.h"
+#include "engine/frames/FrameList.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/online/RatingData.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
 
 #include <algorithm>
@@ -36,6 +41,9 @@ CLocalizedString s_SaveText(
     "This option will reset the current level back to its initial state and allow you to continue playing it at a "
     "later time.  Are you sure you want to save at the beginning of this level and lose all the points and ion "
     "spheres you have earned so far?");
+CLocalizedString s_RateOnExit("Rate This Level Set On Exit");
+CLocalizedString s_RatingRefusedTitle("Rating Not Allowed");
+CLocalizedString s_RatingRefusedText("You must finish the first level of a level set in order to rate it.");
 CLocalizedString s_RestartTitle("Restart Level Confirmation");
 CLocalizedString s_RestartText(
     "This option will reset the current level back to its initial state.  Are you sure you want to re-start from "
@@ -59,6 +67,36 @@ bool IsGameOver() {
 int32_t CurrentScore() {
     CPlayfield* playfield = RunningPlayfield();
     return playfield ? playfield->GetScore() : 0;
+}
+
+// The rate check box: the pause menu keeps a pointer to it while its confirmation box is open.
+class CRateCheckBox : public CJImageCheckBox {
+public:
+    using CJImageCheckBox::CJImageCheckBox;
+    ~CRateCheckBox() override {
+        if (g_PauseMenu)
+            g_PauseMenu->ForgetRateCheckBox(this);
+    }
+};
+
+CFrame* FindCheckBoxPicture(const char* name) {
+    const int index = GetFrameList().Find(name);
+    return index >= 0 ? GetFrameList().GetAt(index) : nullptr;
+}
+
+// The selected round set's record of the current player.
+CPlayerStatsForRoundSet* SelectedSetRecord() {
+    return CStats::GetInstance().GetCurrentRoundSetStats();
+}
+
+bool HasFinishedFirstLevel() {
+    return SelectedSetRecord()->IsRoundCompleted(0);
+}
+
+// Rated: one of the three grades of the set's rating record (made on first use) is 1 or more.
+bool HasRatedSelectedSet() {
+    auto* rating = static_cast<CRatingData*>(SelectedSetRecord()->GetRatingData());
+    return rating && (rating->m_OverallRating >= 1 || rating->m_FunRating >= 1 || rating->m_GraphicsRating >= 1);
 }
 
 } // namespace
@@ -104,7 +142,6 @@ CCaromblePauseMenu::CCaromblePauseMenu(CJWindow* parent) : CMenuWindow(parent, s
     m_TrophyRoom->SetEnabled(false);
     m_Help = new CJButton(this, s_Help);
     AddChild(m_Help, kPlaceBelowPrev);
-    m_Help->SetEnabled(false);
     if (!over) {
         m_RestartLevel = new CJButton(this, s_RestartLevel);
         AddChild(m_RestartLevel, kPlaceBelowPrev);
@@ -148,6 +185,10 @@ int CCaromblePauseMenu::OnChildNotify(CJWindow* child, int code) {
             SwitchToMenu(new CCarombleOptionsMenu(nullptr), true);
             return 0;
         }
+        if (child == m_Help) {
+            SwitchToMenu(new CCarombleHelpMenu(nullptr), true);
+            return 0;
+        }
         if (child == m_RestartLevel) {
             OnRestartClicked();
             return 0;
@@ -180,17 +221,11 @@ void CCaromblePauseMenu::OnRestartClicked() {
 }
 
 void CCaromblePauseMenu::OnAbortClicked() {
-    const bool over = IsGameOver();
-    if (CurrentScore() == 0 || over) {
+    if (CurrentScore() == 0 || IsGameOver()) {
         Abort();
         return;
     }
-    auto* box = new CJMessageBox(this, s_EndTitle, over ? s_EndTextOver : s_EndTextRunning, nullptr, s_KeepPlaying);
-    if (!over)
-        box->AddButton(s_SaveAndExit,
-                       new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::SaveAndExit));
-    box->AddButton(s_EndGame, new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Abort));
-    ShowModal(box, kPlaceCentered);
+    OpenEndGameBox();
 }
 
 void CCaromblePauseMenu::OnSaveAndExitClicked() {
@@ -199,10 +234,58 @@ void CCaromblePauseMenu::OnSaveAndExitClicked() {
         SaveAndExit();
         return;
     }
+    OpenSaveBox();
+}
+
+CJMessageBox* CCaromblePauseMenu::OpenEndGameBox() {
+    const bool over = IsGameOver();
+    auto* box = new CJMessageBox(this, s_EndTitle, over ? s_EndTextOver : s_EndTextRunning, nullptr, s_KeepPlaying);
+    if (!over)
+        box->AddButton(s_SaveAndExit,
+                       new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::SaveAndExit));
+    box->AddButton(s_EndGame, new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Abort));
+    const bool userSet = !IsSelectedRoundSetInSelectedQuest();
+    AddRateCheckBox(box, userSet && !HasRatedSelectedSet() && !HasCompletedRoundSet(SelectedSetRecord()) &&
+                             HasFinishedFirstLevel());
+    ShowModal(box, kPlaceCentered);
+    return box;
+}
+
+CJMessageBox* CCaromblePauseMenu::OpenSaveBox() {
     auto* box = new CJMessageBox(this, s_SaveTitle, s_SaveText, nullptr, s_KeepPlaying);
     box->AddButton(s_SaveAndExit,
                    new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::SaveAndExit));
+    AddRateCheckBox(box, false);
     ShowModal(box, kPlaceCentered);
+    return box;
+}
+
+void CCaromblePauseMenu::AddRateCheckBox(CJMessageBox* box, bool checked) {
+    m_RateCheckBox = nullptr;
+    m_RateOnExit = checked;
+    if (IsSelectedRoundSetInSelectedQuest())
+        return;
+    auto* rate = new CRateCheckBox(box, s_RateOnExit);
+    rate->SetFirstPicture(FindCheckBoxPicture("CheckBoxUnchecked"));
+    rate->SetSecondPicture(FindCheckBoxPicture("CheckBoxUnchecked"));
+    rate->SetThirdPicture(FindCheckBoxPicture("CheckBoxChecked"));
+    rate->SetChecked(checked ? 1 : 0);
+    rate->SetCommand(new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::ToggleRateOnExit));
+    box->AddChild(rate, kPlaceBelowCenterPrev);
+    m_RateCheckBox = rate;
+}
+
+void CCaromblePauseMenu::ToggleRateOnExit() {
+    if (!m_RateCheckBox)
+        return;
+    if (HasFinishedFirstLevel()) {
+        m_RateOnExit = m_RateCheckBox->IsChecked() != 0;
+        return;
+    }
+    m_RateCheckBox->SetChecked(0);
+    m_RateOnExit = false;
+    CJWindow* box = m_RateCheckBox->GetParent();
+    box->ShowModal(new CJMessageBox(box, s_RatingRefusedTitle, s_RatingRefusedText), kPlaceCentered);
 }
 
 void CCaromblePauseMenu::Abort() {
@@ -215,6 +298,7 @@ void CCaromblePauseMenu::Abort() {
         ShowPlanetSelectOrCatalog();
         return;
     }
+    // The rating window that a ticked rate box asks for is not part of this program yet: the game just ends.
     if (CPlayfield* playfield = game->GetPlayfield())
         playfield->SetGameOver(false);
 }
@@ -222,6 +306,8 @@ void CCaromblePauseMenu::Abort() {
 void CCaromblePauseMenu::SaveAndExit() {
     SuspendRunningGame();
     CloseMenu();
+    // A ticked rate box would open the rating window in place of the menus; that window is not part of this
+    // program yet, so the menus come back as when the box is clear.
     ShowPlanetSelectOrCatalog();
 }
 

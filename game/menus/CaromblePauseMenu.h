@@ -5,6 +5,8 @@
 #include "engine/ui/MenuWindow.h"
 
 class CJButton;
+class CJImageCheckBox;
+class CJMessageBox;
 
 class CCaromblePauseMenu : public CMenuWindow {
 public:
@@ -24,6 +26,22 @@ public:
     CJButton* GetAbortButton() const { return m_AbortGame; }
     CJButton* GetSaveAndExitButton() const { return m_SaveAndExit; }
     CJButton* GetContinueButton() const { return m_Continue; }
+    CJButton* GetHelpButton() const { return m_Help; }
+
+    // The confirmation boxes of Abort Game and Save and Exit, shown over the menu; for a user level set each
+    // holds the rate check box.
+    CJMessageBox* OpenEndGameBox();
+    CJMessageBox* OpenSaveBox();
+    // The rate check box's command: the player may ask to rate the set on exit once its first level is finished;
+    // before that the box is unticked again and the player told why.
+    void ToggleRateOnExit();
+    CJImageCheckBox* GetRateCheckBox() const { return m_RateCheckBox; }
+    // The rate check box tells the menu when its box closes.
+    void ForgetRateCheckBox(const CJImageCheckBox* box) {
+        if (m_RateCheckBox == box)
+            m_RateCheckBox = nullptr;
+    }
+    bool GetRateOnExit() const { return m_RateOnExit; }
 
 private:
     void OnRestartClicked();
@@ -31,6 +49,8 @@ private:
     void OnSaveAndExitClicked();
     // Closes this menu (and a screen that replaced it) once the current event is over.
     void CloseMenu();
+    // Adds the rate check box to a confirmation box when the selected round set is a user level set.
+    void AddRateCheckBox(CJMessageBox* box, bool checked);
 
     CJButton* m_Options = nullptr;
     CJButton* m_TrophyRoom = nullptr;
@@ -39,6 +59,9 @@ private:
     CJButton* m_AbortGame = nullptr;
     CJButton* m_SaveAndExit = nullptr;
     CJButton* m_Continue = nullptr;
+    // The rate check box of the open confirmation box (the box owns it); the flag says whether to rate on exit.
+    CJImageCheckBox* m_RateCheckBox = nullptr;
+    bool m_RateOnExit = false;
 };
 
 // True while a pause menu exists (shown, or hidden behind a screen it opened): the game stands still.

@@ -1,6 +1,5 @@
 // The help menu's pages: the general object "Help Menu Options" with the page drawn under every help page and
-// the help pages in order. This holds the settings only; the help menu window that turns the pages is the
-// menus' later work, which reads them here.
+// the help pages in order. The help menu (CarombleHelpMenu.h) reads them here.
 #pragma once
 
 #include "engine/object/ArrayProperties.h"

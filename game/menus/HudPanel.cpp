@@ -81,9 +81,10 @@ CHudPanelArray& GetHudPanelArray() {
     return list;
 }
 
-void DrawHudPanels(CFrameInterface* target, CIntPoint firstLeft, CIntPoint firstRight, int spacing) {
+bool DrawHudPanels(CFrameInterface* target, CIntPoint firstLeft, CIntPoint firstRight, int spacing) {
     if (target == nullptr)
-        return;
+        return false;
+    bool mascotDrawn = false;
     CHudPanelArray& panels = GetHudPanelArray();
     CIntPoint next[2] = {firstRight, firstLeft};
     for (int i = 0; i < panels.GetCount(); ++i) {
@@ -91,12 +92,17 @@ void DrawHudPanels(CFrameInterface* target, CIntPoint firstLeft, CIntPoint first
         if (panel == nullptr || !panel->m_Show)
             continue;
         CIntPoint& at = next[panel->m_Left ? 1 : 0];
-        COffsetClippedProxyFrame proxy(target);
-        proxy.SetOffset(-at.x, -at.y);
-        CHudDrawParams params;
-        params.m_Target = &proxy;
-        params.m_LeftSide = panel->m_Left ? 1 : 0;
-        panel->Draw(params);
+        const bool room = at.x >= 0 && at.y >= 0 && at.x < target->GetWidth() && at.y < target->GetHeight();
+        if (room) {
+            COffsetClippedProxyFrame proxy(target);
+            proxy.SetOffset(-at.x, -at.y);
+            CHudDrawParams params;
+            params.m_Target = &proxy;
+            params.m_LeftSide = panel->m_Left ? 1 : 0;
+            panel->Draw(params);
+            mascotDrawn = mascotDrawn || panel->IsKindOf(CMascotHudPanel::SGetClassInfo());
+        }
         at.y += panel->m_Size.y + spacing;
     }
+    return mascotDrawn;
 }

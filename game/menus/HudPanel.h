@@ -57,5 +57,7 @@ public:
 
 CHudPanelArray& GetHudPanelArray();
 
-// Draws the panels the user has shown, each side a column from its first position down, the given space apart.
-void DrawHudPanels(CFrameInterface* target, CIntPoint firstLeft, CIntPoint firstRight, int spacing);
+// Draws the panels the user has shown, each side a column from its first position down, the given space apart. A
+// panel whose corner falls outside the target has no room on this screen and is skipped. True when a mascot panel
+// was drawn: it has drawn the mascot and the centre message display, so the caller leaves them alone.
+bool DrawHudPanels(CFrameInterface* target, CIntPoint firstLeft, CIntPoint firstRight, int spacing);

@@ -1032,13 +1032,15 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
     }
-    if (m_Mascot)
+    // A mascot panel on the screen draws the mascot and the centre display in its place; drawn twice, the
+    // display would blink at twice its pace.
+    CUILayout* ui = GetUILayoutOrDefaults();
+    const bool panelHasMascot = ui && DrawHudPanels(target, ui->m_FirstLeftHudPanelPosition,
+                                                    ui->m_FirstRightHudPanelPosition, ui->m_SpaceBetweenHudPanels);
+    if (!panelHasMascot && m_Mascot)
         m_Mascot->Draw(target);
-    if (m_CentreDisplay)
+    if (!panelHasMascot && m_CentreDisplay)
         m_CentreDisplay->Draw(target);
-    if (CUILayout* ui = GetUILayoutOrDefaults())
-        DrawHudPanels(target, ui->m_FirstLeftHudPanelPosition, ui->m_FirstRightHudPanelPosition,
-                      ui->m_SpaceBetweenHudPanels);
 }
 
 int CCaromble::RunHeadless() {

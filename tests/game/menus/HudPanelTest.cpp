@@ -1,5 +1,6 @@
 // HUD panels: the page of the panel's side is drawn at the panel's origin, a panel without size draws no frame
-// but still its page, and the list refuses a panel file that holds another class.
+// but still its page, a panel whose corner lies off the target is skipped, a drawn mascot panel says so (it took
+// the mascot), and the list refuses a panel file that holds another class.
 #include "game/menus/HudPanel.h"
 
 #include "engine/frames/Frame.h"
@@ -82,6 +83,34 @@ TEST(HudPanelTest, ShownPanelsStackInAColumnPerSide) {
     DrawHudPanels(&frame, CIntPoint{2, 5}, CIntPoint{40, 1}, 3);
     // Right: at 40,1, then 10 + 3 lower (the hidden panel takes no place); left: at 2,5.
     EXPECT_EQ(Marks(frame), (MarkList{{40, 1}, {2, 5}, {40, 14}}));
+    GetHudPanelArray().DeleteAllEntries();
+}
+
+TEST(HudPanelTest, APanelWithoutRoomIsSkippedAndAShownMascotPanelTakesTheMascot) {
+    const int page = AddMarkPage("Hud Test Room", 0.0f, 0.0f);
+    auto* mascotPanel = new CMascotHudPanel;
+    mascotPanel->m_RightFooFile = page;
+    mascotPanel->m_Size = CIntPoint{0, 8};
+    GetHudPanelArray().AddObject(mascotPanel, CJString("Hud Test Mascot Panel"));
+    CFrame frame;
+    frame.AllocateAndBuildRows(32, 32, 32);
+    const struct {
+        CIntPoint m_FirstRight;
+        bool m_Show;
+        MarkList m_Marks;
+        bool m_MascotDrawn;
+    } cases[] = {
+        {{4, 6}, true, {{4, 6}}, true},
+        {{32, 6}, true, {}, false}, // the corner lies beyond the right edge: no room
+        {{-1, 6}, true, {}, false},
+        {{4, 6}, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        frame.Fill(CColor(0, 0, 0, 0));
+        mascotPanel->m_Show = c.m_Show;
+        EXPECT_EQ(DrawHudPanels(&frame, CIntPoint{40, 0}, c.m_FirstRight, 0), c.m_MascotDrawn);
+        EXPECT_EQ(Marks(frame), c.m_Marks);
+    }
     GetHudPanelArray().DeleteAllEntries();
 }
 

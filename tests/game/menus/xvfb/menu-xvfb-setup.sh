@@ -1,6 +1,7 @@
 # The set-up that the menu tests on a real X display (Xvfb) share: a display, a copy of the built game with a fresh
 # profile in a work folder, the game started in a window, and the probes and checks of its pictures. The caller sets
-# BUILD (the build folder), SOURCE (the source folder) and RUN (the name of its screenshot folder) and sources this.
+# BUILD (the build folder), SOURCE (the source folder) and RUN (the name of its screenshot folder) and sources this;
+# it may define before_launch to change the work folder's copy of the game before the first start.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 . "$SOURCE/tests/xvfb-poll.sh"
 for tool in Xvfb xdotool import convert compare; do
@@ -56,6 +57,8 @@ launch() {
     window=""
     poll 120 window_or_end
 }
+# A caller that must change the work folder's copy of the game first defines before_launch.
+if declare -F before_launch >/dev/null; then before_launch; fi
 launch
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
