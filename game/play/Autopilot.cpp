@@ -5,6 +5,7 @@
 #include "engine/app/Mouse.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -35,6 +36,10 @@ void CAutopilot::Step(int pointerX, bool button) {
     else
         GetMouse().ClearButtonBits(CMouse::kLeft);
     m_Game->Update(1.0f / 60.0f);
+    // Between levels it goes on as a player pressing Continue once the tally has been shown.
+    CEndLevelXPCounter* tally = m_Playfield->m_pShownXPCounter;
+    if (tally != nullptr && tally->m_Window != nullptr && tally->HasHeldAfterCount())
+        m_Playfield->FinishEndLevelXPTally();
     g_StepClock += 17;
     ++m_Steps;
     m_Pressed = button;

@@ -11,6 +11,7 @@
 #include <utility>
 
 class CBrickLayout;
+class CJWindow;
 class CObject;
 class CVirtualArray;
 
@@ -144,7 +145,10 @@ public:
 
     // The windows and screens of the end of a level and of a game. Each answers the window it opened (the
     // playfield waits while it is open and is told when it closes), or null when none opened.
-    virtual CObject* OpenTrophyWindow(CDynamicArray<CObject*>&) { return nullptr; }
+    // The new-trophy window shows the playfield's newly earned achievements one at a time.
+    virtual CJWindow* OpenTrophyWindow() { return nullptr; }
+    // The between-levels window over the tally of a finished level; the tally ends when the player leaves it.
+    virtual CJWindow* OpenBetweenLevelsWindow() { return nullptr; }
     virtual CObject* OpenCompetitiveWindow() { return nullptr; }
     virtual void OpenRateSetWindow() {}
     // The game-over box with its "Replay" and "More Options" buttons.
