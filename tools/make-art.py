@@ -440,6 +440,16 @@ def draw_trophy(svg, metal, lit):
     svg.add('</g>')
 
 
+def draw_trophy_glow(svg, t):
+    """The halo behind a trophy under the pointer: a soft ring with sparks running round it."""
+    halo = svg.radial([(0.45, (255, 230, 150), 0.0), (0.75, (255, 220, 120), 0.55), (1, (255, 200, 80), 0.0)])
+    svg.add('<circle cx="32" cy="32" r="31" fill="%s"/>' % halo)
+    for i in range(4):
+        a = t * 2 * math.pi + i * math.pi / 2
+        svg.add('<circle cx="%.2f" cy="%.2f" r="2.2" fill="#fff6d0" fill-opacity="0.9"/>'
+                % (32 + 26 * math.cos(a), 32 + 26 * math.sin(a)))
+
+
 def draw_starfish(svg, t):
     points = []
     for i in range(10):
@@ -1191,6 +1201,7 @@ def catalogue():
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
+    items.append(Sequence("Trophies/Trophy Glow", 64, 64, frames_of(12, draw_trophy_glow), fps=12, crop=False))
     items.append(Sequence("Menus/Locked Checkpoint", 48, 48, frames_of(12, draw_padlock), fps=8, crop=False))
     items.append(Sequence("Menus/Planet Complete", 26, 26, [draw_check_badge], crop=False))
     items.append(Sequence("Menus/Coin", 22, 22, frames_of(12, draw_coin), fps=12, crop=False))

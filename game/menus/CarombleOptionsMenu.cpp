@@ -6,6 +6,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
 #include "game/menus/VideoOptionsCaromble.h"
+#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -37,9 +38,9 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The controls window, the trophy room, the help pages, the level editor and the credits roll are screens
-    // this program does not have yet: their buttons stay greyed.
-    for (CJButton* missing : {m_ControlOptions, m_TrophyRoom, m_Help, m_EditLevel, m_Credits})
+    // The controls window, the help pages, the level editor and the credits roll are screens this program does
+    // not have yet: their buttons stay greyed.
+    for (CJButton* missing : {m_ControlOptions, m_Help, m_EditLevel, m_Credits})
         missing->SetEnabled(false);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
@@ -57,6 +58,10 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
         if (child == m_DisplayOptions) {
             SwitchToMenu(new CVideoOptionsCaromble(nullptr), true);
+            return 0;
+        }
+        if (child == m_TrophyRoom) {
+            SwitchToMenu(new CTrophyWindow(nullptr), true);
             return 0;
         }
         if (child == m_UserManual) {

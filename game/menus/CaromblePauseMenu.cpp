@@ -10,6 +10,7 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
+#include "game/progress/TrophyWindow.h"
 #include "game/progress/Stats.h"
 
 #include <algorithm>
@@ -99,8 +100,7 @@ CCaromblePauseMenu::CCaromblePauseMenu(CJWindow* parent) : CMenuWindow(parent, s
     AddChild(m_Options, kPlaceTopLeft);
     m_TrophyRoom = new CJButton(this, s_TrophyRoom);
     AddChild(m_TrophyRoom, kPlaceBelowPrev);
-    // The trophy room and the help pages are screens of their own that this program does not have yet.
-    m_TrophyRoom->SetEnabled(false);
+    // The help pages are a screen of their own that this program does not have yet.
     m_Help = new CJButton(this, s_Help);
     AddChild(m_Help, kPlaceBelowPrev);
     m_Help->SetEnabled(false);
@@ -145,6 +145,10 @@ int CCaromblePauseMenu::OnChildNotify(CJWindow* child, int code) {
     if (code == kNotifyUsed && child) {
         if (child == m_Options) {
             SwitchToMenu(new CCarombleOptionsMenu(nullptr), true);
+            return 0;
+        }
+        if (child == m_TrophyRoom) {
+            SwitchToMenu(new CTrophyWindow(nullptr), true);
             return 0;
         }
         if (child == m_RestartLevel) {

@@ -9,9 +9,13 @@
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/PlayScreenTexts.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/progress/AchievementDisplayOptions.h"
+#include "game/progress/TrophyWindow.h"
 
 namespace {
 
@@ -40,6 +44,31 @@ void CMenuProgressLink::OpenLevelSelection() {
     // program yet: the selected round set's rounds are offered, as with a round set outside a quest.
     if (CCarombleMainMenu* menu = GetCurrentMainMenu())
         OpenRoundSelection(menu);
+}
+
+namespace {
+
+// Opens the window over the game's screen, or deletes it when there is no screen.
+CJWindow* OpenOverGame(CJWindow* window) {
+    CCaromble* game = GetCaromble();
+    if (game == nullptr || game->GetScreenWindow() == nullptr) {
+        delete window;
+        return nullptr;
+    }
+    game->OpenWindow(window, false);
+    return window;
+}
+
+} // namespace
+
+CJWindow* CMenuProgressLink::OpenTrophyWindow() {
+    if (CAchievementDisplayOptions* options = GetAchievementDisplayOptions())
+        PlayGameSound(options->m_JustEarnedSound);
+    return OpenOverGame(new CNewTrophyEarnedWindow(nullptr));
+}
+
+CJWindow* CMenuProgressLink::OpenBetweenLevelsWindow() {
+    return OpenOverGame(new CMyStuffWindow());
 }
 
 void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,
