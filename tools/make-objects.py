@@ -1315,6 +1315,11 @@ def panel(ident, position, size):
                ("Position", "%d,%d" % position), ("Size", "%d,%d" % size))
 
 
+def backdrop(position, size, layers=3):
+    # The theme's panels are translucent: a screen of its own stacks a few, so that nothing shows through.
+    return [panel("Backdrop %d" % n, position, size) for n in range(1, layers + 1)]
+
+
 def achievement_element(ident, achievement, position):
     return Obj("CAchievementFrameOverlayOverlay", ("ID", ident), ("Achievement", achievement),
                ("Position", "%d,%d" % position))
@@ -1339,7 +1344,7 @@ def trophy_room_page():
                  for k, name in enumerate(others)]
     return page(
         "Splash",
-        panel("Backdrop", (0, 0), (800, 600)),
+        *backdrop((0, 0), (800, 600)),
         text("Title", "Trophy Room", "Big White", (0, 40), 800),
         *elements,
         text("Name", "%s[Name]", "Med Gold", (100, 440), 600),
@@ -1349,11 +1354,11 @@ def trophy_room_page():
 
 
 BETWEEN_LEVELS_PAGES = {
-    # Under the tally: the unlocked ships and balls as buttons on the "S_n" and "B_n" cells, the chosen pair, and
-    # the buttons that go on, show the trophies or stop.
+    # Under the tally, on the cleared playfield: the unlocked ships and balls as buttons on the "S_n" and "B_n"
+    # cells, the chosen pair, and the buttons that go on, show the trophies or stop. The buttons are drawn before
+    # the page, so that nothing of the page may cover them.
     "MyStuff": page(
         "Splash",
-        panel("Backdrop", (40, 384), (540, 206)),
         text("Ships", "Your ship", "Small Blue", (60, 392), 240, "Justify Left"),
         *[marker("S_%d" % n, "", (row[0] + SHIP_CELL * (n % 6), row[1]), (SHIP_CELL, SHIP_CELL), "")
           for n, row in ((n, SHIP_ROW_1 if n < 6 else SHIP_ROW_2) for n in range(12))],
@@ -1373,14 +1378,14 @@ BETWEEN_LEVELS_PAGES = {
     # background stays while the pointer moves from ship to ship.
     "ShipSpecialtyBackgroundOverlay": page(
         "Splash",
-        panel("Backdrop", (100, 150), (440, 240)),
+        *backdrop((100, 150), (440, 240), 2),
         animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0),
         marker("ButtonArea1", "", SHIP_ROW_1, (SHIP_CELL, SHIP_CELL), ""),
         marker("ButtonArea2", "", SHIP_ROW_2, (SHIP_CELL, SHIP_CELL), ""),
         marker("ButtonAreaLowerLimit", "", (SHIP_ROW_1[0], SHIP_ROW_1[1] + 2 * SHIP_CELL), (10, 10), "")),
     "SuggestOtherModes": page(
         "Splash",
-        panel("Backdrop", (0, 0), (800, 600)),
+        *backdrop((0, 0), (800, 600)),
         text("Title", "There is more to play", "Big White", (100, 160), 600),
         text("Text", "Besides the quest there are round sets made by other players, and the level editor to make "
              "your own. Try them any time from the main menu.", "Small Blue", (150, 230), 500, height=120),
@@ -1389,7 +1394,7 @@ BETWEEN_LEVELS_PAGES = {
     "Trophy Room": trophy_room_page(),
     "New Trophy Earned": page(
         "Splash",
-        panel("Backdrop", (170, 140), (460, 320)),
+        *backdrop((170, 140), (460, 320), 2),
         text("Title", "Trophy earned!", "Med Gold", (170, 160), 460),
         animation("trophy", "Trophies/Trophy Gold", (400, 236)),
         text("Name", "%s[TrophyName]", "Big White", (170, 290), 460),
@@ -1398,7 +1403,7 @@ BETWEEN_LEVELS_PAGES = {
         button("DoneButton", "Done", (420, 405), (130, 32), "")),
     "Catalog Not Available": page(
         "Splash",
-        panel("Backdrop", (0, 0), (500, 220)),
+        *backdrop((0, 0), (500, 220), 2),
         text("Title", "Online level sets", "Med Gold", (0, 24), 500),
         text("Text", "The catalog of level sets made by other players is not available yet.", "Small Blue",
              (40, 70), 420, height=80),

@@ -89,6 +89,12 @@ CPlayerShipStyleSheet* ShipStyle(int32_t index) {
     return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
 }
 
+// The panel's page changed where the game does not redraw by itself.
+void RedrawScreen() {
+    if (CCaromble* game = GetCaromble())
+        game->InvalidateScreen();
+}
+
 void StoreSuspendedGameAtNextRound(CPlayfield* playfield) {
     playfield->SaveSuspendedGame(true);
     CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
@@ -155,6 +161,7 @@ void CMyStuffWindow::BuildButtons() {
     while (CJWindow* child = GetFrontChild())
         delete child;
     m_ContinueButton = m_ContinueButtonMade = m_TrophiesButton = m_StopButton = nullptr;
+    RedrawScreen();
     CFrameOverlayOptions* page = CMenuPage::Get(kPage);
     m_ShipButtonCount = 0;
     CJButton* lastShip = nullptr;
@@ -299,12 +306,18 @@ void CMyStuffWindow::UpdatePageImages() {
     if (player == nullptr)
         return;
     CFrameOverlayOptions* page = CMenuPage::Get(kPage);
+    auto* ship = dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay("Ship"));
+    auto* ball = dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay("Ball"));
+    const int32_t shownShip = ship != nullptr ? ship->m_Sequence : -1;
+    const int32_t shownBall = ball != nullptr ? ball->m_Sequence : -1;
     // A ship art that names no ship with a picture leaves the preview as it was.
     const int32_t shipSequence = GetShipSequenceIndex(player->m_ShipArt);
-    if (auto* ship = dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay("Ship")); ship && shipSequence > 0)
+    if (ship != nullptr && shipSequence > 0)
         ship->m_Sequence = GetShipBigSequence(shipSequence);
-    if (auto* ball = dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay("Ball")))
+    if (ball != nullptr)
         ball->m_Sequence = player->m_BallArt;
+    if ((ship != nullptr && ship->m_Sequence != shownShip) || (ball != nullptr && ball->m_Sequence != shownBall))
+        RedrawScreen();
 }
 
 void CMyStuffWindow::OnContinue() {
@@ -362,6 +375,8 @@ bool CMyStuffWindow::IsPointerInShipButtonArea(const CIntPoint& point) const {
 
 void CMyStuffWindow::Update(float seconds) {
     const float step = seconds / kFadeSeconds;
+    const float specialty = m_SpecialtyFade;
+    const float background = m_BackgroundFade;
     if (m_HoveringShip) {
         m_SpecialtyFade = std::min(1.0f, m_SpecialtyFade + step);
         m_BackgroundFade = std::min(1.0f, m_BackgroundFade + step);
@@ -373,6 +388,8 @@ void CMyStuffWindow::Update(float seconds) {
         if (!IsPointerInShipButtonArea(CIntPoint{x - GetScreenRect().left, y - GetScreenRect().top}))
             m_BackgroundFade = std::max(0.0f, m_BackgroundFade - step);
     }
+    if (specialty != m_SpecialtyFade || background != m_BackgroundFade)
+        RedrawScreen();
     if (m_ContinueRequested) {
         // Ending the tally closes this window; the close happens in the update below.
         m_ContinueRequested = false;

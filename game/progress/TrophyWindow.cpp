@@ -13,6 +13,7 @@
 #include "engine/object/PointProperty.h"
 #include "engine/ui/JButton.h"
 #include "game/menus/MenuPage.h"
+#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/PlayerStats.h"
@@ -70,6 +71,12 @@ void ShowQuestCompleted(const char* questName) {
     if (playfield == nullptr || index < 0)
         return;
     playfield->ShowGameCompleted(false, quests.GetAt(index), false);
+}
+
+// The screen shows again what changed on a page that the game does not redraw by itself.
+void InvalidateGameScreen() {
+    if (CCaromble* game = GetCaromble())
+        game->InvalidateScreen();
 }
 
 } // namespace
@@ -193,6 +200,10 @@ void CTrophyWindow::Draw(CFrameInterface* frame) {
     // The texts name what the previous draw found under the pointer.
     CTextSubstitutionList substitutions;
     AddHoverTexts(g_HoveredAchievement, substitutions);
+    if (g_HoveredAchievement != m_ShownAchievement) {
+        m_ShownAchievement = g_HoveredAchievement;
+        InvalidateGameScreen();
+    }
     g_HoveredAchievement = -1;
     page->DrawInto(frame, &substitutions, false, PointerIn(this));
     DrawChildren(frame, 0);
@@ -252,6 +263,10 @@ void CNewTrophyEarnedWindow::Draw(CFrameInterface* frame) {
         shown = dynamic_cast<CAchievement*>(playfield->m_EarnedAchievements[0]);
     if (shown == nullptr)
         shown = AchievementAt(0);
+    if (shown != m_Shown) {
+        m_Shown = shown;
+        InvalidateGameScreen();
+    }
     CTextSubstitutionList substitutions;
     if (shown != nullptr) {
         substitutions.AddString("%s[TrophyName]", shown->m_DisplayName);

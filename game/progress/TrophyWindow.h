@@ -59,6 +59,8 @@ public:
 
 private:
     CJButton* m_Done = nullptr;
+    // The achievement whose texts the last draw showed.
+    int m_ShownAchievement = -1;
 };
 
 class CNewTrophyEarnedWindow : public CMenuWindow {
@@ -76,4 +78,5 @@ public:
 private:
     CJButton* m_Done = nullptr;
     CJButton* m_TrophyRoom = nullptr;
+    const class CAchievement* m_Shown = nullptr;
 };
