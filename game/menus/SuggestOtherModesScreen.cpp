@@ -46,17 +46,21 @@ void ForgetSuggestOtherModesRoundSet() {
     g_SuggestRoundSet = -1;
 }
 
-void ContinueAfterLevel(CCommand* command) {
+bool IsSuggestOtherModesDue(int roundIndex) {
     FindSuggestRoundSet();
     CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    const uint32_t level = GetUILayoutOrDefaults()->m_LevelToSuggestOtherModes;
+    return player != nullptr && !player->m_HasSeenSuggestOtherModes && g_SuggestRoundSet != -1 &&
+           GetSelectedRoundSetIndex() == g_SuggestRoundSet && roundIndex + 1 == static_cast<int>(level);
+}
+
+void ContinueAfterLevel(CCommand* command) {
     CPlayfield* playfield = GetPlayfield();
     CCaromble* game = GetCaromble();
-    const uint32_t level = GetUILayoutOrDefaults()->m_LevelToSuggestOtherModes;
-    if (player != nullptr && playfield != nullptr && game != nullptr && game->GetScreenWindow() != nullptr &&
-        !player->m_HasSeenSuggestOtherModes && g_SuggestRoundSet != -1 &&
-        GetSelectedRoundSetIndex() == g_SuggestRoundSet && playfield->m_RoundIndex + 1 == static_cast<int>(level)) {
+    if (playfield != nullptr && game != nullptr && game->GetScreenWindow() != nullptr &&
+        IsSuggestOtherModesDue(playfield->m_RoundIndex)) {
         // Seen from now on; the flag reaches "Stats.dat" with the next save of the profile.
-        player->m_HasSeenSuggestOtherModes = true;
+        CStats::GetInstance().GetCurrentPlayer()->m_HasSeenSuggestOtherModes = true;
         game->OpenWindow(new CSuggestOtherModesScreen(nullptr, command), true);
         return;
     }

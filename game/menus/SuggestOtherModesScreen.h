@@ -12,6 +12,10 @@ class CCommand;
 // Runs the command that goes on with the next round, unless the screen is due: then the screen opens (modal)
 // and holds the command until "continue". Takes ownership of the command.
 void ContinueAfterLevel(CCommand* command);
+// Whether the screen is due after the round of that index: the current player has not seen it, plays the round
+// set of the suggesting planet of the main quest (a quest with fewer planets has none) and finished its suggesting
+// round.
+bool IsSuggestOtherModesDue(int roundIndex);
 // The round set of the suggesting planet is looked up once found; tests whose quests change start over with this.
 void ForgetSuggestOtherModesRoundSet();
 
