@@ -145,6 +145,20 @@ TEST_F(MyStuffWindowTest, ContinueEndsTheTallyAndClosesThePanel) {
     EXPECT_FALSE(HasChild(m_Root, window));
 }
 
+TEST_F(MyStuffWindowTest, StopKeepsTheGameAtTheNextRoundAndEndsTheTally) {
+    PutRanks({"Ship A"});
+    CPlayfield& playfield = MakePlayfield(4, true);
+    auto* window = AddToRoot(new CMyStuffWindow());
+    playfield.m_pShownXPCounter->m_Window = window;
+    ASSERT_NE(window->GetStopButton(), nullptr);
+    Click(window->GetStopButton());
+    EXPECT_FALSE(playfield.IsBetweenLevels());
+    EXPECT_TRUE(playfield.m_HasSuspendedGame);
+    EXPECT_EQ(playfield.m_SuspendedGame.m_EndingRound, 5);
+    m_Root->Update(0.0f);
+    EXPECT_FALSE(HasChild(m_Root, window));
+}
+
 TEST_F(MyStuffWindowTest, TrophiesOpensTheTrophyRoomOnTop) {
     PutRanks({"Ship A"});
     MakePlayfield(0, true);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Between levels on a real X display (Xvfb): a new player starts round 1 and finishes it (a typed code destroys every
 # brick); the experience tally shows with the ship and ball panel under it; the panel's Trophies opens the trophy
-# room, where pointing at a cup names it and Done closes it; Continue starts round 2. The pictures stay in
-# BUILD/screenshots/between-levels.
+# room, where pointing at a cup names it and Done closes it; Continue starts round 2, whose pause menu opens the
+# trophy room too. The pictures stay in BUILD/screenshots/between-levels.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: BetweenLevelsXvfb.sh BUILD_FOLDER
 set -u
@@ -82,10 +82,23 @@ sleep 2
 shot 6-next-round
 check "Continue starts the next round" differs "$SHOTS/3-tally.png" "$SHOTS/6-next-round.png" "$PANEL" 20000
 
+# The pause menu's Trophy Room (its hot key T) shows the trophy room in its place; Escape brings the menu back.
+key Escape
+sleep 1
+shot 7-paused
+key t
+wait_differs "$SHOTS/7-paused.png" "$TROPHIES" 3000
+shot 8-pause-trophy-room
+check "the pause menu's Trophy Room opens the trophy room" differs "$SHOTS/7-paused.png" "$SHOTS/8-pause-trophy-room.png" "$TROPHIES" 3000
+key Escape
+wait_alike "$SHOTS/7-paused.png" "$TROPHIES" 1500
+shot 9-pause-again
+check "closing the trophy room shows the pause menu again" alike "$SHOTS/7-paused.png" "$SHOTS/9-pause-again.png" "$TROPHIES" 1500
+
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"
     cat "$WORK/err.txt"
 fi
-montage -geometry 400x300+2+2 -tile 4x2 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
 echo "pictures in $SHOTS"
 [ "$FAILURES" = 0 ]
