@@ -10,8 +10,8 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
-#include "game/progress/TrophyWindow.h"
 #include "game/progress/Stats.h"
+#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 

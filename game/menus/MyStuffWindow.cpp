@@ -31,8 +31,8 @@ namespace {
 constexpr const char* kPage = "MyStuff";
 constexpr int kLastRoundShift = 20;
 
-CLocalizedString s_StopTip(
-    "This will save the game in progress\nand allow you to continue playing it\nat a later time.");
+CLocalizedString
+    s_StopTip("This will save the game in progress\nand allow you to continue playing it\nat a later time.");
 
 CPlayerStats* CurrentPlayer() {
     return CStats::GetInstance().GetCurrentPlayer();
@@ -183,12 +183,12 @@ void CMyStuffWindow::BuildButtons() {
                 continue;
             button = new CSpecialButton(this, GetShipIconSequence(style->m_ShipSequence), marker->m_Title);
             const unsigned n = static_cast<unsigned>(shipNumber);
-            button->SetCommand(new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(
-                this, &CMyStuffWindow::OnShipChosen, n));
-            button->SetPointerEnterCommand(new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(
-                this, &CMyStuffWindow::SetHoveredShip, n));
-            button->SetPointerLeaveCommand(new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(
-                this, &CMyStuffWindow::ClearHoveredShip, n));
+            button->SetCommand(
+                new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(this, &CMyStuffWindow::OnShipChosen, n));
+            button->SetPointerEnterCommand(
+                new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(this, &CMyStuffWindow::SetHoveredShip, n));
+            button->SetPointerLeaveCommand(
+                new CObjectFunctionLParamCommand<CMyStuffWindow, unsigned>(this, &CMyStuffWindow::ClearHoveredShip, n));
             lastShip = button;
         } else if (ballNumber >= 0) {
             const int32_t ball = GetUnlockedBall(ballNumber);

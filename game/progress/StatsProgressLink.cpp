@@ -29,7 +29,6 @@ CPlayfield* GetPlayersPlayfield() {
     return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
 }
 
-
 // The playfield's frame counters of the current game already added to the profile's.
 uint32_t g_FramesPlayedCopied = 0;
 uint32_t g_MouseMeleeFramesCopied = 0;

@@ -33,13 +33,12 @@ protected:
                 ship->m_ShipSequence = std::string(name) == "!None" ? 0 : falcon;
                 ships.AddObject(ship, CJString(name));
             }
-        Page("MyStuff", {Marker("S_0", 60, 412, 40, 40), Marker("S_1", 100, 412, 40, 40),
-                         Marker("S_2", 140, 412, 40, 40), Marker("S_3", 180, 412, 40, 40),
-                         Marker("S_4", 220, 412, 40, 40), Marker("S_5", 260, 412, 40, 40),
-                         Marker("S_6", 300, 412, 40, 40), Marker("S_7", 340, 412, 40, 40),
-                         Marker("B_0", 60, 480, 40, 40), Marker("B_1", 100, 480, 40, 40),
-                         Picture("Ship", falcon, 440, 500), Picture("Ball", 0, 540, 500), Button("Stop", 60, 540),
-                         Button("Trophies", 240, 540), Button("Continue", 420, 540)});
+        Page("MyStuff",
+             {Marker("S_0", 60, 412, 40, 40), Marker("S_1", 100, 412, 40, 40), Marker("S_2", 140, 412, 40, 40),
+              Marker("S_3", 180, 412, 40, 40), Marker("S_4", 220, 412, 40, 40), Marker("S_5", 260, 412, 40, 40),
+              Marker("S_6", 300, 412, 40, 40), Marker("S_7", 340, 412, 40, 40), Marker("B_0", 60, 480, 40, 40),
+              Marker("B_1", 100, 480, 40, 40), Picture("Ship", falcon, 440, 500), Picture("Ball", 0, 540, 500),
+              Button("Stop", 60, 540), Button("Trophies", 240, 540), Button("Continue", 420, 540)});
         Page("BallShip Unlock tutorial", {});
         Page("ShipSpecialtyOverlay", {});
         Page("ShipSpecialtyBackgroundOverlay",
@@ -113,8 +112,8 @@ TEST_F(MyStuffWindowTest, TheButtonsBetweenLevelsAndAfterTheLastRound) {
         bool m_Buttons;
         bool m_Stop;
         int m_Shift;
-    } cases[] = {{false, 0, false, false, 0}, {true, 0, true, true, 0}, {true, 10, true, true, 0},
-                 {true, 11, true, false, 20}};
+    } cases[] = {
+        {false, 0, false, false, 0}, {true, 0, true, true, 0}, {true, 10, true, true, 0}, {true, 11, true, false, 20}};
     for (const auto& c : cases) {
         MakePlayfield(c.m_Round, c.m_Between);
         CMyStuffWindow window;
@@ -198,7 +197,7 @@ TEST_F(MyStuffWindowTest, TheSpecialtyBackgroundStaysOverTheShipCellsInUse) {
         int m_X;
         int m_Y;
         bool m_Inside;
-    } cases[] = {{60, 412, true}, {299, 451, true}, {300, 412, true}, {379, 430, true},
+    } cases[] = {{60, 412, true},   {299, 451, true},  {300, 412, true}, {379, 430, true},
                  {380, 430, false}, {100, 452, false}, {59, 420, false}};
     for (const auto& c : cases)
         EXPECT_EQ(window.IsPointerInShipButtonArea(CIntPoint{c.m_X, c.m_Y}), c.m_Inside) << c.m_X << "," << c.m_Y;

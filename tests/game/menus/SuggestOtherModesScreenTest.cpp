@@ -43,7 +43,7 @@ TEST_F(SuggestOtherModesTest, DueAfterTheTenthRoundOfTheFirstPlanetUntilSeen) {
         bool m_Seen;
         bool m_Due;
     } cases[] = {
-        {"P1", 9, false, true}, {"P1", 8, false, false}, {"P1", 10, false, false},
+        {"P1", 9, false, true},  {"P1", 8, false, false}, {"P1", 10, false, false},
         {"P2", 9, false, false}, {"P1", 9, true, false},
     };
     for (const auto& c : cases) {

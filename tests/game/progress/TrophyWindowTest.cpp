@@ -33,8 +33,8 @@ protected:
         Page("Trophy Room", {Element("WorldCup", "World Cup", 100, 100), Element("DeltaCup", "Delta Cup", 200, 100),
                              Element("RingTrophy", "Ring Trophy", 300, 100),
                              Element("Power Rush", "Power Rush", 300, 200), Button("DoneButton", 340, 548)});
-        Page("New Trophy Earned", {Picture("trophy", grey, 400, 240), Button("TrophyRoom", 250, 405),
-                                   Button("DoneButton", 420, 405)});
+        Page("New Trophy Earned",
+             {Picture("trophy", grey, 400, 240), Button("TrophyRoom", 250, 405), Button("DoneButton", 420, 405)});
         SetHoveredAchievement(-1);
     }
     void TearDown() override {
