@@ -125,9 +125,10 @@ TEST_F(MyStuffWindowTest, TheButtonsBetweenLevelsAndAfterTheLastRound) {
             EXPECT_EQ(window.GetContinueButton()->GetY(), 540 + c.m_Shift);
             EXPECT_EQ(window.GetTrophiesButton()->GetY(), 540 - c.m_Shift);
         }
-        if (window.GetStopButton() != nullptr)
+        if (window.GetStopButton() != nullptr) {
             EXPECT_EQ(std::string(window.GetStopButton()->GetToolTipText().GetText()),
                       "This will save the game in progress\nand allow you to continue playing it\nat a later time.");
+        }
     }
 }
 
