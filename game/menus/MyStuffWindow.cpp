@@ -246,47 +246,37 @@ void CMyStuffWindow::BuildButtons() {
 }
 
 void CMyStuffWindow::OnShipChosen(unsigned n) {
-    SuspendFileLoadCallback("MyStuff");
-    m_SpecialtyFade = m_BackgroundFade = 0.0f;
-    m_HoveringShip = false;
     CMainMenuOptions* options = GetMainMenuOptions();
-    if (options != nullptr)
-        PlayGameSound(options->m_ShipSelectedAudio);
     const int32_t ship = GetUnlockedShip(static_cast<int>(n));
-    if (CPlayerStats* player = CurrentPlayer())
-        player->m_ShipArt = ship;
-    if (m_ChooseOnlyMode) {
-        m_ChosenShip = ship;
-    } else if (options != nullptr) {
-        if (auto* overlay = dynamic_cast<CFrameOverlaySequenceOverlay*>(CMenuPage::Get(kPage)->FindOverlay("Ship")))
-            if (CSequenceWindow* played = PlaySequenceAt(options->m_ShipSelectedSequence, overlay->m_Position, this))
-                played->SetDrawLayer(1);
-    }
-    if (m_ShipCommand != nullptr)
-        m_ShipCommand->Execute();
-    UpdatePageImages();
-    ResumeFileLoadCallback();
+    OnChosen(ship, &CPlayerStats::m_ShipArt, m_ChosenShip, m_ShipCommand, "Ship",
+             options ? options->m_ShipSelectedAudio : -1, options ? options->m_ShipSelectedSequence : -1);
 }
 
 void CMyStuffWindow::OnBallChosen(unsigned n) {
+    CMainMenuOptions* options = GetMainMenuOptions();
+    const int32_t ball = GetUnlockedBall(static_cast<int>(n));
+    OnChosen(ball, &CPlayerStats::m_BallArt, m_ChosenBall, m_BallCommand, "Ball",
+             options ? options->m_BallSelectedAudio : -1, options ? options->m_BallSelectedSequence : -1);
+}
+
+void CMyStuffWindow::OnChosen(int32_t value, int32_t CPlayerStats::*art, int32_t& chosen, CCommand* command,
+                              const char* preview, int32_t audio, int32_t sequence) {
+    // Loading the chosen pictures shows no loading feedback.
     SuspendFileLoadCallback("MyStuff");
     m_SpecialtyFade = m_BackgroundFade = 0.0f;
     m_HoveringShip = false;
-    CMainMenuOptions* options = GetMainMenuOptions();
-    if (options != nullptr)
-        PlayGameSound(options->m_BallSelectedAudio);
-    const int32_t ball = GetUnlockedBall(static_cast<int>(n));
+    PlayGameSound(audio);
     if (CPlayerStats* player = CurrentPlayer())
-        player->m_BallArt = ball;
+        player->*art = value;
     if (m_ChooseOnlyMode) {
-        m_ChosenBall = ball;
-    } else if (options != nullptr) {
-        if (auto* overlay = dynamic_cast<CFrameOverlaySequenceOverlay*>(CMenuPage::Get(kPage)->FindOverlay("Ball")))
-            if (CSequenceWindow* played = PlaySequenceAt(options->m_BallSelectedSequence, overlay->m_Position, this))
-                played->SetDrawLayer(1);
+        chosen = value;
+    } else if (auto* overlay =
+                   dynamic_cast<CFrameOverlaySequenceOverlay*>(CMenuPage::Get(kPage)->FindOverlay(preview))) {
+        if (CSequenceWindow* played = PlaySequenceAt(sequence, overlay->m_Position, this))
+            played->SetDrawLayer(1);
     }
-    if (m_BallCommand != nullptr)
-        m_BallCommand->Execute();
+    if (command != nullptr)
+        command->Execute();
     UpdatePageImages();
     ResumeFileLoadCallback();
 }
@@ -397,10 +387,6 @@ void CMyStuffWindow::Update(float seconds) {
             playfield->FinishEndLevelXPTally();
     }
     CJWindow::Update(seconds);
-}
-
-bool CMyStuffWindow::KeyPressed(int key) {
-    return CJWindow::KeyPressed(key);
 }
 
 void CMyStuffWindow::Draw(CFrameInterface* frame) {

@@ -9,6 +9,7 @@
 #include "engine/ui/JWindow.h"
 
 class CCommand;
+class CPlayerStats;
 
 // A button that draws nothing but the current frame of one sequence, centred; no skin, outline or tab stop.
 class CSpecialButton : public CJButton {
@@ -35,7 +36,6 @@ public:
 
     void Update(float seconds) override;
     void Draw(CFrameInterface* frame) override;
-    bool KeyPressed(int key) override;
     bool AcceptsMouseOver() override { return false; }
 
     // Sets the mode and takes both commands (run after a choice; null allowed), deleting those held before.
@@ -78,6 +78,10 @@ public:
 
 private:
     void RequestContinue() { m_ContinueRequested = true; }
+    // A ship or a ball chosen: the player's art (and in choose-only mode the chosen value) takes it, the selection
+    // sound plays, the selection sequence plays over the preview unless in choose-only mode, and the command runs.
+    void OnChosen(int32_t value, int32_t CPlayerStats::*art, int32_t& chosen, CCommand* command, const char* preview,
+                  int32_t audio, int32_t sequence);
 
     CCommand* m_ShipCommand = nullptr;
     CCommand* m_BallCommand = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/ui/JButton.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
 #include "game/progress/TrophyWindow.h"
@@ -47,23 +48,41 @@ protected:
         Page("Trophy Room", {Button("DoneButton", 340, 548)});
     }
 
+    void TearDown() override {
+        PageScreenTest::TearDown();
+        // The general objects go back to the program's folder, as the other tests of the program find them.
+        RedeclareGeneralObjects();
+    }
+    static void RedeclareGeneralObjects() {
+        CGeneralObjectArray& objects = GetGeneralObjectArray();
+        if (GetFileListList().IndexOfArray(&objects) >= 0)
+            CFileListList::Unregister(&objects);
+        // Registered with its folder, as the game makes it, so that every later scan of the folders reads it again.
+        objects.DeclareNamed("General Objects", "Resources/General Objects");
+        objects.Declare(nullptr, "Resources/General Objects", 0);
+    }
+
     // The ladder: ranks at 0, 100 (unlocks "Ship C") and 250 (unlocks "Ball Two"); the ships given from the start.
+    // The main menu's options (the choices' sounds and sequences) are there with their defaults.
     void PutRanks(const std::vector<const char*>& preUnlockedShips) {
         std::string text = "CRanks\r\n{\r\n\tRanks=Array\r\n\t{\r\n";
-        const char* ranks[][3] = {{"0", "!None", "!None"}, {"100", "Ship C", "!None"}, {"250", "!None", "Ball Two"}};
-        for (const auto& rank : ranks)
-            text += std::string("\t\tRank=CRank\r\n\t\t{\r\n\t\t\tExperience Points=") + rank[0] +
-                    "\r\n\t\t\tShip Style Sheet To Unlock=" + rank[1] + "\r\n\t\t\tBall To Unlock=" + rank[2] +
-                    "\r\n\t\t}\r\n";
+        // Item 0 of a list means none; other tests of the program may have put other sequences first.
+        const char* ranks[][3] = {{"0", nullptr, nullptr}, {"100", "Ship C", nullptr}, {"250", nullptr, "Ball Two"}};
+        for (const auto& rank : ranks) {
+            text += std::string("\t\tRank=CRank\r\n\t\t{\r\n\t\t\tExperience Points=") + rank[0] + "\r\n";
+            if (rank[1] != nullptr)
+                text += std::string("\t\t\tShip Style Sheet To Unlock=") + rank[1] + "\r\n";
+            if (rank[2] != nullptr)
+                text += std::string("\t\t\tBall To Unlock=") + rank[2] + "\r\n";
+            text += "\t\t}\r\n";
+        }
         text += "\t}\r\n\tPreUnlocked Ships=Array\r\n\t{\r\n";
         for (const char* ship : preUnlockedShips)
             text += std::string("\t\tPreUnlocked Ship=") + ship + "\r\n";
         text += "\t}\r\n\tPreUnlocked Balls=Array\r\n\t{\r\n\t\tPreUnlocked Ball=Ball One\r\n\t}\r\n}\r\n";
         PutResource("General Objects/Ranks.Object.txt", text);
-        CGeneralObjectArray& objects = GetGeneralObjectArray();
-        if (GetFileListList().IndexOfArray(&objects) >= 0)
-            CFileListList::Unregister(&objects);
-        objects.Declare("General Objects", "Resources/General Objects", 0);
+        PutResource("General Objects/Main Menu Options.Object.txt", "CMainMenuOptions\r\n{\r\n}\r\n");
+        RedeclareGeneralObjects();
     }
     static void SetPoints(uint32_t points) {
         AddExperiencePoints(-static_cast<int32_t>(GetCurrentPlayerExperiencePoints()));
@@ -187,6 +206,26 @@ TEST_F(MyStuffWindowTest, ARankReachedDuringTheTallyAddsItsShipAndShowsTheUnlock
     EXPECT_EQ(window.GetShipButtonCount(), 3);
     EXPECT_TRUE(window.ShowsUnlockTutorial());
     EXPECT_NE(window.GetContinueButton(), nullptr);
+}
+
+TEST_F(MyStuffWindowTest, AChoiceGoesToThePlayerAndInChooseOnlyModeToItsCommand) {
+    PutRanks({"Ship A", "Ship B"});
+    int shipRuns = 0;
+    int ballRuns = 0;
+    int deleted = 0;
+    CMyStuffWindow window;
+    window.SetChooseOnlyMode(true, new CCountedCommand(&shipRuns, &deleted), new CCountedCommand(&ballRuns, &deleted));
+    window.OnShipChosen(1);
+    window.OnBallChosen(0);
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    EXPECT_EQ(player->m_ShipArt, Ship("Ship B"));
+    EXPECT_EQ(player->m_BallArt, Ball("Ball One"));
+    EXPECT_EQ(window.GetChosenShip(), Ship("Ship B"));
+    EXPECT_EQ(window.GetChosenBall(), Ball("Ball One"));
+    EXPECT_EQ(shipRuns, 1);
+    EXPECT_EQ(ballRuns, 1);
+    window.SetChooseOnlyMode(false, nullptr, nullptr);
+    EXPECT_EQ(deleted, 2);
 }
 
 TEST_F(MyStuffWindowTest, TheSpecialtyBackgroundStaysOverTheShipCellsInUse) {
