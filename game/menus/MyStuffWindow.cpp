@@ -95,13 +95,18 @@ void RedrawScreen() {
         game->InvalidateScreen();
 }
 
-void StoreSuspendedGameAtNextRound(CPlayfield* playfield) {
-    playfield->SaveSuspendedGame(true);
-    CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
-                                      playfield->m_SuspendedBallsLeft);
-}
-
 } // namespace
+
+void LeaveBetweenLevelsForMenus() {
+    if (CPlayfield* playfield = GetPlayfield()) {
+        playfield->SaveSuspendedGame(true);
+        CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
+                                          playfield->m_SuspendedBallsLeft);
+        playfield->FinishEndLevelXPTally();
+    }
+    if (CCaromble* game = GetCaromble())
+        game->ShowMainMenu();
+}
 
 // ---- the sequence button ----
 
@@ -319,17 +324,10 @@ void CMyStuffWindow::OnTrophies() {
 }
 
 void CMyStuffWindow::OnStop() {
-    CCaromble* game = GetCaromble();
-    CPlayfield* playfield = GetPlayfield();
-    if (playfield != nullptr) {
-        StoreSuspendedGameAtNextRound(playfield);
-        playfield->FinishEndLevelXPTally();
-    }
-    if (game == nullptr)
-        return;
-    game->ShowMainMenu();
+    LeaveBetweenLevelsForMenus();
     // The planet select of the quest, else the catalog.
-    GetProgressLink().OpenLevelSelection();
+    if (GetCaromble() != nullptr)
+        GetProgressLink().OpenLevelSelection();
 }
 
 bool CMyStuffWindow::IsPointerInShipButtonArea(const CIntPoint& point) const {

@@ -11,6 +11,10 @@
 class CCommand;
 class CPlayerStats;
 
+// Leaves the game between levels for the menus: the game is kept as the round set's suspended game at the next
+// round, the tally ends (the panel closes with it) and the main menu shows; the caller opens the screen that follows.
+void LeaveBetweenLevelsForMenus();
+
 // A button that draws nothing but the current frame of one sequence, centred; no skin, outline or tab stop.
 class CSpecialButton : public CJButton {
 public:

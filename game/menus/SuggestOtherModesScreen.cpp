@@ -6,6 +6,7 @@
 #include "engine/ui/JButton.h"
 #include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/menus/UILayout.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
@@ -13,7 +14,6 @@
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -101,15 +101,7 @@ int CSuggestOtherModesScreen::OnChildNotify(CJWindow* child, int code) {
     if (code == 0 && child != nullptr && child == m_TryOtherModes) {
         RequestClose();
         // The quest can be resumed later at the next round.
-        if (CPlayfield* playfield = GetPlayfield()) {
-            playfield->SaveSuspendedGame(true);
-            CStats::GetInstance().SuspendGame(
-                static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
-                playfield->m_SuspendedBallsLeft);
-            playfield->FinishEndLevelXPTally();
-        }
-        if (CCaromble* game = GetCaromble())
-            game->ShowMainMenu();
+        LeaveBetweenLevelsForMenus();
         ShowCatalogNotAvailable();
         return 0;
     }
