@@ -2,7 +2,7 @@
 # Between levels on a real X display (Xvfb): a new player starts round 1 and finishes it (a typed code destroys every
 # brick); the experience tally shows with the ship and ball panel under it; the panel's Trophies opens the trophy
 # room, where pointing at a cup names it and Done closes it; Continue starts round 2, whose pause menu opens the
-# trophy room too. The pictures stay in BUILD/screenshots/between-levels.
+# trophy room too; after round 2 Stop leaves for the menus. The pictures stay in BUILD/screenshots/between-levels.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: BetweenLevelsXvfb.sh BUILD_FOLDER
 set -u
@@ -14,6 +14,8 @@ PANEL=540x200+40+386   # the ship and ball panel under the tally
 TALLY=400x120+118+150  # the tally's title, player and rank
 TROPHIES=600x120+100+100 # the trophy room's cups
 NAMED=600x90+100+430      # the trophy room's name and description of the cup under the pointer
+CLEARED=100x80+20+20       # a corner of the playfield, black while the tally shows
+BUTTON_ROW=500x30+60+540   # the panel's Stop, Trophies and Continue
 poll 120 menu_up
 sleep 1
 focus
@@ -43,9 +45,10 @@ shot 2-play
 
 # Every brick goes; the level ends, its scoring runs and the tally comes with the panel under it. The code is typed
 # again should a key go astray.
+# The tally: the playfield cleared to black above, the panel's buttons lit below.
 tally_shown() {
-    probe && differs "$SHOTS/2-play.png" "$WORK/probe.png" "$PANEL" 20000 &&
-        differs "$SHOTS/2-play.png" "$WORK/probe.png" "$TALLY" 3000
+    probe && awk -v a="$(mean_of "$WORK/probe.png" "$CLEARED")" -v b="$(mean_of "$WORK/probe.png" "$BUTTON_ROW")" \
+        'BEGIN { exit !(a < 0.03 && b > 0.05) }'
 }
 finish_level() {
     xdotool type --window "$window" --delay 60 ProbeSettleStage
@@ -95,10 +98,26 @@ wait_alike "$SHOTS/7-paused.png" "$TROPHIES" 1500
 shot 9-pause-again
 check "closing the trophy room shows the pause menu again" alike "$SHOTS/7-paused.png" "$SHOTS/9-pause-again.png" "$TROPHIES" 1500
 
+# Round 2 finished too; Stop keeps the game for later and leaves for the menus, which offer to resume it.
+key Escape
+sleep 1
+focus
+poll 120 finish_level
+sleep 1
+shot 10-tally-again
+check "the second level's tally shows" tally_shown
+press 120 555
+panel_left() { ! tally_shown; }
+poll 30 panel_left
+sleep 2
+shot 11-stopped
+check "Stop leaves the tally for the menus" differs "$SHOTS/10-tally-again.png" "$SHOTS/11-stopped.png" "$CENTRE" 8000
+check "Stop keeps the game in Stats.dat" test -s "$WORK/game/Stats.dat"
+
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"
     cat "$WORK/err.txt"
 fi
-montage -geometry 400x300+2+2 -tile 4x3 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
 echo "pictures in $SHOTS"
 [ "$FAILURES" = 0 ]
