@@ -907,18 +907,21 @@ def general_objects(data, level_count):
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
                                              ("Description", "The effects with which rounds are laid out.")))
     write(data, folder % "UI Layout", ui_layout())
-    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing.
-    ranks = [("Cadet", 0), ("Pilot", 25), ("Ace", 75), ("Commander", 150), ("Star Captain", 300)]
+    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; two ranks unlock a ball look
+    # that the between-levels panel then offers.
+    ranks = [("Cadet", 0, "!None"), ("Pilot", 25, "Balls/Ball Ember"), ("Ace", 75, "!None"),
+             ("Commander", 150, "Balls/Ball Jade"), ("Star Captain", 300, "!None")]
     write(data, folder % "Ranks", Obj(
         "CRanks",
         ("Ranks", ValueArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points),
-                                          ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", "!None"))
-                                      for name, points in ranks])),
+                                          ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", ball))
+                                      for name, points, ball in ranks])),
         ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", "End Of Level Xp"),
         ("Display/Opacity Of Past Rank Icon", 0.6), ("Display/Time Before Counting Begins", 3.5),
         ("Display/Time Between Points Counted", 0.75),
         ("Display/Point Counted Sound", audio("Score.WAV")), ("Display/Ship Unlocked Sequence", "!None"),
-        ("Display/Ball Unlocked Sequence", "!None"), ("Display/Ship Or Ball Unlocked Audio", "!None"),
+        ("Display/Ball Unlocked Sequence", "Effects/Ball Sparkle"),
+        ("Display/Ship Or Ball Unlocked Audio", audio("Rings Earn Ball.ogg")),
         ("PreUnlocked Ships", ValueArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
         ("PreUnlocked Balls", ValueArray("PreUnlocked Ball", ["Balls/Ball"]))))
     write(data, folder % "Power Up Text Display Options", Obj(
