@@ -171,14 +171,19 @@ BRICK_COLOURS = [
 ]
 
 
-def draw_ball(svg, size, phase):
+# The plain ball's colours: halo, highlight, body, rim and outline. The looks a rank unlocks change them.
+BALL_COLOURS = ((120, 200, 255), (200, 236, 255), (70, 140, 230), (20, 40, 110), "#0c1c48")
+
+
+def draw_ball(svg, size, phase, colours=BALL_COLOURS):
     c = size / 2.0
     r = c - 1
-    halo = svg.radial([(0.6, (120, 200, 255), 0.0), (0.85, (120, 200, 255), 0.35), (1, (120, 200, 255), 0)])
+    glow, light, body_colour, rim, outline = colours
+    halo = svg.radial([(0.6, glow, 0.0), (0.85, glow, 0.35), (1, glow, 0)])
     svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (c, c, c, halo))
-    body = svg.radial([(0, (255, 255, 255), 1), (0.35, (200, 236, 255), 1), (0.8, (70, 140, 230), 1),
-                       (1, (20, 40, 110), 1)], 0.5, 0.5, 0.55, 0.36, 0.32)
-    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="#0c1c48" stroke-width="0.6"/>' % (c, c, r - 1, body))
+    body = svg.radial([(0, (255, 255, 255), 1), (0.35, light, 1), (0.8, body_colour, 1),
+                       (1, rim, 1)], 0.5, 0.5, 0.55, 0.36, 0.32)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="0.6"/>' % (c, c, r - 1, body, outline))
     if size > 10:
         a = phase * 2 * math.pi
         x1, y1 = c + (r - 3) * math.cos(a), c + (r - 3) * math.sin(a) * 0.45
@@ -470,6 +475,16 @@ def draw_trophy(svg, metal, lit):
             'fill="%s" stroke="%s" stroke-width="1"/>' % (body, body, rgb(darken(metal, 0.6))))
     svg.add('<path d="M23,12 Q23,30 30,36" fill="none" stroke="#ffffff" stroke-opacity="0.7" stroke-width="2"/>')
     svg.add('</g>')
+
+
+def draw_trophy_glow(svg, t):
+    """The halo behind a trophy under the pointer: a soft ring with sparks running round it."""
+    halo = svg.radial([(0.45, (255, 230, 150), 0.0), (0.75, (255, 220, 120), 0.55), (1, (255, 200, 80), 0.0)])
+    svg.add('<circle cx="32" cy="32" r="31" fill="%s"/>' % halo)
+    for i in range(4):
+        a = t * 2 * math.pi + i * math.pi / 2
+        svg.add('<circle cx="%.2f" cy="%.2f" r="2.2" fill="#fff6d0" fill-opacity="0.9"/>'
+                % (32 + 26 * math.cos(a), 32 + 26 * math.sin(a)))
 
 
 def draw_starfish(svg, t):
@@ -1166,6 +1181,11 @@ def catalogue():
                           crop=False))
     items.append(Sequence("Balls/Ball", 20, 20, frames_of(8, lambda svg, t: draw_ball(svg, 20, t)), fps=12))
     items.append(Sequence("Balls/Small Ball", 8, 8, [lambda svg: draw_ball(svg, 8, 0)]))
+    # The ball looks that the ranks unlock, chosen between levels.
+    for name, colours in (("Ember", ((255, 170, 90), (255, 226, 190), (230, 110, 40), (110, 40, 10), "#481c0c")),
+                          ("Jade", ((120, 255, 190), (200, 255, 226), (50, 190, 120), (10, 90, 50), "#0c4828"))):
+        items.append(Sequence("Balls/Ball " + name, 20, 20,
+                              frames_of(8, lambda svg, t, c=colours: draw_ball(svg, 20, t, c)), fps=12))
 
     # Ships: the body banks over nine frames, from leaning right (moving right) through level to leaning left; big
     # and icon pictures for the menus and the HUD.
@@ -1229,6 +1249,7 @@ def catalogue():
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))
+    items.append(Sequence("Trophies/Trophy Glow", 64, 64, frames_of(12, draw_trophy_glow), fps=12, crop=False))
     items.append(Sequence("Menus/Locked Checkpoint", 48, 48, frames_of(12, draw_padlock), fps=8, crop=False))
     items.append(Sequence("Menus/Planet Complete", 26, 26, [draw_check_badge], crop=False))
     items.append(Sequence("Menus/Coin", 22, 22, frames_of(12, draw_coin), fps=12, crop=False))

@@ -908,18 +908,21 @@ def general_objects(data, level_count):
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
                                              ("Description", "The effects with which rounds are laid out.")))
     write(data, folder % "UI Layout", ui_layout())
-    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing.
-    ranks = [("Cadet", 0), ("Pilot", 25), ("Ace", 75), ("Commander", 150), ("Star Captain", 300)]
+    # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; two ranks unlock a ball look
+    # that the between-levels panel then offers.
+    ranks = [("Cadet", 0, "!None"), ("Pilot", 25, "Balls/Ball Ember"), ("Ace", 75, "!None"),
+             ("Commander", 150, "Balls/Ball Jade"), ("Star Captain", 300, "!None")]
     write(data, folder % "Ranks", Obj(
         "CRanks",
         ("Ranks", ValueArray("Rank", [Obj("CRank", ("Name", name), ("Experience Points", points),
-                                          ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", "!None"))
-                                      for name, points in ranks])),
+                                          ("Ship Style Sheet To Unlock", "!None"), ("Ball To Unlock", ball))
+                                      for name, points, ball in ranks])),
         ("XP For Completing Level", 5), ("XP For Getting Rings", 5), ("Display/End Of Level Xp Display", "End Of Level Xp"),
         ("Display/Opacity Of Past Rank Icon", 0.6), ("Display/Time Before Counting Begins", 3.5),
         ("Display/Time Between Points Counted", 0.75),
         ("Display/Point Counted Sound", audio("Score.WAV")), ("Display/Ship Unlocked Sequence", "!None"),
-        ("Display/Ball Unlocked Sequence", "!None"), ("Display/Ship Or Ball Unlocked Audio", "!None"),
+        ("Display/Ball Unlocked Sequence", "Effects/Ball Sparkle"),
+        ("Display/Ship Or Ball Unlocked Audio", audio("Rings Earn Ball.ogg")),
         ("PreUnlocked Ships", ValueArray("PreUnlocked Ship", ["Default Player Ship", "Viper Player Ship"])),
         ("PreUnlocked Balls", ValueArray("PreUnlocked Ball", ["Balls/Ball"]))))
     write(data, folder % "Power Up Text Display Options", Obj(
@@ -1085,9 +1088,12 @@ def tutorials(data):
 
 def achievements(data):
     for name, reason, metal in ACHIEVEMENTS:
+        # The three trophies replay their completion screen when clicked in the trophy room.
+        clickable = [("Is Clickable When Earned", True)] if name in TROPHY_ROOM_CUPS.values() else []
         write(data, "Achievements/%s.Achievement.txt" % name, Obj(
             "CAchievement", ("Display Name", name), ("Description", reason), ("Just Earned Description", reason),
-            ("Earned Image", "Trophies/Trophy " + metal), ("Un-Earned Image", "Trophies/Trophy Unearned")))
+            *clickable, ("Earned Image", "Trophies/Trophy " + metal), ("Un-Earned Image", "Trophies/Trophy Unearned"),
+            ("Hover Sequence", "Trophies/Trophy Glow")))
     write(data, "General Objects/Achievement Display Options.Object.txt", Obj(
         "CAchievementDisplayOptions", ("Just Earned Text", "Trophy earned!"),
         ("Just Earned Sound", audio("Rings Earn Ball.ogg"))))
@@ -1278,15 +1284,6 @@ OVERLAY_PAGES = {
           for overlay in (animation("Player1Item%dIcon" % k, "Power Up Capsules/" + item, (130 + 125 * k, 330)),
                           text("Player1Item%dName" % k, "%%s[P1Item%d]" % k, "Small Blue", (80 + 125 * k, 356), 100),
                           text("Player1Item%dCount" % k, "%%s[P1x%d]" % k, "Small Gold", (80 + 125 * k, 374), 100))]),
-    "ShipSpecialtyBackgroundOverlay": page(
-        "Splash",
-        animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0)),
-    "New Trophy Earned": page(
-        "Splash",
-        animation("Trophy", "Trophies/Trophy Gold", (318, 232)),
-        text("Title", "Trophy earned!", "Med Gold", (118, 276), 400),
-        text("Name", "%s[AchievementName]", "Big White", (118, 302), 400),
-        text("Description", "%s[AchievementDescription]", "Small Blue", (118, 340), 400, height=60)),
     # The end-of-level tally of experience: the rank, the points counted so far and those still to come.
     "End Of Level Xp": page(
         "Splash",
@@ -1498,6 +1495,102 @@ def help_pages(data):
     write(data, "General Objects/Help Menu Options.Object.txt", Obj(
         "CHelpMenuOptions", ("Structure Overlay", "Help/Help Structure"),
         ("Page Frame Overlays List", ValueArray("Page Frame Overlay", ["Help/" + name for name in pages]))))
+# The screens between levels and of the trophies: the ship and ball panel over the experience tally, the
+# suggestion of the other ways to play, the trophy room and the new-trophy window. Each is a page over a panel of the game's window theme.
+
+def panel(ident, position, size):
+    return Obj("CFrameOverlayJWindowOverlay", ("ID", ident), ("Skin Theme", "Caromble"),
+               ("Position", "%d,%d" % position), ("Size", "%d,%d" % size))
+
+
+def backdrop(position, size, layers=3):
+    # The theme's panels are translucent: a screen of its own stacks a few, so that nothing shows through.
+    return [panel("Backdrop %d" % n, position, size) for n in range(1, layers + 1)]
+
+
+def achievement_element(ident, achievement, position):
+    return Obj("CAchievementFrameOverlayOverlay", ("ID", ident), ("Achievement", achievement),
+               ("Position", "%d,%d" % position))
+
+
+# The trophy room's elements of the three trophies, by the names the game gives them commands under.
+TROPHY_ROOM_CUPS = {"WorldCup": "World Cup", "DeltaCup": "Delta Cup", "RingTrophy": "Ring Trophy"}
+
+# The ship cells of the panel: two rows of six, side by side; the balls below them.
+SHIP_CELL = 40
+SHIP_ROW_1 = (60, 412)
+SHIP_ROW_2 = (SHIP_ROW_1[0] + 6 * SHIP_CELL, 412)
+BALL_ROW = (60, 480)
+
+
+def trophy_room_page():
+    others = [name for name, _, _ in ACHIEVEMENTS if name not in TROPHY_ROOM_CUPS.values()]
+    elements = [achievement_element(ident, name, (250 + 150 * k, 130))
+                for k, (ident, name) in enumerate(TROPHY_ROOM_CUPS.items())]
+    # The other achievements in rows of six under the cups.
+    elements += [achievement_element(name, name, (150 + 100 * (k % 6), 250 + 95 * (k // 6)))
+                 for k, name in enumerate(others)]
+    return page(
+        "Splash",
+        *backdrop((0, 0), (800, 600)),
+        text("Title", "Trophy Room", "Big White", (0, 40), 800),
+        *elements,
+        text("Name", "%s[Name]", "Med Gold", (100, 440), 600),
+        text("Description", "%s[Description]", "Small Blue", (100, 470), 600, height=40),
+        text("Click", "%s[ClickMessage]", "Small Gold", (100, 512), 600),
+        button("DoneButton", "Done", (340, 548), (120, 32), "Back to the previous screen"))
+
+
+BETWEEN_LEVELS_PAGES = {
+    # Under the tally, on the cleared playfield: the unlocked ships and balls as buttons on the "S_n" and "B_n"
+    # cells, the chosen pair, and the buttons that go on, show the trophies or stop. The buttons are drawn before
+    # the page, so that nothing of the page may cover them.
+    "MyStuff": page(
+        "Splash",
+        text("Ships", "Your ship", "Small Blue", (60, 392), 240, "Justify Left"),
+        *[marker("S_%d" % n, "", (row[0] + SHIP_CELL * (n % 6), row[1]), (SHIP_CELL, SHIP_CELL), "")
+          for n, row in ((n, SHIP_ROW_1 if n < 6 else SHIP_ROW_2) for n in range(12))],
+        text("Balls", "Your ball", "Small Blue", (60, 460), 240, "Justify Left"),
+        *[marker("B_%d" % n, "", (BALL_ROW[0] + SHIP_CELL * n, BALL_ROW[1]), (SHIP_CELL, SHIP_CELL), "")
+          for n in range(6)],
+        animation("Ship", "Big Falcon", (440, 500)),
+        animation("Ball", "Balls/Ball", (540, 500)),
+        button("Stop", "Stop", (60, 540), (120, 30), ""),
+        button("Trophies", "Trophies", (240, 540), (120, 30), "The trophies you have earned"),
+        button("Continue", "Continue", (420, 540), (140, 30), "On to the next level")),
+    "BallShip Unlock tutorial": page(
+        "Splash",
+        text("Unlocked", "New rank! Its ship or ball is yours: pick it below.", "Small Gold", (648, 420), 143,
+             height=120)),
+    # Behind the specialty of the ship under the pointer; the markers are the ship cells of "MyStuff", so that the
+    # background stays while the pointer moves from ship to ship.
+    "ShipSpecialtyBackgroundOverlay": page(
+        "Splash",
+        *backdrop((100, 150), (440, 240), 2),
+        animation("Glow", "Effects/Ball Sparkle", (318, 240), 3.0),
+        marker("ButtonArea1", "", SHIP_ROW_1, (SHIP_CELL, SHIP_CELL), ""),
+        marker("ButtonArea2", "", SHIP_ROW_2, (SHIP_CELL, SHIP_CELL), ""),
+        marker("ButtonAreaLowerLimit", "", (SHIP_ROW_1[0], SHIP_ROW_1[1] + 2 * SHIP_CELL), (10, 10), "")),
+    "SuggestOtherModes": page(
+        "Splash",
+        *backdrop((0, 0), (800, 600)),
+        text("Title", "There is more to play", "Big White", (100, 160), 600),
+        text("Text", "Besides the quest there are round sets made by other players, and the level editor to make "
+             "your own. Try them any time from the main menu.", "Small Blue", (150, 230), 500, height=120),
+        button("continue", "Continue the quest", (200, 420), (180, 34), ""),
+        button("tryothermodes", "Try other modes", (420, 420), (180, 34), "")),
+    "Trophy Room": trophy_room_page(),
+    "New Trophy Earned": page(
+        "Splash",
+        *backdrop((170, 140), (460, 320), 2),
+        text("Title", "Trophy earned!", "Med Gold", (170, 160), 460),
+        animation("trophy", "Trophies/Trophy Gold", (400, 236)),
+        text("Name", "%s[TrophyName]", "Big White", (170, 290), 460),
+        text("Reason", "%s[TrophyReason]", "Small Blue", (190, 330), 420, height=60),
+        button("TrophyRoom", "Trophy Room", (250, 405), (150, 32), "All your trophies"),
+        button("DoneButton", "Done", (420, 405), (130, 32), "")),
+}
+OVERLAY_PAGES.update(BETWEEN_LEVELS_PAGES)
 
 
 # --------------------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/VideoOptionsCaromble.h"
 #include "game/play/Caromble.h"
+#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -42,8 +43,8 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The trophy room and the level editor are screens this program does not have yet: their buttons stay greyed.
-    for (CJButton* missing : {m_TrophyRoom, m_EditLevel})
+    // The level editor is a screen this program does not have yet: its button stays greyed.
+    for (CJButton* missing : {m_EditLevel})
         missing->SetEnabled(false);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
@@ -74,6 +75,10 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
         if (child == m_Help) {
             SwitchToMenu(new CCarombleHelpMenu(nullptr), true);
+            return 0;
+        }
+        if (child == m_TrophyRoom) {
+            SwitchToMenu(new CTrophyWindow(nullptr), true);
             return 0;
         }
         if (child == m_UserManual) {

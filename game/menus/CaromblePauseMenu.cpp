@@ -17,6 +17,7 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
+#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -138,8 +139,7 @@ CCaromblePauseMenu::CCaromblePauseMenu(CJWindow* parent) : CMenuWindow(parent, s
     AddChild(m_Options, kPlaceTopLeft);
     m_TrophyRoom = new CJButton(this, s_TrophyRoom);
     AddChild(m_TrophyRoom, kPlaceBelowPrev);
-    // The trophy room and the help pages are screens of their own that this program does not have yet.
-    m_TrophyRoom->SetEnabled(false);
+    // The help pages are a screen of their own that this program does not have yet.
     m_Help = new CJButton(this, s_Help);
     AddChild(m_Help, kPlaceBelowPrev);
     if (!over) {
@@ -187,6 +187,10 @@ int CCaromblePauseMenu::OnChildNotify(CJWindow* child, int code) {
         }
         if (child == m_Help) {
             SwitchToMenu(new CCarombleHelpMenu(nullptr), true);
+            return 0;
+        }
+        if (child == m_TrophyRoom) {
+            SwitchToMenu(new CTrophyWindow(nullptr), true);
             return 0;
         }
         if (child == m_RestartLevel) {

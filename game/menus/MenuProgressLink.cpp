@@ -11,9 +11,13 @@
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/menus/PlanetSelectWindow.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/play/Caromble.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
+#include "game/progress/AchievementDisplayOptions.h"
+#include "game/progress/TrophyWindow.h"
 
 namespace {
 
@@ -49,6 +53,31 @@ CJWindow* CMenuProgressLink::OpenCompetitiveWindow() {
 void CMenuProgressLink::OpenLevelSelection() {
     // The playfield has just shown the main menu.
     ShowPlanetSelectOrCatalog();
+}
+
+namespace {
+
+// Opens the window over the game's screen, or deletes it when there is no screen.
+CJWindow* OpenOverGame(CJWindow* window) {
+    CCaromble* game = GetCaromble();
+    if (game == nullptr || game->GetScreenWindow() == nullptr) {
+        delete window;
+        return nullptr;
+    }
+    game->OpenWindow(window, false);
+    return window;
+}
+
+} // namespace
+
+CJWindow* CMenuProgressLink::OpenTrophyWindow() {
+    if (CAchievementDisplayOptions* options = GetAchievementDisplayOptions())
+        PlayGameSound(options->m_JustEarnedSound);
+    return OpenOverGame(new CNewTrophyEarnedWindow(nullptr));
+}
+
+CJWindow* CMenuProgressLink::OpenBetweenLevelsWindow() {
+    return OpenOverGame(new CMyStuffWindow());
 }
 
 void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,

@@ -13,6 +13,10 @@ public:
     // The two-player result of the level, over the whole screen; the playfield waits while it is open.
     CJWindow* OpenCompetitiveWindow() override;
     void OpenLevelSelection() override;
+    // The new-trophy window (with the "Just Earned Sound") and the between-levels panel, each opened over the
+    // game, not modal.
+    CJWindow* OpenTrophyWindow() override;
+    CJWindow* OpenBetweenLevelsWindow() override;
     // The splash shows the frame with the page drawn over it for at least 3 seconds, and is waited for; a frame
     // the data lack shows nothing.
     void ShowCompletionSplash(const char* frameName, const char* pageName,

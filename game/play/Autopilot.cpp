@@ -3,8 +3,10 @@
 
 #include "engine/app/GameBase.h"
 #include "engine/app/Mouse.h"
+#include "engine/ui/JWindow.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -35,6 +37,13 @@ void CAutopilot::Step(int pointerX, bool button) {
     else
         GetMouse().ClearButtonBits(CMouse::kLeft);
     m_Game->Update(1.0f / 60.0f);
+    // The new-trophy window is done with at once; between levels it goes on as a player pressing Continue once
+    // the tally has been shown.
+    if (m_Playfield->m_pTrophyWindow != nullptr)
+        m_Playfield->m_pTrophyWindow->RequestClose();
+    CEndLevelXPCounter* tally = m_Playfield->m_pShownXPCounter;
+    if (tally != nullptr && tally->m_Window != nullptr && tally->HasHeldAfterCount())
+        m_Playfield->FinishEndLevelXPTally();
     g_StepClock += 17;
     ++m_Steps;
     m_Pressed = button;

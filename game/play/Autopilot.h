@@ -17,7 +17,9 @@ class CAutopilot {
 public:
     explicit CAutopilot(CCaromble* game);
 
-    // One update of the game with the pointer at x and the left button as given; the step clock moves on.
+    // One update of the game with the pointer at x and the left button as given; the step clock moves on. A
+    // new-trophy window is closed at once, and a between-levels window is left (past any suggestion screen) once
+    // its tally has been shown for 3 seconds.
     void Step(int pointerX, bool button);
     // One step played: the pointer where AimPointer puts it, the button pressed to launch a held ball.
     void Play() { Step(AimPointer(), LaunchPress()); }

@@ -6,6 +6,7 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/object/TimedCommandList.h"
+#include "engine/ui/JWindow.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
@@ -62,6 +63,7 @@ void CEndLevelXPCounter::BeginCounting() {
         playfield->ClearForMainMenu();
     CStats::GetInstance().Save();
     StartCountingPoints();
+    m_Window = GetProgressLink().OpenBetweenLevelsWindow();
 }
 
 void CEndLevelXPCounter::StartCountingPoints() {
@@ -82,13 +84,18 @@ void CEndLevelXPCounter::CountOnePoint() {
                                   GetRanks()->m_TimeBetweenPointsCounted, 1);
 }
 
-void CEndLevelXPCounter::StopCounting() {}
+void CEndLevelXPCounter::StopCounting() {
+    // The window may be the caller (its Continue or Stop): it closes at its next update.
+    if (m_Window != nullptr)
+        m_Window->RequestClose();
+    m_Window = nullptr;
+}
 
 bool CEndLevelXPCounter::HoldAfterCount(float seconds) {
     if (!m_Began || m_Counted < m_Total)
         return false;
     m_Held += seconds;
-    return m_Held >= 3.0f;
+    return HasHeldAfterCount();
 }
 
 void CEndLevelXPCounter::GrantRemainingXP() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CFrameInterface;
+class CJWindow;
 class CTextSubstitutionList;
 
 class CEndLevelXPCounter {
@@ -21,11 +22,13 @@ public:
     // The display begins shortly after.
     void StartDisplay() { m_Timer = 0.05f; }
     void Update(float seconds);
-    // When the timer runs out: the points are counted, the playfield is cleared and the statistics saved.
+    // When the timer runs out: the points are counted, the playfield is cleared, the statistics saved and the
+    // between-levels window opened.
     void BeginCounting();
     // Takes the total back from the player's points and schedules its first point.
     void StartCountingPoints();
     void CountOnePoint();
+    // Closes the between-levels window.
     void StopCounting();
     // The points not yet counted out go to the player at once (only once the display took them back).
     void GrantRemainingXP();
@@ -34,6 +37,8 @@ public:
     bool IsCounting() const { return m_Began; }
     // True once every point has been counted and shown for a while: the display may end.
     bool HoldAfterCount(float seconds);
+    // The same test without adding time.
+    bool HasHeldAfterCount() const { return m_Began && m_Counted >= m_Total && m_Held >= 3.0f; }
 
     bool m_LevelCompleted = false;
     bool m_CompletedBefore = false;
@@ -45,6 +50,8 @@ public:
     uint32_t m_Total = 0;
     uint32_t m_Counted = 0;
     float m_Timer = 0.0f;
+    // The between-levels window opened for the display; it closes with the display.
+    CJWindow* m_Window = nullptr;
 
 private:
     // The total was taken from the player's points to be counted back.

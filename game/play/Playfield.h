@@ -160,6 +160,13 @@ public:
     void SendMessageToBricks(CMessage* message);
     void RecordBallSpeed(float speed);
     void OnTrophyWindowClosed() { m_pTrophyWindow = nullptr; }
+    // The new-trophy window shows the first of the newly earned achievements and takes it off when done.
+    void PopNewlyEarnedAchievement() {
+        if (!m_EarnedAchievements.IsEmpty())
+            m_EarnedAchievements.RemoveAt(0);
+    }
+    // Between levels: the tally of the finished level is shown (with the between-levels window over it).
+    bool IsBetweenLevels() const { return m_pShownXPCounter != nullptr; }
     void OnCompetitiveWindowClosed() {
         m_CompetitiveWindowDone = true;
         m_pCompetitiveWindow = nullptr;
@@ -338,7 +345,7 @@ public:
     CViewOffset* m_pViewOffset = nullptr;
     float m_NuclearFlashTime = 0.0f;
     CDynamicArray<CObject*> m_EarnedAchievements;
-    CObject* m_pTrophyWindow = nullptr;
+    CJWindow* m_pTrophyWindow = nullptr;
     CJWindow* m_pCompetitiveWindow = nullptr;
     bool m_CompetitiveWindowDone = false;
     int32_t m_ScoreAtRoundStart = 0;

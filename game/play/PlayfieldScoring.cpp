@@ -274,10 +274,11 @@ void CPlayfield::ScoreLevelEnd() {
         m_ScoringTimer = 120;
         return;
     }
-    if (!m_EarnedAchievements.IsEmpty()) {
-        m_pTrophyWindow = progress.OpenTrophyWindow(m_EarnedAchievements);
-        // The window shows these achievements; they are not shown twice.
-        m_EarnedAchievements.RemoveAll();
+    if (!m_EarnedAchievements.IsEmpty() && m_pTrophyWindow == nullptr) {
+        // The window takes the achievements off the list one by one; without a window they are not shown twice.
+        m_pTrophyWindow = progress.OpenTrophyWindow();
+        if (m_pTrophyWindow == nullptr)
+            m_EarnedAchievements.RemoveAll();
     }
     if (m_pTrophyWindow == nullptr) {
         bool mayGoOn = true;

@@ -74,11 +74,13 @@ void CPlayfield::Update(float dt) {
     if (m_ScoringTimer != 0 && --m_ScoringTimer == 0)
         ScoreLevelEnd();
     if (m_pShownXPCounter != nullptr) {
-        // The tally ends a while after its last point, or at once (granting the rest) when the player presses on.
+        // The tally ends when the player leaves the between-levels window. Without one it ends a while after its
+        // last point, or at once (granting the rest) when the player presses on.
         m_pShownXPCounter->Update(kStep);
-        bool leave = m_pShownXPCounter->HoldAfterCount(kStep);
+        const bool windowOpen = m_pShownXPCounter->m_Window != nullptr;
+        bool leave = m_pShownXPCounter->HoldAfterCount(kStep) && !windowOpen;
         CSpriteList& ships = GetShips();
-        for (size_t i = 0; i < ships.GetCount() && !leave; ++i) {
+        for (size_t i = 0; i < ships.GetCount() && !leave && !windowOpen; ++i) {
             CPlayerAI* ai = ships.GetAt(i) ? GetPlayerAI(ships.GetAt(i)) : nullptr;
             leave = ai != nullptr && m_pShownXPCounter->IsCounting() && ai->IsActionDown(0);
         }

@@ -147,7 +147,10 @@ public:
 
     // The windows and screens of the end of a level and of a game. Each answers the window it opened (the
     // playfield waits while it is open and is told when it closes), or null when none opened.
-    virtual CObject* OpenTrophyWindow(CDynamicArray<CObject*>&) { return nullptr; }
+    // The new-trophy window shows the playfield's newly earned achievements one at a time.
+    virtual CJWindow* OpenTrophyWindow() { return nullptr; }
+    // The between-levels window over the tally of a finished level; the tally ends when the player leaves it.
+    virtual CJWindow* OpenBetweenLevelsWindow() { return nullptr; }
     virtual CJWindow* OpenCompetitiveWindow() { return nullptr; }
     virtual void OpenRateSetWindow() {}
     // The game-over box with its "Replay" and "More Options" buttons.

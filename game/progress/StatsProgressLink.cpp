@@ -30,20 +30,6 @@ CPlayfield* GetPlayersPlayfield() {
     return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
 }
 
-// Every property of the object as the substitution "%s[" + name + "]" with its text value.
-void AddObjectPropertiesAsTextSubstitutions(CTextSubstitutionList& list, CObject* object) {
-    CClassInfo* info = object->GetClassInfo();
-    for (size_t i = 0; i < info->GetPropertyCount(); ++i) {
-        CProperty* property = info->GetProperty(i);
-        CJString key("%s[");
-        key += property->GetName();
-        key += "]";
-        CJString value;
-        property->FormatValue(object, value);
-        list.AddString(key, value);
-    }
-}
-
 // The playfield's frame counters of the current game already added to the profile's.
 uint32_t g_FramesPlayedCopied = 0;
 uint32_t g_MouseMeleeFramesCopied = 0;
@@ -106,6 +92,19 @@ uint32_t NonNegative(int32_t value) {
 }
 
 } // namespace
+
+void AddObjectPropertiesAsTextSubstitutions(CTextSubstitutionList& list, CObject* object) {
+    CClassInfo* info = object->GetClassInfo();
+    for (size_t i = 0; i < info->GetPropertyCount(); ++i) {
+        CProperty* property = info->GetProperty(i);
+        CJString key("%s[");
+        key += property->GetName();
+        key += "]";
+        CJString value;
+        property->FormatValue(object, value);
+        list.AddString(key, value);
+    }
+}
 
 CRoundSet* CStatsProgressLink::GetPlayableRoundSet() {
     CRoundSetList& list = GetRoundSetList();

@@ -7,7 +7,9 @@
 
 #include "game/play/ProgressLink.h"
 
+class CObject;
 class CRoundSet;
+class CTextSubstitutionList;
 
 class CStatsProgressLink : public CProgressLink {
 public:
@@ -91,3 +93,6 @@ void InstallStatsProgressLink(bool install);
 // rounds of the round set named "Brick Layer Effects" and those of the general object "Brick Layers" (a round
 // set). Uninstalling leaves the brick layer with the current round's effects only.
 void InstallBrickLayerEffectSources(bool install);
+
+// Every property of the object as the substitution "%s[" + name + "]" with its text value.
+void AddObjectPropertiesAsTextSubstitutions(CTextSubstitutionList& list, CObject* object);

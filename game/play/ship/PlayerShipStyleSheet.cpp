@@ -29,6 +29,20 @@ void RegisterPlayerShipStyleSheet() {
                                            PROPERTY_MEMBER(CPlayerShipStyleSheet, m_ShipSpecialtyDescription)));
 }
 
+int32_t FindShipSequenceOrFatal(int32_t shipSequence, const char* prefix) {
+    CSequenceList& list = GetSequenceList();
+    CJString name(prefix);
+    if (shipSequence >= 0 && shipSequence < list.GetCount()) {
+        const CJString& item = list.GetItemNameString(shipSequence);
+        int start = 0;
+        for (int i = 0; i < item.GetLength(); ++i)
+            if (item.GetText()[i] == '/' || item.GetText()[i] == '\\')
+                start = i + 1;
+        name += item.GetText() + start;
+    }
+    return list.FindOrFatal(name.GetText());
+}
+
 // The sequence named prefix + the name of the style's ship sequence; 0 (none) when either is missing.
 int32_t FindPrefixedShipSequence(CPlayerShipStyleSheet* style, const char* prefix) {
     if (style == nullptr)
@@ -83,6 +97,14 @@ int32_t GetShipSequenceIndex(int32_t styleIndex) {
         return -1;
     CPlayerShipStyleSheet* style = list.GetAt(styleIndex);
     return style != nullptr ? style->m_ShipSequence : -1;
+}
+
+int32_t GetShipIconSequence(int32_t shipSequence) {
+    return FindShipSequenceOrFatal(shipSequence, "Icon ");
+}
+
+int32_t GetShipBigSequence(int32_t shipSequence) {
+    return FindShipSequenceOrFatal(shipSequence, "Big ");
 }
 
 int32_t ResolveShipStyleIndex(int32_t shipArt) {

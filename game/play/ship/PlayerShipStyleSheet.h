@@ -56,6 +56,11 @@ struct CSpecialtySlot {
 // C x3, D); slots beyond the list stay empty (power-up -1, count 0).
 void MergeSpecialtySlots(const int32_t* powerUps, int32_t count, CSpecialtySlot slots[4]);
 
+// The sequences named "Icon " or "Big " followed by the file name part (after the last "/" or "\\") of the ship
+// sequence's item name; a name the sequence list lacks stops the game with the list's not-found report.
+int32_t GetShipIconSequence(int32_t shipSequence);
+int32_t GetShipBigSequence(int32_t shipSequence);
+
 // Fills a menu or HUD page and its text substitutions for one player (number 1 to 3). The game type (an object
 // with the bool property "Each Player Has Own Ball") may be null.
 void SetUpPlayerHudItems(int32_t styleIndex, int32_t ballSequence, CFrameOverlayOptions* page,
