@@ -28,6 +28,9 @@ void RegisterStingerMissile() {
     // The missile flies by its own thrust: its launch speed is all but none.
     if (auto* speed = dynamic_cast<CFloatProperty*>(info->FindProperty("Shot Speed")))
         speed->SetDefaultValue(1.0f);
+    // Its picture turns with its heading: one frame per direction.
+    if (auto* sequence = dynamic_cast<CListPropertyABC*>(info->FindProperty("Shot Sequence")))
+        sequence->SetDefaultItemName("Power Ups/Stinger Missile");
     info->AddProperty(new CListProperty("Thrust Particles", PROPERTY_MEMBER(CShotStingerMissile, m_ThrustParticles),
                                         &GetParticleGeneratorInfoList()));
     info->AddProperty(new CFloatProperty("Acceleration", nullptr, PROPERTY_MEMBER(CShotStingerMissile, m_Acceleration),
