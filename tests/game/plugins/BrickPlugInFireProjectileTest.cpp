@@ -1,6 +1,6 @@
-// Bricks that shoot: the firing rhythm of the defaults (bursts of five with a pause), the three shot kinds, the
-// barrel that a plain brick gains and the gun brick's picture that turns with its angle, and shots that fly on
-// after the brick that fired them is gone.
+// Bricks that shoot: the firing rhythm of the defaults (bursts of five with a pause), a condition that holds the
+// shots back, the three shot kinds, the barrel overlay that a plain brick gains and the gun brick's picture that
+// turns with its angle, and shots that fly on after the brick that fired them is gone.
 #include "game/plugins/BrickPlugInFireProjectile.h"
 
 #include "engine/frames/Frame.h"
@@ -13,6 +13,7 @@
 #include "game/play/ShotStingerMissile.h"
 #include "game/play/SpriteLayer.h"
 #include "game/play/SpriteList.h"
+#include "game/script/Expression.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -257,4 +258,50 @@ TEST_F(FireProjectileTest, ShotsFlyOnSafelyAfterTheGunBrickIsGone) {
         EXPECT_TRUE(hit) << "the shots went on to hit the other brick";
     }
     SetUseTransformedFrames(true);
+}
+
+TEST_F(FireProjectileTest, AConditionHoldsTheShotsBackWithoutLettingThemPileUp) {
+    CBrickBase* brick = MakeBrick("Normal", 300, 200);
+    ASSERT_NE(brick, nullptr);
+    CBrickPlugInFireProjectile plugIn;
+    plugIn.SetDefaults();
+    auto* condition = new CExpressionNumber(0.0f);
+    plugIn.m_pCondition = condition;
+    plugIn.AttachToBrick(brick);
+    plugIn.Start();
+    CPlugInUpdateInfo info;
+    for (int step = 0; step < 600; ++step)
+        plugIn.Update(&info);
+    EXPECT_EQ(plugIn.GetFiredCount(), 0u);
+    EXPECT_EQ(plugIn.GetCountdown(), 0.0f) << "ten false seconds owe no shots";
+
+    condition->m_Value = 1.0f;
+    plugIn.Update(&info);
+    EXPECT_EQ(plugIn.GetFiredCount(), 1u) << "one shot as soon as it holds";
+    int steps = 1;
+    while (plugIn.GetFiredCount() == 1 && steps < 200) {
+        plugIn.Update(&info);
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 61, 1) << "then the normal interval";
+}
+
+TEST_F(FireProjectileTest, TheBarrelOverlayDrawsAtTheBrickAndNothingWithoutAPicture) {
+    CBrickBase* brick = MakeBrick("Normal", 300, 200);
+    ASSERT_NE(brick, nullptr);
+    CBrickPlugInGun* gun = CBrickPlugInGun::FindOrAddGunPlugIn(brick);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(CBrickPlugInGun::FindOrAddGunPlugIn(brick), gun) << "one gun plug-in per brick";
+    EXPECT_EQ(gun->m_GunSequence, GetSequenceList().Find("Effects/Shooter Brick Overlay"));
+    CFrame target;
+    target.AllocateAndBuildRows(400, 300, 32);
+    target.Fill(CColor(0, 0, 0, 255));
+    CPlugInDrawContext context;
+    context.m_pPlayFrame = &target;
+    gun->m_GunSequence = GetSequenceList().GetCount() + 5;
+    gun->Draw(&context);
+    EXPECT_EQ(target.GetRow(200)[300 * 4 + 1], 0) << "a list value past the end draws nothing";
+    gun->m_GunSequence = GetSequenceList().Find("Effects/Shooter Brick Overlay");
+    gun->Draw(&context);
+    EXPECT_EQ(target.GetRow(200)[300 * 4 + 1], 200) << "the barrel over the brick's centre";
 }
