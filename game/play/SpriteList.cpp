@@ -518,7 +518,8 @@ bool CSpriteList::MoveWithCollisions(SpriteContactHandler handler, CFPoint& posi
 }
 
 bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
-                               CSpriteContact* contact, CSpritePointer* hit, CSprite* mover) {
+                               CSpriteContact* contact, CSpritePointer* hit, CSprite* mover,
+                               const std::vector<uint32_t>* only) {
     CPerformanceMonitorSpan span(GetSweepMonitor());
     const CPolygon2D* polygon = mover->GetCollisionPolygon();
     if (!polygon)
@@ -528,7 +529,11 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
     if (contact)
         best = *contact;
     bool found = false;
-    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+    const size_t count = only ? only->size() : m_Sprites.GetCount();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = only ? (*only)[k] : k;
+        if (i >= m_Sprites.GetCount())
+            continue;
         CSprite* o = m_Sprites[i];
         if (!o || o == mover || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
             continue;

@@ -11,6 +11,9 @@
 #include "engine/shapes/Polygon2D.h"
 #include "game/play/Sprite.h"
 
+#include <cstdint>
+#include <vector>
+
 // A swept contact with the mover's velocity after the collision response.
 struct CSpriteContact : CPolygonContact {
     CFPoint m_Velocity;
@@ -67,9 +70,13 @@ public:
     bool MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out);
     bool MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
                             CSpriteContact& contact, CSpritePointer& hit, CSprite* mover);
-    // hit and contact may be null; without both the search stops at the first solid contact.
+    // hit and contact may be null; without both the search stops at the first solid contact. With `only`, the
+    // search looks at the sprites at those indexes alone: a caller that knows which sprites the sweep may meet
+    // passes over the rest. They come in ascending order when hit or contact is asked for (so that ties go as in the
+    // whole list); a search for any contact at all may take them in any order.
     bool SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
-                      CSpriteContact* contact, CSpritePointer* hit, CSprite* mover);
+                      CSpriteContact* contact, CSpritePointer* hit, CSprite* mover,
+                      const std::vector<uint32_t>* only = nullptr);
 
 private:
     friend class CSprite;
