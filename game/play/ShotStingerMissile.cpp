@@ -191,7 +191,8 @@ public:
                      m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_Columns) + static_cast<size_t>(column)])
                     if (m_Seen[index] != m_Stamp) {
                         m_Seen[index] = m_Stamp;
-                        batch.push_back(index);
+                        if (SegmentMeetsRect(start, end, m_Reach[index]))
+                            batch.push_back(index);
                     }
             if (!batch.empty() && visit(batch))
                 return true;
@@ -208,6 +209,32 @@ private:
     };
 
     static bool IsNear(const CFPoint& point) { return std::fabs(point.x) < 1e6f && std::fabs(point.y) < 1e6f; }
+
+    // Whether the segment from a to b passes through the rectangle (its edges included).
+    static bool SegmentMeetsRect(const CFPoint& a, const CFPoint& b, const CRect& rect) {
+        float enter = 0.0f;
+        float leave = 1.0f;
+        const float from[2] = {a.x, a.y};
+        const float delta[2] = {b.x - a.x, b.y - a.y};
+        const float low[2] = {rect.m_Left, rect.m_Top};
+        const float high[2] = {rect.m_Right, rect.m_Bottom};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (delta[axis] == 0.0f) {
+                if (from[axis] < low[axis] || from[axis] > high[axis])
+                    return false;
+                continue;
+            }
+            float t0 = (low[axis] - from[axis]) / delta[axis];
+            float t1 = (high[axis] - from[axis]) / delta[axis];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::fmax(enter, t0);
+            leave = std::fmin(leave, t1);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
 
     static CRect Box(const CIntRect& bounds, const CFPoint& at) {
         return CRect{at.x + static_cast<float>(bounds.left), at.y + static_cast<float>(bounds.top),
