@@ -89,7 +89,25 @@ private:
     // it), or null (the mover is left at the end).
     CSprite* FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end);
 
+    // While SweepEachAgainst runs: the box each obstacle covers in this step (from its previous position to its
+    // position), so that the movers' sweeps pass over far obstacles without asking for their polygons. Anything a
+    // sweep calls out to (handlers, the mover's contact rules) may move the obstacles, so every such call drops the
+    // boxes and the next sweep takes them again.
+    struct CObstacleBox {
+        const CSprite* m_Sprite = nullptr;
+        bool m_Known = false;
+        float m_Left = 0.0f;
+        float m_Top = 0.0f;
+        float m_Right = 0.0f;
+        float m_Bottom = 0.0f;
+    };
+    void TakeObstacleBoxes();
+    bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
+
     CDynamicArray<CSprite*> m_Sprites;
+    std::vector<CObstacleBox> m_ObstacleBoxes;
+    bool m_UseObstacleBoxes = false;
+    bool m_ObstacleBoxesTaken = false;
     int m_PassDepth = 0;
     bool m_HasHoles = false;
     bool m_Owns = true;
