@@ -494,8 +494,8 @@ bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpri
         *out = contact;
     // The sprite hit may have been deleted by a handler of a pass-through contact meanwhile.
     if (handler && hit) {
+        CCallOut callOut(*this);
         handler(mover, hit.Get(), 0, &contact);
-        m_ObstacleBoxesTaken = false;
     }
     return true;
 }
@@ -631,14 +631,19 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
         candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
         candidate.m_ObstacleMove = ownMove;
-        const bool ignored = mover->IgnoresContactWith(o, movement);
         // The mover's contact rules and the handler may move or change obstacles.
-        m_ObstacleBoxesTaken = false;
+        bool ignored = false;
+        {
+            CCallOut callOut(*this);
+            ignored = mover->IgnoresContactWith(o, movement);
+        }
         if (ignored) {
             if (contact && handler) {
                 CSpritePointer alive(mover);
-                handler(mover, o, 1, &candidate);
-                m_ObstacleBoxesTaken = false;
+                {
+                    CCallOut callOut(*this);
+                    handler(mover, o, 1, &candidate);
+                }
                 if (!alive)
                     return false;
             }

@@ -103,6 +103,24 @@ private:
     };
     void TakeObstacleBoxes();
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
+    // Around a call out of a sweep: sweeps made meanwhile (by a handler) do without the boxes, and the boxes are
+    // taken again afterwards.
+    class CCallOut {
+    public:
+        explicit CCallOut(CSpriteList& list) : m_List(list), m_Saved(list.m_UseObstacleBoxes) {
+            list.m_UseObstacleBoxes = false;
+        }
+        ~CCallOut() {
+            m_List.m_UseObstacleBoxes = m_Saved;
+            m_List.m_ObstacleBoxesTaken = false;
+        }
+        CCallOut(const CCallOut&) = delete;
+        CCallOut& operator=(const CCallOut&) = delete;
+
+    private:
+        CSpriteList& m_List;
+        bool m_Saved;
+    };
 
     CDynamicArray<CSprite*> m_Sprites;
     std::vector<CObstacleBox> m_ObstacleBoxes;
