@@ -87,7 +87,8 @@ public:
             AddSequence(name, 1, 60, 10, false);
         m_BrickSequence = AddSequence("Bench Brick", 1, 28, 16, false);
         m_ShotSequence = AddSequence("Bench Shot", 1, 4, 12, false);
-        m_MissileSequence = AddSequence("Bench Missile", 16, 10, 10, true);
+        // The missile's own default picture, which every new missile looks up.
+        m_MissileSequence = AddSequence("Power Ups/Stinger Missile", 16, 10, 10, true);
         m_TargetStyle = AddBrickStyle();
 
         m_Playfield.m_Game.m_Difficulty = 1;

@@ -1268,9 +1268,46 @@ def catalogue():
     items.extend(blast_brick_art())
     items.extend(enemy_spaceship_art())
     items.extend(slot_and_starfish_art())
+    items.extend(shooter_brick_items())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
     return items
+
+
+# --------------------------------------------------------------------------------------------------------------
+# Bricks that shoot back: the gun brick, whose picture is its turret turned to each of 16 directions (frame 0 points
+# right, the frames go round clockwise as angles do on the screen), the barrel overlay that any brick with a firing
+# plug-in wears, and the laser shot such bricks fire, one frame per direction.
+
+
+def draw_turret(svg, angle, cx, cy, scale=1.0):
+    deg = math.degrees(angle)
+    barrel = svg.linear([(0, (220, 226, 236), 1), (1, (90, 98, 112), 1)], 0, 0, 0, 1)
+    svg.add('<g transform="rotate(%.2f %g %g)">' % (deg, cx, cy))
+    svg.add('<rect x="%g" y="%g" width="%g" height="%g" rx="1.2" fill="%s" stroke="#262c36" stroke-width="0.7"/>'
+            % (cx, cy - 2.2 * scale, 15 * scale, 4.4 * scale, barrel))
+    svg.add('<rect x="%g" y="%g" width="%g" height="%g" fill="#ff5a3c" fill-opacity="0.85"/>'
+            % (cx + 13 * scale, cy - 1.2 * scale, 2 * scale, 2.4 * scale))
+    svg.add('</g>')
+    dome = svg.radial([(0, (250, 200, 120), 1), (0.55, (200, 90, 50), 1), (1, (90, 30, 20), 1)], 0.4, 0.35)
+    svg.add('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="#2a1610" stroke-width="0.8"/>'
+            % (cx, cy, 6 * scale, dome))
+
+
+def shooter_brick_items():
+    turn = [i * 2 * math.pi / 16 for i in range(16)]
+
+    def gun_brick(svg, angle):
+        draw_brick(svg, (96, 104, 118), emblem_rivets)
+        draw_turret(svg, angle, BRICK_W / 2.0, BRICK_H / 2.0, 0.8)
+
+    return [
+        Sequence("Bricks/Gun Brick", BRICK_W, BRICK_H, [lambda svg, a=a: gun_brick(svg, a) for a in turn], crop=False),
+        Sequence("Effects/Shooter Brick Overlay", 36, 36,
+                 [lambda svg, a=a: draw_turret(svg, a, 18.0, 18.0, 0.8) for a in turn], crop=False),
+        Sequence("Power Ups/LaserBall Shot", 16, 16, [lambda svg, a=a: draw_laser_shot(svg, a) for a in turn],
+                 crop=False),
+    ]
 
 
 # --------------------------------------------------------------------------------------------------------------

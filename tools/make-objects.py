@@ -2621,6 +2621,54 @@ def showcase_slots_and_starfish():
 SHOWCASE.append(showcase_slots_and_starfish)
 
 
+# --------------------------------------------------------------------------------------------------------------
+# Showcase: bricks that shoot back. The gun brick's style sheet (a steel block whose turret turns to its aim), and a
+# round where two gun bricks fire big-gun missiles along the top row, a brick in the middle tracks the ball with its
+# barrel and shoots lasers at it, and a battery at the bottom launches homing missiles up into the bricks.
+def shooter_brick_styles(data):
+    write(data, "Brick Style Sheets/Gun.BrickStyleSheet", Obj(
+        "CBrickStyleSheetGun", ("Name", "Gun Brick"),
+        ("Description", "A steel turret: give it a firing plug-in and it turns to its aim and shoots."),
+        ("Editor Button Sequence", "Bricks/Gun Brick"), ("Score", 50), ("Primary Sequence", "Bricks/Gun Brick"),
+        ("Destroyed Seq", "Effects/Brick Burst"), ("Destroyed Sound", audio("Explosion.wav")),
+        ("Particles/Break Particle Gen", "Brick Break White"), ("Indestructible Sound", audio("Clank.wav"))))
+
+
+def fire(shot_type, number, first, interval, burst, pause, direction=None):
+    props = [("Shot Type", shot_type), ("Number Of Projectiles To Fire", number), ("Delay Before First Fire", first),
+             ("Delay Between Each Fire", interval), ("Shots Per Burst", burst), ("Delay Between Each Burst", pause)]
+    if direction is not None:
+        props.append(("Direction", direction))
+    return Obj("CBrickPlugInFireProjectile", *props)
+
+
+def showcase_shooting_bricks():
+    bricks = []
+    # The side guns aim along their barrels: right from the left edge, left from the right edge.
+    for column, angle in ((0, 0.0), (13, math.pi)):
+        bricks.append(placed("CBrickGun", "Gun", column, 1, ("Angle", angle), change_plugins(
+            fire("Meg-O-Blaster Gun", 4, 4.0 if column == 0 else 6.0, 4.0, 0, 0.0))))
+    for column in range(1, 13):
+        bricks.append(brick("r" if column % 2 else "o", column, 1))
+    for row, colour in ((3, "y"), (4, "g"), (5, "c")):
+        for column in range(1, 13):
+            if (row, column) not in ((4, 6), (4, 7)):
+                bricks.append(brick(colour, column, row))
+    # A silver brick in the middle follows the ball with its barrel and fires bursts of three lasers at it.
+    bricks.append(placed("CBrickNormal", "Silver", 6, 4, ("Name", "Tracker"), change_plugins(
+        fire("Laser Blaster Gun", 24, 2.0, 0.4, 3, 3.0, Obj("CProjectileAngleTowardsTarget",
+                                                              ("Target", target("NearestBall")))))))
+    bricks.append(brick("s", 7, 4))
+    # The missile battery points up and sends its missiles after the bricks still to break.
+    bricks.append(placed("CBrickGun", "Gun", 3, 8, ("Angle", 1.5 * math.pi), change_plugins(
+        fire("Stinger Missile", 6, 8.0, 1.0, 2, 6.0))))
+    bricks.append(placed("CBrickGun", "Gun", 10, 8, ("Angle", 1.5 * math.pi), change_plugins(
+        fire("Stinger Missile", 6, 11.0, 1.0, 2, 6.0))))
+    return [("Crossfire", "Nebula", "These bricks shoot back: their guns break the bricks around them.", bricks)]
+
+
+SHOWCASE.append(showcase_shooting_bricks)
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__)
@@ -2650,6 +2698,7 @@ def main(argv):
     movement_styles(data)
     spaceship_styles(data)
     slot_and_starfish_styles(data)
+    shooter_brick_styles(data)
     showcase(data)
     return 0
 

@@ -125,6 +125,16 @@ EFFECTS = {
     "Pickup.wav": ([[tone(0.2, "sine", "660-1320", "fade", "q", "0.005", "-0", "0.1")]], ["gain", "-6"]),
     "UI/Button Action.wav": ([[tone(0.06, "sine", "880-1320", "fade", "q", "0.005", "-0", "0.03")]], ["gain", "-8"]),
     "UI/Button Over.wav": ([[tone(0.03, "sine", 1760, "fade", "q", "0.003", "-0", "0.02")]], ["gain", "-14"]),
+    # Bricks that shoot back: a laser zap, a heavy cannon thump and a missile's rising hiss.
+    "Fire Gun.ogg": ([[tone(0.12, "square", "1900-500", "lowpass", "4000", "fade", "q", "0", "-0", "0.1")],
+                      [tone(0.12, "sine", "3800-1000", "fade", "q", "0", "-0", "0.1", "gain", "-10")]],
+                     ["gain", "-10"]),
+    "Power Ups/Fire Big Gun.ogg": ([[tone(0.35, "brownnoise", "", "lowpass", "700", "fade", "q", "0", "-0", "0.3")],
+                                    [tone(0.2, "sine", "140-50", "fade", "q", "0", "-0", "0.18", "gain", "-2")]],
+                                   ["reverb", "30", "gain", "-4"]),
+    "Fire Stinger.ogg": ([[tone(0.3, "pinknoise", "", "highpass", "1500", "fade", "q", "0.02", "-0", "0.2")],
+                          [tone(0.3, "sine", "400-1400", "fade", "q", "0.01", "-0", "0.2", "gain", "-10")]],
+                         ["gain", "-9"]),
 }
 
 

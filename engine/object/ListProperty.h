@@ -50,6 +50,8 @@ public:
     void SetDynamicIndex(CObject* object, int32_t index) const;
 
     const char* GetDefaultItemName() const { return m_DefaultItemName; }
+    // A subclass that inherits the property names its own default item (static text).
+    void SetDefaultItemName(const char* name) { m_DefaultItemName = name; }
     bool HasDefaultItemName() const { return m_DefaultItemName != nullptr && *m_DefaultItemName != 0; }
     ListIndexSetter GetSetter() const { return m_Setter; }
 

@@ -94,6 +94,12 @@ void RegisterShotGunLaser() {
             false);
 }
 
+void RegisterBigGunMissile() {
+    if (auto* sequence =
+            dynamic_cast<CListPropertyABC*>(CShotBigGunMissile::SGetClassInfo()->FindProperty("Shot Sequence")))
+        sequence->SetDefaultItemName("Player Ship/Big Shot");
+}
+
 void RegisterPowerUpGunBallSplitter() {
     CPowerUpGunBallSplitter::SGetClassInfo()->AddProperty(
         new CPObjectProperty("Ball Splitter Gun", PROPERTY_MEMBER(CPowerUpGunBallSplitter, m_BallSplitterGun),
@@ -127,7 +133,7 @@ IMPLEMENT_CLASS_INFO(CAccessoryBigGun, CAccessoryGunBasicDual::SGetClassInfo(), 
 IMPLEMENT_CLASS_INFO(CAccessoryGunLaser, CAccessoryGunBasicDual::SGetClassInfo(), 1.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CAccessoryGunBallSplitter, CAccessoryGunBasicDual::SGetClassInfo(), 1.0f, false,
                      RegisterGunBallSplitter);
-IMPLEMENT_CLASS_INFO(CShotBigGunMissile, CShotBasic::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CShotBigGunMissile, CShotBasic::SGetClassInfo(), 0.0f, false, RegisterBigGunMissile);
 IMPLEMENT_CLASS_INFO(CShotGunLaser, CShotBasic::SGetClassInfo(), 0.0f, false, RegisterShotGunLaser);
 IMPLEMENT_CLASS_INFO(CShotGunBallSplitter, CShotAI::SGetClassInfo(), 0.0f, false, nullptr);
 IMPLEMENT_CLASS_INFO(CPowerUpGunBallSplitter, CPowerUpBase::SGetClassInfo(), 0.0f, false,

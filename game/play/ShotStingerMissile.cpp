@@ -28,6 +28,9 @@ void RegisterStingerMissile() {
     // The missile flies by its own thrust: its launch speed is all but none.
     if (auto* speed = dynamic_cast<CFloatProperty*>(info->FindProperty("Shot Speed")))
         speed->SetDefaultValue(1.0f);
+    // Its picture turns with its heading: one frame per direction.
+    if (auto* sequence = dynamic_cast<CListPropertyABC*>(info->FindProperty("Shot Sequence")))
+        sequence->SetDefaultItemName("Power Ups/Stinger Missile");
     info->AddProperty(new CListProperty("Thrust Particles", PROPERTY_MEMBER(CShotStingerMissile, m_ThrustParticles),
                                         &GetParticleGeneratorInfoList()));
     info->AddProperty(new CFloatProperty("Acceleration", nullptr, PROPERTY_MEMBER(CShotStingerMissile, m_Acceleration),
@@ -61,6 +64,306 @@ float AngleDifference(float a, float b) {
     while (diff <= -kPi)
         diff += kTwoPi;
     return diff;
+}
+
+// A grid over the brick list for the target search of one missile, taken once per search: bricks do not move while
+// the missiles search, so it holds for every candidate the search tries. Each brick is entered in the cells of the
+// places from which the missile's centre could touch it during this step (its box swept over its own move, grown by
+// the missile's box and room for the rounding of the polygon test); the bricks that a way may meet are then those of
+// the cells the way passes. Bricks without a polygon or with places too far out for float arithmetic are always
+// tried. It also knows which bricks have another sprite at their own place.
+class CMissileWayGrid {
+public:
+    static constexpr float kMargin = 4.0f;
+    static constexpr float kCell = 32.0f;
+    static constexpr int kMaxCells = 64;
+
+    void Take(CSpriteList& bricks, const CPolygon2D* missilePolygon) {
+        const size_t count = bricks.GetCount();
+        m_Usable = missilePolygon != nullptr && count < UINT32_MAX;
+        m_Always.clear();
+        m_Reach.assign(count, CRect());
+        m_Placed.assign(count, false);
+        m_Seen.assign(count, 0);
+        m_Stamp = 0;
+        if (!m_Usable)
+            return;
+        const CRect missile = Box(missilePolygon->GetBounds(), CFPoint());
+        m_Left = m_Top = 1e30f;
+        float right = -1e30f;
+        float bottom = -1e30f;
+        for (size_t i = 0; i < count; ++i) {
+            CSprite* sprite = bricks.GetAt(i);
+            const CPolygon2D* polygon = sprite != nullptr ? sprite->GetCollisionPolygon() : nullptr;
+            if (sprite == nullptr)
+                continue;
+            const CFPoint previous = sprite->GetPreviousPosition();
+            if (polygon == nullptr || !IsNear(previous) || !IsNear(sprite->m_Position)) {
+                m_Always.push_back(static_cast<uint32_t>(i));
+                continue;
+            }
+            const CRect from = Box(polygon->GetBounds(), previous);
+            const CRect to = Box(polygon->GetBounds(), sprite->m_Position);
+            CRect& reach = m_Reach[i];
+            reach.m_Left = std::fmin(from.m_Left, to.m_Left) - missile.m_Right - kMargin;
+            reach.m_Right = std::fmax(from.m_Right, to.m_Right) - missile.m_Left + kMargin;
+            reach.m_Top = std::fmin(from.m_Top, to.m_Top) - missile.m_Bottom - kMargin;
+            reach.m_Bottom = std::fmax(from.m_Bottom, to.m_Bottom) - missile.m_Top + kMargin;
+            m_Placed[i] = true;
+            m_Left = std::fmin(m_Left, reach.m_Left);
+            m_Top = std::fmin(m_Top, reach.m_Top);
+            right = std::fmax(right, reach.m_Right);
+            bottom = std::fmax(bottom, reach.m_Bottom);
+        }
+        m_CellSize = kCell;
+        m_Columns = m_Rows = 1;
+        if (right >= m_Left && bottom >= m_Top) {
+            m_CellSize = std::fmax(kCell, std::fmax(right - m_Left, bottom - m_Top) / static_cast<float>(kMaxCells));
+            m_Columns = std::min(kMaxCells, CellOf(right - m_Left) + 1);
+            m_Rows = std::min(kMaxCells, CellOf(bottom - m_Top) + 1);
+        }
+        m_Cells.assign(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows), {});
+        for (size_t i = 0; i < count; ++i) {
+            if (!m_Placed[i])
+                continue;
+            const CRect& reach = m_Reach[i];
+            const int left = CellOf(reach.m_Left - m_Left, m_Columns);
+            const int right = CellOf(reach.m_Right - m_Left, m_Columns);
+            const int top = CellOf(reach.m_Top - m_Top, m_Rows);
+            const int bottom = CellOf(reach.m_Bottom - m_Top, m_Rows);
+            for (int row = top; row <= bottom; ++row)
+                for (int column = left; column <= right; ++column)
+                    m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_Columns) + static_cast<size_t>(column)]
+                        .push_back(static_cast<uint32_t>(i));
+        }
+        FindTwins(bricks);
+    }
+
+    bool IsUsable() const { return m_Usable; }
+    bool HasTwin(size_t index) const { return index < m_Twin.size() && m_Twin[index]; }
+
+    // Hands the visitor, batch by batch, the indexes of the bricks that the missile's centre going from start to end
+    // may meet, those nearest the start first: the bricks that are always tried, then the cells the way passes, row by
+    // row from the start's row on. Stops when the visitor answers true, and answers what the visitor answered last.
+    template <class Visit>
+    bool VisitNear(const CFPoint& start, const CFPoint& end, std::vector<uint32_t>& batch, Visit visit) {
+        if (++m_Stamp == 0) {
+            std::fill(m_Seen.begin(), m_Seen.end(), 0);
+            m_Stamp = 1;
+        }
+        batch.assign(m_Always.begin(), m_Always.end());
+        if (!IsNear(start) || !IsNear(end)) {
+            for (size_t i = 0; i < m_Placed.size(); ++i)
+                if (m_Placed[i])
+                    batch.push_back(static_cast<uint32_t>(i));
+            return visit(batch);
+        }
+        if (!batch.empty() && visit(batch))
+            return true;
+        // Row by row of cells, the part of the way inside the row, a pixel wider on each side.
+        const float top = std::fmin(start.y, end.y);
+        const float bottom = std::fmax(start.y, end.y);
+        const int firstRow = CellOf(top - 1.0f - m_Top, m_Rows);
+        const int lastRow = CellOf(bottom + 1.0f - m_Top, m_Rows);
+        const bool down = start.y <= end.y;
+        for (int step = 0; step <= lastRow - firstRow; ++step) {
+            const int row = down ? firstRow + step : lastRow - step;
+            const float rowTop = std::fmax(top, m_Top + static_cast<float>(row) * m_CellSize);
+            const float rowBottom = std::fmin(bottom, m_Top + static_cast<float>(row + 1) * m_CellSize);
+            float x0 = start.x;
+            float x1 = end.x;
+            if (end.y != start.y) {
+                const float dxdy = (end.x - start.x) / (end.y - start.y);
+                x0 = start.x + (rowTop - start.y) * dxdy;
+                x1 = start.x + (rowBottom - start.y) * dxdy;
+                if (x0 > x1)
+                    std::swap(x0, x1);
+                x0 = std::fmax(x0, std::fmin(start.x, end.x));
+                x1 = std::fmin(x1, std::fmax(start.x, end.x));
+            } else if (x0 > x1) {
+                std::swap(x0, x1);
+            }
+            const int firstColumn = CellOf(x0 - 1.0f - m_Left, m_Columns);
+            const int lastColumn = CellOf(x1 + 1.0f - m_Left, m_Columns);
+            batch.clear();
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                for (uint32_t index :
+                     m_Cells[static_cast<size_t>(row) * static_cast<size_t>(m_Columns) + static_cast<size_t>(column)])
+                    if (m_Seen[index] != m_Stamp) {
+                        m_Seen[index] = m_Stamp;
+                        if (SegmentMeetsRect(start, end, m_Reach[index]))
+                            batch.push_back(index);
+                    }
+            if (!batch.empty() && visit(batch))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct CRect {
+        float m_Left = 0.0f;
+        float m_Top = 0.0f;
+        float m_Right = 0.0f;
+        float m_Bottom = 0.0f;
+    };
+
+    static bool IsNear(const CFPoint& point) { return std::fabs(point.x) < 1e6f && std::fabs(point.y) < 1e6f; }
+
+    // Whether the segment from a to b passes through the rectangle (its edges included).
+    static bool SegmentMeetsRect(const CFPoint& a, const CFPoint& b, const CRect& rect) {
+        float enter = 0.0f;
+        float leave = 1.0f;
+        const float from[2] = {a.x, a.y};
+        const float delta[2] = {b.x - a.x, b.y - a.y};
+        const float low[2] = {rect.m_Left, rect.m_Top};
+        const float high[2] = {rect.m_Right, rect.m_Bottom};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (delta[axis] == 0.0f) {
+                if (from[axis] < low[axis] || from[axis] > high[axis])
+                    return false;
+                continue;
+            }
+            float t0 = (low[axis] - from[axis]) / delta[axis];
+            float t1 = (high[axis] - from[axis]) / delta[axis];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::fmax(enter, t0);
+            leave = std::fmin(leave, t1);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
+
+    static CRect Box(const CIntRect& bounds, const CFPoint& at) {
+        return CRect{at.x + static_cast<float>(bounds.left), at.y + static_cast<float>(bounds.top),
+                     at.x + static_cast<float>(bounds.right), at.y + static_cast<float>(bounds.bottom)};
+    }
+
+    // The cell of an offset from the grid's corner, kept among the `count` cells of its axis: the cells at the edges
+    // stand for everything beyond them.
+    int CellOf(float offset, int count = kMaxCells) const {
+        const float cell = std::floor(offset / m_CellSize);
+        if (!(cell > 0.0f))
+            return 0;
+        return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+    }
+
+    // A brick has a twin when another sprite of the list stands within the square root of 3 pixels of it; sprites
+    // sorted by x need only be compared with those less than 2 pixels further along.
+    void FindTwins(CSpriteList& bricks) {
+        const size_t count = bricks.GetCount();
+        m_Twin.assign(count, false);
+        m_ByX.clear();
+        bool farOut = false;
+        for (size_t i = 0; i < count; ++i) {
+            CSprite* sprite = bricks.GetAt(i);
+            if (sprite == nullptr)
+                continue;
+            farOut = farOut || !IsNear(sprite->m_Position);
+            m_ByX.push_back(static_cast<uint32_t>(i));
+        }
+        auto x = [&](uint32_t i) { return bricks.GetAt(i)->m_Position.x; };
+        auto twins = [&](uint32_t a, uint32_t b) {
+            const float dx = bricks.GetAt(b)->m_Position.x - bricks.GetAt(a)->m_Position.x;
+            const float dy = bricks.GetAt(b)->m_Position.y - bricks.GetAt(a)->m_Position.y;
+            return dx * dx + dy * dy < 3.0f;
+        };
+        if (farOut) {
+            for (size_t a = 0; a < m_ByX.size(); ++a)
+                for (size_t b = a + 1; b < m_ByX.size(); ++b)
+                    if (twins(m_ByX[a], m_ByX[b]))
+                        m_Twin[m_ByX[a]] = m_Twin[m_ByX[b]] = true;
+            return;
+        }
+        std::sort(m_ByX.begin(), m_ByX.end(), [&](uint32_t a, uint32_t b) { return x(a) < x(b); });
+        for (size_t a = 0; a < m_ByX.size(); ++a)
+            for (size_t b = a + 1; b < m_ByX.size() && x(m_ByX[b]) - x(m_ByX[a]) < 2.0f; ++b)
+                if (twins(m_ByX[a], m_ByX[b]))
+                    m_Twin[m_ByX[a]] = m_Twin[m_ByX[b]] = true;
+    }
+
+    bool m_Usable = false;
+    float m_Left = 0.0f;
+    float m_Top = 0.0f;
+    float m_CellSize = kCell;
+    int m_Columns = 1;
+    int m_Rows = 1;
+    std::vector<CRect> m_Reach;
+    std::vector<bool> m_Placed;
+    std::vector<std::vector<uint32_t>> m_Cells;
+    std::vector<uint32_t> m_Always;
+    std::vector<uint32_t> m_Seen;
+    uint32_t m_Stamp = 0;
+    std::vector<bool> m_Twin;
+    std::vector<uint32_t> m_ByX;
+};
+
+// The way is clear when the sweep meets nothing, or when what it meets first is another brick at the candidate's
+// own place that could be chosen as well. Without such a brick the first contact alone decides, and the sweep may
+// stop there. With the grid of a target search (and the candidate's index in the brick list), the sweep tries only
+// the bricks that stand near the way.
+bool WayIsBlocked(CSprite* missile, CSprite* brick, CMissileWayGrid* grid, size_t brickIndex) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return false;
+    CSpriteList& bricks = playfield->GetBricks();
+    if (grid != nullptr && (!grid->IsUsable() || brickIndex >= bricks.GetCount() || bricks.GetAt(brickIndex) != brick))
+        grid = nullptr;
+    bool twinAtPlace = false;
+    if (grid != nullptr) {
+        twinAtPlace = grid->HasTwin(brickIndex);
+    } else {
+        for (size_t i = 0; i < bricks.GetCount() && !twinAtPlace; ++i) {
+            CSprite* other = bricks.GetAt(i);
+            if (other == nullptr || other == brick)
+                continue;
+            const float dx = other->m_Position.x - brick->m_Position.x;
+            const float dy = other->m_Position.y - brick->m_Position.y;
+            twinAtPlace = dx * dx + dy * dy < 3.0f;
+        }
+    }
+    const uint32_t flags = brick->m_Flags;
+    brick->m_Flags &= ~kSpriteCollidable;
+    CMovementSegment movement;
+    movement.SetFromPoints(missile->m_Position, brick->m_Position);
+    CSpritePointer hit;
+    bool met = false;
+    if (grid == nullptr) {
+        met = twinAtPlace ? bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, &hit, missile)
+                          : bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, nullptr, missile);
+    } else if (twinAtPlace) {
+        // The first contact of the whole way decides: every brick near it, in the list's order.
+        static std::vector<uint32_t> s_Batch;
+        static std::vector<uint32_t> s_Near;
+        s_Near.clear();
+        grid->VisitNear(missile->m_Position, brick->m_Position, s_Batch, [](const std::vector<uint32_t>& batch) {
+            s_Near.insert(s_Near.end(), batch.begin(), batch.end());
+            return false;
+        });
+        std::sort(s_Near.begin(), s_Near.end());
+        met = bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, &hit, missile, &s_Near);
+    } else {
+        // Any contact blocks the way, wherever it comes: the bricks nearest the missile are tried first.
+        static std::vector<uint32_t> s_Batch;
+        met = grid->VisitNear(missile->m_Position, brick->m_Position, s_Batch, [&](const std::vector<uint32_t>& batch) {
+            return bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, nullptr, missile, &batch);
+        });
+    }
+    brick->m_Flags = flags;
+    if (!met)
+        return false;
+    CSprite* first = hit.Get();
+    if (first == nullptr)
+        return true;
+    const float dx = first->m_Position.x - brick->m_Position.x;
+    const float dy = first->m_Position.y - brick->m_Position.y;
+    CBrickBase* other = CastToBrickBase(first->m_AI);
+    const bool sameSpot = dx * dx + dy * dy < 3.0f && other != nullptr &&
+                          other->CanBeDamagedFrom(missile->m_Position) && IsRequiredOrSpaceship(other) &&
+                          first->IsVisible();
+    return !sameSpot;
 }
 
 // Registered with every brick class from the start.
@@ -231,50 +534,18 @@ CSprite* CShotStingerMissile::FindTarget() {
     std::sort(s_Candidates.begin(), s_Candidates.end(), [](const CCandidate& a, const CCandidate& b) {
         return a.m_Turn < b.m_Turn || (a.m_Turn == b.m_Turn && a.m_Index < b.m_Index);
     });
+    if (s_Candidates.empty())
+        return nullptr;
+    static CMissileWayGrid s_Grid;
+    s_Grid.Take(bricks, m_Sprite->GetCollisionPolygon());
     for (const CCandidate& candidate : s_Candidates)
-        if (!IsBlocked(m_Sprite, candidate.m_Sprite))
+        if (!WayIsBlocked(m_Sprite, candidate.m_Sprite, &s_Grid, candidate.m_Index))
             return candidate.m_Sprite;
     return nullptr;
 }
 
-// The way is clear when the sweep meets nothing, or when what it meets first is another brick at the candidate's
-// own place that could be chosen as well. Without such a brick the first contact alone decides, and the sweep may
-// stop there.
 bool CShotStingerMissile::IsBlocked(CSprite* missile, CSprite* brick) {
-    CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr)
-        return false;
-    CSpriteList& bricks = playfield->GetBricks();
-    bool twinAtPlace = false;
-    for (size_t i = 0; i < bricks.GetCount() && !twinAtPlace; ++i) {
-        CSprite* other = bricks.GetAt(i);
-        if (other == nullptr || other == brick)
-            continue;
-        const float dx = other->m_Position.x - brick->m_Position.x;
-        const float dy = other->m_Position.y - brick->m_Position.y;
-        twinAtPlace = dx * dx + dy * dy < 3.0f;
-    }
-    const uint32_t flags = brick->m_Flags;
-    brick->m_Flags &= ~kSpriteCollidable;
-    CMovementSegment movement;
-    movement.SetFromPoints(missile->m_Position, brick->m_Position);
-    CSpritePointer hit;
-    const bool met = twinAtPlace
-                         ? bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, &hit, missile)
-                         : bricks.SweepAgainst(nullptr, missile->m_Position, movement, nullptr, nullptr, missile);
-    brick->m_Flags = flags;
-    if (!met)
-        return false;
-    CSprite* first = hit.Get();
-    if (first == nullptr)
-        return true;
-    const float dx = first->m_Position.x - brick->m_Position.x;
-    const float dy = first->m_Position.y - brick->m_Position.y;
-    CBrickBase* other = CastToBrickBase(first->m_AI);
-    const bool sameSpot = dx * dx + dy * dy < 3.0f && other != nullptr &&
-                          other->CanBeDamagedFrom(missile->m_Position) && IsRequiredOrSpaceship(other) &&
-                          first->IsVisible();
-    return !sameSpot;
+    return WayIsBlocked(missile, brick, nullptr, 0);
 }
 
 void CShotStingerMissile::HitBrick(CBrickBase* brick) {

@@ -349,6 +349,9 @@ void CSpriteList::CollidePolygonsWithList(SpritePairHandler handler, CSpriteList
 void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* movers) {
     CSpriteListPass pass(this);
     CSpriteListPass moversPass(movers);
+    const bool outer = !m_UseObstacleBoxes;
+    m_UseObstacleBoxes = true;
+    m_ObstacleBoxesTaken = false;
     for (size_t i = 0; i < movers->m_Sprites.GetCount(); ++i) {
         CSprite* mover = movers->m_Sprites[i];
         if (!mover || !mover->IsVisible() || mover->IsDead())
@@ -356,6 +359,53 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
         CSpriteContact contact;
         MoveSprite(handler, mover, &contact);
     }
+    if (outer)
+        m_UseObstacleBoxes = false;
+    m_ObstacleBoxesTaken = false;
+}
+
+namespace {
+
+// Places too far out to trust the float arithmetic with are never passed over.
+bool IsNearPlace(const CFPoint& point) {
+    return std::fabs(point.x) < 1e6f && std::fabs(point.y) < 1e6f;
+}
+
+} // namespace
+
+void CSpriteList::TakeObstacleBoxes() {
+    m_ObstacleBoxes.assign(m_Sprites.GetCount(), CObstacleBox());
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        CSprite* o = m_Sprites[i];
+        CObstacleBox& box = m_ObstacleBoxes[i];
+        box.m_Sprite = o;
+        // Only the obstacles a sweep would look at are asked for their polygons.
+        if (!o || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
+            continue;
+        const CPolygon2D* polygon = o->GetCollisionPolygon();
+        const CFPoint previous = o->GetPreviousPosition();
+        if (!polygon || !IsNearPlace(previous) || !IsNearPlace(o->m_Position))
+            continue;
+        const CIntRect& bounds = polygon->GetBounds();
+        box.m_Known = true;
+        box.m_Left = std::fmin(previous.x, o->m_Position.x) + static_cast<float>(bounds.left);
+        box.m_Right = std::fmax(previous.x, o->m_Position.x) + static_cast<float>(bounds.right);
+        box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
+        box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
+    }
+    m_ObstacleBoxesTaken = true;
+}
+
+// A mover meets an obstacle only where their boxes over the step meet: beyond that, with room for the rounding of the
+// polygon test, the sweep cannot find it.
+bool CSpriteList::ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const {
+    constexpr float kMargin = 4.0f;
+    if (!way.m_Known || index >= m_ObstacleBoxes.size() || m_ObstacleBoxes[index].m_Sprite != obstacle ||
+        !m_ObstacleBoxes[index].m_Known)
+        return true;
+    const CObstacleBox& box = m_ObstacleBoxes[index];
+    return box.m_Left < way.m_Right + kMargin && way.m_Left < box.m_Right + kMargin &&
+           box.m_Top < way.m_Bottom + kMargin && way.m_Top < box.m_Bottom + kMargin;
 }
 
 bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other) {
@@ -443,8 +493,10 @@ bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpri
     if (out)
         *out = contact;
     // The sprite hit may have been deleted by a handler of a pass-through contact meanwhile.
-    if (handler && hit)
+    if (handler && hit) {
+        CCallOut callOut(*this);
         handler(mover, hit.Get(), 0, &contact);
+    }
     return true;
 }
 
@@ -518,7 +570,8 @@ bool CSpriteList::MoveWithCollisions(SpriteContactHandler handler, CFPoint& posi
 }
 
 bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
-                               CSpriteContact* contact, CSpritePointer* hit, CSprite* mover) {
+                               CSpriteContact* contact, CSpritePointer* hit, CSprite* mover,
+                               const std::vector<uint32_t>* only) {
     CPerformanceMonitorSpan span(GetSweepMonitor());
     const CPolygon2D* polygon = mover->GetCollisionPolygon();
     if (!polygon)
@@ -528,10 +581,32 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
     if (contact)
         best = *contact;
     bool found = false;
-    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+    // The mover's box over its way, for passing over far obstacles while the obstacle boxes are kept.
+    CObstacleBox way;
+    const bool useBoxes = m_UseObstacleBoxes && !only;
+    if (useBoxes) {
+        const CFPoint end(start.x + movement.m_Delta.x, start.y + movement.m_Delta.y);
+        const CIntRect& bounds = polygon->GetBounds();
+        way.m_Known = IsNearPlace(start) && IsNearPlace(end);
+        way.m_Left = std::fmin(start.x, end.x) + static_cast<float>(bounds.left);
+        way.m_Right = std::fmax(start.x, end.x) + static_cast<float>(bounds.right);
+        way.m_Top = std::fmin(start.y, end.y) + static_cast<float>(bounds.top);
+        way.m_Bottom = std::fmax(start.y, end.y) + static_cast<float>(bounds.bottom);
+    }
+    const size_t count = only ? only->size() : m_Sprites.GetCount();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = only ? (*only)[k] : k;
+        if (i >= m_Sprites.GetCount())
+            continue;
         CSprite* o = m_Sprites[i];
         if (!o || o == mover || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
             continue;
+        if (useBoxes) {
+            if (!m_ObstacleBoxesTaken)
+                TakeObstacleBoxes();
+            if (!ObstacleMayMeet(i, o, way))
+                continue;
+        }
         const CPolygon2D* obstacle = o->GetCollisionPolygon();
         if (!obstacle || obstacle == polygon)
             continue;
@@ -556,10 +631,19 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
         candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
         candidate.m_ObstacleMove = ownMove;
-        if (mover->IgnoresContactWith(o, movement)) {
+        // The mover's contact rules and the handler may move or change obstacles.
+        bool ignored = false;
+        {
+            CCallOut callOut(*this);
+            ignored = mover->IgnoresContactWith(o, movement);
+        }
+        if (ignored) {
             if (contact && handler) {
                 CSpritePointer alive(mover);
-                handler(mover, o, 1, &candidate);
+                {
+                    CCallOut callOut(*this);
+                    handler(mover, o, 1, &candidate);
+                }
                 if (!alive)
                     return false;
             }

@@ -11,6 +11,9 @@
 #include "engine/shapes/Polygon2D.h"
 #include "game/play/Sprite.h"
 
+#include <cstdint>
+#include <vector>
+
 // A swept contact with the mover's velocity after the collision response.
 struct CSpriteContact : CPolygonContact {
     CFPoint m_Velocity;
@@ -67,9 +70,13 @@ public:
     bool MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out);
     bool MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
                             CSpriteContact& contact, CSpritePointer& hit, CSprite* mover);
-    // hit and contact may be null; without both the search stops at the first solid contact.
+    // hit and contact may be null; without both the search stops at the first solid contact. With `only`, the
+    // search looks at the sprites at those indexes alone: a caller that knows which sprites the sweep may meet
+    // passes over the rest. They come in ascending order when hit or contact is asked for (so that ties go as in the
+    // whole list); a search for any contact at all may take them in any order.
     bool SweepAgainst(SpriteContactHandler handler, const CFPoint& start, const CMovementSegment& movement,
-                      CSpriteContact* contact, CSpritePointer* hit, CSprite* mover);
+                      CSpriteContact* contact, CSpritePointer* hit, CSprite* mover,
+                      const std::vector<uint32_t>* only = nullptr);
 
 private:
     friend class CSprite;
@@ -82,7 +89,43 @@ private:
     // it), or null (the mover is left at the end).
     CSprite* FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end);
 
+    // While SweepEachAgainst runs: the box each obstacle covers in this step (from its previous position to its
+    // position), so that the movers' sweeps pass over far obstacles without asking for their polygons. Anything a
+    // sweep calls out to (handlers, the mover's contact rules) may move the obstacles, so every such call drops the
+    // boxes and the next sweep takes them again.
+    struct CObstacleBox {
+        const CSprite* m_Sprite = nullptr;
+        bool m_Known = false;
+        float m_Left = 0.0f;
+        float m_Top = 0.0f;
+        float m_Right = 0.0f;
+        float m_Bottom = 0.0f;
+    };
+    void TakeObstacleBoxes();
+    bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
+    // Around a call out of a sweep: sweeps made meanwhile (by a handler) do without the boxes, and the boxes are
+    // taken again afterwards.
+    class CCallOut {
+    public:
+        explicit CCallOut(CSpriteList& list) : m_List(list), m_Saved(list.m_UseObstacleBoxes) {
+            list.m_UseObstacleBoxes = false;
+        }
+        ~CCallOut() {
+            m_List.m_UseObstacleBoxes = m_Saved;
+            m_List.m_ObstacleBoxesTaken = false;
+        }
+        CCallOut(const CCallOut&) = delete;
+        CCallOut& operator=(const CCallOut&) = delete;
+
+    private:
+        CSpriteList& m_List;
+        bool m_Saved;
+    };
+
     CDynamicArray<CSprite*> m_Sprites;
+    std::vector<CObstacleBox> m_ObstacleBoxes;
+    bool m_UseObstacleBoxes = false;
+    bool m_ObstacleBoxesTaken = false;
     int m_PassDepth = 0;
     bool m_HasHoles = false;
     bool m_Owns = true;

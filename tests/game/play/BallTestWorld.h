@@ -90,7 +90,9 @@ public:
                                              "Player Parts/Thrust Right",
                                              "RS Small Guns Recoil Left",
                                              "RS Small Guns",
-                                             "Fire Look"};
+                                             "Fire Look",
+                                             "Power Ups/Stinger Missile",
+                                             "Player Ship/Big Shot"};
         for (const char* name : kSmall)
             AddSequence(name, 16, 16);
         static const char* const kShields[] = {"RS Small Shield", "RS Small Shield 2", "RS Normal Shield",

@@ -3,6 +3,7 @@
 // bricks; and the probe's orbit, launch and flight.
 #include "game/play/AccessoryGunBasicDual.h"
 
+#include "engine/object/MathTables.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/play/BallPlugInProbe.h"
@@ -328,6 +329,84 @@ TEST_F(ShipGunsTest, AMissileWithNothingToChooseClimbsAtItsSettledSpeedAndHitsWh
     CSprite* optional = OptionalBrick(300.0f, 100.0f);
     missile->HitBrick(GetBrickOfSprite(optional));
     EXPECT_TRUE(sprite->IsDead());
+}
+
+namespace {
+
+// The target choice spelled out the plain way: every candidate in the order of its turn, the first whose way the
+// public test finds clear.
+CSprite* PlainTarget(CShotStingerMissile* missile, CSpriteList& bricks) {
+    struct CCandidate {
+        float m_Turn;
+        size_t m_Index;
+        CSprite* m_Sprite;
+    };
+    std::vector<CCandidate> candidates;
+    CSprite* sprite = missile->GetSprite();
+    for (size_t i = 0; i < bricks.GetCount(); ++i) {
+        CSprite* other = bricks.GetAt(i);
+        CBrickBase* brick = other != nullptr ? GetBrickOfSprite(other) : nullptr;
+        if (brick == nullptr || !other->IsVisible() || other->IsDead() || !brick->IsRequiredToFinishLevel() ||
+            !brick->CanBeDamagedFrom(sprite->m_Position))
+            continue;
+        const CIntRect bounds = brick->GetSpriteBounds();
+        if (bounds.right <= 11 || bounds.left >= 626 || bounds.bottom <= 10 || bounds.top >= 600)
+            continue;
+        CFPoint toBrick;
+        toBrick.SetDifference(other->m_Position, sprite->m_Position);
+        float turn = toBrick.GetAngle() - missile->m_Heading;
+        while (turn > kPi)
+            turn -= kTwoPi;
+        while (turn <= -kPi)
+            turn += kTwoPi;
+        candidates.push_back({std::fabs(turn), i, other});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const CCandidate& a, const CCandidate& b) { return a.m_Turn < b.m_Turn; });
+    for (const CCandidate& candidate : candidates)
+        if (!CShotStingerMissile::IsBlocked(sprite, candidate.m_Sprite))
+            return candidate.m_Sprite;
+    return nullptr;
+}
+
+} // namespace
+
+// The search tries only the bricks near each way; on crowded fields with blockers, bricks at the same place, bricks
+// that moved in the step and turned bricks it chooses as trying every brick would.
+TEST_F(ShipGunsTest, TheTargetSearchChoosesAsTryingEveryBrickWould) {
+    uint32_t seed = 12345;
+    auto random = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    int chosen = 0;
+    for (int field = 0; field < 40; ++field) {
+        Field().GetShots().DeleteAll();
+        Field().GetBricks().DeleteAll();
+        std::vector<CSprite*> placed;
+        for (int i = 0; i < 90; ++i) {
+            const bool twin = !placed.empty() && random(0.0f, 1.0f) < 0.1f;
+            const CFPoint at = twin ? placed[static_cast<size_t>(random(0.0f, 0.999f) * placed.size())]->m_Position
+                                    : CFPoint(random(20.0f, 620.0f), random(20.0f, 420.0f));
+            CSprite* brick = random(0.0f, 1.0f) < 0.25f ? OptionalBrick(at.x, at.y) : Brick(at.x, at.y);
+            auto* layered = static_cast<CLayeredSprite*>(brick);
+            if (random(0.0f, 1.0f) < 0.2f) {
+                layered->m_Rotation = random(0.0f, kTwoPi);
+                layered->ClearPolygonCache();
+            }
+            if (random(0.0f, 1.0f) < 0.2f)
+                layered->SetPreviousPosition(CFPoint(at.x + random(-30.0f, 30.0f), at.y + random(-30.0f, 30.0f)));
+            placed.push_back(brick);
+        }
+        for (int shot = 0; shot < 6; ++shot) {
+            CShotStingerMissile* missile = LaunchMissile(random(20.0f, 620.0f), random(300.0f, 590.0f));
+            missile->m_Heading = random(0.0f, kTwoPi);
+            CSprite* expected = PlainTarget(missile, Field().GetBricks());
+            EXPECT_EQ(missile->FindTarget(), expected) << "field " << field << ", missile " << shot;
+            chosen += expected != nullptr ? 1 : 0;
+        }
+    }
+    EXPECT_GT(chosen, 100) << "most missiles find a brick";
 }
 
 TEST_F(ShipGunsTest, TheStingerGunGrowsTopGunsBeyondTheLimit) {

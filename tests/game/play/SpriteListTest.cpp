@@ -1,6 +1,7 @@
 // Tests of the sprite list passes: the update pass with insertions and deferred deletion, the collision response,
 // the swept pass (earliest contact, list order on ties, skipped jumps, abandoned moves, which sprite gets the
-// handler) and sprites deleted by contact handlers, which must never be touched again (run under AddressSanitizer).
+// handler), sprites deleted by contact handlers, which must never be touched again (run under AddressSanitizer), and
+// the pass over all movers that moves each as sweeping it alone does.
 #include "game/play/SpriteList.h"
 
 #include "engine/frames/Frame.h"
@@ -345,4 +346,73 @@ TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     sprites[1]->SetVisible(false);
     g_Pairs2.clear();
     EXPECT_FALSE(list.CollideWith(RecordPair, 0, &list, nullptr, 0));
+}
+
+namespace {
+
+// A field of bricks (some moving in the step) and balls flying through it, the same for every seed.
+struct CSweepField {
+    CSpriteList m_Bricks;
+    CSpriteList m_Balls;
+    std::vector<std::pair<int, int>> m_Hits;
+
+    explicit CSweepField(uint32_t seed) {
+        auto random = [&seed](float low, float high) {
+            seed = seed * 1664525u + 1013904223u;
+            return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        for (int i = 0; i < 120; ++i) {
+            auto* brick = MakeBoxSprite<CTestMovingSprite>(0, 0, random(4.0f, 20.0f), random(4.0f, 12.0f));
+            const CFPoint at(random(0.0f, 400.0f), random(0.0f, 300.0f));
+            const bool moves = random(0.0f, 1.0f) < 0.2f;
+            brick->MoveFromTo(moves ? CFPoint(at.x + random(-8.0f, 8.0f), at.y + random(-8.0f, 8.0f)) : at, at);
+            m_Bricks.Append(brick);
+        }
+        for (int i = 0; i < 60; ++i) {
+            auto* ball = MakeBoxSprite<CTestMovingSprite>(0, 0, 3, 3);
+            const CFPoint from(random(0.0f, 400.0f), random(0.0f, 300.0f));
+            const CFPoint to(from.x + random(-30.0f, 30.0f), from.y + random(-30.0f, 30.0f));
+            ball->MoveFromTo(from, to);
+            ball->m_Velocity = CFPoint(to.x - from.x, to.y - from.y);
+            TestAIOf(ball)->m_PassThrough = i % 7 == 0;
+            m_Balls.Append(ball);
+        }
+    }
+};
+
+CSweepField* g_Field = nullptr;
+
+// Records the hit and throws a solid brick elsewhere, so that later sweeps of the pass meet it where it went.
+void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*) {
+    g_Field->m_Hits.emplace_back(g_Field->m_Balls.IndexOf(mover), g_Field->m_Bricks.IndexOf(other));
+    const auto hits = static_cast<float>(g_Field->m_Hits.size());
+    if (!passThrough)
+        other->SetPosition(std::fmod(hits * 97.0f, 400.0f), std::fmod(hits * 61.0f, 300.0f));
+}
+
+} // namespace
+
+// The pass over all movers keeps the obstacles' boxes between sweeps; it moves every ball as sweeping each one alone
+// does, also when handlers move the bricks.
+TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        CSweepField pass(seed);
+        CSweepField alone(seed);
+        g_Field = &pass;
+        pass.m_Bricks.SweepEachAgainst(KnockAside, &pass.m_Balls);
+        g_Field = &alone;
+        for (size_t i = 0; i < alone.m_Balls.GetCount(); ++i) {
+            CSpriteContact contact;
+            alone.m_Bricks.MoveSprite(KnockAside, alone.m_Balls.GetAt(i), &contact);
+        }
+        g_Field = nullptr;
+        EXPECT_EQ(pass.m_Hits, alone.m_Hits) << "seed " << seed;
+        EXPECT_GT(pass.m_Hits.size(), 5u);
+        for (size_t i = 0; i < pass.m_Balls.GetCount(); ++i) {
+            EXPECT_EQ(pass.m_Balls.GetAt(i)->m_Position.x, alone.m_Balls.GetAt(i)->m_Position.x) << seed << " " << i;
+            EXPECT_EQ(pass.m_Balls.GetAt(i)->m_Position.y, alone.m_Balls.GetAt(i)->m_Position.y) << seed << " " << i;
+            EXPECT_EQ(pass.m_Balls.GetAt(i)->m_Velocity.x, alone.m_Balls.GetAt(i)->m_Velocity.x) << seed << " " << i;
+            EXPECT_EQ(pass.m_Balls.GetAt(i)->m_Velocity.y, alone.m_Balls.GetAt(i)->m_Velocity.y) << seed << " " << i;
+        }
+    }
 }
