@@ -2488,19 +2488,17 @@ def two_mice_screens(data):
                 animation("Player%dShip" % number, "!None", (left + 100, 240)),
                 animation("Player%dBall" % number, "!None", (left + 220, 240))]
 
-    # The setup: the two players side by side, the modes above them, the ships and balls to choose from below
-    # (the markers "S_n" and "B_n" place the n-th unlocked ship and ball), the hints under those.
+    # The setup: the two players side by side, the modes above them, the hints under them; the ships and balls to
+    # choose from are the ship and ball panel's buttons on the cells of its own page ("MyStuff"), labelled here.
     write(data, "Overlays/MouseMeleeMenu.FOO", page(
         "Splash",
         text("Title", "Mouse Melee(TM)", "Big White", (100, 30), 600),
         button("MODE_Competitive", "Competitive", (230, 90), (160, 34), "Both players fly and play a ball each"),
         button("MODE_Tail Gunner", "Tail Gunner", (410, 90), (160, 34), "One flies, the other rides the ball"),
         *player_column(1, 60), *player_column(2, 440),
-        text("Ships", "Ships", "Small Blue", (100, 330), 200, "Justify Left"),
-        *[marker("S_%d" % n, "", (100 + 70 * n, 350), (64, 64), "") for n in range(4)],
-        text("Balls", "Balls", "Small Blue", (440, 330), 200, "Justify Left"),
-        *[marker("B_%d" % n, "", (440 + 70 * n, 350), (64, 64), "") for n in range(4)],
-        text("Hint", "%s[HoverText]", "Small Blue", (100, 450), 600, height=60),
+        text("Hint", "%s[HoverText]", "Small Blue", (100, 310), 600, height=60),
+        text("Ships", "Ships", "Small Blue", (SHIP_ROW_1[0], SHIP_ROW_1[1] - 20), 200, "Justify Left"),
+        text("Balls", "Balls", "Small Blue", (BALL_ROW[0], BALL_ROW[1] - 20), 200, "Justify Left"),
         button("Play", "Play", (500, 530), (120, 34), "Start choosing the rounds"),
         button("Cancel", "Cancel", (640, 530), (120, 34), "Back to the main menu")))
 

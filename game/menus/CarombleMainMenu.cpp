@@ -14,6 +14,7 @@
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MouseMeleeMenu.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerEditWindow.h"
 #include "game/menus/QuestSelectWindow.h"
@@ -123,6 +124,11 @@ CCarombleMainMenu::CCarombleMainMenu(CJWindow* themeSource) : CMenuWindow(themeS
     AddChild(m_LogoButton, kPlaceAt, nullptr, 37, 544, kPlaceFlagPixels);
     m_LogoButton->SetSize(76, 26);
 
+    // The player picks the ship and ball here too; the panel takes no hover, so the buttons under it keep theirs.
+    m_MyStuff = new CMyStuffWindow();
+    m_MyStuff->SetDrawLayer(1);
+    AddChild(m_MyStuff, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+
     for (CMainMenuPowerupButton* area : options->m_PowerupButtons) {
         if (!area)
             continue;
@@ -152,7 +158,7 @@ CCarombleMainMenu::~CCarombleMainMenu() {
         g_CurrentMainMenu = nullptr;
 }
 
-CJWindow* CCarombleMainMenu::FindWindowUnderPointer() const {
+CJWindow* CCarombleMainMenu::FindWindowUnderPointer() {
     int x = 0;
     int y = 0;
     GetPointerPosition(x, y);
@@ -161,9 +167,9 @@ CJWindow* CCarombleMainMenu::FindWindowUnderPointer() const {
         return window->IsVisible() && x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
     };
     for (CJWindow* child = GetFrontChild(); child; child = child->GetNextSibling())
-        if (holds(child))
+        if (holds(child) && child->AcceptsMouseOver())
             return child;
-    return holds(this) ? const_cast<CCarombleMainMenu*>(this) : nullptr;
+    return holds(this) ? this : nullptr;
 }
 
 bool CCarombleMainMenu::UpdateHoverCue(CJWindow* under, float seconds) {

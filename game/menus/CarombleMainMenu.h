@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMainMenuPowerupButton;
+class CMyStuffWindow;
 
 // A button without caption that draws nothing and is no tab stop: it only reacts to hover and clicks.
 class CInvisableButton : public CJButton {
@@ -46,6 +47,8 @@ public:
     CJButton* GetOptionsButton() const { return m_OptionsButton; }
     CJButton* GetExitButton() const { return m_ExitButton; }
     CInvisableButton* GetLogoButton() const { return m_LogoButton; }
+    // The ship and ball panel over the whole menu, drawn after the buttons.
+    CMyStuffWindow* GetMyStuff() const { return m_MyStuff; }
     const std::vector<CInvisableButton*>& GetPowerupAreas() const { return m_PowerupAreas; }
     float GetHoverTime() const { return m_HoverTime; }
 
@@ -54,14 +57,16 @@ public:
     bool UpdateHoverCue(CJWindow* under, float seconds);
 
 private:
-    // The button under the pointer, else this menu when the pointer is over it, else null.
-    CJWindow* FindWindowUnderPointer() const;
+    // The button under the pointer, else this menu when the pointer is over it, else null. Children that take
+    // no hover (the ship and ball panel, which covers the menu) are looked through.
+    CJWindow* FindWindowUnderPointer();
 
     CJButton* m_StartButton = nullptr;
     CJButton* m_OtherGamesButton = nullptr;
     CJButton* m_OptionsButton = nullptr;
     CJButton* m_ExitButton = nullptr;
     CInvisableButton* m_LogoButton = nullptr;
+    CMyStuffWindow* m_MyStuff = nullptr;
     std::vector<CInvisableButton*> m_PowerupAreas;
     CJWindow* m_HoveredWindow = nullptr;
     float m_HoverTime = 0.0f;

@@ -14,7 +14,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
-#include "game/menus/MouseMeleeChooser.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/menus/QuestSelectWindow.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/GameType.h"
@@ -104,7 +104,9 @@ CMouseMeleeMenu::CMouseMeleeMenu(CJWindow* parent) : CMenuWindow(parent, s_Title
             button->Click();
     }
 
-    m_Chooser = new CMouseMeleeChooser(page);
+    // The ship and ball panel covers the whole menu but takes no hover and no press outside its own buttons, so
+    // the mode buttons, Play and Cancel keep their input.
+    m_Chooser = new CMyStuffWindow();
     m_Chooser->SetChooseOnlyMode(true,
                                  new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnShipChosen),
                                  new CObjectFunctionCommand<CMouseMeleeMenu>(this, &CMouseMeleeMenu::OnBallChosen));

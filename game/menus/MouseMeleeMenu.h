@@ -12,7 +12,7 @@
 #include <vector>
 
 class CGameType;
-class CMouseMeleeChooser;
+class CMyStuffWindow;
 class CScreenWindow;
 
 class CMouseMeleeMenu : public CMenuWindow {
@@ -45,7 +45,7 @@ public:
     CJButton* GetPlayButton() const { return m_PlayButton; }
     CJButton* GetCancelButtonWindow() const { return m_Cancel; }
     CJButton* GetModeButton(int mode) const;
-    CMouseMeleeChooser* GetChooser() const { return m_Chooser; }
+    CMyStuffWindow* GetChooser() const { return m_Chooser; }
 
     // The index in the several-mice list of the mouse whose input is being passed on, -1 outside that.
     static int GetCurrentMouse() { return s_CurrentMouse; }
@@ -71,7 +71,7 @@ private:
     void UpdatePointerDispatch();
     CScreenWindow* FindScreen();
 
-    CMouseMeleeChooser* m_Chooser = nullptr;
+    CMyStuffWindow* m_Chooser = nullptr;
     CJButton* m_Cancel = nullptr;
     CJButton* m_PlayButton = nullptr;
     int m_SelectedMode = -1;

@@ -29,8 +29,8 @@
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/menus/MenuPage.h"
-#include "game/menus/MouseMeleeChooser.h"
 #include "game/menus/MouseMeleeMenu.h"
+#include "game/menus/MyStuffWindow.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlayerController.h"
 #include "game/menus/UILayout.h"
@@ -540,9 +540,17 @@ void PlayTwoMice(const std::string& folder) {
     menu->Draw(&picture);
     Record("unclaimed pointers drawn", PixelIsLit(picture, 43, 50) && PixelIsLit(picture, 763, 50));
 
-    CMouseMeleeChooser* chooser = menu->GetChooser();
-    mice.Click(kMouseA, chooser->GetShipButton(0));
-    mice.Click(kMouseB, chooser->GetShipButton(1));
+    // The ship and ball panel covers the setup; its buttons stand on the "S_n" and "B_n" cells of its page.
+    CMyStuffWindow* chooser = menu->GetChooser();
+    const auto cell = [&](const char* id) {
+        const CFrameOverlayPositionMarker* marker = CMenuPage::Get("MyStuff")->FindPositionMarker(CJString(id));
+        Check(marker != nullptr, id);
+        const CIntRect& panel = chooser->GetScreenRect();
+        return CIntPoint{panel.left + marker->m_Position.x + marker->m_Size.x / 2,
+                         panel.top + marker->m_Position.y + marker->m_Size.x / 2};
+    };
+    mice.Click(kMouseA, cell("S_0"));
+    mice.Click(kMouseB, cell("S_1"));
     Record("first mouse is player 1", players.FindDevice(0));
     Record("second mouse is player 2", players.FindDevice(1));
     Record("ships of the two players differ", players.GetAt(0)->m_Ship != players.GetAt(1)->m_Ship &&
@@ -563,11 +571,11 @@ void PlayTwoMice(const std::string& folder) {
     mice.Click(kMouseB, menu->GetModeButton(tailGunner));
     Record("tail gunner selected, the error gone", menu->GetSelectedMode() == tailGunner &&
                                                        menu->GetErrorText().IsEmpty());
-    mice.Click(kMouseB, chooser->GetShipButton(1));
+    mice.Click(kMouseB, cell("S_1"));
     Record("the ship's mouse became player 1", players.FindDevice(1));
     mice.Click(kMouseA, menu->GetModeButton(competitive));
-    mice.Click(kMouseA, chooser->GetBallButton(0));
-    mice.Click(kMouseB, chooser->GetBallButton(0));
+    mice.Click(kMouseA, cell("B_0"));
+    mice.Click(kMouseB, cell("B_0"));
     Record("both players have a ball", players.GetAt(0)->m_Ball > 0 && players.GetAt(1)->m_Ball > 0);
     const int32_t shipOfMouseB = players.GetAt(0)->m_Ship;
     const int32_t shipOfMouseA = players.GetAt(1)->m_Ship;
