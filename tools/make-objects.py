@@ -1516,7 +1516,8 @@ def achievement_element(ident, achievement, position):
 # The trophy room's elements of the three trophies, by the names the game gives them commands under.
 TROPHY_ROOM_CUPS = {"WorldCup": "World Cup", "DeltaCup": "Delta Cup", "RingTrophy": "Ring Trophy"}
 
-# The ship cells of the panel: two rows of six, side by side; the balls below them.
+# The ship cells of the panel: a row of six, the balls below it. The second area of the specialty background
+# follows the first, where a second row would stand.
 SHIP_CELL = 40
 SHIP_ROW_1 = (60, 412)
 SHIP_ROW_2 = (SHIP_ROW_1[0] + 6 * SHIP_CELL, 412)
@@ -1544,17 +1545,18 @@ def trophy_room_page():
 BETWEEN_LEVELS_PAGES = {
     # Under the tally, on the cleared playfield: the unlocked ships and balls as buttons on the "S_n" and "B_n"
     # cells, the chosen pair, and the buttons that go on, show the trophies or stop. The buttons are drawn before
-    # the page, so that nothing of the page may cover them.
+    # the page, so that nothing of the page may cover them. The main menu shows the panel too: its cells and the
+    # chosen pair stay left and right of the menu's column of buttons (x 340 to 460 from y 330 down).
     "MyStuff": page(
         "Splash",
         text("Ships", "Your ship", "Small Blue", (60, 392), 240, "Justify Left"),
-        *[marker("S_%d" % n, "", (row[0] + SHIP_CELL * (n % 6), row[1]), (SHIP_CELL, SHIP_CELL), "")
-          for n, row in ((n, SHIP_ROW_1 if n < 6 else SHIP_ROW_2) for n in range(12))],
+        *[marker("S_%d" % n, "", (SHIP_ROW_1[0] + SHIP_CELL * n, SHIP_ROW_1[1]), (SHIP_CELL, SHIP_CELL), "")
+          for n in range(6)],
         text("Balls", "Your ball", "Small Blue", (60, 460), 240, "Justify Left"),
         *[marker("B_%d" % n, "", (BALL_ROW[0] + SHIP_CELL * n, BALL_ROW[1]), (SHIP_CELL, SHIP_CELL), "")
           for n in range(6)],
-        animation("Ship", "Big Falcon", (440, 500)),
-        animation("Ball", "Balls/Ball", (540, 500)),
+        animation("Ship", "Big Falcon", (520, 460)),
+        animation("Ball", "Balls/Ball", (610, 460)),
         button("Stop", "Stop", (60, 540), (120, 30), ""),
         button("Trophies", "Trophies", (240, 540), (120, 30), "The trophies you have earned"),
         button("Continue", "Continue", (420, 540), (140, 30), "On to the next level")),

@@ -212,7 +212,9 @@ void CCarombleMainMenu::Draw(CFrameInterface* frame) {
 }
 
 bool CCarombleMainMenu::MouseDown(int button, const CIntPoint& point) {
-    if (CMenuWindow::MouseDown(button, point))
+    // The children first (the frame's own press handling would claim every press inside the menu, leaving none for
+    // the background).
+    if (CJWindow::MouseDown(button, point))
         return true;
     if (button != 0)
         return false;

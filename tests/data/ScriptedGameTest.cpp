@@ -26,6 +26,7 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
 #include "game/menus/MenuPage.h"
@@ -515,8 +516,71 @@ void PlayTwoMice(const std::string& folder) {
     CCaromble* game = StartGame(folder);
     CPlayfield* playfield = game->GetPlayfield();
     CScreenWindow* screen = game->GetScreenWindow();
-    GetStats()->GetCurrentPlayer()->m_Name = "Tester";
-    GetCurrentMainMenu()->OnChildNotify(GetCurrentMainMenu()->GetOtherGamesButton(), kNotifyUsed);
+    CPlayerStats* profile = GetStats()->GetCurrentPlayer();
+    profile->m_Name = "Tester";
+
+    // The main menu's ship and ball panel lies over the whole menu: its cells choose, the menu's buttons and the
+    // background keep their clicks.
+    CCarombleMainMenu* mainMenu = GetCurrentMainMenu();
+    CMyStuffWindow* panel = mainMenu->GetMyStuff();
+    Check(panel != nullptr && panel->GetParent() == mainMenu, "the panel in the main menu");
+    Record("main menu: panel drawn over the buttons", panel->GetDrawLayer() == 1 && panel->GetWidth() == 800);
+    Record("main menu: no between-levels buttons", panel->GetContinueButton() == nullptr &&
+                                                       panel->GetTrophiesButton() == nullptr &&
+                                                       panel->GetStopButton() == nullptr);
+    const auto press = [&](const CIntPoint& point) {
+        CSequence* cursor = nullptr;
+        screen->MouseMove(point, CIntPoint{1, 1}, &cursor);
+        screen->MouseDown(0, point);
+        screen->MouseUp(0, point);
+        game->Update(1.0f / 60.0f);
+    };
+    const auto centre = [](const CIntRect& r) { return CIntPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const auto menuCell = [&](const char* id) {
+        const CFrameOverlayPositionMarker* marker = CMenuPage::Get("MyStuff")->FindPositionMarker(CJString(id));
+        Check(marker != nullptr, id);
+        const CIntRect& r = panel->GetScreenRect();
+        return CIntPoint{r.left + marker->m_Position.x + marker->m_Size.x / 2,
+                         r.top + marker->m_Position.y + marker->m_Size.x / 2};
+    };
+    // Every ship and ball cell of the panel stays clear of the menu's buttons.
+    bool cellsClear = true;
+    const CFrameOverlayOptions* myStuff = CMenuPage::Get("MyStuff");
+    for (int i = 0; i < myStuff->m_ListOfOverlays.GetCount(); ++i) {
+        const auto* marker = dynamic_cast<const CFrameOverlayPositionMarker*>(myStuff->m_ListOfOverlays.m_Data[i]);
+        if (marker == nullptr || marker->m_ID.GetLength() < 3 || marker->m_ID.GetText()[1] != '_')
+            continue;
+        const CIntPoint& p = marker->m_Position;
+        const int side = marker->m_Size.x;
+        for (CJButton* button : {mainMenu->GetStartButton(), mainMenu->GetOtherGamesButton(),
+                                 mainMenu->GetOptionsButton(), mainMenu->GetExitButton()}) {
+            const CIntRect& r = button->GetScreenRect();
+            if (p.x < r.right && p.x + side > r.left && p.y < r.bottom && p.y + side > r.top)
+                cellsClear = false;
+        }
+    }
+    Record("main menu: panel cells clear of the buttons", cellsClear);
+    const int32_t shipArt = profile->m_ShipArt;
+    const int32_t ballArt = profile->m_BallArt;
+    const size_t ballsBefore = playfield->GetBalls().GetCount();
+    press(menuCell("S_1"));
+    press(menuCell("B_0"));
+    Record("main menu: ship and ball chosen", profile->m_ShipArt == panel->GetUnlockedShip(1) &&
+                                                  profile->m_BallArt == panel->GetUnlockedBall(0) &&
+                                                  panel->GetUnlockedShip(1) > 0 && panel->GetUnlockedBall(0) > 0);
+    Record("main menu: balls shot by the choices", static_cast<long>(playfield->GetBalls().GetCount() - ballsBefore));
+    press(CIntPoint{700, 300});
+    Record("main menu: balls shot by a background click",
+           static_cast<long>(playfield->GetBalls().GetCount() - ballsBefore));
+    profile->m_ShipArt = shipArt;
+    profile->m_BallArt = ballArt;
+    press(centre(mainMenu->GetOptionsButton()->GetScreenRect()));
+    CJWindow* options = screen->GetFrontChild();
+    Record("main menu: Options opens its menu", dynamic_cast<CCarombleOptionsMenu*>(options) != nullptr);
+    Check(dynamic_cast<CCarombleOptionsMenu*>(options) != nullptr, "the options menu");
+    options->Close();
+    game->Update(1.0f / 60.0f);
+    press(centre(mainMenu->GetOtherGamesButton()->GetScreenRect()));
     auto* menu = dynamic_cast<CMouseMeleeMenu*>(screen->GetFrontChild());
     Check(menu != nullptr, "the two-mice setup in place of the main menu");
     Record("main menu kept behind the setup", menu->GetPreviousMenu() == GetCurrentMainMenu());
@@ -888,6 +952,13 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
 
+    EXPECT_EQ(results["main menu: panel drawn over the buttons"], 1);
+    EXPECT_EQ(results["main menu: no between-levels buttons"], 1);
+    EXPECT_EQ(results["main menu: panel cells clear of the buttons"], 1);
+    EXPECT_EQ(results["main menu: ship and ball chosen"], 1);
+    EXPECT_EQ(results["main menu: balls shot by the choices"], 0);
+    EXPECT_EQ(results["main menu: balls shot by a background click"], 1);
+    EXPECT_EQ(results["main menu: Options opens its menu"], 1);
     EXPECT_EQ(results["main menu kept behind the setup"], 1);
     EXPECT_EQ(results["Competitive selected at the start"], 1);
     EXPECT_EQ(results["notice about several mice"], 1);
