@@ -58,9 +58,15 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
     std::FILE* options = std::fopen("Data/Resources/General Objects/Main Menu Options.Object.txt", "wb");
     std::fputs("CMainMenuOptions\r\n{\r\n}\r\n", options);
     std::fclose(options);
-    std::FILE* page = std::fopen("Data/Resources/Main Menu.FOO", "wb");
-    std::fputs("CFrameOverlayOptions\r\n{\r\n}\r\n", page);
-    std::fclose(page);
+    // The main menu's ship and ball panel: its page and the ladder of ranks, both plain.
+    for (const char* name : {"Data/Resources/Main Menu.FOO", "Data/Resources/MyStuff.FOO"}) {
+        std::FILE* page = std::fopen(name, "wb");
+        std::fputs("CFrameOverlayOptions\r\n{\r\n}\r\n", page);
+        std::fclose(page);
+    }
+    std::FILE* ranks = std::fopen("Data/Resources/General Objects/Ranks.Object.txt", "wb");
+    std::fputs("CRanks\r\n{\r\n}\r\n", ranks);
+    std::fclose(ranks);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::create_directories("Data");
