@@ -15,11 +15,13 @@ before_launch() {
     local resources="$WORK/game/Data/Resources"
     # Over the ship (which starts under the pointer of the level grid's click) a gift drops an "Expand Ship" after
     # 12 seconds; the round's other brick takes every hit and goes by itself after 60 seconds.
+    # No saucer comes to take the ball's hits or poison the bricks in that long round.
     sed 's/$/\r/' >"$resources/Emberwastes/Round 01 First Light.Caromble" <<'LEVEL'
 CBrickLayout
 {
 	Display Name=First Light
 	Background Type=Nebula
+	Allow Poisonous Spaceship=0
 	Bricks=Array
 	{
 		Item Count=2
@@ -120,6 +122,7 @@ xdotool type --window "$window" --delay 100 "Tester"
 key Return
 poll 30 test -e "$WORK/game/Stats.dat"
 sleep 2
+choose_main_quest_and_planet
 xdotool mousemove --window "$window" 155 160
 press 155 160
 poll 60 play_screen_steady "$window" "$WORK"

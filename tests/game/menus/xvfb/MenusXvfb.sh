@@ -92,8 +92,14 @@ check "the final score stays on the score board" play_screen
 # More Options: back to the menus, the planets over the main menu; the planet opens the level grid.
 MORE_OPTIONS_X=358
 MORE_OPTIONS_Y=342
-press $MORE_OPTIONS_X $MORE_OPTIONS_Y
-sleep 2
+# The pointer was held by play until the box: a click that comes before the box has seen it is tried again.
+more_options() {
+    press $MORE_OPTIONS_X $MORE_OPTIONS_Y
+    sleep 1
+    probe_differs "$SHOTS/8-game-over.png" "$CENTRE" 3000
+}
+poll 20 more_options
+sleep 1
 probe
 cp "$WORK/probe.png" "$WORK/planets.png"
 press $FIRST_PLANET_X $FIRST_PLANET_Y

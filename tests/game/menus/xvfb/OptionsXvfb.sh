@@ -93,6 +93,7 @@ xdotool type --window "$window" --delay 100 "Tester"
 key Return
 poll 30 test -e "$WORK/game/Stats.dat"
 sleep 2
+choose_main_quest_and_planet
 play_screen() {
     probe
     awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
