@@ -102,9 +102,7 @@ poll 60 menu_up
 check "the main menu waits under the planets" menu_up
 
 # A restart of the program: Start offers the suspended game (the resume menu, not the level grid).
-kill "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
-GAME_PID=""
+end_game
 start_game
 press 400 340
 sleep 3

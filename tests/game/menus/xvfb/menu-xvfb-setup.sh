@@ -62,6 +62,21 @@ if declare -F before_launch >/dev/null; then before_launch; fi
 launch
 [ -n "$window" ] && pass "window titled Caromble" || { fail "no window titled Caromble"; cat "$WORK/err.txt"; exit 1; }
 
+# end_game: asks the game to end (SIGTERM) and waits for it; a game still running after 30 s is killed, with a
+# warning, so that one slow exit cannot hold the test until its time-out.
+end_game() {
+    kill "$GAME_PID" 2>/dev/null
+    for _ in $(seq 60); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.5
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        echo "warning: the game had not ended 30 s after SIGTERM; killed" >&2
+        kill -9 "$GAME_PID" 2>/dev/null
+    fi
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+}
 # A game that ended on its own ends the test with what it reported.
 alive() {
     kill -0 "$GAME_PID" 2>/dev/null && return 0
