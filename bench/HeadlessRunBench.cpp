@@ -5,8 +5,8 @@
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
-#include "game/play/Caromble.h"
-#include "game/play/HeadlessRun.h"
+#include "game/app/Caromble.h"
+#include "game/app/HeadlessRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
+#include "game/app/Caromble.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/play/Caromble.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,12 +6,12 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
+#include "game/app/Caromble.h"
+#include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/ConfigControlWindow.h"
 #include "game/menus/CreditsWindow.h"
-#include "game/menus/CarombleHelpMenu.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/menus/VideoOptionsCaromble.h"
-#include "game/play/Caromble.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 

@@ -7,17 +7,17 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/app/Caromble.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/online/RatingData.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JStatic.h"
-#include "game/play/Caromble.h"
+#include "game/app/Caromble.h"
 
 namespace {
 

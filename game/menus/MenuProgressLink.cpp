@@ -8,16 +8,16 @@
 #include "engine/object/Command.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/app/Caromble.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
-#include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/MyStuffWindow.h"
-#include "game/play/Caromble.h"
+#include "game/menus/PlanetSelectWindow.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
 #include "game/progress/AchievementDisplayOptions.h"
-#include "game/progress/TrophyWindow.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/ui/SequenceWindow.h"
+#include "game/app/Caromble.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/SuggestOtherModesScreen.h"
-#include "game/play/Caromble.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -22,7 +23,6 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 

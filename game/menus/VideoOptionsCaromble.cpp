@@ -11,7 +11,7 @@
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
-#include "game/play/Caromble.h"
+#include "game/app/Caromble.h"
 
 namespace {
 
