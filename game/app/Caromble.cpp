@@ -62,6 +62,7 @@
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/ConfigControlWindow.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/WebTransfer.h"
@@ -298,10 +299,11 @@ CCaromble* GetCaromble() {
 }
 
 CCaromble::CCaromble(CLogoSplash* splash)
-    : CGameBase(0.016666668f, 0.016666668f, 0.083333336f, splash, "Intro.wav"), m_Splash(splash) {
+    : CCarombleServices(0.016666668f, 0.016666668f, 0.083333336f, splash, "Intro.wav"), m_Splash(splash) {
     m_LevelTitle.Empty();
     m_AttractRounds.clear();
     g_Caromble = this;
+    Install(this);
     m_BackgroundDetailLevel = ReadIniInt(SettingsFile(), SettingsSection(), "Background Detail Level",
                                          GetProcessorClass() >= 1 && GetProcessorClass() <= 5 ? 1 : 2);
     m_MascotViewOption = ReadIniInt(SettingsFile(), SettingsSection(), "Mascot View Option", 0);
@@ -351,6 +353,7 @@ CCaromble::~CCaromble() {
     m_Splash = nullptr;
     if (g_Caromble == this)
         g_Caromble = nullptr;
+    Uninstall(this);
 }
 
 void CCaromble::Initialize(CLogoSplash* splash) {
@@ -946,6 +949,10 @@ int CCaromble::GetBusyDepth() const {
     return GetBusyBrackets().GetDepth();
 }
 
+void CCaromble::DrawChannelLogo(CFrameInterface* target) {
+    GetMainMenuOptions()->DrawChannelLogo(target);
+}
+
 void CCaromble::SetLevelTitle() {
     CJString name;
     int number = 1;
@@ -1055,11 +1062,6 @@ CJString GetDistributionChannelName() {
     if (info == nullptr || info->m_DistributionChannel == nullptr || *info->m_DistributionChannel == 0)
         return CJString("UNKNOWN");
     return CJString(info->m_DistributionChannel);
-}
-
-bool IsVorpellEdition() {
-    const char* title = GetApplicationTitle();
-    return title != nullptr && CJString(title).CompareNoCaseN("Vorpell", 7) == 0;
 }
 
 void PlayConfirmSound() {

@@ -4,9 +4,9 @@
 // presented frame; everything else reaches the playfield through GetPlayfield.
 #pragma once
 
-#include "engine/app/GameBase.h"
 #include "engine/object/IntRect.h"
 #include "engine/object/JString.h"
+#include "game/hud/CarombleServices.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@ class CPlayerController;
 class CPlayfield;
 class CZuzEZivadoDisplay;
 
-class CCaromble : public CGameBase {
+class CCaromble : public CCarombleServices {
 public:
     // What the game shows: a round being played, the main menu over an attract round, or another menu.
     enum EMenuState { kPlaying = 0, kMainMenu = 1, kOtherMenu = 2 };
@@ -46,39 +46,39 @@ public:
     // True unless "Credits.txt" exists in the data folder (a shipped installation); the name is not looked at.
     bool IsFeatureEnabled(const char* name);
 
-    bool IsInMainMenu() const { return m_MenuState == kMainMenu; }
-    bool IsPlaying() const { return m_MenuState == kPlaying; }
+    bool IsInMainMenu() const override { return m_MenuState == kMainMenu; }
+    bool IsPlaying() const override { return m_MenuState == kPlaying; }
     int GetMenuState() const { return m_MenuState; }
     // The playfield calls this when a game ends before it opens the planet selection or the catalog.
-    void EnterOtherMenu();
+    void EnterOtherMenu() override;
     // Redraws the whole screen on the next frame (background, score board picture and labels included).
-    void InvalidateScreen();
+    void InvalidateScreen() override;
     void InvalidateRect(const CIntRect& rect);
 
-    CPlayfield* GetPlayfield() const { return m_Playfield; }
-    CDirtyRectFrame* GetScreenFrame() const { return m_ScreenFrame.get(); }
+    CPlayfield* GetPlayfield() const override { return m_Playfield; }
+    CDirtyRectFrame* GetScreenFrame() const override { return m_ScreenFrame.get(); }
     CFrame* GetBackFrame() const { return m_BackFrame.get(); }
-    CZuzEZivadoDisplay* GetCentreDisplay() const { return m_CentreDisplay.get(); }
+    CZuzEZivadoDisplay* GetCentreDisplay() const override { return m_CentreDisplay.get(); }
     CMascot* GetMascot() const { return m_Mascot.get(); }
     // The controller of player 0 to 2 (null before the initialisation made them, or out of range).
-    CPlayerController* GetPlayerController(int index) const;
+    CPlayerController* GetPlayerController(int index) const override;
 
-    int GetBackgroundDetailLevel() const { return m_BackgroundDetailLevel; }
-    void SetBackgroundDetailLevel(int level);
+    int GetBackgroundDetailLevel() const override { return m_BackgroundDetailLevel; }
+    void SetBackgroundDetailLevel(int level) override;
     // 2 -> 1 -> 0 -> 2, with the switch sound.
     void CycleBackgroundDetailLevel();
-    int GetMascotViewOption() const { return m_MascotViewOption; }
-    void SetMascotViewOption(int option);
-    int GetInternetConnectWindowOption() const { return m_InternetConnectWindowOption; }
-    void SetInternetConnectWindowOption(int option);
+    int GetMascotViewOption() const override { return m_MascotViewOption; }
+    void SetMascotViewOption(int option) override;
+    int GetInternetConnectWindowOption() const override { return m_InternetConnectWindowOption; }
+    void SetInternetConnectWindowOption(int option) override;
 
-    void ShowMainMenu();
-    void StartNewGame(int difficulty, int round, bool testing);
-    void StartNewGameFromMenu();
+    void ShowMainMenu() override;
+    void StartNewGame(int difficulty, int round, bool testing) override;
+    void StartNewGameFromMenu() override;
     // F6/F7 and the main menu's editor button; true when the key counts as handled.
     bool SwitchToEditMode();
     void OpenPauseMenu();
-    void PickNextAttractRound();
+    void PickNextAttractRound() override;
 
     // Saves the frame (the screen frame when null) under the first free number of the name format; false (and
     // nothing reported as saved) when the file could not be written.
@@ -88,12 +88,13 @@ public:
     // animation, and the outermost EndBusy takes it away.
     using CGameBase::BeginBusy;
     using CGameBase::EndBusy;
-    void BeginBusy();
-    void EndBusy();
+    void BeginBusy() override;
+    void EndBusy() override;
     int GetBusyDepth() const;
 
     // Builds the scrolling title of the playfield's current round; called at every round start.
-    void SetLevelTitle();
+    void SetLevelTitle() override;
+    void DrawChannelLogo(CFrameInterface* target) override;
     const CJString& GetLevelTitle() const { return m_LevelTitle; }
     int GetLevelTitleWidth() const { return m_LevelTitleWidth; }
     int GetLevelTitlePosition() const { return m_LevelTitlePosition; }
@@ -150,8 +151,6 @@ CCaromble* GetCaromble();
 
 // The distribution channel of the start-up record; "UNKNOWN" when the record carries none.
 CJString GetDistributionChannelName();
-// True when the application name of the start-up record begins with "Vorpell" (any case).
-bool IsVorpellEdition();
 // The detail level after the given one when cycling: 2, 1, 0, then 2 again.
 int NextBackgroundDetailLevel(int level);
 // The confirmation sound ("Score.wav").

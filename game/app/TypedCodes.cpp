@@ -24,6 +24,7 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/SpriteLayer.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -58,8 +59,6 @@ constexpr int kKeyLeftAlt = 56;
 constexpr int kKeyF3 = 61;
 constexpr uint32_t kTopRankPoints = 1100;
 constexpr uint32_t kEveryRound = 999;
-
-AchievementResetFunction g_ResetAchievements = nullptr;
 
 void Show(const CJString& text) {
     if (CZuzEZivadoDisplay* display = GetZuzEZivado())
@@ -339,8 +338,7 @@ void ProbeSettleStage() {
 }
 
 void ProbeClearDistinctions() {
-    if (g_ResetAchievements)
-        g_ResetAchievements();
+    ResetCurrentPlayerAchievements();
     PlayConfirmSound();
 }
 
@@ -353,17 +351,8 @@ CPerformanceMonitor g_DrawPerformanceDataMonitor("Draw_PerformanceData");
 
 } // namespace
 
-CGameSwitches& GetGameSwitches() {
-    static CGameSwitches s_Switches;
-    return s_Switches;
-}
-
 int32_t GetExperienceToTopRank(uint32_t points) {
     return points < kTopRankPoints ? static_cast<int32_t>(kTopRankPoints - points) : 0;
-}
-
-void SetAchievementResetFunction(AchievementResetFunction reset) {
-    g_ResetAchievements = reset;
 }
 
 void RegisterTypedCodes(CFunctionCommandRegistry& registry) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/object/JString.h"
+#include "game/play/GameSwitches.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,19 +13,6 @@
 class CFont;
 class CFrameInterface;
 class CFunctionCommandRegistry;
-
-// The switches the codes flip, one set per program, none saved.
-struct CGameSwitches {
-    bool m_DirtyRectDisplay = false;
-    bool m_BrickLayerNameDisplay = false;
-    bool m_SlowMotion = false;
-    float m_SlowMotionTime = 0.0f;
-    bool m_FontDebugShown = false;
-    // The points shown are the real points times this; the score itself is not changed.
-    int32_t m_PointsDisplayMultiplier = 1;
-};
-
-CGameSwitches& GetGameSwitches();
 
 // The six tokens, the first fifteen codes, then the matcher switched on, then the other fourteen.
 void RegisterTypedCodes(CFunctionCommandRegistry& registry);
@@ -45,11 +33,6 @@ struct CPerformanceTableLine {
     CJString m_Text;
 };
 std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight);
-
-// The code "ProbeClearDistinctions" resets the current player's achievements through this function, which the
-// achievements install; without it the code only plays its sound.
-using AchievementResetFunction = void (*)();
-void SetAchievementResetFunction(AchievementResetFunction reset);
 
 // "probetopstep": what brings the experience points up to 1100 (0 when they are there already).
 int32_t GetExperienceToTopRank(uint32_t points);

@@ -1,8 +1,7 @@
 // The mascot's queue of animations and the list of mascot animations.
 #include "game/hud/Mascot.h"
 
-#include "game/app/Caromble.h"
-#include "game/play/Playfield.h"
+#include "game/hud/CarombleServices.h"
 
 namespace {
 CMascot* g_Mascot = nullptr;
@@ -16,6 +15,11 @@ void SetMascot(CMascot* mascot) {
     g_Mascot = mascot;
 }
 
+CMascotRoundView& GetMascotRoundView() {
+    static CMascotRoundView s_View;
+    return s_View;
+}
+
 CMascot::CMascot(bool startIdle) {
     if (!startIdle || IsOff())
         return;
@@ -24,13 +28,13 @@ CMascot::CMascot(bool startIdle) {
 }
 
 bool CMascot::IsOff() const {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     return game != nullptr && game->GetMascotViewOption() == 1;
 }
 
 bool CMascot::IsRoundIdle() const {
-    CPlayfield* playfield = GetPlayfield();
-    return playfield == nullptr || playfield->GetLevelState();
+    const CMascotRoundView& view = GetMascotRoundView();
+    return view.m_IsRoundIdle == nullptr || view.m_IsRoundIdle();
 }
 
 void CMascot::PlayAnimation(int32_t animationIndex, bool interrupt) {

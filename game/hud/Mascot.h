@@ -57,6 +57,16 @@ CMascot* GetMascot();
 // The running game's mascot installs itself here (null when it goes away).
 void SetMascot(CMascot* mascot);
 
+// What the mascot reads of the round in play, installed by the playfield at start-up. Unset, no round runs and
+// no ball is seen.
+struct CMascotRoundView {
+    // True while no round runs: no playfield, or its level state is not the running one.
+    bool (*m_IsRoundIdle)() = nullptr;
+    // The first ball's position; false when there is no ball.
+    bool (*m_GetFirstBallPosition)(float& x, float& y) = nullptr;
+};
+CMascotRoundView& GetMascotRoundView();
+
 struct CMascotAnimationFileExtension {
     static const char* GetFileExtensions() { return "Animation.txt"; }
 };

@@ -12,8 +12,6 @@
 #include "engine/object/Random.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/hud/Mascot.h"
-#include "game/play/Playfield.h"
-#include "game/play/Sprite.h"
 
 #include <cmath>
 
@@ -224,12 +222,12 @@ float CMascotAnimationTrackBall::TrackingFraction(float x, float y) const {
 void CMascotAnimationTrackBall::Update(CMascotAnimationStep& step) {
     float x = kNoBallX;
     float y = kNoBallY;
-    if (CPlayfield* playfield = GetPlayfield()) {
-        CSpriteList& balls = playfield->GetBalls();
-        if (balls.GetCount() > 0 && balls.GetAt(0) != nullptr) {
-            x = balls.GetAt(0)->m_Position.x;
-            y = balls.GetAt(0)->m_Position.y;
-        }
+    const CMascotRoundView& view = GetMascotRoundView();
+    float ballX = 0.0f;
+    float ballY = 0.0f;
+    if (view.m_GetFirstBallPosition != nullptr && view.m_GetFirstBallPosition(ballX, ballY)) {
+        x = ballX;
+        y = ballY;
     }
     const float count = static_cast<float>(MainFrameCount());
     const float target = TrackingFraction(x, y) * count;

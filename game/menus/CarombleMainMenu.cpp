@@ -9,8 +9,8 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/ui/ThemeSpecifier.h"
-#include "game/app/Caromble.h"
 #include "game/bricks/BrickTeleporter.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
@@ -82,7 +82,7 @@ void OpenRoundSelection(CMenuWindow* from) {
         next = new CNewGameMenu(nullptr);
     if (from && from->GetParent())
         from->SwitchToMenu(next, true);
-    else if (CCaromble* game = GetCaromble())
+    else if (CCarombleServices* game = GetCarombleServices())
         game->OpenWindow(next, true);
     else
         delete next;
@@ -192,7 +192,7 @@ bool CCarombleMainMenu::UpdateHoverCue(CJWindow* under, float seconds) {
     if (under != m_StartButton && under != m_OtherGamesButton && under != m_OptionsButton && under != m_ExitButton &&
         under != m_LogoButton)
         return false;
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->PickNextAttractRound();
     return true;
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SequenceWindow.h"
-#include "game/app/Caromble.h"
+#include "game/hud/CarombleServices.h"
 #include "game/hud/UILayout.h"
 #include "game/menus/MenuPage.h"
 #include "game/play/LayeredSprite.h"

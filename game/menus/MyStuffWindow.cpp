@@ -10,7 +10,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/ui/SequenceWindow.h"
-#include "game/app/Caromble.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
@@ -91,7 +91,7 @@ CPlayerShipStyleSheet* ShipStyle(int32_t index) {
 
 // The panel's page changed where the game does not redraw by itself.
 void RedrawScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -104,7 +104,7 @@ void LeaveBetweenLevelsForMenus() {
                                           playfield->m_SuspendedBallsLeft);
         playfield->FinishEndLevelXPTally();
     }
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
 }
 
@@ -326,7 +326,7 @@ void CMyStuffWindow::OnTrophies() {
 void CMyStuffWindow::OnStop() {
     LeaveBetweenLevelsForMenus();
     // The planet select of the quest, else the catalog.
-    if (GetCaromble() != nullptr)
+    if (GetCarombleServices() != nullptr)
         GetProgressLink().OpenLevelSelection();
 }
 

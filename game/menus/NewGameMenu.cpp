@@ -10,8 +10,8 @@
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinThemeList.h"
 #include "engine/ui/WindowedBrowsableImage.h"
-#include "game/app/Caromble.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
 #include "game/play/Playfield.h"
@@ -63,7 +63,7 @@ CWindowedBrowsableImage* AddBadge(CJWindow* button, const char* sequence, int pl
 }
 
 void InvalidateGameScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -213,7 +213,7 @@ void CNewGameMenu::LeaveMenusAndStart() {
     CloseSubWindows();
     CloseMainMenu();
     Close();
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->StartNewGame(difficulty, round, false);
 }
 
@@ -353,7 +353,7 @@ void CResumeGameMenu::Update(float seconds) {
         CloseSubWindows();
         CloseMainMenu();
         Close();
-        if (CCaromble* game = GetCaromble())
+        if (CCarombleServices* game = GetCarombleServices())
             game->StartNewGameFromMenu();
         return;
     }

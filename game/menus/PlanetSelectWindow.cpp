@@ -17,7 +17,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/SequenceWindow.h"
 #include "engine/ui/WindowedBrowsableImage.h"
-#include "game/app/Caromble.h"
+#include "game/hud/CarombleServices.h"
 #include "game/hud/UILayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CatalogNotAvailable.h"
@@ -367,7 +367,7 @@ void CPlanetSelectWindow::Draw(CFrameInterface* frame) {
 }
 
 void ShowPlanetSelectOrCatalog() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game == nullptr)
         return;
     game->ShowMainMenu();

@@ -12,7 +12,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/PointProperty.h"
 #include "engine/ui/JButton.h"
-#include "game/app/Caromble.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/MenuPage.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Achievement.h"
@@ -75,7 +75,7 @@ void ShowQuestCompleted(const char* questName) {
 
 // The screen shows again what changed on a page that the game does not redraw by itself.
 void InvalidateGameScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 

@@ -10,11 +10,11 @@
 #include "engine/object/Message.h"
 #include "engine/object/Random.h"
 #include "engine/platform/Clock.h"
-#include "game/app/Caromble.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPoisonousSpaceship.h"
+#include "game/hud/CarombleServices.h"
 #include "game/hud/Mascot.h"
 #include "game/play/BallAI.h"
 #include "game/play/EndLevelXPCounter.h"
@@ -134,7 +134,7 @@ void CPlayfield::Update(float dt) {
 
     if (!m_LevelFinished && idle && !FindBrickRequiredToFinish() && m_LevelTime > kMinimumLevelSeconds) {
         if (IsSpecialRoundOrNoScoreboard()) {
-            if (CCaromble* game = GetCaromble())
+            if (CCarombleServices* game = GetCarombleServices())
                 if (game->IsInMainMenu())
                     game->PickNextAttractRound();
         } else {
@@ -234,7 +234,7 @@ void CPlayfield::CompleteLevel() {
         }
     if (CBrickLayout* level = GetCurrentRound())
         if (level->RecordCompletion(m_LevelTime))
-            if (CCaromble* game = GetCaromble())
+            if (CCarombleServices* game = GetCarombleServices())
                 game->InvalidateScreen();
 }
 
