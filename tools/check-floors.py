@@ -30,7 +30,7 @@ def read_floors(path):
                 match = re.match(r"\s*(\S+)\s*->\s*(\S+)\s*:\s*(\S.*)$", rest)
                 if not match:
                     sys.exit(f"{path}:{number}: an exception needs '<from> -> <to> : <reason>'")
-                exceptions.append([match.group(1), match.group(2), number, 0])
+                exceptions.append([match.group(1).split(","), match.group(2).split(","), number, 0])
             else:
                 sys.exit(f"{path}:{number}: unknown line kind '{kind}'")
     return floors, exceptions
@@ -67,7 +67,9 @@ def main():
                             continue
                         allowed = False
                         for exception in exceptions:
-                            if covers(exception[0], source) and covers(exception[1], target):
+                            if any(covers(p, source) for p in exception[0]) and any(
+                                covers(p, target) for p in exception[1]
+                            ):
                                 exception[3] += 1
                                 allowed = True
                         if not allowed:
@@ -75,7 +77,8 @@ def main():
                                             f"{relative_folder} to {target_folder}")
     for source, target, number, used in exceptions:
         if used == 0:
-            problems.append(f"{floors_path}:{number}: the exception {source} -> {target} matches no include")
+            problems.append(f"{floors_path}:{number}: the exception {','.join(source)} -> {','.join(target)} "
+                            "matches no include")
     for problem in problems:
         print(problem)
     if problems:
