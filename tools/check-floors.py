@@ -82,7 +82,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) against the floors of tools/floors.txt")
+        print(f"{len(problems)} problem(s) with the floors of tools/floors.txt")
         return 1
     return 0
 
