@@ -22,6 +22,14 @@
 #include <unistd.h>
 #include <vector>
 
+// The ball test world's stand-in for the UI layout; this program's one definition of its class.
+static void RegisterTestUILayout() {
+    CTestUILayout::SGetClassInfo()->AddProperty(new CIntProperty("Kids/Kids Bumper Thickness",
+                                                                 PROPERTY_MEMBER(CTestUILayout, m_KidsBumperThickness),
+                                                                 kPropertyNormal, 0, nullptr, 0, 0));
+}
+IMPLEMENT_CLASS_INFO(CTestUILayout, CObject::SGetClassInfo(), 1.0f, false, RegisterTestUILayout);
+
 namespace {
 
 // The selected set as the codes see it: a number of rounds, and which of them were asked for.
