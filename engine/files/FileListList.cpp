@@ -197,6 +197,12 @@ bool SaveObject(CObject* object) {
                            [object](const CJString& path) { return object->SaveToFile(path.GetText(), 0); });
 }
 
+bool CanSaveObject(CObject* object) {
+    return DecideForObject(GetCheckHooks(), object, true, [](const CJString& path) {
+        return FileExists(path.GetText()) && IsPathWritable(path.GetText());
+    });
+}
+
 bool CheckObjectFile(CObject* object) {
     return DecideForObject(GetCheckHooks(), object, true,
                            [](const CJString& path) { return FileExists(path.GetText()); });

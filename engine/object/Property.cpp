@@ -13,6 +13,7 @@
 namespace {
 
 FeatureQueryFunction g_FeatureQuery = nullptr;
+PropertyEditorFactory g_EditorFactory = nullptr;
 
 } // namespace
 
@@ -22,6 +23,17 @@ void SetGameFeatureQuery(FeatureQueryFunction function) {
 
 bool QueryGameFeature(const char* feature) {
     return g_FeatureQuery != nullptr && g_FeatureQuery(feature);
+}
+
+void SetPropertyEditorFactory(PropertyEditorFactory factory) {
+    g_EditorFactory = factory;
+}
+
+CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                    CProperty* pageProperty, const CJString& label, int role) {
+    if (g_EditorFactory == nullptr || editor == nullptr)
+        return nullptr;
+    return g_EditorFactory(editor, object, property, pageProperty, label, role);
 }
 
 void FormatInt64(int64_t value, CJString& out) {
@@ -50,8 +62,9 @@ CProperty::CProperty(const CProperty& other) = default;
 
 CProperty::~CProperty() = default;
 
-CPropertyEditor* CProperty::CreateEditor(CObjectEditor*, CObject*, CProperty*, const CJString&) {
-    return nullptr;
+CPropertyEditor* CProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                         const CJString& label) {
+    return CreatePropertyEditorThroughFactory(editor, object, this, pageProperty, label, kEditorForValue);
 }
 
 void CProperty::AddEditorButtons(CJWindow*, CObject*) {}

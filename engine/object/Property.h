@@ -198,5 +198,20 @@ bool QueryGameFeature(const char* feature);
 const char* GetNumberEditorUnitText();
 void SetNumberEditorUnitText(const char* text);
 
+// What a property asks the editor layer to build: the editor of its value, or one of the two controls an array
+// shows around its elements (the count with the insert and delete buttons, the add-new button).
+enum EPropertyEditorRole : int {
+    kEditorForValue = 0,
+    kEditorForArrayCount = 1,
+    kEditorForArrayAddNew = 2,
+};
+// The editor layer installs the factory that builds property editors; without one no property has an editor.
+// The factory registers what it builds with the object editor and returns it (or null).
+using PropertyEditorFactory = CPropertyEditor* (*)(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                   CProperty* pageProperty, const CJString& label, int role);
+void SetPropertyEditorFactory(PropertyEditorFactory factory);
+CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                    CProperty* pageProperty, const CJString& label, int role);
+
 // Formats a signed 64-bit integer as decimal text.
 void FormatInt64(int64_t value, CJString& out);
