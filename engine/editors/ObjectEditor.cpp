@@ -46,9 +46,18 @@ void ForgetDeletedObject(CObject* object) {
     GetObjectEditorHistory().Forget(object);
 }
 
-// The object model builds editors and reports deletions through these.
+// An object's own action: a button below everything on the page.
+void AddStandardEditorButton(CJWindow* page, const char* title, CCommand* command) {
+    auto* button = new CJButton(page, title);
+    button->SetCommand(command);
+    const int margin = page->GetMargin() == 255 ? 0 : page->GetMargin();
+    page->AddChild(button, kPlaceAt, nullptr, margin, CObjectEditor::GetPaneBottom(page) + margin, kPlaceFlagPixels);
+}
+
+// The object model builds editors and buttons and reports deletions through these.
 void InstallEditorHooks() {
     SetPropertyEditorFactory(CreateStandardPropertyEditor);
+    SetEditorButtonFactory(AddStandardEditorButton);
     SetObjectDeletedListener(ForgetDeletedObject);
 }
 

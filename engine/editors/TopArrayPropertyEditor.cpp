@@ -12,7 +12,9 @@
 
 namespace {
 
+// Adding and removing are steps of their own, even one right after the other.
 const char* const kArrayCheckpoint = "ArrayPropertyCheckpoint";
+const char* const kAddNewCheckpoint = "AddNewElementCheckpoint";
 
 } // namespace
 
@@ -111,7 +113,7 @@ void CAddNewElementPropertyEditor::CreateControls(bool enabled) {
 bool CAddNewElementPropertyEditor::OnControlNotify(CJWindow* window, int code) {
     if (window == nullptr || window != m_Button || code != kNotifyUsed)
         return false;
-    AddUndoCheckpoint(kArrayCheckpoint, m_ArrayProperty->GetName().GetText());
+    AddUndoCheckpoint(kAddNewCheckpoint, m_ArrayProperty->GetName().GetText());
     m_ArrayProperty->SetCount(GetObject(), m_ArrayProperty->GetCount(GetObject()) + 1);
     NotifyValueChanged();
     TakeUndoSnapshot();

@@ -199,7 +199,8 @@ bool SaveObject(CObject* object) {
 
 bool CanSaveObject(CObject* object) {
     return DecideForObject(GetCheckHooks(), object, true, [](const CJString& path) {
-        return FileExists(path.GetText()) && IsPathWritable(path.GetText());
+        const uint32_t flags = GetPathRootFlags(path.GetText());
+        return FileExists(path.GetText(), flags) && IsPathWritable(path.GetText(), flags);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Command.h"
 #include "engine/object/Object.h"
 
 #include <cinttypes>
@@ -14,6 +15,7 @@ namespace {
 
 FeatureQueryFunction g_FeatureQuery = nullptr;
 PropertyEditorFactory g_EditorFactory = nullptr;
+EditorButtonFactory g_ButtonFactory = nullptr;
 
 } // namespace
 
@@ -34,6 +36,18 @@ CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObje
     if (g_EditorFactory == nullptr || editor == nullptr)
         return nullptr;
     return g_EditorFactory(editor, object, property, pageProperty, label, role);
+}
+
+void SetEditorButtonFactory(EditorButtonFactory factory) {
+    g_ButtonFactory = factory;
+}
+
+void AddEditorButton(CJWindow* page, const char* title, CCommand* command) {
+    if (g_ButtonFactory == nullptr || page == nullptr) {
+        delete command;
+        return;
+    }
+    g_ButtonFactory(page, title, command);
 }
 
 void FormatInt64(int64_t value, CJString& out) {

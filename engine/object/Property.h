@@ -16,6 +16,7 @@ class CPropertyEditor;
 class CJWindow;
 class CObjectVisitor;
 class CClassInfo;
+class CCommand;
 
 // Byte offset of a data member inside its class. Classes with virtual functions are not standard-layout, but
 // every class of the engine uses single, non-virtual inheritance, for which the compilers give the plain offset.
@@ -212,6 +213,12 @@ using PropertyEditorFactory = CPropertyEditor* (*)(CObjectEditor* editor, CObjec
 void SetPropertyEditorFactory(PropertyEditorFactory factory);
 CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObject* object, CProperty* property,
                                                     CProperty* pageProperty, const CJString& label, int role);
+
+// Adds a button to an object editor's page that runs the command (owned) when pressed; objects offer actions on
+// themselves this way ("Play"). The editor layer installs the factory; without one the command is deleted.
+using EditorButtonFactory = void (*)(CJWindow* page, const char* title, CCommand* command);
+void SetEditorButtonFactory(EditorButtonFactory factory);
+void AddEditorButton(CJWindow* page, const char* title, CCommand* command);
 
 // Formats a signed 64-bit integer as decimal text.
 void FormatInt64(int64_t value, CJString& out);
