@@ -3,6 +3,8 @@
 // behind Back, including objects freed while they are in it.
 #include "engine/editors/ObjectEditor.h"
 
+#include "engine/app/Audio.h"
+
 #include "engine/editors/NumberSpinPropertyEditor.h"
 #include "engine/editors/PObjectPropertyEditor.h"
 #include "engine/editors/PointPropertyEditor.h"
@@ -80,6 +82,23 @@ public:
     CProperty* m_LastPage = nullptr;
 };
 
+// An audio definition that counts its plays.
+class CEditorTestAudio : public CAudio {
+public:
+    CEditorTestAudio() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestAudio() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    CSound* Play(const CAudioPlayParameters& parameters) override {
+        ++m_Plays;
+        m_LastVolume = parameters.m_Volume;
+        return nullptr;
+    }
+
+    int m_Plays = 0;
+    float m_LastVolume = 0.0f;
+};
+
 namespace {
 
 void RegisterPart() {
@@ -128,6 +147,7 @@ void RegisterThing() {
 IMPLEMENT_CLASS_INFO(CEditorTestPart, nullptr, 0.0f, false, RegisterPart);
 IMPLEMENT_CLASS_INFO(CEditorTestWidePart, CEditorTestPart::SGetClassInfo(), 0.0f, false, RegisterWidePart);
 IMPLEMENT_CLASS_INFO(CEditorTestThing, nullptr, 0.0f, false, RegisterThing);
+IMPLEMENT_CLASS_INFO(CEditorTestAudio, CAudio::SGetClassInfo(), 0.0f, false, nullptr);
 
 namespace {
 
@@ -456,6 +476,19 @@ TEST_F(ObjectEditorTest, ReopeningRestoresThePageWithoutANewRecord) {
     EXPECT_NE(GetCurrentObjectEditor(), nullptr);
     EXPECT_EQ(GetCurrentObjectEditor()->GetTabControl()->GetCurrentPage(), 1);
     EXPECT_EQ(GetObjectEditorHistory().GetCount(), 1);
+}
+
+TEST_F(ObjectEditorTest, AnAudioDefinitionOffersPlayWithTheDefaultParameters) {
+    CEditorTestAudio audio;
+    CObjectEditor* editor = Open(&audio);
+    CJWindow* page = editor->GetTabControl()->GetCurrentPageWindow();
+    ASSERT_NE(page, nullptr);
+    auto* play = dynamic_cast<CJButton*>(page->FindChildByTitle(CJString("Play")));
+    ASSERT_NE(play, nullptr);
+    play->Click();
+    EXPECT_EQ(audio.m_Plays, 1);
+    EXPECT_EQ(audio.m_LastVolume, 1.0f);
+    CloseCurrentObjectEditor();
 }
 
 } // namespace
