@@ -5,6 +5,7 @@
 
 #include "engine/app/Audio.h"
 
+#include "engine/editors/ListPropertyEditor.h"
 #include "engine/editors/NumberSpinPropertyEditor.h"
 #include "engine/editors/PObjectPropertyEditor.h"
 #include "engine/editors/PointPropertyEditor.h"
@@ -15,7 +16,9 @@
 #include "engine/frames/ColorProperty.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/DynamicList.h"
 #include "engine/object/JStringProperty.h"
+#include "engine/object/ListProperty.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
 #include "engine/object/Undo.h"
@@ -76,6 +79,7 @@ public:
     CColor m_Tint;
     CPropertyArray<int32_t> m_Levels;
     CObject* m_Part = nullptr;
+    int32_t m_Shape = 0;
     int32_t m_Hidden = 0;
     int32_t m_Locked = 0;
     int m_Edits = 0;
@@ -111,6 +115,18 @@ void RegisterWidePart() {
         new CIntProperty("Width", PROPERTY_MEMBER(CEditorTestWidePart, m_Width), kPropertyNormal, 7, nullptr, 0, 0));
 }
 
+// The items a list property of the test chooses from.
+CDynamicList* GetShapeList() {
+    static CDynamicList* list = [] {
+        auto* made = new CDynamicList;
+        made->Add("Round", 0u);
+        made->Add("Square", 1u);
+        made->Add("Star", 2u);
+        return made;
+    }();
+    return list;
+}
+
 void RegisterThing() {
     CClassInfo* info = CEditorTestThing::SGetClassInfo();
     info->AddProperty(
@@ -136,6 +152,7 @@ void RegisterThing() {
         new CIntProperty("Level", 0, sizeof(int32_t), 0, kPropertyNormal, 1, nullptr, 0, 0), kPropertyNormal, nullptr));
     info->AddProperty(
         new CPObjectProperty("Part", PROPERTY_MEMBER(CEditorTestThing, m_Part), CEditorTestPart::SGetClassInfo()));
+    info->AddProperty(new CListProperty("Shape", PROPERTY_MEMBER(CEditorTestThing, m_Shape), GetShapeList()));
     info->AddProperty(
         new CIntProperty("Hidden", PROPERTY_MEMBER(CEditorTestThing, m_Hidden), kPropertyHidden, 0, nullptr, 0, 0));
     info->AddProperty(
@@ -286,6 +303,9 @@ TEST_F(ObjectEditorTest, EveryKindStoresWhatItsControlEntersAndUndoTakesItBack) 
                     std::to_string(t.m_Tint.m_Blue);
          },
          "10,20,30", "10,200,30"},
+        {"Shape",
+         [](CPropertyEditor* e) { static_cast<CListPropertyEditor*>(e)->GetComboBox()->SelectByData(2, false); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Shape); }, "0", "2"},
         {"Part",
          [](CPropertyEditor* e) {
              auto* owned = static_cast<CPObjectPropertyEditor*>(e);
