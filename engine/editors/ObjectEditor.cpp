@@ -243,6 +243,9 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* owner, 
     if (object != nullptr)
         object->AddCustomEditors(this);
 
+    // Buttons of the object's own actions need a page even where no property is shown.
+    if (m_Categories.empty())
+        FindOrAddCategory(CJString());
     SizePages();
     if (m_TabControl->GetPageCount() > 0) {
         m_TabControl->ShowPage(std::clamp(restorePage, 0, m_TabControl->GetPageCount() - 1), true);
