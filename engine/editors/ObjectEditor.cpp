@@ -13,6 +13,7 @@
 #include "engine/object/Object.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/Property.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMenu.h"
@@ -425,8 +426,8 @@ void CObjectEditor::SaveOwner() {
         return;
     CJString text;
     text.Format("The changes could not be saved to \"%s\".", path.GetText());
-    if (CJWindow* parent = GetParent())
-        parent->MessageBox(CJString("Save Failed"), text);
+    // The window tree may be going away around this editor: the platform's box needs none of it.
+    PlatformShowMessageBox("Save Failed", text.GetText());
 }
 
 // ---- registration ----

@@ -131,7 +131,9 @@ CJPickLayerPartWindow::CJPickLayerPartWindow(CScriptTargetPickHost* host, CJWind
 }
 
 CJPickLayerPartWindow::~CJPickLayerPartWindow() {
-    m_Host->EndPickLayer();
+    // A level editor that is going away has withdrawn as the host first.
+    if (g_PickHost == m_Host)
+        m_Host->EndPickLayer();
     if (m_ObjectEditor != nullptr && m_ObjectEditor == GetCurrentObjectEditor())
         m_ObjectEditor->Show(true, false);
 }

@@ -187,12 +187,22 @@ bool TestFileName(const CObject* object, CJString& path) {
     return true;
 }
 
+// The object whose save a test makes fail (a full disk, a folder gone).
+const CObject* g_FailingSave = nullptr;
+bool FailTestSave(CObject* object, bool& result) {
+    if (object == nullptr || object != g_FailingSave)
+        return false;
+    result = false;
+    return true;
+}
+
 class ObjectEditorTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
         static bool hooked = [] {
             AddObjectFileNameHook(TestFileName);
+            AddSaveObjectHook(FailTestSave);
             return true;
         }();
         (void)hooked;
@@ -210,6 +220,7 @@ protected:
         SetUndoListHook(nullptr);
         SetUndoObjectHook(nullptr);
         g_FiledObject = nullptr;
+        g_FailingSave = nullptr;
         GetObjectEditorHistory().Clear();
         m_Undo.reset();
         m_Thing.reset();
@@ -509,6 +520,20 @@ TEST_F(ObjectEditorTest, AnAudioDefinitionOffersPlayWithTheDefaultParameters) {
     EXPECT_EQ(audio.m_Plays, 1);
     EXPECT_EQ(audio.m_LastVolume, 1.0f);
     CloseCurrentObjectEditor();
+}
+
+TEST_F(ObjectEditorTest, AFailedSaveOnCloseSaysSo) {
+    CTestFolder folder;
+    g_FiledPath = folder.Path("Thing.txt");
+    std::ofstream(g_FiledPath) << "old\n";
+    g_FiledObject = m_Thing.get();
+    g_FailingSave = m_Thing.get();
+    Open(m_Thing.get(), m_Thing.get());
+    testing::internal::CaptureStderr();
+    CloseCurrentObjectEditor();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("Thing.txt"), std::string::npos) << said;
 }
 
 } // namespace
