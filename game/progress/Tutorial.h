@@ -68,6 +68,8 @@ class CTutorialWindow : public CJFrameWindow {
 public:
     CTutorialWindow(CJWindow* parent, CTutorial* tutorial);
     ~CTutorialWindow() override;
+    // Whether a tutorial page is up: the level's clock waits while the player reads.
+    static bool IsAnyShowing() { return s_Showing > 0; }
 
     void Update(float seconds) override;
     bool MouseDown(int button, const CIntPoint& point) override;
@@ -82,4 +84,5 @@ private:
     int32_t m_SavedPointerX = 0;
     int32_t m_SavedPointerY = 0;
     bool m_Closing = false;
+    static inline int s_Showing = 0;
 };
