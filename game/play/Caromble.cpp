@@ -50,9 +50,9 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/menus/HudPanel.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/menus/ConfigControlWindow.h"
+#include "game/menus/HudPanel.h"
 #include "game/menus/Mascot.h"
 #include "game/menus/MenuProgressLink.h"
 #include "game/menus/PlayerController.h"
@@ -669,8 +669,9 @@ void CCaromble::BringBackFrameUpToDate() {
         if (s_VersionFont) {
             CJString version("Version ");
             version += GetVersionString();
+            // The letters stand on the line GetLineHeight() below the top; the descenders need a few rows more.
             s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
-                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() + 2, version,
+                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() - 6, version,
                                     kJustifyRight);
         }
     }
