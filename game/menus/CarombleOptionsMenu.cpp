@@ -27,7 +27,7 @@ CLocalizedString s_Help("&Help And Information");
 CLocalizedString s_UserManual("&User Manual");
 CLocalizedString s_ManualTitle("User Manual");
 CLocalizedString s_ManualNotOpened("The User Manual could not be opened: no program to show it was found (the "
-                                   "xdg-utils package provides one). It is the file:\n%s[Path]");
+                                   "xdg-utils package provides one). The manual is the file \"%s[Path]\".");
 CLocalizedString s_EditLevel("Edit Level (&F6&)");
 CLocalizedString s_Credits("C&redits");
 CLocalizedString s_Close("Clos&e");
