@@ -92,8 +92,11 @@ void CPlayfield::Update(float dt) {
         m_NuclearFlashTime = std::max(0.0f, m_NuclearFlashTime - dt);
 
     const bool layerBusy = GetLevelState();
-    // The clock waits while a tutorial page is up: the player is reading, not playing.
-    if (!m_LevelFinished && !layerBusy && !CTutorialWindow::IsAnyShowing()) {
+    // The clock waits while a tutorial page is up on the screen: the player is reading, not playing. (A run without
+    // a screen shows no page, whatever tutorial objects exist.)
+    CGameBase* base = GetGameBase();
+    const bool reading = CTutorialWindow::IsAnyShowing() && base != nullptr && base->IsWindowShowing(0);
+    if (!m_LevelFinished && !layerBusy && !reading) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);
