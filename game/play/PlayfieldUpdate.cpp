@@ -25,7 +25,6 @@
 #include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
-#include "game/progress/Tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,11 +91,7 @@ void CPlayfield::Update(float dt) {
         m_NuclearFlashTime = std::max(0.0f, m_NuclearFlashTime - dt);
 
     const bool layerBusy = GetLevelState();
-    // The clock waits while a tutorial page is up on the screen: the player is reading, not playing. (A run without
-    // a screen shows no page, whatever tutorial objects exist.)
-    CGameBase* base = GetGameBase();
-    const bool reading = CTutorialWindow::IsAnyShowing() && base != nullptr && base->IsWindowShowing(0);
-    if (!m_LevelFinished && !layerBusy && !reading) {
+    if (!m_LevelFinished && !layerBusy) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);

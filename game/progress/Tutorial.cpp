@@ -42,8 +42,8 @@ void RegisterTutorial() {
     using C = CTutorial;
     CClassInfo* info = C::SGetClassInfo();
     info->AddProperty(new CProgressListProperty("Art", PROPERTY_MEMBER(C, m_Art), &SequenceList));
-    info->AddProperty(new CProgressListProperty("Frame Overlay Options", PROPERTY_MEMBER(C, m_FrameOverlayOptions),
-                                                &OverlayPageList));
+    info->AddProperty(
+        new CProgressListProperty("Frame Overlay Options", PROPERTY_MEMBER(C, m_FrameOverlayOptions), &OverlayPageList));
     info->AddProperty(new CJStringProperty("Title Text", PROPERTY_MEMBER(C, m_TitleText)));
     info->AddProperty(new CJStringProperty("Text", PROPERTY_MEMBER(C, m_Text)));
 }
@@ -151,7 +151,6 @@ void DisplayTutorial(int index, bool force) {
 }
 
 CTutorialWindow::CTutorialWindow(CJWindow* parent, CTutorial* tutorial) : CJFrameWindow(parent), m_Tutorial(tutorial) {
-    ++s_Showing;
     const CTutorialDisplayOptions* options = GetTutorialDisplayOptions();
     SetModal(true);
     GetAudioArray().PlayByIndex(options->m_OpenSound);
@@ -186,7 +185,6 @@ CTutorialWindow::CTutorialWindow(CJWindow* parent, CTutorial* tutorial) : CJFram
 }
 
 CTutorialWindow::~CTutorialWindow() {
-    --s_Showing;
     SetPointerPosition(m_SavedPointerX, m_SavedPointerY);
 }
 

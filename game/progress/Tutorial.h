@@ -68,8 +68,6 @@ class CTutorialWindow : public CJFrameWindow {
 public:
     CTutorialWindow(CJWindow* parent, CTutorial* tutorial);
     ~CTutorialWindow() override;
-    // Whether a tutorial page is up: the level's clock waits while the player reads.
-    static bool IsAnyShowing() { return s_Showing > 0; }
 
     void Update(float seconds) override;
     bool MouseDown(int button, const CIntPoint& point) override;
@@ -84,5 +82,4 @@ private:
     int32_t m_SavedPointerX = 0;
     int32_t m_SavedPointerY = 0;
     bool m_Closing = false;
-    static inline int s_Showing = 0;
 };
