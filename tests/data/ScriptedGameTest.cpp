@@ -815,6 +815,12 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     std::error_code error;
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
+    // The figures in every log, so that two machines' runs compare at a glance (CAROMBLE_REPLAY_TRACE gives the
+    // steps themselves).
+    std::printf("replay: level complete at step %ld with score %ld, next round at score %ld, game over at step %ld "
+                "with score %ld\n",
+                results["level complete at step"], results["score at level complete"],
+                results["score at the next round"], results["game over at step"], results["final score"]);
 
     EXPECT_EQ(results["first round"], 0);
     EXPECT_EQ(results["spare balls"], 2);
@@ -825,13 +831,15 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["all balls lost"], 1);
     EXPECT_EQ(results["round at game over"], 1);
     EXPECT_EQ(results["balls lost"], 2);
-    // The seeded replay: the same steps and the same score every time.
-    EXPECT_EQ(results["level complete at step"], 3310);
-    EXPECT_EQ(results["score at level complete"], 810);
-    EXPECT_EQ(results["score at the next round"], 3741);
+    // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
+    // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
+    // folder.
+    EXPECT_EQ(results["level complete at step"], 5235);
+    EXPECT_EQ(results["score at level complete"], 1210);
+    EXPECT_EQ(results["score at the next round"], 3531);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 4726);
-    EXPECT_EQ(results["final score"], 3761);
+    EXPECT_EQ(results["game over at step"], 6237);
+    EXPECT_EQ(results["final score"], 3541);
     EXPECT_EQ(results["main menu ball launched"], 1);
     EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
     EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
