@@ -1352,6 +1352,24 @@ struct CCompressedBlockReader::SState {
     std::vector<uint8_t> m_Copy; // the compressed bytes of a file read from disk
 };
 
+namespace {
+
+thread_local uint64_t t_InflateLimit = kMaxInflatedBlock;
+
+} // namespace
+
+CInflateLimit::CInflateLimit(uint64_t maxBytes) : m_Previous(t_InflateLimit) {
+    t_InflateLimit = std::min(t_InflateLimit, maxBytes);
+}
+
+CInflateLimit::~CInflateLimit() {
+    t_InflateLimit = m_Previous;
+}
+
+uint64_t CInflateLimit::GetCurrent() {
+    return t_InflateLimit;
+}
+
 CCompressedBlockReader::CCompressedBlockReader() : m_State(new SState) {}
 
 CCompressedBlockReader::~CCompressedBlockReader() {
@@ -1372,7 +1390,8 @@ bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
     const uint32_t compressedLength = LoadLE32(header + 1);
     const uint32_t uncompressedLength = LoadLE32(header + 5);
     const int64_t left = file.GetSize() - file.Tell();
-    if (left < 0 || compressedLength > static_cast<uint64_t>(left) || uncompressedLength > kMaxInflatedBlock ||
+    if (left < 0 || compressedLength > static_cast<uint64_t>(left) ||
+        uncompressedLength > CInflateLimit::GetCurrent() ||
         uncompressedLength > static_cast<uint64_t>(compressedLength) * kMaxInflateRatio) {
         return false;
     }

@@ -18,11 +18,12 @@
 #include "game/menus/PlayerController.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PowerUpLaserSight.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -60,6 +61,7 @@ void SetPlayfieldLastStepTick(uint32_t tick) {
 
 void CPlayfield::Update(float dt) {
     g_LastStepTick = PlatformGetTickCount();
+    ResetGameSoundStarts();
     if (m_GameOver) {
         LeaveFinishedGame();
         return;
