@@ -10,6 +10,7 @@
 #include "engine/object/Random.h"
 #include "fuzz/ScratchFolder.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/play/Autopilot.h"
 #include "game/play/Caromble.h"
@@ -19,6 +20,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +119,9 @@ void WriteSet(const fs::path& path, const uint8_t* data, size_t size) {
     file << "\r\n\t}\r\n}\r\n";
 }
 
-void CheckCaps(CPlayfield* playfield, long step) {
+void CheckCaps(CPlayfield* playfield, long step, size_t maxBricks) {
+    if (playfield->GetBricks().GetCount() > maxBricks)
+        Fail("too many bricks", step, static_cast<double>(playfield->GetBricks().GetCount()));
     if (playfield->GetShots().GetCount() > kMaxPlayfieldShots)
         Fail("too many shots", step, static_cast<double>(playfield->GetShots().GetCount()));
     if (playfield->GetPowerUps().GetCount() > kMaxPlayfieldDrops)
@@ -143,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             list.Unload(index);
         return 0;
     }
+    // The level's own bricks, or the cap on bricks made in play (with room for the few a power-up lays).
+    auto* level = dynamic_cast<CBrickLayout*>(set->GetRound(0));
+    const size_t laid = level != nullptr ? static_cast<size_t>(std::max(level->GetBrickCount(), 0)) : 0;
+    const size_t maxBricks = std::max(laid, kMaxPlayfieldBricks) + 64;
     CCaromble* game = world.m_Game;
     CPlayfield* playfield = game->GetPlayfield();
     SetSelectedRoundSetIndex(index);
@@ -158,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds > kMaxStepSeconds)
             Fail("a step took too long", step, seconds);
-        CheckCaps(playfield, step);
+        CheckCaps(playfield, step, maxBricks);
     }
     // The played level is cleared away, and the default set chosen again, before the set is let go.
     playfield->ClearAllLists();

@@ -3,6 +3,7 @@
 #include "engine/files/File.h"
 
 #include "engine/files/FileSearch.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/files/WritePaths.h"
@@ -36,7 +37,6 @@ constexpr size_t kCopyChunk = 524288;
 constexpr size_t kCompareChunk = 65536;
 // Deflate cannot expand data by more than this factor; a block that claims more is damaged.
 constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kMaxInflatedBlock = 1ull << 30;
 
 std::string g_DataFolder = ".";
 int g_OpenFileCount = 0;
@@ -1351,24 +1351,6 @@ struct CCompressedBlockReader::SState {
     size_t m_Produced = 0;
     std::vector<uint8_t> m_Copy; // the compressed bytes of a file read from disk
 };
-
-namespace {
-
-thread_local uint64_t t_InflateLimit = kMaxInflatedBlock;
-
-} // namespace
-
-CInflateLimit::CInflateLimit(uint64_t maxBytes) : m_Previous(t_InflateLimit) {
-    t_InflateLimit = std::min(t_InflateLimit, maxBytes);
-}
-
-CInflateLimit::~CInflateLimit() {
-    t_InflateLimit = m_Previous;
-}
-
-uint64_t CInflateLimit::GetCurrent() {
-    return t_InflateLimit;
-}
 
 CCompressedBlockReader::CCompressedBlockReader() : m_State(new SState) {}
 

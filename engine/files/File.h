@@ -269,22 +269,6 @@ bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // (the position is then unspecified; callers seek back). The lengths are checked against the file.
 uint8_t* ReadCompressedBlock(CFile& file, size_t* length);
 
-// The most bytes a compressed block may inflate to while one lives: a loader of files from outside (a downloaded
-// round set) sets a limit near what real files of that kind need, so that a small file cannot claim gigabytes.
-// Limits nest; the lowest holds. The default is 1 GiB.
-class CInflateLimit {
-public:
-    explicit CInflateLimit(uint64_t maxBytes);
-    ~CInflateLimit();
-    CInflateLimit(const CInflateLimit&) = delete;
-    CInflateLimit& operator=(const CInflateLimit&) = delete;
-
-    static uint64_t GetCurrent();
-
-private:
-    uint64_t m_Previous;
-};
-
 // A compressed block read piece by piece, for readers that use the data as it comes instead of holding all of
 // it. When the file is held in memory the compressed bytes are inflated where they lie, without a copy.
 class CCompressedBlockReader {

@@ -4,6 +4,7 @@
 
 #include "engine/app/ProductInfo.h"
 #include "engine/files/File.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"

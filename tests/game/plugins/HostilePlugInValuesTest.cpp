@@ -1,6 +1,6 @@
 // Plug-ins and scripts of levels from outside that once crashed or flooded the game: a script that sends a plain
-// message under the name of a message class with fields of its own, a blast of range 0, and the caps on what a
-// level may start at once (falling power-ups, sounds in one step).
+// message under the name of a message class with fields of its own, messages that answer messages without end, a
+// blast of range 0, and the caps on what a level may start at once (falling power-ups, sounds in one step).
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/SpriteList.h"
@@ -8,7 +8,9 @@
 #include "game/plugins/BrickPlugInMoveAlongPath.h"
 #include "game/plugins/BrickPlugInPoisoned.h"
 #include "game/plugins/BrickPlugInSequence.h"
+#include "game/plugins/BrickPlugInTrigger.h"
 #include "game/plugins/BrickPlugInWait.h"
+#include "game/script/ScriptPosition.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +97,28 @@ TEST_F(HostilePlugInValuesTest, SoundsStartedInOneStepStopAtTheirAllowanceUntilT
     ResetGameSoundStarts();
     PlayGameSound(damage);
     EXPECT_EQ(m_Damage->m_Plays, kMaxGameSoundsPerStep + 1);
+}
+
+TEST_F(HostilePlugInValuesTest, HitTriggersThatBroadcastHitsToEveryBrickEndTheirChain) {
+    // Each brick answers a hit by broadcasting a hit to all of them: unbounded, the chain would never end.
+    for (int i = 0; i < 20; ++i) {
+        CBrickBase* brick = MakeBrick("Normal", 40.0f + static_cast<float>(i) * 25.0f, 150.0f);
+        auto* trigger = new CBrickPlugInTriggerActionWhenHit;
+        trigger->m_RetriggerDisallowTime = 0.0f;
+        auto* broadcast = new CActionBroadcastMessage;
+        broadcast->m_Message = "CBrickHitByBallOrShotMessage";
+        delete broadcast->m_pBroadcastCenter;
+        broadcast->m_pBroadcastCenter = new CScriptPositionThisBrick;
+        delete broadcast->m_pBroadcastRadius;
+        broadcast->m_pBroadcastRadius = nullptr;
+        delete trigger->m_pAction;
+        trigger->m_pAction = broadcast;
+        GiveFromText(brick, trigger);
+    }
+    Step();
+    CBrickBase* first = GetBrickOfSprite(m_Playfield->GetBricks().GetAt(0));
+    ASSERT_NE(first, nullptr);
+    CBrickHitByBallOrShotMessage hit(&m_Ball);
+    first->SendMessageToPlugIns(&hit);
+    SUCCEED() << "the chain ended";
 }
