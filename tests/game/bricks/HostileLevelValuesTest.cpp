@@ -53,9 +53,9 @@ TEST_F(HostileLevelValuesTest, HitCountsAtTheTopOfTheirRangeBreakTheBrickInstead
         const char* debugLine;
         CFPoint normal;
     } cases[] = {
-        {"\t\t\tDebug/Hit Count=4294967295\r\n", CFPoint(0.0f, -1.0f)},
-        {"\t\t\tDebug/Hit Count=7\r\n", CFPoint(0.0f, -1.0f)},
-        {"\t\t\tDebug/Indestructible Hit Count=4294967295\r\n", CFPoint(0.0f, 1.0f)},
+        {"\t\t\tHit Count=4294967295\r\n", CFPoint(0.0f, -1.0f)},
+        {"\t\t\tHit Count=7\r\n", CFPoint(0.0f, -1.0f)},
+        {"\t\t\tIndestructible Hit Count=4294967295\r\n", CFPoint(0.0f, 1.0f)},
     };
     for (const auto& c : cases) {
         auto level = Start(std::string("\t\tBrick=CBrickNHitSide\r\n\t\t{\r\n\t\t\tBrick Position=200,100\r\n"

@@ -1,6 +1,7 @@
 // Plug-ins and scripts of levels from outside that once crashed or flooded the game: a script that sends a plain
 // message under the name of a message class with fields of its own, messages that answer messages without end, a
 // blast of range 0, and the caps on what a level may start at once (falling power-ups, sounds in one step).
+#include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/SpriteList.h"
@@ -10,6 +11,7 @@
 #include "game/plugins/BrickPlugInSequence.h"
 #include "game/plugins/BrickPlugInTrigger.h"
 #include "game/plugins/BrickPlugInWait.h"
+#include "game/script/Expression.h"
 #include "game/script/ScriptPosition.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
