@@ -84,17 +84,18 @@ std::string StressLevel() {
                << plugIns << "\t\t}\r\n";
         ++count;
     };
-    const std::string gun =
-        "\t\t\tPlugIns=CBrickPlugInSequence\r\n\t\t\t{\r\n\t\t\t\tSteps=Array\r\n\t\t\t\t{\r\n"
-        "\t\t\t\t\tItem Count=1\r\n\t\t\t\t\tStep=CBrickPlugInFireProjectile\r\n\t\t\t\t\t{\r\n"
-        "\t\t\t\t\t\tNumber Of Projectiles To Fire=9999\r\n\t\t\t\t\t\tDelay Before First Fire=0\r\n"
-        "\t\t\t\t\t\tDelay Between Each Fire=0\r\n\t\t\t\t\t\tShots Per Burst=0\r\n"
-        "\t\t\t\t\t\tDirection=CProjectileAngleCurrentAngle\r\n\t\t\t\t\t\t{\r\n\t\t\t\t\t\t}\r\n"
-        "\t\t\t\t\t}\r\n\t\t\t\t}\r\n\t\t\t\tWhen Done=Repeat Sequence\r\n\t\t\t}\r\n";
-    const std::string drops = "\t\t\tPlugIns=CBrickPlugInSequence\r\n\t\t\t{\r\n\t\t\t\tSteps=Array\r\n\t\t\t\t{\r\n"
-                              "\t\t\t\t\tItem Count=1\r\n\t\t\t\t\tStep=CBrickPlugInDropPowerup\r\n\t\t\t\t\t{\r\n"
-                              "\t\t\t\t\t\tNumber Of Power-ups To Drop=999\r\n\t\t\t\t\t}\r\n\t\t\t\t}\r\n"
-                              "\t\t\t\tWhen Done=Repeat Sequence\r\n\t\t\t}\r\n";
+    // A step in a repeating sequence, inside the container that level files put plug-ins in.
+    auto repeating = [](const std::string& step) {
+        return "\t\t\tPlugIns=CBrickPlugInSimultaneous\r\n\t\t\t{\r\n\t\t\t\tSimultaneous PlugIns=Array\r\n"
+               "\t\t\t\t{\r\n\t\t\t\t\tSimultaneous PlugIn=CBrickPlugInSequence\r\n\t\t\t\t\t{\r\n"
+               "\t\t\t\t\t\tSteps=Array\r\n\t\t\t\t\t\t{\r\n\t\t\t\t\t\t\tItem Count=1\r\n\t\t\t\t\t\t\tStep=" +
+               step +
+               "\t\t\t\t\t\t}\r\n\t\t\t\t\t\tWhen Done=Repeat Sequence\r\n\t\t\t\t\t}\r\n\t\t\t\t}\r\n\t\t\t}\r\n";
+    };
+    const std::string gun = repeating("CBrickPlugInFireProjectile\r\n{\r\nNumber Of Projectiles To Fire=9999\r\n"
+                                      "Delay Before First Fire=0\r\nDelay Between Each Fire=0\r\nShots Per Burst=0\r\n"
+                                      "Direction=CProjectileAngleCurrentAngle\r\n{\r\n}\r\n}\r\n");
+    const std::string drops = repeating("CBrickPlugInDropPowerup\r\n{\r\nNumber Of Power-ups To Drop=999\r\n}\r\n");
     for (int i = 0; i < 10; ++i)
         brick("CBrickGun", "Gun", 40 + i * 60, 40, gun);
     for (int i = 0; i < 10; ++i)

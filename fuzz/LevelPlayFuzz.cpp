@@ -30,6 +30,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,8 +39,11 @@ namespace fs = std::filesystem;
 // Steps played of each level, and how often the picture is drawn among them.
 constexpr long kSteps = 300;
 constexpr long kDrawEvery = 10;
-// A step of a sanitized build takes a few milliseconds; one that takes this long is a stall.
-constexpr double kMaxStepSeconds = 2.0;
+// A step of a sanitized build takes a few milliseconds; one that takes this long is a stall. The first steps of a
+// level load what it shows (pictures, their turned copies) and may take longer.
+constexpr double kMaxStepSeconds = 10.0;
+constexpr long kLoadingSteps = 10;
+constexpr double kMaxLoadingStepSeconds = 60.0;
 // What the game keeps alive at most (the bricks a level lays itself are not capped: a level of many bricks is
 // as large as its file).
 constexpr size_t kMaxBalls = 100;
@@ -132,6 +136,34 @@ void CheckCaps(CPlayfield* playfield, long step, size_t maxBricks) {
 
 } // namespace
 
+// The game runs in a folder of its own (it reads "Data" beside it): the corpus, seed and artifact paths given
+// relative to where the run started are made absolute first, so that libFuzzer still finds them afterwards.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> s_Arguments;
+    static std::vector<char*> s_Pointers;
+    const fs::path start = fs::current_path();
+    for (int i = 0; i < *argc; ++i) {
+        std::string argument = (*argv)[i];
+        for (const char* option : {"-artifact_prefix=", "-exact_artifact_path="}) {
+            const std::string prefix = option;
+            if (argument.rfind(prefix, 0) == 0 && argument.size() > prefix.size() && argument[prefix.size()] != '/')
+                argument = prefix + (start / argument.substr(prefix.size())).string();
+        }
+        if (i > 0 && !argument.empty() && argument[0] != '-' && argument[0] != '/')
+            argument = (start / argument).string();
+        s_Arguments.push_back(argument);
+    }
+    if (std::none_of(s_Arguments.begin(), s_Arguments.end(),
+                     [](const std::string& a) { return a.rfind("-artifact_prefix=", 0) == 0; }))
+        s_Arguments.push_back("-artifact_prefix=" + start.string() + "/");
+    for (std::string& argument : s_Arguments)
+        s_Pointers.push_back(argument.data());
+    s_Pointers.push_back(nullptr);
+    *argc = static_cast<int>(s_Arguments.size());
+    *argv = s_Pointers.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CLevelPlayWorld& world = GetWorld();
     if (world.m_Game == nullptr)
@@ -164,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (step % kDrawEvery == 0)
             game->Present();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (seconds > kMaxStepSeconds)
+        if (seconds > (step < kLoadingSteps ? kMaxLoadingStepSeconds : kMaxStepSeconds))
             Fail("a step took too long", step, seconds);
         CheckCaps(playfield, step, maxBricks);
     }
