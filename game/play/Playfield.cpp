@@ -77,6 +77,8 @@ CPlayfield::CPlayfield()
     : m_pSimulationData(new CPlayfieldSimulationData), m_BackgroundColor(0, 0, 0, 255),
       m_CollisionHandlers(GetDefaultCollisionHandlers()), m_Makers(GetDefaultMakers()) {
     LivePlayfields().push_back(this);
+    // A new playfield starts with the whole allowance of sounds for its first step.
+    ResetGameSoundStarts();
 }
 
 CPlayfield::~CPlayfield() {

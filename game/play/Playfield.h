@@ -383,6 +383,12 @@ void PickStratifiedTypes(const CParticleTypesList& types, int count, std::vector
 // The nuclear flash's alpha (0..255) with that much of the flash time left.
 int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 
+// The most shots alive at once for shots that data fires (brick guns): none is fired beyond it, so that a gun with
+// thousands of shots and no delay is slowed, not the frame loop.
+constexpr size_t kMaxPlayfieldShots = 500;
+// The most power-ups falling at once; a drop beyond it does not fall.
+constexpr size_t kMaxPlayfieldDrops = 200;
+
 // The playfield of the running game; null while there is none.
 CPlayfield* GetPlayfield();
 // The millisecond tick count of the latest step (0 before the first); a pause is measured from it.

@@ -19,6 +19,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/PlayerController.h"
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
@@ -60,6 +61,7 @@ void SetPlayfieldLastStepTick(uint32_t tick) {
 
 void CPlayfield::Update(float dt) {
     g_LastStepTick = PlatformGetTickCount();
+    ResetGameSoundStarts();
     if (m_GameOver) {
         LeaveFinishedGame();
         return;
