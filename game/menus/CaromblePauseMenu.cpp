@@ -14,6 +14,7 @@
 #include "game/online/RatingData.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
@@ -294,6 +295,8 @@ void CCaromblePauseMenu::ToggleRateOnExit() {
 
 void CCaromblePauseMenu::Abort() {
     const bool atOnce = CurrentScore() == 0 || IsGameOver();
+    // An aborted game breaks the runs of levels that the streak awards count.
+    GetProgressLink().OnGameAbandoned();
     CloseMenu();
     CCaromble* game = GetCaromble();
     if (!game)

@@ -887,6 +887,7 @@ void CCaromble::StartNewGameFromMenu() {
     game.m_BallsLost = saved.m_BallsLost;
     game.m_SecondsPlayed = saved.m_SecondsPlayed;
     game.m_UsedCheat = saved.m_UsedCheat;
+    GetProgressLink().OnGameResumed();
     m_Playfield->StartNewGame(static_cast<int>(round), static_cast<int>(saved.m_LevelOfDifficulty), true, false, false,
                               false);
     m_Playfield->SetSpareBalls(balls);
@@ -1010,7 +1011,10 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         const bool ownScores = m_Playfield->IsMultiplayer() && m_Playfield->m_Game.m_EachPlayerHasOwnScore;
         const int multiplier = GetPointsDisplayMultiplier();
         CJString text;
-        text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
+        // The shown score may pass the 32-bit range under a large display factor.
+        const int64_t shown =
+            static_cast<int64_t>(ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier;
+        text.Format("%lld", static_cast<long long>(shown));
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
         GetScoreBoardNumber(EScoreBoardNumber::kExperience)
             .DrawInt(target, layout->m_CoinsPosition, static_cast<int>(GetCurrentPlayerExperiencePoints()),
