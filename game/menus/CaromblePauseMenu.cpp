@@ -220,8 +220,7 @@ void CCaromblePauseMenu::OnRestartClicked() {
         return;
     }
     auto* box = new CJMessageBox(this, s_RestartTitle, s_RestartText, nullptr, s_KeepPlaying);
-    box->AddButton(s_RestartLevel,
-                   new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Restart));
+    box->AddButton(s_RestartLevel, new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Restart));
     ShowModal(box, kPlaceCentered);
 }
 

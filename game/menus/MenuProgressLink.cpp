@@ -10,8 +10,8 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
-#include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/MyStuffWindow.h"
+#include "game/menus/PlanetSelectWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
@@ -86,6 +86,7 @@ void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* 
     const int frameIndex = frames.Find(frameName);
     if (frameIndex < 0)
         return;
+    CProgressLink::ShowCompletionSplash(frameName, pageName, substitutions);
     CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
     const int pageIndex = pageName ? pages.Find(pageName) : -1;
     CLogoSplash splash;

@@ -11,11 +11,14 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
+#include "game/progress/Quest.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
 namespace {
+
+constexpr const char* kRightSidePage = "End Of Level Right Side Diplay";
 
 CLocalizedString g_FinishedText("Finished");
 
@@ -146,6 +149,20 @@ void CEndLevelXPCounter::Draw(CFrameInterface* target) const {
         return;
     CTextSubstitutionList substitutions;
     AddTextSubstitutions(substitutions);
-    if (CFrameOverlayOptions* page = GetFrameOverlayOptionsList().GetAt(GetRanks()->m_EndOfLevelXpDisplay))
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    if (CFrameOverlayOptions* page = pages.GetAt(GetRanks()->m_EndOfLevelXpDisplay))
         page->DrawInto(target, &substitutions, false);
+    if (m_Window == nullptr)
+        return;
+    // The between-levels window has no panel of its own beside the play area: the level's side page stands there,
+    // with the planet of the quest that the round set belongs to.
+    CFrameOverlayOptions* side = pages.GetAt(pages.FindOrFatal(kRightSidePage));
+    if (side == nullptr)
+        return;
+    if (auto* planet = dynamic_cast<CFrameOverlaySequenceOverlay*>(side->FindOverlay(CJString("planet")))) {
+        const CQuest* quest = GetProgressLink().IsRoundSetInQuest() ? GetSelectedQuest() : nullptr;
+        const CPlanetInfo* info = quest != nullptr ? quest->FindPlanetForRoundSet(GetSelectedRoundSetIndex()) : nullptr;
+        planet->m_Sequence = info != nullptr ? info->m_MediumPlanetImage : 0;
+    }
+    side->DrawInto(target, &substitutions, false);
 }

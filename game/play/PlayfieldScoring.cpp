@@ -19,12 +19,12 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
-#include "game/play/TypedCodes.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/TypedCodes.h"
 #include "game/play/ship/PlayerAI.h"
 
 #include <algorithm>

@@ -12,12 +12,12 @@
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Achievement.h"
-#include "game/progress/Tutorial.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "game/progress/Tutorial.h"
 
 #include <algorithm>
 #include <utility>
@@ -538,7 +538,6 @@ bool CStatsProgressLink::ShouldShowGameCompleted() {
 }
 
 void CStatsProgressLink::ShowGameCompleted(CObject* questObject, bool recordWin, CTextSubstitutionList& substitutions) {
-    CProgressLink::ShowGameCompleted(questObject, recordWin, substitutions);
     const CQuest* quest = questObject != nullptr && questObject->IsKindOf(CQuest::SGetClassInfo())
                               ? static_cast<const CQuest*>(questObject)
                               : GetSelectedQuest();

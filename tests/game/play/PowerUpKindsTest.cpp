@@ -374,9 +374,8 @@ TEST_F(PowerUpKindEffectTest, AThinSafetyBumperStaysBelowTheShipAndSendsAMissedB
         // A ball falling past the ship's side towards the bottom of the field.
         CSprite* ball = m_World.AddBall(360.0f, 560.0f, 0.0f, 5.0f);
         float lowest = ball->m_Position.y;
-        for (int step = 0; step < 30 && ball->m_Velocity.y > 0.0f; ++step) {
-            CBallTestWorld::Step(ball);
-            m_World.m_Playfield.CollideSprites();
+        for (int step = 0; step < 30 && !ball->IsDead() && ball->m_Velocity.y > 0.0f; ++step) {
+            m_World.m_Playfield.Update(1.0f / 60.0f);
             lowest = std::max(lowest, ball->m_Position.y);
         }
         EXPECT_LT(ball->m_Velocity.y, 0.0f);

@@ -273,7 +273,8 @@ TEST_F(AchievementTest, ARetiredNameInASavedHistoryEarnsNothingAndIsWrittenBackA
         EXPECT_TRUE(i == 1 || history->GetAt(i) >= 0) << i;
     EXPECT_LT(history->GetAt(1), -1);
     CJString written;
-    element->FormatValue(static_cast<const CObject*>(array->GetElement(static_cast<const CObject*>(history), 1)), written);
+    element->FormatValue(static_cast<const CObject*>(array->GetElement(static_cast<const CObject*>(history), 1)),
+                         written);
     EXPECT_STREQ(written.GetText(), "Old Award");
     // Earning still works past the kept entry.
     history->EarnByName("Amazing Breath of Life");
