@@ -884,12 +884,12 @@ void PlayTwoMice(const std::string& folder) {
     };
     Check(GetCurrentMainMenu() != nullptr, "the main menu after the two-mice game");
     GetCurrentMainMenu()->OnStart();
-    auto* quests = dynamic_cast<CQuestSelectWindow*>(screen->GetFrontChild());
-    Check(quests != nullptr, "Start opens the quests after the two-mice game");
-    quests->OnQuestChosen(static_cast<unsigned>(GetQuestArray().Find(kMainQuestName)));
-    auto* planets = dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild());
-    Check(planets != nullptr, "the quest opens its planets after the two-mice game");
-    planets->OnPlanetChosen(0);
+    auto* soloQuests = dynamic_cast<CQuestSelectWindow*>(screen->GetFrontChild());
+    Check(soloQuests != nullptr, "Start opens the quests after the two-mice game");
+    soloQuests->OnQuestChosen(static_cast<unsigned>(GetQuestArray().Find(kMainQuestName)));
+    auto* soloPlanets = dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild());
+    Check(soloPlanets != nullptr, "the quest opens its planets after the two-mice game");
+    soloPlanets->OnPlanetChosen(0);
     auto* levels = dynamic_cast<CNewGameMenu*>(screen->GetFrontChild());
     Check(levels != nullptr, "the planet opens the level select after the two-mice game");
     levels->GetLevelButton(0)->Click();
