@@ -10,6 +10,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/app/MusicMixer.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/Registry.h"
@@ -141,6 +142,17 @@ void AddOldName(CObjectFileArray& list, const char* oldName, const char* current
 
 void TickLoadingAnimationOnLoad(const char*) {
     TickLoadingAnimation();
+}
+
+// The ball sequence player 0 or 1 chose, at its current frame, drawn at a score board position.
+void DrawPlayerBall(CFrameInterface* target, int player, const CIntPoint& position) {
+    CMouseMeleePlayer* entry = GetMouseMeleePlayerList().GetAt(player);
+    CSequenceList& sequences = GetSequenceList();
+    if (entry == nullptr || entry->m_Ball <= 0 || entry->m_Ball >= sequences.GetCount())
+        return;
+    CSequence* sequence = sequences.GetAt(entry->m_Ball);
+    if (CFrame* frame = sequence != nullptr ? sequence->GetFrameAtTime() : nullptr)
+        target->BlitAt(frame, position.x, position.y, sequence->GetBlitType());
 }
 
 // The screen banner's look: the UI layout's overlay text layout.
@@ -1030,11 +1042,16 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
             .DrawInt(target, layout->m_SpeedPosition, GetBallSpeedPercent(m_Playfield->m_LastBallSpeed), kJustifyRight);
         const CJString time = ownScores ? [&] {
             CJString score;
-            score.AppendInt(m_Playfield->GetPlayerScore(0) * multiplier);
+            score.Format("%lld", static_cast<long long>(static_cast<int64_t>(m_Playfield->GetPlayerScore(0)) * multiplier));
             return score;
         }()
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
+        // Beside each player's score, that player's ball.
+        if (ownScores) {
+            DrawPlayerBall(target, 0, layout->m_MultiPlayer1BallPosition);
+            DrawPlayerBall(target, 1, layout->m_MultiPlayer2BallPosition);
+        }
     }
     // A mascot panel on the screen draws the mascot and the centre display in its place; drawn twice, the
     // display would blink at twice its pace.

@@ -46,7 +46,8 @@ void CEndLevelXPCounter::RememberStateBeforeRound(int round) {
 
 void CEndLevelXPCounter::ComputeXP() {
     const CRanks* ranks = GetRanks();
-    m_CompletionPoints = m_LevelCompleted && !m_CompletedBefore ? static_cast<int32_t>(ranks->m_XPForCompletingLevel) : 0;
+    m_CompletionPoints =
+        m_LevelCompleted && !m_CompletedBefore ? static_cast<int32_t>(ranks->m_XPForCompletingLevel) : 0;
     m_RingPoints = m_AllRingsNow && !m_AllRingsBefore ? static_cast<int32_t>(ranks->m_XPForGettingRings) : 0;
     m_Total = static_cast<uint32_t>(m_RingsCollected + m_CompletionPoints + m_RingPoints);
     m_Counted = 0;
@@ -70,8 +71,8 @@ void CEndLevelXPCounter::BeginCounting() {
 }
 
 void CEndLevelXPCounter::StartCountingPoints() {
-    GetTimedCommandList().Add(new CFunctionCommand(&CountOnePointOfShownCounter), GetRanks()->m_TimeBeforeCountingBegins,
-                              1);
+    GetTimedCommandList().Add(new CFunctionCommand(&CountOnePointOfShownCounter),
+                              GetRanks()->m_TimeBeforeCountingBegins, 1);
     AddExperiencePoints(-static_cast<int32_t>(m_Total));
     m_Began = true;
 }

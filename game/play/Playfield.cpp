@@ -18,9 +18,9 @@
 #include "game/menus/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/TypedCodes.h"
 #include "game/play/ViewOffset.h"
@@ -130,6 +130,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     SetSpareBalls(lives);
     m_GameOver = false;
     m_LostAllBalls = false;
+    if (CMascot* mascot = GetMascot())
+        mascot->ClearQueue();
     m_Player1Wins = 0;
     m_Player2Wins = 0;
     m_Draws = 0;

@@ -5,12 +5,12 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Formula.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
-#include "engine/object/Formula.h"
 #include "game/play/GeneralObjectArray.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 
