@@ -6,6 +6,8 @@
 #include "engine/app/GameBase.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/Random.h"
+#include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/play/Autopilot.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
@@ -25,6 +27,18 @@ std::string Figure(double value) {
     char text[64];
     FormatGeneralFloat(text, sizeof text, std::round(value * 100.0) / 100.0, 12);
     return text;
+}
+
+// Closes every window over the play screen (the main menu the start-up opened, a game-over box), as a game
+// started from the menus leaves them: the autopilot's presses must reach the ship, not a menu.
+void CloseScreenWindows(CCaromble* game) {
+    CScreenWindow* screen = game->GetScreenWindow();
+    for (int i = 0; screen != nullptr && i < 64; ++i) {
+        CJWindow* front = screen->GetFrontChild();
+        if (front == nullptr)
+            break;
+        front->Close();
+    }
 }
 
 } // namespace
@@ -62,6 +76,7 @@ CHeadlessRunResult RunHeadlessGame(CCaromble* game, const CHeadlessRunOptions& o
     CAutopilot pilot(game);
     int round = 0;
     auto startGame = [&](int at) {
+        CloseScreenWindows(game);
         game->StartNewGame(options.m_Difficulty, at, false);
         ++result.m_Games;
         round = playfield->m_RoundIndex;

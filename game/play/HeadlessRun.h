@@ -14,8 +14,9 @@ struct CHeadlessRunOptions {
     int m_Difficulty = 2;
     // Game seconds to play; 0 plays to the end of the set.
     double m_GameSeconds = 0.0;
-    // Game seconds the autopilot may spend on one level before it is passed over.
-    double m_SecondsPerLevel = 300.0;
+    // Game seconds the autopilot may spend on one level before it is passed over: long levels with many bricks
+    // take it ten minutes and more.
+    double m_SecondsPerLevel = 1200.0;
 
     // The options from the command line: "/Seed n", "/Difficulty n", "/GameSeconds n", "/LevelSeconds n".
     static CHeadlessRunOptions FromCommandLine();
