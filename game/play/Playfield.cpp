@@ -133,6 +133,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     SetSpareBalls(lives);
     m_GameOver = false;
     m_LostAllBalls = false;
+    if (CMascot* mascot = GetMascot())
+        mascot->ClearQueue();
     m_Player1Wins = 0;
     m_Player2Wins = 0;
     m_Draws = 0;

@@ -36,6 +36,9 @@ class CSpriteAI;
 class CSprite;
 class CViewOffset;
 
+// Points as shown (already times the display factor), with thousands separators; beyond the 32-bit range too.
+CJString FormatShownPoints(int64_t shown);
+
 // The six gameplay sprite lists, in the order the step updates most of them.
 class CPlayfieldSimulationData : public CObject {
 public:
