@@ -2,6 +2,8 @@
 // remainder, the merging of named undo checkpoints, the selection's borrowed records and the options file.
 #include "engine/files/WritePaths.h"
 #include "engine/object/Undo.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/editor/SelectedObjects.h"
@@ -54,25 +56,31 @@ TEST(LevelEditorHighlight, TheDKeyTurnsTheHighlightOnAndOff) {
 }
 
 TEST(LevelEditorSnap, TheSelectionSticksToAPointAndCatchesUpLater) {
-    // One selected brick with a corner at (100, 100); another brick with a corner at (110, 100).
-    const std::vector<std::vector<CIntPoint>> own = {{CIntPoint{100, 100}}};
+    // A selected brick with a corner at x (y 100) is dragged right towards another brick's corner at (110, 100);
+    // each step tests where the corner stands plus what is owed, then moves.
     const std::vector<std::vector<CIntPoint>> others = {{CIntPoint{200, 200}}, {CIntPoint{110, 100}}};
-    // Moving 7 to the right lands within 6 of the other corner: the move is 10, 3 is owed back.
-    CSnapMove move = ComputeSnapMove(own, others, CIntPoint{7, 0}, CIntPoint{}, 6);
-    EXPECT_TRUE(move.m_Snapped);
-    EXPECT_EQ(move.m_Move, (CIntPoint{10, 0}));
-    EXPECT_EQ(move.m_Remainder, (CIntPoint{-3, 0}));
-    // Now at 110: a further 2 keeps it there (the pointer is at 109 + 2 = 111 - within reach).
-    const std::vector<std::vector<CIntPoint>> moved = {{CIntPoint{110, 100}}};
-    move = ComputeSnapMove(moved, others, CIntPoint{2, 0}, move.m_Remainder, 6);
-    EXPECT_TRUE(move.m_Snapped);
-    EXPECT_EQ(move.m_Move, (CIntPoint{0, 0}));
-    EXPECT_EQ(move.m_Remainder, (CIntPoint{-1, 0}));
-    // Far enough away nothing is in reach: the owed pixels are paid with the move and the remainder is empty.
-    move = ComputeSnapMove(moved, others, CIntPoint{20, 0}, move.m_Remainder, 6);
-    EXPECT_FALSE(move.m_Snapped);
-    EXPECT_EQ(move.m_Move, (CIntPoint{19, 0}));
-    EXPECT_EQ(move.m_Remainder, (CIntPoint{0, 0}));
+    struct {
+        int32_t m_At;
+        int32_t m_Delta;
+        bool m_Snapped;
+        int32_t m_Move;
+        int32_t m_Remainder;
+    } const steps[] = {
+        {100, 7, false, 7, 0},  // 10 away: out of reach, the whole step is taken
+        {107, 1, true, 3, -2},  // 3 away: jumps onto the corner, 2 more than asked are owed back
+        {110, 2, true, 0, 0},   // the pointer catches up while the corner holds
+        {110, 20, true, 0, 20}, // a long step is owed while the corner still holds
+        {110, 1, false, 21, 0}, // out of reach: the owed pixels are paid with the step
+    };
+    CIntPoint remainder;
+    for (const auto& step : steps) {
+        const CSnapMove move =
+            ComputeSnapMove({{CIntPoint{step.m_At, 100}}}, others, CIntPoint{step.m_Delta, 0}, remainder, 6);
+        EXPECT_EQ(move.m_Snapped, step.m_Snapped) << "at " << step.m_At;
+        EXPECT_EQ(move.m_Move, (CIntPoint{step.m_Move, 0})) << "at " << step.m_At;
+        EXPECT_EQ(move.m_Remainder, (CIntPoint{step.m_Remainder, 0})) << "at " << step.m_At;
+        remainder = move.m_Remainder;
+    }
 }
 
 TEST(LevelEditorSnap, NoOtherBrickMovesByTheWholeDelta) {
@@ -82,20 +90,21 @@ TEST(LevelEditorSnap, NoOtherBrickMovesByTheWholeDelta) {
 }
 
 TEST(LevelEditorUndo, CheckpointsOfOneNameMergeUntilTheSelectionChanges) {
-    CLevelEditorOptions object;
+    CSelectedObjectInfo object;
     object.SetDefaults();
+    object.m_Layer = 6;
     CUndoList undo;
     // A drag over many frames is one step.
     for (int frame = 0; frame < 10; ++frame) {
         undo.AddCheckpoint(&object, CJString("DraggingCheckpoint"));
-        object.m_SnapDistance += 1;
+        object.m_Layer += 1;
         undo.SetReference(&object);
     }
     EXPECT_EQ(undo.GetCheckpointCount(), 1u);
     // The same name after the selection changed starts a second step.
     undo.ForgetName();
     undo.AddCheckpoint(&object, CJString("DraggingCheckpoint"));
-    object.m_SnapDistance += 1;
+    object.m_Layer += 1;
     EXPECT_EQ(undo.GetCheckpointCount(), 2u);
     // Another name is another step; names compare without regard to case.
     undo.AddCheckpoint(&object, CJString("RotateCheckpoint"));
@@ -105,15 +114,15 @@ TEST(LevelEditorUndo, CheckpointsOfOneNameMergeUntilTheSelectionChanges) {
     ASSERT_TRUE(undo.Undo(&object));
     ASSERT_TRUE(undo.Undo(&object));
     ASSERT_TRUE(undo.Undo(&object));
-    EXPECT_EQ(object.m_SnapDistance, 6u);
+    EXPECT_EQ(object.m_Layer, 6);
     ASSERT_TRUE(undo.Redo(&object));
-    EXPECT_EQ(object.m_SnapDistance, 16u);
+    EXPECT_EQ(object.m_Layer, 16);
 }
 
 TEST(LevelEditorSelection, RecordsLetGoWithoutDeletingTheObjects) {
-    CLevelEditorOptions a;
-    CLevelEditorOptions b;
-    CLevelEditorOptions c;
+    CSelectedObjectInfo a;
+    CSelectedObjectInfo b;
+    CSelectedObjectInfo c;
     {
         CSelectedObjects selection;
         selection.AddObject(kBrickLayer, &a);
@@ -141,6 +150,9 @@ TEST(LevelEditorSelection, RecordsLetGoWithoutDeletingTheObjects) {
 
 TEST(LevelEditorOptionsFile, DefaultsThenRoundTripInTheWritableFolder) {
     CTestFolder folder;
+    // The editor font's default names a font of the bundled data.
+    if (GetFontList().Find("Plain White 12") < 0)
+        GetFontList().AddObject(new CFont, CJString("Plain White 12"));
     RedirectWrites(folder.GetPath().c_str(), folder.GetPath().c_str());
     ResetLevelEditorOptionsForTesting();
     CLevelEditorOptions* options = GetLevelEditorOptions();
