@@ -15,6 +15,7 @@
 #include "engine/shapes/Polygon2D.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
@@ -241,8 +242,13 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     if (m_ChosenStyle <= 0 && GetBrickStyleSheetArray().GetCount() > 1)
         m_ChosenStyle = 1;
     ShowTutorialPage("Editor", false);
-    if (playfield != nullptr)
+    if (playfield != nullptr) {
+        // The brick layer's show of the round would finish later on the round's own bricks (and kill some of
+        // their sprites with them): it ends now, on the copies it was given.
+        if (playfield->m_pBrickLayer != nullptr)
+            playfield->m_pBrickLayer->Stop();
         playfield->GetBricks().DeleteAll();
+    }
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);

@@ -38,11 +38,94 @@ press 400 368
 poll 120 probe_differs "$SHOTS/03-options.png" 160x300+320+130 20000
 sleep 3
 shot 04-editor
+check "Options -> Edit Level opens the editor over the round" differs "$SHOTS/03-options.png" \
+    "$SHOTS/04-editor.png" 160x300+320+130 20000
+# The editor's welcome page goes with a key.
+key space
+sleep 1.5
+shot 05-editor
+PLACE=120x80+240+410 # around the point where the brick is placed
+MOVED=120x80+300+410 # around where the drag takes it
+
+# A right click places a brick of the chosen style under the pointer.
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
 xdotool click 3
 sleep 1.5
-shot 05-placed
-end_game
+shot 06-placed
+check "a right click places a brick" differs "$SHOTS/05-editor.png" "$SHOTS/06-placed.png" 68x46+266+427 800
+
+# A left drag moves it in many small steps.
+xdotool mousedown 1
+for x in $(seq 305 5 360); do
+    xdotool mousemove --window "$window" "$x" 450
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 1.5
+shot 07-moved
+check "a left drag moves the brick" alike "$SHOTS/05-editor.png" "$SHOTS/07-moved.png" 40x46+266+427 200
+check "the moved brick stands at the pointer" differs "$SHOTS/05-editor.png" "$SHOTS/07-moved.png" \
+    40x40+340+430 600
+
+# Ctrl+Z undoes the whole drag at once; Ctrl+Y does it again.
+key ctrl+z
+sleep 1.5
+shot 08-undone
+check "Ctrl+Z takes the whole drag back" alike "$SHOTS/06-placed.png" "$SHOTS/08-undone.png" "$PLACE" 300
+key ctrl+y
+sleep 1.5
+shot 09-redone
+check "Ctrl+Y moves it again" alike "$SHOTS/07-moved.png" "$SHOTS/09-redone.png" "$MOVED" 300
+
+# A click selects it, the wheel changes its style.
+press 360 450
+sleep 0.5
+xdotool click 4
+sleep 1.5
+shot 10-restyled
+check "the wheel changes the selected brick's style" differs "$SHOTS/09-redone.png" "$SHOTS/10-restyled.png" \
+    40x30+340+435 300
+
+# Ctrl+click adds another brick of the round, and the rubber band selects several.
+xdotool keydown ctrl
+press 100 100
+xdotool keyup ctrl
+sleep 0.5
+xdotool mousemove --window "$window" 20 300
+xdotool mousedown 1
+for y in 280 240 200 160 120; do
+    xdotool mousemove --window "$window" 400 "$y"
+    sleep 0.1
+done
+sleep 0.3
+shot 11-rubber-band
+xdotool mouseup 1
 sleep 1
-ls -la "$WORK/game" | head -40
+shot 12-band-selected
+check "the rubber band is drawn while it is dragged" differs "$SHOTS/10-restyled.png" "$SHOTS/11-rubber-band.png" \
+    400x200+10+110 300
+
+# F6 plays the round; Esc comes back to the editor, and Esc then leaves it.
+key F6
+sleep 3
+shot 13-test-play
+key Escape
+sleep 3
+shot 14-back-in-editor
+check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \
+    "$SHOTS/14-back-in-editor.png" 40x40+340+430 600
+key Escape
+rm -f "$WORK/last.png"
+poll 60 menu_up
+shot 15-left
+check "Esc leaves the editor for the main menu" alike "$SHOTS/01-main-menu.png" "$SHOTS/15-left.png" "$BUTTONS" 2000
+end_game
+
+if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+    fail "sanitizer report"
+    cat "$WORK/err.txt"
+fi
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+echo "pictures in $SHOTS"
+[ "$FAILURES" = 0 ]
