@@ -625,7 +625,8 @@ void CBrickLayoutEditorWindow::ChangeSelectedStyle(int clicks) {
         CBrickStyleSheet* style = styles.GetAt(index);
         if (style == nullptr || !first->AcceptsStyleSheet(style))
             continue;
-        if (style->m_BackgroundThemeIndex == round->m_BackgroundType ||
+        // A style kept in no background's folder (index 0) belongs to every background.
+        if (style->m_BackgroundThemeIndex == 0 || style->m_BackgroundThemeIndex == round->m_BackgroundType ||
             (common >= 0 && style->m_BackgroundThemeIndex == common)) {
             found = index;
             break;

@@ -108,10 +108,13 @@ check "the rubber band is drawn while it is dragged" differs "$SHOTS/10-restyled
 
 # F6 plays the round; Esc comes back to the editor, and Esc then leaves it.
 key F6
-sleep 3
+# The test game lays the bricks again: the brick area changes once it plays.
+poll 120 probe_differs "$SHOTS/12-band-selected.png" "$BRICKS" 3000
+sleep 2
 shot 13-test-play
 key Escape
-sleep 3
+poll 120 probe_alike "$SHOTS/12-band-selected.png" 120x80+300+410 400
+sleep 2
 shot 14-back-in-editor
 check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \
     "$SHOTS/14-back-in-editor.png" 40x40+340+430 600
