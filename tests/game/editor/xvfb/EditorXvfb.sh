@@ -78,7 +78,7 @@ sleep 1.5
 shot 09-redone
 check "Ctrl+Y moves it again" alike "$SHOTS/07-moved.png" "$SHOTS/09-redone.png" "$MOVED" 300
 
-# A click selects it, the wheel changes its style.
+# A click selects it, the wheel changes its style, and the wheel the other way brings the red style back.
 press 360 450
 sleep 0.5
 xdotool click 4
@@ -86,6 +86,11 @@ sleep 1.5
 shot 10-restyled
 check "the wheel changes the selected brick's style" differs "$SHOTS/09-redone.png" "$SHOTS/10-restyled.png" \
     40x30+340+435 300
+xdotool click 5
+sleep 1.5
+shot 10b-style-back
+check "the wheel the other way brings the style back" alike "$SHOTS/09-redone.png" "$SHOTS/10b-style-back.png" \
+    "$MOVED" 400
 
 # Ctrl+click adds another brick of the round, and the rubber band selects several.
 xdotool keydown ctrl
@@ -113,8 +118,16 @@ poll 120 probe_differs "$SHOTS/12-band-selected.png" "$BRICKS" 3000
 sleep 2
 shot 13-test-play
 key Escape
-poll 120 probe_alike "$SHOTS/12-band-selected.png" 120x80+300+410 400
-sleep 2
+# Back in the editor the round stands still: the score board's clock stops.
+board_still() {
+    probe
+    cp "$WORK/probe.png" "$WORK/board-a.png"
+    sleep 2
+    probe
+    alike "$WORK/board-a.png" "$WORK/probe.png" "$BOARD" 20
+}
+poll 120 board_still
+sleep 1
 shot 14-back-in-editor
 check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \
     "$SHOTS/14-back-in-editor.png" 40x40+340+430 600
