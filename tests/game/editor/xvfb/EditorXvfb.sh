@@ -119,7 +119,7 @@ sleep 2
 shot 13-test-play
 # Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
 # show only skips the show, so Esc is pressed again until the editor is back.)
-CLOCK=80x18+712+188
+CLOCK=80x18+665+188
 board_still() {
     probe
     cp "$WORK/probe.png" "$WORK/board-a.png"
