@@ -939,12 +939,12 @@ def general_objects(data, level_count):
     # The main menu's column of buttons, under the title of the menu's background picture.
     write(data, folder % "Main Menu Options", Obj(
         "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
-        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Select Player", "Select Player"),
+        ("Space Between Buttons", 12), ("Play Game", "Play Game"), ("Select Player", "Select Player"),
         ("High Scores", "High Scores"), ("Options", "Options"), ("Exit", "Exit"),
         ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "636,526"),
         ("Channel Logo Filler", "Channel Logo"), ("Channel Logo Overlay", ""),
         ("Power-up/Power-up Buttons", ValueArray("Power-up/Power-up Button", [])),
-        ("Mouse Melee String", "Two Mice"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
+        ("Mouse Melee String", "Mouse Melee(TM)"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
         ("Ship Selected Audio", ""), ("Ship Selected Sequence", ""), ("Options Menu Position", "0,0")))
     # The tutorial window, centred over the play area.
     write(data, folder % "Tutorial Display Options", Obj(
@@ -2502,8 +2502,9 @@ def two_mice_screens(data):
         text("Hint", "%s[HoverText]", "Small Blue", (100, 310), 600, height=60),
         text("Ships", "Ships", "Small Blue", (SHIP_ROW_1[0], SHIP_ROW_1[1] - 20), 200, "Justify Left"),
         text("Balls", "Balls", "Small Blue", (BALL_ROW[0], BALL_ROW[1] - 20), 200, "Justify Left"),
-        button("Play", "Play", (500, 530), (120, 34), "Start choosing the rounds"),
-        button("Cancel", "Cancel", (640, 530), (120, 34), "Back to the main menu")))
+        # Under the ball row, left of the channel logo in the bottom right corner.
+        button("Play", "Play", (320, 540), (120, 34), "Start choosing the rounds"),
+        button("Cancel", "Cancel", (460, 540), (120, 34), "Back to the main menu")))
 
     # After each level: both scores, the level's winner marked, the tally of wins, and after the last level the
     # match winner's trophy.
