@@ -1088,7 +1088,8 @@ TUTORIALS = [
      "You cleared that level with ease. Try a harder difficulty from the options for more gold rings."),
     ("Starfish", "Starfish", "Catch the starfish with your ship before it drifts away."),
     ("Editor", "The level editor", "Place bricks with the mouse, then play your level to try it out."),
-    ("Editor Cannot Modify", "Not here", "This change cannot be made to the level."),
+    ("Editor Cannot Modify", "This level cannot be changed",
+     "Its file cannot be written (it is read-only or packed in a level set), so edits are not made."),
 ]
 
 

@@ -27,6 +27,7 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/frames/ScreenFrame.h"
@@ -233,8 +234,7 @@ void InstallLevelServices(bool install) {
         services.m_AddDecorationChecksum = nullptr;
         return;
     }
-    // The level editor is not part of the program yet.
-    services.m_IsLevelEditorOpen = [] { return false; };
+    services.m_IsLevelEditorOpen = [] { return IsLevelEditorOpen(); };
     services.m_GetScreenFrame = []() -> CFrame* { return g_Caromble ? g_Caromble->GetScreenFrame() : nullptr; };
     services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
     services.m_AddDecorationChecksum = AddDecorationSetChecksum;
@@ -337,6 +337,9 @@ CCaromble::CCaromble(CLogoSplash* splash)
 }
 
 CCaromble::~CCaromble() {
+    // The editor saves the round it edits while the playfield and the lists still exist.
+    if (GetLevelEditorHooks().m_Close != nullptr)
+        GetLevelEditorHooks().m_Close();
     // The game in play goes into the profile before the playfield does, and the profile is saved now rather
     // than at process exit, while the lists its records name still exist.
     CStatsProgressLink::CopyGameFromPlayfield();
@@ -648,8 +651,13 @@ void CCaromble::Update(float step) {
             m_Playfield->PrepareResumeAfterPause();
         m_WasPaused = false;
         ScrollLevelTitle();
-        if (!GetMouse().IsCapturing())
+        // The level editor needs the free pointer; play takes it over.
+        if (IsLevelEditorOpen()) {
+            if (GetMouse().IsCapturing())
+                GetMouse().EndCapture();
+        } else if (!GetMouse().IsCapturing()) {
             GetMouse().BeginCapture();
+        }
         if (m_Playfield)
             m_Playfield->Update(step);
         if (m_PlayerControllers[0] && m_PlayerControllers[0]->IsActionActive(kTimeoutAction))
@@ -758,6 +766,9 @@ bool CCaromble::OnCharacterTyped(int code) {
         PlayConfirmSound();
         break;
     case kKeyEscape:
+        // Esc in a game started from the level editor goes back to the editor.
+        if (!IsLevelEditorOpen() && ReturnToLevelEditor())
+            return true;
         OpenPauseMenu();
         break;
     case kKeyF9:
@@ -912,8 +923,14 @@ void CCaromble::StartNewGameFromMenu() {
 }
 
 bool CCaromble::SwitchToEditMode() {
-    // The level editor is not part of the program yet.
-    return false;
+    // In play (not paused, not between levels) F6 opens the editor on the round, and a game started from the
+    // editor goes back to it.
+    CLevelEditorHooks& hooks = GetLevelEditorHooks();
+    if (hooks.m_Open == nullptr || m_MenuState != kPlaying || !m_Playfield || IsGamePaused() ||
+        IsLevelEditorOpen() || m_Playfield->m_pShownXPCounter != nullptr)
+        return false;
+    hooks.m_Open();
+    return true;
 }
 
 void CCaromble::OpenPauseMenu() {

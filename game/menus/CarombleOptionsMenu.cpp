@@ -13,6 +13,7 @@
 #include "game/menus/CreditsWindow.h"
 #include "game/menus/TrophyWindow.h"
 #include "game/menus/VideoOptionsCaromble.h"
+#include "game/play/Playfield.h"
 
 #include <algorithm>
 
@@ -51,9 +52,8 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
     }
     m_SoundOptions->EqualizeWidths(m_Credits, 0);
-    // The level editor is a screen this program does not have yet: its button stays greyed.
-    for (CJButton* missing : {m_EditLevel})
-        missing->SetEnabled(false);
+    // Greyed where no level editor is linked in.
+    m_EditLevel->SetEnabled(GetLevelEditorHooks().m_OpenFromMenus != nullptr);
     m_Close = new CJButton(this, s_Close);
     const int gap = std::max(0, GetVerticalGap()) + 8;
     AddChild(m_Close, kPlaceBelowCenterPrev, nullptr, kDefaultGap, gap, kPlaceFlagPixels);
@@ -89,6 +89,15 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
         if (child == m_TrophyRoom) {
             SwitchToMenu(new CTrophyWindow(nullptr), true);
+            return 0;
+        }
+        if (child == m_EditLevel) {
+            if (GetLevelEditorHooks().m_OpenFromMenus != nullptr) {
+                // The menus this one replaced go without coming back; the editor opens on the next step.
+                CloseSubWindows();
+                RequestClose();
+                GetLevelEditorHooks().m_OpenFromMenus();
+            }
             return 0;
         }
         if (child == m_UserManual) {

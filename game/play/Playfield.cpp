@@ -73,6 +73,20 @@ CPlayfield* GetPlayfield() {
     return live.empty() ? nullptr : live.back();
 }
 
+CLevelEditorHooks& GetLevelEditorHooks() {
+    static CLevelEditorHooks s_Hooks;
+    return s_Hooks;
+}
+
+bool ReturnToLevelEditor() {
+    CPlayfield* playfield = GetPlayfield();
+    CLevelEditorHooks& hooks = GetLevelEditorHooks();
+    if (playfield == nullptr || !playfield->m_TestingFromEditor || hooks.m_Open == nullptr)
+        return false;
+    hooks.m_Open();
+    return true;
+}
+
 CPlayfield::CPlayfield()
     : m_pSimulationData(new CPlayfieldSimulationData), m_BackgroundColor(0, 0, 0, 255),
       m_CollisionHandlers(GetDefaultCollisionHandlers()), m_Makers(GetDefaultMakers()) {

@@ -391,6 +391,18 @@ int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 constexpr size_t kMaxPlayfieldShots = 500;
 // The most power-ups falling at once; a drop beyond it does not fall.
 constexpr size_t kMaxPlayfieldDrops = 200;
+// The level editor's entry points: the editor installs them when it loads, and each is null without it.
+struct CLevelEditorHooks {
+    // Opens the editor on the current round (a game started from the editor returns there when it ends).
+    void (*m_Open)() = nullptr;
+    // Options -> Edit Level: leaves the menus, then opens the editor.
+    void (*m_OpenFromMenus)() = nullptr;
+    // Closes the editor, saving the round when it may be modified.
+    void (*m_Close)() = nullptr;
+};
+CLevelEditorHooks& GetLevelEditorHooks();
+// A game started from the editor goes back to it (through the hook); false when there is no such game or editor.
+bool ReturnToLevelEditor();
 
 // The playfield of the running game; null while there is none.
 CPlayfield* GetPlayfield();

@@ -326,6 +326,8 @@ void CPlayfield::ScoreLevelEnd() {
             }
             mayGoOn = m_pShownXPCounter == nullptr;
         }
+        if (mayGoOn && ReturnToLevelEditor())
+            return;
         if (mayGoOn) {
             // Every finished level, the last of the set too, leaves the game so far in the profile.
             progress.RecordLastGamePlayed(m_SpareBalls);
@@ -406,6 +408,9 @@ int CPlayfield::CountRingsFound() const {
 }
 
 void CPlayfield::LeaveFinishedGame() {
+    // A game started from the level editor goes back to it, scoring nothing.
+    if (ReturnToLevelEditor())
+        return;
     CProgressLink& progress = GetProgressLink();
     CCarombleServices* game = GetCarombleServices();
     if (m_Game.m_PointsScored > 0 && !m_Game.m_EachPlayerHasOwnScore) {
