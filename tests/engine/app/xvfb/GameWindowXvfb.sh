@@ -137,7 +137,7 @@ run_splash() {
         dismiss_box "Program Already Running" "$second"
         wait_exit "$second" 20
         [ "$status" = 255 ] && pass "second copy returns -1" || fail "second copy ended with $status"
-        grep -q "This program is already running.  Click on the button on the Windows task bar to activate it." \
+        grep -q "The game is already running in another window.  Switch to that window to go on playing." \
             "$WORK/second-err.txt" && pass "second copy's message" || fail "second copy's message missing"
     fi
     sleep 3 # the splash waits its three seconds and fades out
