@@ -35,6 +35,15 @@ LINES = [
     "13,Examples,Server examples,Cy,PUZZLE,ex.jpg,3,2022-01-01,0,0,0,0,0,0,1,3,0,1,,0",
 ]
 _lock = threading.Lock()
+_bomb_bytes = []
+
+
+def _bomb():
+    """32 MB of zeros in about 32 KB of gzip."""
+    with _lock:
+        if not _bomb_bytes:
+            _bomb_bytes.append(gzip.compress(bytes(32 << 20), compresslevel=9))
+        return _bomb_bytes[0]
 _counter = [0]
 _sessions = {}
 
@@ -170,6 +179,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if getattr(self.server, "stopping", False):
                     break
                 time.sleep(0.1)
+        elif path == "/variant/trickle":
+            # Two bytes a second, for ever: only an overall time-out ends it.
+            self.send_response(200)
+            self.send_header("Content-Type", reply)
+            self.send_header("Content-Length", str(1 << 20))
+            self.end_headers()
+            for _ in range(600):
+                if getattr(self.server, "stopping", False):
+                    break
+                try:
+                    self.wfile.write(b"xx")
+                    self.wfile.flush()
+                except OSError:
+                    break
+                time.sleep(1)
+        elif path == "/variant/gzip-bomb":
+            self.send(200, _bomb(), "application/octet-stream", [("Content-Encoding", "gzip")])
+        elif path == "/variant/offsite-redirect":
+            port = self.server.server_address[1]
+            self.send(307, "moved", reply, [("Location", "http://127.0.0.2:%d/gateway/catalog.php" % port)])
         elif path == "/variant/unexpected-class":
             self.send(200, "CCatalog\r\n{\r\n\tLevelSets=Array\r\n\t{\r\n\t}\r\n}\r\n" + HEADER + "\r\n" + LINES[0],
                       reply)
