@@ -18,10 +18,10 @@
 #include "engine/ui/SequenceWindow.h"
 #include "engine/ui/WindowedBrowsableImage.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/UILayout.h"
+#include "game/online/CatalogWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Quest.h"
@@ -377,7 +377,7 @@ void ShowPlanetSelectOrCatalog() {
     if (IsSelectedRoundSetInSelectedQuest())
         menu->SwitchToMenu(new CPlanetSelectWindow(nullptr), true);
     else
-        ShowCatalogNotAvailable(menu);
+        ShowCatalogWindow(menu);
 }
 
 CPlanetEnvironmentFrameOverlayOverlay::CPlanetEnvironmentFrameOverlayOverlay() {

@@ -5,10 +5,10 @@
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MyStuffWindow.h"
 #include "game/menus/UILayout.h"
+#include "game/online/CatalogWindow.h"
 #include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
@@ -103,7 +103,7 @@ int CSuggestOtherModesScreen::OnChildNotify(CJWindow* child, int code) {
         RequestClose();
         // The quest can be resumed later at the next round.
         LeaveBetweenLevelsForMenus();
-        ShowCatalogNotAvailable(GetCurrentMainMenu());
+        ShowCatalogWindow(GetCurrentMainMenu());
         return 0;
     }
     return CMenuWindow::OnChildNotify(child, code);
