@@ -175,7 +175,8 @@ CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, flo
         return text;
     }
     case 14:
-        return Decimal(line.m_GameVersion);
+        // The edition shows as the tool tip; the cell itself stays blank.
+        return CJString(" ");
     default:
         return CJString(" ");
     }

@@ -302,7 +302,7 @@ CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString(
     m_TagPopUp = new CJPopUpMenu(this, &m_TagList, 20);
     AddChild(m_TagPopUp, kPlaceTopLeft);
     m_Search = new CJEdit(this, filter.m_SearchText);
-    m_Search->SetSize(260, m_TagPopUp->GetHeight());
+    m_Search->SetSize(240, m_TagPopUp->GetHeight());
     AddChild(m_Search, kPlaceRightOfPrev);
     m_ClearSearch = new CJButton(this, s_ClearSearch);
     m_ClearSearch->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ClearSearch));
@@ -312,6 +312,7 @@ CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString(
     m_SortPopUp = new CJPopUpMenu(this, &m_SortList, 24);
     m_SortPopUp->SetSortMode(0);
     m_SortPopUp->SelectByData(std::clamp(filter.m_SortBy, 0, 15), true);
+    m_SortPopUp->SetSize(260, m_SortPopUp->GetHeight());
     AddChild(m_SortPopUp, kPlaceRightOfPrev);
 
     m_Header = new CJHeader(this, 760);
@@ -328,7 +329,8 @@ CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString(
     filter.m_ColumnsChanged = false;
 
     m_Details = new CJStatic(this, CJString(" "));
-    m_Details->SetWrapWidth(760);
+    m_Details->SetWrapWidth(760, 54);
+    m_Details->SetSize(760, 54);
     AddChild(m_Details, kPlaceBelowRef, m_List);
 
     m_Play = new CJButton(this, s_Play);
@@ -547,7 +549,6 @@ void CCatalogWindow::Update(float seconds) {
     for (size_t i = m_Pending.size(); i-- > 0;)
         if (i < m_Pending.size())
             m_Pending[i]->Poll();
-    CMenuWindow::Update(seconds);
     if (!IsCatalogOnline() && !m_PromptShown && !g_Declined)
         AskToConnect();
     m_Update->SetEnabled(g_Declined && !IsCatalogOnline());
@@ -572,6 +573,8 @@ void CCatalogWindow::Update(float seconds) {
         // The progress row's text changes as the catalog arrives.
         m_List->Refresh();
     }
+    // Last: a window asked to close goes inside it.
+    CMenuWindow::Update(seconds);
 }
 
 int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
@@ -676,6 +679,15 @@ void CCatalogWindow::OnCatalogReceived() {
     FillTagList();
 }
 
+void CCatalogWindow::CloseProgressWindow() {
+    if (m_Progress == nullptr)
+        return;
+    // The window goes at its next update; the transfer it shows goes now.
+    m_Progress->Detach();
+    m_Progress->RequestClose();
+    m_Progress = nullptr;
+}
+
 void CCatalogWindow::StartPending(CWebTransfer* transfer, const CJString& url) {
     m_Pending.push_back(transfer);
     StartServiceRequest(*transfer, url);
@@ -714,10 +726,7 @@ void CCatalogWindow::DownloadLevelSet() {
 }
 
 void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
-    if (m_Progress != nullptr) {
-        m_Progress->RequestClose();
-        m_Progress = nullptr;
-    }
+    CloseProgressWindow();
     CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetById(id);
     bool stored = false;
     if (line != nullptr) {
@@ -766,10 +775,7 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
 }
 
 void CCatalogWindow::OnDownloadCancelled(CWebTransfer* transfer, uint32_t id) {
-    if (m_Progress != nullptr) {
-        m_Progress->RequestClose();
-        m_Progress = nullptr;
-    }
+    CloseProgressWindow();
     if (CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetById(id))
         line->m_RunningDownload = nullptr;
     // Deleting the transfer aborts it; nothing was written, since files are written only when it completes.

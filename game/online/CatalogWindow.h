@@ -46,6 +46,8 @@ public:
     ~CDownloadProgressWindow() override;
     void Update(float seconds) override;
     void OnCancel();
+    // Forgets the transfer, which its owner deletes.
+    void Detach() { m_Transfer = nullptr; }
     CJButton* GetCancelButtonWindow() const { return m_Cancel; }
 
 private:
@@ -103,6 +105,7 @@ public:
 
 private:
     void StartPending(CWebTransfer* transfer, const CJString& url);
+    void CloseProgressWindow();
     void RemovePending(CWebTransfer* transfer);
     void FillTagList();
     void UpdateDetails();
