@@ -26,6 +26,9 @@ public:
 
     // The sound started (by a CAudioSound, at the end of the chain), or null.
     virtual CSound* Play(const CAudioPlayParameters& parameters) = 0;
+    // The object editor of any definition offers "Play", which plays it with the default parameters.
+    void AddEditorButtons(CJWindow* page) override;
+    void PlayWithDefaults();
 };
 
 // Plays one item of the sound list.
@@ -164,6 +167,8 @@ public:
     // Automatic definitions have no file to come back from, so they stay loaded.
     void Unload(int index) override;
 
+    // A missing sound is silence: the game plays on without it.
+    bool CanDoWithoutItems() override { return true; }
     bool HasItemAction() override { return true; }
     const char* GetItemActionText() override { return "Play"; }
     void DoItemAction(int index) override { PlayByIndex(index); }

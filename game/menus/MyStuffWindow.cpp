@@ -10,11 +10,12 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/ui/SequenceWindow.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/SuggestOtherModesScreen.h"
-#include "game/play/Caromble.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -22,7 +23,7 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
+#include "game/progress/StatsProgressLink.h"
 
 #include <algorithm>
 
@@ -91,7 +92,7 @@ CPlayerShipStyleSheet* ShipStyle(int32_t index) {
 
 // The panel's page changed where the game does not redraw by itself.
 void RedrawScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -100,11 +101,14 @@ void RedrawScreen() {
 void LeaveBetweenLevelsForMenus() {
     if (CPlayfield* playfield = GetPlayfield()) {
         playfield->SaveSuspendedGame(true);
+        // The profile's copy was taken when the finished level started: the game resumes with what it scored.
+        CStatsProgressLink::CopyGameFromPlayfield();
+        CStats::GetInstance().RefreshWorkingSuspendedGame(playfield->m_SpareBalls);
         CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
                                           playfield->m_SuspendedBallsLeft);
         playfield->FinishEndLevelXPTally();
     }
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
 }
 
@@ -326,7 +330,7 @@ void CMyStuffWindow::OnTrophies() {
 void CMyStuffWindow::OnStop() {
     LeaveBetweenLevelsForMenus();
     // The planet select of the quest, else the catalog.
-    if (GetCaromble() != nullptr)
+    if (GetCarombleServices() != nullptr)
         GetProgressLink().OpenLevelSelection();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/JStatic.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
@@ -24,7 +25,6 @@
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
-#include "game/play/Caromble.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/RoundSet.h"
@@ -712,6 +712,11 @@ void CCatalogWindow::DownloadLevelSet() {
     }
     if (line->m_RunningDownload != nullptr || m_Progress != nullptr)
         return;
+    // A cached line is downloaded only once the player has agreed to connect in this process.
+    if (!IsCatalogOnline()) {
+        AskToConnect();
+        return;
+    }
     auto* transfer = new CWebTransfer();
     transfer->SetMaxBodyBytes(kMaxDownloadBytes);
     line->m_RunningDownload = transfer;
@@ -893,7 +898,7 @@ CMenuWindow* ShowCatalogWindow(CMenuWindow* from) {
         from->SwitchToMenu(window, true);
         return window;
     }
-    if (CCaromble* game = GetCaromble()) {
+    if (CCarombleServices* game = GetCarombleServices()) {
         game->OpenWindow(window, true);
         return window;
     }

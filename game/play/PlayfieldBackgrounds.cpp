@@ -14,9 +14,9 @@
 #include "engine/object/ClassInfo.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickStyleSheet.h"
-#include "game/menus/Mascot.h"
-#include "game/play/Caromble.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/GeneralObjectArray.h"
+#include "game/hud/Mascot.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PrintPowerUpTextAI.h"
@@ -60,7 +60,8 @@ const char* const kPreloadedGeneralObjects[] = {"Ranks",
                                                 "UI Layout"};
 constexpr int kShipPolygonStyleSheets = 5;
 
-// The list indices of a table of names, looked up once (a missing name is the fatal not-found report).
+// The list indices of a table of names, looked up once (a missing name is the not-found report, or -1 in a list
+// the game can do without).
 template <size_t N> class CPreloadTable {
 public:
     explicit CPreloadTable(const char* const (&names)[N]) : m_Names(names) {}
@@ -71,7 +72,8 @@ public:
             m_Found = true;
         }
         for (int index : m_Indices)
-            list.GetAt(index);
+            if (index >= 0)
+                list.GetAt(index);
     }
 
 private:
@@ -126,7 +128,7 @@ void CPlayfield::SetBackground(const CColor& color, CBackgroundDefinition* backg
         m_pBackgroundImage = nullptr;
     }
     m_BackgroundColor = color;
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -154,7 +156,7 @@ void CPlayfield::PreloadAssets() {
     static CPreloadTable s_Audio(kPreloadedAudio);
     static CPreloadTable s_Sequences(kPreloadedSequences);
     static CPreloadTable s_Frames(kPreloadedFrames);
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game != nullptr)
         game->BeginBusy();
     SuspendFileLoadCallback("Playfield");

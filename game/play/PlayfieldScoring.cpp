@@ -15,15 +15,15 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
-#include "game/menus/Mascot.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/Mascot.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
-#include "game/play/Caromble.h"
-#include "game/play/TypedCodes.h"
+#include "game/play/EndLevelXPCounter.h"
+#include "game/play/GameSwitches.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -48,6 +48,26 @@ CSequence* GetSmallGore() {
 int32_t GetPointsDisplayMultiplier() {
     return GetGameSwitches().m_PointsDisplayMultiplier;
 }
+
+} // namespace
+
+CJString FormatShownPoints(int64_t shown) {
+    CJString text;
+    if (shown >= INT32_MIN && shown <= INT32_MAX) {
+        text.FormatThousands(static_cast<int>(shown));
+        return text;
+    }
+    // Points times the display factor pass the 32-bit range: the billions, then the rest below them with its own
+    // separators (formatted with a leading 1 so that its zeros and its first separator stay).
+    constexpr int64_t kBillion = 1000000000;
+    text.FormatThousands(static_cast<int>(shown / kBillion));
+    CJString rest;
+    rest.FormatThousands(static_cast<int>(kBillion + (shown < 0 ? -(shown % kBillion) : shown % kBillion)));
+    text += rest.Mid(1);
+    return text;
+}
+
+namespace {
 
 CBrickLayout* GetLevel(const CPlayfield& playfield) {
     return playfield.GetCurrentRound();
@@ -80,9 +100,7 @@ void CPlayfield::AddScore(int player, int32_t points) {
     CZuzEZivadoDisplay* display = GetZuzEZivado();
     if (display == nullptr)
         return;
-    CJString amount;
-    amount.FormatThousands(points * GetPointsDisplayMultiplier());
-    CJString line = amount;
+    CJString line = FormatShownPoints(static_cast<int64_t>(points) * GetPointsDisplayMultiplier());
     line += " ";
     line += g_PointsText;
     display->AddText(line, 0);
@@ -389,7 +407,7 @@ int CPlayfield::CountRingsFound() const {
 
 void CPlayfield::LeaveFinishedGame() {
     CProgressLink& progress = GetProgressLink();
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (m_Game.m_PointsScored > 0 && !m_Game.m_EachPlayerHasOwnScore) {
         m_Game.m_EndingRound = m_RoundIndex;
         progress.RecordFinishedGame();
@@ -426,7 +444,7 @@ void CPlayfield::ShowGameOverBox() {
 }
 
 void CPlayfield::OpenLevelSelection() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
     GetProgressLink().OpenLevelSelection();
 }
@@ -434,7 +452,7 @@ void CPlayfield::OpenLevelSelection() {
 void CPlayfield::RestartGameAtSameRound() {
     CProgressLink& progress = GetProgressLink();
     progress.SetLastSelectedStartingRound(m_RoundIndex);
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->StartNewGame(progress.GetPlayerDifficulty(), m_RoundIndex, false);
 }
 

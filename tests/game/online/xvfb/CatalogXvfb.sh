@@ -72,6 +72,10 @@ check "a click on Name sorts the rows" differs "$SHOTS/4-sorted.png" "$SHOTS/5-r
 
 # The search box: "Name:Comet" leaves one row, selected.
 press 190 78
+# The box takes the keys once the click has reached it; the first key after the click only wakes the keyboard.
+sleep 1
+key End
+sleep 0.3
 xdotool type --window "$window" --delay 50 "Name:Comet"
 sleep 1
 shot 6-searched
