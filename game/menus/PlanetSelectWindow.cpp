@@ -20,9 +20,9 @@
 #include "game/hud/CarombleServices.h"
 #include "game/hud/UILayout.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/online/CatalogWindow.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -377,7 +377,7 @@ void ShowPlanetSelectOrCatalog() {
     if (IsSelectedRoundSetInSelectedQuest())
         menu->SwitchToMenu(new CPlanetSelectWindow(nullptr), true);
     else
-        ShowCatalogNotAvailable(menu);
+        ShowCatalogWindow(menu);
 }
 
 CPlanetEnvironmentFrameOverlayOverlay::CPlanetEnvironmentFrameOverlayOverlay() {

@@ -9,11 +9,11 @@
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/WindowedBrowsableImage.h"
 #include "game/hud/CarombleServices.h"
-#include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/PlayerSelectWindow.h"
 #include "game/online/CatalogWebResponse.h"
+#include "game/online/CatalogWindow.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
@@ -149,7 +149,7 @@ void CQuestSelectWindow::OnQuestChosen(unsigned quest) {
     if (chosen == nullptr)
         return;
     if (chosen->GetPlanetCount() == 0) {
-        ShowCatalogNotAvailable(this);
+        ShowCatalogWindow(this);
         return;
     }
     if (static_cast<int>(quest) == SecondEpisodeIndex() && !IsMainQuestCompleted()) {

@@ -7,9 +7,9 @@
 #include "game/hud/CarombleServices.h"
 #include "game/hud/UILayout.h"
 #include "game/menus/CarombleMainMenu.h"
-#include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MyStuffWindow.h"
+#include "game/online/CatalogWindow.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
@@ -103,7 +103,7 @@ int CSuggestOtherModesScreen::OnChildNotify(CJWindow* child, int code) {
         RequestClose();
         // The quest can be resumed later at the next round.
         LeaveBetweenLevelsForMenus();
-        ShowCatalogNotAvailable(GetCurrentMainMenu());
+        ShowCatalogWindow(GetCurrentMainMenu());
         return 0;
     }
     return CMenuWindow::OnChildNotify(child, code);

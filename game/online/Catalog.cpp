@@ -17,11 +17,22 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
+#include <cctype>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
 bool g_CatalogOnline = false;
+// Lower-case copies of the known tags, so indexing a reply's tags takes one look-up each.
+std::unordered_set<std::string> g_KnownTags;
+
+std::string LowerKey(const CJString& text) {
+    std::string key(text.GetText(), static_cast<size_t>(text.GetLength()));
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 CPropertyArrayProperty* g_LevelSetsProperty = nullptr;
 
 void AddText(CClassInfo* info, const char* name, size_t offset, size_t size, size_t ignored) {
@@ -177,7 +188,7 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
             stats->StoreURLDirectory(*reply);
         // The session id is a credential: the cache is readable by the user alone.
         std::string error;
-        if (!WriteFileDurably(MakeOnlineFilePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
+        if (!WriteFileDurably(MakeOnlineWritePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
                               nullptr, &error, 0600)) {
             // The reason names the file, never its content.
             const std::string message = "The catalog could not be kept for use without a connection: " + error;
@@ -196,7 +207,7 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
 
 void CCatalog::LoadCache() {
     BeginBusy();
-    if (CMemFileBuf* buffer = ReadCacheFile(MakeOnlineFilePath(kCacheFileName))) {
+    if (CMemFileBuf* buffer = ReadCacheFile(MakeOnlineReadPath(kCacheFileName))) {
         CJString error;
         CObject* header = ReadExpectedObject(*buffer, CWebResponse::SGetClassInfo(), error);
         auto* response = static_cast<CWebResponse*>(header);
@@ -223,6 +234,8 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
     buffer.ReadLine(header);
     std::vector<CJString> names;
     SplitString(header, ',', names);
+    if (names.size() > kMaxCatalogColumns)
+        names.resize(kMaxCatalogColumns);
     CClassInfo* info = CCatalogLineFromServer::SGetClassInfo();
     std::vector<CProperty*> columns;
     for (const CJString& name : names) {
@@ -234,16 +247,20 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
     RemoveAllLines();
     CJString text;
     std::vector<CJString> fields;
-    while (buffer.ReadLine(text)) {
+    int lines = 0;
+    while (lines < kMaxCatalogLines && buffer.ReadLine(text)) {
+        if (text.IsEmpty())
+            continue;
+        ++lines;
         auto* line = new CCatalogLineFromServer();
         line->SetDefaults();
-        SplitString(text, ',', fields);
+        SplitString(text, ',', fields, columns.size());
         for (size_t i = 0; i < fields.size() && i < columns.size(); ++i)
             if (columns[i] != nullptr)
                 columns[i]->ParseValue(line, fields[i], nullptr);
         line->m_Name.ReplaceChar(';', ',');
         // The name becomes a file name when the set is downloaded: a name that reaches into folders is refused.
-        if (line->m_Name.FindChar('/') >= 0 || line->m_Name.FindChar('\\') >= 0) {
+        if (!IsSafeLevelSetName(line->m_Name)) {
             delete line;
             continue;
         }
@@ -291,18 +308,35 @@ void CCatalog::AddLocalLevelSets() {
 
 void CCatalog::IndexTags(const CCatalogLineFromServer& line) {
     std::vector<CJString> pieces;
-    SplitString(line.m_Tags, ';', pieces);
+    SplitString(line.m_Tags, ';', pieces, kMaxTagsPerLine);
     CDynamicList& tags = GetTagList();
+    if (g_KnownTags.size() != static_cast<size_t>(tags.GetCount())) {
+        g_KnownTags.clear();
+        for (int i = 0; i < tags.GetCount(); ++i)
+            g_KnownTags.insert(LowerKey(tags.GetItemNameString(i)));
+    }
     for (CJString& piece : pieces) {
-        bool known = false;
-        for (int i = 0; i < tags.GetCount() && !known; ++i)
-            known = tags.GetItemNameString(i).CompareNoCase(piece) == 0;
-        if (known)
+        if (tags.GetCount() >= kMaxKnownTags)
+            return;
+        std::string key = LowerKey(piece);
+        if (key.empty() || !g_KnownTags.insert(std::move(key)).second)
             continue;
         piece.MakeLower();
         piece.CapitalizeWords();
         tags.Add(piece);
     }
+}
+
+bool IsSafeLevelSetName(const CJString& name) {
+    const int length = name.GetLength();
+    if (length == 0 || length > kMaxLevelSetNameLength || name.GetAtUnchecked(0) == '.')
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const unsigned c = name.GetAtUnchecked(i);
+        if (c < 32 || c == 127 || c == '/' || c == '\\' || c == ':')
+            return false;
+    }
+    return true;
 }
 
 bool IsCatalogOnline() {
@@ -313,19 +347,19 @@ void SetCatalogOnline() {
     g_CatalogOnline = true;
 }
 
-void SplitString(const CJString& text, char separator, std::vector<CJString>& list) {
+void SplitString(const CJString& text, char separator, std::vector<CJString>& list, size_t maxPieces) {
     list.clear();
-    int start = 0;
-    const int length = text.GetLength();
-    for (;;) {
-        const int end = text.FindChar(static_cast<unsigned char>(separator), start);
-        if (end < 0)
-            break;
-        list.push_back(text.Mid(start, end - start));
-        start = end + 1;
+    const char* data = text.GetText();
+    const size_t length = static_cast<size_t>(text.GetLength());
+    size_t start = 0;
+    for (size_t i = 0; i < length && list.size() < maxPieces; ++i) {
+        if (data[i] != separator)
+            continue;
+        list.emplace_back(data + start, static_cast<int>(i - start));
+        start = i + 1;
     }
-    if (start < length)
-        list.push_back(text.Mid(start));
+    if (start < length && list.size() < maxPieces)
+        list.emplace_back(data + start, static_cast<int>(length - start));
 }
 
 CJString JoinStrings(const char* separator, const std::vector<CJString>& list) {

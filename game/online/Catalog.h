@@ -6,7 +6,9 @@
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/Object.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class CFrame;
@@ -58,6 +60,17 @@ public:
     CJString m_AllTags;
 };
 
+// Bounds on what one reply may make.
+inline constexpr int kMaxCatalogLines = 50000;
+inline constexpr size_t kMaxCatalogColumns = 64;
+inline constexpr size_t kMaxTagsPerLine = 32;
+inline constexpr int kMaxKnownTags = 2000;
+inline constexpr int kMaxLevelSetNameLength = 100;
+
+// Whether a service-given name can stand as one file name in the "Rounds" folder: not empty, not "." or "..", no
+// leading dot, no folder separator or drive colon, no control character, at most kMaxLevelSetNameLength bytes.
+bool IsSafeLevelSetName(const CJString& name);
+
 class CCatalog : public CObject {
 public:
     static constexpr const char* kCacheFileName = "catalogx.bin";
@@ -104,8 +117,9 @@ bool IsCatalogOnline();
 void SetCatalogOnline();
 
 // The pieces between the separators (empty ones between two adjacent separators included, a trailing one adding
-// none); the list is emptied first.
-void SplitString(const CJString& text, char separator, std::vector<CJString>& list);
+// none), at most maxPieces of them; the list is emptied first. Linear in the text's length.
+void SplitString(const CJString& text, char separator, std::vector<CJString>& list,
+                 size_t maxPieces = std::numeric_limits<size_t>::max());
 CJString JoinStrings(const char* separator, const std::vector<CJString>& list);
 // Appends each string of other that the list does not hold, compared without regard to case.
 void AppendUniqueStrings(std::vector<CJString>& list, const std::vector<CJString>& other);

@@ -5,6 +5,7 @@
 #include "engine/app/VideoSettings.h"
 #include "engine/files/File.h"
 #include "engine/files/Localization.h"
+#include "engine/files/WritePaths.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ModulePath.h"
@@ -107,6 +108,19 @@ CJString MakeOnlineFilePath(const char* fileName) {
     return path;
 }
 
+CJString MakeOnlineWritePath(const char* fileName) {
+    if (OnlineFolder().IsNotEmpty())
+        return MakeOnlineFilePath(fileName);
+    return CJString(GetWritePath(fileName).c_str());
+}
+
+CJString MakeOnlineReadPath(const char* fileName) {
+    if (OnlineFolder().IsNotEmpty())
+        return MakeOnlineFilePath(fileName);
+    const std::string written = FindWrittenCopy(fileName);
+    return CJString(written.empty() ? GetWritePath(fileName).c_str() : written.c_str());
+}
+
 void SetOnlineFileFolder(const char* folder) {
     OnlineFolder() = folder != nullptr ? folder : "";
 }
@@ -172,6 +186,11 @@ CWebTransfer* CreateCatalogRequest() {
 
 void StartCatalogRequest(CWebTransfer& transfer) {
     transfer.Start(GetCatalogURL());
+}
+
+void StartServiceRequest(CWebTransfer& transfer, const CJString& url) {
+    transfer.SetRequiredScheme(GetURLScheme(GetCatalogURL()));
+    transfer.Start(url);
 }
 
 CJString MakeLevelSetDownloadURL(const CCatalogLineFromServer& line) {

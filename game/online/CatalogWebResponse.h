@@ -51,6 +51,10 @@ inline constexpr size_t kMaxCatalogReplyBytes = 8u << 20;
 // Where the catalog's files live: the game's own folder (the folder of the executable), or the folder set for
 // tests. Every path the online code opens is built here.
 CJString MakeOnlineFilePath(const char* fileName);
+// Where the game writes a file it makes (the writable-folder service's path for it), and where it reads it back
+// (the written copy when writes go to the user's folders). Both are the folder set for tests while one is set.
+CJString MakeOnlineWritePath(const char* fileName);
+CJString MakeOnlineReadPath(const char* fileName);
 // Tests and tools: files in this folder instead ("" restores the game's folder).
 void SetOnlineFileFolder(const char* folder);
 
@@ -71,6 +75,9 @@ void AddCommonWebFormFields(CWebTransfer& transfer);
 CWebTransfer* CreateCatalogRequest();
 void StartCatalogRequest(CWebTransfer& transfer);
 
+// Starts a request on a URL the service handed out (download, preview, ratings, submission): it is refused
+// unless it has the configured catalog's scheme, so a session id never goes out weaker than the catalog's.
+void StartServiceRequest(CWebTransfer& transfer, const CJString& url);
 // The download URL of a level set ("Download URL", the escaped name, the edition's extension) and of its preview
 // ("Image URL" and "imageurl" as they stand).
 CJString MakeLevelSetDownloadURL(const CCatalogLineFromServer& line);

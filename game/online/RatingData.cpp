@@ -230,6 +230,6 @@ bool StartRatingsUpload(CWebTransferList& list) {
     completion->SetTransfer(transfer);
     transfer->SetCompletionCommand(completion);
     list.Add(transfer);
-    transfer->Start(GetURLDirectory()->m_RateURL);
+    StartServiceRequest(*transfer, GetURLDirectory()->m_RateURL);
     return true;
 }

@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,15 @@ curl_mime* Form(void* handle) {
     return static_cast<curl_mime*>(handle);
 }
 
+int64_t NowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+CLocalizedString g_RedirectRefusedText("The service sent the request to another site, which is not followed.");
+CLocalizedString g_TooManyRedirectsText("The service redirected the request too many times.");
+CLocalizedString g_SchemeRefusedText("The service gave an address that is not as secure as the catalog's.");
+
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CWebResponse, CObject::SGetClassInfo(), 1.0f, false, RegisterWebResponse);
@@ -74,11 +84,17 @@ size_t WebWriteCallback(char* data, size_t size, size_t count, void* transferPoi
     CMemFileBuf* reply = transfer->m_Reply;
     if (reply == nullptr)
         return 0;
+    // The rest of this poll's share waits for the next frame; libcurl hands the same bytes again then.
+    if (transfer->m_TakenThisPoll >= CWebTransfer::kBytesPerPoll) {
+        transfer->m_Paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (reply->GetLength() + bytes > transfer->m_MaxBodyBytes) {
         // Returning less than was given makes libcurl end the transfer with a write error.
         transfer->m_BodyTooLarge = true;
         return 0;
     }
+    transfer->m_TakenThisPoll += bytes;
     reply->Seek(static_cast<int64_t>(reply->GetLength()));
     return reply->Write(data, bytes);
 }
@@ -173,18 +189,28 @@ void CWebTransfer::Start(const CJString& url) {
     m_ResponseCode = 0;
     m_ErrorText.Empty();
     m_BodyTooLarge = false;
+    m_Refused = false;
+    m_Redirects = 0;
+    m_Origin = GetURLOrigin(url);
+    m_StartMilliseconds = NowMilliseconds();
     if (m_Reply == nullptr)
         m_Reply = new CMemFileBuf();
     if (m_Easy == nullptr)
         return;
+    if (m_RequiredScheme.IsNotEmpty() && GetURLScheme(url).CompareNoCase(m_RequiredScheme) != 0) {
+        // Nothing is sent; the next poll completes the transfer with the reason.
+        m_Refused = true;
+        m_ErrorText = g_SchemeRefusedText;
+        return;
+    }
     CURL* easy = Easy(m_Easy);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebWriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &XferInfo);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    // Redirects are followed here, one by one, so that each target is checked before anything is sent to it.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -194,22 +220,76 @@ void CWebTransfer::Start(const CJString& url) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_StallSeconds);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    // Small reads bound what one read can inflate to, so the per-poll share holds for compressed bodies too.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 1024L);
+    // Deleting a transfer never waits for a host name lookup still running on libcurl's resolver thread.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, m_UserAgent.GetText());
     curl_easy_setopt(easy, CURLOPT_URL, m_URL.GetText());
     if (!m_PostData.IsEmpty())
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_PostData.GetText());
     if (m_Form != nullptr)
         curl_easy_setopt(easy, CURLOPT_MIMEPOST, Form(m_Form));
+    AddToMulti();
+}
+
+void CWebTransfer::AddToMulti() {
+    const int64_t left = static_cast<int64_t>(m_TotalSeconds) * 1000 - (NowMilliseconds() - m_StartMilliseconds);
+    curl_easy_setopt(Easy(m_Easy), CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left, 1)));
     if (m_Multi != nullptr)
-        curl_multi_add_handle(Multi(m_Multi), easy);
+        curl_multi_add_handle(Multi(m_Multi), Easy(m_Easy));
+}
+
+bool CWebTransfer::FollowRedirect() {
+    long code = 0;
+    curl_easy_getinfo(Easy(m_Easy), CURLINFO_RESPONSE_CODE, &code);
+    char* target = nullptr;
+    curl_easy_getinfo(Easy(m_Easy), CURLINFO_REDIRECT_URL, &target);
+    if (code < 300 || code > 399 || target == nullptr || m_ErrorText.IsNotEmpty())
+        return false;
+    const CJString next(target);
+    // Only the first URL's site, never a weaker scheme nor another host to which the form would be re-posted.
+    if (GetURLOrigin(next).IsEmpty() || GetURLOrigin(next).Compare(m_Origin) != 0) {
+        m_ErrorText = g_RedirectRefusedText;
+        return false;
+    }
+    if (++m_Redirects > kMaxRedirects) {
+        m_ErrorText = g_TooManyRedirectsText;
+        return false;
+    }
+    curl_multi_remove_handle(Multi(m_Multi), Easy(m_Easy));
+    m_URL = next;
+    curl_easy_setopt(Easy(m_Easy), CURLOPT_URL, m_URL.GetText());
+    // 307 and 308 repeat the request as it was; the others ask for the target with a GET.
+    if (code != 307 && code != 308)
+        curl_easy_setopt(Easy(m_Easy), CURLOPT_HTTPGET, 1L);
+    if (m_Reply != nullptr)
+        m_Reply->Reset();
+    m_Done = false;
+    AddToMulti();
+    return true;
 }
 
 void CWebTransfer::Poll() {
+    m_TakenThisPoll = 0;
+    if (m_Refused) {
+        if (!m_Done) {
+            m_Done = true;
+            m_ResponseCode = 0;
+            if (m_Completion != nullptr)
+                m_Completion->Execute();
+        }
+        return;
+    }
+    if (m_Done)
+        return;
+    if (m_Paused && m_Easy != nullptr) {
+        m_Paused = false;
+        curl_easy_pause(Easy(m_Easy), CURLPAUSE_CONT);
+    }
     int running = 0;
     if (m_Easy != nullptr && m_Multi != nullptr)
         curl_multi_perform(Multi(m_Multi), &running);
-    if (m_Done)
-        return;
     m_Done = running == 0;
     if (!m_Done)
         return;
@@ -224,6 +304,12 @@ void CWebTransfer::Poll() {
             }
         }
     }
+    if (m_Easy != nullptr && m_Multi != nullptr && FollowRedirect())
+        return;
+    Finish();
+}
+
+void CWebTransfer::Finish() {
     if (m_BodyTooLarge)
         m_ErrorText.Format("The reply is larger than the %u bytes allowed", static_cast<unsigned>(m_MaxBodyBytes));
     if (m_Easy != nullptr) {
@@ -321,6 +407,41 @@ CJString UrlEscape(const CJString& text) {
     CJString result(escaped);
     curl_free(escaped);
     return result;
+}
+
+CJString GetURLScheme(const CJString& url) {
+    const int colon = url.Find("://");
+    if (colon <= 0)
+        return CJString();
+    CJString scheme = url.Left(colon);
+    scheme.MakeLower();
+    return scheme;
+}
+
+CJString GetURLOrigin(const CJString& url) {
+    InitialiseLibcurlOnce();
+    CURLU* parsed = curl_url();
+    CJString origin;
+    if (parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, url.GetText(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = scheme;
+            origin += "://";
+            origin += host;
+            origin += ":";
+            origin += port;
+            origin.MakeLower();
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
 }
 
 void WebGlobalCleanup() {

@@ -37,6 +37,10 @@ public:
     static constexpr long kDefaultConnectSeconds = 20;
     // A transfer that moves less than a byte per second for this long is ended.
     static constexpr long kDefaultStallSeconds = 30;
+    // No transfer, however steadily it trickles, lasts longer than this (redirects included).
+    static constexpr long kDefaultTotalSeconds = 300;
+    // Body bytes taken in one poll: a small compressed body that inflates to the cap is spread over many frames.
+    static constexpr size_t kBytesPerPoll = 1u << 20;
 
     CWebTransfer();
     ~CWebTransfer();
@@ -53,6 +57,10 @@ public:
     // Limits of this transfer; set before Start.
     void SetMaxBodyBytes(size_t bytes) { m_MaxBodyBytes = bytes; }
     void SetTimeouts(long connectSeconds, long stallSeconds);
+    void SetTotalTimeout(long seconds) { m_TotalSeconds = seconds; }
+    // The scheme ("https") the URL must have; another one is refused without sending anything. Service-given
+    // URLs carry a session id: they may not leave the configured catalog's scheme.
+    void SetRequiredScheme(const CJString& scheme) { m_RequiredScheme = scheme; }
 
     void Start(const CJString& url);
     void Poll();
@@ -74,6 +82,12 @@ public:
     CWebResponse* GetResponse();
 
 private:
+    void AddToMulti();
+    void Finish();
+    // Follows a redirect of the finished request when it stays on the first URL's scheme, host and port; false
+    // when the transfer ends here (no redirect, or one refused with its reason in the error text).
+    bool FollowRedirect();
+
     friend size_t WebWriteCallback(char* data, size_t size, size_t count, void* transfer);
     friend int WebProgressCallback(void* transfer, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
                                    int64_t uploaded);
@@ -98,7 +112,20 @@ private:
     bool m_BodyTooLarge = false;
     long m_ConnectSeconds = kDefaultConnectSeconds;
     long m_StallSeconds = kDefaultStallSeconds;
+    long m_TotalSeconds = kDefaultTotalSeconds;
+    int64_t m_StartMilliseconds = 0;
+    int m_Redirects = 0;
+    CJString m_Origin;
+    CJString m_RequiredScheme;
+    bool m_Refused = false;
+    size_t m_TakenThisPoll = 0;
+    bool m_Paused = false;
 };
+
+// "scheme://host:port" of a URL in lower case (the scheme's default port when none is given); empty when it is
+// not a URL.
+CJString GetURLOrigin(const CJString& url);
+CJString GetURLScheme(const CJString& url);
 
 // Transfers polled together each frame, from the last to the first, so that a completion may remove its own.
 // The list owns its transfers.

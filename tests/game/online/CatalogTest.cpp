@@ -154,15 +154,15 @@ TEST_F(CatalogTest, TheReplyBecomesTheCatalogWithTheLocalSetsAfterIt) {
 TEST_F(CatalogTest, UnknownColumnsAreSkippedAndShortLinesKeepDefaults) {
     FetchCatalog(Url("/variant/columns"));
     CCatalog& catalog = CCatalog::GetInstance();
-    ASSERT_GE(catalog.GetCount(), 3);
+    ASSERT_GE(catalog.GetCount(), 2);
     EXPECT_EQ(catalog.GetAt(0)->m_ID, 31u);
     EXPECT_EQ(Text(catalog.GetAt(0)->m_Name), "Semi,Colon Set");
     EXPECT_EQ(Text(catalog.GetAt(0)->m_Tags), "Kids;space race");
     EXPECT_EQ(catalog.GetAt(0)->m_Rounds, 9u);
     EXPECT_EQ(Text(catalog.GetAt(1)->m_Name), "Short Line");
     EXPECT_EQ(catalog.GetAt(1)->m_Rounds, 0u);
-    EXPECT_EQ(catalog.GetAt(2)->m_ID, 33u);
-    EXPECT_TRUE(catalog.GetAt(2)->m_Name.IsEmpty());
+    // A line without a name could never be stored as a file: it is not listed.
+    EXPECT_EQ(catalog.FindLevelSetById(33), nullptr);
     EXPECT_NE(std::find(KnownTags().begin(), KnownTags().end(), "Space Race"), KnownTags().end());
 }
 
@@ -373,4 +373,51 @@ TEST(CatalogStringsTest, SplitJoinAndAppendUnique) {
     AppendUniqueStrings(list, {CJString("kids"), CJString("Space")});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(Text(list[1]), "Space");
+}
+
+TEST(CatalogNamesTest, OnlyOneFileNameComponentIsASetName) {
+    struct Case {
+        std::string name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Crystal Caves", true},
+        {"Red,Blue", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"C:set", false},
+        {std::string("tab\there"), false},
+        {std::string("new\nline"), false},
+        {std::string("del\x7f"), false},
+        {std::string(100, 'n'), true},
+        {std::string(101, 'n'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSafeLevelSetName(CJString(c.name.c_str())), c.safe) << c.name;
+}
+
+TEST_F(CatalogTest, AHugeReplyIsReadWithinItsBoundsOfLinesColumnsAndTags) {
+    std::string text = "ID,Name,Tags\r\n";
+    // Far more lines than a catalog may hold, each with its own tags, and one line of very many columns.
+    text += "1,Wide" + std::string(300000, ',') + "\r\n";
+    for (int i = 0; i < kMaxCatalogLines + 500; ++i)
+        text += std::to_string(i + 2) + ",Set " + std::to_string(i) + ",t" + std::to_string(i) + "a;t" +
+                std::to_string(i) + "b\r\n";
+    CMemFileBuf buffer;
+    buffer.Write(text.data(), text.size());
+    buffer.Seek(0);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReadLines(buffer);
+    EXPECT_EQ(catalog.GetCount(), kMaxCatalogLines);
+    EXPECT_EQ(GetTagList().GetCount(), kMaxKnownTags);
+    EXPECT_STREQ(catalog.GetAt(0)->m_Name.GetText(), "Wide");
+    catalog.RemoveAllLines();
+    GetTagList().RemoveAll();
+    std::vector<CJString> pieces;
+    SplitString(CJString(std::string(1000, ';').c_str()), ';', pieces, 10);
+    EXPECT_EQ(pieces.size(), 10u);
 }

@@ -87,6 +87,8 @@ TEST_F(RatingDataTest, TheBatchIsUploadedAndMarkedSentWhenTheServiceAcceptsIt) {
                                  "Ann; the Great,Crystal Caves,12,0,0,,25\n";
     EXPECT_EQ(std::string(BuildRatingsCsv().GetText()), expected);
 
+    // The rating URL has the configured catalog's scheme, so it may carry the session id.
+    SetCatalogUrl(Url("/gateway/catalog.php"));
     GetURLDirectory()->m_RateURL = Url("/gateway/rate.php").c_str();
     CWebTransferList list;
     ASSERT_TRUE(StartRatingsUpload(list));

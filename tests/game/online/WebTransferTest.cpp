@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -245,4 +246,101 @@ TEST_F(WebTransferTest, TheGamesListPollsItsTransfersAndACompletionMayRemoveItsO
 TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncoded) {
     EXPECT_STREQ(UrlEscape("Crystal Caves").GetText(), "Crystal%20Caves");
     EXPECT_STREQ(UrlEscape("Caf\xe9/1").GetText(), "Caf%E9%2F1");
+}
+
+TEST_F(WebTransferTest, RedirectsStayOnTheFirstSiteAndNeverRepostElsewhere) {
+    CWebTransfer transfer;
+    transfer.AddFormString("SessionID", "sess-secret");
+    transfer.Start(Url("/variant/offsite-redirect").c_str());
+    PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_NE(std::string(reply->m_ErrorMessage.GetText()).find("another site"), std::string::npos)
+        << reply->m_ErrorMessage.GetText();
+    // Only the first request reached any service.
+    EXPECT_EQ(Requests().size(), 1u);
+
+    struct Case {
+        const char* url;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080"},
+        {"HTTPS://Catalog.Example/x?y", "https://catalog.example:443"},
+        {"http://catalog.example/x", "http://catalog.example:80"},
+        {"not a url", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(GetURLOrigin(c.url).GetText(), c.origin) << c.url;
+}
+
+TEST_F(WebTransferTest, AServiceGivenURLOfAWeakerSchemeThanTheCatalogsIsRefusedUnsent) {
+    SetCatalogUrl("https://127.0.0.1:1/gateway/catalog.php");
+    g_Completions = 0;
+    CWebTransfer transfer;
+    transfer.SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+    transfer.AddFormString("SessionID", "sess-secret");
+    StartServiceRequest(transfer, Url("/gateway/rate.php").c_str());
+    PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    EXPECT_EQ(g_Completions, 1);
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_TRUE(Requests().empty());
+    // The same scheme as the catalog's goes out.
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    CWebTransfer same;
+    StartServiceRequest(same, Url("/gateway/rate.php").c_str());
+    PollUntilDone(same);
+    EXPECT_TRUE(same.Succeeded());
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(WebTransferTest, ATrickleIsEndedByTheOverallTimeOut) {
+    CWebTransfer transfer;
+    transfer.SetTotalTimeout(2);
+    transfer.Start(Url("/variant/trickle").c_str());
+    PollUntilDone(transfer);
+    ASSERT_TRUE(transfer.IsDone());
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_FALSE(reply->m_Success);
+    EXPECT_STREQ(reply->m_ErrorMessage.GetText(), "Timeout was reached");
+}
+
+TEST_F(WebTransferTest, ACompressedBodyIsInflatedASliceEachPoll) {
+    CWebTransfer transfer;
+    transfer.Start(Url("/variant/gzip-bomb").c_str());
+    size_t largestStep = 0;
+    size_t before = 0;
+    int polls = 0;
+    while (!transfer.IsDone() && polls < 20000) {
+        transfer.Poll();
+        ++polls;
+        const size_t now = transfer.GetReplyBuffer() != nullptr ? transfer.GetReplyBuffer()->GetLength() : 0;
+        largestStep = std::max(largestStep, now - std::min(now, before));
+        before = now;
+        if (!transfer.IsDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(transfer.IsDone());
+    EXPECT_TRUE(transfer.GetErrorText().IsEmpty()) << transfer.GetErrorText().GetText();
+    EXPECT_EQ(transfer.GetReplyBuffer()->GetLength(), 32u << 20);
+    // One chunk of libcurl's may cross the share; no poll takes much more than it.
+    EXPECT_LE(largestStep, CWebTransfer::kBytesPerPoll + (64u << 10));
+    EXPECT_GE(polls, 32);
+}
+
+TEST_F(WebTransferTest, DeletingATransferMidRequestEndsItWithoutItsCompletion) {
+    g_Completions = 0;
+    auto* transfer = new CWebTransfer();
+    transfer->SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+    transfer->Start(Url("/variant/slow").c_str());
+    for (int i = 0; i < 20; ++i) {
+        transfer->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(transfer->IsDone());
+    delete transfer;
+    EXPECT_EQ(g_Completions, 0);
 }

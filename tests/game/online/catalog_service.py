@@ -1,5 +1,16 @@
 #!/usr/bin/env python3
-"""A catalog service on loopback for the online tests.
+"""A catalog service on loopback: the online tests' service, and one a player or a level-set author can run.
+
+Run by hand, it serves the level sets of a folder on 127.0.0.1 and keeps ratings and submissions in an SQLite
+database in that folder:
+
+    python3 tests/game/online/catalog_service.py --serve FOLDER [--port 8080] [--rate BYTES_PER_SECOND]
+
+and the game is pointed at it with "Catalog URL=http://127.0.0.1:8080/gateway/catalog.php" in the section
+"[Channel]" of "Data2.dat" in the game's folder. Every "<name>.CarombleZ" of the folder is listed and downloadable;
+"<name>.jpg" beside it is its preview; submissions go to FOLDER/submissions.
+
+For the tests:
 
 It listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CLOSED <port> TLS <port>":
 the second is a port bound without listening, where every connection is refused, the third the same service over
@@ -16,6 +27,8 @@ import http.server
 import os
 import secrets
 import socket
+import sqlite3
+import urllib.parse
 import socketserver
 import ssl
 import subprocess
@@ -25,7 +38,11 @@ import time
 from email.parser import BytesParser
 from email.policy import HTTP
 
-RECORD_DIR = sys.argv[1] if len(sys.argv) > 1 else None
+RECORD_DIR = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else None
+SERVE_DIR = None
+DATABASE = None
+# Bytes a second for downloads served by hand (0: as fast as it goes), to watch a download's progress.
+SEND_RATE = 0
 HEADER = ("ID,Name,Description,Author,Tags,imageurl,Rounds,Date,overall_rating,overall_ratings,fun_rating,"
           "fun_ratings,graphics_rating,graphics_ratings,Downloads,GameVersion,Featured,Prerelease,also_like,"
           "required_build")
@@ -35,6 +52,15 @@ LINES = [
     "13,Examples,Server examples,Cy,PUZZLE,ex.jpg,3,2022-01-01,0,0,0,0,0,0,1,3,0,1,,0",
 ]
 _lock = threading.Lock()
+_bomb_bytes = []
+
+
+def _bomb():
+    """32 MB of zeros in about 32 KB of gzip."""
+    with _lock:
+        if not _bomb_bytes:
+            _bomb_bytes.append(gzip.compress(bytes(32 << 20), compresslevel=9))
+        return _bomb_bytes[0]
 _counter = [0]
 _sessions = {}
 
@@ -96,6 +122,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def serve_file(self, name, kind):
+        # Only a plain file of the folder itself, named exactly as listed.
+        if name != os.path.basename(name) or name.startswith(".") or name not in os.listdir(SERVE_DIR):
+            self.send(404, response_object("CWebResponse", False, "No such file."), "text/plain")
+            return
+        with open(os.path.join(SERVE_DIR, name), "rb") as source:
+            body = source.read()
+        if kind == "application/octet-stream":
+            with database() as db:
+                db.execute("INSERT INTO downloads (name, at) VALUES (?, ?)", (name, int(time.time())))
+        if not SEND_RATE or kind != "application/octet-stream":
+            self.send(200, body, kind)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        step = max(1, SEND_RATE // 10)
+        try:
+            for start in range(0, len(body), step):
+                self.wfile.write(body[start:start + step])
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+
     def catalog(self, fields, lines=None, header=HEADER, success=True, cls="CCatalogWebResponse"):
         given = dict(fields).get("SessionID", "")
         session = given or "sess-" + secrets.token_hex(8)
@@ -107,7 +159,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         text = response_object(cls, success, "" if success else "The catalog is closed for repairs.", session,
                                extra)
         if success:
-            text += header + "\r\n" + "".join(line + "\r\n" for line in (LINES if lines is None else lines))
+            if lines is None:
+                lines = served_lines() if SERVE_DIR else LINES
+            text += header + "\r\n" + "".join(line + "\r\n" for line in lines)
         return text
 
     def do_GET(self):
@@ -122,12 +176,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path
         fields = parse_form(self.headers, body)
         record(method, path, fields)
+        if SERVE_DIR:
+            # The request line only: the form carries the player's session id.
+            print("%s %s" % (method, path), flush=True)
         reply = "text/plain"
         if path == "/shutdown":
             self.send(200, "bye")
             threading.Thread(target=self.server.shutdown, daemon=True).start()
         elif path == "/gateway/catalog.php":
             self.send(200, self.catalog(fields), reply)
+        elif SERVE_DIR and path.startswith("/download/"):
+            self.serve_file(urllib.parse.unquote(path[len("/download/"):]), "application/octet-stream")
+        elif SERVE_DIR and path.startswith("/images/"):
+            self.serve_file(urllib.parse.unquote(path[len("/images/"):]), "image/jpeg")
+        elif SERVE_DIR and path == "/gateway/rate.php":
+            store_ratings(dict(fields).get("ratings", ""))
+            self.send(200, response_object("CWebResponse", True), reply)
+        elif SERVE_DIR and path == "/gateway/submit.php":
+            ok = store_submission(fields)
+            self.send(200, response_object("CWebResponse", ok, "" if ok else "The submission has no file."), reply)
         elif path.startswith("/download/"):
             name = path[len("/download/"):]
             if name.startswith("Crystal%20Caves."):
@@ -170,6 +237,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if getattr(self.server, "stopping", False):
                     break
                 time.sleep(0.1)
+        elif path == "/variant/trickle":
+            # Two bytes a second, for ever: only an overall time-out ends it.
+            self.send_response(200)
+            self.send_header("Content-Type", reply)
+            self.send_header("Content-Length", str(1 << 20))
+            self.end_headers()
+            for _ in range(600):
+                if getattr(self.server, "stopping", False):
+                    break
+                try:
+                    self.wfile.write(b"xx")
+                    self.wfile.flush()
+                except OSError:
+                    break
+                time.sleep(1)
+        elif path == "/variant/gzip-bomb":
+            self.send(200, _bomb(), "application/octet-stream", [("Content-Encoding", "gzip")])
+        elif path == "/variant/offsite-redirect":
+            port = self.server.server_address[1]
+            self.send(307, "moved", reply, [("Location", "http://127.0.0.2:%d/gateway/catalog.php" % port)])
         elif path == "/variant/unexpected-class":
             self.send(200, "CCatalog\r\n{\r\n\tLevelSets=Array\r\n\t{\r\n\t}\r\n}\r\n" + HEADER + "\r\n" + LINES[0],
                       reply)
@@ -195,6 +282,66 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, response_object("CWebResponse", True, session="plain-session"), reply)
         else:
             self.send(404, "<html>nothing here</html>", "text/html")
+
+
+def database():
+    connection = sqlite3.connect(DATABASE)
+    connection.execute("CREATE TABLE IF NOT EXISTS ratings (player TEXT, roundset TEXT, overall REAL, fun REAL, "
+                       "graphics REAL, tags TEXT, percent INTEGER, at INTEGER, PRIMARY KEY (player, roundset))")
+    connection.execute("CREATE TABLE IF NOT EXISTS downloads (name TEXT, at INTEGER)")
+    connection.execute("CREATE TABLE IF NOT EXISTS submissions (file TEXT, player TEXT, at INTEGER)")
+    return connection
+
+
+def store_ratings(csv_text):
+    rows = csv_text.replace("\r", "").split("\n")[1:]
+    with database() as db:
+        for row in rows:
+            cells = row.split(",")
+            if len(cells) != 7:
+                continue
+            try:
+                values = (cells[0], cells[1].replace(";", ","), float(cells[2]), float(cells[3]), float(cells[4]),
+                          cells[5], int(cells[6]), int(time.time()))
+            except ValueError:
+                continue
+            db.execute("INSERT OR REPLACE INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?)", values)
+
+
+def store_submission(fields):
+    given = dict(fields)
+    data = given.get("file")
+    if not data:
+        return False
+    folder = os.path.join(SERVE_DIR, "submissions")
+    os.makedirs(folder, exist_ok=True)
+    name = "submission-%d-%s.CarombleZ" % (int(time.time()), secrets.token_hex(4))
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data.encode("latin-1"))
+    with database() as db:
+        db.execute("INSERT INTO submissions VALUES (?, ?, ?)", (name, given.get("Player", ""), int(time.time())))
+    return True
+
+
+def served_lines():
+    """One line per level set of the folder, with its ratings and downloads from the database."""
+    lines = []
+    with database() as db:
+        names = sorted(n for n in os.listdir(SERVE_DIR) if n.endswith(".CarombleZ") and not n.startswith("."))
+        for number, file_name in enumerate(names, 1):
+            name = file_name[:-len(".CarombleZ")]
+            if "," in name or "\r" in name or "\n" in name:
+                continue
+            overall, fun, graphics, count = db.execute(
+                "SELECT COALESCE(AVG(NULLIF(overall, 0)), 0), COALESCE(AVG(NULLIF(fun, 0)), 0), "
+                "COALESCE(AVG(NULLIF(graphics, 0)), 0), COUNT(NULLIF(overall, 0)) FROM ratings WHERE roundset = ?",
+                (name,)).fetchone()
+            downloads = db.execute("SELECT COUNT(*) FROM downloads WHERE name = ?", (file_name,)).fetchone()[0]
+            stamp = time.strftime("%Y-%m-%d", time.gmtime(os.path.getmtime(os.path.join(SERVE_DIR, file_name))))
+            image = name + ".jpg" if os.path.exists(os.path.join(SERVE_DIR, name + ".jpg")) else ""
+            lines.append("%d,%s,,,,%s,0,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,0" % (
+                number, name.replace(",", ";"), image, stamp, overall, count, fun, count, graphics, count, downloads))
+    return lines
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -227,7 +374,31 @@ def start_tls_server():
     return server
 
 
+def serve_by_hand():
+    global SERVE_DIR, DATABASE
+    import argparse
+    parser = argparse.ArgumentParser(description="Serves a folder of level sets to the game on 127.0.0.1.")
+    parser.add_argument("--serve", required=True, help="the folder of .CarombleZ level sets")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--rate", type=int, default=0, help="bytes a second for downloads (0: no limit)")
+    options = parser.parse_args()
+    global SEND_RATE
+    SEND_RATE = options.rate
+    SERVE_DIR = os.path.abspath(options.serve)
+    DATABASE = os.path.join(SERVE_DIR, "catalog.sqlite")
+    database().close()
+    server = Server(("127.0.0.1", options.port), Handler)
+    print("Catalog URL=http://127.0.0.1:%d/gateway/catalog.php" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
+
+
 def main():
+    if "--serve" in sys.argv:
+        serve_by_hand()
+        return
     server = Server(("127.0.0.1", 0), Handler)
     closed = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     closed.bind(("127.0.0.1", 0))

@@ -2,8 +2,8 @@
 # The quest and planet screens on a real X display (Xvfb): Start with a new player opens the quest select over the
 # main menu, where the second episode wears its lock and is refused with "Quest Locked"; the main quest opens the
 # planet select, whose planet opens the level grid, whose first round starts the game; Esc and Abort Game lead back
-# to the planet select; Back returns to the main menu; the quest of other players' level sets opens the page that
-# stands in for the catalog, and its Back returns to the quests. The pictures stay in BUILD/screenshots/quests.
+# to the planet select; Back returns to the main menu; the quest of other players' level sets opens the catalog,
+# which asks before connecting (declined here), and its Close returns to the quests. The pictures stay in BUILD/screenshots/quests.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: QuestPlanetXvfb.sh BUILD_FOLDER
 set -u
@@ -106,7 +106,7 @@ poll 30 menu_up
 shot 8-main-menu-again
 check "Back from the planets shows the main menu" menu_up
 
-# The level sets of other players: the page in the catalog's place, and back to the quests.
+# The level sets of other players: the catalog with its prompt to connect, declined; Close: back to the quests.
 press 400 340
 wait_differs "$SHOTS/8-main-menu-again.png" "$QUESTS" 20000
 sleep 1
@@ -116,10 +116,12 @@ press $OTHER_SETS_X $OTHER_SETS_Y
 wait_differs "$WORK/quests-again.png" "$CENTRE" 5000
 sleep 0.5
 shot 9-catalog
-check "the other players' level sets open the catalog's page" differs "$WORK/quests-again.png" "$SHOTS/9-catalog.png" "$CENTRE" 5000
+check "the other players' level sets open the catalog" differs "$WORK/quests-again.png" "$SHOTS/9-catalog.png" "$CENTRE" 5000
 key Return
+sleep 1
+key Escape
 poll 20 lock_shows
-check "the page's Back returns to the quests" lock_shows
+check "the catalog's Close returns to the quests" lock_shows
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"

@@ -1,0 +1,45 @@
+// The catalog list's columns (the fixed ones and the two the player chooses), the sort choices of the sort
+// pop-up, the text of every cell and the order of two lines for a column.
+#pragma once
+
+#include "engine/object/JString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCatalogLineFromServer;
+
+// A column of the list: its id selects its content.
+struct CCatalogColumn {
+    int32_t m_Id;
+    const char* m_Title;
+    int32_t m_Width;
+    int32_t m_Justification; // 0 left, 2 right
+    bool m_Numeric;
+    bool m_Descending; // the first direction of the column
+};
+
+// A sort choice: a column id, plus kSortDescending for the descending order.
+struct CCatalogSortChoice {
+    int32_t m_Code;
+    const char* m_Name;
+};
+
+inline constexpr int32_t kSortDescending = 256;
+inline constexpr int32_t kOverallRatingSortCode = 268;
+
+// The column of an id (null for 0, 10 and ids past the table).
+const CCatalogColumn* FindCatalogColumn(int32_t id);
+// The sixteen sort choices in the order of the pop-up.
+const std::vector<CCatalogSortChoice>& GetCatalogSortTable();
+// The entry of a code, or -1.
+int FindCatalogSortEntry(int32_t code);
+// The column ids of the header: the four fixed ones, then the two chosen ones (0 adds none).
+std::vector<int32_t> MakeCatalogColumnIds(int32_t column1, int32_t column2);
+
+// The text of one cell (the line's player fields must be up to date); downloadFraction < 0 without a download.
+CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, float downloadFraction);
+// Negative, 0 or positive: the ascending order of two lines for a column, ties decided by name.
+int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCatalogLineFromServer& b);
+// The cell's leading digits as a number (0 without any).
+int32_t LeadingNumber(const CJString& text);

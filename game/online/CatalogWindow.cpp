@@ -1,0 +1,907 @@
+// The catalog window and its helpers: the list and its header, the consent prompt and the connection error box,
+// the catalog request, downloads stored safely in the writable "Rounds" folder, preview requests, the progress
+// window and the filter's options window.
+#include "game/online/CatalogWindow.h"
+
+#include "engine/files/File.h"
+#include "engine/files/Localization.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/FrameImageIO.h"
+#include "engine/frames/JPEGCodec.h"
+#include "engine/object/Command.h"
+#include "engine/platform/DurableFile.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
+#include "engine/ui/JEdit.h"
+#include "engine/ui/JHeader.h"
+#include "engine/ui/JListBox.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/JStatic.h"
+#include "game/hud/CarombleServices.h"
+#include "game/menus/NewGameMenu.h"
+#include "game/online/Catalog.h"
+#include "game/online/CatalogFilter.h"
+#include "game/online/CatalogList.h"
+#include "game/online/CatalogWebResponse.h"
+#include "game/online/RatingData.h"
+#include "game/online/WebTransfer.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/ProgressHooks.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <random>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool g_Declined = false;
+// The window whose list is being sorted: the list's comparison has no context of its own.
+CCatalogWindow* g_Sorting = nullptr;
+
+CLocalizedString s_Play("Play");
+CLocalizedString s_Options("Options");
+CLocalizedString s_Close("Close");
+CLocalizedString s_Update("Connect");
+CLocalizedString s_ClearSearch("Clear");
+CLocalizedString s_All("All");
+CLocalizedString s_DownloadingCatalog("Downloading catalog...");
+CLocalizedString s_ConnectTitle("Connect to Internet");
+CLocalizedString s_ConnectText("Would you like Caromble Zenthari to connect to the Internet to display an up to date "
+                               "list of all the levels available to play?");
+CLocalizedString s_Cancel("Cancel");
+CLocalizedString s_Connect("Connect");
+CLocalizedString s_ErrorTitle("Error downloading catalog");
+CLocalizedString s_ErrorText("There was a problem communicating with the Internet.");
+CLocalizedString s_Reason("Reason: ");
+CLocalizedString s_ErrorAdvice("Make sure you are connected to the Internet. If you have a firewall program, you "
+                               "must configure it to allow the game to connect to the Internet.");
+CLocalizedString s_TryAgain("Try Connecting Again");
+CLocalizedString s_FirewallButton("Check Firewall Setting");
+CLocalizedString s_FirewallText("If you have a firewall program, you must configure it to allow the game to connect "
+                                "to the Internet. If you have tried this and are still having problems, you may "
+                                "want to disable the firewall.");
+CLocalizedString s_UpgradeTitle("Upgrade Required");
+CLocalizedString s_DownloadErrorTitle("Error downloading levels");
+CLocalizedString s_SetErrorTitle("Level Set Contains Error");
+CLocalizedString s_SetErrorText("The selected level set could not be loaded because it contains errors.");
+CLocalizedString s_NameRefused("The level set's name cannot be used as a file name.");
+CLocalizedString s_CaseClash("A level set whose name differs only in letter case is already installed.");
+CLocalizedString s_NotRoundSet("The download is not a level set.");
+CLocalizedString s_ProgressTitle("Downloading");
+CLocalizedString s_FilterLabels[6] = {CLocalizedString("Game Version"),   CLocalizedString("Date"),
+                                      CLocalizedString("Played"),         CLocalizedString("Rating"),
+                                      CLocalizedString("Extra Column 1"), CLocalizedString("Extra Column 2")};
+
+// A downloaded set stays well inside what any round set needs.
+constexpr size_t kMaxDownloadBytes = 32u << 20;
+constexpr size_t kMaxPreviewBytes = 4u << 20;
+
+int CompareRows(int column, CVirtualTree*, int nodeA, int nodeB) {
+    if (g_Sorting == nullptr)
+        return 0;
+    CCatalog& catalog = CCatalog::GetInstance();
+    const int a = g_Sorting->GetView().GetCatalogIndex(nodeA);
+    const int b = g_Sorting->GetView().GetCatalogIndex(nodeB);
+    if (a < 0 || b < 0 || a >= catalog.GetCount() || b >= catalog.GetCount())
+        return 0;
+    const int32_t id = g_Sorting->GetHeader()->GetColumnData(column);
+    return CompareCatalogLines(id, *catalog.GetAt(a), *catalog.GetAt(b));
+}
+
+CJString Localized(const char* english) {
+    CJString text(english);
+    LocalizeString(text);
+    return text;
+}
+
+void FillChoices(CTypedDynamicList<unsigned int>& list, const std::vector<CCatalogChoice>& table) {
+    list.RemoveAll();
+    for (const CCatalogChoice& choice : table)
+        list.Add((Localized(choice.m_Name)), static_cast<unsigned>(choice.m_Code));
+}
+
+std::string Lower(const std::string& text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+} // namespace
+
+bool ReadJPEGSize(const uint8_t* data, size_t size, int& width, int& height) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF)
+            return false;
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = (static_cast<size_t>(data[at + 2]) << 8) | data[at + 3];
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (at + 9 > size)
+                return false;
+            height = (data[at + 5] << 8) | data[at + 6];
+            width = (data[at + 7] << 8) | data[at + 8];
+            return true;
+        }
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+CFrame* DecodeCheckedPreview(const CMemFileBuf& reply) {
+    int width = 0;
+    int height = 0;
+    if (!ReadJPEGSize(reply.GetData(), reply.GetLength(), width, height)) {
+        LogProgressMessage("A level set's preview picture is not a JPEG picture; it is not shown.");
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxPreviewSide || height > kMaxPreviewSide) {
+        LogProgressMessage("A level set's preview picture is larger than 4096 pixels; it is not shown.");
+        return nullptr;
+    }
+    CImagePixels picture;
+    CJString error;
+    if (!DecodeJPEGQuietly(reply.GetData(), reply.GetLength(), picture, &error)) {
+        const std::string line = std::string("A level set's preview picture could not be decoded: ") + error.GetText();
+        LogProgressMessage(line.c_str());
+        return nullptr;
+    }
+    auto* frame = new CFrame();
+    StorePictureInFrame(picture, *frame, 24);
+    if (frame->GetPixels() == nullptr) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+// ---- the view ----
+
+int CCatalogWindowVirtualArray::GetCatalogIndex(int row) const {
+    return row >= 0 && row < static_cast<int>(m_Rows.size()) ? m_Rows[static_cast<size_t>(row)] : -1;
+}
+
+const char* CCatalogWindowVirtualArray::GetItemName(int index) {
+    m_Scratch = GetItemNameString(index);
+    return m_Scratch.GetText();
+}
+
+CJString CCatalogWindowVirtualArray::GetItemNameString(int index) {
+    return m_Window->GetRowText(GetCatalogIndex(index));
+}
+
+// ---- the progress window ----
+
+int DownloadPercent(float fraction) {
+    if (!(fraction > 0))
+        return 0;
+    int percent = static_cast<int>(std::lround(fraction * 100));
+    if (percent == 0)
+        percent = 1;
+    if (fraction < 1 && percent >= 100)
+        percent = 99;
+    return std::min(percent, 100);
+}
+
+CDownloadProgressWindow::CDownloadProgressWindow(CJWindow* parent, const CJString& fileName, CWebTransfer* transfer,
+                                                 CCommand* cancel)
+    : CMenuWindow(parent, s_ProgressTitle), m_Transfer(transfer), m_CancelCommand(cancel) {
+    auto* name = new CJStatic(this, fileName);
+    AddChild(name, kPlaceTopLeft);
+    m_Percent = new CJStatic(this, "0%");
+    m_Percent->SetSize(200, m_Percent->GetHeight());
+    AddChild(m_Percent, kPlaceBelowPrev);
+    m_Cancel = new CJButton(this, s_Cancel);
+    m_Cancel->SetCommand(new CObjectFunctionCommand<CDownloadProgressWindow>(this, &CDownloadProgressWindow::OnCancel));
+    AddChild(m_Cancel, kPlaceBelowCenterPrev);
+    SetCancelButton(m_Cancel);
+    SetDefaultButton(m_Cancel);
+    ActivateChild(m_Cancel);
+}
+
+CDownloadProgressWindow::~CDownloadProgressWindow() {
+    delete m_CancelCommand;
+}
+
+void CDownloadProgressWindow::Update(float seconds) {
+    if (m_Transfer != nullptr) {
+        CJString text;
+        text.Format("%d%%", DownloadPercent(m_Transfer->GetDownloadFraction()));
+        if (text.Compare(m_Percent->GetText()) != 0)
+            m_Percent->SetText(text);
+    }
+    CMenuWindow::Update(seconds);
+}
+
+void CDownloadProgressWindow::OnCancel() {
+    // The catalog window's command deletes this window: nothing of it is touched afterwards.
+    CCommand* command = m_CancelCommand;
+    m_CancelCommand = nullptr;
+    if (command != nullptr) {
+        command->Execute();
+        delete command;
+    }
+}
+
+// ---- storing a download ----
+
+bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
+                             CJString& error) {
+    if (!IsSafeLevelSetName(name)) {
+        error = s_NameRefused;
+        return false;
+    }
+    std::string dir(folder.GetText());
+    if (!dir.empty() && dir.back() != '/')
+        dir += "/";
+    ::mkdir(dir.c_str(), 0755);
+    const std::string fileName = std::string(name.GetText()) + ".CarombleZ";
+    // A name that differs only in case is another player's or an earlier version's file: it is never replaced.
+    if (DIR* listing = ::opendir(dir.c_str())) {
+        const std::string wanted = Lower(fileName);
+        bool clash = false;
+        while (dirent* entry = ::readdir(listing))
+            clash = clash || (Lower(entry->d_name) == wanted && fileName != entry->d_name);
+        ::closedir(listing);
+        if (clash) {
+            error = s_CaseClash;
+            return false;
+        }
+    }
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), ".download-%08x.part", static_cast<unsigned>(random()));
+    const std::string temporary = dir + suffix;
+    const std::string target = dir + fileName;
+    std::string reason;
+    if (!WriteFileDurably(temporary.c_str(), data, size, nullptr, &reason, 0644)) {
+        ::unlink(temporary.c_str());
+        error = CJString(("\"" + target + "\" could not be written: " + reason).c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        error = CJString(("\"" + target + "\" could not be written").c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- the catalog window ----
+
+bool CCatalogWindow::HasPlayerDeclined() {
+    return g_Declined;
+}
+
+void CCatalogWindow::ResetConsent() {
+    g_Declined = false;
+}
+
+CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString()), m_View(this) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_Changed = false;
+    m_TagList.Add(CJString("Place Holder Item"), 0);
+    m_TagPopUp = new CJPopUpMenu(this, &m_TagList, 20);
+    AddChild(m_TagPopUp, kPlaceTopLeft);
+    m_Search = new CJEdit(this, filter.m_SearchText);
+    m_Search->SetSize(240, m_TagPopUp->GetHeight());
+    AddChild(m_Search, kPlaceRightOfPrev);
+    m_ClearSearch = new CJButton(this, s_ClearSearch);
+    m_ClearSearch->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ClearSearch));
+    AddChild(m_ClearSearch, kPlaceRightOfPrev);
+    for (const CCatalogSortChoice& choice : GetCatalogSortTable())
+        m_SortList.Add((Localized(choice.m_Name)), static_cast<unsigned>(m_SortList.GetCount()));
+    m_SortPopUp = new CJPopUpMenu(this, &m_SortList, 24);
+    m_SortPopUp->SetSortMode(0);
+    m_SortPopUp->SelectByData(std::clamp(filter.m_SortBy, 0, 15), true);
+    m_SortPopUp->SetSize(260, m_SortPopUp->GetHeight());
+    AddChild(m_SortPopUp, kPlaceRightOfPrev);
+
+    m_Header = new CJHeader(this, 760);
+    AddChild(m_Header, kPlaceBelowRef, m_TagPopUp);
+    BuildColumns();
+    m_List = new CJListBox(this, &m_View, nullptr, 0, 1);
+    m_List->SetSize(760, 330);
+    AddChild(m_List, kPlaceBelowPrev, nullptr, 0, 0);
+    m_List->SetHeader(m_Header);
+    m_Header->SetChangeCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnHeaderSortChanged));
+    m_List->SetNodeComparison(&CompareRows);
+    ApplySortChoice(std::clamp(filter.m_SortBy, 0, 15));
+    filter.m_Changed = false;
+    filter.m_ColumnsChanged = false;
+
+    m_Details = new CJStatic(this, CJString(" "));
+    m_Details->SetWrapWidth(760, 54);
+    m_Details->SetSize(760, 54);
+    AddChild(m_Details, kPlaceBelowRef, m_List);
+
+    m_Play = new CJButton(this, s_Play);
+    m_Play->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::PlaySelected));
+    AddChild(m_Play, kPlaceBelowPrev);
+    m_Options = new CJButton(this, s_Options);
+    m_Options->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OpenFilterWindow));
+    AddChild(m_Options, kPlaceRightOfPrev);
+    m_Update = new CJButton(this, s_Update);
+    m_Update->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::AskToConnect));
+    AddChild(m_Update, kPlaceRightOfPrev);
+    m_Cancel = new CJButton(this, s_Close);
+    m_Cancel->SetCommand(new CObjectFunctionCommand<CJWindow>(this, &CJWindow::RequestClose));
+    AddChild(m_Cancel, kPlaceRightOfPrev);
+
+    // Nothing is sent before the player agreed in this process; the cached catalog shows meanwhile.
+    if (IsCatalogOnline())
+        RequestCatalog();
+    else if (CCatalog::GetInstance().GetCount() == 0)
+        CCatalog::GetInstance().LoadCache();
+    RefreshList(true);
+    FillTagList();
+    SetDefaultButton(m_Play);
+    SetCancelButton(m_Cancel);
+    ActivateChild(m_List);
+}
+
+CCatalogWindow::~CCatalogWindow() {
+    GetCurrentCatalogFilter().m_SearchText.Empty();
+    for (size_t i = m_Pending.size(); i-- > 0;)
+        delete m_Pending[i];
+    m_Pending.clear();
+    // No line may keep a download this window owned.
+    CCatalog& catalog = CCatalog::GetInstance();
+    for (int i = 0; i < catalog.GetCount(); ++i)
+        catalog.GetAt(i)->m_RunningDownload = nullptr;
+    delete m_CatalogTransfer;
+    if (g_Sorting == this)
+        g_Sorting = nullptr;
+    if (m_List != nullptr)
+        m_List->SetList(nullptr);
+    if (m_TagPopUp != nullptr)
+        m_TagPopUp->SetList(nullptr);
+    if (m_SortPopUp != nullptr)
+        m_SortPopUp->SetList(nullptr);
+}
+
+CCatalogLineFromServer* CCatalogWindow::GetSelectedLine() const {
+    if (m_List == nullptr)
+        return nullptr;
+    const int index = m_View.GetCatalogIndex(m_List->GetSelectedData());
+    CCatalog& catalog = CCatalog::GetInstance();
+    return index >= 0 && index < catalog.GetCount() ? catalog.GetAt(index) : nullptr;
+}
+
+CJString CCatalogWindow::GetRowText(int catalogIndex) {
+    if (m_CatalogTransfer != nullptr && !m_CatalogTransfer->IsDone()) {
+        CJString text("\t");
+        text += s_DownloadingCatalog;
+        const float fraction = m_CatalogTransfer->GetDownloadFraction();
+        const CMemFileBuf* reply = m_CatalogTransfer->GetReplyBuffer();
+        if (fraction > 0)
+            text.AppendFormat(" %d%%", static_cast<int>(std::lround(fraction * 100)));
+        else if (reply != nullptr && reply->GetLength() > 0)
+            text.AppendFormat(" %uKB", static_cast<unsigned>((reply->GetLength() + 999) / 1000));
+        return text;
+    }
+    CCatalog& catalog = CCatalog::GetInstance();
+    if (catalogIndex < 0 || catalogIndex >= catalog.GetCount())
+        return CJString();
+    CCatalogLineFromServer& line = *catalog.GetAt(catalogIndex);
+    UpdateLineForPlayer(line);
+    const float fraction = line.m_RunningDownload != nullptr ? line.m_RunningDownload->GetDownloadFraction() : -1.0f;
+    CJString text;
+    for (int column = 0; column < m_Header->GetColumnCount(); ++column) {
+        if (column > 0)
+            text += "\t";
+        text += MakeCatalogCellText(line, m_Header->GetColumnData(column), fraction);
+    }
+    return text;
+}
+
+void CCatalogWindow::BuildColumns() {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    m_Header->ClearColumns();
+    for (int32_t id : MakeCatalogColumnIds(filter.m_Column1, filter.m_Column2)) {
+        const CCatalogColumn* column = FindCatalogColumn(id);
+        if (column == nullptr)
+            continue;
+        const int width = id == 1 || m_Header->GetColumnCount() < 4 ? column->m_Width : std::min(column->m_Width, 160);
+        m_Header->AddColumn((Localized(column->m_Title)), width, nullptr, column->m_Justification,
+                            column->m_Numeric ? 0 : 1, column->m_Descending ? 1 : 0, id);
+    }
+    m_Header->SetFixedTotalWidth(m_Header->GetWidth() - 18);
+    m_Header->UpdateColumnPositions();
+    m_Header->SetColumnFlag(m_Header->GetColumnCount() - 1, false);
+}
+
+int CCatalogWindow::ColumnIndexOf(int32_t id) {
+    for (int i = 0; i < m_Header->GetColumnCount(); ++i)
+        if (m_Header->GetColumnData(i) == id)
+            return i;
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_Column1 = id;
+    BuildColumns();
+    filter.m_Changed = true;
+    return 4;
+}
+
+void CCatalogWindow::ApplySortChoice(int entry) {
+    const auto& table = GetCatalogSortTable();
+    if (entry < 0 || entry >= static_cast<int>(table.size()))
+        return;
+    const int32_t code = table[static_cast<size_t>(entry)].m_Code;
+    const int position = ColumnIndexOf(code & ~kSortDescending);
+    m_Header->SetDescending(position, (code & kSortDescending) != 0 ? 1 : 0);
+    m_Header->SetSortColumn(position);
+}
+
+void CCatalogWindow::OnSortChanged() {
+    const int entry = m_SortPopUp->GetSelectedData();
+    ApplySortChoice(entry);
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    if (!filter.m_Changed) {
+        g_Sorting = this;
+        m_List->SortAll();
+        m_List->Refresh();
+        if (m_List->GetRowCount() > 0)
+            m_List->Select(0, false);
+    }
+    if (entry >= 0)
+        filter.m_SortBy = entry;
+    ActivateChild(m_List);
+}
+
+void CCatalogWindow::OnHeaderSortChanged() {
+    // The sort is not timed into a file here: header clicks write nothing.
+    g_Sorting = this;
+    m_List->SortAll();
+    m_List->Refresh();
+    if (m_List->GetRowCount() > 0)
+        m_List->Select(0, false);
+    const int column = m_Header->GetSortColumn();
+    const int32_t code = m_Header->GetColumnData(column) + (m_Header->IsDescending(column) ? kSortDescending : 0);
+    const int entry = FindCatalogSortEntry(code);
+    if (entry >= 0) {
+        m_SortPopUp->SelectByData(entry, true);
+        GetCurrentCatalogFilter().m_SortBy = entry;
+    }
+}
+
+void CCatalogWindow::RefreshList(bool selectFirst) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_Changed = false;
+    CCatalog& catalog = CCatalog::GetInstance();
+    if (catalog.GetResponse() != nullptr && !catalog.GetResponse()->m_Success) {
+        const CJString reason = catalog.GetResponse()->m_ErrorMessage;
+        catalog.SetResponse(nullptr);
+        ShowConnectionError(reason);
+    }
+    if (m_CatalogTransfer == nullptr || m_CatalogTransfer->IsDone()) {
+        FilterCatalog(catalog, filter, std::time(nullptr), m_View.m_Rows, m_View.m_LevelSum);
+    } else {
+        m_View.m_Rows.assign(1, 0);
+        m_View.m_LevelSum = 0;
+    }
+    g_Sorting = this;
+    m_List->SetList(&m_View);
+    m_List->Refresh();
+    const bool transferRunning = m_CatalogTransfer != nullptr && !m_CatalogTransfer->IsDone();
+    if (selectFirst && m_List->GetSelectedRow() < 0 && !transferRunning && m_List->GetRowCount() > 0)
+        m_List->Select(0, false);
+    UpdateDetails();
+}
+
+void CCatalogWindow::FillTagList() {
+    if (m_TagPopUp == nullptr)
+        return;
+    m_TagList.RemoveAll();
+    m_TagList.Add(CJString(s_All), 0);
+    CDynamicList& tags = GetTagList();
+    std::vector<CJString> names;
+    for (int i = 0; i < tags.GetCount(); ++i)
+        names.push_back(tags.GetItemNameString(i));
+    std::sort(names.begin(), names.end(), [](const CJString& a, const CJString& b) { return a.CompareNoCase(b) < 0; });
+    for (const CJString& name : names)
+        m_TagList.Add(name, static_cast<unsigned>(m_TagList.GetCount()));
+    m_TagPopUp->SetSortMode(0);
+    m_TagPopUp->SetList(&m_TagList);
+    const CJString& tag = GetCurrentCatalogFilter().m_Tag;
+    int selected = 0;
+    for (int i = 1; i < m_TagList.GetCount() && tag.IsNotEmpty(); ++i)
+        if (m_TagList.GetItemNameString(i).CompareNoCase(tag) == 0)
+            selected = i;
+    m_TagPopUp->SelectByData(selected, true);
+}
+
+void CCatalogWindow::UpdateDetails() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    CJString text;
+    if (line != nullptr) {
+        // Service texts are shown as they are: never a format, never scanned for substitutions.
+        text = line->m_Name;
+        text += " - ";
+        text += line->m_Author;
+        text += "\n";
+        text += line->m_Description;
+    }
+    text.AppendFormat("\n%d / %u", static_cast<int>(m_View.m_Rows.size()), static_cast<unsigned>(m_View.m_LevelSum));
+    m_Details->SetText(text);
+}
+
+void CCatalogWindow::Update(float seconds) {
+    if (m_CatalogTransfer != nullptr)
+        m_CatalogTransfer->Poll();
+    for (size_t i = m_Pending.size(); i-- > 0;)
+        if (i < m_Pending.size())
+            m_Pending[i]->Poll();
+    if (!IsCatalogOnline() && !m_PromptShown && !g_Declined)
+        AskToConnect();
+    m_Update->SetEnabled(g_Declined && !IsCatalogOnline());
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    if (filter.m_Changed || filter.m_ColumnsChanged) {
+        if (filter.m_SearchText.Compare(m_Search->GetText()) != 0)
+            m_Search->SetText(filter.m_SearchText);
+        if (filter.m_ColumnsChanged) {
+            const int sortColumn = m_Header->GetSortColumn();
+            BuildColumns();
+            if (sortColumn == 4 || sortColumn == 5) {
+                const int entry = FindCatalogSortEntry(kOverallRatingSortCode);
+                m_SortPopUp->SelectByData(entry, true);
+                ApplySortChoice(entry);
+                filter.m_SortBy = entry;
+            }
+            filter.m_ColumnsChanged = false;
+        }
+        m_List->Select(-1, true);
+        RefreshList(true);
+    } else if (m_CatalogTransfer != nullptr && !m_CatalogTransfer->IsDone()) {
+        // The progress row's text changes as the catalog arrives.
+        m_List->Refresh();
+    }
+    // Last: a window asked to close goes inside it.
+    CMenuWindow::Update(seconds);
+}
+
+int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
+    if (code == kNotifyUsed && child == m_List) {
+        PlaySelected();
+        return 0;
+    }
+    if (code == kNotifyUsed && child == m_TagPopUp) {
+        const int entry = m_TagPopUp->GetSelectedData();
+        GetCurrentCatalogFilter().m_Tag = entry <= 0 ? CJString() : m_TagList.GetItemNameString(entry);
+        GetCurrentCatalogFilter().m_Changed = true;
+        ActivateChild(m_List);
+        return 0;
+    }
+    if (code == kNotifyUsed && child == m_SortPopUp) {
+        OnSortChanged();
+        return 0;
+    }
+    if ((code == kNotifyUsed || code == kNotifyChanged) && child == m_Search) {
+        GetCurrentCatalogFilter().m_SearchText = m_Search->GetText();
+        GetCurrentCatalogFilter().m_Changed = true;
+        return 0;
+    }
+    if (code == kNotifyChanged && child == m_List) {
+        DownloadPreviewImage();
+        UpdateDetails();
+        return 0;
+    }
+    return CMenuWindow::OnChildNotify(child, code);
+}
+
+void CCatalogWindow::ClearSearch() {
+    m_Search->SetText(CJString());
+    GetCurrentCatalogFilter().m_SearchText.Empty();
+    GetCurrentCatalogFilter().m_Changed = true;
+}
+
+void CCatalogWindow::OpenFilterWindow() {
+    ShowModal(new CCatalogFilterWindow(this), kPlaceCentered);
+}
+
+// ---- consent and errors ----
+
+void CCatalogWindow::AskToConnect() {
+    m_PromptShown = true;
+    auto* box = new CJMessageBox(this, s_ConnectTitle, s_ConnectText, nullptr, s_Cancel,
+                                 new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled));
+    box->AddButton(s_Connect, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
+    ShowModal(box, kPlaceCentered);
+}
+
+void CCatalogWindow::OnConnectCancelled() {
+    g_Declined = true;
+}
+
+void CCatalogWindow::ShowConnectionError(const CJString& reason) {
+    CJString text(s_ErrorText);
+    text += "\n\n";
+    text += s_Reason;
+    text += reason;
+    text += "\n\n";
+    text += s_ErrorAdvice;
+    auto* box = new CJMessageBox(this, s_ErrorTitle, text, nullptr, s_Cancel, nullptr);
+    box->AddButton(s_TryAgain, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
+    box->AddButton(s_FirewallButton,
+                   new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ShowFirewallHelp));
+    ShowModal(box, kPlaceCentered);
+}
+
+void CCatalogWindow::ShowFirewallHelp() {
+    MessageBox(s_FirewallButton, s_FirewallText);
+}
+
+// ---- requests ----
+
+void CCatalogWindow::OnUpdatePressed() {
+    if (IsCatalogOnline() && CCatalog::GetInstance().IsLoadedFromServer())
+        return;
+    SetCatalogOnline();
+    RequestCatalog();
+    StartRatingsUpload(GetWebTransfers());
+}
+
+void CCatalogWindow::RequestCatalog() {
+    CCatalog& catalog = CCatalog::GetInstance();
+    if (catalog.IsLoadedFromServer() && catalog.GetResponse() != nullptr && catalog.GetResponse()->m_Success)
+        return;
+    // Downloads and previews are keyed by line ID: the lines may go while they run.
+    catalog.RemoveAllLines();
+    m_List->Select(-1, true);
+    delete m_CatalogTransfer;
+    m_CatalogTransfer = CreateCatalogRequest();
+    m_CatalogTransfer->SetCompletionCommand(
+        new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnCatalogReceived));
+    StartCatalogRequest(*m_CatalogTransfer);
+    RefreshList(true);
+}
+
+void CCatalogWindow::OnCatalogReceived() {
+    CCatalog::GetInstance().ReceiveReply(*m_CatalogTransfer);
+    RefreshList(false);
+    FillTagList();
+}
+
+void CCatalogWindow::CloseProgressWindow() {
+    if (m_Progress == nullptr)
+        return;
+    // The window goes at its next update; the transfer it shows goes now.
+    m_Progress->Detach();
+    m_Progress->RequestClose();
+    m_Progress = nullptr;
+}
+
+void CCatalogWindow::StartPending(CWebTransfer* transfer, const CJString& url) {
+    m_Pending.push_back(transfer);
+    StartServiceRequest(*transfer, url);
+}
+
+void CCatalogWindow::RemovePending(CWebTransfer* transfer) {
+    auto found = std::find(m_Pending.begin(), m_Pending.end(), transfer);
+    if (found == m_Pending.end())
+        return;
+    m_Pending.erase(found);
+    delete transfer;
+}
+
+void CCatalogWindow::DownloadLevelSet() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr || line->m_Installed)
+        return;
+    CJString message;
+    if (!CheckRequiredBuild(line->m_RequiredBuild, message)) {
+        MessageBox(s_UpgradeTitle, message);
+        return;
+    }
+    if (line->m_RunningDownload != nullptr || m_Progress != nullptr)
+        return;
+    // A cached line is downloaded only once the player has agreed to connect in this process.
+    if (!IsCatalogOnline()) {
+        AskToConnect();
+        return;
+    }
+    auto* transfer = new CWebTransfer();
+    transfer->SetMaxBodyBytes(kMaxDownloadBytes);
+    line->m_RunningDownload = transfer;
+    const uint32_t id = line->m_ID;
+    transfer->SetCompletionCommand(new CObjectFunction2ParamCommand<CCatalogWindow, CWebTransfer*, uint32_t>(
+        this, &CCatalogWindow::OnLevelSetDownloaded, transfer, id));
+    StartPending(transfer, MakeLevelSetDownloadURL(*line));
+    m_Progress = new CDownloadProgressWindow(this, line->m_Name, transfer,
+                                             new CObjectFunction2ParamCommand<CCatalogWindow, CWebTransfer*, uint32_t>(
+                                                 this, &CCatalogWindow::OnDownloadCancelled, transfer, id));
+    ShowModal(m_Progress, kPlaceCentered);
+}
+
+void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
+    CloseProgressWindow();
+    CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetById(id);
+    bool stored = false;
+    if (line != nullptr) {
+        line->m_RunningDownload = nullptr;
+        CJString error;
+        if (IsRoundSetFileReply(*transfer)) {
+            // Only a round set is written: the text is read through a silent stream first.
+            CMemFileBuf* reply = transfer->GetReplyBuffer();
+            reply->Seek(0);
+            CJString reason;
+            CObject* set = ReadExpectedObject(*reply, CRoundSet::SGetClassInfo(), reason);
+            if (set == nullptr) {
+                error = s_NotRoundSet;
+            } else {
+                delete set;
+                stored = StoreDownloadedRoundSet(CStats::MakePath("Rounds/"), line->m_Name, reply->GetData(),
+                                                 reply->GetLength(), error);
+            }
+        } else {
+            CWebResponse* response = transfer->GetResponse();
+            error = response->m_ErrorMessage;
+            delete response;
+        }
+        if (stored) {
+            CRoundSetList& sets = GetRoundSetList();
+            if (sets.Find(line->m_Name) < 0) {
+                CJString item("./Rounds/");
+                item += line->m_Name;
+                sets.Add(item);
+            }
+            line->m_Installed = true;
+        } else {
+            MessageBox(s_DownloadErrorTitle, error);
+        }
+    }
+    RemovePending(transfer);
+    if (stored) {
+        // The downloaded line is selected and played, whatever row it stands on now.
+        const int index = CCatalog::GetInstance().FindLevelSet(line->m_Name);
+        for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
+            if (m_View.m_Rows[row] == index)
+                m_List->SelectByData(static_cast<int>(row), true);
+        m_List->Refresh();
+        PlaySelected();
+    }
+}
+
+void CCatalogWindow::OnDownloadCancelled(CWebTransfer* transfer, uint32_t id) {
+    CloseProgressWindow();
+    if (CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetById(id))
+        line->m_RunningDownload = nullptr;
+    // Deleting the transfer aborts it; nothing was written, since files are written only when it completes.
+    RemovePending(transfer);
+}
+
+void CCatalogWindow::DownloadPreviewImage() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr || line->m_PreviewImage != nullptr || line->m_ImageURL.IsEmpty() || !line->m_PreviewAllowed ||
+        !IsCatalogOnline())
+        return;
+    auto* transfer = new CWebTransfer();
+    transfer->SetMaxBodyBytes(kMaxPreviewBytes);
+    transfer->SetCompletionCommand(new CObjectFunction2ParamCommand<CCatalogWindow, CWebTransfer*, uint32_t>(
+        this, &CCatalogWindow::OnPreviewImageReceived, transfer, line->m_ID));
+    StartPending(transfer, MakePreviewImageURL(*line));
+    // Fetched once.
+    line->m_ImageURL.Empty();
+}
+
+void CCatalogWindow::OnPreviewImageReceived(CWebTransfer* transfer, uint32_t id) {
+    CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetById(id);
+    CMemFileBuf* reply = transfer->GetReplyBuffer();
+    if (line != nullptr && reply != nullptr && reply->GetLength() >= 2 && transfer->GetErrorText().IsEmpty()) {
+        CFrame* picture = DecodeCheckedPreview(*reply);
+        if (picture != nullptr) {
+            delete line->m_PreviewImage;
+            line->m_PreviewImage = picture;
+        }
+    }
+    RemovePending(transfer);
+}
+
+void CCatalogWindow::PlaySelected() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr)
+        return;
+    if (!line->m_Installed) {
+        DownloadLevelSet();
+        return;
+    }
+    CRoundSetList& sets = GetRoundSetList();
+    const int index = sets.Find(line->m_Name);
+    if (index < 0)
+        return;
+    CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
+    if (set == nullptr) {
+        MessageBox(s_SetErrorTitle, s_SetErrorText);
+        return;
+    }
+    SetSelectedRoundSetIndex(index);
+    CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(index);
+    if (record != nullptr && record->m_SuspendedGame != nullptr)
+        SwitchToMenu(new CResumeGameMenu(nullptr, 1), true);
+    else
+        SwitchToMenu(new CNewGameMenu(nullptr), true);
+}
+
+// ---- the filter's options window ----
+
+CCatalogFilterWindow::CCatalogFilterWindow(CJWindow* parent) : CMenuWindow(parent, CJString()) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    const std::vector<CCatalogChoice>* tables[6] = {&GetGameVersionChoices(), &GetDateRangeChoices(),
+                                                    &GetPlayedChoices(),      &GetRatingChoices(),
+                                                    &GetColumnChoices(),      &GetColumnChoices()};
+    const int32_t values[6] = {filter.m_GameVersion, filter.m_DateRange, filter.m_PlayedLimit,
+                               filter.m_RatingLimit, filter.m_Column1,   filter.m_Column2};
+    CJWindow* previous = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new CJStatic(this, s_FilterLabels[i]);
+        label->SetSize(160, label->GetHeight());
+        AddChild(label, previous == nullptr ? kPlaceTopLeft : kPlaceBelowRef, previous);
+        FillChoices(m_Lists[i], *tables[i]);
+        m_PopUps[i] = new CJPopUpMenu(this, &m_Lists[i], 22);
+        m_PopUps[i]->SetSortMode(0);
+        m_PopUps[i]->SelectByData(values[i], true);
+        AddChild(m_PopUps[i], kPlaceRightOfRef, label);
+        previous = label;
+    }
+    auto* close = new CJButton(this, s_Close);
+    close->SetCommand(new CObjectFunctionCommand<CJWindow>(this, &CJWindow::RequestClose));
+    AddChild(close, kPlaceBelowCenterRef, previous);
+    SetDefaultButton(close);
+    SetCancelButton(close);
+}
+
+CCatalogFilterWindow::~CCatalogFilterWindow() {
+    for (CJPopUpMenu* popUp : m_PopUps)
+        if (popUp != nullptr)
+            popUp->SetList(nullptr);
+}
+
+int CCatalogFilterWindow::OnChildNotify(CJWindow* child, int code) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    int32_t* fields[6] = {&filter.m_GameVersion, &filter.m_DateRange, &filter.m_PlayedLimit,
+                          &filter.m_RatingLimit, &filter.m_Column1,   &filter.m_Column2};
+    for (int i = 0; i < 6; ++i) {
+        if (child == m_PopUps[i] && code == kNotifyUsed) {
+            *fields[i] = std::max(0, m_PopUps[i]->GetSelectedData());
+            if (i >= 4)
+                filter.m_ColumnsChanged = true;
+            else
+                filter.m_Changed = true;
+            return 0;
+        }
+    }
+    return CMenuWindow::OnChildNotify(child, code);
+}
+
+// ---- opening ----
+
+CMenuWindow* ShowCatalogWindow(CMenuWindow* from) {
+    auto* window = new CCatalogWindow(from);
+    if (from && from->GetParent()) {
+        from->SwitchToMenu(window, true);
+        return window;
+    }
+    if (CCarombleServices* game = GetCarombleServices()) {
+        game->OpenWindow(window, true);
+        return window;
+    }
+    delete window;
+    return nullptr;
+}

@@ -1,0 +1,160 @@
+// The catalog window: the list of level sets with its header, sort and tag pop-ups, search box and buttons; the
+// consent prompt before anything is sent, the error box with a retry, the catalog request, downloads with their
+// progress window and the preview requests. Also the download progress window and the options window of the
+// filter, and the one call that opens the catalog from a menu.
+#pragma once
+
+#include "engine/object/DynamicList.h"
+#include "engine/object/VirtualArray.h"
+#include "engine/ui/MenuWindow.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCatalogLineFromServer;
+class CCatalogWindow;
+class CFrame;
+class CJEdit;
+class CMemFileBuf;
+class CJHeader;
+class CJListBox;
+class CJPopUpMenu;
+class CJStatic;
+class CWebTransfer;
+
+// The list's rows: catalog indexes in display order; an item's name is its row text.
+class CCatalogWindowVirtualArray : public CSimpleVirtualArray {
+public:
+    explicit CCatalogWindowVirtualArray(CCatalogWindow* window) : m_Window(window) {}
+    const char* GetItemName(int index) override;
+    CJString GetItemNameString(int index) override;
+    int GetCount() override { return static_cast<int>(m_Rows.size()); }
+    // The catalog index of a row; -1 for -1 or a row past the end.
+    int GetCatalogIndex(int row) const;
+
+    std::vector<int> m_Rows;
+    uint32_t m_LevelSum = 0;
+
+private:
+    CCatalogWindow* m_Window;
+    CJString m_Scratch;
+};
+
+class CDownloadProgressWindow : public CMenuWindow {
+public:
+    CDownloadProgressWindow(CJWindow* parent, const CJString& fileName, CWebTransfer* transfer, CCommand* cancel);
+    ~CDownloadProgressWindow() override;
+    void Update(float seconds) override;
+    void OnCancel();
+    // Forgets the transfer, which its owner deletes.
+    void Detach() { m_Transfer = nullptr; }
+    CJButton* GetCancelButtonWindow() const { return m_Cancel; }
+
+private:
+    CWebTransfer* m_Transfer;
+    CCommand* m_CancelCommand;
+    CJStatic* m_Percent = nullptr;
+    CJButton* m_Cancel = nullptr;
+};
+
+// The whole percentage of a download: 1 for a positive fraction that rounds to 0, 99 below 1 that rounds to 100.
+int DownloadPercent(float fraction);
+
+class CCatalogWindow : public CMenuWindow {
+public:
+    explicit CCatalogWindow(CJWindow* parent);
+    ~CCatalogWindow() override;
+
+    void Update(float seconds) override;
+    int OnChildNotify(CJWindow* child, int code) override;
+
+    CJString GetRowText(int catalogIndex);
+    void RefreshList(bool selectFirst);
+    void RequestCatalog();
+    void OnCatalogReceived();
+    void OnUpdatePressed();
+    void AskToConnect();
+    void OnConnectCancelled();
+    void ShowConnectionError(const CJString& reason);
+    void ShowFirewallHelp();
+    void PlaySelected();
+    void DownloadLevelSet();
+    void OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id);
+    void OnDownloadCancelled(CWebTransfer* transfer, uint32_t id);
+    void DownloadPreviewImage();
+    void OnPreviewImageReceived(CWebTransfer* transfer, uint32_t id);
+    void ApplySortChoice(int entry);
+    void OnSortChanged();
+    void OnHeaderSortChanged();
+    void OpenFilterWindow();
+    void ClearSearch();
+    void BuildColumns();
+
+    CCatalogLineFromServer* GetSelectedLine() const;
+    CJListBox* GetList() const { return m_List; }
+    CJHeader* GetHeader() const { return m_Header; }
+    CCatalogWindowVirtualArray& GetView() { return m_View; }
+    CDownloadProgressWindow* GetProgressWindow() const { return m_Progress; }
+    int GetPendingCount() const { return static_cast<int>(m_Pending.size()); }
+    CWebTransfer* GetCatalogTransfer() const { return m_CatalogTransfer; }
+
+    // Whether the player declined to connect in this process (the prompt is not shown again then).
+    static bool HasPlayerDeclined();
+    // Tests: forget the player's answer.
+    static void ResetConsent();
+
+private:
+    void StartPending(CWebTransfer* transfer, const CJString& url);
+    void CloseProgressWindow();
+    void RemovePending(CWebTransfer* transfer);
+    void FillTagList();
+    void UpdateDetails();
+    int ColumnIndexOf(int32_t id);
+
+    CCatalogWindowVirtualArray m_View;
+    CJHeader* m_Header = nullptr;
+    CJListBox* m_List = nullptr;
+    CJButton* m_Play = nullptr;
+    CTypedDynamicList<unsigned int> m_TagList;
+    CJPopUpMenu* m_TagPopUp = nullptr;
+    CTypedDynamicList<unsigned int> m_SortList;
+    CJPopUpMenu* m_SortPopUp = nullptr;
+    CJEdit* m_Search = nullptr;
+    CJButton* m_ClearSearch = nullptr;
+    CJButton* m_Options = nullptr;
+    CJButton* m_Cancel = nullptr;
+    CJButton* m_Update = nullptr;
+    CJStatic* m_Details = nullptr;
+    CWebTransfer* m_CatalogTransfer = nullptr;
+    std::vector<CWebTransfer*> m_Pending;
+    CDownloadProgressWindow* m_Progress = nullptr;
+    bool m_PromptShown = false;
+};
+
+// The filter's options window: the game-version, date, played and rating choices and the two extra columns.
+class CCatalogFilterWindow : public CMenuWindow {
+public:
+    explicit CCatalogFilterWindow(CJWindow* parent);
+    ~CCatalogFilterWindow() override;
+    int OnChildNotify(CJWindow* child, int code) override;
+
+private:
+    CTypedDynamicList<unsigned int> m_Lists[6];
+    CJPopUpMenu* m_PopUps[6] = {};
+};
+
+// Writes a downloaded round set as "<name>.CarombleZ" in the folder: only a name that is one file-name component,
+// through a temporary file renamed into place, never over a file whose name differs only in case. False with the
+// reason otherwise; nothing is left behind then.
+bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
+                             CJString& error);
+
+inline constexpr int kMaxPreviewSide = 4096;
+// Reads the size in a JPEG's frame header without decoding; false when there is none.
+bool ReadJPEGSize(const uint8_t* data, size_t size, int& width, int& height);
+// A preview picture: its size checked before decoding (at most kMaxPreviewSide each way); a picture that is not a
+// JPEG, too large or damaged gives one log line and null.
+CFrame* DecodeCheckedPreview(const CMemFileBuf& reply);
+
+// Opens the catalog in place of the menu (centred); without a menu, over the game's screen.
+CMenuWindow* ShowCatalogWindow(CMenuWindow* from);

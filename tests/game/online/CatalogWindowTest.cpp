@@ -1,0 +1,213 @@
+// The catalog window's rules without a screen: the sort table and the order of lines, the cell texts, the
+// filter's tables, date cut-off and search prefixes, the progress percentage, preview sizes and the safe storing
+// of a downloaded set.
+#include "game/online/CatalogWindow.h"
+#include "game/online/Catalog.h"
+#include "game/online/CatalogFilter.h"
+#include "game/online/CatalogList.h"
+#include "tests/game/online/OnlineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<CCatalogLineFromServer> Line(uint32_t id, const char* name) {
+    auto line = std::make_unique<CCatalogLineFromServer>();
+    line->SetDefaults();
+    line->m_ID = id;
+    line->m_Name = name;
+    return line;
+}
+
+std::vector<std::string> Names(const std::vector<int>& rows) {
+    std::vector<std::string> names;
+    for (int row : rows)
+        names.push_back(CCatalog::GetInstance().GetAt(row)->m_Name.GetText());
+    return names;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+using CatalogWindowTest = OnlineTest;
+
+TEST(CatalogListTest, TheSortTableHasSixteenEntriesOfColumnAndDirection) {
+    const auto& table = GetCatalogSortTable();
+    const int32_t codes[] = {268, 11, 1, 258, 259, 260, 4, 261, 6, 269, 13, 263, 7, 264, 9, 265};
+    ASSERT_EQ(table.size(), 16u);
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].m_Code, codes[i]) << i;
+        EXPECT_EQ(FindCatalogSortEntry(codes[i]), static_cast<int>(i));
+        // Every entry sorts a column that exists.
+        EXPECT_NE(FindCatalogColumn(codes[i] & ~kSortDescending), nullptr) << i;
+    }
+    EXPECT_STREQ(table[0].m_Name, "Overall Rating");
+    EXPECT_STREQ(table[15].m_Name, "Levels (Most to Least)");
+    EXPECT_EQ(FindCatalogSortEntry(257), -1);
+    EXPECT_EQ(FindCatalogColumn(0), nullptr);
+    EXPECT_EQ(FindCatalogColumn(10), nullptr);
+    EXPECT_EQ(MakeCatalogColumnIds(0, 0), (std::vector<int32_t>{14, 11, 13, 12}));
+    EXPECT_EQ(MakeCatalogColumnIds(5, 1), (std::vector<int32_t>{14, 11, 13, 12, 5, 1}));
+}
+
+TEST_F(CatalogWindowTest, TheComparatorOrdersEachColumnAndBreaksTiesByName) {
+    auto a = Line(1, "alpha");
+    auto b = Line(2, "Beta");
+    a->m_Downloads = b->m_Downloads = 7;
+    EXPECT_LT(CompareCatalogLines(5, *a, *b), 0) << "equal downloads go by name";
+    b->m_Downloads = 3;
+    EXPECT_GT(CompareCatalogLines(5, *a, *b), 0);
+    a->m_Author = "zed";
+    b->m_Author = "Ann";
+    EXPECT_GT(CompareCatalogLines(1, *a, *b), 0);
+    a->m_Date = "2024-01-02";
+    b->m_Date = "2024-01-10";
+    EXPECT_LT(CompareCatalogLines(4, *a, *b), 0);
+    a->m_Rounds = 12;
+    b->m_Rounds = 3;
+    EXPECT_GT(CompareCatalogLines(9, *a, *b), 0);
+    // A featured line the player has not rated sorts by its "Featured" value first.
+    a->m_Featured = 2;
+    a->m_ShownOverall = 1;
+    b->m_ShownOverall = 15;
+    EXPECT_GT(CompareCatalogLines(12, *a, *b), 0);
+    EXPECT_STREQ(MakeCatalogCellText(*a, 12, -1).GetText(), "Spotlight");
+    a->m_RatedOverall = true;
+    EXPECT_LT(CompareCatalogLines(12, *a, *b), 0);
+    // Numeric cells compare their leading digits: "9%" before "10%".
+    a->m_PlayedPercent = 10;
+    b->m_PlayedPercent = 9;
+    EXPECT_GT(CompareCatalogLines(13, *a, *b), 0);
+    EXPECT_EQ(CompareCatalogLines(11, *a, *a), 0);
+}
+
+TEST_F(CatalogWindowTest, CellTexts) {
+    auto line = Line(1, "  Spaced  ");
+    line->m_Downloads = 1234567;
+    line->m_Prerelease = true;
+    EXPECT_STREQ(MakeCatalogCellText(*line, 5, -1).GetText(), "1,234,567");
+    EXPECT_STREQ(MakeCatalogCellText(*line, 11, -1).GetText(), "Spaced (PRERELEASE)");
+    EXPECT_STREQ(MakeCatalogCellText(*line, 6, 0).GetText(), "Downloading");
+    EXPECT_STREQ(MakeCatalogCellText(*line, 6, 0.426f).GetText(), "DL 43%");
+    line->m_Installed = true;
+    EXPECT_STREQ(MakeCatalogCellText(*line, 6, -1).GetText(), "Installed");
+    line->m_Downloads = 0;
+    EXPECT_STREQ(MakeCatalogCellText(*line, 5, -1).GetText(), "");
+}
+
+TEST(CatalogFilterTest, ChoiceTablesAndTheDateCutOff) {
+    EXPECT_EQ(GetGameVersionChoices().size(), 3u);
+    EXPECT_EQ(GetDateRangeChoices().size(), 8u);
+    EXPECT_EQ(GetRatingChoices().size(), 4u);
+    EXPECT_EQ(GetPlayedChoices().size(), 4u);
+    EXPECT_EQ(GetColumnChoices().size(), 10u);
+    EXPECT_STREQ(GetColumnChoices()[5].m_Name, "Downloads");
+    // 2024-03-10 12:00 UTC.
+    const std::time_t now = 1710072000;
+    const std::pair<int, const char*> cases[] = {{0, ""},           {1, "2024-03-07"}, {2, "2024-03-03"},
+                                                 {3, "2024-02-25"}, {4, "2024-02-08"}, {7, "2023-03-11"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(MakeDateCutOff(c.first, now).GetText(), c.second) << c.first;
+}
+
+TEST_F(CatalogWindowTest, TheFilterTakesPrefixesTagsDatesAndVersions) {
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.RemoveAllLines();
+    FetchCatalog(Url("/gateway/catalog.php"));
+    CCatalogFilter filter;
+    filter.SetDefaults();
+    std::vector<int> rows;
+    uint32_t sum = 0;
+    const std::time_t now = 1710072000; // 2024-03-10
+    struct Case {
+        const char* search;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"", {"Crystal Caves", "Red,Blue", "Examples"}},
+        {"aUtHoR: bo", {"Red,Blue"}},
+        {"name:CAVES", {"Crystal Caves"}},
+        {"Like:Crystal Caves", {"Red,Blue", "Examples"}},
+        {"Like:No Such Set", {}},
+        {"shiny", {"Crystal Caves"}},
+    };
+    for (const Case& c : cases) {
+        filter.m_SearchText = c.search;
+        FilterCatalog(catalog, filter, now, rows, sum);
+        std::vector<std::string> names = Names(rows);
+        // Local sets after the service's lines are not part of these cases.
+        names.resize(std::min(names.size(), c.names.size()));
+        EXPECT_EQ(names, c.names) << c.search;
+    }
+    filter.m_SearchText.Empty();
+    filter.SetTag("hard");
+    FilterCatalog(catalog, filter, now, rows, sum);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Red,Blue"});
+    EXPECT_EQ(sum, 5u);
+    filter.SetTag("");
+    filter.m_DateRange = 5; // 3 months: 2023-12-09 onwards
+    FilterCatalog(catalog, filter, now, rows, sum);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Crystal Caves"});
+    filter.m_DateRange = 0;
+    filter.m_GameVersion = 1; // version 2 only
+    FilterCatalog(catalog, filter, now, rows, sum);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Red,Blue"});
+    filter.m_GameVersion = 0;
+    filter.m_RatingLimit = 3; // A- and better
+    FilterCatalog(catalog, filter, now, rows, sum);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Crystal Caves"});
+    catalog.RemoveAllLines();
+}
+
+TEST(DownloadProgressTest, ThePercentageShowsOneAtFirstAndAHundredOnlyAtTheEnd) {
+    EXPECT_EQ(DownloadPercent(0), 0);
+    EXPECT_EQ(DownloadPercent(0.001f), 1);
+    EXPECT_EQ(DownloadPercent(0.5f), 50);
+    EXPECT_EQ(DownloadPercent(0.999f), 99);
+    EXPECT_EQ(DownloadPercent(1), 100);
+}
+
+TEST(PreviewTest, ThePictureSizeIsReadBeforeDecoding) {
+    // A frame header of 5000 x 3000 after the start marker.
+    const uint8_t huge[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x0B, 0xB8, 0x13, 0x88, 0x03};
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadJPEGSize(huge, sizeof(huge), width, height));
+    EXPECT_EQ(width, 5000);
+    EXPECT_EQ(height, 3000);
+    CMemFileBuf buffer;
+    buffer.Write(huge, sizeof(huge));
+    EXPECT_EQ(DecodeCheckedPreview(buffer), nullptr);
+    const uint8_t junk[] = {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'};
+    EXPECT_FALSE(ReadJPEGSize(junk, sizeof(junk), width, height));
+}
+
+TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOverAnotherCase) {
+    const std::string folder = Path("Rounds");
+    const std::string bytes = "CRoundSetUserMade\r\n{\r\n}\r\n";
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    CJString error;
+    for (const char* name : {"", ".", "..", ".hidden", "../escape", "a/b", "a\\b", "bell\a", "C:x"}) {
+        EXPECT_FALSE(StoreDownloadedRoundSet(folder.c_str(), name, data, bytes.size(), error)) << name;
+        EXPECT_FALSE(error.IsEmpty()) << name;
+    }
+    ASSERT_TRUE(StoreDownloadedRoundSet(folder.c_str(), "Crystal Caves", data, bytes.size(), error)) << error.GetText();
+    // The same name is replaced; another case of it is refused.
+    EXPECT_TRUE(StoreDownloadedRoundSet(folder.c_str(), "Crystal Caves", data, bytes.size(), error));
+    EXPECT_FALSE(StoreDownloadedRoundSet(folder.c_str(), "crystal caves", data, bytes.size(), error));
+    // Nothing else was left behind: no temporary file, no refused name.
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"Crystal Caves.CarombleZ"});
+    EXPECT_FALSE(std::filesystem::exists(Path("escape.CarombleZ")));
+}
