@@ -332,11 +332,8 @@ CNewFileDialogCObject::CNewFileDialogCObject(CJWindow* parent, CNewFileOptionsCO
 }
 
 CNewFileDialogCObject::~CNewFileDialogCObject() {
-    // The combo box reads the list until it is gone; children go with the window's base destructor.
-    if (m_ClassComboBox != nullptr) {
-        RemoveChild(m_ClassComboBox);
-        delete m_ClassComboBox;
-    }
+    // The combo box reads the list until it is gone, and the other children go only in the base destructor.
+    delete m_ClassComboBox;
     delete m_Classes;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Undo.h"
 #include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/JStatic.h"
@@ -46,6 +47,18 @@ public:
     int32_t m_Item = 0;
 };
 
+// Two classes a request may offer: the second derives from the first.
+class CNewFileChoiceA : public CObject {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+};
+class CNewFileChoiceB : public CNewFileChoiceA {
+public:
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+};
+
 namespace {
 
 CNewFileTestList* g_List = nullptr;
@@ -71,6 +84,8 @@ void RegisterUser() {
 
 IMPLEMENT_CLASS_INFO(CNewFileTestItem, nullptr, 0.0f, false, RegisterItem);
 IMPLEMENT_CLASS_INFO(CNewFileTestUser, nullptr, 0.0f, false, RegisterUser);
+IMPLEMENT_CLASS_INFO(CNewFileChoiceA, nullptr, 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CNewFileChoiceB, CNewFileChoiceA::SGetClassInfo(), 0.0f, false, nullptr);
 
 namespace {
 
@@ -293,6 +308,30 @@ TEST_F(NewFileDialogTest, DuplicateCopiesTheChosenItemBesideIt) {
     Step();
     EXPECT_EQ(Get("Items/Stone Copy.Object.txt"), "CNewFileTestItem\r\n{\r\n\tValue=7\r\n}\r\n");
     EXPECT_EQ(m_User->m_Item, g_List->Find("Stone Copy"));
+}
+
+TEST_F(NewFileDialogTest, TheClassIsChosenOnlyForANewItemOfSeveralPossibleClasses) {
+    CNewFileOptionsCObject request;
+    request.m_BaseClass = CNewFileChoiceA::SGetClassInfo();
+    {
+        CNewFileDialogCObject dialog(m_Screen, &request);
+        ASSERT_EQ(dialog.GetClassCount(), 2);
+        ASSERT_NE(dialog.GetClassComboBox(), nullptr);
+        EXPECT_EQ(request.m_ClassToCreate, CNewFileChoiceA::SGetClassInfo());
+        dialog.GetClassComboBox()->SelectByData(1, false);
+        EXPECT_EQ(request.m_ClassToCreate, CNewFileChoiceB::SGetClassInfo());
+    }
+    request.SetTemplate(new CNewFileChoiceB);
+    {
+        CNewFileDialogCObject dialog(m_Screen, &request);
+        EXPECT_EQ(dialog.GetClassComboBox(), nullptr) << "a duplicate keeps its class";
+    }
+    request.SetTemplate(nullptr);
+    request.m_BaseClass = CNewFileChoiceB::SGetClassInfo();
+    CNewFileDialogCObject dialog(m_Screen, &request);
+    EXPECT_EQ(dialog.GetClassCount(), 1);
+    EXPECT_EQ(dialog.GetClassComboBox(), nullptr) << "one class leaves nothing to choose";
+    EXPECT_EQ(request.m_ClassToCreate, CNewFileChoiceB::SGetClassInfo());
 }
 
 } // namespace
