@@ -35,6 +35,9 @@ public:
     void DeleteCheckpoints();
 
     const CJString& GetName() const { return m_Name; }
+    // The next checkpoint starts a new step even under the name of the last one (the editors call this when
+    // their selection changes).
+    void ForgetName() { m_Name.Empty(); }
     size_t GetCheckpointCount() const { return m_Checkpoints.GetCount(); }
     // Index 0 is the most recent.
     const CObject* GetCheckpoint(size_t index) const { return m_Checkpoints[index]; }

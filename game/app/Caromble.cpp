@@ -10,6 +10,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/app/MusicMixer.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/Registry.h"
@@ -26,6 +27,7 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/frames/ScreenFrame.h"
@@ -145,6 +147,17 @@ void TickLoadingAnimationOnLoad(const char*) {
     TickLoadingAnimation();
 }
 
+// The ball sequence player 0 or 1 chose, at its current frame, drawn at a score board position.
+void DrawPlayerBall(CFrameInterface* target, int player, const CIntPoint& position) {
+    CMouseMeleePlayer* entry = GetMouseMeleePlayerList().GetAt(player);
+    CSequenceList& sequences = GetSequenceList();
+    if (entry == nullptr || entry->m_Ball <= 0 || entry->m_Ball >= sequences.GetCount())
+        return;
+    CSequence* sequence = sequences.GetAt(entry->m_Ball);
+    if (CFrame* frame = sequence != nullptr ? sequence->GetFrameAtTime() : nullptr)
+        target->BlitAt(frame, position.x, position.y, sequence->GetBlitType());
+}
+
 // The screen banner's look: the UI layout's overlay text layout.
 bool ReadOverlayTextLook(CScreenBannerLook& look) {
     const COverlayTextLayout* layout = GetOverlayTextLayout();
@@ -222,8 +235,7 @@ void InstallLevelServices(bool install) {
         services.m_AddDecorationChecksum = nullptr;
         return;
     }
-    // The level editor is not part of the program yet.
-    services.m_IsLevelEditorOpen = [] { return false; };
+    services.m_IsLevelEditorOpen = [] { return IsLevelEditorOpen(); };
     services.m_GetScreenFrame = []() -> CFrame* { return g_Caromble ? g_Caromble->GetScreenFrame() : nullptr; };
     services.m_GetBackgroundDetailLevel = [] { return g_Caromble ? g_Caromble->GetBackgroundDetailLevel() : 2; };
     services.m_AddDecorationChecksum = AddDecorationSetChecksum;
@@ -332,6 +344,9 @@ CCaromble::CCaromble(CLogoSplash* splash)
 }
 
 CCaromble::~CCaromble() {
+    // The editor saves the round it edits while the playfield and the lists still exist.
+    if (GetLevelEditorHooks().m_Close != nullptr)
+        GetLevelEditorHooks().m_Close();
     // The game in play goes into the profile before the playfield does, and the profile is saved now rather
     // than at process exit, while the lists its records name still exist.
     CStatsProgressLink::CopyGameFromPlayfield();
@@ -644,8 +659,13 @@ void CCaromble::Update(float step) {
             m_Playfield->PrepareResumeAfterPause();
         m_WasPaused = false;
         ScrollLevelTitle();
-        if (!GetMouse().IsCapturing())
+        // The level editor needs the free pointer; play takes it over.
+        if (IsLevelEditorOpen()) {
+            if (GetMouse().IsCapturing())
+                GetMouse().EndCapture();
+        } else if (!GetMouse().IsCapturing()) {
             GetMouse().BeginCapture();
+        }
         if (m_Playfield)
             m_Playfield->Update(step);
         if (m_PlayerControllers[0] && m_PlayerControllers[0]->IsActionActive(kTimeoutAction))
@@ -680,8 +700,9 @@ void CCaromble::BringBackFrameUpToDate() {
         if (s_VersionFont) {
             CJString version("Version ");
             version += GetVersionString();
+            // The letters stand on the line GetLineHeight() below the top; the descenders need a few rows more.
             s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
-                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() + 2, version,
+                                    m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() - 6, version,
                                     kJustifyRight);
         }
     }
@@ -753,6 +774,9 @@ bool CCaromble::OnCharacterTyped(int code) {
         PlayConfirmSound();
         break;
     case kKeyEscape:
+        // Esc in a game started from the level editor goes back to the editor.
+        if (!IsLevelEditorOpen() && ReturnToLevelEditor())
+            return true;
         OpenPauseMenu();
         break;
     case kKeyF9:
@@ -898,6 +922,7 @@ void CCaromble::StartNewGameFromMenu() {
     game.m_BallsLost = saved.m_BallsLost;
     game.m_SecondsPlayed = saved.m_SecondsPlayed;
     game.m_UsedCheat = saved.m_UsedCheat;
+    GetProgressLink().OnGameResumed();
     m_Playfield->StartNewGame(static_cast<int>(round), static_cast<int>(saved.m_LevelOfDifficulty), true, false, false,
                               false);
     m_Playfield->SetSpareBalls(balls);
@@ -906,8 +931,14 @@ void CCaromble::StartNewGameFromMenu() {
 }
 
 bool CCaromble::SwitchToEditMode() {
-    // The level editor is not part of the program yet.
-    return false;
+    // In play (not paused, not between levels) F6 opens the editor on the round, and a game started from the
+    // editor goes back to it.
+    CLevelEditorHooks& hooks = GetLevelEditorHooks();
+    if (hooks.m_Open == nullptr || m_MenuState != kPlaying || !m_Playfield || IsGamePaused() ||
+        IsLevelEditorOpen() || m_Playfield->m_pShownXPCounter != nullptr)
+        return false;
+    hooks.m_Open();
+    return true;
 }
 
 void CCaromble::OpenPauseMenu() {
@@ -1025,7 +1056,10 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         const bool ownScores = m_Playfield->IsMultiplayer() && m_Playfield->m_Game.m_EachPlayerHasOwnScore;
         const int multiplier = GetPointsDisplayMultiplier();
         CJString text;
-        text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
+        // The shown score may pass the 32-bit range under a large display factor.
+        const int64_t shown =
+            static_cast<int64_t>(ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier;
+        text.Format("%lld", static_cast<long long>(shown));
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
         GetScoreBoardNumber(EScoreBoardNumber::kExperience)
             .DrawInt(target, layout->m_CoinsPosition, static_cast<int>(GetCurrentPlayerExperiencePoints()),
@@ -1041,11 +1075,16 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
             .DrawInt(target, layout->m_SpeedPosition, GetBallSpeedPercent(m_Playfield->m_LastBallSpeed), kJustifyRight);
         const CJString time = ownScores ? [&] {
             CJString score;
-            score.AppendInt(m_Playfield->GetPlayerScore(0) * multiplier);
+            score.Format("%lld", static_cast<long long>(static_cast<int64_t>(m_Playfield->GetPlayerScore(0)) * multiplier));
             return score;
         }()
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
+        // Beside each player's score, that player's ball.
+        if (ownScores) {
+            DrawPlayerBall(target, 0, layout->m_MultiPlayer1BallPosition);
+            DrawPlayerBall(target, 1, layout->m_MultiPlayer2BallPosition);
+        }
     }
     // A mascot panel on the screen draws the mascot and the centre display in its place; drawn twice, the
     // display would blink at twice its pace.

@@ -673,6 +673,26 @@ void CBrickLayout::DeleteAllBricks() {
     GetBricksProperty()->SetCount(this, 0);
 }
 
+void CBrickLayout::RemoveBrickAt(int index) {
+    if (index < 0 || index >= GetBrickCount())
+        return;
+    GetBricksProperty()->SetCount(this, GetBrickCount() - 1, index);
+}
+
+void CBrickLayout::ReplaceBrickAt(int index, CBrickBase* brick) {
+    if (index < 0 || index >= GetBrickCount())
+        return;
+    CBrickBase* old = m_InitialBrickLayout[static_cast<size_t>(index)];
+    m_InitialBrickLayout[static_cast<size_t>(index)] = brick;
+    delete old;
+}
+
+void CBrickLayout::ShowAllBricks() {
+    for (CBrickBase* brick : m_InitialBrickLayout)
+        if (brick != nullptr)
+            brick->m_EditorHidden = false;
+}
+
 void CBrickLayout::AddBrickLayerEffect(CBrickLayout* effect) {
     static const CPropertyArrayProperty* s_Effects =
         static_cast<const CPropertyArrayProperty*>(SGetClassInfo()->FindProperty("Brick Layer Effects"));

@@ -108,6 +108,12 @@ public:
     void AddBrick(CBrickBase* brick);
     // Deletes every brick.
     void DeleteAllBricks();
+    // Deletes the brick at the index and closes the gap.
+    void RemoveBrickAt(int index);
+    // The brick (which the level then owns) takes the place of the one at the index, which is deleted.
+    void ReplaceBrickAt(int index, CBrickBase* brick);
+    // Clears every brick's hidden-in-editor flag (the flag is not part of the saved level).
+    void ShowAllBricks();
     int GetBrickLayerEffectCount() const { return m_BrickLayerEffectsArray.GetCount(); }
     CBrickLayout* GetBrickLayerEffect(int index) const { return m_BrickLayerEffectsArray[static_cast<size_t>(index)]; }
     // The level takes ownership and appends the effect level.

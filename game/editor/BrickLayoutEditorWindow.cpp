@@ -1,0 +1,1078 @@
+// The level editor window: its life over the running round, the per-frame update and drawing, selection, the
+// mouse and keyboard edits with snapping, undo and redo through the round's named checkpoints, test play and the
+// global entry points that the game, the playfield and the bricks reach through the hooks installed here.
+#include "game/editor/BrickLayoutEditorWindow.h"
+
+#include "engine/files/File.h"
+#include "engine/files/FileListList.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/StandAloneFrame.h"
+#include "engine/object/Command.h"
+#include "engine/object/ObjectClipboard.h"
+#include "engine/object/TimedCommandList.h"
+#include "engine/object/Undo.h"
+#include "engine/shapes/FontList.h"
+#include "engine/shapes/Polygon2D.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayer.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickServices.h"
+#include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelList.h"
+#include "game/editor/LevelEditorOptions.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/menus/CaromblePauseMenu.h"
+#include "game/hud/CarombleServices.h"
+#include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
+#include "game/play/Sprite.h"
+#include "game/play/ViewOffset.h"
+#include "game/plugins/BrickPlugIn.h"
+#include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/Decoration.h"
+#include "game/scenery/DecorationSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+CBrickLayoutEditorWindow* g_CurrentEditor = nullptr;
+
+CBrickLayout* CurrentRound() {
+    CPlayfield* playfield = GetPlayfield();
+    return playfield != nullptr ? playfield->GetCurrentRound() : nullptr;
+}
+
+CUndoList* EditorUndoList() {
+    CBrickLayout* round = CurrentRound();
+    return round != nullptr ? round->GetUndoList() : nullptr;
+}
+
+CObject* EditorUndoObject() {
+    return CurrentRound();
+}
+
+// The round index a game from the editor plays: the current one while it is in the round set, else the first.
+int EditedRoundIndex() {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return 0;
+    return playfield->m_RoundIndex >= 0 && playfield->m_RoundIndex < playfield->GetRoundCount()
+               ? playfield->m_RoundIndex
+               : 0;
+}
+
+void StartEditorGame(bool withMarkers) {
+    CCarombleServices* game = GetCarombleServices();
+    CPlayfield* playfield = GetPlayfield();
+    if (game == nullptr || playfield == nullptr)
+        return;
+    game->StartNewGame(GetProgressLink().GetPlayerDifficulty(), EditedRoundIndex(), true);
+    playfield->m_ShowEditorBricks = withMarkers;
+}
+
+// The whole-pixel polygon points of a brick sprite at its position.
+std::vector<CIntPoint> SpritePoints(CSprite* sprite) {
+    std::vector<CIntPoint> points;
+    const CPolygon2D* polygon = sprite != nullptr ? sprite->GetCollisionPolygon() : nullptr;
+    if (polygon == nullptr)
+        return points;
+    points.reserve(polygon->GetPointCount());
+    for (size_t i = 0; i < polygon->GetPointCount(); ++i) {
+        const CFPoint& p = polygon->GetPoint(i);
+        points.push_back(CIntPoint{static_cast<int32_t>(std::lround(sprite->m_Position.x + p.x)),
+                                   static_cast<int32_t>(std::lround(sprite->m_Position.y + p.y))});
+    }
+    return points;
+}
+
+void ShowTutorialPage(const char* name, bool forced) {
+    CProgressLink& progress = GetProgressLink();
+    const int index = progress.FindTutorial(name);
+    if (index > 0)
+        progress.DisplayTutorial(index, forced);
+}
+
+// What the editor leaves for the next game step, outside every input walk of the window tree.
+enum EPendingEditorAction { kPendingNone, kPendingOpen, kPendingTestPlay, kPendingTestPlayWithMarkers, kPendingExit };
+EPendingEditorAction g_PendingAction = kPendingNone;
+
+void RunPendingEditorAction() {
+    const EPendingEditorAction action = g_PendingAction;
+    g_PendingAction = kPendingNone;
+    switch (action) {
+    case kPendingOpen:
+        OpenLevelEditor();
+        break;
+    case kPendingTestPlay:
+    case kPendingTestPlayWithMarkers:
+        if (g_CurrentEditor != nullptr)
+            g_CurrentEditor->TestPlay(action == kPendingTestPlayWithMarkers);
+        break;
+    case kPendingExit:
+        if (g_CurrentEditor != nullptr)
+            g_CurrentEditor->ExitEditor();
+        break;
+    default:
+        break;
+    }
+}
+
+void SchedulePendingAction(EPendingEditorAction action) {
+    const bool queued = g_PendingAction != kPendingNone;
+    g_PendingAction = action;
+    if (!queued)
+        GetTimedCommandList().Add(new CFunctionCommand(&RunPendingEditorAction), 0.0f, 1);
+}
+
+bool ShowCollisionPolygonsOption() {
+    return g_CurrentEditor != nullptr && GetLevelEditorOptions()->m_ShowCollisionPolygons;
+}
+
+bool ShowGridPolygonsOption() {
+    return g_CurrentEditor != nullptr && GetLevelEditorOptions()->m_ShowGridPolygons;
+}
+
+bool OnlySelectedMovementOption() {
+    return GetLevelEditorOptions()->m_ShowMovementOption == CLevelEditorOptions::kOnlySelectedMovement;
+}
+
+void RefreshAfterBrickEdit() {
+    RefreshLevelEditor(true);
+}
+
+// The editor reaches the layers below it through their hooks, installed once when the library loads.
+struct CLevelEditorInstaller {
+    CLevelEditorInstaller() {
+        SetLevelEditorOpenQuery(&IsLevelEditorOpenNow);
+        CLevelEditorHooks& hooks = GetLevelEditorHooks();
+        hooks.m_Open = &OpenLevelEditor;
+        hooks.m_OpenFromMenus = &OpenLevelEditorFromMenus;
+        hooks.m_Close = &CloseLevelEditor;
+        CBrickServices& bricks = GetBrickServices();
+        bricks.m_ShowCollisionPolygons = &ShowCollisionPolygonsOption;
+        bricks.m_ShowGridPolygons = &ShowGridPolygonsOption;
+        bricks.m_OnlySelectedMovement = &OnlySelectedMovementOption;
+        bricks.m_RefreshLevelEditor = &RefreshAfterBrickEdit;
+    }
+} g_Installer;
+
+} // namespace
+
+// ---------- pure rules
+
+float ComputeSelectionHighlightIntensity(float duration, float& timer, bool& toggle) {
+    if (toggle) {
+        if (duration == CLevelEditorOptions::kForever)
+            return 0.0f;
+        if (!(timer > 0.0f))
+            return 1.0f;
+        timer = 0.0f;
+        toggle = false;
+    }
+    if (timer < 0.0f)
+        return 1.0f;
+    if (duration <= 0.0f)
+        return 0.0f;
+    if (duration <= 1.0f)
+        return std::clamp(timer / duration, 0.0f, 1.0f);
+    return timer < 1.0f ? timer : 1.0f;
+}
+
+CSnapMove ComputeSnapMove(const std::vector<std::vector<CIntPoint>>& ownPoints,
+                          const std::vector<std::vector<CIntPoint>>& otherPoints, const CIntPoint& delta,
+                          const CIntPoint& remainder, int distance) {
+    const int64_t limit = static_cast<int64_t>(distance) * distance;
+    for (const std::vector<CIntPoint>& own : ownPoints) {
+        for (const std::vector<CIntPoint>& other : otherPoints) {
+            for (const CIntPoint& p : own) {
+                const int64_t tx = static_cast<int64_t>(p.x) + remainder.x;
+                const int64_t ty = static_cast<int64_t>(p.y) + remainder.y;
+                for (const CIntPoint& q : other) {
+                    const int64_t dx = tx - q.x;
+                    const int64_t dy = ty - q.y;
+                    if (dx * dx + dy * dy > limit)
+                        continue;
+                    CSnapMove result;
+                    result.m_Snapped = true;
+                    result.m_Move = CIntPoint{q.x - p.x, q.y - p.y};
+                    result.m_Remainder =
+                        CIntPoint{remainder.x + delta.x - result.m_Move.x, remainder.y + delta.y - result.m_Move.y};
+                    return result;
+                }
+            }
+        }
+    }
+    CSnapMove result;
+    result.m_Move = CIntPoint{delta.x + remainder.x, delta.y + remainder.y};
+    return result;
+}
+
+// ---------- life cycle
+
+CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(parent, "Editor") {
+    SetUndoListHook(&EditorUndoList);
+    SetUndoObjectHook(&EditorUndoObject);
+    g_CurrentEditor = this;
+    SetTransparent(true);
+    CLevelEditorOptions* options = GetLevelEditorOptions();
+    CFontList& fonts = GetFontList();
+    if (options->m_EditorFont > 0 && options->m_EditorFont < fonts.GetCount())
+        if (CFont* font = fonts.GetAt(options->m_EditorFont))
+            SetFont(font);
+    SetPositionAndSize(0, 0, 9999, 9999);
+
+    StartEditorGame(false);
+
+    CPlayfield* playfield = GetPlayfield();
+    CBrickLayout* round = CurrentRound();
+    if (playfield != nullptr && round != nullptr) {
+        CJString path;
+        m_CanModify = playfield->m_SpecialRoundIndex == -1 && round == GetProgressLink().GetRound(EditedRoundIndex()) &&
+                      GetObjectFileName(round, path) && round->CanSaveCurrentRound() && IsPathWritable(path.GetText());
+        // The first brick's style is the one a right click places until another is picked.
+        for (int i = 0; i < round->GetBrickCount(); ++i)
+            if (CBrickBase* brick = round->GetBrick(i)) {
+                m_ChosenStyle = brick->GetStyleSheetIndex();
+                break;
+            }
+    }
+    if (m_ChosenStyle <= 0 && GetBrickStyleSheetArray().GetCount() > 1)
+        m_ChosenStyle = 1;
+    ShowTutorialPage("Editor", false);
+    if (playfield != nullptr) {
+        // The brick layer's show of the round would finish later on the round's own bricks (and kill some of
+        // their sprites with them): it ends now, on the copies it was given.
+        if (playfield->m_pBrickLayer != nullptr)
+            playfield->m_pBrickLayer->Stop();
+        playfield->GetBricks().DeleteAll();
+    }
+    RebuildPlayfield();
+    if (CUndoList* undo = EditorUndoList())
+        undo->SetReference(round);
+}
+
+CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
+    m_Selection.ClearBorrowed();
+    m_pCurrentBrick = nullptr;
+    CPlayfield* playfield = GetPlayfield();
+    CBrickLayout* round = CurrentRound();
+    if (playfield != nullptr && round != nullptr && playfield->m_RoundIndex < playfield->GetRoundCount()) {
+        round->ShowAllBricks();
+        if (m_CanModify) {
+            CBrickLayoutServices& services = GetBrickLayoutServices();
+            if (services.m_SaveObject != nullptr)
+                services.m_SaveObject(round);
+        }
+    }
+    DetachBricksFromPlayfield();
+    if (g_CurrentEditor == this)
+        g_CurrentEditor = nullptr;
+    SetUndoListHook(nullptr);
+    SetUndoObjectHook(nullptr);
+}
+
+// ---------- per frame
+
+void CBrickLayoutEditorWindow::Update(float seconds) {
+    if (GetLevelEditorOptions()->m_EnableUndo)
+        if (CUndoList* undo = EditorUndoList())
+            undo->RecordChange(CurrentRound());
+    m_AnimationCounter += seconds >= 1.0f ? 5 : 1;
+    CJWindow::Update(seconds);
+    if (m_HighlightTimer > 0.0f) {
+        m_HighlightTimer -= seconds;
+        if (m_HighlightTimer < 0.0f)
+            m_HighlightTimer = 0.0f;
+    }
+    if (m_ModifyAttempted && GetCaptureMask() == 0) {
+        m_ModifyAttempted = false;
+        ShowTutorialPage("Editor Cannot Modify", true);
+    }
+    if (CBrickLayout* round = CurrentRound())
+        if (m_CanModify)
+            round->m_EditedInThisEdition = true;
+}
+
+float CBrickLayoutEditorWindow::GetSelectionHighlightIntensity() {
+    return ComputeSelectionHighlightIntensity(GetLevelEditorOptions()->m_DurationToShowSelection, m_HighlightTimer,
+                                              m_HighlightToggle);
+}
+
+void CBrickLayoutEditorWindow::Draw(CFrameInterface* frame) {
+    CPlayfield* playfield = GetPlayfield();
+    CFrameInterface* target = playfield != nullptr ? playfield->GetViewOffset()->GetOffsetFrame(frame) : frame;
+    if (GetLevelEditorOptions()->m_ShowGrid)
+        DrawGrid(target);
+    const float intensity = GetSelectionHighlightIntensity();
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object != nullptr && object->IsKindOf(CDecoration::SGetClassInfo())) {
+            CDecorationOutlineContext context;
+            context.m_Target = target;
+            context.m_Alpha = intensity;
+            static_cast<CDecoration*>(object)->DrawEditorOutline(context);
+        }
+    }
+    DrawBrickOverlays(target, intensity);
+    if (m_DragRect[0] != -1 || m_DragRect[1] != -1)
+        target->FrameRectCoords(std::min(m_DragRect[0], m_DragRect[2]), std::min(m_DragRect[1], m_DragRect[3]),
+                                std::max(m_DragRect[0], m_DragRect[2]) + 1, std::max(m_DragRect[1], m_DragRect[3]) + 1,
+                                CColor(255, 255, 255, 255));
+    DrawChildren(frame, 0);
+    DrawChildren(frame, 1);
+    if (CBrickLayout* round = CurrentRound())
+        if (round->m_ShowCaptureRect)
+            round->DrawThumbnailCaptureRect(target);
+}
+
+void CBrickLayoutEditorWindow::DrawGrid(CFrameInterface* frame) {
+    const CLevelEditorOptions* options = GetLevelEditorOptions();
+    const int width = frame->GetWidth();
+    const int height = frame->GetHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const int stepX = std::min(std::max(options->m_GridSize.x, 2), std::max(width, 2));
+    const int stepY = std::min(std::max(options->m_GridSize.y, 2), std::max(height, 2));
+    const int startX = std::clamp(options->m_GridOffset.x, -stepX, width - 1);
+    const int startY = std::clamp(options->m_GridOffset.y, -stepY, height - 1);
+    for (int x = startX; x < width; x += stepX)
+        frame->DrawLine(x, 0, x, height - 1, options->m_GridColor);
+    for (int y = startY; y < height; y += stepY)
+        frame->DrawLine(0, y, width - 1, y, options->m_GridColor);
+}
+
+void CBrickLayoutEditorWindow::DrawBrickOverlays(CFrameInterface* frame, float intensity) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    CSpriteList& sprites = playfield->GetBricks();
+    for (size_t i = 0; i < sprites.GetCount(); ++i) {
+        CSprite* sprite = sprites.GetAt(i);
+        CBrickBase* brick = sprite != nullptr ? GetBrickOfSprite(sprite) : nullptr;
+        if (brick == nullptr || !sprite->IsVisible())
+            continue;
+        const bool selected = IsSelected(brick);
+        CBrickEditorDrawInfo info;
+        info.m_pTarget = frame;
+        info.m_pBrickSprite = sprite;
+        info.m_AnimationCounter = m_AnimationCounter;
+        info.m_Selected = selected;
+        info.m_HighlightFraction = intensity;
+        info.m_Preview = true;
+        info.m_OverlayIntensity = selected ? 255 : 0;
+        brick->DrawEditorOverlay(&info);
+    }
+}
+
+// ---------- selection
+
+void CBrickLayoutEditorWindow::ClearSelection() {
+    m_Selection.ClearBorrowed();
+    m_pCurrentBrick = nullptr;
+}
+
+void CBrickLayoutEditorWindow::SelectObject(int32_t layer, CObject* object, bool add) {
+    if (object == nullptr || !add)
+        ClearSelection();
+    if (object != nullptr) {
+        if (!IsSelected(object))
+            m_Selection.AddObject(layer, object);
+        if (object->IsKindOf(CBrickBase::SGetClassInfo())) {
+            m_pCurrentBrick = static_cast<CBrickBase*>(object);
+            OnSelectionChanged();
+            return;
+        }
+    }
+    if (!add)
+        m_pCurrentBrick = nullptr;
+    OnSelectionChanged();
+}
+
+void CBrickLayoutEditorWindow::SelectObjects(const std::vector<CBrickBase*>& bricks, int32_t layer) {
+    ClearSelection();
+    for (CBrickBase* brick : bricks)
+        if (brick != nullptr && !brick->m_EditorHidden)
+            m_Selection.AddObject(layer, brick);
+    m_pCurrentBrick = GetFirstSelectedBrick();
+    OnSelectionChanged();
+}
+
+void CBrickLayoutEditorWindow::DeselectObject(CObject* object) {
+    m_Selection.RemoveObject(object);
+    m_pCurrentBrick = GetFirstSelectedBrick();
+    OnSelectionChanged();
+}
+
+CBrickBase* CBrickLayoutEditorWindow::GetFirstSelectedBrick() const {
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()))
+            return static_cast<CBrickBase*>(object);
+    }
+    return nullptr;
+}
+
+CDecoration* CBrickLayoutEditorWindow::GetFirstSelectedDecoration() const {
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object != nullptr && object->IsKindOf(CDecoration::SGetClassInfo()))
+            return static_cast<CDecoration*>(object);
+    }
+    return nullptr;
+}
+
+CSelectedBricks* CBrickLayoutEditorWindow::GetSelectedBricks() {
+    static CSelectedBricks* s_View = [] {
+        static CSelectedBricks view;
+        view.m_OwnsElements = false;
+        return &view;
+    }();
+    s_View->Empty();
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()))
+            s_View->Append(static_cast<CBrickBase*>(object));
+    }
+    return s_View;
+}
+
+void CBrickLayoutEditorWindow::OnSelectionChanged() {
+    if (CUndoList* undo = EditorUndoList())
+        undo->ForgetName();
+    m_HighlightToggle = false;
+    m_HighlightTimer = GetLevelEditorOptions()->m_DurationToShowSelection;
+}
+
+// ---------- edits
+
+CIntPoint CBrickLayoutEditorWindow::ToPlayfield(const CIntPoint& point) const {
+    CIntPoint local = point;
+    if (CPlayfield* playfield = GetPlayfield())
+        playfield->GetViewOffset()->ApplyTo(local);
+    return local;
+}
+
+void CBrickLayoutEditorWindow::RebuildPlayfield() {
+    if (CBrickLayout* round = CurrentRound())
+        round->RebuildForEditor();
+    m_HandlesDirty = false;
+}
+
+void CBrickLayoutEditorWindow::RefreshAfterChange(bool keepSelection) {
+    if (!keepSelection)
+        ClearSelection();
+    RebuildPlayfield();
+}
+
+void CBrickLayoutEditorWindow::RefuseEdit() {
+    m_ModifyAttempted = true;
+}
+
+void CBrickLayoutEditorWindow::MoveSelection(int dx, int dy) {
+    if (!m_CanModify) {
+        RefuseEdit();
+        return;
+    }
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object == nullptr)
+            continue;
+        if (object->IsKindOf(CBrickBase::SGetClassInfo())) {
+            CBrickBase* brick = static_cast<CBrickBase*>(object);
+            brick->m_Position.x += static_cast<float>(dx);
+            brick->m_Position.y += static_cast<float>(dy);
+        } else if (object->IsKindOf(CDecoration::SGetClassInfo())) {
+            static_cast<CDecoration*>(object)->Move(static_cast<float>(dx), static_cast<float>(dy));
+        }
+    }
+    m_HandlesDirty = true;
+}
+
+void CBrickLayoutEditorWindow::DragSelection(int dx, int dy) {
+    AddUndoCheckpoint("DraggingCheckpoint", "");
+    MoveSelection(dx, dy);
+    TakeUndoSnapshot();
+}
+
+bool CBrickLayoutEditorWindow::IsSnapActive() const {
+    return GetLevelEditorOptions()->m_SnapToNearestPoint && !IsShiftDown();
+}
+
+void CBrickLayoutEditorWindow::SnapMoveSelection(int dx, int dy, int distance) {
+    if (distance < 0)
+        distance = static_cast<int>(std::min<uint32_t>(GetLevelEditorOptions()->m_SnapDistance, 1u << 15));
+    std::vector<std::vector<CIntPoint>> own;
+    std::vector<std::vector<CIntPoint>> others;
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
+        CObject* object = m_Selection.GetObjectAt(i);
+        if (object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()))
+            own.push_back(SpritePoints(static_cast<CBrickBase*>(object)->GetSprite()));
+    }
+    if (CPlayfield* playfield = GetPlayfield()) {
+        CSpriteList& sprites = playfield->GetBricks();
+        for (size_t i = 0; i < sprites.GetCount() && !own.empty(); ++i) {
+            CSprite* sprite = sprites.GetAt(i);
+            CBrickBase* brick = sprite != nullptr ? GetBrickOfSprite(sprite) : nullptr;
+            if (brick == nullptr || brick->m_EditorHidden || !sprite->IsVisible() || IsSelected(brick))
+                continue;
+            others.push_back(SpritePoints(sprite));
+        }
+    }
+    const CSnapMove move = ComputeSnapMove(own, others, CIntPoint{dx, dy}, m_SnapRemainder, distance);
+    MoveSelection(move.m_Move.x, move.m_Move.y);
+    m_SnapRemainder = move.m_Remainder;
+}
+
+CBrickBase* CBrickLayoutEditorWindow::InsertBrickAt(const CIntPoint& playfieldPoint) {
+    CBrickLayout* round = CurrentRound();
+    if (round == nullptr)
+        return nullptr;
+    if (!m_CanModify) {
+        RefuseEdit();
+        return nullptr;
+    }
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    if (m_ChosenStyle <= 0 || m_ChosenStyle >= styles.GetCount())
+        return nullptr;
+    CBrickBase* brick = CreateBrickFromStyleSheet(&styles, m_ChosenStyle, kNewBrick, nullptr);
+    if (brick == nullptr)
+        return nullptr;
+    brick->m_Position = CFPoint(static_cast<float>(playfieldPoint.x) - CBrickBase::kCenterOffsetX,
+                                static_cast<float>(playfieldPoint.y) - CBrickBase::kCenterOffsetY);
+    round->AddBrick(brick);
+    ClearSelection();
+    RebuildPlayfield();
+    return brick;
+}
+
+void CBrickLayoutEditorWindow::DeleteObject(CObject* object) {
+    CBrickLayout* round = CurrentRound();
+    if (round == nullptr || object == nullptr)
+        return;
+    if (object->IsKindOf(CBrickBase::SGetClassInfo())) {
+        for (int i = 0; i < round->GetBrickCount(); ++i) {
+            if (round->GetBrick(i) != object)
+                continue;
+            round->RemoveBrickAt(i);
+            return;
+        }
+        return;
+    }
+    if (object->IsKindOf(CDecoration::SGetClassInfo()))
+        for (int32_t layer : {kBackgroundLayer, kCanvasArtLayer})
+            if (CDecorationSet* set = GetDecorationSet(layer))
+                if (set->Remove(static_cast<CDecoration*>(object))) {
+                    delete object;
+                    return;
+                }
+}
+
+void CBrickLayoutEditorWindow::DeleteSelection() {
+    if (m_Selection.IsEmpty())
+        return;
+    if (!m_CanModify) {
+        RefuseEdit();
+        return;
+    }
+    // The sprites let go of the bricks before the bricks go.
+    DetachBricksFromPlayfield();
+    std::vector<CObject*> doomed;
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i)
+        if (CObject* object = m_Selection.GetObjectAt(i))
+            doomed.push_back(object);
+    ClearSelection();
+    for (CObject* object : doomed)
+        DeleteObject(object);
+    TakeUndoSnapshot();
+    RefreshAfterChange(false);
+    OnSelectionChanged();
+}
+
+void CBrickLayoutEditorWindow::ChangeSelectedStyle(int clicks) {
+    if (!m_CanModify) {
+        RefuseEdit();
+        return;
+    }
+    CBrickBase* first = GetFirstSelectedBrick();
+    if (first == nullptr)
+        return;
+    CSelectedBricks* bricks = GetSelectedBricks();
+    for (CBrickBase* brick : bricks->m_pSelectedBrickArray)
+        if (brick->GetClassInfo() != first->GetClassInfo())
+            return;
+    CBrickLayout* round = CurrentRound();
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const int count = styles.GetCount();
+    if (round == nullptr || count < 2)
+        return;
+    AddUndoCheckpoint("ChangeBrickTypeWithMouseWheelCheckpoint", "");
+    const int common = GetBackgroundDefinitionList().Find("Common");
+    const int start = std::clamp(first->GetStyleSheetIndex(), 0, count - 1);
+    const int step = clicks > 0 ? 1 : -1;
+    int index = start;
+    int found = start;
+    for (;;) {
+        index += step;
+        if (index <= 0)
+            index = count - 1;
+        else if (index >= count)
+            index = 1;
+        if (index == start)
+            break;
+        CBrickStyleSheet* style = styles.GetAt(index);
+        if (style == nullptr || !first->AcceptsStyleSheet(style))
+            continue;
+        // A style kept in no background's folder (index 0) belongs to every background.
+        if (style->m_BackgroundThemeIndex == 0 || style->m_BackgroundThemeIndex == round->m_BackgroundType ||
+            (common >= 0 && style->m_BackgroundThemeIndex == common)) {
+            found = index;
+            break;
+        }
+    }
+    for (CBrickBase* brick : bricks->m_pSelectedBrickArray)
+        brick->SetStyleSheetIndex(found);
+    m_ChosenStyle = found;
+    RefreshAfterChange(true);
+    TakeUndoSnapshot();
+}
+
+CDecorationSet* CBrickLayoutEditorWindow::GetDecorationSet(int32_t layer) const {
+    CBrickLayout* round = CurrentRound();
+    if (round == nullptr)
+        return nullptr;
+    CObject* set = layer == kBackgroundLayer ? round->m_DecorationSet
+                                             : (layer == kCanvasArtLayer ? round->m_ProjectedDecorationSet : nullptr);
+    return set != nullptr && set->IsKindOf(CDecorationSet::SGetClassInfo()) ? static_cast<CDecorationSet*>(set)
+                                                                            : nullptr;
+}
+
+CBrickBase* CBrickLayoutEditorWindow::HitTestBricks(const CIntPoint& point) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return nullptr;
+    CSpriteList& sprites = playfield->GetBricks();
+    CBrickBase* best = nullptr;
+    float bestDistance = 0.0f;
+    for (size_t i = 0; i < sprites.GetCount(); ++i) {
+        CSprite* sprite = sprites.GetAt(i);
+        CBrickBase* brick = sprite != nullptr ? GetBrickOfSprite(sprite) : nullptr;
+        if (brick == nullptr || !sprite->IsVisible() || !sprite->ContainsPoint(point.x, point.y))
+            continue;
+        const float dx = sprite->m_Position.x - static_cast<float>(point.x);
+        const float dy = sprite->m_Position.y - static_cast<float>(point.y);
+        const float distance = dx * dx + dy * dy;
+        if (best == nullptr || distance < bestDistance) {
+            best = brick;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+CObject* CBrickLayoutEditorWindow::HitTestLayers(const CIntPoint& point, int32_t& layer) {
+    const CFPoint at(static_cast<float>(point.x), static_cast<float>(point.y));
+    if (CDecorationSet* canvas = GetDecorationSet(kCanvasArtLayer))
+        if (CDecoration* hit = canvas->HitTest(at)) {
+            layer = kCanvasArtLayer;
+            return hit;
+        }
+    if (CBrickBase* brick = HitTestBricks(point)) {
+        layer = kBrickLayer;
+        return brick;
+    }
+    if (CDecorationSet* background = GetDecorationSet(kBackgroundLayer))
+        if (CDecoration* hit = background->HitTest(at)) {
+            layer = kBackgroundLayer;
+            return hit;
+        }
+    return nullptr;
+}
+
+// ---------- undo, test play, exit
+
+void CBrickLayoutEditorWindow::Undo() {
+    CUndoList* undo = EditorUndoList();
+    CBrickLayout* round = CurrentRound();
+    if (undo == nullptr || round == nullptr || !undo->CanUndo())
+        return;
+    ClearSelection();
+    OnSelectionChanged();
+    // The checkpoint replaces the round's bricks: no sprite may still run the old ones.
+    DetachBricksFromPlayfield();
+    undo->Undo(round);
+    RebuildPlayfield();
+}
+
+void CBrickLayoutEditorWindow::Redo() {
+    CUndoList* undo = EditorUndoList();
+    CBrickLayout* round = CurrentRound();
+    if (undo == nullptr || round == nullptr || !undo->CanRedo())
+        return;
+    ClearSelection();
+    OnSelectionChanged();
+    DetachBricksFromPlayfield();
+    undo->Redo(round);
+    RebuildPlayfield();
+}
+
+void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
+    if (CBrickLayout* round = CurrentRound())
+        round->ShowAllBricks();
+    ClearSelection();
+    // The destructor saves the round; the game then plays it from the editor.
+    delete this;
+    StartEditorGame(withMarkers);
+}
+
+void CBrickLayoutEditorWindow::ExitEditor() {
+    ClearSelection();
+    delete this;
+    if (CCarombleServices* game = GetCarombleServices())
+        game->ShowMainMenu();
+}
+
+// ---------- input
+
+bool CBrickLayoutEditorWindow::MouseDoubleClick(int button, const CIntPoint& point, bool* alsoPress) {
+    return CJWindow::MouseDoubleClick(button, point, alsoPress);
+}
+
+bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const CIntPoint& delta, uint32_t buttons,
+                                           CSequence** cursor) {
+    const CIntPoint point = ToPlayfield(screenPoint);
+    const bool captured = (GetCaptureMask() & buttons) != 0;
+    if (buttons & 1u) {
+        if (!captured) {
+            m_PressPoint = point;
+            m_SnapRemainder = CIntPoint();
+            int32_t layer = kBrickLayer;
+            CObject* hit = HitTestLayers(point, layer);
+            m_MovingSelection = hit != nullptr;
+            if (hit != nullptr) {
+                m_DragRect[0] = m_DragRect[1] = m_DragRect[2] = m_DragRect[3] = -1;
+                if (IsCtrlDown()) {
+                    if (IsSelected(hit)) {
+                        DeselectObject(hit);
+                        m_MovingSelection = false;
+                    } else {
+                        SelectObject(layer, hit, true);
+                    }
+                } else if (!IsSelected(hit)) {
+                    SelectObject(layer, hit, false);
+                }
+            } else {
+                m_DragRect[0] = m_DragRect[2] = point.x;
+                m_DragRect[1] = m_DragRect[3] = point.y;
+                if (!IsCtrlDown() && !m_Selection.IsEmpty())
+                    SelectObject(kBrickLayer, nullptr, false);
+            }
+            return true;
+        }
+        if (m_DragRect[0] != -1 || m_DragRect[1] != -1) {
+            m_DragRect[2] = point.x;
+            m_DragRect[3] = point.y;
+            return true;
+        }
+        if (!m_MovingSelection || m_Selection.IsEmpty())
+            return true;
+        CIntPoint move;
+        if (!PassedDragDistance(screenPoint, delta, move, kDragThreshold))
+            return true;
+        if (cursor != nullptr)
+            *cursor = GetStandardCursor(kCursorMoving);
+        if (IsSnapActive()) {
+            AddUndoCheckpoint("DraggingCheckpoint", "");
+            SnapMoveSelection(move.x, move.y, -1);
+            TakeUndoSnapshot();
+        } else {
+            DragSelection(move.x, move.y);
+        }
+        RefreshAfterChange(true);
+        return true;
+    }
+    if (buttons & 2u) {
+        if (captured)
+            return true;
+        if (!m_CanModify) {
+            RefuseEdit();
+            return true;
+        }
+        CBrickBase* under = HitTestBricks(point);
+        if (under != nullptr) {
+            if (under->GetStyleSheetIndex() == m_ChosenStyle)
+                return true;
+            AddUndoCheckpoint("ReplaceBrickCheckpoint", "");
+            CBrickLayout* round = CurrentRound();
+            DetachBricksFromPlayfield();
+            CBrickBase* replacement =
+                CreateBrickFromStyleSheet(&GetBrickStyleSheetArray(), m_ChosenStyle, kNewBrickWithPlugIns, under);
+            if (replacement != nullptr && round != nullptr) {
+                replacement->SetStyleSheetIndex(m_ChosenStyle);
+                for (int i = 0; i < round->GetBrickCount(); ++i)
+                    if (round->GetBrick(i) == under) {
+                        round->ReplaceBrickAt(i, replacement);
+                        break;
+                    }
+                ClearSelection();
+                RebuildPlayfield();
+                SelectObject(kBrickLayer, replacement, false);
+            } else {
+                delete replacement;
+                RebuildPlayfield();
+            }
+            TakeUndoSnapshot();
+            return true;
+        }
+        AddUndoCheckpoint("PlaceBrickCheckpoint", "");
+        CBrickBase* brick = InsertBrickAt(point);
+        if (brick == nullptr)
+            return true;
+        SelectObject(kBrickLayer, brick, false);
+        if (IsSnapActive()) {
+            m_SnapRemainder = CIntPoint();
+            SnapMoveSelection(0, 0, kPlaceSnapDistance);
+            m_SnapRemainder = CIntPoint();
+            if (GetDistanceToNearestBrick(brick) < kMinimumBrickSpacing) {
+                ClearSelection();
+                DetachBricksFromPlayfield();
+                DeleteObject(brick);
+                RefreshAfterChange(false);
+                OnSelectionChanged();
+                TakeUndoSnapshot();
+                return true;
+            }
+        }
+        RefreshAfterChange(true);
+        TakeUndoSnapshot();
+        return true;
+    }
+    if (buttons & 4u) {
+        if (CBrickBase* brick = HitTestBricks(point)) {
+            m_ChosenStyle = brick->GetStyleSheetIndex();
+            if (cursor != nullptr)
+                *cursor = GetStandardCursor(kCursorPageUp);
+        } else if (captured && (delta.x != 0 || delta.y != 0)) {
+            if (CPlayfield* playfield = GetPlayfield())
+                playfield->GetViewOffset()->Add(delta);
+            if (CCarombleServices* game = GetCarombleServices())
+                game->InvalidateScreen();
+            if (cursor != nullptr)
+                *cursor = GetStandardCursor(kCursorMoving);
+        }
+        return true;
+    }
+    return false;
+}
+
+void CBrickLayoutEditorWindow::OnMouseRelease(const CIntPoint& screenPoint, uint32_t buttons) {
+    (void)screenPoint;
+    if (!(buttons & 1u))
+        return;
+    m_MovingSelection = false;
+    if (m_DragRect[0] == -1 && m_DragRect[1] == -1)
+        return;
+    if (!IsCtrlDown() && !m_Selection.IsEmpty())
+        ClearSelection();
+    CIntRect rect{std::min(m_DragRect[0], m_DragRect[2]), std::min(m_DragRect[1], m_DragRect[3]),
+                  std::max(m_DragRect[0], m_DragRect[2]), std::max(m_DragRect[1], m_DragRect[3])};
+    if (rect.right - rect.left < 2)
+        ++rect.right;
+    if (rect.bottom - rect.top < 2)
+        ++rect.bottom;
+    m_DragRect[0] = m_DragRect[1] = m_DragRect[2] = m_DragRect[3] = -1;
+    if (CPlayfield* playfield = GetPlayfield()) {
+        CSpriteList& sprites = playfield->GetBricks();
+        for (size_t i = 0; i < sprites.GetCount(); ++i) {
+            CSprite* sprite = sprites.GetAt(i);
+            CBrickBase* brick = sprite != nullptr ? GetBrickOfSprite(sprite) : nullptr;
+            if (brick == nullptr || !sprite->IsVisible() || !sprite->LayerRectsIntersect(rect))
+                continue;
+            if (IsSelected(brick))
+                DeselectObject(brick);
+            else
+                SelectObject(kBrickLayer, brick, true);
+        }
+    }
+    for (int32_t layer : {kBackgroundLayer, kCanvasArtLayer}) {
+        CDecorationSet* set = GetDecorationSet(layer);
+        if (set == nullptr)
+            continue;
+        std::vector<CDecoration*> found;
+        set->CollectMatching(found, rect);
+        for (CDecoration* decoration : found)
+            if (!IsSelected(decoration))
+                SelectObject(layer, decoration, true);
+    }
+    OnSelectionChanged();
+}
+
+bool CBrickLayoutEditorWindow::MouseWheel(int clicks, const CIntPoint& point) {
+    if (CJWindow::MouseWheel(clicks, point))
+        return true;
+    if (GetFirstSelectedBrick() == nullptr || clicks == 0)
+        return true;
+    ChangeSelectedStyle(clicks);
+    return true;
+}
+
+bool CBrickLayoutEditorWindow::KeyPressed(int key) {
+    if (CJWindow::KeyPressed(key))
+        return true;
+    int dx = 0;
+    int dy = 0;
+    const int step = IsShiftDown() ? 10 : 1;
+    switch (key) {
+    case kKeyUp:
+        dy = -step;
+        break;
+    case kKeyDown:
+        dy = step;
+        break;
+    case kKeyLeft:
+        dx = -step;
+        break;
+    case kKeyRight:
+        dx = step;
+        break;
+    default:
+        return false;
+    }
+    if (!HasSelection())
+        return false;
+    DragSelection(dx, dy);
+    RefreshAfterChange(true);
+    return true;
+}
+
+bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
+    if (CJWindow::HotKeyPressed(key))
+        return true;
+    switch (key) {
+    case kKeyInsert: {
+        int x = 0;
+        int y = 0;
+        GetPointerPosition(x, y);
+        AddUndoCheckpoint("PlaceBrickCheckpoint", "");
+        InsertBrickAt(ToPlayfield(CIntPoint{x, y}));
+        TakeUndoSnapshot();
+        return false;
+    }
+    case kKeyDelete:
+        DeleteSelection();
+        return false;
+    case kKeyF7:
+        SchedulePendingAction(kPendingTestPlayWithMarkers);
+        return true;
+    case kKeyF6:
+        SchedulePendingAction(kPendingTestPlay);
+        return true;
+    case kKeyUndo:
+        if (IsShiftDown())
+            Redo();
+        else
+            Undo();
+        return true;
+    case 25: // Ctrl+Y
+        Redo();
+        return true;
+    case kKeyEscape:
+        SchedulePendingAction(kPendingExit);
+        return true;
+    case 'D':
+    case 'd':
+        m_HighlightToggle = !m_HighlightToggle;
+        return true;
+    case 'X':
+    case 'x': {
+        CLevelEditorOptions* options = GetLevelEditorOptions();
+        options->m_AddRotateAndScaleHandles = !options->m_AddRotateAndScaleHandles;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CBrickLayoutEditorWindow::ClipboardCopy(CClipboardQueryType query) {
+    if (CJWindow::ClipboardCopy(query))
+        return true;
+    if (!HasSelection())
+        return false;
+    if (query == kClipboardPerform)
+        if (CObjectClipboard* clipboard = GetObjectClipboard())
+            clipboard->CopyObject(&m_Selection);
+    return true;
+}
+
+bool CBrickLayoutEditorWindow::ClipboardCut(CClipboardQueryType query) {
+    if (CJWindow::ClipboardCut(query))
+        return true;
+    if (!HasSelection())
+        return false;
+    if (query == kClipboardPerform) {
+        ClipboardCopy(kClipboardPerform);
+        DeleteSelection();
+    }
+    return true;
+}
+
+bool CBrickLayoutEditorWindow::ClipboardDelete(CClipboardQueryType query) {
+    if (CJWindow::ClipboardDelete(query))
+        return true;
+    if (query == kClipboardPerform)
+        DeleteSelection();
+    return false;
+}
+
+// ---------- entry points
+
+bool IsLevelEditorOpenNow() {
+    return g_CurrentEditor != nullptr;
+}
+
+CBrickLayoutEditorWindow* GetCurrentLevelEditor() {
+    return g_CurrentEditor;
+}
+
+void OpenLevelEditor() {
+    CCarombleServices* game = GetCarombleServices();
+    if (game == nullptr || game->GetScreenWindow() == nullptr || GetPlayfield() == nullptr)
+        return;
+    game->BeginBusy();
+    if (g_CurrentEditor == nullptr) {
+        auto* editor = new CBrickLayoutEditorWindow(game->GetScreenWindow());
+        game->OpenWindow(editor, false);
+    }
+    game->EndBusy();
+}
+
+void CloseLevelEditor() {
+    if (g_CurrentEditor == nullptr)
+        return;
+    g_CurrentEditor->ClearSelection();
+    delete g_CurrentEditor;
+}
+
+void RefreshLevelEditor(bool keepSelection) {
+    if (g_CurrentEditor != nullptr)
+        g_CurrentEditor->RefreshAfterChange(keepSelection);
+}
+
+void SwitchEditorToRound(unsigned roundIndex) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || roundIndex >= static_cast<unsigned>(playfield->GetRoundCount()))
+        return;
+    CloseLevelEditor();
+    playfield->m_RoundIndex = static_cast<int>(roundIndex);
+    OpenLevelEditor();
+}
+
+void OpenLevelEditorFromMenus() {
+    if (CCaromblePauseMenu* pause = GetPauseMenu())
+        pause->Continue();
+    CloseMainMenu();
+    SchedulePendingAction(kPendingOpen);
+}

@@ -1,0 +1,139 @@
+// CBrickLayoutEditorWindow, the level editor: a transparent window over the whole screen, laid over the live
+// playfield, that edits the current round of the selected round set in place. It owns the selection, turns mouse
+// and keyboard input into edits (picking, dragging with snapping, the rubber band, placing bricks, changing
+// styles), brackets every edit with a named undo checkpoint of the round, test-plays the round and saves it when
+// it closes. The free functions are the entry points the rest of the game calls.
+#pragma once
+
+#include "engine/object/IntPoint.h"
+#include "engine/ui/JWindow.h"
+#include "game/editor/SelectedObjects.h"
+
+#include <cstdint>
+#include <vector>
+
+class CBrickBase;
+class CBrickLayout;
+class CDecoration;
+class CDecorationSet;
+class CSprite;
+
+class CBrickLayoutEditorWindow : public CJWindow {
+public:
+    // A left drag moves the selection once the pointer is this far (squared pixels) from the press point.
+    static constexpr uint32_t kDragThreshold = 25;
+    static constexpr int kPlaceSnapDistance = 20;
+    static constexpr float kMinimumBrickSpacing = 5.0f;
+
+    explicit CBrickLayoutEditorWindow(CJWindow* parent);
+    ~CBrickLayoutEditorWindow() override;
+
+    void Update(float seconds) override;
+    void Draw(CFrameInterface* frame) override;
+    bool MouseDoubleClick(int button, const CIntPoint& point, bool* alsoPress) override;
+    bool OnMouseDrag(const CIntPoint& point, const CIntPoint& delta, uint32_t buttons, CSequence** cursor) override;
+    void OnMouseRelease(const CIntPoint& point, uint32_t buttons) override;
+    bool MouseWheel(int clicks, const CIntPoint& point) override;
+    bool KeyPressed(int key) override;
+    bool HotKeyPressed(int key) override;
+    bool ClipboardCut(CClipboardQueryType query) override;
+    bool ClipboardCopy(CClipboardQueryType query) override;
+    bool ClipboardDelete(CClipboardQueryType query) override;
+
+    // Selection.
+    void SelectObject(int32_t layer, CObject* object, bool add);
+    void SelectObjects(const std::vector<CBrickBase*>& bricks, int32_t layer);
+    void DeselectObject(CObject* object);
+    void ClearSelection();
+    bool IsSelected(const CObject* object) const { return m_Selection.Contains(object); }
+    CObject* GetFirstSelectedObject() const { return m_Selection.GetObjectAt(0); }
+    CBrickBase* GetFirstSelectedBrick() const;
+    CDecoration* GetFirstSelectedDecoration() const;
+    CSelectedBricks* GetSelectedBricks();
+    const CSelectedObjects& GetSelection() const { return m_Selection; }
+    CBrickBase* GetCurrentBrick() const { return m_pCurrentBrick; }
+    bool HasSelection() const { return !m_Selection.IsEmpty() && GetFirstSelectedObject() != nullptr; }
+    void OnSelectionChanged();
+
+    // Edits.
+    void RefreshAfterChange(bool keepSelection);
+    // Moves every selected object by whole pixels; refused (and noted) when the round may not be modified.
+    void MoveSelection(int dx, int dy);
+    // MoveSelection as one "DraggingCheckpoint" step.
+    void DragSelection(int dx, int dy);
+    // Moves the selection so that a polygon point of a selected brick lands on one of another brick within the
+    // distance (negative: the options' "Snap Distance"), keeping what is not applied in the snap remainder.
+    void SnapMoveSelection(int dx, int dy, int distance);
+    bool IsSnapActive() const;
+    // A brick of the chosen style centred on the playfield point, appended to the round; null when refused.
+    CBrickBase* InsertBrickAt(const CIntPoint& playfieldPoint);
+    void DeleteSelection();
+    void ChangeSelectedStyle(int clicks);
+    CBrickBase* HitTestBricks(const CIntPoint& playfieldPoint);
+    CObject* HitTestLayers(const CIntPoint& playfieldPoint, int32_t& layer);
+
+    void Undo();
+    void Redo();
+    void TestPlay(bool withMarkers);
+    void ExitEditor();
+
+    bool CanModify() const { return m_CanModify; }
+    // Notes an edit that was refused; the reason is shown once the mouse buttons are up.
+    void RefuseEdit();
+    float GetSelectionHighlightIntensity();
+    int32_t GetChosenStyle() const { return m_ChosenStyle; }
+    void SetChosenStyle(int32_t style) { m_ChosenStyle = style; }
+    const CIntPoint& GetSnapRemainder() const { return m_SnapRemainder; }
+
+private:
+    // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
+    void DeleteObject(CObject* object);
+    void RebuildPlayfield();
+    CDecorationSet* GetDecorationSet(int32_t layer) const;
+    void DrawGrid(CFrameInterface* frame);
+    void DrawBrickOverlays(CFrameInterface* frame, float intensity);
+    CIntPoint ToPlayfield(const CIntPoint& point) const;
+
+    CSelectedObjects m_Selection;
+    CBrickBase* m_pCurrentBrick = nullptr;
+    bool m_HandlesDirty = false;
+    // Rubber band corners in playfield coordinates; x1 = y1 = -1 means none.
+    int32_t m_DragRect[4] = {-1, -1, -1, -1};
+    CIntPoint m_SnapRemainder;
+    CIntPoint m_PressPoint;
+    bool m_CanModify = false;
+    bool m_ModifyAttempted = false;
+    float m_HighlightTimer = -1.0f;
+    bool m_HighlightToggle = false;
+    uint32_t m_AnimationCounter = 0;
+    int32_t m_ChosenStyle = 0;
+    // The left press hit something: the drag that follows moves the selection.
+    bool m_MovingSelection = false;
+};
+
+// The selection-highlight intensity (0..1) for the duration D of "Duration To Show Selection" and the highlight
+// timer T; the toggle is the D key's. T and the toggle change as the rules of the D key require.
+float ComputeSelectionHighlightIntensity(float duration, float& timer, bool& toggle);
+
+// What one snapping move does: the pixels to move and the new remainder.
+struct CSnapMove {
+    CIntPoint m_Move;
+    CIntPoint m_Remainder;
+    bool m_Snapped = false;
+};
+// ownPoints[b] are the whole-pixel polygon points of selected brick b, otherPoints[o] those of each other brick;
+// the first pair within the distance (in that nesting order: own brick, other brick, own point, other point) is
+// snapped.
+CSnapMove ComputeSnapMove(const std::vector<std::vector<CIntPoint>>& ownPoints,
+                          const std::vector<std::vector<CIntPoint>>& otherPoints, const CIntPoint& delta,
+                          const CIntPoint& remainder, int distance);
+
+// Global entry points.
+bool IsLevelEditorOpenNow();
+CBrickLayoutEditorWindow* GetCurrentLevelEditor();
+void OpenLevelEditor();
+void CloseLevelEditor();
+void RefreshLevelEditor(bool keepSelection);
+void SwitchEditorToRound(unsigned roundIndex);
+// Options -> Edit Level: leaves the menus and opens the editor on the next step.
+void OpenLevelEditorFromMenus();

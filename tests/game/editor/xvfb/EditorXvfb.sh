@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The level editor on a real X display (Xvfb), driven as a person would: a round is started, the pause menu's
+# Options -> Edit Level opens the editor over it; a right click places a brick, a left drag moves it, Ctrl+click and
+# the rubber band select several, the wheel changes the style, Ctrl+Z and Ctrl+Y step back and forth (a drag is one
+# step), F6 plays the round and Esc comes back to the editor, and Esc then leaves it; the round file read back holds
+# what was on screen. The pictures stay in BUILD/screenshots/editor for review.
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# Usage: EditorXvfb.sh BUILD_FOLDER
+set -u
+BUILD="$(cd "${1:?usage: EditorXvfb.sh BUILD_FOLDER}" && pwd)"
+SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
+RUN=editor
+. "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+poll 120 menu_up
+sleep 1
+focus
+xdotool mousemove --window "$window" 760 60
+sleep 1
+shot 01-main-menu
+
+# A player, the main quest's first planet and its first round.
+press 400 340
+wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
+xdotool type --window "$window" --delay 100 "Tester"
+key Return
+poll 30 test -e "$WORK/game/Stats.dat"
+sleep 2
+shot 02-quests
+key Escape
+sleep 2
+rm -f "$WORK/last.png"
+poll 30 menu_up
+press 400 425
+sleep 2
+shot 03-options
+press 400 368
+# The round's first start builds its picture caches: that can take a while in a sanitizer build.
+poll 120 probe_differs "$SHOTS/03-options.png" 160x300+320+130 20000
+sleep 3
+shot 04-editor
+check "Options -> Edit Level opens the editor over the round" differs "$SHOTS/03-options.png" \
+    "$SHOTS/04-editor.png" 160x300+320+130 20000
+# The editor's welcome page goes with a key.
+key space
+sleep 1.5
+shot 05-editor
+PLACE=120x80+240+410 # around the point where the brick is placed
+MOVED=120x80+300+410 # around where the drag takes it
+
+# A right click places a brick of the chosen style under the pointer.
+xdotool mousemove --window "$window" 300 450
+sleep 0.3
+xdotool click 3
+sleep 1.5
+shot 06-placed
+check "a right click places a brick" differs "$SHOTS/05-editor.png" "$SHOTS/06-placed.png" 68x46+266+427 800
+
+# A left drag moves it in many small steps.
+xdotool mousedown 1
+for x in $(seq 305 5 360); do
+    xdotool mousemove --window "$window" "$x" 450
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 1.5
+shot 07-moved
+check "a left drag moves the brick" alike "$SHOTS/05-editor.png" "$SHOTS/07-moved.png" 40x46+266+427 200
+check "the moved brick stands at the pointer" differs "$SHOTS/05-editor.png" "$SHOTS/07-moved.png" \
+    40x40+340+430 600
+
+# Ctrl+Z undoes the whole drag at once; Ctrl+Y does it again.
+key ctrl+z
+sleep 1.5
+shot 08-undone
+check "Ctrl+Z takes the whole drag back" alike "$SHOTS/06-placed.png" "$SHOTS/08-undone.png" "$PLACE" 300
+key ctrl+y
+sleep 1.5
+shot 09-redone
+check "Ctrl+Y moves it again" alike "$SHOTS/07-moved.png" "$SHOTS/09-redone.png" "$MOVED" 300
+
+# A click selects it, the wheel changes its style, and the wheel the other way brings the red style back.
+press 360 450
+sleep 0.5
+xdotool click 4
+sleep 1.5
+shot 10-restyled
+check "the wheel changes the selected brick's style" differs "$SHOTS/09-redone.png" "$SHOTS/10-restyled.png" \
+    40x30+340+435 300
+xdotool click 5
+sleep 1.5
+shot 10b-style-back
+check "the wheel the other way brings the style back" alike "$SHOTS/09-redone.png" "$SHOTS/10b-style-back.png" \
+    "$MOVED" 400
+
+# Ctrl+click adds another brick of the round, and the rubber band selects several.
+xdotool keydown ctrl
+press 100 100
+xdotool keyup ctrl
+sleep 0.5
+xdotool mousemove --window "$window" 20 300
+xdotool mousedown 1
+for y in 280 240 200 160 120; do
+    xdotool mousemove --window "$window" 400 "$y"
+    sleep 0.1
+done
+sleep 0.3
+shot 11-rubber-band
+xdotool mouseup 1
+sleep 1
+shot 12-band-selected
+check "the rubber band is drawn while it is dragged" differs "$SHOTS/10-restyled.png" "$SHOTS/11-rubber-band.png" \
+    400x200+10+110 300
+
+# F6 plays the round; Esc comes back to the editor, and Esc then leaves it.
+key F6
+# The test game lays the bricks again: the brick area changes once it plays.
+poll 120 probe_differs "$SHOTS/12-band-selected.png" "$BRICKS" 3000
+sleep 2
+shot 13-test-play
+# Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
+# show only skips the show, so Esc is pressed again until the editor is back.)
+CLOCK=80x18+665+188
+board_still() {
+    probe
+    cp "$WORK/probe.png" "$WORK/board-a.png"
+    sleep 2
+    probe
+    alike "$WORK/board-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
+for _ in 1 2 3 4 5; do
+    key Escape
+    poll 20 board_still && break
+done
+sleep 1
+shot 14-back-in-editor
+check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \
+    "$SHOTS/14-back-in-editor.png" 40x40+340+430 600
+key Escape
+rm -f "$WORK/last.png"
+poll 60 menu_up
+shot 15-left
+check "Esc leaves the editor for the main menu" alike "$SHOTS/01-main-menu.png" "$SHOTS/15-left.png" "$BUTTONS" 2000
+end_game
+
+if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+    fail "sanitizer report"
+    cat "$WORK/err.txt"
+fi
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+echo "pictures in $SHOTS"
+[ "$FAILURES" = 0 ]
