@@ -1,20 +1,50 @@
 // The list property editor: the combo box over the list (its folder tree when it has one), the undoable change
-// of the chosen item, and the buttons that open or act on the chosen item.
+// of the chosen item, the buttons that open or act on the chosen item, and the creation of new items.
 #include "engine/editors/ListPropertyEditor.h"
 
+#include "engine/editors/NewFileDialog.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/DirectoryTree.h"
+#include "engine/files/Localization.h"
 #include "engine/object/ListProperty.h"
+#include "engine/object/NewFileOptions.h"
 #include "engine/object/Object.h"
 #include "engine/object/Property.h"
 #include "engine/object/Undo.h"
 #include "engine/object/VirtualArray.h"
+#include "engine/ui/CloseNotification.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+CLocalizedString s_ErrorTitle("Error");
+CLocalizedString s_CreateFailed("Could not create the new file");
+
+class CCallCommand : public CCommand {
+public:
+    explicit CCallCommand(std::function<void()> function) : m_Function(std::move(function)) {}
+    void Execute() override { m_Function(); }
+
+private:
+    std::function<void()> m_Function;
+};
+
+} // namespace
 
 CListPropertyEditor::CListPropertyEditor(CObjectEditor* editor, CObject* object, CListPropertyABC* property,
                                          CProperty* pageProperty)
     : CPropertyEditor(editor, object, property, pageProperty), m_ListProperty(property) {}
+
+CListPropertyEditor::~CListPropertyEditor() {
+    if (CNewFileDialog* dialog = *m_Dialog) {
+        dialog->SetRequest(nullptr);
+        dialog->RequestClose();
+    }
+}
 
 int32_t CListPropertyEditor::GetStoredIndex() const {
     return m_ListProperty->GetIndex(GetObject());
@@ -43,6 +73,83 @@ void CListPropertyEditor::CreateControls(bool enabled) {
         m_ActionButton = new CJButton(page, list->GetItemActionText());
         page->AddChild(m_ActionButton, kPlaceRightOfPrev);
     }
+    m_NewFileOptions.reset(list->CreateNewFileOptions());
+    if (m_NewFileOptions != nullptr && QueryGameFeature("Create New Asset")) {
+        m_NewButton = new CJButton(page, "New");
+        m_NewButton->SetEnabled(enabled);
+        page->AddChild(m_NewButton, kPlaceRightOfPrev);
+        m_DuplicateButton = new CJButton(page, "Duplicate");
+        m_DuplicateButton->SetEnabled(enabled);
+        page->AddChild(m_DuplicateButton, kPlaceRightOfPrev);
+    }
+}
+
+void CListPropertyEditor::ShowNewFileDialog(bool duplicate) {
+    CVirtualArray* list = m_ListProperty->GetList(GetObject());
+    if (list == nullptr || m_NewFileOptions == nullptr || *m_Dialog != nullptr)
+        return;
+    CNewFileOptionsCObject* options = m_NewFileOptions.get();
+    const int row = m_ComboBox->GetSelectedData();
+    CJString location;
+    if (row >= list->GetCount()) {
+        if (CDirectoryTree* tree = list->GetTree())
+            location = static_cast<CVirtualTree*>(tree)->GetNodePath(row);
+    } else if (row >= 0) {
+        const CJString name = list->GetItemNameString(row);
+        int slash = -1;
+        for (int i = 0; i < name.GetLength(); ++i)
+            if (name.GetText()[i] == '/')
+                slash = i;
+        if (slash > 0)
+            location.AssignLeft(name, slash);
+    }
+    options->m_Location = location;
+    CObject* copy = nullptr;
+    if (duplicate) {
+        const int32_t stored = GetStoredIndex();
+        CObject* item = stored >= 0 && stored < list->GetCount() ? list->GetObject(stored) : nullptr;
+        // Nothing to copy: a duplicate of nothing is not offered as a new empty item.
+        if (item == nullptr)
+            return;
+        copy = item->Duplicate();
+        if (copy == nullptr)
+            return;
+    }
+    options->SetTemplate(copy);
+    options->m_Title = "Create new ";
+    options->m_Title += options->m_KindName;
+    options->SetCommand(new CCallCommand([this] { CreateNewItem(); }));
+    CNewFileDialog* dialog = CreateNewFileDialog(GetWindow(), options);
+    std::shared_ptr<CNewFileDialog*> slot = m_Dialog;
+    dialog->AddChild(new CCloseNotification(new CCallCommand([slot] { *slot = nullptr; })));
+    *m_Dialog = dialog;
+    GetWindow()->GetRootWindow()->ShowModal(dialog, kPlaceCentered);
+}
+
+void CListPropertyEditor::CreateNewItem() {
+    CVirtualArray* list = m_ListProperty->GetList(GetObject());
+    if (list == nullptr || m_NewFileOptions == nullptr)
+        return;
+    const int index = list->Duplicate(m_NewFileOptions.get());
+    if (index < 0 || index >= list->GetCount()) {
+        CJString text(s_CreateFailed);
+        text += " \"";
+        text += m_NewFileOptions->m_ResultPath;
+        text += "\".";
+        GetWindow()->GetRootWindow()->MessageBox(s_ErrorTitle, text);
+        return;
+    }
+    m_ComboBox->Refresh();
+    m_ComboBox->SelectByData(index, true);
+    AddUndoCheckpoint("ListPropertyCheckpoint", m_ListProperty->GetName().GetText());
+    m_ListProperty->StoreIndex(GetObject(), index);
+    NotifyValueChanged();
+    TakeUndoSnapshot();
+    // At the editor's next update, since the switch ends this property editor and the command running now.
+    if (list->HoldsObjects())
+        if (CObject* item = list->GetObject(index))
+            if (CObjectEditor* editor = GetObjectEditor())
+                editor->RequestOpen(item, item, false);
 }
 
 bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
@@ -83,12 +190,20 @@ bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
             list->DoItemAction(stored);
         return true;
     }
+    if (window == m_NewButton || window == m_DuplicateButton) {
+        ShowNewFileDialog(window == m_DuplicateButton);
+        return true;
+    }
     return false;
 }
 
 void CListPropertyEditor::SetEnabled(bool enabled) {
     if (m_ComboBox != nullptr)
         m_ComboBox->SetEnabled(enabled);
+    if (m_NewButton != nullptr)
+        m_NewButton->SetEnabled(enabled);
+    if (m_DuplicateButton != nullptr)
+        m_DuplicateButton->SetEnabled(enabled);
 }
 
 void CListPropertyEditor::Refresh() {

@@ -2,15 +2,19 @@
 // with its undo checkpoint, and the colour swatch.
 #include "engine/editors/PointPropertyEditor.h"
 
+#include "engine/editors/ColorPickerWindow.h"
+#include "engine/editors/ObjectEditor.h"
 #include "engine/frames/ColorProperty.h"
 #include "engine/frames/Frame.h"
 #include "engine/object/Command.h"
 #include "engine/object/PointProperty.h"
 #include "engine/object/Undo.h"
+#include "engine/ui/CloseNotification.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JSpin.h"
 #include "engine/ui/JStatic.h"
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +29,16 @@ CJSpin* AddLabelledSpin(CJWindow* page, const char* label, const char* widthText
     page->AddChild(spin, kPlaceRightOfPrev, nullptr, -1, kDefaultGap);
     return spin;
 }
+
+// A command that runs a function object; for the picker's callbacks, which need their editor or slot.
+class CCallCommand : public CCommand {
+public:
+    explicit CCallCommand(std::function<void()> function) : m_Function(std::move(function)) {}
+    void Execute() override { m_Function(); }
+
+private:
+    std::function<void()> m_Function;
+};
 
 } // namespace
 
@@ -108,6 +122,31 @@ CColorPropertyEditor::CColorPropertyEditor(CObjectEditor* editor, CObject* objec
                                            CProperty* pageProperty)
     : CPropertyEditor(editor, object, property, pageProperty), m_ColorProperty(property) {}
 
+CColorPropertyEditor::~CColorPropertyEditor() {
+    if (CColorPickerWindow* picker = *m_Picker) {
+        picker->SetChangeCommand(nullptr);
+        picker->RequestClose();
+    }
+}
+
+void CColorPropertyEditor::OpenPicker() {
+    if (CColorPickerWindow* picker = *m_Picker) {
+        if (CJWindow* parent = picker->GetParent())
+            parent->ActivateChild(picker);
+        return;
+    }
+    CObjectEditor* editor = GetObjectEditor();
+    if (editor == nullptr)
+        return;
+    auto* picker = new CColorPickerWindow(GetWindow());
+    // Each change of the picked colour is one undoable edit of the member, as a change of the spins is.
+    picker->SetChangeCommand(new CCallCommand([this, picker] { ApplyColor(picker->GetColor()); }));
+    std::shared_ptr<CColorPickerWindow*> slot = m_Picker;
+    picker->AddChild(new CCloseNotification(new CCallCommand([slot] { *slot = nullptr; })));
+    *m_Picker = picker;
+    editor->ShowOnTop(picker, kPlaceNone);
+}
+
 void CColorPropertyEditor::CreateControls(bool enabled) {
     CJWindow* page = GetWindow();
     static const char* const kLabels[4] = {"R:", "G:", "B:", "A:"};
@@ -119,8 +158,8 @@ void CColorPropertyEditor::CreateControls(bool enabled) {
         spin->GetField()->SetRange(0.0f, 255.0f);
         m_Spins[i] = spin;
     }
-    // The picker that the swatch would open is not part of this build; the swatch shows the colour.
-    m_Spot = new CColorSpot(page, &m_ColorProperty->Member<CColor>(GetObject()), nullptr);
+    m_Spot =
+        new CColorSpot(page, &m_ColorProperty->Member<CColor>(GetObject()), new CCallCommand([this] { OpenPicker(); }));
     page->AddChild(m_Spot, kPlaceRightOfPrev);
     Refresh();
 }

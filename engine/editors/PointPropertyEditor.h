@@ -5,8 +5,11 @@
 #include "engine/editors/PropertyEditor.h"
 #include "engine/ui/JWindow.h"
 
+#include <memory>
+
 class CCommand;
 class CColor;
+class CColorPickerWindow;
 class CColorProperty;
 class CFPointProperty;
 class CJSpin;
@@ -57,6 +60,8 @@ private:
 class CColorPropertyEditor : public CPropertyEditor {
 public:
     CColorPropertyEditor(CObjectEditor* editor, CObject* object, CColorProperty* property, CProperty* pageProperty);
+    // A picker still open is told to close and no longer reaches this editor.
+    ~CColorPropertyEditor() override;
 
     void CreateControls(bool enabled) override;
     bool OnControlNotify(CJWindow* window, int code) override;
@@ -69,6 +74,9 @@ public:
 
     CJSpin* GetChannelSpin(int channel) const { return m_Spins[channel]; }
     CColorSpot* GetSpot() const { return m_Spot; }
+    // The swatch's click: opens the colour picker over the object editor, or brings the open one to the front.
+    void OpenPicker();
+    CColorPickerWindow* GetPicker() const { return *m_Picker; }
 
 private:
     // Stores the spins' colour with an undo checkpoint.
@@ -77,4 +85,6 @@ private:
     CColorProperty* m_ColorProperty;
     CJSpin* m_Spins[4] = {nullptr, nullptr, nullptr, nullptr};
     CColorSpot* m_Spot = nullptr;
+    // The open picker; the slot outlives this editor because the picker's close notification writes to it.
+    std::shared_ptr<CColorPickerWindow*> m_Picker = std::make_shared<CColorPickerWindow*>(nullptr);
 };

@@ -38,6 +38,7 @@
 #include "engine/object/Message.h"
 #include "engine/object/ModulePath.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/object/Property.h"
 #include "engine/object/Random.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/shapes/Font.h"
@@ -301,6 +302,11 @@ void InstallProgressLists(bool install) {
     SetProgressList(EProgressList::kBackgrounds, install ? &GetBackgroundDefinitionList() : nullptr);
 }
 
+// The editors' feature query ("Edit Asset", "Create New Asset") answers as the running game does.
+bool QueryCarombleFeature(const char* feature) {
+    return g_Caromble != nullptr && g_Caromble->IsFeatureEnabled(feature);
+}
+
 // The program builds the game object through this factory from the moment the library is loaded.
 const bool g_FactoryInstalled = (SetGameFactory(CreateCarombleGame), true);
 
@@ -316,6 +322,7 @@ CCaromble::CCaromble(CLogoSplash* splash)
     m_AttractRounds.clear();
     g_Caromble = this;
     Install(this);
+    SetGameFeatureQuery(QueryCarombleFeature);
     m_BackgroundDetailLevel = ReadIniInt(SettingsFile(), SettingsSection(), "Background Detail Level",
                                          GetProcessorClass() >= 1 && GetProcessorClass() <= 5 ? 1 : 2);
     m_MascotViewOption = ReadIniInt(SettingsFile(), SettingsSection(), "Mascot View Option", 0);
@@ -346,6 +353,7 @@ CCaromble::~CCaromble() {
     InstallStatsProgressLink(false);
     InstallBrickLayerEffectSources(false);
     CStats::SaveAtExit();
+    SetGameFeatureQuery(nullptr);
     SaveAndDiscardRoundSetInfoCache();
     InstallProgressHooks(false);
     InstallProgressLists(false);
