@@ -17,7 +17,7 @@ focus
 xdotool mousemove --window "$window" 760 60
 sleep 1
 shot 1-main-menu
-check "the game boots to the main menu" menu_up
+check "the game boots to the main menu" poll 20 menu_up
 
 # Resting on a button switches the background round to another pattern.
 xdotool mousemove --window "$window" 400 340

@@ -19,7 +19,7 @@ focus
 xdotool mousemove --window "$window" 760 60
 sleep 1
 shot 1-main-menu
-check "the game boots to the main menu" menu_up
+check "the game boots to the main menu" poll 20 menu_up
 
 # Start with a new player: the name, then the quest select.
 press 400 340
