@@ -6,6 +6,7 @@
 #include "engine/app/SoundList.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Command.h"
 #include "engine/object/Formula.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/MathTables.h"
@@ -123,6 +124,14 @@ float Between(float a, float b) {
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CAudio, CObject::SGetClassInfo(), 0.0f, true, nullptr);
+void CAudio::AddEditorButtons(CJWindow* page) {
+    AddEditorButton(page, "Play", new CObjectFunctionCommand<CAudio>(this, &CAudio::PlayWithDefaults));
+}
+
+void CAudio::PlayWithDefaults() {
+    Play(CAudioPlayParameters());
+}
+
 IMPLEMENT_CLASS_INFO(CAudioSound, CAudio::SGetClassInfo(), 0.0f, false, RegisterAudioSound);
 IMPLEMENT_CLASS_INFO(CAudioAdjustFrequency, CAudio::SGetClassInfo(), 0.0f, false, RegisterAudioAdjustFrequency);
 IMPLEMENT_CLASS_INFO(CAudioRandomFrequency, CAudio::SGetClassInfo(), 0.0f, false, RegisterAudioRandomFrequency);

@@ -26,6 +26,9 @@ public:
 
     // The sound started (by a CAudioSound, at the end of the chain), or null.
     virtual CSound* Play(const CAudioPlayParameters& parameters) = 0;
+    // The object editor of any definition offers "Play", which plays it with the default parameters.
+    void AddEditorButtons(CJWindow* page) override;
+    void PlayWithDefaults();
 };
 
 // Plays one item of the sound list.

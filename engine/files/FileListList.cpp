@@ -197,6 +197,13 @@ bool SaveObject(CObject* object) {
                            [object](const CJString& path) { return object->SaveToFile(path.GetText(), 0); });
 }
 
+bool CanSaveObject(CObject* object) {
+    return DecideForObject(GetCheckHooks(), object, true, [](const CJString& path) {
+        const uint32_t flags = GetPathRootFlags(path.GetText());
+        return FileExists(path.GetText(), flags) && IsPathWritable(path.GetText(), flags);
+    });
+}
+
 bool CheckObjectFile(CObject* object) {
     return DecideForObject(GetCheckHooks(), object, true,
                            [](const CJString& path) { return FileExists(path.GetText()); });

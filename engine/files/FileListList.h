@@ -72,5 +72,9 @@ bool SaveObject(CObject *object);
 // the object has no file.
 bool CheckObjectFile(CObject *object);
 
+// Whether the object's file may be written (editors change only what can be saved): a check hook's answer,
+// else, for an object with a file, whether that file exists and its place can be written; true without a file.
+bool CanSaveObject(CObject *object);
+
 // A line of the start-up loading messages.
 void PrintLoadingMessage(const CJString &text);

@@ -417,12 +417,18 @@ bool CPropertyArrayProperty::PrepareElementProperty(CClassInfo* classInfo) const
 }
 
 CPropertyEditor* CPropertyArrayProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty*,
-                                                      const CJString&) {
-    // The count display and the add-new button belong to the object editor's array editors; every element gets
-    // its own property's editor.
+                                                      const CJString& label) {
+    // The count display and the add-new button come from the editor layer; every element gets its own
+    // property's editor.
+    CPropertyEditor* top = nullptr;
+    if (HasEditorControls())
+        top =
+            CreatePropertyEditorThroughFactory(editor, object, this, this, MakeCountLabel(label), kEditorForArrayCount);
     for (int32_t i = 0, n = GetCount(object); i < n; ++i)
         m_Element->CreateEditor(editor, static_cast<CObject*>(GetElement(object, i)), this, MakeElementLabel(i));
-    return nullptr;
+    if (HasEditorControls())
+        CreatePropertyEditorThroughFactory(editor, object, this, this, CJString(), kEditorForArrayAddNew);
+    return top;
 }
 
 CJString CPropertyArrayProperty::MakeElementLabel(int32_t index) const {
@@ -832,7 +838,11 @@ void CObjectArrayProperty::SetCount(CObject* object, int32_t count, int32_t at, 
 }
 
 CPropertyEditor* CObjectArrayProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty*,
-                                                    const CJString&) {
+                                                    const CJString& label) {
+    CPropertyEditor* top = nullptr;
+    if (HasEditorControls())
+        top =
+            CreatePropertyEditorThroughFactory(editor, object, this, this, MakeCountLabel(label), kEditorForArrayCount);
     for (int32_t i = 0, n = GetCount(object); i < n; ++i) {
         CObject* element = GetObjectAt(object, i);
         for (size_t p = 0, count = m_ElementClass->GetPropertyCount(); p < count; ++p) {
@@ -841,7 +851,9 @@ CPropertyEditor* CObjectArrayProperty::CreateEditor(CObjectEditor* editor, CObje
                 property->CreateEditor(editor, element, this, MakeElementLabel(i, property));
         }
     }
-    return nullptr;
+    if (HasEditorControls())
+        CreatePropertyEditorThroughFactory(editor, object, this, this, CJString(), kEditorForArrayAddNew);
+    return top;
 }
 
 CJString CObjectArrayProperty::MakeElementLabel(int32_t index, const CProperty* element) const {

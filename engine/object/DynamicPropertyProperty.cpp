@@ -50,6 +50,16 @@ bool CDynamicPropertyProperty::IsSimple() const {
     return false;
 }
 
+CPropertyEditor* CDynamicPropertyProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty*,
+                                                        const CJString&) {
+    for (size_t i = 0, n = object->GetDynamicValueCount(); i < n; ++i) {
+        auto* property = const_cast<CProperty*>(object->GetDynamicValueProperty(i));
+        if (property->IsVisibleInEditor())
+            property->CreateEditor(editor, AsObject(object->GetDynamicValueBlock(i)), property, property->GetName());
+    }
+    return nullptr;
+}
+
 void CDynamicPropertyProperty::CopyValue(CObject* destination, const CObject* source, const CProperty*) const {
     DeleteDescribedValues(destination);
     for (size_t i = 0, n = source->GetDynamicValueCount(); i < n; ++i) {

@@ -11,6 +11,9 @@ public:
 
     CProperty* Clone() const override;
     bool IsSimple() const override;
+    // Each visible dynamic value of the object gets its own property's editor, labelled with its name.
+    CPropertyEditor* CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                  const CJString& label) override;
     void CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const override;
     bool IsEqual(const CObject* a, const CObject* b, const CProperty* propertyOfB) const override;
     void ConstructMember(CObject* object) const override;

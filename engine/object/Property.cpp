@@ -4,6 +4,7 @@
 
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Command.h"
 #include "engine/object/Object.h"
 
 #include <cinttypes>
@@ -13,6 +14,8 @@
 namespace {
 
 FeatureQueryFunction g_FeatureQuery = nullptr;
+PropertyEditorFactory g_EditorFactory = nullptr;
+EditorButtonFactory g_ButtonFactory = nullptr;
 
 } // namespace
 
@@ -22,6 +25,29 @@ void SetGameFeatureQuery(FeatureQueryFunction function) {
 
 bool QueryGameFeature(const char* feature) {
     return g_FeatureQuery != nullptr && g_FeatureQuery(feature);
+}
+
+void SetPropertyEditorFactory(PropertyEditorFactory factory) {
+    g_EditorFactory = factory;
+}
+
+CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                    CProperty* pageProperty, const CJString& label, int role) {
+    if (g_EditorFactory == nullptr || editor == nullptr)
+        return nullptr;
+    return g_EditorFactory(editor, object, property, pageProperty, label, role);
+}
+
+void SetEditorButtonFactory(EditorButtonFactory factory) {
+    g_ButtonFactory = factory;
+}
+
+void AddEditorButton(CJWindow* page, const char* title, CCommand* command) {
+    if (g_ButtonFactory == nullptr || page == nullptr) {
+        delete command;
+        return;
+    }
+    g_ButtonFactory(page, title, command);
 }
 
 void FormatInt64(int64_t value, CJString& out) {
@@ -50,8 +76,9 @@ CProperty::CProperty(const CProperty& other) = default;
 
 CProperty::~CProperty() = default;
 
-CPropertyEditor* CProperty::CreateEditor(CObjectEditor*, CObject*, CProperty*, const CJString&) {
-    return nullptr;
+CPropertyEditor* CProperty::CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                         const CJString& label) {
+    return CreatePropertyEditorThroughFactory(editor, object, this, pageProperty, label, kEditorForValue);
 }
 
 void CProperty::AddEditorButtons(CJWindow*, CObject*) {}

@@ -16,6 +16,7 @@ class CPropertyEditor;
 class CJWindow;
 class CObjectVisitor;
 class CClassInfo;
+class CCommand;
 
 // Byte offset of a data member inside its class. Classes with virtual functions are not standard-layout, but
 // every class of the engine uses single, non-virtual inheritance, for which the compilers give the plain offset.
@@ -197,6 +198,27 @@ bool QueryGameFeature(const char* feature);
 // whose editor is made of other editors sets it around the creation.
 const char* GetNumberEditorUnitText();
 void SetNumberEditorUnitText(const char* text);
+
+// What a property asks the editor layer to build: the editor of its value, or one of the two controls an array
+// shows around its elements (the count with the insert and delete buttons, the add-new button).
+enum EPropertyEditorRole : int {
+    kEditorForValue = 0,
+    kEditorForArrayCount = 1,
+    kEditorForArrayAddNew = 2,
+};
+// The editor layer installs the factory that builds property editors; without one no property has an editor.
+// The factory registers what it builds with the object editor and returns it (or null).
+using PropertyEditorFactory = CPropertyEditor* (*)(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                   CProperty* pageProperty, const CJString& label, int role);
+void SetPropertyEditorFactory(PropertyEditorFactory factory);
+CPropertyEditor* CreatePropertyEditorThroughFactory(CObjectEditor* editor, CObject* object, CProperty* property,
+                                                    CProperty* pageProperty, const CJString& label, int role);
+
+// Adds a button to an object editor's page that runs the command (owned) when pressed; objects offer actions on
+// themselves this way ("Play"). The editor layer installs the factory; without one the command is deleted.
+using EditorButtonFactory = void (*)(CJWindow* page, const char* title, CCommand* command);
+void SetEditorButtonFactory(EditorButtonFactory factory);
+void AddEditorButton(CJWindow* page, const char* title, CCommand* command);
 
 // Formats a signed 64-bit integer as decimal text.
 void FormatInt64(int64_t value, CJString& out);

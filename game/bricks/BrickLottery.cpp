@@ -1,7 +1,9 @@
 // The slot machine's reel, spins and group matches, the level's lottery lists, and the slot machine's style sheet.
 #include "game/bricks/BrickLottery.h"
+#include "game/bricks/BrickLotteryEditor.h"
 
 #include "engine/app/Audio.h"
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/Localization.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
@@ -242,6 +244,10 @@ CLotteryLists* CBrickLottery::GetLevelLotteryLists() {
         *slot = lists;
     }
     return lists;
+}
+
+void CBrickLottery::AddCustomEditors(CObjectEditor* editor) {
+    editor->AddCustomEditor(new CBrickLotteryEditor(this));
 }
 
 CLotteryList* CBrickLottery::GetList() const {

@@ -62,6 +62,8 @@ public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 
+    // The "Edit List" button of the object editor.
+    void AddCustomEditors(CObjectEditor* editor) override;
     void Draw(const CSpriteDrawContext& context) override;
     void CheckAcidImmunity(CAcidImmunityQuery* query) override;
     void DrawEditorOverlay(CBrickEditorDrawInfo* info) override;

@@ -35,6 +35,9 @@ public:
     CScriptTargetProperty(const CScriptTargetProperty& other) = default;
 
     CProperty* Clone() const override;
+    // A script-target editor with its picker.
+    CPropertyEditor* CreateEditor(CObjectEditor* editor, CObject* object, CProperty* pageProperty,
+                                  const CJString& label) override;
 };
 
 // The brick the running playfield's cached lookup finds for the reference; null without a playfield or a brick.

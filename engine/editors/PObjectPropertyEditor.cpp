@@ -1,0 +1,187 @@
+// The owned-object property editor: the class choice, the button that opens the owned object in its own object
+// editor, deleting, and the inline form of simple owned objects.
+#include "engine/editors/PObjectPropertyEditor.h"
+
+#include "engine/editors/ObjectEditor.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Object.h"
+#include "engine/object/PObjectProperty.h"
+#include "engine/object/Undo.h"
+#include "engine/shapes/Font.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
+
+namespace {
+
+// Buttons that describe an object are as wide as this text at most.
+const char* const kDescribeWidthText = "Max Button Width Example Text. Testing, testing, 123";
+
+} // namespace
+
+void CClassChoiceList::Fill(CPObjectProperty* property, bool more, bool offerNone) {
+    m_Names.clear();
+    m_Classes.clear();
+    if (offerNone) {
+        m_Names.emplace_back("(none)");
+        m_Classes.push_back(nullptr);
+    }
+    CClassInfo* root = property->GetEditorRootClass(more);
+    if (root == nullptr)
+        return;
+    const CJString word = CPObjectProperty::GetStrippedClassWord(root);
+    CDynamicArray<CClassInfo*> offered;
+    CPObjectProperty::CollectOfferedClasses(root, offered);
+    for (size_t i = 0; i < offered.GetCount(); ++i) {
+        CJString name;
+        offered[i]->GetUserName(name, word.GetText());
+        m_Names.push_back(name);
+        m_Classes.push_back(offered[i]);
+    }
+}
+
+const char* CClassChoiceList::GetItemName(int index) {
+    return index >= 0 && index < GetCount() ? m_Names[static_cast<size_t>(index)].GetText() : nullptr;
+}
+
+CJString CClassChoiceList::GetItemNameString(int index) {
+    return index >= 0 && index < GetCount() ? m_Names[static_cast<size_t>(index)] : CJString();
+}
+
+int CClassChoiceList::Find(const CJString& name, int) {
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_Names[static_cast<size_t>(i)].CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+int CClassChoiceList::Find(const char* name, int hint) {
+    return Find(CJString(name), hint);
+}
+
+int CClassChoiceList::IndexOfClass(const CClassInfo* classInfo) const {
+    for (size_t i = 0; i < m_Classes.size(); ++i)
+        if (m_Classes[i] == classInfo)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CPObjectPropertyEditor::CPObjectPropertyEditor(CObjectEditor* editor, CObject* object, CPObjectProperty* property,
+                                               CProperty* pageProperty, bool typeOnly)
+    : CPropertyEditor(editor, object, property, pageProperty), m_OwnedProperty(property), m_TypeOnly(typeOnly) {}
+
+void CPObjectPropertyEditor::CreateControls(bool enabled) {
+    CJWindow* page = GetWindow();
+    CObject* owned = m_OwnedProperty->GetValue(GetObject());
+    if (owned == nullptr || m_TypeOnly) {
+        m_Classes.Fill(m_OwnedProperty, m_More, m_OwnedProperty->GetOffersNone() && !m_TypeOnly);
+        m_ComboBox = new CJComboBox(page, &m_Classes, 75);
+        m_ComboBox->SelectByData(m_Classes.IndexOfClass(owned != nullptr ? owned->GetClassInfo() : nullptr), true);
+        m_ComboBox->SetEnabled(enabled && m_OwnedProperty->GetClassCanChange());
+        page->AddChild(m_ComboBox, kPlaceRightOfPrev);
+        if (m_OwnedProperty->GetAlternativeClass() != nullptr) {
+            m_MoreButton = new CJButton(page, m_More ? "less" : "more");
+            m_MoreButton->SetEnabled(enabled);
+            page->AddChild(m_MoreButton, kPlaceRightOfPrev);
+        }
+        return;
+    }
+    CJString description;
+    owned->Describe(description, nullptr);
+    m_OpenButton = new CJButton(page, description);
+    if (CFont* font = page->GetFont()) {
+        const int widest = font->GetNarrowTextWidth(kDescribeWidthText);
+        if (m_OpenButton->GetWidth() > widest)
+            m_OpenButton->SetWidth(widest);
+    }
+    page->AddChild(m_OpenButton, kPlaceRightOfPrev);
+    if (m_OwnedProperty->GetOffersNone() && m_OwnedProperty->GetClassCanChange()) {
+        m_DeleteButton = new CJButton(page, "Delete");
+        m_DeleteButton->SetEnabled(enabled);
+        page->AddChild(m_DeleteButton, kPlaceRightOfPrev);
+    }
+}
+
+bool CPObjectPropertyEditor::OnControlNotify(CJWindow* window, int code) {
+    if (window == nullptr)
+        return false;
+    const char* name = m_OwnedProperty->GetName().GetText();
+    if (window == m_ComboBox && code == kNotifyChanged) {
+        const int chosen = m_ComboBox->GetSelectedData();
+        if (chosen < 0 || chosen >= m_Classes.GetCount())
+            return true;
+        CClassInfo* classInfo = m_Classes.GetClass(chosen);
+        CObject* owned = m_OwnedProperty->GetValue(GetObject());
+        if ((owned == nullptr && classInfo == nullptr) || (owned != nullptr && owned->GetClassInfo() == classInfo))
+            return true;
+        AddUndoCheckpoint("PObjectPropertyCheckpoint", name);
+        if (classInfo == nullptr)
+            m_OwnedProperty->DeleteValue(GetObject(), m_OwnedProperty->GetEditorInlineFlag());
+        else
+            m_OwnedProperty->ChangeClass(GetObject(), classInfo);
+        NotifyValueChanged();
+        TakeUndoSnapshot();
+        RequestLayout();
+        return true;
+    }
+    if (code != kNotifyUsed)
+        return false;
+    if (window == m_MoreButton) {
+        m_More = !m_More;
+        RequestLayout();
+        return true;
+    }
+    if (window == m_OpenButton) {
+        if (CObject* owned = m_OwnedProperty->GetValue(GetObject()))
+            OpenObjectEditorForEditor(owned, GetObjectEditor()->GetOwner());
+        return true;
+    }
+    if (window == m_DeleteButton) {
+        AddUndoCheckpoint("PObjectPropertyCheckpoint", name);
+        m_OwnedProperty->DeleteValue(GetObject(), m_OwnedProperty->GetEditorInlineFlag());
+        NotifyValueChanged();
+        TakeUndoSnapshot();
+        RequestLayout();
+        return true;
+    }
+    return false;
+}
+
+void CPObjectPropertyEditor::SetEnabled(bool enabled) {
+    if (m_ComboBox != nullptr)
+        m_ComboBox->SetEnabled(enabled && m_OwnedProperty->GetClassCanChange());
+    if (m_DeleteButton != nullptr)
+        m_DeleteButton->SetEnabled(enabled);
+}
+
+void CPObjectPropertyEditor::Refresh() {
+    // The controls depend on the value's class: a changed value rebuilds the editor.
+    CObject* owned = m_OwnedProperty->GetValue(GetObject());
+    const bool showsCombo = m_ComboBox != nullptr;
+    if (showsCombo != (owned == nullptr || m_TypeOnly))
+        RequestLayout();
+    else if (m_ComboBox != nullptr)
+        m_ComboBox->SelectByData(m_Classes.IndexOfClass(owned != nullptr ? owned->GetClassInfo() : nullptr), true);
+}
+
+CPropertyEditor* CreatePObjectPropertyEditors(CObjectEditor* editor, CObject* object, CPObjectProperty* property,
+                                              CProperty* pageProperty, const CJString& label) {
+    if (!property->IsInline(object)) {
+        auto* made = new CPObjectPropertyEditor(editor, object, property, pageProperty, false);
+        editor->AddPropertyEditor(made, &label);
+        return made;
+    }
+    CJString typeLabel(label);
+    typeLabel += " Type";
+    auto* made = new CPObjectPropertyEditor(editor, object, property, pageProperty, true);
+    editor->AddPropertyEditor(made, &typeLabel);
+    CObject* owned = property->GetValue(object);
+    if (owned == nullptr)
+        return made;
+    CClassInfo* classInfo = owned->GetClassInfo();
+    for (size_t i = 0, n = classInfo->GetPropertyCount(); i < n; ++i) {
+        CProperty* nested = classInfo->GetProperty(i);
+        if (nested->IsVisibleInEditor())
+            nested->CreateEditor(editor, owned, property, CPObjectProperty::MakeInlineLabel(label, nested->GetName()));
+    }
+    return made;
+}

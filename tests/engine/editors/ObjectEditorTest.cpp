@@ -1,0 +1,539 @@
+// The object editor on a test class with one member of every property kind: each editor's control changes the
+// member and an undo takes the change back; the Shift and read-only rule; pages, labels and the title; the history
+// behind Back, including objects freed while they are in it.
+#include "engine/editors/ObjectEditor.h"
+
+#include "engine/app/Audio.h"
+
+#include "engine/editors/ListPropertyEditor.h"
+#include "engine/editors/NumberSpinPropertyEditor.h"
+#include "engine/editors/PObjectPropertyEditor.h"
+#include "engine/editors/PointPropertyEditor.h"
+#include "engine/editors/PropertyEditor.h"
+#include "engine/editors/TextPropertyEditor.h"
+#include "engine/editors/TopArrayPropertyEditor.h"
+#include "engine/files/FileListList.h"
+#include "engine/frames/ColorProperty.h"
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/DynamicList.h"
+#include "engine/object/JStringProperty.h"
+#include "engine/object/ListProperty.h"
+#include "engine/object/PObjectProperty.h"
+#include "engine/object/PointProperty.h"
+#include "engine/object/Undo.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
+#include "engine/ui/JEdit.h"
+#include "engine/ui/JSpin.h"
+#include "engine/ui/JStatic.h"
+#include "engine/ui/JTabControl.h"
+#include "tests/TestFolder.h"
+#include "tests/engine/ui/ScreenFixture.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+// What an owned-object member holds: a part with a size, or a wider kind of part.
+class CEditorTestPart : public CObject {
+public:
+    CEditorTestPart() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestPart() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    int32_t m_Size = 0;
+};
+
+class CEditorTestWidePart : public CEditorTestPart {
+public:
+    CEditorTestWidePart() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestWidePart() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    int32_t m_Width = 0;
+};
+
+class CEditorTestThing : public CObject {
+public:
+    CEditorTestThing() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestThing() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void OnPropertyEdited(const CPropertyChange& change) override {
+        ++m_Edits;
+        m_LastPage = change.m_PageProperty;
+    }
+
+    int32_t m_Count = 0;
+    float m_Limit = 0;
+    uint8_t m_Enabled = 0;
+    uint32_t m_Flags = 0;
+    CJString m_Title;
+    CIntPoint m_Cell;
+    CFPoint m_Spot;
+    CColor m_Tint;
+    CPropertyArray<int32_t> m_Levels;
+    CObject* m_Part = nullptr;
+    int32_t m_Shape = 0;
+    int32_t m_Hidden = 0;
+    int32_t m_Locked = 0;
+    int m_Edits = 0;
+    CProperty* m_LastPage = nullptr;
+};
+
+// An audio definition that counts its plays.
+class CEditorTestAudio : public CAudio {
+public:
+    CEditorTestAudio() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestAudio() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+    CSound* Play(const CAudioPlayParameters& parameters) override {
+        ++m_Plays;
+        m_LastVolume = parameters.m_Volume;
+        return nullptr;
+    }
+
+    int m_Plays = 0;
+    float m_LastVolume = 0.0f;
+};
+
+namespace {
+
+void RegisterPart() {
+    CEditorTestPart::SGetClassInfo()->AddProperty(
+        new CIntProperty("Size", PROPERTY_MEMBER(CEditorTestPart, m_Size), kPropertyNormal, 3, nullptr, 0, 0));
+}
+
+void RegisterWidePart() {
+    CEditorTestWidePart::SGetClassInfo()->AddProperty(
+        new CIntProperty("Width", PROPERTY_MEMBER(CEditorTestWidePart, m_Width), kPropertyNormal, 7, nullptr, 0, 0));
+}
+
+// The items a list property of the test chooses from.
+CDynamicList* GetShapeList() {
+    static CDynamicList* list = [] {
+        auto* made = new CDynamicList;
+        made->Add("Round", 0u);
+        made->Add("Square", 1u);
+        made->Add("Star", 2u);
+        return made;
+    }();
+    return list;
+}
+
+void RegisterThing() {
+    CClassInfo* info = CEditorTestThing::SGetClassInfo();
+    info->AddProperty(
+        new CIntProperty("Count", PROPERTY_MEMBER(CEditorTestThing, m_Count), kPropertyNormal, 5, nullptr, 0, 100));
+    auto* limit = new CFloatProperty("Limits/Limit", PROPERTY_MEMBER(CEditorTestThing, m_Limit), kPropertyNormal, 2.5f,
+                                     nullptr, 1.0f, 50.0f, 0.5f);
+    limit->AddNamedValue(0.0, "Unlimited");
+    info->AddProperty(limit);
+    info->AddProperty(
+        new CBoolProperty("Enabled", PROPERTY_MEMBER(CEditorTestThing, m_Enabled), kPropertyNormal, false, nullptr));
+    info->AddProperty(new CBitProperty("limits/Fast", PROPERTY_MEMBER(CEditorTestThing, m_Flags), 4, kPropertyNormal,
+                                       false, nullptr));
+    info->AddProperty(
+        new CJStringProperty("Title", PROPERTY_MEMBER(CEditorTestThing, m_Title), kPropertyNormal, "Plain", nullptr));
+    info->AddProperty(
+        new CPointProperty("Cell", PROPERTY_MEMBER(CEditorTestThing, m_Cell), kPropertyNormal, 3, -4, nullptr));
+    info->AddProperty(
+        new CFPointProperty("Spot", PROPERTY_MEMBER(CEditorTestThing, m_Spot), kPropertyNormal, 0.5f, 2.0f, nullptr));
+    info->AddProperty(new CColorProperty("Tint", PROPERTY_MEMBER(CEditorTestThing, m_Tint), kPropertyNormal, 10, 20, 30,
+                                         255, nullptr));
+    info->AddProperty(new CPropertyArrayProperty(
+        "Levels", PROPERTY_ARRAY_MEMBER(CEditorTestThing, m_Levels), false,
+        new CIntProperty("Level", 0, sizeof(int32_t), 0, kPropertyNormal, 1, nullptr, 0, 0), kPropertyNormal, nullptr));
+    info->AddProperty(
+        new CPObjectProperty("Part", PROPERTY_MEMBER(CEditorTestThing, m_Part), CEditorTestPart::SGetClassInfo()));
+    info->AddProperty(new CListProperty("Shape", PROPERTY_MEMBER(CEditorTestThing, m_Shape), GetShapeList()));
+    info->AddProperty(
+        new CIntProperty("Hidden", PROPERTY_MEMBER(CEditorTestThing, m_Hidden), kPropertyHidden, 0, nullptr, 0, 0));
+    info->AddProperty(
+        new CIntProperty("Locked", PROPERTY_MEMBER(CEditorTestThing, m_Locked), kPropertyShown3, 0, nullptr, 0, 0));
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CEditorTestPart, nullptr, 0.0f, false, RegisterPart);
+IMPLEMENT_CLASS_INFO(CEditorTestWidePart, CEditorTestPart::SGetClassInfo(), 0.0f, false, RegisterWidePart);
+IMPLEMENT_CLASS_INFO(CEditorTestThing, nullptr, 0.0f, false, RegisterThing);
+IMPLEMENT_CLASS_INFO(CEditorTestAudio, CAudio::SGetClassInfo(), 0.0f, false, nullptr);
+
+namespace {
+
+CUndoList* g_TestUndoList = nullptr;
+CObject* g_TestUndoObject = nullptr;
+CUndoList* TestUndoList() {
+    return g_TestUndoList;
+}
+CObject* TestUndoObject() {
+    return g_TestUndoObject;
+}
+
+// The object a test gives a file, and that file.
+const CObject* g_FiledObject = nullptr;
+std::string g_FiledPath;
+bool TestFileName(const CObject* object, CJString& path) {
+    if (object == nullptr || object != g_FiledObject)
+        return false;
+    path = g_FiledPath.c_str();
+    return true;
+}
+
+// The object whose save a test makes fail (a full disk, a folder gone).
+const CObject* g_FailingSave = nullptr;
+bool FailTestSave(CObject* object, bool& result) {
+    if (object == nullptr || object != g_FailingSave)
+        return false;
+    result = false;
+    return true;
+}
+
+class ObjectEditorTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        static bool hooked = [] {
+            AddObjectFileNameHook(TestFileName);
+            AddSaveObjectHook(FailTestSave);
+            return true;
+        }();
+        (void)hooked;
+        GetObjectEditorHistory().Clear();
+        m_Thing = std::make_unique<CEditorTestThing>();
+        m_Thing->SetDefaults();
+        m_Undo = std::make_unique<CUndoList>();
+        g_TestUndoList = m_Undo.get();
+        g_TestUndoObject = m_Thing.get();
+        SetUndoListHook(TestUndoList);
+        SetUndoObjectHook(TestUndoObject);
+    }
+    void TearDown() override {
+        CloseCurrentObjectEditor();
+        SetUndoListHook(nullptr);
+        SetUndoObjectHook(nullptr);
+        g_FiledObject = nullptr;
+        g_FailingSave = nullptr;
+        GetObjectEditorHistory().Clear();
+        m_Undo.reset();
+        m_Thing.reset();
+        ScreenTest::TearDown();
+    }
+
+    CObjectEditor* Open(CObject* object, CObject* owner = nullptr, bool keepHistory = false) {
+        return OpenObjectEditor(m_Screen, object, owner, keepHistory);
+    }
+    CProperty* Property(const char* name) { return CEditorTestThing::SGetClassInfo()->FindProperty(name); }
+    template <class T> T* EditorOf(const char* name, CObject* object = nullptr, int n = 0) {
+        CPropertyEditor* editor = FindPropertyEditor(object != nullptr ? object : m_Thing.get(), Property(name), n);
+        return dynamic_cast<T*>(editor);
+    }
+    template <class T> T* EditorOfKind() {
+        for (CPropertyEditor* editor : GetCurrentObjectEditor()->GetPropertyEditors())
+            if (auto* typed = dynamic_cast<T*>(editor))
+                return typed;
+        return nullptr;
+    }
+    static void Enter(CJWindow* control, const char* text) {
+        control->SetText(CJString(text));
+        control->NotifyParent(kNotifyChanged);
+    }
+
+    std::unique_ptr<CEditorTestThing> m_Thing;
+    std::unique_ptr<CUndoList> m_Undo;
+};
+
+TEST_F(ObjectEditorTest, PagesFollowTheGroupsAndLabelsTheNames) {
+    CObjectEditor* editor = Open(m_Thing.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(GetCurrentObjectEditor(), editor);
+    CJTabControl* tabs = editor->GetTabControl();
+    ASSERT_EQ(tabs->GetPageCount(), 2) << "General, and Limits shared by \"Limits\" and \"limits\"";
+    EXPECT_STREQ(tabs->GetPage(0)->GetTextChars(), "General");
+    EXPECT_STREQ(tabs->GetPage(1)->GetTextChars(), "Limits");
+    auto* count = EditorOf<CPropertyEditor>("Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_STREQ(count->GetLabel()->GetTextChars(), "Count:");
+    EXPECT_EQ(EditorOf<CPropertyEditor>("Hidden"), nullptr) << "hidden properties have no editor";
+    // Labels of a page share the width of the widest.
+    EXPECT_EQ(count->GetLabel()->GetWidth(), EditorOf<CPropertyEditor>("Title")->GetLabel()->GetWidth());
+    EXPECT_STREQ(editor->GetTextChars(), " : CEditorTestThing");
+    EXPECT_EQ(editor->GetBackButton(), nullptr) << "one record: no Back";
+}
+
+// One edit per property kind, made through its control as the user makes it, with the value it stores and the
+// value it had before.
+struct CEditCase {
+    const char* m_Name;
+    std::function<void(CPropertyEditor*)> m_Edit;
+    std::function<std::string(const CEditorTestThing&)> m_Read;
+    std::string m_Before;
+    std::string m_After;
+    bool m_Rebuilds = false;
+};
+
+std::string Text(const CJString& text) {
+    return text.GetText();
+}
+
+TEST_F(ObjectEditorTest, EveryKindStoresWhatItsControlEntersAndUndoTakesItBack) {
+    using Spin = CNumberSpinPropertyEditorBase;
+    const CEditCase cases[] = {
+        {"Count", [](CPropertyEditor* e) { Enter(static_cast<Spin*>(e)->GetSpin(), "400"); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Count); }, "5", "400"},
+        {"Limit", [](CPropertyEditor* e) { static_cast<Spin*>(e)->GetNamedValueBoxes()[0]->Click(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Limit); }, std::to_string(2.5f),
+         std::to_string(0.0f)},
+        {"Limit", [](CPropertyEditor* e) { Enter(static_cast<Spin*>(e)->GetSpin(), "12.5"); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Limit); }, std::to_string(2.5f),
+         std::to_string(12.5f)},
+        {"Enabled",
+         [](CPropertyEditor* e) { static_cast<CCheckBoxPropertyEditor<CBoolProperty>*>(e)->GetCheckBox()->Click(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Enabled); }, "0", "1"},
+        {"Fast",
+         [](CPropertyEditor* e) { static_cast<CCheckBoxPropertyEditor<CBitProperty>*>(e)->GetCheckBox()->Click(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Flags); }, "0", "4"},
+        {"Title", [](CPropertyEditor* e) { Enter(static_cast<CTextPropertyEditor*>(e)->GetEdit(), "Shiny"); },
+         [](const CEditorTestThing& t) { return Text(t.m_Title); }, "Plain", "Shiny"},
+        {"Cell", [](CPropertyEditor* e) { Enter(static_cast<CPointPropertyEditor*>(e)->GetXSpin(), "12"); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Cell.x) + "," + std::to_string(t.m_Cell.y); },
+         "3,-4", "12,-4"},
+        {"Spot", [](CPropertyEditor* e) { Enter(static_cast<CFPointPropertyEditor*>(e)->GetYSpin(), "1.25"); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Spot.x) + "," + std::to_string(t.m_Spot.y); },
+         std::to_string(0.5f) + "," + std::to_string(2.0f), std::to_string(0.5f) + "," + std::to_string(1.25f)},
+        {"Tint", [](CPropertyEditor* e) { Enter(static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(1), "200"); },
+         [](const CEditorTestThing& t) {
+             return std::to_string(t.m_Tint.m_Red) + "," + std::to_string(t.m_Tint.m_Green) + "," +
+                    std::to_string(t.m_Tint.m_Blue);
+         },
+         "10,20,30", "10,200,30"},
+        {"Shape",
+         [](CPropertyEditor* e) { static_cast<CListPropertyEditor*>(e)->GetComboBox()->SelectByData(2, false); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Shape); }, "0", "2"},
+        {"Part",
+         [](CPropertyEditor* e) {
+             auto* owned = static_cast<CPObjectPropertyEditor*>(e);
+             const int wide = owned->GetClassList().IndexOfClass(CEditorTestWidePart::SGetClassInfo());
+             owned->GetComboBox()->SelectByData(wide, false);
+         },
+         [](const CEditorTestThing& t) {
+             return std::string(t.m_Part != nullptr ? t.m_Part->GetClassInfo()->GetName() : "none");
+         },
+         "none", "CEditorTestWidePart", true},
+    };
+    for (const CEditCase& test : cases) {
+        SCOPED_TRACE(test.m_Name);
+        m_Thing->SetDefaults();
+        m_Undo->DeleteCheckpoints();
+        Open(m_Thing.get());
+        const int edits = m_Thing->m_Edits;
+        ASSERT_EQ(test.m_Read(*m_Thing), test.m_Before);
+        CPropertyEditor* editor = EditorOf<CPropertyEditor>(test.m_Name);
+        ASSERT_NE(editor, nullptr);
+        test.m_Edit(editor);
+        EXPECT_EQ(test.m_Read(*m_Thing), test.m_After);
+        EXPECT_GT(m_Thing->m_Edits, edits) << "the object hears of the edit";
+        EXPECT_EQ(m_Thing->m_LastPage, Property(test.m_Name));
+        Step();
+        ASSERT_TRUE(m_Undo->CanUndo());
+        m_Undo->Undo(m_Thing.get());
+        EXPECT_EQ(test.m_Read(*m_Thing), test.m_Before);
+        if (test.m_Rebuilds) {
+            RebuildCurrentObjectEditor();
+            Step();
+        } else {
+            GetCurrentObjectEditor()->RefreshEditors();
+        }
+        ASSERT_NE(GetCurrentObjectEditor(), nullptr);
+    }
+    // The controls show the undone values again.
+    auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
+    EXPECT_STREQ(count->GetSpin()->GetTextChars(), "5");
+    EXPECT_STREQ(EditorOf<CTextPropertyEditor>("Title")->GetEdit()->GetTextChars(), "Plain");
+}
+
+TEST_F(ObjectEditorTest, ArraysGrowByTheAddButtonAndLoseTheChosenElement) {
+    Open(m_Thing.get());
+    auto* add = EditorOfKind<CAddNewElementPropertyEditor>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_STREQ(add->GetButton()->GetTextChars(), "<new level slot>");
+    add->GetButton()->Click();
+    EXPECT_EQ(m_Thing->m_Levels.GetCount(), 1);
+    EXPECT_EQ(m_Thing->m_Levels[0], 1);
+    Step();
+    // The rebuilt editor shows the element.
+    CPropertyArrayProperty* levels = static_cast<CPropertyArrayProperty*>(Property("Levels"));
+    auto* element =
+        FindPropertyEditor(reinterpret_cast<CObject*>(m_Thing->m_Levels.begin()), levels->GetElementProperty());
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->GetLabel()->GetTextChars(), "Levels 1:");
+    auto* top = EditorOfKind<CTopArrayPropertyEditor>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_STREQ(top->GetCountText()->GetTextChars(), "1");
+    EXPECT_FALSE(top->GetDeleteButton()->IsEnabled()) << "nothing chosen yet";
+    top->SetSelectedIndex(0);
+    top->GetDeleteButton()->Click();
+    EXPECT_EQ(m_Thing->m_Levels.GetCount(), 0);
+    Step();
+    m_Undo->Undo(m_Thing.get());
+    EXPECT_EQ(m_Thing->m_Levels.GetCount(), 1) << "the deletion is an undo step";
+}
+
+TEST_F(ObjectEditorTest, AnOwnerThatCannotBeSavedIsShownNotChangedUnlessShiftWasHeld) {
+    CTestFolder folder;
+    g_FiledPath = folder.Path("Properties.txt");
+    std::ofstream(g_FiledPath) << "CEditorTestThing\n{\n}\n";
+    ASSERT_TRUE(SetFileReadOnly(g_FiledPath.c_str(), true));
+    g_FiledObject = m_Thing.get();
+    ASSERT_FALSE(CanSaveObject(m_Thing.get()));
+
+    CObjectEditor* editor = Open(m_Thing.get(), m_Thing.get());
+    EXPECT_FALSE(editor->IsEditable());
+    auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
+    EXPECT_FALSE(count->GetSpin()->IsEnabled());
+    EXPECT_FALSE(count->GetLabel()->IsEnabled());
+    CloseCurrentObjectEditor();
+    std::ifstream file(g_FiledPath);
+    std::string first;
+    std::getline(file, first);
+    EXPECT_EQ(first, "CEditorTestThing") << "a read-only owner is not written on close";
+
+    GetKeyboard().OnKeyDown(kScanLeftShift);
+    editor = Open(m_Thing.get(), m_Thing.get());
+    GetKeyboard().OnKeyUp(kScanLeftShift);
+    EXPECT_TRUE(editor->IsEditable());
+    EXPECT_TRUE(EditorOf<CNumberSpinPropertyEditorBase>("Count")->GetSpin()->IsEnabled());
+    EXPECT_FALSE(EditorOf<CNumberSpinPropertyEditorBase>("Locked")->GetSpin()->IsEnabled())
+        << "read-only properties stay greyed";
+    SetFileReadOnly(g_FiledPath.c_str(), false);
+}
+
+TEST_F(ObjectEditorTest, AWritableOwnerIsSavedOnCloseAndTitlesTheWindow) {
+    CTestFolder folder;
+    std::filesystem::create_directories(folder.Path("-Bricks"));
+    g_FiledPath = folder.Path("-Bricks/Properties.txt");
+    std::ofstream(g_FiledPath) << "old\n";
+    g_FiledObject = m_Thing.get();
+    CObjectEditor* editor = Open(m_Thing.get(), m_Thing.get());
+    EXPECT_TRUE(editor->IsEditable());
+    EXPECT_STREQ(editor->GetTextChars(), "Bricks : CEditorTestThing");
+    Enter(EditorOf<CNumberSpinPropertyEditorBase>("Count")->GetSpin(), "42");
+    CloseCurrentObjectEditor();
+    std::ifstream file(g_FiledPath);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Count=42"), std::string::npos) << text;
+}
+
+TEST_F(ObjectEditorTest, BackWalksTheHistoryAndPassesOverFreedObjects) {
+    auto second = std::make_unique<CEditorTestThing>();
+    auto third = std::make_unique<CEditorTestThing>();
+    second->SetDefaults();
+    third->SetDefaults();
+    Open(m_Thing.get(), nullptr, false);
+    Open(second.get(), nullptr, true);
+    CObjectEditor* editor = Open(third.get(), nullptr, true);
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 3);
+    ASSERT_NE(editor->GetBackButton(), nullptr);
+    EXPECT_EQ(editor->GetBackButton()->GetHotKey(), 11) << "Alt+Left presses Back";
+
+    // The middle object is freed (an undo, a deletion): Back skips it.
+    second.reset();
+    EXPECT_EQ(GetObjectEditorHistory().GetRecord(1).m_Object.Get(), nullptr);
+    editor->GetBackButton()->Click();
+    Step();
+    ASSERT_NE(GetCurrentObjectEditor(), nullptr);
+    EXPECT_EQ(GetCurrentObjectEditor()->GetObject(), m_Thing.get());
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 1);
+
+    // The object shown is freed: its editor closes itself at the next update instead of touching it.
+    Open(third.get(), nullptr, true);
+    third.reset();
+    Step();
+    EXPECT_EQ(GetCurrentObjectEditor(), nullptr);
+}
+
+TEST_F(ObjectEditorTest, DeletingAnOwnedObjectForgetsTheHistoryAndTheButtonOpensIt) {
+    m_Thing->m_Part = new CEditorTestPart;
+    m_Thing->m_Part->SetDefaults();
+    Open(m_Thing.get());
+    auto* part = EditorOf<CPObjectPropertyEditor>("Part");
+    ASSERT_NE(part->GetOpenButton(), nullptr);
+    part->GetOpenButton()->Click();
+    Step();
+    ASSERT_NE(GetCurrentObjectEditor(), nullptr);
+    EXPECT_EQ(GetCurrentObjectEditor()->GetObject(), m_Thing->m_Part);
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 2);
+    GetCurrentObjectEditor()->Back();
+    Step();
+    EXPECT_EQ(GetCurrentObjectEditor()->GetObject(), m_Thing.get());
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 1);
+
+    Open(m_Thing->m_Part, nullptr, true);
+    Open(m_Thing.get(), nullptr, true);
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 3);
+    EditorOf<CPObjectPropertyEditor>("Part")->GetDeleteButton()->Click();
+    EXPECT_EQ(m_Thing->m_Part, nullptr);
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 0) << "a deleted object empties the history";
+    Step();
+}
+
+TEST_F(ObjectEditorTest, TheHistoryKeepsTheNewestHundred) {
+    CObjectEditorHistory& history = GetObjectEditorHistory();
+    std::vector<std::unique_ptr<CEditorTestThing>> things;
+    for (int i = 0; i < 101; ++i) {
+        things.push_back(std::make_unique<CEditorTestThing>());
+        history.Push(things.back().get(), nullptr, i, 0);
+    }
+    EXPECT_EQ(history.GetCount(), 100);
+    EXPECT_EQ(history.GetRecord(0).m_Object.Get(), things[1].get());
+    EXPECT_EQ(history.GetRecord(99).m_Page, 100);
+    history.Forget(things[50].get());
+    EXPECT_EQ(history.GetCount(), 0);
+}
+
+TEST_F(ObjectEditorTest, ReopeningRestoresThePageWithoutANewRecord) {
+    CObjectEditor* editor = Open(m_Thing.get());
+    editor->GetTabControl()->SelectPage(1);
+    editor->Reopen();
+    Step();
+    ASSERT_NE(GetCurrentObjectEditor(), nullptr);
+    EXPECT_NE(GetCurrentObjectEditor(), nullptr);
+    EXPECT_EQ(GetCurrentObjectEditor()->GetTabControl()->GetCurrentPage(), 1);
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 1);
+}
+
+TEST_F(ObjectEditorTest, AnAudioDefinitionOffersPlayWithTheDefaultParameters) {
+    CEditorTestAudio audio;
+    CObjectEditor* editor = Open(&audio);
+    CJWindow* page = editor->GetTabControl()->GetCurrentPageWindow();
+    ASSERT_NE(page, nullptr);
+    auto* play = dynamic_cast<CJButton*>(page->FindChildByTitle(CJString("Play")));
+    ASSERT_NE(play, nullptr);
+    play->Click();
+    EXPECT_EQ(audio.m_Plays, 1);
+    EXPECT_EQ(audio.m_LastVolume, 1.0f);
+    CloseCurrentObjectEditor();
+}
+
+TEST_F(ObjectEditorTest, AFailedSaveOnCloseSaysSo) {
+    CTestFolder folder;
+    g_FiledPath = folder.Path("Thing.txt");
+    std::ofstream(g_FiledPath) << "old\n";
+    g_FiledObject = m_Thing.get();
+    g_FailingSave = m_Thing.get();
+    Open(m_Thing.get(), m_Thing.get());
+    testing::internal::CaptureStderr();
+    CloseCurrentObjectEditor();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("Thing.txt"), std::string::npos) << said;
+}
+
+} // namespace
