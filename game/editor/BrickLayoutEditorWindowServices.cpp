@@ -113,8 +113,9 @@ int CBrickLayoutEditorWindow::GetObjectEditorBrickIndex() const {
 
 void CBrickLayoutEditorWindow::FollowUndoWithObjectEditor(int brickIndex) {
     CBrickLayout* round = EditedRound();
+    // The step cleared the selection, which closed the object editor: the round itself is shown again.
     if (brickIndex == -2) {
-        RebuildCurrentObjectEditor();
+        EditCurrentRoundProperties();
         return;
     }
     if (brickIndex < 0 || round == nullptr)
