@@ -117,16 +117,20 @@ key F6
 poll 120 probe_differs "$SHOTS/12-band-selected.png" "$BRICKS" 3000
 sleep 2
 shot 13-test-play
-key Escape
-# Back in the editor the round stands still: the score board's clock stops.
+# Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
+# show only skips the show, so Esc is pressed again until the editor is back.)
+CLOCK=80x18+665+188
 board_still() {
     probe
     cp "$WORK/probe.png" "$WORK/board-a.png"
     sleep 2
     probe
-    alike "$WORK/board-a.png" "$WORK/probe.png" "$BOARD" 20
+    alike "$WORK/board-a.png" "$WORK/probe.png" "$CLOCK" 3
 }
-poll 120 board_still
+for _ in 1 2 3 4 5; do
+    key Escape
+    poll 20 board_still && break
+done
 sleep 1
 shot 14-back-in-editor
 check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \
