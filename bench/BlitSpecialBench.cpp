@@ -19,6 +19,7 @@
 #include <SDL.h>
 #endif
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -51,7 +52,7 @@ struct SBuffers {
     CFrame texture32;
     CFrame screen32;
     CFrame plain16;
-    CFrame keyed; // plain16 run-length encoded: opaque runs only
+    CFrame keyed;  // plain16 run-length encoded: opaque runs only
     CFrame half32; // a 400 x 300 picture that the 32-bit scaling doubles to the screen
     std::vector<CIntRect> positions;
 
@@ -289,6 +290,47 @@ void BM_PixmanScale32(benchmark::State& state) {
     pixman_image_unref(picture);
 }
 BENCHMARK(BM_PixmanScale32);
+
+// The two doublings above, one after the other in each iteration over the same buffers, so that both meet the
+// same caches and the same load on the machine; "pixman_over_ours" above 1 means ours is faster. Items are the
+// destination pixels of both.
+void BM_NormalScale32AgainstPixman(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    CBlitType* scale = GetBlitNormalScale();
+    const CIntRect from{0, 0, kScreenWidth / 2, kScreenHeight / 2};
+    const CIntRect to{0, 0, kScreenWidth, kScreenHeight};
+    pixman_image_t* picture =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth / 2, kScreenHeight / 2,
+                                 reinterpret_cast<uint32_t*>(b.half32.GetPixels()), kScreenWidth / 2 * 4);
+    pixman_transform_t half;
+    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
+    pixman_image_set_transform(picture, &half);
+    pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_t* screen =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth, kScreenHeight,
+                                 reinterpret_cast<uint32_t*>(b.screen32.GetPixels()), kScreenWidth * 4);
+    double ours = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        scale->GetBlitFunction(&b.half32, &b.screen32)(&b.half32, from, &b.screen32, to, scale);
+        benchmark::ClobberMemory();
+        const auto middle = std::chrono::steady_clock::now();
+        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, screen, 0, 0, 0, 0, 0, 0, kScreenWidth,
+                                 kScreenHeight);
+        benchmark::ClobberMemory();
+        const auto end = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(middle - start).count();
+        theirs += std::chrono::duration<double>(end - middle).count();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / runs * 1e6;
+    state.counters["pixman_us"] = theirs / runs * 1e6;
+    state.counters["pixman_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    state.SetItemsProcessed(state.iterations() * 2 * kScreenWidth * kScreenHeight);
+    pixman_image_unref(screen);
+    pixman_image_unref(picture);
+}
+BENCHMARK(BM_NormalScale32AgainstPixman);
 
 #endif
 

@@ -1,43 +1,35 @@
 // The headless run on one core: the game plays the bundled round set by itself with the autopilot, seeded,
 // without a window or sound, over the data folder the build renders. The figure is game seconds per wall second
 // ("x_real_time"); the goal is 30 or more for the whole set.
+#include "bench/BenchGameFolder.h"
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
-#include "game/play/Caromble.h"
-#include "game/play/HeadlessRun.h"
+#include "game/app/Caromble.h"
+#include "game/app/HeadlessRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The game's folder for the whole run, removed at the end of main.
+CBenchGameFolder* g_Folder = nullptr;
 
 // The game in a folder of its own over the rendered data, started once per process (the start-up mounts the
 // archives only once). The company logo is left out: its splash waits in real time.
 CCaromble* StartGameOnce() {
     static CCaromble* s_Game = [] {
         static const CHostStartupInfo info{"Caromble", kHostStartupInfoTag, "/Headless"};
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        static std::string folder = (fs::temp_directory_path() / "caromble-headless-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+        g_Folder = new CBenchGameFolder(fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data", {"CompanyLogo"});
+        if (!g_Folder->Enter())
             std::abort();
-        const fs::path data = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
-        std::error_code error;
-        fs::create_directories("Data/Resources", error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "Resources")
-                fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
-            if (entry.path().stem() != "CompanyLogo")
-                fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
         SetHostStartupInfo(&info);
         CreateMainWindow();
         CreateGame();
@@ -86,4 +78,14 @@ BENCHMARK(BM_HeadlessWholeRoundSet)->Unit(benchmark::kMillisecond)->Iterations(1
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_Folder;
+    // The game object's own shutdown belongs to its window; the process ends here.
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -10,7 +10,7 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/ui/JWindow.h"
-#include "game/play/Caromble.h"
+#include "game/app/Caromble.h"
 #include "game/progress/RoundSet.h"
 
 #include <benchmark/benchmark.h>

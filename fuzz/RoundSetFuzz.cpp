@@ -20,9 +20,12 @@
 
 namespace {
 
-CClassInfo* const kClasses[] = {CRoundSetUserMade::SGetClassInfo(), CRoundSetSeparateFiles::SGetClassInfo(),
-                                CRoundSetInfoCache::SGetClassInfo(), CRoundSetInfoCacheItem::SGetClassInfo(),
-                                CQuest::SGetClassInfo(),             CPlanetInfo::SGetClassInfo(),
+CClassInfo* const kClasses[] = {CRoundSetUserMade::SGetClassInfo(),
+                                CRoundSetSeparateFiles::SGetClassInfo(),
+                                CRoundSetInfoCache::SGetClassInfo(),
+                                CRoundSetInfoCacheItem::SGetClassInfo(),
+                                CQuest::SGetClassInfo(),
+                                CPlanetInfo::SGetClassInfo(),
                                 CStats::SGetClassInfo()};
 
 CObject* ReadObject(const uint8_t* data, size_t size) {
@@ -43,7 +46,9 @@ struct CRoundSetFuzzWorld {
         GetProgressHooks().m_TellPlayer = [](const char*, const char*) {};
     }
 
-    std::filesystem::path m_Folder = std::filesystem::path(CFuzzScratchFile("round-set-fuzz").GetPath());
+    // Held for the whole run: its end removes the folder with what the run wrote there.
+    CFuzzScratchFile m_Scratch{"round-set-fuzz"};
+    std::filesystem::path m_Folder{m_Scratch.GetPath()};
 };
 
 // The set as the game loads it; null when the list refused it.

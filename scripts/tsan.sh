@@ -10,7 +10,21 @@ source scripts/lib.sh
 ensure_packages "${CAROMBLE_PACKAGES[@]}"
 
 BUILD=build/tsan
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAROMBLE_TSAN=ON -DCAROMBLE_BENCH=OFF >/dev/null
+# The same compiler and shared options (ccache, lld) as the other scripts' builds.
+caromble_build_options
+if command -v clang++ >/dev/null 2>&1; then
+    ensure_packages clang libclang-rt-dev lld
+    cc=clang cxx=clang++
+else
+    cc=gcc cxx=g++
+fi
+# A folder configured with another compiler starts afresh: CMake would otherwise drop the other options with it.
+cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$cached" ] && [ "$(basename "$cached")" != "$cxx" ]; then
+    rm -rf "$BUILD/CMakeCache.txt" "$BUILD/CMakeFiles"
+fi
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAROMBLE_TSAN=ON -DCAROMBLE_BENCH=OFF \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${CAROMBLE_CMAKE_OPTIONS[@]}" >/dev/null
 cmake --build "$BUILD" -j "$(build_jobs)" --target test_engine_app test_engine_platform_sdl \
     test_engine_platform test_engine_frames
 

@@ -939,12 +939,12 @@ def general_objects(data, level_count):
     # The main menu's column of buttons, under the title of the menu's background picture.
     write(data, folder % "Main Menu Options", Obj(
         "CMainMenuOptions", ("JWindow Skin Theme", "Caromble"), ("First Button Position", "400,330"),
-        ("Space Between Buttons", 12), ("Play Game", "Play"), ("Select Player", "Select Player"),
+        ("Space Between Buttons", 12), ("Play Game", "Play Game"), ("Select Player", "Select Player"),
         ("High Scores", "High Scores"), ("Options", "Options"), ("Exit", "Exit"),
         ("Stretch All Buttons To Widest Width", True), ("Channel Logo Position", "636,526"),
         ("Channel Logo Filler", "Channel Logo"), ("Channel Logo Overlay", ""),
         ("Power-up/Power-up Buttons", ValueArray("Power-up/Power-up Button", [])),
-        ("Mouse Melee String", "Two Mice"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
+        ("Mouse Melee String", "Mouse Melee(TM)"), ("Ball Selected Audio", ""), ("Ball Selected Sequence", ""),
         ("Ship Selected Audio", ""), ("Ship Selected Sequence", ""), ("Options Menu Position", "0,0")))
     # The tutorial window, centred over the play area.
     write(data, folder % "Tutorial Display Options", Obj(

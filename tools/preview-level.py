@@ -12,7 +12,9 @@ import subprocess
 import sys
 
 def read(path):
-    with open(path, encoding="cp1252", newline="") as f:
+    """The file's text. A level copied into a rendered data folder also holds its thumbnail's bytes, escaped but
+    not all of them Windows-1252 characters: those are kept as they are rather than refused."""
+    with open(path, encoding="cp1252", errors="surrogateescape", newline="") as f:
         return f.read()
 
 

@@ -2,6 +2,7 @@
 // kept inside the source rectangle, also where the rectangle's own offset would push the last one past it.
 #include "engine/blit/BlitNormalScale.h"
 
+#include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Frame.h"
@@ -12,6 +13,14 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CAROMBLE_SCALE_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -126,10 +135,70 @@ inline void MergeColour(uint8_t* d, const uint8_t* s) {
     uint32_t colour, kept;
     std::memcpy(&colour, s, 4);
     std::memcpy(&kept, d, 4);
-    const uint32_t merged = std::endian::native == std::endian::little
-                                ? (colour & 0x00FFFFFFu) | (kept & 0xFF000000u)
-                                : (colour & 0xFFFFFF00u) | (kept & 0x000000FFu);
+    const uint32_t merged = std::endian::native == std::endian::little ? (colour & 0x00FFFFFFu) | (kept & 0xFF000000u)
+                                                                       : (colour & 0xFFFFFF00u) | (kept & 0x000000FFu);
     std::memcpy(d, &merged, 4);
+}
+
+// A destination row of width pixels, each source pixel from s on taken twice across, colours over the
+// destination's own fourth bytes: the doubling of a picture to twice its size, the commonest scale of all.
+void DoubleColoursPlain(uint8_t* d, const uint8_t* s, int width) {
+    for (int i = 0; i < width; ++i)
+        MergeColour(d + 4 * i, s + 4 * (i / 2));
+}
+
+#if defined(__SSE2__)
+void DoubleColoursSse2(uint8_t* d, const uint8_t* s, int width) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= width; i += 8, s += 16, d += 32) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), colour);
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_unpacklo_epi32(v, v), _mm_and_si128(d0, kept)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16),
+                         _mm_or_si128(_mm_unpackhi_epi32(v, v), _mm_and_si128(d1, kept)));
+    }
+    DoubleColoursPlain(d, s, width - i);
+}
+#endif
+
+#if defined(CAROMBLE_SCALE_AVX2)
+// Four source pixels widened to 64 bits each and copied into their upper halves make eight destination pixels.
+__attribute__((target("avx2"))) void DoubleColoursAvx2(uint8_t* d, const uint8_t* s, int width) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i kept = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= width; i += 16, s += 32, d += 64) {
+        const __m256i a = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        const __m256i b = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)));
+        const __m256i a2 = _mm256_and_si256(_mm256_or_si256(a, _mm256_slli_epi64(a, 32)), colour);
+        const __m256i b2 = _mm256_and_si256(_mm256_or_si256(b, _mm256_slli_epi64(b, 32)), colour);
+        const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(a2, _mm256_and_si256(d0, kept)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), _mm256_or_si256(b2, _mm256_and_si256(d1, kept)));
+    }
+    DoubleColoursPlain(d, s, width - i);
+}
+#endif
+
+void DoubleColours(uint8_t* d, const uint8_t* s, int width) {
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(CAROMBLE_SCALE_AVX2)
+        if (g_BlitUseAvx2) {
+            DoubleColoursAvx2(d, s, width);
+            return;
+        }
+#endif
+#if defined(__SSE2__)
+        DoubleColoursSse2(d, s, width);
+        return;
+#endif
+    }
+    DoubleColoursPlain(d, s, width);
 }
 
 // The 32-bit pair as the rows above, in whole words; a destination row that samples the same source row as the
@@ -151,6 +220,10 @@ void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
     const SByteSpan to = RectangleSpan(dest, destRect, 4);
     const bool apart = from.m_Last < to.m_First || to.m_Last < from.m_First;
     const int32_t* offsets = columns.data();
+    // Every source pixel taken twice across, from the first sample on: each row is doubled in whole vectors.
+    bool doubling = apart;
+    for (int i = 0; doubling && i < dw; ++i)
+        doubling = offsets[i] == offsets[0] + 4 * (i / 2);
     const int32_t* sourceRows = source->GetRowTable();
     const int32_t* destRows = dest->GetRowTable();
     uint8_t* const sourcePixels = source->GetPixels();
@@ -161,6 +234,11 @@ void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
         const int y =
             std::min(static_cast<int>(top + ((top + static_cast<uint32_t>(j) * stepY) >> 16)), sourceRect.bottom - 1);
         uint8_t* d = destPixels + (static_cast<ptrdiff_t>(destRows[destRect.top + j]) + destRect.left) * 4;
+        if (doubling) {
+            // Half as many bytes read from the source row as from the destination row above.
+            DoubleColours(d, sourcePixels + static_cast<ptrdiff_t>(sourceRows[y]) * 4 + offsets[0], dw);
+            continue;
+        }
         if (apart && y == previousY) {
             for (int i = 0; i < dw; ++i)
                 MergeColour(d + 4 * i, previousRow + 4 * i);

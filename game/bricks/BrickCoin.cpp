@@ -14,10 +14,10 @@
 #include "engine/object/TimedCommandList.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickListProperties.h"
-#include "game/menus/Mascot.h"
-#include "game/menus/ScoreBoardNumber.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
-#include "game/play/Caromble.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/Mascot.h"
+#include "game/hud/ScoreBoardNumber.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
@@ -223,7 +223,7 @@ void CBrickStyleSheetCoin::OnCoinCollected(const CFPoint& position, CHitterOfBri
     const int after = playfield->CountRingsFound();
     if (after >= static_cast<int>(m_CoinsPerLevel) && round != nullptr &&
         round->RecordRingsFound(static_cast<uint32_t>(after)))
-        if (CCaromble* game = GetCaromble())
+        if (CCarombleServices* game = GetCarombleServices())
             game->InvalidateScreen();
     if (before < CBrickCoin::kRingsPerLevel && after >= CBrickCoin::kRingsPerLevel)
         CheckRingGameCompletion();

@@ -17,7 +17,7 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelBuilder.h"
 #include "game/bricks/NamedListProperty.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 

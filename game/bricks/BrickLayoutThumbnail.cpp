@@ -15,7 +15,7 @@
 #include "engine/object/BlobProperty.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 
 #include <cmath>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "engine/object/Random.h"
 #include "engine/platform/Clock.h"
 #include "game/bricks/BrickLayout.h"
-#include "game/menus/Mascot.h"
+#include "game/hud/Mascot.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"

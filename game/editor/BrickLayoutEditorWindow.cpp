@@ -23,7 +23,7 @@
 #include "game/editor/LevelEditorOptions.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
-#include "game/play/Caromble.h"
+#include "game/hud/CarombleServices.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
@@ -65,7 +65,7 @@ int EditedRoundIndex() {
 }
 
 void StartEditorGame(bool withMarkers) {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     CPlayfield* playfield = GetPlayfield();
     if (game == nullptr || playfield == nullptr)
         return;
@@ -740,7 +740,7 @@ void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
 void CBrickLayoutEditorWindow::ExitEditor() {
     ClearSelection();
     delete this;
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
 }
 
@@ -874,7 +874,7 @@ bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const C
         } else if (captured && (delta.x != 0 || delta.y != 0)) {
             if (CPlayfield* playfield = GetPlayfield())
                 playfield->GetViewOffset()->Add(delta);
-            if (CCaromble* game = GetCaromble())
+            if (CCarombleServices* game = GetCarombleServices())
                 game->InvalidateScreen();
             if (cursor != nullptr)
                 *cursor = GetStandardCursor(kCursorMoving);
@@ -1062,7 +1062,7 @@ CBrickLayoutEditorWindow* GetCurrentLevelEditor() {
 }
 
 void OpenLevelEditor() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game == nullptr || game->GetScreenWindow() == nullptr || GetPlayfield() == nullptr)
         return;
     game->BeginBusy();

@@ -6,7 +6,7 @@
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/PObjectProperty.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 namespace {
 

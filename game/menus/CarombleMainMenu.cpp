@@ -10,6 +10,7 @@
 #include "engine/object/Command.h"
 #include "engine/ui/ThemeSpecifier.h"
 #include "game/bricks/BrickTeleporter.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
@@ -19,7 +20,6 @@
 #include "game/menus/PlayerEditWindow.h"
 #include "game/menus/QuestSelectWindow.h"
 #include "game/play/BallAI.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
 #include "game/progress/GameType.h"
@@ -82,7 +82,7 @@ void OpenRoundSelection(CMenuWindow* from) {
         next = new CNewGameMenu(nullptr);
     if (from && from->GetParent())
         from->SwitchToMenu(next, true);
-    else if (CCaromble* game = GetCaromble())
+    else if (CCarombleServices* game = GetCarombleServices())
         game->OpenWindow(next, true);
     else
         delete next;
@@ -192,7 +192,7 @@ bool CCarombleMainMenu::UpdateHoverCue(CJWindow* under, float seconds) {
     if (under != m_StartButton && under != m_OtherGamesButton && under != m_OptionsButton && under != m_ExitButton &&
         under != m_LogoButton)
         return false;
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->PickNextAttractRound();
     return true;
 }

@@ -6,13 +6,13 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/SoundOptions.h"
+#include "game/hud/CarombleServices.h"
+#include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/ConfigControlWindow.h"
 #include "game/menus/CreditsWindow.h"
-#include "game/menus/CarombleHelpMenu.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/menus/VideoOptionsCaromble.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
             return 0;
         }
         if (child == m_ControlOptions) {
-            CCaromble* game = GetCaromble();
+            CCarombleServices* game = GetCarombleServices();
             SwitchToMenu(new CConfigControlWindow(nullptr, game ? game->GetPlayerController(0) : nullptr, false), true);
             return 0;
         }

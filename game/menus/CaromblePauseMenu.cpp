@@ -7,17 +7,17 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/menus/CarombleHelpMenu.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/online/RatingData.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ CCaromblePauseMenu* g_PauseMenu = nullptr;
 constexpr int kPlayAreaWidth = 615;
 
 CPlayfield* RunningPlayfield() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     return game ? game->GetPlayfield() : nullptr;
 }
 
@@ -107,7 +107,7 @@ bool IsGamePaused() {
 }
 
 void OpenPauseMenuWindow() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (!game || !game->GetScreenWindow() || g_PauseMenu)
         return;
     CJWindow* screen = game->GetScreenWindow();
@@ -131,7 +131,7 @@ void SuspendRunningGame() {
 
 CCaromblePauseMenu::CCaromblePauseMenu(CJWindow* parent) : CMenuWindow(parent, s_Title) {
     g_PauseMenu = this;
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game && game->GetCentreDisplay())
         game->GetCentreDisplay()->ShowText(s_Timeout, 1, 0.0f, true);
     const bool over = IsGameOver();
@@ -165,7 +165,7 @@ CCaromblePauseMenu::CCaromblePauseMenu(CJWindow* parent) : CMenuWindow(parent, s
 CCaromblePauseMenu::~CCaromblePauseMenu() {
     if (g_PauseMenu == this)
         g_PauseMenu = nullptr;
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game && game->GetCentreDisplay())
         game->GetCentreDisplay()->Clear();
 }
@@ -295,7 +295,7 @@ void CCaromblePauseMenu::ToggleRateOnExit() {
 void CCaromblePauseMenu::Abort() {
     const bool atOnce = CurrentScore() == 0 || IsGameOver();
     CloseMenu();
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (!game)
         return;
     if (atOnce) {
@@ -320,7 +320,7 @@ void CCaromblePauseMenu::Restart() {
     CStats::GetInstance().GetCurrentGameStats().m_GoldRingsCollectedThisLevelThisTime = 0;
     SuspendRunningGame();
     CloseMenu();
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->StartNewGameFromMenu();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JStatic.h"
-#include "game/play/Caromble.h"
+#include "game/hud/CarombleServices.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ CMenuWindow* ShowCatalogNotAvailable(CMenuWindow* from) {
         from->SwitchToMenu(page, true);
         return page;
     }
-    if (CCaromble* game = GetCaromble()) {
+    if (CCarombleServices* game = GetCarombleServices()) {
         game->OpenWindow(page, true);
         return page;
     }

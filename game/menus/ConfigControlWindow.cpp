@@ -12,7 +12,7 @@
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
 #include "engine/ui/ScreenWindow.h"
-#include "game/menus/PlayerController.h"
+#include "game/play/PlayerController.h"
 
 #include <algorithm>
 

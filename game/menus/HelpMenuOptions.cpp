@@ -4,7 +4,7 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 namespace {
 

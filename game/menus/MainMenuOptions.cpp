@@ -17,7 +17,7 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
 #include "engine/ui/SkinThemeList.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/play/PowerUpBase.h"
 
 #include <memory>

@@ -8,16 +8,16 @@
 #include "engine/object/Command.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/EndLevelCompetitiveWindow.h"
-#include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/MyStuffWindow.h"
-#include "game/play/Caromble.h"
+#include "game/menus/PlanetSelectWindow.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
 #include "game/progress/AchievementDisplayOptions.h"
-#include "game/progress/TrophyWindow.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kPlayAreaWidth = 615;
 } // namespace
 
 void CMenuProgressLink::ShowGameOverBox() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     CPlayfield* playfield = game ? game->GetPlayfield() : nullptr;
     CScreenWindow* screen = game ? game->GetScreenWindow() : nullptr;
     if (!playfield || !screen)
@@ -42,7 +42,7 @@ void CMenuProgressLink::ShowGameOverBox() {
 }
 
 CJWindow* CMenuProgressLink::OpenCompetitiveWindow() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game == nullptr || game->GetScreenWindow() == nullptr)
         return nullptr;
     auto* window = new CEndLevelCompetitiveWindow(nullptr);
@@ -59,7 +59,7 @@ namespace {
 
 // Opens the window over the game's screen, or deletes it when there is no screen.
 CJWindow* OpenOverGame(CJWindow* window) {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game == nullptr || game->GetScreenWindow() == nullptr) {
         delete window;
         return nullptr;
@@ -93,7 +93,7 @@ void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* 
     splash.SetImage(frames.GetAt(frameIndex), pageIndex >= 0 ? pages.GetAt(pageIndex) : nullptr, &substitutions);
     splash.Finish();
     // The splash drew over the whole screen.
-    if (CCaromble* game = GetCaromble()) {
+    if (CCarombleServices* game = GetCarombleServices()) {
         game->InvalidateScreen();
         if (CDirtyRectFrame* screen = game->GetScreenFrame())
             screen->InvalidateAll();

@@ -10,11 +10,12 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/ui/SequenceWindow.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/SuggestOtherModesScreen.h"
-#include "game/play/Caromble.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -22,7 +23,6 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
 
 #include <algorithm>
 
@@ -91,7 +91,7 @@ CPlayerShipStyleSheet* ShipStyle(int32_t index) {
 
 // The panel's page changed where the game does not redraw by itself.
 void RedrawScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -104,7 +104,7 @@ void LeaveBetweenLevelsForMenus() {
                                           playfield->m_SuspendedBallsLeft);
         playfield->FinishEndLevelXPTally();
     }
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
 }
 
@@ -326,7 +326,7 @@ void CMyStuffWindow::OnTrophies() {
 void CMyStuffWindow::OnStop() {
     LeaveBetweenLevelsForMenus();
     // The planet select of the quest, else the catalog.
-    if (GetCaromble() != nullptr)
+    if (GetCarombleServices() != nullptr)
         GetProgressLink().OpenLevelSelection();
 }
 

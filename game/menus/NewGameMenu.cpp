@@ -11,9 +11,9 @@
 #include "engine/ui/SkinThemeList.h"
 #include "engine/ui/WindowedBrowsableImage.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -63,7 +63,7 @@ CWindowedBrowsableImage* AddBadge(CJWindow* button, const char* sequence, int pl
 }
 
 void InvalidateGameScreen() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -213,7 +213,7 @@ void CNewGameMenu::LeaveMenusAndStart() {
     CloseSubWindows();
     CloseMainMenu();
     Close();
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->StartNewGame(difficulty, round, false);
 }
 
@@ -353,7 +353,7 @@ void CResumeGameMenu::Update(float seconds) {
         CloseSubWindows();
         CloseMainMenu();
         Close();
-        if (CCaromble* game = GetCaromble())
+        if (CCarombleServices* game = GetCarombleServices())
             game->StartNewGameFromMenu();
         return;
     }

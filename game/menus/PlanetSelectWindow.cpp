@@ -17,12 +17,12 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/SequenceWindow.h"
 #include "engine/ui/WindowedBrowsableImage.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/UILayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
-#include "game/menus/UILayout.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
@@ -367,7 +367,7 @@ void CPlanetSelectWindow::Draw(CFrameInterface* frame) {
 }
 
 void ShowPlanetSelectOrCatalog() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game == nullptr)
         return;
     game->ShowMainMenu();

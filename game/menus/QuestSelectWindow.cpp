@@ -8,12 +8,12 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/WindowedBrowsableImage.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/PlayerSelectWindow.h"
 #include "game/online/CatalogWebResponse.h"
-#include "game/play/Caromble.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
@@ -79,7 +79,7 @@ CQuestSelectWindow::CQuestSelectWindow(CJWindow* parent) : CMenuWindow(parent) {
 }
 
 void CQuestSelectWindow::BuildQuestButtons() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game)
         game->BeginBusy();
     m_HighlightedQuest = 0;

@@ -4,12 +4,12 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JButton.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/UILayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CatalogNotAvailable.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MyStuffWindow.h"
-#include "game/menus/UILayout.h"
-#include "game/play/Caromble.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
@@ -57,7 +57,7 @@ bool IsSuggestOtherModesDue(int roundIndex) {
 
 void ContinueAfterLevel(CCommand* command) {
     CPlayfield* playfield = GetPlayfield();
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (playfield != nullptr && game != nullptr && game->GetScreenWindow() != nullptr &&
         IsSuggestOtherModesDue(playfield->m_RoundIndex)) {
         // Seen from now on; the flag reaches "Stats.dat" with the next save of the profile.

@@ -11,7 +11,7 @@
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
-#include "game/play/Caromble.h"
+#include "game/hud/CarombleServices.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ CVideoOptionsCaromble::CVideoOptionsCaromble(CJWindow* parent) : CVideoOptions(p
     for (CJWindow* child = GetGeneralPage()->GetFrontChild(); child; child = child->GetNextSibling())
         if (dynamic_cast<CJStatic*>(child))
             m_LastLabel = child;
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     m_Background = AddChoiceRow(CJString(g_BackgroundLabel), Choices(0), game ? game->GetBackgroundDetailLevel() : 0);
     m_Mascot = AddChoiceRow(CJString(g_MascotLabel), Choices(1), game ? game->GetMascotViewOption() : 0);
     m_Internet = AddChoiceRow(CJString(g_InternetLabel), Choices(2), game ? game->GetInternetConnectWindowOption() : 0);
@@ -85,7 +85,7 @@ CJPopUpMenu* CVideoOptionsCaromble::AddChoiceRow(const CJString& label, CDynamic
 }
 
 int CVideoOptionsCaromble::OnChildNotify(CJWindow* child, int code) {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (child && (child == m_Background || child == m_Mascot || child == m_Internet)) {
         const int choice = static_cast<CJPopUpMenu*>(child)->GetSelectedData();
         if (game && choice >= 0) {

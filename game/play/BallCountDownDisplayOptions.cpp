@@ -6,7 +6,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/FontList.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 namespace {
 

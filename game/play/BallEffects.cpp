@@ -5,7 +5,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JString.h"
 #include "engine/object/Property.h"
-#include "game/menus/UILayout.h"
+#include "game/hud/UILayout.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallPlugIn.h"
 #include "game/play/BallPowers.h"

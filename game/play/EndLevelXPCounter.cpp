@@ -7,7 +7,7 @@
 #include "engine/object/Command.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/ui/JWindow.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"

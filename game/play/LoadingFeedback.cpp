@@ -13,7 +13,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 #include <cmath>
 

@@ -13,19 +13,20 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPoisonousSpaceship.h"
 #include "game/bricks/LevelList.h"
-#include "game/menus/Mascot.h"
-#include "game/menus/PlayerController.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/Mascot.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
-#include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
+#include "game/play/GameSwitches.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
-#include "game/play/EndLevelXPCounter.h"
+#include "game/play/PlayerController.h"
 #include "game/play/ProgressLink.h"
-#include "game/play/TypedCodes.h"
 #include "game/play/ViewOffset.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Achievement.h"
 #include "game/scenery/BackgroundDefinition.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ constexpr float kPauseSeconds = 2.1f;
 constexpr float kResumeCountDownSeconds = 2.5f;
 
 CZuzEZivadoDisplay* GetCentreDisplay() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     return game ? game->GetCentreDisplay() : nullptr;
 }
 
@@ -178,7 +179,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
         players = 3;
     const int ships = m_Game.m_IsTailGunner ? players - 1 : players;
 
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     for (int i = 0; i < players; ++i) {
         CPlayerController* controller = game ? game->GetPlayerController(i) : nullptr;
         if (!controller)
@@ -202,7 +203,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
     if (!special && SkipRefusedLevels(round))
         return;
     SuspendFileLoadCallback("StartNewRound");
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (!special && game)
         game->BeginBusy();
 
@@ -487,7 +488,7 @@ bool CPlayfield::SkipBrickLayerOnKey(uint32_t key) {
 
 void CPlayfield::PenalizeCheating(bool showMessage) {
     // Outside a game, or after game over, nothing changes, but the message is still shown when asked for.
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game && game->IsPlaying() && !m_GameOver) {
         AddScore(0, -m_Game.m_PointsScored);
         m_ScoreAtRoundStart = 0;
@@ -590,3 +591,60 @@ void CPlayfield::NoteAchievementEarned(CObject* achievement) {
             return;
     m_EarnedAchievements.Append(achievement);
 }
+
+void InstallAchievementGameView(bool install) {
+    CAchievementGameView& view = GetAchievementGameView();
+    if (!install) {
+        view = CAchievementGameView();
+        return;
+    }
+    view.m_CountBalls = []() {
+        CPlayfield* playfield = GetPlayfield();
+        return playfield != nullptr ? static_cast<int>(playfield->GetBalls().GetCount()) : 0;
+    };
+    view.m_IsFirstShipVisible = []() {
+        CPlayfield* playfield = GetPlayfield();
+        if (playfield == nullptr || playfield->GetShips().GetCount() == 0)
+            return false;
+        CSprite* ship = playfield->GetShips().GetAt(0);
+        return ship != nullptr && ship->IsVisible();
+    };
+    view.m_IsTestPlay = []() {
+        CPlayfield* playfield = GetPlayfield();
+        return playfield != nullptr && playfield->m_TestingFromEditor;
+    };
+    view.m_IsMultiplayer = []() {
+        CPlayfield* playfield = GetPlayfield();
+        return playfield != nullptr && playfield->m_Game.m_MaxPlayers > 1;
+    };
+    view.m_QueueEarned = [](CAchievement* achievement) {
+        if (CPlayfield* playfield = GetPlayfield())
+            playfield->NoteAchievementEarned(achievement);
+    };
+}
+
+namespace {
+
+// The award rules and the mascot read the running round through views the playfield installs at start-up, so
+// that neither reaches up to the playfield.
+const CStartupCall s_InstallRoundViews([](CStartupCall*) {
+    InstallAchievementGameView(true);
+    CMascotRoundView& mascot = GetMascotRoundView();
+    mascot.m_IsRoundIdle = [] {
+        CPlayfield* playfield = GetPlayfield();
+        return playfield == nullptr || playfield->GetLevelState();
+    };
+    mascot.m_GetFirstBallPosition = [](float& x, float& y) {
+        CPlayfield* playfield = GetPlayfield();
+        if (playfield == nullptr)
+            return false;
+        CSpriteList& balls = playfield->GetBalls();
+        if (balls.GetCount() == 0 || balls.GetAt(0) == nullptr)
+            return false;
+        x = balls.GetAt(0)->m_Position.x;
+        y = balls.GetAt(0)->m_Position.y;
+        return true;
+    };
+});
+
+} // namespace

@@ -14,9 +14,9 @@
 #include "engine/object/ClassInfo.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickStyleSheet.h"
-#include "game/menus/Mascot.h"
-#include "game/play/Caromble.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/GeneralObjectArray.h"
+#include "game/hud/Mascot.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PrintPowerUpTextAI.h"
@@ -126,7 +126,7 @@ void CPlayfield::SetBackground(const CColor& color, CBackgroundDefinition* backg
         m_pBackgroundImage = nullptr;
     }
     m_BackgroundColor = color;
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->InvalidateScreen();
 }
 
@@ -154,7 +154,7 @@ void CPlayfield::PreloadAssets() {
     static CPreloadTable s_Audio(kPreloadedAudio);
     static CPreloadTable s_Sequences(kPreloadedSequences);
     static CPreloadTable s_Frames(kPreloadedFrames);
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (game != nullptr)
         game->BeginBusy();
     SuspendFileLoadCallback("Playfield");

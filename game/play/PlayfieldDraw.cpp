@@ -17,13 +17,12 @@
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelBuilder.h"
-#include "game/menus/MainMenuOptions.h"
-#include "game/menus/UILayout.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/UILayout.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallCountDownDisplayOptions.h"
-#include "game/play/Caromble.h"
-#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/EndLevelXPCounter.h"
+#include "game/play/PlayfieldTailGunner.h"
 #include "game/play/ViewOffset.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
@@ -34,7 +33,7 @@
 namespace {
 
 CDirtyRectFrame* GetDirtyRectFrame() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     return game ? game->GetScreenFrame() : nullptr;
 }
 
@@ -88,7 +87,7 @@ CViewOffset* CPlayfield::GetViewOffset() {
 void CPlayfield::DrawBackground(CFrameInterface* frame) {
     CFrameInterface* target = GetViewOffset()->GetOffsetFrame(frame);
     target->FillRectCoords(-9999, -9999, 9999, 9999, m_BackgroundColor);
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     const bool scoreboard = m_pBackground ? m_pBackground->GetShowScoreboard() : m_ShowScoreboard;
     const int detail = game ? game->GetBackgroundDetailLevel() : 2;
     if (detail > 0 || (m_pBackground && !scoreboard)) {
@@ -98,7 +97,7 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (game && game->IsInMainMenu()) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
             BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
-            GetMainMenuOptions()->DrawChannelLogo(target);
+            game->DrawChannelLogo(target);
         }
         BlitAtOrigin(target, m_pBackgroundImage);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())
@@ -113,7 +112,7 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
 }
 
 void CPlayfield::DrawMidLayer(CFrameInterface* frame) {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     CFrame* taken = nullptr;
     if (m_pMidgroundImage && (!game || game->GetBackgroundDetailLevel() == 2))
         taken = m_pMidgroundImage->GetFrameAtTime();

@@ -15,15 +15,15 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
-#include "game/menus/Mascot.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/Mascot.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
-#include "game/play/Caromble.h"
-#include "game/play/TypedCodes.h"
+#include "game/play/EndLevelXPCounter.h"
+#include "game/play/GameSwitches.h"
 #include "game/play/HitterOfBricks.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -394,7 +394,7 @@ void CPlayfield::LeaveFinishedGame() {
     if (ReturnToLevelEditor())
         return;
     CProgressLink& progress = GetProgressLink();
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     if (m_Game.m_PointsScored > 0 && !m_Game.m_EachPlayerHasOwnScore) {
         m_Game.m_EndingRound = m_RoundIndex;
         progress.RecordFinishedGame();
@@ -431,7 +431,7 @@ void CPlayfield::ShowGameOverBox() {
 }
 
 void CPlayfield::OpenLevelSelection() {
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->ShowMainMenu();
     GetProgressLink().OpenLevelSelection();
 }
@@ -439,7 +439,7 @@ void CPlayfield::OpenLevelSelection() {
 void CPlayfield::RestartGameAtSameRound() {
     CProgressLink& progress = GetProgressLink();
     progress.SetLastSelectedStartingRound(m_RoundIndex);
-    if (CCaromble* game = GetCaromble())
+    if (CCarombleServices* game = GetCarombleServices())
         game->StartNewGame(progress.GetPlayerDifficulty(), m_RoundIndex, false);
 }
 

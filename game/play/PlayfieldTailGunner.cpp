@@ -6,12 +6,12 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
-#include "game/menus/PlayerController.h"
+#include "game/hud/CarombleServices.h"
 #include "game/play/AccessoryGunBasicDual.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallPowers.h"
-#include "game/play/Caromble.h"
 #include "game/play/LayeredSprite.h"
+#include "game/play/PlayerController.h"
 #include "game/play/Playfield.h"
 #include "game/play/ShotStingerMissile.h"
 #include "game/play/SpriteList.h"
@@ -26,7 +26,7 @@ constexpr int32_t kGunnerShotOwner = 0;
 constexpr int kGunnerPlayer = 1;
 
 CPlayerController* GunnerController() {
-    CCaromble* game = GetCaromble();
+    CCarombleServices* game = GetCarombleServices();
     return game != nullptr ? game->GetPlayerController(kGunnerPlayer) : nullptr;
 }
 

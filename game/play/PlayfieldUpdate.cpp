@@ -15,15 +15,15 @@
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPoisonousSpaceship.h"
-#include "game/menus/Mascot.h"
-#include "game/menus/PlayerController.h"
+#include "game/hud/CarombleServices.h"
+#include "game/hud/Mascot.h"
 #include "game/play/BallAI.h"
-#include "game/play/Caromble.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/PlayerController.h"
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PowerUpLaserSight.h"
-#include "game/play/EndLevelXPCounter.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
 
@@ -143,7 +143,7 @@ void CPlayfield::Update(float dt) {
 
     if (!m_LevelFinished && idle && !FindBrickRequiredToFinish() && m_LevelTime > kMinimumLevelSeconds) {
         if (IsSpecialRoundOrNoScoreboard()) {
-            if (CCaromble* game = GetCaromble())
+            if (CCarombleServices* game = GetCarombleServices())
                 if (game->IsInMainMenu())
                     game->PickNextAttractRound();
         } else {
@@ -243,7 +243,7 @@ void CPlayfield::CompleteLevel() {
         }
     if (CBrickLayout* level = GetCurrentRound())
         if (level->RecordCompletion(m_LevelTime))
-            if (CCaromble* game = GetCaromble())
+            if (CCarombleServices* game = GetCarombleServices())
                 game->InvalidateScreen();
 }
 

@@ -12,7 +12,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/Message.h"
 #include "engine/object/NumericProperties.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/PrintPowerUpTextAI.h"

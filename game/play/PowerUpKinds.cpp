@@ -18,7 +18,7 @@
 #include "engine/object/PointProperty.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickStyleSheet.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/BallAI.h"
 #include "game/play/BallPlugIn.h"
 #include "game/play/BallPlugInProbe.h"

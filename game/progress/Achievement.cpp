@@ -7,10 +7,7 @@
 #include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
-#include "game/play/Playfield.h"
-#include "game/play/Sprite.h"
-#include "game/play/TypedCodes.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/progress/AchievementDisplayOptions.h"
 #include "game/progress/GameStats.h"
 #include "game/progress/PlayerStats.h"
@@ -103,8 +100,6 @@ CPObjectProperty* HistoryProperty() {
 const CStartupCall s_RegisterPlayerProperties([](CStartupCall*) {
     WorkVariablesProperty();
     HistoryProperty();
-    SetAchievementResetFunction(&ResetCurrentPlayerAchievements);
-    InstallAchievementGameView(true);
 });
 
 template <class T> T* GetOrMake(CPObjectProperty* property, CPlayerStats* player) {
@@ -388,35 +383,4 @@ void ResetCurrentPlayerAchievements() {
 
 float BallSpeedPercent(float pixelsPerStep) {
     return pixelsPerStep * 60.0f / 408.0f * 100.0f;
-}
-
-void InstallAchievementGameView(bool install) {
-    CAchievementGameView& view = GetAchievementGameView();
-    if (!install) {
-        view = CAchievementGameView();
-        return;
-    }
-    view.m_CountBalls = []() {
-        CPlayfield* playfield = GetPlayfield();
-        return playfield != nullptr ? static_cast<int>(playfield->GetBalls().GetCount()) : 0;
-    };
-    view.m_IsFirstShipVisible = []() {
-        CPlayfield* playfield = GetPlayfield();
-        if (playfield == nullptr || playfield->GetShips().GetCount() == 0)
-            return false;
-        CSprite* ship = playfield->GetShips().GetAt(0);
-        return ship != nullptr && ship->IsVisible();
-    };
-    view.m_IsTestPlay = []() {
-        CPlayfield* playfield = GetPlayfield();
-        return playfield != nullptr && playfield->m_TestingFromEditor;
-    };
-    view.m_IsMultiplayer = []() {
-        CPlayfield* playfield = GetPlayfield();
-        return playfield != nullptr && playfield->m_Game.m_MaxPlayers > 1;
-    };
-    view.m_QueueEarned = [](CAchievement* achievement) {
-        if (CPlayfield* playfield = GetPlayfield())
-            playfield->NoteAchievementEarned(achievement);
-    };
 }

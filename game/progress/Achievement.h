@@ -132,5 +132,5 @@ void ResetCurrentPlayerAchievements();
 float BallSpeedPercent(float pixelsPerStep);
 
 // Points the award rules at the running playfield (balls, first ship, test play, players, the queue of earned
-// achievements), or back at nothing.
+// achievements), or back at nothing. The playfield defines it and installs the view at start-up.
 void InstallAchievementGameView(bool install);

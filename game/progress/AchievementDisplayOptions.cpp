@@ -5,7 +5,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 namespace {
 

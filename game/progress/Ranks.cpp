@@ -9,7 +9,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include "engine/object/ClassInfo.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
-#include "game/menus/ScoreBoardNumber.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
+#include "game/hud/ScoreBoardNumber.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Achievement.h"
-#include "game/progress/Tutorial.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "game/progress/Tutorial.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/shapes/FontList.h"
 #include "engine/ui/SkinThemeList.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 
 namespace {
 

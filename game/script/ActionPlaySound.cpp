@@ -4,7 +4,7 @@
 #include "engine/app/Audio.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
-#include "game/menus/Mascot.h"
+#include "game/hud/Mascot.h"
 #include "game/script/Expression.h"
 #include "game/script/ExpressionProperty.h"
 

@@ -8,12 +8,16 @@
 #include "engine/platform/sdl/SdlEventTranslator.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +117,62 @@ bool IsRendererEmulatedOnProcessor(SDL_Renderer* renderer) {
     return false;
 }
 
+// Whether this machine has a graphics driver's render node that this user may open: without one, Mesa's OpenGL
+// is drawn on the processor.
+bool HasGraphicsRenderNode() {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the window is on an X server that offers no direct rendering (neither DRI3 nor DRI2), as a virtual
+// display such as Xvfb: OpenGL there is drawn on the processor too. Xlib is SDL's, asked through the loaded library.
+bool IsOnXServerWithoutDirectRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+        return false;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return false;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
+    bool direct = true;
+    if (query != nullptr) {
+        int opcode = 0, event = 0, error = 0;
+        direct = query(info.info.x11.display, "DRI3", &opcode, &event, &error) != 0 ||
+                 query(info.info.x11.display, "DRI2", &opcode, &event, &error) != 0;
+    }
+    dlclose(xlib);
+    return !direct;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+// Whether an accelerated renderer could only be OpenGL emulated on the processor, known without making one:
+// creating such a context costs more than half a second at every start. A renderer the player chose through
+// SDL_RENDER_DRIVER is left to SDL.
+bool AcceleratedRendererWouldBeEmulated(SDL_Window* window) {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    if (chosen != nullptr && *chosen != 0)
+        return false;
+    return !HasGraphicsRenderNode() || IsOnXServerWithoutDirectRendering(window);
+}
+
+// SDL's plain renderer, presenting straight to the window (through shared memory on X11) rather than through a
+// GL texture of its own.
+SDL_Renderer* CreateProcessorRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 uint32_t TextureFormatForDepth(int bitDepth, bool is565) {
     switch (bitDepth) {
     case 16:
@@ -172,16 +232,15 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+    // The picture is drawn on the processor already; a GL emulated on it as well only adds its own rasterising
+    // of every frame to the bill. SDL's plain renderer then presents the picture directly.
+    m_Renderer = AcceleratedRendererWouldBeEmulated(m_Window) ? nullptr : SDL_CreateRenderer(m_Window, -1, 0);
     if (m_Renderer && IsRendererEmulatedOnProcessor(m_Renderer)) {
-        // The picture is drawn on the processor already; a GL emulated on it as well only adds its own
-        // rasterising of every frame to the bill. SDL's plain renderer then presents the picture directly.
         SDL_DestroyRenderer(m_Renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+        m_Renderer = nullptr;
     }
     if (!m_Renderer)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+        m_Renderer = CreateProcessorRenderer(m_Window);
     if (!m_Renderer) {
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;

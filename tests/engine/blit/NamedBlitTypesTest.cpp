@@ -338,6 +338,18 @@ TEST_F(NamedBlitTypesTest, ScaleMatchesSamplingPixelByPixel) {
                 << pair.sourceDepth << " to " << pair.destDepth << " round " << round;
         }
 
+    // 32-bit pictures doubled both ways, at widths that end inside and past whole vectors.
+    for (int width : {1, 3, 4, 8, 13, 33, 41}) {
+        auto source = RandomPlain(50, 12, 32, random);
+        auto dest = RandomPlain(100, 30, 32, random);
+        auto expected = Plain(100, 30, 32, std::vector<uint8_t>(dest->GetPixels(), dest->GetPixels() + 100 * 30 * 4));
+        const CIntRect from{5, 2, 5 + width, 7};
+        const CIntRect to{3, 1, 3 + 2 * width, 11};
+        ScaleByPixel(*source, from, *expected, to);
+        scale->GetBlitFunction(source.get(), dest.get())(source.get(), from, dest.get(), to, scale);
+        ASSERT_EQ(std::memcmp(dest->GetPixels(), expected->GetPixels(), 100 * 30 * 4), 0) << "doubled " << width;
+    }
+
     // Stretched within one frame over itself: every pixel reads the source as the pixels before it left it,
     // so no row may be copied from the one above.
     for (int depth : {8, 16, 24})

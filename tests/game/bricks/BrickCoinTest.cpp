@@ -3,7 +3,7 @@
 #include "game/bricks/BrickCoin.h"
 
 #include "game/bricks/BrickLayout.h"
-#include "game/menus/ScoreBoardNumber.h"
+#include "game/hud/ScoreBoardNumber.h"
 #include "game/play/BallAI.h"
 #include "tests/game/bricks/BrickFixture.h"
 

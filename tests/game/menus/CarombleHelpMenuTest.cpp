@@ -7,8 +7,8 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/menus/HelpMenuOptions.h"
-#include "game/play/GeneralObjectArray.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {

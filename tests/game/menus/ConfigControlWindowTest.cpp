@@ -12,7 +12,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/CreditsWindow.h"
-#include "game/menus/PlayerController.h"
+#include "game/play/PlayerController.h"
 #include "tests/engine/ui/UiFixture.h"
 
 #include <fstream>

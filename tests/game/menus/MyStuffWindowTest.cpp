@@ -5,12 +5,12 @@
 
 #include "engine/files/FileListList.h"
 #include "engine/ui/JButton.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
+#include "game/menus/TrophyWindow.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
-#include "game/progress/TrophyWindow.h"
 #include "tests/game/menus/PageScreenFixture.h"
 
 #include <string>

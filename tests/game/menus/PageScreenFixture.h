@@ -62,14 +62,19 @@ protected:
         ProgressTest::TearDown();
     }
 
-    // The page of that name, made once with these overlays (the list keeps it for the program's run).
+    // The page of that name, made once with these overlays (the list keeps it for the program's run). A page that
+    // another test of the program made first gains the overlays it lacks, so that tests of one page run in any order.
     static CFrameOverlayOptions* Page(const char* name, std::initializer_list<CFrameOverlay*> overlays) {
         CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
         const int index = pages.Find(name);
         if (index >= 0) {
+            CFrameOverlayOptions* page = pages.GetAt(index);
             for (CFrameOverlay* overlay : overlays)
-                delete overlay;
-            return pages.GetAt(index);
+                if (page->FindOverlay(overlay->m_ID) == nullptr)
+                    page->AddOverlay(overlay);
+                else
+                    delete overlay;
+            return page;
         }
         auto* page = new CFrameOverlayOptions;
         for (CFrameOverlay* overlay : overlays)

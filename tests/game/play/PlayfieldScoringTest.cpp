@@ -3,7 +3,7 @@
 #include "engine/frames/FrameOverlay.h"
 #include "engine/object/Command.h"
 #include "engine/object/TimedCommandList.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
 #include "tests/game/menus/FixedFont.h"
 #include "tests/game/play/BallTestWorld.h"

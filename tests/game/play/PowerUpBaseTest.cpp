@@ -4,7 +4,7 @@
 
 #include "engine/files/File.h"
 #include "engine/object/NumericProperties.h"
-#include "game/menus/ZuzEZivadoDisplay.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
 #include "tests/game/menus/FixedFont.h"
 #include "tests/game/play/BallTestWorld.h"

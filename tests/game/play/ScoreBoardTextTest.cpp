@@ -1,7 +1,7 @@
 // The score board's numbers and the level title.
 #include "game/play/ScoreBoardText.h"
 
-#include "game/menus/ScoreBoardLayout.h"
+#include "game/hud/ScoreBoardLayout.h"
 
 #include <gtest/gtest.h>
 

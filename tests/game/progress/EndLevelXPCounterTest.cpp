@@ -5,7 +5,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/frames/FrameOverlay.h"
 #include "engine/object/TimedCommandList.h"
-#include "game/play/GeneralObjectArray.h"
+#include "game/hud/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
 #include "game/progress/Stats.h"
 #include "tests/game/progress/ProgressFixture.h"

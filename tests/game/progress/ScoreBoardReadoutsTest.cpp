@@ -1,5 +1,5 @@
 // The running game's link lights up the score board's readouts whose values it is told have changed.
-#include "game/menus/ScoreBoardNumber.h"
+#include "game/hud/ScoreBoardNumber.h"
 #include "game/progress/StatsProgressLink.h"
 
 #include <gtest/gtest.h>

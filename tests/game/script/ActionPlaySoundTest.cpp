@@ -7,7 +7,7 @@
 #include "engine/app/Sound.h"
 #include "engine/app/SoundList.h"
 #include "engine/object/ClassInfo.h"
-#include "game/menus/Mascot.h"
+#include "game/hud/Mascot.h"
 #include "game/script/ExpressionOperators.h"
 #include "tests/engine/app/SoundTestFixture.h"
 
