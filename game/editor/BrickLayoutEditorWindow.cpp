@@ -1007,6 +1007,13 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
     case 'd':
         m_HighlightToggle = !m_HighlightToggle;
         return true;
+    case 'M':
+    case 'm':
+        EditCurrentRoundProperties();
+        return true;
+    case '1':
+        EditRoundSetProperties();
+        return true;
     case 'X':
     case 'x': {
         CLevelEditorOptions* options = GetLevelEditorOptions();
