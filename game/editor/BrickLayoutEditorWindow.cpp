@@ -729,6 +729,9 @@ void CBrickLayoutEditorWindow::Redo() {
 }
 
 void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
+    // The picker works on this window's selection: it is finished or cancelled first.
+    if (m_PickWindow != nullptr)
+        return;
     if (CBrickLayout* round = CurrentRound())
         round->ShowAllBricks();
     ClearSelection();
