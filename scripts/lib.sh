@@ -10,6 +10,7 @@ CAROMBLE_PACKAGES=(
     libpixman-1-dev libcairo2-dev
     imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps x11-utils xfonts-base fonts-dejavu-core
     librsvg2-bin
+    xdg-utils
     fluidsynth fluid-soundfont-gm
 )
 

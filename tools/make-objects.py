@@ -2502,8 +2502,9 @@ def two_mice_screens(data):
         text("Hint", "%s[HoverText]", "Small Blue", (100, 310), 600, height=60),
         text("Ships", "Ships", "Small Blue", (SHIP_ROW_1[0], SHIP_ROW_1[1] - 20), 200, "Justify Left"),
         text("Balls", "Balls", "Small Blue", (BALL_ROW[0], BALL_ROW[1] - 20), 200, "Justify Left"),
-        button("Play", "Play", (500, 530), (120, 34), "Start choosing the rounds"),
-        button("Cancel", "Cancel", (640, 530), (120, 34), "Back to the main menu")))
+        # Under the ball row, left of the channel logo in the bottom right corner.
+        button("Play", "Play", (320, 540), (120, 34), "Start choosing the rounds"),
+        button("Cancel", "Cancel", (460, 540), (120, 34), "Back to the main menu")))
 
     # After each level: both scores, the level's winner marked, the tally of wins, and after the last level the
     # match winner's trophy.

@@ -167,6 +167,8 @@ public:
     // Automatic definitions have no file to come back from, so they stay loaded.
     void Unload(int index) override;
 
+    // A missing sound is silence: the game plays on without it.
+    bool CanDoWithoutItems() override { return true; }
     bool HasItemAction() override { return true; }
     const char* GetItemActionText() override { return "Play"; }
     void DoItemAction(int index) override { PlayByIndex(index); }

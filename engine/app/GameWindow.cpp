@@ -480,8 +480,9 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     CSdlGameWindow::InstallPlatformHooks();
     // A headless run takes no input and shows nothing: it may run beside the game and beside other runs.
     if (!headless && GetInstanceLock().Acquire("QimCurrentlyRunningMutex") == CInstanceLock::kHeldElsewhere) {
-        PlatformShowMessageBox("Program Already Running", "This program is already running.  Click on the button "
-                                                          "on the Windows task bar to activate it.");
+        // Nothing here can raise the other copy's window: the box says plainly where the game is.
+        PlatformShowMessageBox("Program Already Running", "The game is already running in another window.  Switch to "
+                                                          "that window to go on playing.");
         return -1;
     }
     CreateMainWindow();

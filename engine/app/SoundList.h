@@ -51,6 +51,8 @@ public:
     // The sorted search; ".wav" and ".ogg" stand for each other, then the file-name part alone is tried.
     int Find(const CJString& name, int hint = -1) override;
     int Find(const char* name, int hint = -1) override;
+    // A missing sound is silence: the game plays on without it.
+    bool CanDoWithoutItems() override { return true; }
     bool IsItemLoaded(int index) override;
     void LoadWithReferences(int index) override;
     CDirectoryTree* GetTree() override { return m_Tree.get(); }

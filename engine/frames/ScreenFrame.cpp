@@ -139,8 +139,8 @@ bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bi
         int desktop = display->GetDesktopBitsPerPixel();
         if (requested == 8 && (desktop == 24 || desktop == 32)) {
             FatalDataError("BAD SCREEN MODE",
-                           "You are tring to run it 8 bit mode.  You must set your screen to 256 (8-bit), 32768 "
-                           "(15-bit), or 65536 (16-bit) color mode before running this application in a window.");
+                           "256 colours (8-bit) can only be shown full screen.  Turn on Full Screen in the Display "
+                           "Options, or choose 16 or 32-bit colour there, and start the game again.");
             std::exit(-1);
         }
         if (IsTrueColourDepth(static_cast<int>(requested)) && !IsTrueColourDepth(desktop)) {

@@ -103,7 +103,7 @@ void CListPropertyABC::ParseValue(CObject* object, const CJString& text, CObject
     if (index == -1 && m_FallBackToDefault)
         index = FindDefaultIndexOrFatal(list);
     if (index == -1 && list != nullptr) {
-        if (stream != nullptr && stream->IsSilent()) {
+        if (stream != nullptr && stream->IsSilent() && !list->CanDoWithoutItems()) {
             CJString message("Fatal not found when looking for ");
             message += text;
             stream->SetErrorHere(message);

@@ -2,11 +2,11 @@
 // views over constant tables.
 #include "engine/object/VirtualArray.h"
 
-#include "engine/object/Diagnostics.h"
-#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/DynamicArray.h"
+#include "engine/object/PerformanceMonitor.h"
 
 #include <cstdlib>
 
@@ -125,20 +125,49 @@ bool CVirtualArray::GetItemHook(int) {
 int CVirtualArray::FindOrFatal(const CJString& name, int hint) {
     const int index = Find(name, hint);
     if (index == -1)
-        ReportNotFound(name.IsWide() ? name.ToPortableText().GetText() : name.GetText(), false);
+        return AnswerMissing(name.IsWide() ? name.ToPortableText().GetText() : name.GetText(), false);
     return index;
 }
 
 int CVirtualArray::FindOrFatal(const char* name, int hint) {
     const int index = Find(name, hint);
     if (index == -1)
-        ReportNotFound(name ? name : "", true);
+        return AnswerMissing(name ? name : "", true);
     return index;
 }
 
+int CVirtualArray::AnswerMissing(const char* name, bool characterForm) {
+    if (!CanDoWithoutItems())
+        ReportNotFound(name, characterForm);
+    CJString line;
+    line.Format("Missing \"%s\" (list \"%s\"): the game goes on without it", name, GetListName().GetText());
+    LogProblem(line.GetText());
+    return -1;
+}
+
 void CVirtualArray::ReportNotFound(const char* name, bool characterForm) {
-    FatalDataError("Fatal Not Found Error", MakeNotFoundReport(name, characterForm).GetText());
+    // The whole report is for whoever reads the log; the player gets a box that fits the window and names the file.
+    CJString log("Fatal Not Found Error: ");
+    log += MakeNotFoundReport(name, characterForm);
+    LogProblem(log.GetText());
+    FatalDataError("Missing Game File", MakeNotFoundSummary(name).GetText());
     std::exit(-1);
+}
+
+CJString CVirtualArray::MakeNotFoundSummary(const char* name) {
+    CJString path;
+    const char* folder = GetFolder();
+    if (folder && *folder)
+        path.Format("%s/%s", folder, name);
+    else
+        path = name;
+    CJString text;
+    text.Format("The game cannot go on without \"%s\", which is missing or damaged.", path.GetText());
+    const CJString source = CurrentLoadSource;
+    if (source.IsNotEmpty())
+        text.AppendFormat("\r\n\r\nIt was needed by \"%s\".", source.GetText());
+    text.Append("\r\n\r\nInstalling the game again restores its files.");
+    return text;
 }
 
 CJString CVirtualArray::MakeNotFoundReport(const char* name, bool characterForm) {

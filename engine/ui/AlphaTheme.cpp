@@ -260,6 +260,14 @@ void CJWindowAlphaTheme::ApplyTo(CJWindow* window, CJWindow*) {
     window->SetMargin(data->m_Margin);
 }
 
+bool CJWindowAlphaTheme::GetListBackgroundColor(CColor& colour) {
+    CSkinBorder* border = GetData()->m_ListBoxBorder;
+    if (border == nullptr)
+        return false;
+    colour = border->m_BackgroundColor;
+    return true;
+}
+
 CFrame* CJWindowAlphaTheme::GetWindowTexture(CJWindow*) {
     CSkinBorder* border = GetData()->m_WindowBorder;
     return border != nullptr ? border->GetBackgroundTexture() : nullptr;

@@ -18,6 +18,8 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     void ApplyTo(CJWindow* window, CJWindow* parent) override;
+    // The list box border's background colour.
+    bool GetListBackgroundColor(CColor& colour) override;
     CFrame* GetWindowTexture(CJWindow* window) override;
     CButtonSkin* CreateButtonSkin(CJButton* button) override;
     CStaticTextSkin* CreateStaticTextSkin(CJStatic* text) override;

@@ -18,6 +18,7 @@
 #include "engine/ui/DimmedDrawing.h"
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JScrollBar.h"
+#include "engine/ui/SkinTheme.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,6 +126,9 @@ CJListBox::CJListBox(CJWindow* parent, CVirtualArray* list, CListFilter* filter,
 }
 
 void CJListBox::Construct(int widthUnits, int sortMode) {
+    CColor fill;
+    if (GetTheme() != nullptr && GetTheme()->GetListBackgroundColor(fill))
+        SetBackgroundColorRGB(fill.m_Red, fill.m_Green, fill.m_Blue);
     SetTabStop(true);
     SetOutlined(true);
     m_SortMode = sortMode;

@@ -326,8 +326,9 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
         if (m_HotKeyPosition != 255 && !dimmed) {
             const int before = m_Font->GetTextWidth(m_Title, m_HotKeyPosition);
             const int underlined = m_Font->GetTextWidth(m_Title, m_HotKeyPosition + m_UnderlineLength) - before;
-            const int height = m_Font->GetLineHeight();
-            const int lineY = y + std::min(m_Font->GetAscent() + m_BevelWidth / 2, height - 1);
+            // The letters stand on the row above y + ascent: the mark goes one clear row below that, never onto
+            // the letter itself (an "R" with its foot closed reads as a "B").
+            const int lineY = y + m_Font->GetAscent() + 1 + m_BevelWidth / 2;
             CColor colour = m_HighlightColor;
             colour.SetRGBA(colour.m_Red, colour.m_Green, colour.m_Blue,
                            static_cast<uint8_t>(trans->GetOpacity() * 255.0f));

@@ -1,6 +1,7 @@
 // The screen window: the per-step poll of the pointer and the keyboard that drives the whole window tree, the
 // auto-repeat of held mouse buttons, the tool tip and the keys that fall through to the game.
 #include "engine/ui/ScreenWindow.h"
+#include "engine/ui/SkinTheme.h"
 
 #include "engine/app/GameBase.h"
 #include "engine/app/Keyboard.h"
@@ -380,6 +381,10 @@ void CScreenWindow::ShowToolTip(int, CJWindow* owner, int underlineStart, const 
     CFont* font = owner->GetFont();
     m_TipFont = font;
     m_TipFillColour = owner->GetTextColor();
+    // A theme whose fonts are light gives its lists a dark colour: its tips take that, so the text stays readable.
+    CColor listColour;
+    if (owner->GetTheme() != nullptr && owner->GetTheme()->GetListBackgroundColor(listColour))
+        m_TipFillColour = CColor(listColour.m_Red, listColour.m_Green, listColour.m_Blue, 255);
     if (m_TipFillColour.m_Alpha == 0)
         m_TipFillColour.SetRGBA(m_TipFillColour.m_Red, m_TipFillColour.m_Green, m_TipFillColour.m_Blue, 255);
     m_TipOutlineColour = owner->GetHighlightColor();

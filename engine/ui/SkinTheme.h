@@ -6,6 +6,7 @@
 #include "engine/object/Object.h"
 
 class CButtonSkin;
+class CColor;
 class CStaticTextSkin;
 class CFrameWindowSkin;
 class CFrame;
@@ -21,6 +22,9 @@ public:
 
     // Styles a window under construction (font, colours, margins, gaps); parent may be null.
     virtual void ApplyTo(CJWindow* window, CJWindow* parent) = 0;
+    // The colour lists fill their background with, when the theme has one of its own (its text colour is chosen
+    // to be read on it); false keeps the toolkit's grey.
+    virtual bool GetListBackgroundColor(CColor&) { return false; }
     // The window's background texture, or null for the toolkit's global window textures.
     virtual CFrame* GetWindowTexture(CJWindow* window);
     // Each call makes a new skin that the asking window owns and deletes with itself.

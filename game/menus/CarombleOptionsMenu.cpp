@@ -5,6 +5,7 @@
 #include "engine/files/Localization.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/ui/JButton.h"
+#include "engine/ui/JMessageBox.h"
 #include "engine/ui/SoundOptions.h"
 #include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleHelpMenu.h"
@@ -25,6 +26,9 @@ CLocalizedString s_ControlOptions("&Control Options");
 CLocalizedString s_TrophyRoom("&Trophy Room");
 CLocalizedString s_Help("&Help And Information");
 CLocalizedString s_UserManual("&User Manual");
+CLocalizedString s_ManualTitle("User Manual");
+CLocalizedString s_ManualNotOpened("The User Manual could not be opened: no program to show it was found (the "
+                                   "xdg-utils package provides one). The manual is the file \"%s[Path]\".");
 CLocalizedString s_EditLevel("Edit Level (&F6&)");
 CLocalizedString s_Credits("C&redits");
 CLocalizedString s_Close("Clos&e");
@@ -35,10 +39,14 @@ CCarombleOptionsMenu::CCarombleOptionsMenu(CJWindow* parent) : CMenuWindow(paren
     struct {
         CJButton** m_Button;
         const CLocalizedString* m_Caption;
-    } const column[] = {{&m_SoundOptions, &s_SoundOptions}, {&m_DisplayOptions, &s_DisplayOptions},
-                        {&m_ControlOptions, &s_ControlOptions}, {&m_TrophyRoom, &s_TrophyRoom},
-                        {&m_Help, &s_Help}, {&m_UserManual, &s_UserManual},
-                        {&m_EditLevel, &s_EditLevel}, {&m_Credits, &s_Credits}};
+    } const column[] = {{&m_SoundOptions, &s_SoundOptions},
+                        {&m_DisplayOptions, &s_DisplayOptions},
+                        {&m_ControlOptions, &s_ControlOptions},
+                        {&m_TrophyRoom, &s_TrophyRoom},
+                        {&m_Help, &s_Help},
+                        {&m_UserManual, &s_UserManual},
+                        {&m_EditLevel, &s_EditLevel},
+                        {&m_Credits, &s_Credits}};
     for (const auto& entry : column) {
         *entry.m_Button = new CJButton(this, *entry.m_Caption);
         AddChild(*entry.m_Button, entry.m_Button == &m_SoundOptions ? kPlaceTopLeft : kPlaceBelowPrev);
@@ -65,8 +73,10 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
             return 0;
         }
         if (child == m_ControlOptions) {
+            // The help pages send players here to change their keys: the buttons take new bindings, as in F1's
+            // window.
             CCarombleServices* game = GetCarombleServices();
-            SwitchToMenu(new CConfigControlWindow(nullptr, game ? game->GetPlayerController(0) : nullptr, false), true);
+            SwitchToMenu(new CConfigControlWindow(nullptr, game ? game->GetPlayerController(0) : nullptr, true), true);
             return 0;
         }
         if (child == m_Credits) {
@@ -91,7 +101,13 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
             return 0;
         }
         if (child == m_UserManual) {
-            OpenWithShell(GetUserManualPath().c_str());
+            // Without a program to show it (xdg-open), the player is told where the manual is rather than left
+            // wondering whether the click did anything.
+            if (!OpenWithShell(GetUserManualPath().c_str())) {
+                CJString text(s_ManualNotOpened);
+                text.ReplaceAll(CJString("%s[Path]"), CJString(GetUserManualPath().c_str()));
+                ShowModal(new CJMessageBox(this, s_ManualTitle, text), kPlaceCentered);
+            }
             return 0;
         }
         if (child == m_Close) {

@@ -64,6 +64,7 @@ public:
     void DiscardChanges();
 
     CPlayerController* GetController() const { return m_Controller; }
+    bool IsCaptureEnabled() const { return m_CaptureEnabled; }
     CJTabControl* GetTabs() const { return m_Tabs; }
     const std::vector<CConfigControlButton*>& GetActionButtons() const { return m_ActionButtons; }
     CJComboBox* GetJoystickMenu() const { return m_JoystickMenu; }

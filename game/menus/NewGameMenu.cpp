@@ -19,6 +19,9 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 CLocalizedString s_DifficultyCaptions[5] = {CLocalizedString("Kids"), CLocalizedString("Easy"),
@@ -115,6 +118,9 @@ CNewGameMenu::CNewGameMenu(CJWindow* parent) : CMenuWindow(parent, s_LevelSelect
     CPlayfield* playfield = GetPlayfield();
     CJButton* remembered = nullptr;
     m_LevelButtons.reserve(static_cast<size_t>(rounds));
+    std::vector<CJButtonWithTextOnTop*> tiles;
+    int tileWidth = 0;
+    int tileHeight = 0;
     for (int r = 0; r < rounds; ++r) {
         CJString number;
         if (playfield)
@@ -125,6 +131,19 @@ CNewGameMenu::CNewGameMenu(CJWindow* parent) : CMenuWindow(parent, s_LevelSelect
         CObject* round = roundSet->GetRound(r);
         if (round && round->IsKindOf(CBrickLayout::SGetClassInfo()))
             button->SetImage(static_cast<CBrickLayout*>(round)->GetThumbnail());
+        tileWidth = std::max(tileWidth, button->GetWidth());
+        tileHeight = std::max(tileHeight, button->GetHeight());
+        tiles.push_back(button);
+    }
+    // A refused level has no picture; its tile still takes a whole cell, so that the grid stays a grid.
+    if (tileWidth < CBrickLayout::kThumbnailWidth || tileHeight < CBrickLayout::kThumbnailHeight) {
+        tileWidth = std::max(tileWidth, CBrickLayout::kThumbnailWidth + 8);
+        tileHeight = std::max(tileHeight, CBrickLayout::kThumbnailHeight + 8);
+    }
+    for (int r = 0; r < rounds; ++r) {
+        CJButtonWithTextOnTop* button = tiles[static_cast<size_t>(r)];
+        button->SetWidth(tileWidth);
+        button->SetHeight(tileHeight);
         button->SetToolTip("", 1);
         button->SetPointerEnterCommand(new CObjectFunctionLParamCommand<CNewGameMenu, unsigned>(
             this, &CNewGameMenu::SetStartingRound, static_cast<unsigned>(r)));

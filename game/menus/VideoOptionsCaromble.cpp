@@ -7,11 +7,14 @@
 #include "engine/frames/FrameList.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/object/DynamicList.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
 #include "game/hud/CarombleServices.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,8 @@ CLocalizedString g_AlwaysSwitch("Always Switch To A Window");
 CLocalizedString g_NeverSwitch("Do Not Switch To A Window");
 
 constexpr int kChoiceWidthUnits = 75;
+// The drop button and the field's bevel and margins beside a choice's text.
+constexpr int kChoiceChromeWidth = 40;
 
 // The choice lists are filled once and shared by every window.
 CDynamicList& Choices(int which) {
@@ -76,7 +81,14 @@ CJPopUpMenu* CVideoOptionsCaromble::AddChoiceRow(const CJString& label, CDynamic
     auto* text = new CJStatic(page, label);
     page->AddChild(text, m_LastLabel ? kPlaceBelowRef : kPlaceBelowPrev, m_LastLabel);
     m_LastLabel = text;
-    auto* menu = new CJPopUpMenu(page, &choices, kChoiceWidthUnits);
+    // Wide enough for the longest choice beside the drop button, so that no choice is cut short.
+    int widest = 0;
+    if (CFont* font = page->GetFont())
+        for (int i = 0; i < choices.GetCount(); ++i)
+            widest = std::max(widest, font->GetTextWidth(choices.GetItemNameString(i)));
+    const int unit = std::max(1, page->GetUnit());
+    const int units = std::max(kChoiceWidthUnits, (widest + kChoiceChromeWidth + unit - 1) / unit);
+    auto* menu = new CJPopUpMenu(page, &choices, units);
     menu->SetSortMode(0);
     menu->Refresh();
     menu->SelectByData(current, true);

@@ -60,7 +60,8 @@ const char* const kPreloadedGeneralObjects[] = {"Ranks",
                                                 "UI Layout"};
 constexpr int kShipPolygonStyleSheets = 5;
 
-// The list indices of a table of names, looked up once (a missing name is the fatal not-found report).
+// The list indices of a table of names, looked up once (a missing name is the not-found report, or -1 in a list
+// the game can do without).
 template <size_t N> class CPreloadTable {
 public:
     explicit CPreloadTable(const char* const (&names)[N]) : m_Names(names) {}
@@ -71,7 +72,8 @@ public:
             m_Found = true;
         }
         for (int index : m_Indices)
-            list.GetAt(index);
+            if (index >= 0)
+                list.GetAt(index);
     }
 
 private:

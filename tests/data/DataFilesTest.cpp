@@ -454,9 +454,9 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
                              "Ranks", "Rotate And Scale Tool Options", "Tutorial Display Options", "UI Layout"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/General Objects") / (std::string(name) + ".Object.txt"))) << name;
     }
-    for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
-                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall",
-                             "Brick Change Type"}) {
+    for (const char* name :
+         {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small", "Ball Hit Brick Small",
+          "Ball Hit Brick", "Recall Balll", "Ship Recall", "Brick Change Type"}) {
         EXPECT_TRUE(Exists(fs::path("Resources/Particle Generators") / (std::string(name) + ".PGen"))) << name;
     }
     // The ship's five collision outlines follow one another in the style-sheet list.
@@ -680,6 +680,32 @@ TEST_F(DataFiles, TheFactoryRoundProducesShutsDownSplitsAndSpawns) {
     ASSERT_EQ(spawned.size(), 1u) << "the spawner's first brick, two seconds in";
     EXPECT_STREQ(spawned[0]->m_Name.GetText(), "Spawn1");
     bricks.DeleteAll();
+}
+
+} // namespace
+
+namespace {
+
+// The committed Properties.txt of each sequence is what the art script writes: without it a fresh clone draws the
+// sequence with the engine's defaults (hot spot, speed, blending) instead of those the art asks for.
+TEST(DataSources, EverySequenceOfTheArtScriptHasItsPropertiesCommitted) {
+    CTestFolder folder;
+    const fs::path script = fs::path(CAROMBLE_SOURCE_DIR) / "tools" / "make-art.py";
+    const std::string command = "python3 '" + script.string() + "' --properties '" + folder.GetPath() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int sequences = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.GetPath())) {
+        if (!entry.is_regular_file() || entry.path().filename() != "Properties.txt")
+            continue;
+        ++sequences;
+        const fs::path relative = fs::relative(entry.path(), folder.GetPath());
+        const fs::path committed = kSourceData / relative;
+        ASSERT_TRUE(fs::exists(committed))
+            << relative.generic_string() << " is missing: run tools/make-art.py --properties data and commit it";
+        EXPECT_EQ(ReadBytes(committed), ReadBytes(entry.path()))
+            << relative.generic_string() << " differs from what tools/make-art.py --properties writes";
+    }
+    EXPECT_GT(sequences, 0);
 }
 
 } // namespace

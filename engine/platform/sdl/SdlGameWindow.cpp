@@ -30,15 +30,22 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
     // A box may be needed before the game window exists (a second copy refused at start): SDL's video starts
     // for it and stops again afterwards.
     bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // The box's text is wrapped to the desktop (about eight pixels a character), so that a long report (a list
-    // of missing files) is never wider than the screen.
-    SDL_DisplayMode desktop;
-    const int width = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 1024;
-    const std::string message =
-        WrapMessageText(Windows1252ToUtf8(text), static_cast<size_t>(std::clamp((width - 100) / 8, 40, 120)));
     // The player must reach the box: the pointer is freed from the game window and shown, and the box is the
     // game window's own, in front of it.
     SDL_Window* parent = CSdlGameWindow::Get().GetSdlWindow();
+    // The box's text is wrapped to the game window (or the desktop before there is one), about eight pixels a
+    // character, so that a long report (a list of missing files) is never wider than what the player looks at.
+    SDL_DisplayMode desktop;
+    int width = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 1024;
+    if (parent != nullptr) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(parent, &windowWidth, &windowHeight);
+        if (windowWidth > 0)
+            width = std::min(width, windowWidth);
+    }
+    const std::string message =
+        WrapMessageText(Windows1252ToUtf8(text), static_cast<size_t>(std::clamp((width - 160) / 8, 40, 120)));
     const bool grabbed = parent != nullptr && SDL_GetWindowGrab(parent) == SDL_TRUE;
     const bool relative = parent != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
     const int cursor = SDL_ShowCursor(SDL_QUERY);

@@ -87,6 +87,24 @@ TEST_F(AudioTest, EverySoundFileGetsADefinitionUnlessAFileDefinesOne) {
     EXPECT_EQ(click->m_SoundIndex, GetSoundList().Find("UI/Click.ogg"));
 }
 
+TEST_F(AudioTest, AMissingSoundFileIsOneLogLineAndSilenceNeverTheEndOfTheGame) {
+    Put("Resources/Echo.Audio.txt", "CAudioAdjustVolume\r\n{\r\n\tAudio=Lost Ball\r\n\tVolume=0.5\r\n}\r\n");
+    testing::internal::CaptureStderr();
+    CAudioArray& audio = Declare();
+    EXPECT_EQ(audio.FindOrFatal("Lost Ball.WAV"), -1);
+    EXPECT_EQ(GetSoundList().FindOrFatal("Lost Ball.WAV"), -1);
+    // The definition that names it loads, with no sound.
+    auto* echo = dynamic_cast<CAudioAdjustVolume*>(audio.GetAt(audio.Find("Echo")));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Missing \"Lost Ball.WAV\" (list \"Sound List\")"), std::string::npos) << log;
+    EXPECT_NE(log.find("Missing \"Lost Ball\" (list \"Audio\")"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(echo->m_AudioIndex, -1);
+    EXPECT_EQ(audio.PlayByName("Echo"), nullptr);
+    EXPECT_EQ(audio.PlayByName("Lost Ball.WAV"), nullptr);
+}
+
 TEST_F(AudioTest, PlayByNameStartsTheSoundAndIndexZeroPlaysNothing) {
     CAudioArray& audio = Declare();
     CSound* played = audio.PlayByName("B.wav");

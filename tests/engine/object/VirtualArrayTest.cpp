@@ -274,6 +274,32 @@ TEST(NotFoundReportDeathTest, FindOrFatalStopsWithExitCodeMinusOne) {
     EXPECT_EXIT(list.FindOrFatal(CJString("Missing")), testing::ExitedWithCode(255), "can not find it");
 }
 
+TEST(NotFoundReportTest, ThePlayersBoxIsShortAndNamesTheFile) {
+    CNamesArray list({"a"}, false);
+    list.m_ListName = "Fonts";
+    list.m_Folder = "Fonts";
+    const CJString saved = CurrentLoadSource;
+    CurrentLoadSource = "Menus/Title.FOO";
+    const std::string text = list.MakeNotFoundSummary("Big White").GetText();
+    CurrentLoadSource = saved;
+    EXPECT_EQ(text, "The game cannot go on without \"Fonts/Big White\", which is missing or damaged.\r\n\r\nIt was "
+                    "needed by \"Menus/Title.FOO\".\r\n\r\nInstalling the game again restores its files.");
+}
+
+TEST(NotFoundReportTest, AListTheGameCanDoWithoutAnswersMinusOneWithOneLogLine) {
+    struct CDecorations : CNamesArray {
+        using CNamesArray::CNamesArray;
+        bool CanDoWithoutItems() override { return true; }
+    } list({"Here"}, false);
+    list.m_ListName = "Sounds";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.FindOrFatal("Gone.wav"), -1);
+    EXPECT_EQ(list.FindOrFatal(CJString("Gone.wav")), -1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "Missing \"Gone.wav\" (list \"Sounds\"): the game goes on without it\n"
+                   "Missing \"Gone.wav\" (list \"Sounds\"): the game goes on without it\n");
+}
+
 TEST(ListIdTest, IdsAreReusedLastInFirstOut) {
     auto* a = new CNamesArray({}, false);
     auto* b = new CNamesArray({}, false);

@@ -238,9 +238,9 @@ TEST_F(JWindowScrollTest, TitleIsDrawnWithItsHotKeyUnderlinedUnlessDimmed) {
     CGlyphlessFrame frame(200, 100);
     button->DrawText(&frame, 10, 5, 0);
     ASSERT_EQ(frame.m_Draws.size(), 3u);
-    // "A" is 10 wide, "b" 14: the underline runs from x 21 to 33 on the row below the text's ascent.
+    // "A" is 10 wide, "b" 14: the underline runs from x 21 to 33, one clear row below the letters' foot.
     const int ascent = GetUiTestFont()->GetAscent();
-    const int lineY = 5 + std::min(ascent + button->GetBevelWidth() / 2, GetUiTestFont()->GetLineHeight() - 1);
+    const int lineY = 5 + ascent + 1 + button->GetBevelWidth() / 2;
     CColor c;
     frame.GetPixelColor(21, lineY, c);
     EXPECT_TRUE(c == CColor(63, 154, 255, 255));
@@ -256,6 +256,59 @@ TEST_F(JWindowScrollTest, TitleIsDrawnWithItsHotKeyUnderlinedUnlessDimmed) {
     button->DrawText(&dimmed, 10, 5, 0);
     dimmed.GetPixelColor(21, lineY, c);
     EXPECT_FALSE(c == CColor(63, 154, 255, 255)) << "no underline while dimmed";
+}
+
+// The menus' TrueType font (DejaVu at the menus' size, white so that its pixels tell apart from the blue mark).
+class HotKeyMarkTest : public FontDataFolderTest {
+protected:
+    void SetUp() override {
+        FontDataFolderTest::SetUp();
+        InitColorTables();
+        SetGameBitDepth(32);
+        CJWindow::ResetToolkitState();
+        m_Font = LoadFont(FontFile("CFont", nullptr, "\tGenerated Color=255,255,255,255\r\n\tPoint Size=11\r\n"));
+    }
+    void TearDown() override {
+        CJWindow::ResetToolkitState();
+        FontDataFolderTest::TearDown();
+    }
+    std::unique_ptr<CFont> m_Font;
+};
+
+TEST_F(HotKeyMarkTest, TheMarkSitsUnderItsLetterAndNeverTouchesIt) {
+    for (const char* title : {"&Restart", "&Trophy Room", "R&esume", "&Play"}) {
+        SCOPED_TRACE(title);
+        CJWindow window(nullptr, title);
+        window.SetFont(m_Font.get());
+        CFrame frame;
+        frame.AllocateAndBuildRows(200, 60, 32);
+        window.DrawText(&frame, 10, 10, 0);
+        // The letter's columns: from the text before it to the text through it.
+        const CJString& text = window.GetText();
+        const int position = CJString(title).Find(CJString("&"));
+        const int left = 10 + m_Font->GetTextWidth(text, position);
+        const int right = 10 + m_Font->GetTextWidth(text, position + 1);
+        int inkBottom = -1;
+        int markTop = -1;
+        int markBottom = -1;
+        for (int y = 0; y < frame.GetHeight(); ++y) {
+            for (int x = left; x < right; ++x) {
+                CColor c;
+                frame.GetPixelColor(x, y, c);
+                if (c.m_Red == 63 && c.m_Green == 154 && c.m_Blue == 255) {
+                    markTop = markTop < 0 ? y : markTop;
+                    markBottom = y;
+                } else if (c.m_Red > 0 && c.m_Red == c.m_Green && c.m_Green == c.m_Blue) {
+                    inkBottom = y;
+                }
+            }
+        }
+        ASSERT_GE(inkBottom, 0) << "the letter is drawn";
+        ASSERT_GE(markTop, 0) << "the mark is drawn";
+        EXPECT_EQ(markTop, markBottom) << "one row";
+        EXPECT_GT(markTop, inkBottom + 1) << "a clear row between the letter and its mark";
+        EXPECT_LE(markTop, inkBottom + 3) << "close enough to read as the letter's";
+    }
 }
 
 TEST_F(JWindowScrollTest, ArrowAndCrossTitlesAreDrawnAsGlyphs) {

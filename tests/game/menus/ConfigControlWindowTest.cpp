@@ -146,7 +146,7 @@ TEST_F(ConfigControlWindowTest, AWindowClosedUnderACaptureGivesTheInputBack) {
     EXPECT_TRUE(m_Controller->IsActionActive(kShoot));
 }
 
-TEST_F(ConfigControlWindowTest, FromTheOptionsMenuAClickCapturesNothingButDeleteStillClears) {
+TEST_F(ConfigControlWindowTest, WithCaptureOffAClickCapturesNothingButDeleteStillClears) {
     CConfigControlWindow* window = Open(false);
     CConfigControlButton* shoot = window->GetActionButtons()[kShoot];
     shoot->Click();
@@ -258,9 +258,12 @@ TEST_F(ConfigControlWindowTest, TheOptionsMenuLeadsToTheControlsAndTheCredits) {
         ASSERT_TRUE(button->IsEnabled());
         button->Click();
         CJWindow* front = m_Screen->GetFrontChild();
-        if (c.m_Controls)
-            EXPECT_NE(dynamic_cast<CConfigControlWindow*>(front), nullptr);
-        else
+        if (c.m_Controls) {
+            auto* controls = dynamic_cast<CConfigControlWindow*>(front);
+            ASSERT_NE(controls, nullptr);
+            // Its buttons take new bindings, as F1's window does.
+            EXPECT_TRUE(controls->IsCaptureEnabled());
+        } else
             EXPECT_NE(dynamic_cast<CCreditsWindow*>(front), nullptr);
         // The options menu waits hidden behind it and comes back when it closes.
         EXPECT_EQ(static_cast<CMenuWindow*>(front)->GetPreviousMenu(), options);
