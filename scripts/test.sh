@@ -9,10 +9,17 @@ source scripts/lib.sh
 
 ensure_packages "${CAROMBLE_PACKAGES[@]}"
 
+# What the work tree holds before the run: a test writes only into its own temporary folder, so anything new
+# after the tests is an error (build/ is ignored).
+tree_state() { git status --porcelain --untracked-files=all 2>/dev/null | LC_ALL=C sort; }
+before=$(tree_state)
+
 BUILD=build/debug
 caromble_build_options
+# Line tables are all the sanitizers' reports need; full debugging information makes every compile and link of
+# this build about a fifth slower.
 options=(-DCMAKE_BUILD_TYPE=Debug -DCAROMBLE_SANITIZE=ON -DCAROMBLE_POOL_MALLOC=ON -DCAROMBLE_TEST_SHARDS=ON
-    -DCAROMBLE_BENCH_LINK=OFF)
+    -DCAROMBLE_BENCH_LINK=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fuzz=0
 if command -v clang++ >/dev/null 2>&1; then
     ensure_packages clang libclang-rt-dev lld
@@ -35,8 +42,21 @@ cmake --build "$BUILD" -j "$(build_jobs)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD" --output-on-failure -j "$(build_jobs)"
+status=0
+ctest --test-dir "$BUILD" --output-on-failure -j "$(build_jobs)" || status=$?
 
 if ((fuzz)); then
-    CAROMBLE_FUZZ_BUILD="$BUILD" scripts/fuzz.sh "${CAROMBLE_FUZZ_SECONDS:-5}"
+    # In CI each target gets a short run: the point there is that every target builds, starts and survives its
+    # seeds; long runs belong to scripts/fuzz.sh on its own.
+    seconds=5
+    if [ -n "${CI:-}" ]; then seconds=2; fi
+    CAROMBLE_FUZZ_BUILD="$BUILD" scripts/fuzz.sh "${CAROMBLE_FUZZ_SECONDS:-$seconds}" || status=$?
 fi
+
+left=$(LC_ALL=C comm -13 <(printf '%s\n' "$before") <(tree_state))
+if [ -n "$left" ]; then
+    echo "The tests left files in the work tree (a test writes only into its own temporary folder):"
+    printf '%s\n' "$left"
+    status=1
+fi
+exit $status

@@ -81,3 +81,38 @@ start_first_round() {
 window_of_process() {
     xdotool search --pid "$1" 2>/dev/null | head -1
 }
+
+# start_xvfb [XVFB_OPTION...]: a virtual display of the test's own. The server picks a free number itself and
+# reports it (-displayfd), so display tests run side by side never race for one. Sets XVFB_PID and DISPLAY, and
+# gives the test its own XDG folders under $WORK, so that no two tests share a lock, settings or caches. Answers 1
+# when no server came up.
+start_xvfb() {
+    local reported="$WORK/xvfb-display"
+    : >"$reported"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$reported" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    poll 30 grep -qx '[0-9][0-9]*' "$reported" || { echo "Xvfb reported no display" >&2; return 1; }
+    export DISPLAY=":$(head -1 "$reported")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
+        XDG_CACHE_HOME="$WORK/cache"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    poll 10 xdotool getmouselocation >/dev/null 2>&1
+}
+
+# stop_process PID: asks a process the test started to end (SIGTERM) and waits for it, so that nothing it writes on
+# its way out lands after the test's clean-up; one still running after 30 s is killed, with a warning.
+stop_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null
+    local _
+    for _ in $(seq 60); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.5
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "warning: process $1 had not ended 30 s after SIGTERM; killed" >&2
+        kill -9 "$1" 2>/dev/null
+    fi
+    wait "$1" 2>/dev/null
+    return 0
+}

@@ -1090,6 +1090,18 @@ def completed_planet():
     return svg.text()
 
 
+def completed_game(glow_colour, title):
+    """The card behind a won quest's page: the planet card with a cup-coloured glow and the quest's headline."""
+    svg = Svg(636, 460)
+    panel(svg, 4, 4, 628, 452, 18)
+    stars(svg, 636, 460, 160, 97, (12, 12, 612, 436))
+    glow = svg.radial([(0, glow_colour, 0.45), (1, glow_colour, 0)])
+    svg.add('<circle cx="318" cy="120" r="140" fill="%s"/>' % glow)
+    title_text(svg, 318, 92, 44, title)
+    svg.add('<path d="M68,226 H568" stroke="#8fb4ff" stroke-opacity="0.4" stroke-width="1"/>')
+    return svg.text()
+
+
 def game_over():
     svg = Svg(420, 110)
     panel(svg, 4, 4, 412, 102, 16)
@@ -1151,6 +1163,8 @@ def catalogue():
     items.append(Frame("Score Board Frame", score_board_frame()))
     items.append(Frame("Game Over", game_over()))
     items.append(Frame("Completed Planet", completed_planet()))
+    items.append(Frame("Completed Game", completed_game((255, 200, 80), "WORLD CUP")))
+    items.append(Frame("Completed Delta", completed_game((110, 190, 255), "DELTA CUP")))
     items.append(Frame("Completed Ring Game", message_plate(420, 160, "RING MASTER", "Every ring of the round set found")))
     items.append(Frame("Completed Ring Generic", message_plate(420, 160, "ALL RINGS", "Every ring of this round found")))
     items.append(Frame("Count Down Ring", count_down_ring()))
@@ -1167,6 +1181,7 @@ def catalogue():
                               [lambda svg, c=colour, e=(emblem_diamond if name == "Silver" else None): draw_brick(svg, c, e)]))
     items.append(Sequence("Bricks/Steel Brick", BRICK_W, BRICK_H,
                           [lambda svg: draw_brick(svg, (110, 116, 128), emblem_rivets)]))
+    items.append(Sequence("Bricks/Safety Bumper", 120, 9, frames_of(12, draw_safety_bumper), fps=12))
     items.append(Sequence("Bricks/Power Up Brick", BRICK_W, BRICK_H,
                           frames_of(12, lambda svg, t: draw_brick(svg, (232, 176, 40), emblem_star, t)), fps=12))
     items.extend(ball_brick_items())
@@ -1507,6 +1522,17 @@ def draw_deflector(svg, t):
     svg.add('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (w / 2, h / 2, 13, 6, core))
     for x in (6, w - 6):
         svg.add('<circle cx="%g" cy="%g" r="2" fill="#e8ecf4" stroke="#30343c" stroke-width="0.6"/>' % (x, h / 2))
+
+
+def draw_safety_bumper(svg, t):
+    """The safety bumper's bar: a steel rail with a cyan glow running along it."""
+    w, h = 120, 9
+    body = svg.linear([(0, (210, 220, 235), 1), (0.5, (110, 122, 142), 1), (1, (46, 52, 66), 1)])
+    svg.add('<rect x="0.5" y="0.5" width="%g" height="%g" rx="4" fill="%s" stroke="#20242c" stroke-width="1"/>'
+            % (w - 1, h - 1, body))
+    x = 8 + (w - 16) * t
+    glow = svg.radial([(0, (255, 255, 255), 1), (0.5, (120, 230, 255), 0.8), (1, (40, 140, 220), 0)])
+    svg.add('<ellipse cx="%g" cy="%g" rx="14" ry="3.5" fill="%s"/>' % (x, h / 2.0, glow))
 
 
 def draw_factory(svg, t, generating=False):

@@ -195,6 +195,20 @@ def brick_styles(data):
         ("Destroyed Seq", "Effects/Brick Burst"),
         ("Destroyed Sound", audio("Pop Brick.wav")),
         ("Indestructible Sound", audio("Clank.wav"))))
+    # The safety bumper's bar: thin enough to sit below the ship's line inside the play area (y 590 to 600), so
+    # that it bounces the balls the ship missed instead of being pushed out of the field.
+    write(data, "Brick Style Sheets/Safety Bumper.BrickStyleSheet", Obj(
+        "CBrickStyleSheetNearlyIndestructible",
+        ("Name", "Safety Bumper"),
+        ("Description", "A bar below the ship that bounces the ball back."),
+        ("Editor Button Sequence", "Bricks/Safety Bumper"),
+        ("Score", 0),
+        ("Primary Sequence", "Bricks/Safety Bumper"),
+        ("Collision Poly", rect_polygon(60.0, -4.5, 4.5)),
+        ("Grid Polygon", rect_polygon(60.0, -4.5, 4.5)),
+        ("Destroyed Seq", "Effects/Brick Burst"),
+        ("Destroyed Sound", audio("Pop Brick.wav")),
+        ("Indestructible Sound", audio("Clank.wav"))))
     write(data, "Brick Style Sheets/Power Up.BrickStyleSheet", Obj(
         "CBrickStyleSheetPowerup",
         ("Name", "Power-Up Brick"),
@@ -312,8 +326,8 @@ def ball_power_ups():
             ("Ship Explode Particle Gen", "Brick Break Orange"), ("Ship Explode Sequence", "Effects/Brick Burst")],
             description="Do not catch it: shoot it down with a ball."),
         "Safety Bumper": power_up("CPowerUpSaftyBumper", "Safety Bumper", 1, 2, "Power Up.wav",
-                                  extra=[("Brick to Spawn", "Helper Block")],
-                                  description="A block below the ship saves a ball."),
+                                  extra=[("Brick to Spawn", "Safety Bumper")],
+                                  description="A bar below the ship saves a ball."),
         "Acid Ball": add_plug_in("Acid Ball", 3, ball_plug_in("CBallPlugInAcidBall", "Acid Ball", "Acid Trail", [
             ("Dissolve Effect Mask", "Effects/Acid Mask"), ("Dissolve Effect Overlay", "Effects/Acid Overlay"),
             ("Dissolve Sound", audio("Brick Break.wav"))]), "Bricks the ball touches dissolve."),
@@ -1176,6 +1190,21 @@ def page(preview, *overlays, font="Big White"):
                ("Text Overlays", ObjArray("Array Item", list(overlays))))
 
 
+def completed_game_page(quest_line):
+    """A won quest's page: the cup's headline is drawn in the frame; the player's win record below it."""
+    return page(
+        "Splash",
+        text("Title", "%s[playerName] " + quest_line, "Big White", (68, 160), 500),
+        text("Next", "%s[NowPlayDelta]", "Small Gold", (68, 196), 500),
+        text("Score", "Tournament score %s[TournamentScore]", "Med Gold", (68, 240), 500),
+        text("Rings", "Rings %s[RingsFound] of %s[TotalRings] (%s[RingPercent]%)", "Small Gold", (68, 276), 500),
+        text("Bricks", "Bricks destroyed %s[BricksDestroyed]   Spheres lost %s[BallsLost]   Spheres left "
+             "%s[BallsRemaining]", "Small Blue", (68, 302), 500),
+        text("Time", "Time played %s[TotalTimePlayed]", "Small Blue", (68, 324), 500),
+        text("Rings Needed", "%s[NeedMoreRings]", "Small Blue", (68, 352), 500),
+        text("Awarded", "Awarded %s[DateAwarded]", "Small Blue", (68, 420), 500, opacity=0.7))
+
+
 # The overlay pages: texts with substitutions, pictures and the markers where buttons go. The play screen's pages
 # sit over the score board's column (x 640 to 800) or the middle of the play area (x 11 to 626).
 OVERLAY_PAGES = {
@@ -1269,6 +1298,8 @@ OVERLAY_PAGES = {
         text("Time", "%s[totalGames] games, %s[timePlayed] played, longest %s[longestGame]", "Small Blue", (68, 384),
              500),
         text("Pilot", "%s[playerName], %s[currentDate]", "Small Blue", (68, 420), 500, opacity=0.7)),
+    "Completed Game": completed_game_page("has won the Caromble Zenthari quest!"),
+    "Completed Game Delta": completed_game_page("has won the Delta Quadrant!"),
     "Starfish": page(
         "Splash",
         animation("Starfish", "Effects/Starfish1", (318, 260), 2.0),

@@ -419,12 +419,17 @@ bool CGameBase::OnIdleProcessing(CMessage&) {
     return StartMusic();
 }
 
+// Message ids are names anyone may use: a message is read as its class only when it is one.
 bool CGameBase::OnCharacterTypedMessage(CMessage& message) {
-    return OnCharacterTyped(static_cast<CMessagePlus<int>&>(message).m_Value);
+    auto* typed = dynamic_cast<CMessagePlus<int>*>(&message);
+    return typed != nullptr && OnCharacterTyped(typed->m_Value);
 }
 
 bool CGameBase::OnPlaySoundMessage(CMessage& message) {
-    GetSoundList().PlayByName(static_cast<CPlaySoundMessage&>(message).m_SoundName.GetText());
+    auto* sound = dynamic_cast<CPlaySoundMessage*>(&message);
+    if (sound == nullptr)
+        return false;
+    GetSoundList().PlayByName(sound->m_SoundName.GetText());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/files/File.h"
 
 #include "engine/files/FileSearch.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Settings.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/files/WritePaths.h"
@@ -36,7 +37,6 @@ constexpr size_t kCopyChunk = 524288;
 constexpr size_t kCompareChunk = 65536;
 // Deflate cannot expand data by more than this factor; a block that claims more is damaged.
 constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kMaxInflatedBlock = 1ull << 30;
 
 std::string g_DataFolder = ".";
 int g_OpenFileCount = 0;
@@ -1372,7 +1372,8 @@ bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
     const uint32_t compressedLength = LoadLE32(header + 1);
     const uint32_t uncompressedLength = LoadLE32(header + 5);
     const int64_t left = file.GetSize() - file.Tell();
-    if (left < 0 || compressedLength > static_cast<uint64_t>(left) || uncompressedLength > kMaxInflatedBlock ||
+    if (left < 0 || compressedLength > static_cast<uint64_t>(left) ||
+        uncompressedLength > CInflateLimit::GetCurrent() ||
         uncompressedLength > static_cast<uint64_t>(compressedLength) * kMaxInflateRatio) {
         return false;
     }

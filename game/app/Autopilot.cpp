@@ -3,6 +3,7 @@
 
 #include "engine/app/GameBase.h"
 #include "engine/app/Mouse.h"
+#include "engine/object/Random.h"
 #include "engine/ui/JWindow.h"
 #include "game/app/Caromble.h"
 #include "game/bricks/BrickBase.h"
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +23,43 @@ uint64_t g_StepClock = 100000;
 
 uint64_t StepClock() {
     return g_StepClock;
+}
+
+// CAROMBLE_REPLAY_TRACE names a file that gets one line per step: both generators' draw counts, the ship and
+// every ball, floats as their bit patterns so that traces from two machines compare exactly. The first line that
+// differs between two machines names the step where something of the machine reached play.
+std::FILE* TraceFile() {
+    static std::FILE* s_File = [] {
+        const char* path = std::getenv("CAROMBLE_REPLAY_TRACE");
+        return path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    }();
+    return s_File;
+}
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void TracePoint(std::FILE* file, const char* name, const CFPoint& point) {
+    std::fprintf(file, " %s %08x %08x", name, Bits(point.x), Bits(point.y));
+}
+
+void TraceStep(std::FILE* file, long step, CPlayfield* playfield) {
+    std::fprintf(file, "%ld game %u misc %u", step, g_GameRandom.GetDraws(), g_MiscRandom.GetDraws());
+    if (CSprite* ship = playfield->GetShips().GetFirst())
+        TracePoint(file, "ship", ship->m_Position);
+    CSpriteList& balls = playfield->GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i) {
+        CSprite* ball = balls.GetAt(i);
+        if (ball == nullptr || ball->IsDead())
+            continue;
+        TracePoint(file, "ball", ball->m_Position);
+        TracePoint(file, "v", ball->m_Velocity);
+    }
+    std::fputc('\n', file);
+    std::fflush(file);
 }
 
 } // namespace
@@ -47,6 +88,8 @@ void CAutopilot::Step(int pointerX, bool button) {
     g_StepClock += 17;
     ++m_Steps;
     m_Pressed = button;
+    if (std::FILE* trace = TraceFile())
+        TraceStep(trace, m_Steps, m_Playfield);
 }
 
 CSprite* CAutopilot::HeldBall() {

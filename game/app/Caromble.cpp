@@ -10,6 +10,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/LogoSplash.h"
 #include "engine/app/Mouse.h"
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/app/MusicMixer.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/Registry.h"
@@ -143,6 +144,17 @@ void AddOldName(CObjectFileArray& list, const char* oldName, const char* current
 
 void TickLoadingAnimationOnLoad(const char*) {
     TickLoadingAnimation();
+}
+
+// The ball sequence player 0 or 1 chose, at its current frame, drawn at a score board position.
+void DrawPlayerBall(CFrameInterface* target, int player, const CIntPoint& position) {
+    CMouseMeleePlayer* entry = GetMouseMeleePlayerList().GetAt(player);
+    CSequenceList& sequences = GetSequenceList();
+    if (entry == nullptr || entry->m_Ball <= 0 || entry->m_Ball >= sequences.GetCount())
+        return;
+    CSequence* sequence = sequences.GetAt(entry->m_Ball);
+    if (CFrame* frame = sequence != nullptr ? sequence->GetFrameAtTime() : nullptr)
+        target->BlitAt(frame, position.x, position.y, sequence->GetBlitType());
 }
 
 // The screen banner's look: the UI layout's overlay text layout.
@@ -902,6 +914,7 @@ void CCaromble::StartNewGameFromMenu() {
     game.m_BallsLost = saved.m_BallsLost;
     game.m_SecondsPlayed = saved.m_SecondsPlayed;
     game.m_UsedCheat = saved.m_UsedCheat;
+    GetProgressLink().OnGameResumed();
     m_Playfield->StartNewGame(static_cast<int>(round), static_cast<int>(saved.m_LevelOfDifficulty), true, false, false,
                               false);
     m_Playfield->SetSpareBalls(balls);
@@ -1035,7 +1048,10 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
         const bool ownScores = m_Playfield->IsMultiplayer() && m_Playfield->m_Game.m_EachPlayerHasOwnScore;
         const int multiplier = GetPointsDisplayMultiplier();
         CJString text;
-        text.AppendInt((ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier);
+        // The shown score may pass the 32-bit range under a large display factor.
+        const int64_t shown =
+            static_cast<int64_t>(ownScores ? m_Playfield->GetPlayerScore(1) : m_Playfield->GetScore()) * multiplier;
+        text.Format("%lld", static_cast<long long>(shown));
         numbers->DrawText(target, layout->m_ScorePosition.x, layout->m_ScorePosition.y, text, kJustifyRight);
         GetScoreBoardNumber(EScoreBoardNumber::kExperience)
             .DrawInt(target, layout->m_CoinsPosition, static_cast<int>(GetCurrentPlayerExperiencePoints()),
@@ -1051,11 +1067,16 @@ void CCaromble::DrawScoreBoard(CFrameInterface* target) {
             .DrawInt(target, layout->m_SpeedPosition, GetBallSpeedPercent(m_Playfield->m_LastBallSpeed), kJustifyRight);
         const CJString time = ownScores ? [&] {
             CJString score;
-            score.AppendInt(m_Playfield->GetPlayerScore(0) * multiplier);
+            score.Format("%lld", static_cast<long long>(static_cast<int64_t>(m_Playfield->GetPlayerScore(0)) * multiplier));
             return score;
         }()
                                         : FormatLevelClock(m_Playfield->m_LevelTime);
         numbers->DrawText(target, layout->m_TimePosition.x, layout->m_TimePosition.y, time, kJustifyRight);
+        // Beside each player's score, that player's ball.
+        if (ownScores) {
+            DrawPlayerBall(target, 0, layout->m_MultiPlayer1BallPosition);
+            DrawPlayerBall(target, 1, layout->m_MultiPlayer2BallPosition);
+        }
     }
     // A mascot panel on the screen draws the mascot and the centre display in its place; drawn twice, the
     // display would blink at twice its pace.

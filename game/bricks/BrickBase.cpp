@@ -236,8 +236,26 @@ const CPolygon2D* CBrickBase::GetCollisionPolygon(CSprite*) {
 
 void CBrickBase::CheckAcidImmunity(CAcidImmunityQuery*) {}
 
+namespace {
+
+// A plug-in may answer a message by sending others (a hit trigger whose script sends a hit to its own brick, a
+// broadcast that makes every brick broadcast): such chains are cut at this depth, and after this many messages
+// sent from inside the handling of the first.
+constexpr int kMaxMessageDepth = 16;
+constexpr long kMaxChainedMessages = 20000;
+int g_MessageDepth = 0;
+long g_ChainedMessages = 0;
+
+} // namespace
+
 void CBrickBase::SendMessageToPlugIns(CMessage* message) {
+    if (g_MessageDepth == 0)
+        g_ChainedMessages = 0;
+    else if (g_MessageDepth >= kMaxMessageDepth || ++g_ChainedMessages > kMaxChainedMessages)
+        return;
+    ++g_MessageDepth;
     m_PlugIns.ReceiveMessage(message);
+    --g_MessageDepth;
 }
 
 void CBrickBase::DrawPlugInsEditorOverlay(CBrickEditorDrawInfo* info) {

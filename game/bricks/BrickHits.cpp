@@ -270,7 +270,9 @@ void DestroyBricksInEllipse(CSprite* centre, float radiusX, float radiusY, float
         const float dy = centre->m_Position.y - sprite->m_Position.y;
         const float u = dx * cosine + dy * sine;
         float v = -dx * sine + dy * cosine;
-        v = v * radiusX / radiusY;
+        // Scaled only when off the axis: with both radii 0 the brick at the centre itself (0/0) is still in range.
+        if (v != 0.0f)
+            v = v * radiusX / radiusY;
         if (!(u * u + v * v <= radiusX * radiusX))
             continue;
         if (delaySeconds != 0.0f) {

@@ -13,6 +13,8 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 
+#include <algorithm>
+
 namespace {
 
 const CLocalizedString g_HitCountText("%d[HitCount] Hit", "An N-hit-side brick kind: the hits it takes");
@@ -150,7 +152,8 @@ int32_t CBrickNHitSide::TakeHit(CHitterOfBricks* hitter, const CFPoint& contactN
     normal.Rotate(-GetRotation());
     const int32_t edge = normal.y < 0.0f ? style->m_Top : style->m_Bottom;
     if (edge == CBrickStyleSheetNHitSide::kNearlyIndestructibleEdge) {
-        ++m_IndestructibleHitCount;
+        // Saturates, so that a count read at the top of its range breaks the edge instead of wrapping to zero.
+        m_IndestructibleHitCount = std::min(m_IndestructibleHitCount, kEdgeHitsToDestroy - 1) + 1;
         if (m_IndestructibleHitCount >= kEdgeHitsToDestroy)
             return kHitDestroy;
         if (m_pSprite != nullptr)
@@ -165,10 +168,14 @@ int32_t CBrickNHitSide::TakeHit(CHitterOfBricks* hitter, const CFPoint& contactN
             return kHitNoEffect;
         }
     }
-    ++m_HitCount;
     m_PartialHitAccumulation = 0.0f;
-    if (m_HitCount >= static_cast<uint32_t>(n) + 1)
+    // A count read from a level may already be at or past the last picture (or at the top of its range, where
+    // one more would wrap): such a brick breaks on this hit.
+    if (m_HitCount >= static_cast<uint32_t>(n)) {
+        m_HitCount = static_cast<uint32_t>(n) + 1;
         return kHitDestroy;
+    }
+    ++m_HitCount;
     PlayGameSound(style->m_DamagedSound);
     const size_t k = m_HitCount - 1;
     int32_t picture = style->m_HitSequenceIndexes[k];

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The most dots a curved path is drawn with; a path on the screen is a few thousand pixels long.
+constexpr int kMaxCurvedPathDots = 1 << 16;
+
 const CLocalizedString g_PathPolygonName("Path Polygon", "The name of the level object that carries a path");
 const CLocalizedString g_PathNoun("Path", "What a path polygon is called in the level editor");
 
@@ -183,9 +186,14 @@ void CBrickPathPolygon::DrawPath(CFrameInterface* frame, bool open, const CColor
     const int segments = GetSegmentCount(open);
     if (m_CurvedPath) {
         const float length = segments > 0 ? m_Polygon.GetLength(segments) : 0.0f;
-        if (length <= 0.0f)
+        if (!(length > 0.0f))
             return;
-        for (float s = 0.0f; s <= 1.0f; s += 1.0f / length) {
+        // A dot per pixel of path, counted in whole steps: a float fraction stops growing on a very long path, and
+        // a path far longer than any screen would take minutes of dots.
+        const int steps =
+            length < static_cast<float>(kMaxCurvedPathDots) ? static_cast<int>(length) : kMaxCurvedPathDots;
+        for (int step = 0; step <= steps; ++step) {
+            const float s = steps > 0 ? static_cast<float>(step) / static_cast<float>(steps) : 0.0f;
             CFPoint point;
             GetPointAtLengthFraction(s, open, point, length);
             frame->SetPixel(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)), colour);

@@ -86,6 +86,9 @@ int32_t CBrickSpeedChange::GetRampFrames() const {
     const float seconds = m_SpeedBoostTime;
     if (!(seconds < static_cast<float>(kMaxRampFrames / 60)))
         return kMaxRampFrames;
+    // Below one second (down to minus infinity, which no int holds) the ramp takes its one frame.
+    if (!(seconds >= 1.0f))
+        return 1;
     return std::clamp(static_cast<int32_t>(seconds) * 60, 1, kMaxRampFrames);
 }
 

@@ -35,8 +35,8 @@ void RegisterHudPanel() {
 
 } // namespace
 
-IMPLEMENT_CLASS_INFO(CHudPanel, CObject::SGetClassInfo(), 0.0f, false, RegisterHudPanel);
-IMPLEMENT_CLASS_INFO(CMascotHudPanel, CHudPanel::SGetClassInfo(), 0.0f, false, nullptr);
+IMPLEMENT_CLASS_INFO(CHudPanel, CObject::SGetClassInfo(), 1.0f, false, RegisterHudPanel);
+IMPLEMENT_CLASS_INFO(CMascotHudPanel, CHudPanel::SGetClassInfo(), 1.0f, false, nullptr);
 
 CHudPanel::CHudPanel() {
     ConstructPropertyMembers(SGetClassInfo());

@@ -37,6 +37,8 @@ public:
     int GetQueueLength() const { return static_cast<int>(m_Queue.size()); }
     const std::vector<int32_t>& GetQueue() const { return m_Queue; }
     void KeepOnlyCurrent();
+    // A new game begins with nothing queued; the next update fills the queue again.
+    void ClearQueue() { m_Queue.clear(); }
     void RemoveAt(size_t index);
 
 protected:

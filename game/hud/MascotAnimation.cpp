@@ -83,13 +83,13 @@ void RegisterMascotOptions() {
 
 } // namespace
 
-IMPLEMENT_CLASS_INFO(CMascotAnimation, CObject::SGetClassInfo(), 0.0f, true, nullptr);
-IMPLEMENT_CLASS_INFO(CMascotAnimationSimple, CMascotAnimation::SGetClassInfo(), 0.0f, false, RegisterSimple);
-IMPLEMENT_CLASS_INFO(CMascotAnimationIdle, CMascotAnimationSimple::SGetClassInfo(), 0.0f, false, RegisterIdle);
-IMPLEMENT_CLASS_INFO(CMascotAnimationTrackBall, CMascotAnimationSimple::SGetClassInfo(), 0.0f, false,
+IMPLEMENT_CLASS_INFO(CMascotAnimation, CObject::SGetClassInfo(), 1.0f, true, nullptr);
+IMPLEMENT_CLASS_INFO(CMascotAnimationSimple, CMascotAnimation::SGetClassInfo(), 1.0f, false, RegisterSimple);
+IMPLEMENT_CLASS_INFO(CMascotAnimationIdle, CMascotAnimationSimple::SGetClassInfo(), 1.0f, false, RegisterIdle);
+IMPLEMENT_CLASS_INFO(CMascotAnimationTrackBall, CMascotAnimationSimple::SGetClassInfo(), 1.0f, false,
                      RegisterTrackBall);
-IMPLEMENT_CLASS_INFO(CMascotAnimationGroup, CMascotAnimation::SGetClassInfo(), 0.0f, false, RegisterGroup);
-IMPLEMENT_CLASS_INFO(CMascotOptions, CObject::SGetClassInfo(), 0.0f, false, RegisterMascotOptions);
+IMPLEMENT_CLASS_INFO(CMascotAnimationGroup, CMascotAnimation::SGetClassInfo(), 1.0f, false, RegisterGroup);
+IMPLEMENT_CLASS_INFO(CMascotOptions, CObject::SGetClassInfo(), 1.0f, false, RegisterMascotOptions);
 
 CMascotAnimation::CMascotAnimation() = default;
 CMascotAnimation::~CMascotAnimation() = default;

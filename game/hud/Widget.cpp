@@ -40,9 +40,9 @@ void RegisterWidgetOverlay() {
 
 } // namespace
 
-IMPLEMENT_CLASS_INFO(CWidget, CObject::SGetClassInfo(), 0.0f, false, RegisterWidget);
-IMPLEMENT_CLASS_INFO(CTextWidget, CWidget::SGetClassInfo(), 0.0f, false, RegisterTextWidget);
-IMPLEMENT_CLASS_INFO(CWidgetFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 0.0f, false, RegisterWidgetOverlay);
+IMPLEMENT_CLASS_INFO(CWidget, CObject::SGetClassInfo(), 1.0f, false, RegisterWidget);
+IMPLEMENT_CLASS_INFO(CTextWidget, CWidget::SGetClassInfo(), 1.0f, false, RegisterTextWidget);
+IMPLEMENT_CLASS_INFO(CWidgetFrameOverlayOverlay, CFrameOverlay::SGetClassInfo(), 1.0f, false, RegisterWidgetOverlay);
 
 CWidget::CWidget() {
     ConstructPropertyMembers(SGetClassInfo());

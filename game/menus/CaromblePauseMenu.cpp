@@ -15,6 +15,7 @@
 #include "game/menus/TrophyWindow.h"
 #include "game/online/RatingData.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/Stats.h"
@@ -219,8 +220,7 @@ void CCaromblePauseMenu::OnRestartClicked() {
         return;
     }
     auto* box = new CJMessageBox(this, s_RestartTitle, s_RestartText, nullptr, s_KeepPlaying);
-    box->AddButton(s_RestartLevel,
-                   new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Restart));
+    box->AddButton(s_RestartLevel, new CObjectFunctionCommand<CCaromblePauseMenu>(this, &CCaromblePauseMenu::Restart));
     ShowModal(box, kPlaceCentered);
 }
 
@@ -294,6 +294,8 @@ void CCaromblePauseMenu::ToggleRateOnExit() {
 
 void CCaromblePauseMenu::Abort() {
     const bool atOnce = CurrentScore() == 0 || IsGameOver();
+    // An aborted game breaks the runs of levels that the streak awards count.
+    GetProgressLink().OnGameAbandoned();
     CloseMenu();
     CCarombleServices* game = GetCarombleServices();
     if (!game)

@@ -86,6 +86,7 @@ void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* 
     const int frameIndex = frames.Find(frameName);
     if (frameIndex < 0)
         return;
+    CProgressLink::ShowCompletionSplash(frameName, pageName, substitutions);
     CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
     const int pageIndex = pageName ? pages.Find(pageName) : -1;
     CLogoSplash splash;

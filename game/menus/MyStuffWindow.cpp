@@ -23,6 +23,7 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StatsProgressLink.h"
 
 #include <algorithm>
 
@@ -100,6 +101,9 @@ void RedrawScreen() {
 void LeaveBetweenLevelsForMenus() {
     if (CPlayfield* playfield = GetPlayfield()) {
         playfield->SaveSuspendedGame(true);
+        // The profile's copy was taken when the finished level started: the game resumes with what it scored.
+        CStatsProgressLink::CopyGameFromPlayfield();
+        CStats::GetInstance().RefreshWorkingSuspendedGame(playfield->m_SpareBalls);
         CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
                                           playfield->m_SuspendedBallsLeft);
         playfield->FinishEndLevelXPTally();

@@ -15,6 +15,7 @@
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
@@ -353,6 +354,9 @@ CResumeGameMenu::CResumeGameMenu(CJWindow* parent, int mode) : CMenuWindow(paren
 
 void CResumeGameMenu::StartNewGameFromAnyLevel() {
     if (CPlayerStatsForRoundSet* record = GetStats()->GetCurrentRoundSetStats()) {
+        // The discarded game's streaks end with it.
+        if (record->m_SuspendedGame != nullptr)
+            GetProgressLink().OnGameAbandoned();
         delete record->m_SuspendedGame;
         record->m_SuspendedGame = nullptr;
     }

@@ -11,11 +11,14 @@
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
+#include "game/progress/Quest.h"
 #include "game/progress/Ranks.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
 namespace {
+
+constexpr const char* kRightSidePage = "End Of Level Right Side Diplay";
 
 CLocalizedString g_FinishedText("Finished");
 
@@ -43,7 +46,8 @@ void CEndLevelXPCounter::RememberStateBeforeRound(int round) {
 
 void CEndLevelXPCounter::ComputeXP() {
     const CRanks* ranks = GetRanks();
-    m_CompletionPoints = m_LevelCompleted && !m_CompletedBefore ? static_cast<int32_t>(ranks->m_XPForCompletingLevel) : 0;
+    m_CompletionPoints =
+        m_LevelCompleted && !m_CompletedBefore ? static_cast<int32_t>(ranks->m_XPForCompletingLevel) : 0;
     m_RingPoints = m_AllRingsNow && !m_AllRingsBefore ? static_cast<int32_t>(ranks->m_XPForGettingRings) : 0;
     m_Total = static_cast<uint32_t>(m_RingsCollected + m_CompletionPoints + m_RingPoints);
     m_Counted = 0;
@@ -67,8 +71,8 @@ void CEndLevelXPCounter::BeginCounting() {
 }
 
 void CEndLevelXPCounter::StartCountingPoints() {
-    GetTimedCommandList().Add(new CFunctionCommand(&CountOnePointOfShownCounter), GetRanks()->m_TimeBeforeCountingBegins,
-                              1);
+    GetTimedCommandList().Add(new CFunctionCommand(&CountOnePointOfShownCounter),
+                              GetRanks()->m_TimeBeforeCountingBegins, 1);
     AddExperiencePoints(-static_cast<int32_t>(m_Total));
     m_Began = true;
 }
@@ -146,6 +150,20 @@ void CEndLevelXPCounter::Draw(CFrameInterface* target) const {
         return;
     CTextSubstitutionList substitutions;
     AddTextSubstitutions(substitutions);
-    if (CFrameOverlayOptions* page = GetFrameOverlayOptionsList().GetAt(GetRanks()->m_EndOfLevelXpDisplay))
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    if (CFrameOverlayOptions* page = pages.GetAt(GetRanks()->m_EndOfLevelXpDisplay))
         page->DrawInto(target, &substitutions, false);
+    if (m_Window == nullptr)
+        return;
+    // The between-levels window has no panel of its own beside the play area: the level's side page stands there,
+    // with the planet of the quest that the round set belongs to.
+    CFrameOverlayOptions* side = pages.GetAt(pages.FindOrFatal(kRightSidePage));
+    if (side == nullptr)
+        return;
+    if (auto* planet = dynamic_cast<CFrameOverlaySequenceOverlay*>(side->FindOverlay(CJString("planet")))) {
+        const CQuest* quest = GetProgressLink().IsRoundSetInQuest() ? GetSelectedQuest() : nullptr;
+        const CPlanetInfo* info = quest != nullptr ? quest->FindPlanetForRoundSet(GetSelectedRoundSetIndex()) : nullptr;
+        planet->m_Sequence = info != nullptr ? info->m_MediumPlanetImage : 0;
+    }
+    side->DrawInto(target, &substitutions, false);
 }

@@ -367,11 +367,29 @@ void CLayeredSprite::PrecacheTransformedFrames() {
     }
 }
 
+namespace {
+
+int g_GameSoundsStarted = 0;
+
+} // namespace
+
+bool TakeGameSoundStart() {
+    if (g_GameSoundsStarted >= kMaxGameSoundsPerStep)
+        return false;
+    ++g_GameSoundsStarted;
+    return true;
+}
+
+void ResetGameSoundStarts() {
+    g_GameSoundsStarted = 0;
+}
+
 void PlayGameSound(int index) {
-    if (index >= 0)
+    if (index >= 0 && TakeGameSoundStart())
         GetAudioArray().PlayByIndex(index);
 }
 
 void PlayGameSoundByName(const char* name) {
-    GetAudioArray().PlayByName(name);
+    if (TakeGameSoundStart())
+        GetAudioArray().PlayByName(name);
 }

@@ -53,6 +53,14 @@ public:
     CFPoint m_PreviousPosition{-9999.0f, -9999.0f};
 };
 
-// Plays the audio definition at the index (none plays nothing) at volume 1 and pitch 1.
+// Plays the audio definition at the index (none plays nothing) at volume 1 and pitch 1; past the step's
+// allowance of sounds nothing more starts.
 void PlayGameSound(int index);
 void PlayGameSoundByName(const char* name);
+// The sounds that bricks, plug-ins and scripts may start in one playfield step: a level that starts thousands
+// in a step is heard with these, and the mixer is not asked for the rest.
+constexpr int kMaxGameSoundsPerStep = 64;
+// Takes one start from the step's allowance; false when it is used up.
+bool TakeGameSoundStart();
+// A new playfield step gives a new allowance.
+void ResetGameSoundStarts();

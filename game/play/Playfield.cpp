@@ -91,6 +91,8 @@ CPlayfield::CPlayfield()
     : m_pSimulationData(new CPlayfieldSimulationData), m_BackgroundColor(0, 0, 0, 255),
       m_CollisionHandlers(GetDefaultCollisionHandlers()), m_Makers(GetDefaultMakers()) {
     LivePlayfields().push_back(this);
+    // A new playfield starts with the whole allowance of sounds for its first step.
+    ResetGameSoundStarts();
 }
 
 CPlayfield::~CPlayfield() {
@@ -145,6 +147,8 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     SetSpareBalls(lives);
     m_GameOver = false;
     m_LostAllBalls = false;
+    if (CMascot* mascot = GetMascot())
+        mascot->ClearQueue();
     m_Player1Wins = 0;
     m_Player2Wins = 0;
     m_Draws = 0;

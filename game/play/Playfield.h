@@ -36,6 +36,9 @@ class CSpriteAI;
 class CSprite;
 class CViewOffset;
 
+// Points as shown (already times the display factor), with thousands separators; beyond the 32-bit range too.
+CJString FormatShownPoints(int64_t shown);
+
 // The six gameplay sprite lists, in the order the step updates most of them.
 class CPlayfieldSimulationData : public CObject {
 public:
@@ -383,6 +386,11 @@ void PickStratifiedTypes(const CParticleTypesList& types, int count, std::vector
 // The nuclear flash's alpha (0..255) with that much of the flash time left.
 int ComputeNuclearFlashAlpha(float remaining, float secondsToFlash);
 
+// The most shots alive at once for shots that data fires (brick guns): none is fired beyond it, so that a gun with
+// thousands of shots and no delay is slowed, not the frame loop.
+constexpr size_t kMaxPlayfieldShots = 500;
+// The most power-ups falling at once; a drop beyond it does not fall.
+constexpr size_t kMaxPlayfieldDrops = 200;
 // The level editor's entry points: the editor installs them when it loads, and each is null without it.
 struct CLevelEditorHooks {
     // Opens the editor on the current round (a game started from the editor returns there when it ends).

@@ -87,6 +87,8 @@ CLayeredSprite* CPlayfield::DropPowerUp(CSprite* sourceSprite, int index, bool n
                                         const CDynamicArray<int32_t>& excluded) {
     CPowerUpTypeArray& definitions = GetPowerUpTypeArray();
     int count = definitions.GetCount();
+    if (GetPowerUps().GetCount() >= kMaxPlayfieldDrops)
+        return nullptr;
     if (index == 0) {
         CBrickLayout* level = GetCurrentRound();
         const std::vector<uint32_t>* levelWeights = level != nullptr ? &level->GetPowerUpWeights() : nullptr;

@@ -49,6 +49,26 @@ int32_t GetPointsDisplayMultiplier() {
     return GetGameSwitches().m_PointsDisplayMultiplier;
 }
 
+} // namespace
+
+CJString FormatShownPoints(int64_t shown) {
+    CJString text;
+    if (shown >= INT32_MIN && shown <= INT32_MAX) {
+        text.FormatThousands(static_cast<int>(shown));
+        return text;
+    }
+    // Points times the display factor pass the 32-bit range: the billions, then the rest below them with its own
+    // separators (formatted with a leading 1 so that its zeros and its first separator stay).
+    constexpr int64_t kBillion = 1000000000;
+    text.FormatThousands(static_cast<int>(shown / kBillion));
+    CJString rest;
+    rest.FormatThousands(static_cast<int>(kBillion + (shown < 0 ? -(shown % kBillion) : shown % kBillion)));
+    text += rest.Mid(1);
+    return text;
+}
+
+namespace {
+
 CBrickLayout* GetLevel(const CPlayfield& playfield) {
     return playfield.GetCurrentRound();
 }
@@ -80,9 +100,7 @@ void CPlayfield::AddScore(int player, int32_t points) {
     CZuzEZivadoDisplay* display = GetZuzEZivado();
     if (display == nullptr)
         return;
-    CJString amount;
-    amount.FormatThousands(points * GetPointsDisplayMultiplier());
-    CJString line = amount;
+    CJString line = FormatShownPoints(static_cast<int64_t>(points) * GetPointsDisplayMultiplier());
     line += " ";
     line += g_PointsText;
     display->AddText(line, 0);

@@ -20,6 +20,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/EndLevelXPCounter.h"
 #include "game/play/HitterOfBricks.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/PlayerController.h"
 #include "game/play/PlayfieldTailGunner.h"
 #include "game/play/PowerUpBase.h"
@@ -61,6 +62,7 @@ void SetPlayfieldLastStepTick(uint32_t tick) {
 
 void CPlayfield::Update(float dt) {
     g_LastStepTick = PlatformGetTickCount();
+    ResetGameSoundStarts();
     // Under the level editor the bricks are the edited round's own objects, which only the editor may change (a
     // brick that changed or destroyed itself would leave the round pointing at nothing): the background goes on,
     // play stands still.

@@ -44,6 +44,10 @@ public:
     // A new game (not a resumed one, nor an attract round) is about to start: the profile's counters of the
     // current game start over and the game type's player rules go to the playfield.
     virtual void OnNewGame() { ++m_NewGames; }
+    // A suspended game goes on: the playfield takes the mode it was played in.
+    virtual void OnGameResumed() {}
+    // The game was aborted, or a suspended game discarded to start the set again: the streaks end.
+    virtual void OnGameAbandoned() { ++m_GamesAbandoned; }
     // Records the finished game ("End Time" now) in the profile.
     virtual void RecordFinishedGame() { ++m_FinishedGames; }
 
@@ -176,6 +180,7 @@ public:
     CJString m_LastSplash;
     int32_t m_FinishedGames = 0;
     int32_t m_NewGames = 0;
+    int32_t m_GamesAbandoned = 0;
     CJString m_PlayerName;
     bool m_AllowedToUnlockLevels = true;
     uint64_t m_CompletedRounds = 0;

@@ -213,8 +213,11 @@ void CBrickPlugInFireProjectile::Update(CPlugInUpdateInfo* info) {
     SetBrickBarrelAngle(GetOwnerBrick(), angle);
     m_Countdown -= info->m_Seconds;
     if (m_pCondition == nullptr || EvaluateCondition(m_pCondition)) {
-        while (m_Countdown <= 0.0f && m_Fired < m_Number) {
+        // Shots owed beyond the step's allowance, or while the playfield's shots are at their cap, stay owed.
+        int firedThisStep = 0;
+        while (m_Countdown <= 0.0f && m_Fired < m_Number && firedThisStep < kMaxShotsPerStep && HasRoomForShot()) {
             FireOneShot(angle, owner);
+            ++firedThisStep;
             m_Countdown += m_Interval;
             ++m_Fired;
             if (m_BurstSize != 0 && m_Fired % m_BurstSize == 0)
@@ -224,6 +227,11 @@ void CBrickPlugInFireProjectile::Update(CPlugInUpdateInfo* info) {
         // Nothing piles up while the condition is false: the first shot comes as soon as it holds.
         m_Countdown = 0.0f;
     }
+}
+
+bool CBrickPlugInFireProjectile::HasRoomForShot() {
+    CPlayfield* playfield = GetPlayfield();
+    return playfield == nullptr || playfield->GetShots().GetCount() < kMaxPlayfieldShots;
 }
 
 void CBrickPlugInFireProjectile::FireOneShot(float angle, int32_t owner) {

@@ -62,6 +62,8 @@ public:
     enum EShotType : int32_t { kLaserBlasterGun = 0, kMegOBlasterGun = 1, kStingerMissile = 2 };
     // The owner index whose score the players share.
     static constexpr int32_t kSharedOwner = 42;
+    // The most shots one gun fires in one update; the rest stay owed to the next.
+    static constexpr int kMaxShotsPerStep = 8;
 
     CBrickPlugInFireProjectile();
     ~CBrickPlugInFireProjectile() override;
@@ -91,6 +93,8 @@ public:
     float m_ShotSpeed = 500.0f;
 
 private:
+    // Whether the playfield's shots are below their cap (true without a playfield: nothing is fired then anyway).
+    static bool HasRoomForShot();
     // One shot from the brick's sprite along the angle, credited to the owner (-1: the shared score).
     void FireOneShot(float angle, int32_t owner);
 

@@ -416,16 +416,18 @@ CBrickPlugInSpeedUp::~CBrickPlugInSpeedUp() {
 
 uint32_t CBrickPlugInSpeedUp::GetBoostFrames() const {
     // Whole seconds; the unsigned comparison sends negative and huge times to the upper bound.
-    const uint32_t frames = static_cast<uint32_t>(TruncateToIntSaturated(m_SpeedBoostTime) * 60);
+    // Counted in 64 bits: a saturated count of seconds times 60 would overflow an int.
+    const int64_t frames = static_cast<int64_t>(TruncateToIntSaturated(m_SpeedBoostTime)) * 60;
     if (frames == 0)
         return 1;
-    return frames > 3600 ? 3600 : frames;
+    return frames < 0 || frames > 3600 ? 3600 : static_cast<uint32_t>(frames);
 }
 
 void CBrickPlugInSpeedUp::ReceiveMessage(CMessage* message) {
-    if (message == nullptr || message->m_Id != CBrickHitByBallOrShotMessage::GetClassMessageId())
+    // A script may send a plain message under the hit message's name; it carries no ball.
+    auto* hit = dynamic_cast<CBrickHitByBallOrShotMessage*>(message);
+    if (hit == nullptr || message->m_Id != CBrickHitByBallOrShotMessage::GetClassMessageId())
         return;
-    auto* hit = static_cast<CBrickHitByBallOrShotMessage*>(message);
     auto* ball = dynamic_cast<CBallAI*>(hit->m_pHitter);
     if (ball == nullptr)
         return;

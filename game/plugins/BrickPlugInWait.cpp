@@ -203,7 +203,9 @@ void CBrickPlugInWaitForMultipleHits::ReceiveMessage(CMessage* message) {
     --m_Remaining;
     if (m_ShieldDamageFromHits) {
         PlayGameSound(m_DamagedSound);
-        static_cast<CBrickHitByBallOrShotMessage*>(message)->m_HitHandled = true;
+        // A script may send a plain message under the hit message's name: only a real hit has a hit to cancel.
+        if (auto* hit = dynamic_cast<CBrickHitByBallOrShotMessage*>(message))
+            hit->m_HitHandled = true;
     }
     if (m_Remaining == 0 && m_pOwnerBrick != nullptr) {
         CMessage triggered(GetTriggeredMessageId());

@@ -2,6 +2,7 @@
 #include "game/progress/Achievement.h"
 
 #include "engine/app/Audio.h"
+#include "engine/files/ObjectStream.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
@@ -15,6 +16,8 @@
 #include "game/progress/Stats.h"
 #include "game/progress/StatsProgressLink.h"
 
+#include <vector>
+
 namespace {
 
 CVirtualArray* AchievementList() {
@@ -24,6 +27,61 @@ CVirtualArray* AchievementList() {
 CVirtualArray* SequenceList() {
     return &GetSequenceList();
 }
+
+// Names of achievements that saved histories hold and the list no longer defines, for the run. A history keeps
+// such an entry as a code below -1, which no achievement has, so that it earns nothing and is written back as read.
+std::vector<CJString>& RetiredAchievementNames() {
+    static std::vector<CJString> s_Names;
+    return s_Names;
+}
+
+constexpr int32_t kFirstRetiredCode = -2;
+
+int32_t RetiredCode(const CJString& name) {
+    std::vector<CJString>& names = RetiredAchievementNames();
+    size_t position = 0;
+    while (position < names.size() && names[position].Compare(name) != 0)
+        ++position;
+    if (position == names.size())
+        names.push_back(name);
+    return kFirstRetiredCode - static_cast<int32_t>(position);
+}
+
+// One entry of a history: an achievement by name, or a retired name kept as it was read.
+class CEarnedAchievementProperty : public CProgressListProperty {
+public:
+    using CProgressListProperty::CProgressListProperty;
+
+    CProperty* Clone() const override { return new CEarnedAchievementProperty(*this); }
+
+    void FormatValue(const CObject* object, CJString& out) const override {
+        const int32_t code = GetIndex(object);
+        const std::vector<CJString>& names = RetiredAchievementNames();
+        const int64_t position = static_cast<int64_t>(kFirstRetiredCode) - code;
+        if (code <= kFirstRetiredCode && position < static_cast<int64_t>(names.size())) {
+            out = names[static_cast<size_t>(position)];
+            return;
+        }
+        CProgressListProperty::FormatValue(object, out);
+    }
+    void ParseValue(CObject* object, const CJString& text, CObjectStream*) const override { Read(object, text); }
+    bool ReadBinary(CObject* object, CObjectStream& stream) const override {
+        char name[256];
+        if (!stream.ReadCountedString(name, sizeof(name)))
+            return false;
+        Read(object, CJString(name));
+        return true;
+    }
+
+private:
+    void Read(CObject* object, const CJString& name) const {
+        CVirtualArray* list = GetList(object);
+        int index = list != nullptr ? list->Find(name) : -1;
+        if (index < 0 && list != nullptr && !name.IsWide())
+            index = list->Find(name.GetText());
+        StoreIndex(object, index >= 0 ? index : RetiredCode(name));
+    }
+};
 
 void RegisterAchievement() {
     using C = CAchievement;
@@ -43,10 +101,10 @@ void RegisterAchievement() {
 void RegisterAchievementHistory() {
     using C = CAchievementHistory;
     CClassInfo* info = C::SGetClassInfo();
-    // A stored name the list no longer has reads as the first achievement.
+    // A stored name the list no longer has is kept as read: it earns nothing and is written back.
     info->AddProperty(new CPropertyArrayProperty(
         "Have Been Earned", PROPERTY_ARRAY_MEMBER(C, m_AchievementIndexesHaveBeenEarned), false,
-        new CProgressListProperty("Has Been Earned", 0, sizeof(int32_t), 0, &AchievementList), kPropertyNormal,
+        new CEarnedAchievementProperty("Has Been Earned", 0, sizeof(int32_t), 0, &AchievementList), kPropertyNormal,
         nullptr));
 }
 
@@ -203,6 +261,8 @@ void CAchievementHistory::EarnByName(const char* name) {
 }
 
 bool CAchievementHistory::HasEarned(int index) const {
+    if (index < 0)
+        return false;
     for (int32_t earned : m_AchievementIndexesHaveBeenEarned)
         if (earned == index)
             return true;

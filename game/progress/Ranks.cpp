@@ -5,10 +5,12 @@
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Formula.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
+#include "engine/object/PointProperty.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
 
@@ -23,6 +25,15 @@ void RegisterRank() {
     info->AddProperty(new CListProperty("Ship Style Sheet To Unlock", PROPERTY_MEMBER(C, m_ShipStyleSheetToUnlock),
                                         &GetPlayerShipStyleSheetArray()));
     info->AddProperty(new CListProperty("Ball To Unlock", PROPERTY_MEMBER(C, m_BallToUnlock), &GetSequenceList()));
+}
+
+void RegisterRankImage() {
+    using C = CFrameOverlayRankImage;
+    CClassInfo* info = C::SGetClassInfo();
+    auto* rank = new CUintProperty("Rank", "0 based", PROPERTY_MEMBER(C, m_Rank), kPropertyNormal, 0, nullptr, 0, 0);
+    rank->SetFormula(&g_PlusOneFormula);
+    info->AddProperty(rank);
+    info->AddProperty(new CPointProperty("Position", PROPERTY_MEMBER(C, m_Position), kPropertyNormal, 0, 0, nullptr));
 }
 
 void AddSeconds(CClassInfo* info, const char* name, const char* units, size_t offset, size_t size, size_t ignored,
@@ -74,6 +85,12 @@ void RegisterRanks() {
 
 IMPLEMENT_CLASS_INFO(CRank, CObject::SGetClassInfo(), 1.0f, false, RegisterRank);
 IMPLEMENT_CLASS_INFO(CRanks, CObject::SGetClassInfo(), 1.0f, false, RegisterRanks);
+IMPLEMENT_CLASS_INFO(CFrameOverlayRankImage, CFrameOverlay::SGetClassInfo(), 1.0f, false, RegisterRankImage);
+
+void CFrameOverlayRankImage::Move(int dx, int dy) {
+    m_Position.x += dx;
+    m_Position.y += dy;
+}
 
 CRank::CRank() {
     ConstructPropertyMembers(SGetClassInfo());

@@ -4,6 +4,7 @@
 // points out after a level is the later work that reads the "Display" settings.
 #pragma once
 
+#include "engine/frames/FrameOverlay.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/JString.h"
 #include "engine/object/Object.h"
@@ -58,3 +59,19 @@ public:
 
 // The general object "Ranks", looked up by name once (a missing name stops the game with the not-found report).
 CRanks* GetRanks();
+
+// An element of an overlay page that names a rank and a place for its picture; it draws nothing itself.
+class CFrameOverlayRankImage : public CFrameOverlay {
+public:
+    CFrameOverlayRankImage() = default;
+    ~CFrameOverlayRankImage() override = default;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    void Draw(CFrameOverlayDrawParams&) override {}
+    void Move(int dx, int dy) override;
+    CJString GetDescription() const override { return CJString(); }
+
+    uint32_t m_Rank = 0;
+    CIntPoint m_Position{0, 0};
+};

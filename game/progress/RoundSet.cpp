@@ -4,6 +4,7 @@
 
 #include "engine/app/ProductInfo.h"
 #include "engine/files/File.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
@@ -280,7 +281,11 @@ void CRoundSetList::LoadItem(int index) {
     if (hooks.m_BeginBusy != nullptr)
         hooks.m_BeginBusy();
     const bool failedBefore = IsValidIndex(index) && GetEntry(index)->m_Failed;
-    CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>::LoadItem(index);
+    {
+        // Sets come from outside; one that claims more than any real set needs is refused before it is inflated.
+        CInflateLimit limit(kMaxInflatedRoundSet);
+        CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>::LoadItem(index);
+    }
     if (hooks.m_EndBusy != nullptr)
         hooks.m_EndBusy();
     if (!failedBefore && IsValidIndex(index) && GetEntry(index)->m_Failed && !IsFatalOnLoadError())

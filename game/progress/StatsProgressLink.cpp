@@ -147,35 +147,65 @@ void CStatsProgressLink::CopyGameFromPlayfield() {
     AddGain(game.m_FramesPlayedMouseMelee, g_MouseMeleeFramesCopied, profile.m_FramesPlayedMouseMelee);
 }
 
+namespace {
+
+// The mode of play goes to the playfield; a game type the data lack leaves a game for one player.
+void GiveGameTypeToPlayfield(int32_t gameType) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr)
+        return;
+    CCurrentGameRecord& game = playfield->m_Game;
+    const CCurrentGameRecord defaults;
+    game.m_GameType = defaults.m_GameType;
+    game.m_MaxPlayers = defaults.m_MaxPlayers;
+    game.m_EachPlayerHasOwnScore = defaults.m_EachPlayerHasOwnScore;
+    game.m_IsTailGunner = defaults.m_IsTailGunner;
+    CGameTypeArray& types = GetGameTypeArray();
+    if (gameType < 0 || gameType >= types.GetCount())
+        return;
+    if (const CGameType* type = types.GetAt(gameType)) {
+        game.m_GameType = gameType;
+        game.m_MaxPlayers = std::max(type->m_MaximumPlayers, 1u);
+        game.m_EachPlayerHasOwnScore = type->m_EachPlayerHasOwnScore;
+        game.m_IsTailGunner = type->IsKindOf(CTailGunner::SGetClassInfo());
+    }
+}
+
+} // namespace
+
 void CStatsProgressLink::OnNewGame() {
     CStats& stats = CStats::GetInstance();
-    // The game type is the profile's choice and survives the reset; a game of several mice plays the mode the
-    // players chose last.
-    int32_t gameType = stats.GetCurrentGameStats().m_GameType;
-    if (const CPlayerStats* player = stats.GetCurrentPlayer();
-        player != nullptr && GetMouseMeleePlayerList().GetPlayerCount() >= 2)
+    // The mode is the player's choice, never the last game's: with fewer than two mice in play the game is the
+    // quest, which also becomes the player's choice; with more, the mode the players chose last.
+    CPlayerStats* player = stats.GetCurrentPlayer();
+    int32_t gameType = -1;
+    if (GetMouseMeleePlayerList().GetPlayerCount() < 2) {
+        gameType = GetGameTypeArray().Find("Quest");
+        if (player != nullptr && gameType >= 0)
+            player->m_LastSelectedGameType = gameType;
+    } else if (player != nullptr) {
         gameType = player->m_LastSelectedGameType;
+    }
     stats.ResetCurrentGame();
     CGameStats& current = stats.GetCurrentGameStats();
-    current.m_GameType = gameType;
+    current.m_GameType = std::max(gameType, 0);
     current.m_StartTime = GetCurrentFileTime();
     g_FramesPlayedCopied = 0;
     g_MouseMeleeFramesCopied = 0;
     if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
         counters->OnNewGame();
-    CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr)
-        return;
-    // A game type the data lack leaves the playfield's single-player defaults.
-    CGameTypeArray& types = GetGameTypeArray();
-    if (gameType < 0 || gameType >= types.GetCount())
-        return;
-    if (const CGameType* type = types.GetAt(gameType)) {
-        playfield->m_Game.m_GameType = gameType;
-        playfield->m_Game.m_MaxPlayers = std::max(type->m_MaximumPlayers, 1u);
-        playfield->m_Game.m_EachPlayerHasOwnScore = type->m_EachPlayerHasOwnScore;
-        playfield->m_Game.m_IsTailGunner = type->IsKindOf(CTailGunner::SGetClassInfo());
-    }
+    GiveGameTypeToPlayfield(gameType);
+}
+
+void CStatsProgressLink::OnGameResumed() {
+    // A resumed game is played in the mode it was suspended in.
+    GiveGameTypeToPlayfield(CStats::GetInstance().GetCurrentGameStats().m_GameType);
+}
+
+void CStatsProgressLink::OnGameAbandoned() {
+    CProgressLink::OnGameAbandoned();
+    if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
+        counters->OnGameAbandoned();
 }
 
 void CStatsProgressLink::RecordFinishedGame() {
@@ -436,6 +466,10 @@ void CStatsProgressLink::ShowRingGameCompleted(bool allQuests, CTextSubstitution
     CProgressLink::ShowRingGameCompleted(allQuests, substitutions);
     CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
     if (IsSelectedRoundSetInSelectedQuest() && player != nullptr) {
+        // A trophy is recorded silently: no announcement, nothing queued for the new-trophy window.
+        if (CAchievementHistory* history = GetCurrentPlayerAchievementHistory();
+            history != nullptr && GetAchievementArray().Find("Ring Trophy") >= 0)
+            history->EarnByName("Ring Trophy");
         if (allQuests)
             MakeRingMasterWinStats(player->m_RingMasterWinStats);
         AddObjectPropertiesAsTextSubstitutions(substitutions, &player->m_RingMasterWinStats);
@@ -464,6 +498,65 @@ void CStatsProgressLink::RecordLastGamePlayed(uint32_t spareBalls) {
     CopyGameFromPlayfield();
     if (GetPlayableRoundSet() != nullptr)
         CStats::GetInstance().RecordLastGamePlayed();
+}
+
+namespace {
+
+// What completing a quest earns and shows: its cup, its win record in the player's statistics and its page.
+struct CQuestWin {
+    const char* m_Cup = nullptr;
+    const char* m_Frame = nullptr;
+    const char* m_Page = nullptr;
+    CWinStats* m_Record = nullptr;
+};
+
+CQuestWin QuestWinOf(const CQuest* quest, CPlayerStats* player) {
+    CQuestArray& quests = GetQuestArray();
+    const int main = quests.Find(kMainQuestName);
+    const int second = quests.Find(kSecondEpisodeQuestName);
+    CQuestWin win;
+    if (quest == nullptr || player == nullptr)
+        return win;
+    if (main >= 0 && quests.GetAt(main) == quest)
+        win = {"World Cup", "Completed Game", "Completed Game", &player->m_StandardQuestWinStats};
+    else if (second >= 0 && quests.GetAt(second) == quest)
+        win = {"Delta Cup", "Completed Delta", "Completed Game Delta", &player->m_Episode2QuestWinStats};
+    return win;
+}
+
+} // namespace
+
+bool CStatsProgressLink::ShouldShowGameCompleted() {
+    const CQuest* quest = GetSelectedQuest();
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    const CQuestWin win = QuestWinOf(quest, player);
+    if (win.m_Cup == nullptr || !quest->IsCompleted())
+        return false;
+    const int cup = GetAchievementArray().Find(win.m_Cup);
+    CAchievementHistory* history = GetCurrentPlayerAchievementHistory();
+    return cup >= 0 && history != nullptr && !history->HasEarned(cup);
+}
+
+void CStatsProgressLink::ShowGameCompleted(CObject* questObject, bool recordWin, CTextSubstitutionList& substitutions) {
+    const CQuest* quest = questObject != nullptr && questObject->IsKindOf(CQuest::SGetClassInfo())
+                              ? static_cast<const CQuest*>(questObject)
+                              : GetSelectedQuest();
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    const CQuestWin win = QuestWinOf(quest, player);
+    if (win.m_Cup == nullptr)
+        return;
+    if (quest->IsCompleted()) {
+        const int cup = GetAchievementArray().Find(win.m_Cup);
+        CAchievementHistory* history = GetCurrentPlayerAchievementHistory();
+        if (cup >= 0 && history != nullptr)
+            history->Earn(cup);
+    }
+    if (recordWin) {
+        CopyGameFromPlayfield();
+        MakeQuestWinStats(GetQuestArray().FindIndexOfObject(quest), *win.m_Record);
+    }
+    AddObjectPropertiesAsTextSubstitutions(substitutions, win.m_Record);
+    ShowCompletionSplash(win.m_Frame, win.m_Page, substitutions);
 }
 
 void CStatsProgressLink::SetLastSelectedStartingRound(int round) {

@@ -14,6 +14,8 @@ class CTextSubstitutionList;
 class CStatsProgressLink : public CProgressLink {
 public:
     void OnNewGame() override;
+    void OnGameResumed() override;
+    void OnGameAbandoned() override;
     void RecordFinishedGame() override;
 
     int32_t GetPlayerDifficulty() override;
@@ -71,6 +73,12 @@ public:
     void OnExtraBallAwarded() override;
     void OnBallSpeedChanged() override;
     void RecordLastGamePlayed(uint32_t spareBalls) override;
+    // The selected quest is the main quest or the second episode, completed, and its cup not yet earned.
+    bool ShouldShowGameCompleted() override;
+    // The main quest earns "World Cup" (page "Completed Game"), the second episode "Delta Cup" (frame "Completed
+    // Delta", page "Completed Game Delta"), each only when completed; with recordWin the player's win record of
+    // that quest is made afresh. The player's win record is added to the substitutions and the page shown.
+    void ShowGameCompleted(CObject* quest, bool recordWin, CTextSubstitutionList& substitutions) override;
     void SetLastSelectedStartingRound(int round) override;
     int GetLastSelectedStartingRound() override;
 

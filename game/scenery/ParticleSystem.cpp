@@ -278,7 +278,19 @@ CParticleSystem::CParticleSystem() {
     m_EmitterPolygon.CopyFrom(DefaultDiamond());
 }
 
+namespace {
+
+int64_t g_PooledParticles = 0;
+
+} // namespace
+
+int64_t CParticleSystem::GetPooledParticles() {
+    return g_PooledParticles;
+}
+
 CParticleSystem::~CParticleSystem() {
+    if (m_Pool != nullptr)
+        g_PooledParticles -= m_PoolSize;
     DestroyPropertyMembers(SGetClassInfo());
 }
 
@@ -330,8 +342,14 @@ void CParticleSystem::AllocatePool() {
         return;
     // Rates and lives come from data: the pool is bounded whatever they say.
     const double wanted = std::floor(std::min(rate * life, static_cast<double>(kMaxPoolSize))) + 1.0;
-    m_PoolSize = static_cast<int32_t>(std::min(wanted, static_cast<double>(kMaxPoolSize)));
+    const double room = static_cast<double>(kMaxPooledParticles - g_PooledParticles);
+    const double size = std::min({wanted, static_cast<double>(kMaxPoolSize), room});
+    // With every particle taken by other systems this one emits nothing until one of them ends.
+    if (!(size >= 1.0))
+        return;
+    m_PoolSize = static_cast<int32_t>(size);
     m_Pool = std::make_unique<CParticle[]>(static_cast<size_t>(m_PoolSize));
+    g_PooledParticles += m_PoolSize;
     m_FreeHead = nullptr;
     for (int32_t i = m_PoolSize - 1; i >= 0; --i) {
         m_Pool[static_cast<size_t>(i)].m_Next = m_FreeHead;

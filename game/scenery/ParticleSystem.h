@@ -100,6 +100,11 @@ public:
     };
     // The pool holds at least enough particles for 500 a second over the longest life, and never more than this.
     static constexpr int32_t kMaxPoolSize = 20000;
+    // All running systems' pools together hold no more than this: a level with a system on every brick gets
+    // fewer particles, not gigabytes.
+    static constexpr int64_t kMaxPooledParticles = 100000;
+    // The particles the running systems' pools hold now.
+    static int64_t GetPooledParticles();
     // Inside-polygon placement gives up after this many random points and uses the last.
     static constexpr int kMaxInsideTries = 100;
 

@@ -132,7 +132,9 @@ void CSeaWeed::Rebuild(float buoyancy, uint32_t count, const CIntPoint& anchor, 
 
 void CSeaWeed::Update(float seconds) {
     const float frequency = m_TidePeriod > 0.0f ? 1.0f / m_TidePeriod : 0.0f;
-    const float t = static_cast<float>(static_cast<double>(GetMilliseconds()) / 1000.0);
+    // The game's own clock: the tide stands still while the game does, as in a pause.
+    const CGameBase* game = GetGameBase();
+    const float t = game != nullptr ? static_cast<float>(game->GetTotalTime()) : 0.0f;
     const float current = m_RandomCurrent > 0.0f ? g_MiscRandom.GetFloatRange(-m_RandomCurrent, m_RandomCurrent) : 0.0f;
     if (m_Tide != nullptr) {
         m_Tide->m_AX = current + FastCos(t * kTurn * frequency) * m_TideStrength;

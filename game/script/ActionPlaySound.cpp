@@ -5,6 +5,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "game/hud/Mascot.h"
+#include "game/play/LayeredSprite.h"
 #include "game/script/Expression.h"
 #include "game/script/ExpressionProperty.h"
 
@@ -56,7 +57,7 @@ void CActionPlaySound::DoExecute(CActionContext* context) {
         parameters.m_Pitch = PercentOf(m_pPitch, context->m_pOwner);
     if (m_pVolume != nullptr)
         parameters.m_Volume = PercentOf(m_pVolume, context->m_pOwner);
-    if (audio != nullptr)
+    if (audio != nullptr && TakeGameSoundStart())
         audio->Play(parameters);
     context->m_bDone = true;
 }

@@ -3,6 +3,7 @@
 #include "engine/files/File.h"
 
 #include "engine/files/FileSearch.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/JString.h"
 #include "engine/object/PerformanceMonitor.h"
@@ -353,6 +354,31 @@ TEST_F(FileTest, CompressedBlockReadsInPieces) {
         uint8_t more = 0;
         EXPECT_FALSE(reader.Read(&more, 1)) << "nothing beyond the declared length";
     }
+}
+
+// A loader of files from outside lowers the limit for its load: a small file that claims more is refused before
+// anything is inflated, and the limit ends with its scope.
+TEST_F(FileTest, ACompressedBlockLargerThanTheInflateLimitIsRefusedWhileTheLimitLasts) {
+    const std::string data(2 << 20, 'x');
+    CFile writer;
+    ASSERT_TRUE(writer.Open("big.bin", FILE_CREATE | FILE_WRITE));
+    ASSERT_TRUE(WriteCompressedBlock(writer, data.data(), data.size(), 9));
+    ASSERT_TRUE(writer.Close());
+    auto read = [] {
+        CFile file;
+        EXPECT_TRUE(file.Open("big.bin", FILE_READ));
+        size_t length = 0;
+        uint8_t* block = ReadCompressedBlock(file, &length);
+        free(block);
+        return length;
+    };
+    {
+        CInflateLimit limit(1 << 20);
+        CInflateLimit looser(64 << 20);
+        EXPECT_EQ(CInflateLimit::GetCurrent(), uint64_t{1} << 20) << "the lowest of nested limits holds";
+        EXPECT_EQ(read(), 0u);
+    }
+    EXPECT_EQ(read(), data.size());
 }
 
 // The declared length must be exactly what the stream holds: a reader that stops early or a stream that ends

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -37,7 +38,8 @@ TEST_F(BrickSpeedChangeTest, OnlyWholeSecondsOfTheBoostTimeCount) {
     const struct {
         float seconds;
         int32_t frames;
-    } rows[] = {{2.0f, 120}, {0.5f, 1}, {2.9f, 120}, {100.0f, 3600}, {60.0f, 3600}, {-3.0f, 1}};
+    } rows[] = {{2.0f, 120}, {0.5f, 1},     {2.9f, 120},    {100.0f, 3600},  {60.0f, 3600},
+                {-3.0f, 1},  {-3.0e38f, 1}, {-INFINITY, 1}, {3.0e38f, 3600}, {-1.0e10f, 1}};
     for (const auto& row : rows) {
         brick->m_SpeedBoostTime = row.seconds;
         EXPECT_EQ(brick->GetRampFrames(), row.frames) << row.seconds;

@@ -112,6 +112,15 @@ TEST_F(MascotTest, EventsQueueTheirAnimations) {
     EXPECT_EQ(m_Mascot.GetQueue(), (Queue{m_Turn, m_LastLife}));
 }
 
+TEST_F(MascotTest, ClearingTheQueueLeavesItToTheNextUpdate) {
+    m_Mascot.OnFinishedLevel();
+    ASSERT_GT(m_Mascot.GetQueueLength(), 0);
+    m_Mascot.ClearQueue();
+    EXPECT_EQ(m_Mascot.GetQueueLength(), 0);
+    m_Mascot.Update(1.0f / 60.0f);
+    EXPECT_GT(m_Mascot.GetQueueLength(), 0);
+}
+
 TEST_F(MascotTest, TrackingGivesWayAtOnceWithTheStaticBetweenBackgrounds) {
     m_Mascot.PlayAnimation(m_Track, false);
     m_Mascot.OnLostBall();

@@ -169,11 +169,22 @@ TEST_F(MyStuffWindowTest, StopKeepsTheGameAtTheNextRoundAndEndsTheTally) {
     CPlayfield& playfield = MakePlayfield(4, true);
     auto* window = AddToRoot(new CMyStuffWindow());
     playfield.m_pShownXPCounter->m_Window = window;
+    // The profile's copy of the game was taken when the finished level started; the level scored since.
+    CStats& stats = CStats::GetInstance();
+    stats.GetCurrentGameStats().m_PointsScored = 0;
+    stats.RefreshWorkingSuspendedGame(3);
+    playfield.m_Game.m_PointsScored = 3146;
+    playfield.m_SpareBalls = 3;
     ASSERT_NE(window->GetStopButton(), nullptr);
     Click(window->GetStopButton());
     EXPECT_FALSE(playfield.IsBetweenLevels());
     EXPECT_TRUE(playfield.m_HasSuspendedGame);
     EXPECT_EQ(playfield.m_SuspendedGame.m_EndingRound, 5);
+    const CSuspendedGameStats* suspended = stats.GetCurrentRoundSetStats()->m_SuspendedGame;
+    ASSERT_NE(suspended, nullptr);
+    EXPECT_EQ(suspended->m_PointsScored, 3146u);
+    EXPECT_EQ(suspended->m_EndingRoundNumber, 5u);
+    EXPECT_EQ(suspended->m_BallsLeft, 3u);
     m_Root->Update(0.0f);
     EXPECT_FALSE(HasChild(m_Root, window));
 }

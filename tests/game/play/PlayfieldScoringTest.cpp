@@ -5,6 +5,7 @@
 #include "engine/object/TimedCommandList.h"
 #include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/GameSwitches.h"
 #include "tests/game/menus/FixedFont.h"
 #include "tests/game/play/BallTestWorld.h"
 
@@ -117,6 +118,27 @@ TEST_F(PlayfieldScoringTest, PointsLinesForHundredsAndForLosses) {
     m_Playfield.AddScore(-1, 1500);
     EXPECT_TRUE(DisplayHas("1,500 Points"));
     EXPECT_EQ(m_Playfield.GetScore(), 1594);
+}
+
+TEST_F(PlayfieldScoringTest, CrazyPointsShowTheProductEvenPastTheThirtyTwoBitRange) {
+    int32_t& factor = GetGameSwitches().m_PointsDisplayMultiplier;
+    factor = 57;
+    m_Playfield.AddScore(-1, 50000000);
+    m_Playfield.AddScore(-1, -40000007);
+    factor = 1;
+    EXPECT_TRUE(DisplayHas("2,850,000,000 Points"));
+    EXPECT_TRUE(DisplayHas("-2,280,000,399 Points"));
+    const struct {
+        int64_t m_Shown;
+        const char* m_Text;
+    } cases[] = {{0, "0"},
+                 {-1234, "-1,234"},
+                 {INT32_MAX, "2,147,483,647"},
+                 {int64_t(INT32_MAX) * 57, "122,406,567,879"},
+                 {int64_t(INT32_MIN) * 57, "-122,406,567,936"},
+                 {3000000005LL, "3,000,000,005"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(FormatShownPoints(c.m_Shown).GetText(), c.m_Text) << c.m_Shown;
 }
 
 TEST_F(PlayfieldScoringTest, OwnScoresOnlyInGamesWhereEachPlayerHasOne) {

@@ -22,6 +22,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +320,22 @@ int AddHelperStyle() {
                       : styles.AddObject(new CBrickStyleSheetNearlyIndestructible, CJString("Kinds Test Helper"));
 }
 
+// A nearly indestructible style whose bricks collide as a box of that half width and half height.
+int AddBoxStyle(const char* name, float halfWidth, float halfHeight) {
+    AddHelperStyle();
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    const int found = styles.Find(name);
+    if (found >= 0)
+        return found;
+    auto* style = new CBrickStyleSheetNearlyIndestructible;
+    const float corners[4][2] = {
+        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    for (const auto& corner : corners)
+        style->m_CollisionPoly.SetPoint(corner[0], corner[1], -1);
+    style->m_CollisionPoly.Close();
+    return styles.AddObject(style, CJString(name));
+}
+
 } // namespace
 
 TEST_F(PowerUpKindEffectTest, NormalBallTellsThePlugInsBeforeTakingThemOff) {
@@ -329,6 +346,42 @@ TEST_F(PowerUpKindEffectTest, NormalBallTellsThePlugInsBeforeTakingThemOff) {
     CPowerUpNormalBall().Activate(CaughtBy(m_Ship));
     EXPECT_EQ(heard, std::vector<std::string>{"BallOutOfPlay"});
     EXPECT_EQ(GetBallAI(ball)->GetPlugIns().GetCount(), 0u);
+}
+
+// The bumper ends at y 595 under the play area's rule: a bar that fits between y 590 and 600 stays and bounces the
+// ball the ship missed back up; a brick as tall as a level's bricks would stick out below and is pushed out.
+TEST_F(PowerUpKindEffectTest, AThinSafetyBumperStaysBelowTheShipAndSendsAMissedBallBackUp) {
+    const struct {
+        const char* m_Style;
+        float m_HalfHeight;
+        bool m_Stays;
+    } cases[] = {{"Kinds Test Bumper Bar", 4.5f, true}, {"Kinds Test Bumper Block", 23.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Style);
+        CSpriteList& bricks = m_World.m_Playfield.GetBricks();
+        bricks.DeleteAll();
+        m_World.m_Playfield.GetBalls().DeleteAll();
+        CPowerUpSaftyBumper bumper;
+        bumper.m_BrickToSpawn = AddBoxStyle(c.m_Style, 60.0f, c.m_HalfHeight);
+        bumper.Activate(CaughtBy(m_Ship));
+        ASSERT_EQ(bricks.GetCount(), 1u);
+        CBrickBase* brick = GetBrickOfSprite(bricks.GetAt(0));
+        ASSERT_NE(brick, nullptr);
+        EXPECT_EQ(!brick->IsDead() && !bricks.GetAt(0)->IsDead(), c.m_Stays);
+        if (!c.m_Stays)
+            continue;
+        EXPECT_EQ(bricks.GetAt(0)->m_Y, 595);
+        // A ball falling past the ship's side towards the bottom of the field.
+        CSprite* ball = m_World.AddBall(360.0f, 560.0f, 0.0f, 5.0f);
+        float lowest = ball->m_Position.y;
+        for (int step = 0; step < 30 && !ball->IsDead() && ball->m_Velocity.y > 0.0f; ++step) {
+            m_World.m_Playfield.Update(1.0f / 60.0f);
+            lowest = std::max(lowest, ball->m_Position.y);
+        }
+        EXPECT_LT(ball->m_Velocity.y, 0.0f);
+        EXPECT_LT(lowest, 600.0f);
+        EXPECT_FALSE(brick->IsDead());
+    }
 }
 
 TEST_F(PowerUpKindEffectTest, ShipHelpersStandBesideTheShipOnceAtATime) {

@@ -305,3 +305,25 @@ TEST_F(FireProjectileTest, TheBarrelOverlayDrawsAtTheBrickAndNothingWithoutAPict
     gun->Draw(&context);
     EXPECT_EQ(target.GetRow(200)[300 * 4 + 1], 200) << "the barrel over the brick's centre";
 }
+
+// A level's gun of 9,999 shots without delay once filled the playfield with hundreds of thousands of shots: it fires
+// a few per step, and none while the playfield holds its most.
+TEST_F(FireProjectileTest, AGunOfThousandsOfShotsWithoutDelayIsHeldToItsCaps) {
+    CBrickBase* brick = MakeBrick("Normal", 300, 200);
+    ASSERT_NE(brick, nullptr);
+    CBrickPlugInFireProjectile* plugIn = AddShooter(brick);
+    plugIn->m_Number = 9999;
+    plugIn->m_FirstDelay = 0.0f;
+    plugIn->m_Interval = 0.0f;
+    plugIn->m_BurstSize = 0;
+    size_t before = m_Playfield->GetShots().GetCount();
+    for (int step = 0; step < 100; ++step) {
+        Step();
+        const size_t shots = m_Playfield->GetShots().GetCount();
+        ASSERT_LE(shots, before + CBrickPlugInFireProjectile::kMaxShotsPerStep) << "step " << step;
+        ASSERT_LE(shots, kMaxPlayfieldShots) << "step " << step;
+        before = shots;
+    }
+    EXPECT_EQ(m_Playfield->GetShots().GetCount(), kMaxPlayfieldShots) << "the shots never leave: the list stays full";
+    EXPECT_LT(plugIn->GetFiredCount(), 9999u) << "the rest stay owed";
+}

@@ -521,7 +521,8 @@ TEST_F(MovePlugInsTest, SpeedUpBoostFramesAreWholeSeconds) {
     const struct {
         float seconds;
         uint32_t frames;
-    } cases[] = {{2.5f, 120}, {0.5f, 1}, {100.0f, 3600}, {-1.0f, 3600}};
+    } cases[] = {{2.5f, 120},      {0.5f, 1},      {100.0f, 3600},  {-1.0f, 3600},    {3.0e38f, 3600},
+                 {-3.0e38f, 3600}, {1.0e9f, 3600}, {-1.0e9f, 3600}, {INFINITY, 3600}, {-INFINITY, 3600}};
     for (const auto& c : cases) {
         CBrickPlugInSpeedUp speedUp;
         speedUp.m_SpeedBoostTime = c.seconds;

@@ -3,6 +3,8 @@
 // the history travel with the player's record in "Stats.dat".
 #include "game/progress/Achievement.h"
 
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/ClassInfo.h"
 #include "game/progress/GameStats.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
@@ -248,6 +250,35 @@ TEST_F(AchievementTest, CountersAndHistoryAreSavedWithThePlayerAndANewPlayerStar
     ResetCurrentPlayerAchievements();
     EXPECT_EQ(GetCurrentPlayerAchievementHistory()->GetCount(), 0);
     EXPECT_EQ(Counters().m_PowerupsCaught, 0u);
+}
+
+TEST_F(AchievementTest, ARetiredNameInASavedHistoryEarnsNothingAndIsWrittenBackAsRead) {
+    CAchievementHistory* history = GetCurrentPlayerAchievementHistory();
+    auto* array =
+        static_cast<CPropertyArrayProperty*>(CAchievementHistory::SGetClassInfo()->FindProperty("Have Been Earned"));
+    ASSERT_NE(array, nullptr);
+    CProperty* element = array->GetElementProperty();
+    // A history as read from a profile written when the list still had "Old Award".
+    for (const char* name : {"Longevity", "Old Award", "Power Rush"})
+        element->ParseValue(static_cast<CObject*>(array->AppendElement(history)), CJString(name), nullptr);
+    CStats::GetInstance().Save();
+    CStats::DiscardInstance();
+    history = GetCurrentPlayerAchievementHistory();
+    ASSERT_EQ(history->GetCount(), 3);
+    EXPECT_TRUE(Earned("Longevity"));
+    EXPECT_TRUE(Earned("Power Rush"));
+    // Not the first achievement of the list, nor anything else.
+    EXPECT_FALSE(Earned("Amazing Breath of Life"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(i == 1 || history->GetAt(i) >= 0) << i;
+    EXPECT_LT(history->GetAt(1), -1);
+    CJString written;
+    element->FormatValue(static_cast<const CObject*>(array->GetElement(static_cast<const CObject*>(history), 1)),
+                         written);
+    EXPECT_STREQ(written.GetText(), "Old Award");
+    // Earning still works past the kept entry.
+    history->EarnByName("Amazing Breath of Life");
+    EXPECT_TRUE(Earned("Amazing Breath of Life"));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The experience ladder: which rank a number of points holds, and the rank after it.
 #include "game/progress/Ranks.h"
 
+#include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -60,3 +64,25 @@ TEST(Ranks, DefaultsOfTheTally) {
 }
 
 } // namespace
+
+// A page element naming a rank reads from its object text, keeps its values and draws nothing.
+TEST(Ranks, ARankImageElementReadsFromAPageAndDrawsNothing) {
+    CClassInfo* info = GetClassInfoList()->FindClass("CFrameOverlayRankImage");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsKindOf(CFrameOverlay::SGetClassInfo()));
+    const std::string text = "CFrameOverlayRankImage\r\n{\r\n\tRank=3\r\n\tPosition=40,50\r\n}\r\n";
+    std::unique_ptr<CObject> object(info->CreateObject());
+    object->SetDefaults();
+    CObjectStream stream;
+    stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.data()), text.size(), false), FILE_READ, true);
+    stream.SetSilent(true);
+    ASSERT_TRUE(object->LoadFromStream(stream));
+    auto* rank = dynamic_cast<CFrameOverlayRankImage*>(object.get());
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(rank->m_Rank, 3u);
+    EXPECT_EQ(rank->m_Position.x, 40);
+    EXPECT_EQ(rank->m_Position.y, 50);
+    rank->Move(5, -5);
+    EXPECT_EQ(rank->m_Position.x, 45);
+    EXPECT_EQ(rank->m_Position.y, 45);
+}

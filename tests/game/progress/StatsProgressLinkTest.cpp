@@ -3,10 +3,12 @@
 // sets play the shared round list without touching the profile's round-set records.
 #include "game/progress/StatsProgressLink.h"
 
+#include "engine/app/MouseMeleePlayerList.h"
 #include "engine/frames/FrameOverlay.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/Playfield.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/ProgressHooks.h"
@@ -120,22 +122,33 @@ TEST_F(StatsProgressLinkTest, ACompletedRoundIsSavedAtOnceWithTheScoreSoFar) {
     EXPECT_FALSE(IsRoundCompletedInSelectedRoundSet(1));
 }
 
-TEST_F(StatsProgressLinkTest, ANewGameStartsTheCountersOverKeepsTheGameTypeAndGivesItsRulesToThePlayfield) {
-    PutResource("Solo.GameType.txt", "CGameType\r\n{\r\n\tMaximum Players=1\r\n}\r\n");
+TEST_F(StatsProgressLinkTest, ANewGameStartsTheCountersOverAndPlaysTheModeThePlayersChose) {
+    PutResource("Quest.GameType.txt",
+                "CGameType\r\n{\r\n\tMaximum Players=1\r\n\tEach Player Has Own Score=0\r\n}\r\n");
     PutResource("Gunner.GameType.txt", "CTailGunner\r\n{\r\n\tMaximum Players=2\r\n\tEach Player Has Own Score=0\r\n"
                                        "\tAllowed To Unlock Levels=0\r\n}\r\n");
+    PutResource("Versus.GameType.txt",
+                "CGameType\r\n{\r\n\tMaximum Players=2\r\n\tEach Player Has Own Score=1\r\n}\r\n");
     PutUserMadeSet("Planet", 2);
     DeclareLists();
     Select("Planet");
+    const int quest = GetGameTypeArray().Find("Quest");
     const int gunner = GetGameTypeArray().Find("Gunner");
+    const int versus = GetGameTypeArray().Find("Versus");
+    ASSERT_GE(quest, 0);
     ASSERT_GE(gunner, 0);
+    ASSERT_GE(versus, 0);
     CStats& stats = CStats::GetInstance();
-    stats.GetCurrentGameStats().m_GameType = gunner;
-    stats.GetCurrentGameStats().m_PointsScored = 99;
-    stats.GetCurrentGameStats().m_BricksDestroyed = 7;
-
+    CPlayerStats* player = stats.GetCurrentPlayer();
+    CMouseMeleePlayerList& mice = GetMouseMeleePlayerList();
     CPlayfield playfield;
     CProgressLink& link = GetProgressLink();
+
+    // The players of two mice chose the tail gunner.
+    mice.SetPlayerCount(2);
+    player->m_LastSelectedGameType = gunner;
+    stats.GetCurrentGameStats().m_PointsScored = 99;
+    stats.GetCurrentGameStats().m_BricksDestroyed = 7;
     link.OnNewGame();
     EXPECT_EQ(stats.GetCurrentGameStats().m_PointsScored, 0u);
     EXPECT_EQ(stats.GetCurrentGameStats().m_BricksDestroyed, 0u);
@@ -144,11 +157,50 @@ TEST_F(StatsProgressLinkTest, ANewGameStartsTheCountersOverKeepsTheGameTypeAndGi
     EXPECT_TRUE(playfield.m_Game.m_IsTailGunner);
     EXPECT_EQ(playfield.m_Game.m_MaxPlayers, 2u);
     EXPECT_FALSE(playfield.m_Game.m_EachPlayerHasOwnScore);
-
     // This game type unlocks nothing: the completed round is not recorded.
     playfield.m_RoundIndex = 0;
     playfield.RecordRoundCompletion();
     EXPECT_FALSE(link.IsRoundCompleted(0));
+
+    // After a two-mice game, a game for one (the main menu's Start leaves one mouse) is the quest, not the last
+    // game's mode; a restart starts a new game the same way. After a competitive game likewise.
+    for (int lastMode : {gunner, versus}) {
+        mice.SetPlayerCount(2);
+        player->m_LastSelectedGameType = lastMode;
+        link.OnNewGame();
+        EXPECT_EQ(playfield.m_Game.m_GameType, lastMode);
+        mice.SetPlayerCount(1);
+        for (int start = 0; start < 2; ++start) {
+            link.OnNewGame();
+            EXPECT_EQ(stats.GetCurrentGameStats().m_GameType, quest) << lastMode << " " << start;
+            EXPECT_EQ(player->m_LastSelectedGameType, quest);
+            EXPECT_EQ(playfield.m_Game.m_GameType, quest);
+            EXPECT_FALSE(playfield.m_Game.m_IsTailGunner);
+            EXPECT_FALSE(playfield.m_Game.m_EachPlayerHasOwnScore);
+            EXPECT_EQ(playfield.m_Game.m_MaxPlayers, 1u);
+        }
+    }
+
+    // A resumed game is played in the mode it was suspended in.
+    stats.GetCurrentGameStats().m_GameType = versus;
+    link.OnGameResumed();
+    EXPECT_EQ(playfield.m_Game.m_GameType, versus);
+    EXPECT_TRUE(playfield.m_Game.m_EachPlayerHasOwnScore);
+}
+
+TEST_F(StatsProgressLinkTest, AnAbandonedGameEndsTheStreaksOfTheCurrentPlayer) {
+    PutUserMadeSet("Planet", 2);
+    DeclareLists();
+    Select("Planet");
+    CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables();
+    ASSERT_NE(counters, nullptr);
+    counters->m_ConsecutiveNonEasyLevelsBeatTotal = 12;
+    counters->m_ConsecutiveLevelsWithoutPowerUps = 9;
+    counters->m_PowerupsCaught = 4;
+    GetProgressLink().OnGameAbandoned();
+    EXPECT_EQ(counters->m_ConsecutiveNonEasyLevelsBeatTotal, 0u);
+    EXPECT_EQ(counters->m_ConsecutiveLevelsWithoutPowerUps, 0u);
+    EXPECT_EQ(counters->m_PowerupsCaught, 4u);
 }
 
 // Data without round sets, and data whose sets lack the default one while the player chose none: asking the

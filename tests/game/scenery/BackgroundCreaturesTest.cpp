@@ -269,6 +269,16 @@ TEST(BackgroundCreatures, SeaweedGrowsFromItsAnchorAndPicksFramesByDirection) {
     tide.Update(0.02f);
     EXPECT_NEAR(tide.m_World[1].x, 0.02f, 1e-4f) << "a constant push of the tide's strength";
 
+    // The tide follows the game's clock, not the time since the machine started: before any game step (no game
+    // runs here) it pushes with its full strength whatever its period.
+    CSeaWeed timed;
+    timed.m_TidePeriod = 4.0f;
+    timed.m_TideStrength = 0.02f;
+    timed.m_RandomCurrent = 0.0f;
+    timed.Rebuild(0.0f, 2, CIntPoint{0, 0}, 10.0f);
+    timed.Update(0.02f);
+    EXPECT_NEAR(timed.m_World[1].x, 0.02f, 1e-4f);
+
     CFrame target;
     target.AllocateAndBuildRows(64, 64, 32);
     target.Fill(CColor(0, 0, 0, 255));

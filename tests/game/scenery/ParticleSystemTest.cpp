@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,26 @@ TEST_F(ParticleSystemTest, ThePoolFitsTheLargestRateOverTheLongestLifeAndDefinit
     for (int i = 0; i < 70; ++i)
         running->Update(kStep);
     EXPECT_EQ(running->GetLiveCount(), 5);
+}
+
+TEST_F(ParticleSystemTest, AllRunningPoolsTogetherStayWithinTheirBudget) {
+    // Huge systems on many bricks of one level: each gets what is left, then none until one ends.
+    m_Settings.m_HowLongToGenerate = 0.0f;
+    SetCounts({1e30f});
+    AddDefinition(8999999488.0f);
+    const int64_t before = CParticleSystem::GetPooledParticles();
+    std::vector<std::unique_ptr<CParticleSystem>> systems;
+    for (int i = 0; i < 10; ++i) {
+        systems.push_back(Run());
+        systems.back()->Update(kStep);
+    }
+    EXPECT_LE(CParticleSystem::GetPooledParticles(), CParticleSystem::kMaxPooledParticles);
+    EXPECT_EQ(systems.back()->GetPoolSize(), 0) << "nothing left for the tenth";
+    systems.front().reset();
+    systems.back()->Update(kStep);
+    EXPECT_EQ(systems.back()->GetPoolSize(), CParticleSystem::kMaxPoolSize) << "the first one's share came back";
+    systems.clear();
+    EXPECT_EQ(CParticleSystem::GetPooledParticles(), before);
 }
 
 TEST_F(ParticleSystemTest, PoolsFromHugeRatesAndLivesAreBounded) {

@@ -21,8 +21,8 @@ WORK="$(mktemp -d /tmp/caromble-xvfb-XXXXXX)"
 XVFB_PID=""
 STARTED=()
 cleanup() {
-    for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null; done
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    for pid in "${STARTED[@]}"; do stop_process "$pid"; done
+    stop_process "$XVFB_PID"
     chmod -R u+w "$WORK" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -33,19 +33,9 @@ pass() { echo "ok: $*"; }
 
 c++ -O1 -o "$WORK/close-request" "$HERE/SendCloseRequest.cpp" -lX11 || { echo "skipped: cannot build the helper"; exit 77; }
 
-for number in $(seq 91 140); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
-done
 # XVFB_FONT_PATH puts a folder of core fonts in front of the server's own (to try the boxes with fonts that
 # are not installed).
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp ${XVFB_FONT_PATH:+-fp "$XVFB_FONT_PATH,built-ins"} \
-    >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-poll 10 xdotool getmouselocation >/dev/null 2>&1
-# Each copy gets its own lock folder, so that runs of this test never meet a player's game.
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb ${XVFB_FONT_PATH:+-fp "$XVFB_FONT_PATH,built-ins"} || exit 1
 
 # Waits for a window named exactly $1; prints its id.
 window_named() {
@@ -190,7 +180,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 listing() { (cd "$WORK/installed/game" && find . -printf '%P %s %T@ %m\n' | sort); }
 listing >"$WORK/installed-before.txt"
-(cd "$WORK/installed/game" && exec "${as_player[@]}" env HOME=/nonexistent XDG_DATA_HOME="$WORK/player/data" \
+(cd "$WORK/installed/game" && exec "${as_player[@]}" env -u XDG_CONFIG_HOME HOME=/nonexistent XDG_DATA_HOME="$WORK/player/data" \
     XDG_CACHE_HOME="$WORK/player/cache" XDG_RUNTIME_DIR="$WORK/player/runtime" ./caromble \
     >"$WORK/installed-out.txt" 2>"$WORK/installed-err.txt") &
 pid=$!

@@ -15,9 +15,10 @@ mkdir -p "$SHOTS"
 WORK="$(mktemp -d "/tmp/caromble-$RUN-xvfb-XXXXXX")"
 XVFB_PID=""
 GAME_PID=""
+# The game is waited for before its folder goes: on its way out it writes the profile back.
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_process "$GAME_PID"
+    stop_process "$XVFB_PID"
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -30,15 +31,7 @@ check() { # check DESCRIPTION COMMAND...
     if "$@"; then pass "$what"; else fail "$what"; fi
 }
 
-for number in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-poll 10 xdotool getmouselocation >/dev/null 2>&1
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb || exit 1
 
 cp -r "$BUILD/game" "$WORK/game"
 rm -f "$WORK/game/Stats.dat" "$WORK/game/Stats.dat.bak"
@@ -65,16 +58,7 @@ launch
 # end_game: asks the game to end (SIGTERM) and waits for it; a game still running after 30 s is killed, with a
 # warning, so that one slow exit cannot hold the test until its time-out.
 end_game() {
-    kill "$GAME_PID" 2>/dev/null
-    for _ in $(seq 60); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.5
-    done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
-        echo "warning: the game had not ended 30 s after SIGTERM; killed" >&2
-        kill -9 "$GAME_PID" 2>/dev/null
-    fi
-    wait "$GAME_PID" 2>/dev/null
+    stop_process "$GAME_PID"
     GAME_PID=""
 }
 # A game that ended on its own ends the test with what it reported.

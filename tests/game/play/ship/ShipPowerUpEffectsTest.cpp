@@ -8,6 +8,8 @@
 #include "game/play/PowerUpKinds.h"
 #include "game/play/ShotNuclearBeam.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
+#include "game/progress/Stats.h"
+#include "tests/TestFolder.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +88,17 @@ struct CEffectDefinitions {
 class ShipPowerUpEffectsTest : public ::testing::Test {
 protected:
     ShipPowerUpEffectsTest() : m_Definitions(CEffectDefinitions::Get()) {
+        // The ship reads the player's profile, which the game saves: from and into the test's own folder.
+        CStats::SetFolder(m_Folder.GetPath().c_str());
         m_Definitions.Reset();
         // Two players, so that the ship keeps the test's style instead of the profile's ship art.
         m_World.m_Playfield.m_Game.m_MaxPlayers = 2;
+    }
+    // The profile the ship's style looked at goes with the folder: saved at exit, it would land in the working
+    // folder.
+    ~ShipPowerUpEffectsTest() override {
+        CStats::DiscardInstance();
+        CStats::SetFolder(".");
     }
 
     CLayeredSprite* Ship(float x = 300.0f) {
@@ -115,6 +125,7 @@ protected:
     }
     size_t ForegroundCount() { return m_World.m_Playfield.GetLayerList(CPlayfield::kForegroundLayer).GetCount(); }
 
+    CTestFolder m_Folder;
     CBallTestWorld m_World;
     CTestShipInput m_Input;
     CEffectDefinitions& m_Definitions;

@@ -21,8 +21,8 @@ WORK="$(mktemp -d /tmp/caromble-play-xvfb-XXXXXX)"
 XVFB_PID=""
 GAME_PID=""
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_process "$GAME_PID"
+    stop_process "$XVFB_PID"
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -33,15 +33,7 @@ pass() { echo "ok: $*"; }
 c++ -O1 -o "$WORK/close-request" "$SOURCE/tests/engine/app/xvfb/SendCloseRequest.cpp" -lX11 ||
     { echo "skipped: cannot build the helper"; exit 77; }
 
-for number in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-poll 10 xdotool getmouselocation >/dev/null 2>&1
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb || exit 1
 
 cp -r "$BUILD/game" "$WORK/game"
 printf '[Options]\r\nFull Screen=0\r\n' >"$WORK/game/Caromble.CFG"

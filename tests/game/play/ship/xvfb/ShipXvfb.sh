@@ -20,8 +20,8 @@ WORK="$(mktemp -d /tmp/caromble-ship-xvfb-XXXXXX)"
 XVFB_PID=""
 PROBE_PID=""
 cleanup() {
-    [ -n "$PROBE_PID" ] && kill "$PROBE_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_process "$PROBE_PID"
+    stop_process "$XVFB_PID"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -29,15 +29,7 @@ FAILURES=0
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 pass() { echo "ok: $*"; }
 
-for number in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then DISPLAY_NUMBER=$number; break; fi
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$DISPLAY_NUMBER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-poll 10 xdotool getmouselocation >/dev/null 2>&1
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb || exit 1
 # SDL's X11 driver keeps a block of libdbus for the life of the process; leaks are not what this test checks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 

@@ -1,0 +1,214 @@
+// Frame times of the heaviest levels: each showcase round, and a stress level that holds every cap of what a
+// level may keep alive (bricks, live shots, falling power-ups, balls), each played by the autopilot over the
+// rendered data with a whole frame (update and draw) per step. The goal: no frame over 4 ms. The counters give
+// the mean and the longest frame in milliseconds and how many frames took longer than 4.
+#include "engine/app/GameBase.h"
+#include "engine/app/GameWindow.h"
+#include "engine/app/HostStartupInfo.h"
+#include "engine/app/StandInGame.h"
+#include "engine/object/Random.h"
+#include "game/app/Autopilot.h"
+#include "game/app/Caromble.h"
+#include "game/bricks/BrickBase.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/play/BallAI.h"
+#include "game/play/Playfield.h"
+#include "game/play/Sprite.h"
+#include "game/play/SpriteList.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 600;
+constexpr double kGoalMilliseconds = 4.0;
+
+// The game in a folder of its own over the rendered data, started once per process.
+CCaromble* StartGameOnce() {
+    static CCaromble* s_Game = [] {
+        static const CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        static std::string folder = (fs::temp_directory_path() / "caromble-level-frame-bench-XXXXXX").string();
+        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+            std::abort();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
+            setenv(name, folder.c_str(), 1);
+        const fs::path data = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
+        std::error_code error;
+        fs::create_directories("Data/Resources", error);
+        fs::create_directories("Rounds", error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+            if (entry.path().filename() != "Resources")
+                fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
+            if (entry.path().stem() != "CompanyLogo")
+                fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
+        std::ofstream("Caromble.CFG", std::ios::binary) << "[Options]\r\nFull Screen=0\r\n";
+        SetHostStartupInfo(&info);
+        InstallAutopilotClock();
+        CreateMainWindow();
+        CreateGame();
+        CCaromble* game = GetCaromble();
+        if (game == nullptr)
+            std::abort();
+        CStats::SetReadOnly(true);
+        if (GetCurrentMainMenu() != nullptr)
+            GetCurrentMainMenu()->Close();
+        return game;
+    }();
+    return s_Game;
+}
+
+// A level that reaches every cap: 2,000 bricks, guns of 9,999 shots without delay in repeating sequences, bricks
+// that drop 999 power-ups again and again, and (split from the first ball once it is in play) 100 balls.
+std::string StressLevel() {
+    std::ostringstream bricks;
+    int count = 0;
+    auto brick = [&](const char* kind, const char* style, int x, int y, const std::string& plugIns) {
+        bricks << "\t\tBrick=" << kind << "\r\n\t\t{\r\n\t\t\tBrick Position=" << x << "," << y
+               << "\r\n\t\t\tStyle Sheet=" << style << "\r\n"
+               << plugIns << "\t\t}\r\n";
+        ++count;
+    };
+    // A step in a repeating sequence, inside the container that level files put plug-ins in.
+    auto repeating = [](const std::string& step) {
+        return "\t\t\tPlugIns=CBrickPlugInSimultaneous\r\n\t\t\t{\r\n\t\t\t\tSimultaneous PlugIns=Array\r\n"
+               "\t\t\t\t{\r\n\t\t\t\t\tSimultaneous PlugIn=CBrickPlugInSequence\r\n\t\t\t\t\t{\r\n"
+               "\t\t\t\t\t\tSteps=Array\r\n\t\t\t\t\t\t{\r\n\t\t\t\t\t\t\tItem Count=1\r\n\t\t\t\t\t\t\tStep=" +
+               step +
+               "\t\t\t\t\t\t}\r\n\t\t\t\t\t\tWhen Done=Repeat Sequence\r\n\t\t\t\t\t}\r\n\t\t\t\t}\r\n\t\t\t}\r\n";
+    };
+    const std::string gun = repeating("CBrickPlugInFireProjectile\r\n{\r\nNumber Of Projectiles To Fire=9999\r\n"
+                                      "Delay Before First Fire=0\r\nDelay Between Each Fire=0\r\nShots Per Burst=0\r\n"
+                                      "Direction=CProjectileAngleCurrentAngle\r\n{\r\n}\r\n}\r\n");
+    const std::string drops = repeating("CBrickPlugInDropPowerup\r\n{\r\nNumber Of Power-ups To Drop=999\r\n}\r\n");
+    for (int i = 0; i < 10; ++i)
+        brick("CBrickGun", "Gun", 40 + i * 60, 40, gun);
+    for (int i = 0; i < 10; ++i)
+        brick("CBrickNormal", "Indestructible", 40 + i * 60, 70, drops);
+    // The rest fill the upper half, many on top of one another.
+    for (int i = 0; count < static_cast<int>(kMaxPlayfieldBricks); ++i)
+        brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100 + ((i / 15) % 12) * 20, "");
+    std::ostringstream level;
+    level << "CBrickLayout\r\n{\r\n\tDisplay Name=Stress\r\n\tBackground Type=Nebula\r\n\tBricks=Array\r\n\t{\r\n"
+          << "\t\tItem Count=" << count << "\r\n"
+          << bricks.str() << "\t}\r\n}\r\n";
+    return level.str();
+}
+
+// The stress level as the one round of a user-made set in the program's "Rounds" folder, chosen as the set.
+int InstallStressSet() {
+    std::ofstream file("Rounds/Stress.CarombleZ", std::ios::binary | std::ios::trunc);
+    file << "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tRound=" << StressLevel()
+         << "\t}\r\n}\r\n";
+    file.close();
+    CRoundSetList& list = GetRoundSetList();
+    list.Declare("Round Sets", "Resources", 0);
+    return list.Find("Stress");
+}
+
+struct CFrameFigures {
+    double m_Total = 0.0;
+    double m_Longest = 0.0;
+    long m_Frames = 0;
+    long m_OverGoal = 0;
+    size_t m_PeakShots = 0;
+    size_t m_PeakDrops = 0;
+    size_t m_PeakBalls = 0;
+    size_t m_PeakBricks = 0;
+
+    void Count(CPlayfield* playfield) {
+        m_PeakShots = std::max(m_PeakShots, playfield->GetShots().GetCount());
+        m_PeakDrops = std::max(m_PeakDrops, playfield->GetPowerUps().GetCount());
+        m_PeakBalls = std::max(m_PeakBalls, playfield->GetBalls().GetCount());
+        m_PeakBricks = std::max(m_PeakBricks, playfield->GetBricks().GetCount());
+    }
+    void Add(double milliseconds) {
+        m_Total += milliseconds;
+        m_Longest = std::max(m_Longest, milliseconds);
+        ++m_Frames;
+        if (milliseconds > kGoalMilliseconds)
+            ++m_OverGoal;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["mean_ms"] = m_Frames > 0 ? m_Total / static_cast<double>(m_Frames) : 0.0;
+        state.counters["longest_ms"] = m_Longest;
+        state.counters["frames_over_4ms"] = static_cast<double>(m_OverGoal);
+        state.counters["peak_shots"] = static_cast<double>(m_PeakShots);
+        state.counters["peak_drops"] = static_cast<double>(m_PeakDrops);
+        state.counters["peak_balls"] = static_cast<double>(m_PeakBalls);
+        state.counters["peak_bricks"] = static_cast<double>(m_PeakBricks);
+    }
+};
+
+// kFrames whole frames of the selected set's round, each timed; the first ball is split to the cap when asked.
+void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigures& figures) {
+    CPlayfield* playfield = game->GetPlayfield();
+    SetSelectedRoundSetIndex(set);
+    g_GameRandom.Seed(20261215);
+    g_MiscRandom.Seed(1215);
+    game->StartNewGame(0, round, false);
+    CAutopilot pilot(game);
+    bool split = false;
+    for (int frame = 0; frame < kFrames && game->IsPlaying(); ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        pilot.Step(pilot.AimPointer(), !playfield->m_LevelFinished && pilot.LaunchPress());
+        game->Present();
+        figures.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        figures.Count(playfield);
+        if (splitBalls && !split && pilot.HeldBall() == nullptr && playfield->GetBalls().GetCount() > 0) {
+            CSprite* ball = playfield->GetBalls().GetAt(0);
+            if (auto* ai = ball != nullptr ? dynamic_cast<CBallAI*>(ball->m_AI) : nullptr) {
+                ai->Split(100, 0, 0, 1.0f, 0.0f);
+                split = true;
+            }
+        }
+    }
+    playfield->ClearAllLists();
+}
+
+void BM_ShowcaseRoundFrames(benchmark::State& state) {
+    CCaromble* game = StartGameOnce();
+    const int set = GetRoundSetList().Find("Caromble Showcase");
+    if (set < 0) {
+        state.SkipWithError("no showcase set in the data");
+        return;
+    }
+    CFrameFigures figures;
+    for (auto _ : state)
+        PlayRound(game, set, static_cast<int>(state.range(0)), false, figures);
+    figures.Report(state);
+}
+BENCHMARK(BM_ShowcaseRoundFrames)->DenseRange(0, 21)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StressLevelAtEveryCapFrames(benchmark::State& state) {
+    CCaromble* game = StartGameOnce();
+    const int set = InstallStressSet();
+    if (set < 0) {
+        state.SkipWithError("the stress set was not read");
+        return;
+    }
+    CFrameFigures figures;
+    for (auto _ : state)
+        PlayRound(game, set, 0, true, figures);
+    figures.Report(state);
+}
+BENCHMARK(BM_StressLevelAtEveryCapFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
