@@ -216,6 +216,7 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     SetUndoListHook(&EditorUndoList);
     SetUndoObjectHook(&EditorUndoObject);
     g_CurrentEditor = this;
+    InstallEditorHosts(true);
     SetTransparent(true);
     CLevelEditorOptions* options = GetLevelEditorOptions();
     CFontList& fonts = GetFontList();
@@ -255,6 +256,7 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
 }
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
+    InstallEditorHosts(false);
     m_Selection.ClearBorrowed();
     m_pCurrentBrick = nullptr;
     CPlayfield* playfield = GetPlayfield();
@@ -444,6 +446,10 @@ void CBrickLayoutEditorWindow::OnSelectionChanged() {
         undo->ForgetName();
     m_HighlightToggle = false;
     m_HighlightTimer = GetLevelEditorOptions()->m_DurationToShowSelection;
+    if (m_PickWindow != nullptr)
+        m_PickWindow->OnChildNotify(this, kNotifyChanged);
+    else
+        FollowSelectionWithObjectEditor();
 }
 
 // ---------- edits
@@ -698,12 +704,14 @@ void CBrickLayoutEditorWindow::Undo() {
     CBrickLayout* round = CurrentRound();
     if (undo == nullptr || round == nullptr || !undo->CanUndo())
         return;
+    const int shown = GetObjectEditorBrickIndex();
     ClearSelection();
     OnSelectionChanged();
     // The checkpoint replaces the round's bricks: no sprite may still run the old ones.
     DetachBricksFromPlayfield();
     undo->Undo(round);
     RebuildPlayfield();
+    FollowUndoWithObjectEditor(shown);
 }
 
 void CBrickLayoutEditorWindow::Redo() {
@@ -711,14 +719,19 @@ void CBrickLayoutEditorWindow::Redo() {
     CBrickLayout* round = CurrentRound();
     if (undo == nullptr || round == nullptr || !undo->CanRedo())
         return;
+    const int shown = GetObjectEditorBrickIndex();
     ClearSelection();
     OnSelectionChanged();
     DetachBricksFromPlayfield();
     undo->Redo(round);
     RebuildPlayfield();
+    FollowUndoWithObjectEditor(shown);
 }
 
 void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
+    // The picker works on this window's selection: it is finished or cancelled first.
+    if (m_PickWindow != nullptr)
+        return;
     if (CBrickLayout* round = CurrentRound())
         round->ShowAllBricks();
     ClearSelection();
@@ -737,7 +750,14 @@ void CBrickLayoutEditorWindow::ExitEditor() {
 // ---------- input
 
 bool CBrickLayoutEditorWindow::MouseDoubleClick(int button, const CIntPoint& point, bool* alsoPress) {
-    return CJWindow::MouseDoubleClick(button, point, alsoPress);
+    if (CJWindow::MouseDoubleClick(button, point, alsoPress))
+        return true;
+    // A double click on a brick ends a script target pick with the selection.
+    if (m_PickWindow != nullptr && button == 0 && HitTestBricks(ToPlayfield(point)) != nullptr) {
+        m_PickWindow->OnChildNotify(this, kNotifyUsed);
+        return true;
+    }
+    return false;
 }
 
 bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const CIntPoint& delta, uint32_t buttons,
@@ -937,6 +957,11 @@ bool CBrickLayoutEditorWindow::KeyPressed(int key) {
     case kKeyRight:
         dx = step;
         break;
+    case kKeyEnter:
+        if (!HasSelection())
+            return false;
+        EditSelectedObject();
+        return true;
     default:
         return false;
     }
@@ -985,6 +1010,13 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
     case 'd':
         m_HighlightToggle = !m_HighlightToggle;
         return true;
+    case 'M':
+    case 'm':
+        EditCurrentRoundProperties();
+        return true;
+    case '1':
+        EditRoundSetProperties();
+        return true;
     case 'X':
     case 'x': {
         CLevelEditorOptions* options = GetLevelEditorOptions();
@@ -1022,9 +1054,11 @@ bool CBrickLayoutEditorWindow::ClipboardCut(CClipboardQueryType query) {
 bool CBrickLayoutEditorWindow::ClipboardDelete(CClipboardQueryType query) {
     if (CJWindow::ClipboardDelete(query))
         return true;
+    if (!HasSelection() || !m_CanModify)
+        return false;
     if (query == kClipboardPerform)
         DeleteSelection();
-    return false;
+    return true;
 }
 
 // ---------- entry points

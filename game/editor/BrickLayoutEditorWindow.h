@@ -17,6 +17,7 @@ class CBrickLayout;
 class CDecoration;
 class CDecorationSet;
 class CSprite;
+class CLevelEditorPickHost;
 
 class CBrickLayoutEditorWindow : public CJWindow {
 public:
@@ -85,7 +86,29 @@ public:
     void SetChosenStyle(int32_t style) { m_ChosenStyle = style; }
     const CIntPoint& GetSnapRemainder() const { return m_SnapRemainder; }
 
+    // The object editor over this window (BrickLayoutEditorWindowServices.cpp).
+    void OpenObjectEditor(CObject* object, CObject* owner);
+    // With an object editor open: shows the one selected object in it, or closes it.
+    void FollowSelectionWithObjectEditor();
+    void EditSelectedObject();
+    void EditCurrentRoundProperties();
+    void EditBrickStyleSheet(int32_t style);
+    void EditRoundSetProperties();
+    // Gives the brick a name no other brick of the round has (the script target picker names bricks so).
+    void MakeObjectNameUnique(CBrickBase* brick);
+    // The script target picker open over this window, or null; while it is open a selection fills it in.
+    CJWindow* GetPickWindow() const { return m_PickWindow; }
+    void SetPickWindow(CJWindow* picker) { m_PickWindow = picker; }
+
 private:
+    // Installs this window as the object editor's host and the script target picker's host, or withdraws both
+    // (closing the picker and the object editor first, since both call back into this window).
+    void InstallEditorHosts(bool install);
+    // The index in the round's bricks of what the object editor shows: -1 none, -2 the round itself.
+    int GetObjectEditorBrickIndex() const;
+    // After an undo or redo replaced the round's bricks, shows the brick at that index again.
+    void FollowUndoWithObjectEditor(int brickIndex);
+
     // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
     void DeleteObject(CObject* object);
     void RebuildPlayfield();
@@ -109,6 +132,8 @@ private:
     int32_t m_ChosenStyle = 0;
     // The left press hit something: the drag that follows moves the selection.
     bool m_MovingSelection = false;
+    CJWindow* m_PickWindow = nullptr;
+    CLevelEditorPickHost* m_PickHost = nullptr;
 };
 
 // The selection-highlight intensity (0..1) for the duration D of "Duration To Show Selection" and the highlight
