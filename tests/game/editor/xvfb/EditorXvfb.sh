@@ -120,6 +120,15 @@ shot 13-test-play
 # Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
 # show only skips the show, so Esc is pressed again until the editor is back.)
 CLOCK=80x18+665+188
+# The test game plays once its clock runs; an Esc sent before then would only skip the brick show.
+clock_runs() {
+    probe
+    cp "$WORK/probe.png" "$WORK/clock-a.png"
+    sleep 1.5
+    probe
+    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
+poll 90 clock_runs
 board_still() {
     probe
     cp "$WORK/probe.png" "$WORK/board-a.png"
