@@ -119,7 +119,7 @@ sleep 2
 shot 13-test-play
 # Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
 # show only skips the show, so Esc is pressed again until the editor is back.)
-CLOCK=80x18+665+188
+CLOCK=76x16+722+191
 # The test game plays once its clock runs; an Esc sent before then would only skip the brick show.
 clock_runs() {
     probe
