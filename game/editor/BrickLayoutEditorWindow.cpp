@@ -1024,7 +1024,7 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
         return true;
     }
     default:
-        return false;
+        return HandleCommandKey(key);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/object/IntPoint.h"
 #include "engine/ui/JWindow.h"
 #include "game/editor/SelectedObjects.h"
+#include "game/editor/SelectionArrangement.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,38 @@ public:
     CJWindow* GetPickWindow() const { return m_PickWindow; }
     void SetPickWindow(CJWindow* picker) { m_PickWindow = picker; }
 
+    // Paste, value pastes, arranging and the reference finder (BrickLayoutEditorWindowCommands.cpp); the menu
+    // bar calls these, HandleCommandKey binds their keys.
+    bool ClipboardPaste(CClipboardQueryType query) override;
+    void PasteSelection(CSelectedObjects* pasted);
+    void PasteBricks(CSelectedBricks* pasted);
+    void PasteDecorations(CSelectedDecorations* pasted);
+    bool CanPasteBrickName();
+    void PasteBrickName();
+    bool CanPasteBrickValues();
+    void PasteBrickRotation();
+    void PasteBrickScale();
+    void PasteTint();
+    bool CanPasteChangeToStyle();
+    void PasteChangeToStyle();
+    bool CanPastePlugIns();
+    void PastePlugIns(bool append);
+    bool CanPasteShapeStyle();
+    void PasteShapeStyle();
+    bool CanModifySeveral() const { return m_CanModify && m_Selection.GetCount() > 1; }
+    bool CanModifySeveralBricks();
+    void AlignSelection(EAlignment alignment);
+    void SpaceEvenly();
+    void ChangeOrder(EOrderChange change);
+    void AutomaticZSort();
+    void FlipHorizontally();
+    void FlipVertically();
+    void SelectAllWithReferencesToThis();
+    // The centre of the selection's bounds in playfield pixels: what a paste puts under the pointer and what
+    // flips turn about.
+    CFPoint GetSelectionPivot() const;
+    bool HandleCommandKey(int key);
+
 private:
     // Installs this window as the object editor's host and the script target picker's host, or withdraws both
     // (closing the picker and the object editor first, since both call back into this window).
@@ -109,6 +142,8 @@ private:
     // After an undo or redo replaced the round's bricks, shows the brick at that index again.
     void FollowUndoWithObjectEditor(int brickIndex);
 
+    // Puts a freshly pasted selection under the pointer (snapped when asked and active) and refreshes.
+    void PlacePastedSelection(bool bricksAdded, bool snap);
     // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
     void DeleteObject(CObject* object);
     void RebuildPlayfield();
