@@ -188,6 +188,9 @@ CSnapMove ComputeSnapMove(const std::vector<std::vector<CIntPoint>>& ownPoints,
                           const std::vector<std::vector<CIntPoint>>& otherPoints, const CIntPoint& delta,
                           const CIntPoint& remainder, int distance);
 
+// Mirrors a brick about the pivot (factors -1, 1 or 1, -1): what the editor's flips do to each selected brick.
+void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFPoint& pivot);
+
 // Global entry points.
 bool IsLevelEditorOpenNow();
 CBrickLayoutEditorWindow* GetCurrentLevelEditor();

@@ -8,6 +8,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickChangeArea.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPathPolygon.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/FindReferencesToBrick.h"
 #include "game/editor/LevelEditorOptions.h"
@@ -91,6 +92,15 @@ void ReorderList(CPropertyArray<CBrickBase*>& array, const std::vector<CBrickBas
 }
 
 } // namespace
+
+// The mirrored turn is kept as the plain negation of the old one (both name the same turn) rather than wrapped
+// into one positive turn, so that a second flip restores the angle bit for bit.
+void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFPoint& pivot) {
+    const float rotation = brick->GetRotation();
+    brick->ScaleAbout(factorX, factorY, pivot, false);
+    if (!brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
+        brick->SetRotation(rotation == 0.0f ? 0.0f : -rotation);
+}
 
 // ---------- paste
 
@@ -512,7 +522,7 @@ void CBrickLayoutEditorWindow::FlipHorizontally() {
     for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
         CObject* object = m_Selection.GetObjectAt(i);
         if (IsBrick(object))
-            static_cast<CBrickBase*>(object)->ScaleAbout(-1.0f, 1.0f, pivot, false);
+            MirrorBrickAbout(static_cast<CBrickBase*>(object), -1.0f, 1.0f, pivot);
         else if (IsDecoration(object))
             static_cast<CDecoration*>(object)->Scale(-1.0f, 1.0f, pivot);
     }
@@ -527,7 +537,7 @@ void CBrickLayoutEditorWindow::FlipVertically() {
     for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
         CObject* object = m_Selection.GetObjectAt(i);
         if (IsBrick(object))
-            static_cast<CBrickBase*>(object)->ScaleAbout(1.0f, -1.0f, pivot, false);
+            MirrorBrickAbout(static_cast<CBrickBase*>(object), 1.0f, -1.0f, pivot);
         else if (IsDecoration(object))
             // The mirror in y directly: a mirror in x and a half turn give the same outline, but the turn's
             // rounding would keep a second flip from restoring the decoration exactly.
