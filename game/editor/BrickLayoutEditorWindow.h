@@ -20,6 +20,18 @@ class CDecorationSet;
 class CSprite;
 class CLevelEditorPickHost;
 
+// The single values the editor pastes from the clipboard onto the selected objects.
+enum EValuePaste {
+    kPasteName,
+    kPasteRotation,
+    kPasteScale,
+    kPasteTint,
+    kPasteChangeToStyle,
+    kPasteReplacePlugIns,
+    kPasteAppendPlugIns,
+    kPasteShapeStyle,
+};
+
 class CBrickLayoutEditorWindow : public CJWindow {
 public:
     // A left drag moves the selection once the pointer is this far (squared pixels) from the press point.
@@ -110,9 +122,8 @@ public:
     bool CanPasteBrickName();
     void PasteBrickName();
     bool CanPasteBrickValues();
-    void PasteBrickRotation();
-    void PasteBrickScale();
-    void PasteTint();
+    // "Paste Brick Rotation", "Paste Brick Scale", "Paste Tint".
+    void PasteBrickValue(EValuePaste kind);
     bool CanPasteChangeToStyle();
     void PasteChangeToStyle();
     bool CanPastePlugIns();
@@ -142,6 +153,7 @@ private:
     // After an undo or redo replaced the round's bricks, shows the brick at that index again.
     void FollowUndoWithObjectEditor(int brickIndex);
 
+    std::vector<CObject*> SelectedObjectList() const;
     // Puts a freshly pasted selection under the pointer (snapped when asked and active) and refreshes.
     void PlacePastedSelection(bool bricksAdded, bool snap);
     // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
@@ -187,6 +199,10 @@ struct CSnapMove {
 CSnapMove ComputeSnapMove(const std::vector<std::vector<CIntPoint>>& ownPoints,
                           const std::vector<std::vector<CIntPoint>>& otherPoints, const CIntPoint& delta,
                           const CIntPoint& remainder, int distance);
+
+// Copies one value from the source (a brick, a plug-in or a shape decoration; for names the text when given) onto
+// each target that takes it: what the editor's value pastes do to the selection.
+void ApplyValuePaste(EValuePaste kind, CObject* source, const CJString* text, const std::vector<CObject*>& targets);
 
 // Mirrors a brick about the pivot (factors -1, 1 or 1, -1): what the editor's flips do to each selected brick.
 void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFPoint& pivot);

@@ -298,14 +298,14 @@ void CBrickLayoutEditorWindow::PasteBrickName() {
     if (!m_CanModify)
         return;
     CJString name;
-    if (!GetOutsideText(name)) {
+    if (GetOutsideText(name)) {
+        ApplyValuePaste(kPasteName, nullptr, &name, SelectedObjectList());
+    } else {
         CClipboardSource source = ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
         if (source.Brick() == nullptr)
             return;
-        name = source.Brick()->m_Name;
+        ApplyValuePaste(kPasteName, source.Brick(), nullptr, SelectedObjectList());
     }
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray)
-        brick->m_Name = name;
     RefreshAfterChange(true);
 }
 
@@ -314,33 +314,13 @@ bool CBrickLayoutEditorWindow::CanPasteBrickValues() {
            ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()}).Brick() != nullptr;
 }
 
-void CBrickLayoutEditorWindow::PasteBrickRotation() {
-    CClipboardSource source = ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
-    if (!m_CanModify || source.Brick() == nullptr)
+void CBrickLayoutEditorWindow::PasteBrickValue(EValuePaste kind) {
+    if (!m_CanModify)
         return;
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray)
-        brick->SetRotation(source.Brick()->GetRotation());
-    RefreshAfterChange(true);
-}
-
-void CBrickLayoutEditorWindow::PasteBrickScale() {
     CClipboardSource source = ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
-    if (!m_CanModify || source.Brick() == nullptr)
+    if (source.Brick() == nullptr)
         return;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    source.Brick()->GetScale(&scaleX, &scaleY);
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray)
-        brick->SetScale(scaleX, scaleY);
-    RefreshAfterChange(true);
-}
-
-void CBrickLayoutEditorWindow::PasteTint() {
-    CClipboardSource source = ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
-    if (!m_CanModify || source.Brick() == nullptr)
-        return;
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray)
-        brick->m_Tint = source.Brick()->m_Tint;
+    ApplyValuePaste(kind, source.Brick(), nullptr, SelectedObjectList());
     RefreshAfterChange(true);
 }
 
@@ -353,14 +333,7 @@ void CBrickLayoutEditorWindow::PasteChangeToStyle() {
     if (!m_CanModify)
         return;
     CClipboardSource source = ReadClipboardSource({CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
-    int32_t style = 0;
-    if (CBrickBase* from = source.Brick())
-        style = from->IsKindOf(CBrickChangeArea::SGetClassInfo())
-                    ? static_cast<CBrickChangeArea*>(from)->m_ChangeToStyle
-                    : from->GetStyleSheetIndex();
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray)
-        if (brick->IsKindOf(CBrickChangeArea::SGetClassInfo()))
-            static_cast<CBrickChangeArea*>(brick)->m_ChangeToStyle = style;
+    ApplyValuePaste(kPasteChangeToStyle, source.Brick(), nullptr, SelectedObjectList());
 }
 
 bool CBrickLayoutEditorWindow::CanPastePlugIns() {
@@ -374,23 +347,8 @@ void CBrickLayoutEditorWindow::PastePlugIns(bool append) {
         return;
     CClipboardSource source = ReadClipboardSource(
         {CBrickPlugIn::SGetClassInfo(), CBrickBase::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
-    CObject* plugInSource = nullptr;
-    if (source.m_Object != nullptr && source.m_Object->IsKindOf(CBrickPlugIn::SGetClassInfo()))
-        plugInSource = source.m_Object;
-    else if (CBrickBase* brick = source.Brick())
-        plugInSource = &brick->GetPlugIns();
-    if (plugInSource == nullptr)
-        return;
-    for (CBrickBase* brick : GetSelectedBricks()->m_pSelectedBrickArray) {
-        auto* copy = static_cast<CBrickPlugIn*>(plugInSource->Duplicate());
-        if (copy == nullptr)
-            continue;
-        if (append)
-            brick->GetPlugIns().MergePlugIn(copy);
-        else
-            brick->GetPlugIns().ReplacePlugIns(copy);
-        brick->GetPlugIns().AttachToBrick(brick);
-    }
+    ApplyValuePaste(append ? kPasteAppendPlugIns : kPasteReplacePlugIns, source.m_Object, nullptr,
+                    SelectedObjectList());
 }
 
 bool CBrickLayoutEditorWindow::CanPasteShapeStyle() {
@@ -406,19 +364,92 @@ void CBrickLayoutEditorWindow::PasteShapeStyle() {
         ReadClipboardSource({CDecorationShape::SGetClassInfo(), CSelectedObjects::SGetClassInfo()});
     if (source.m_Object == nullptr || !source.m_Object->IsKindOf(CDecorationShape::SGetClassInfo()))
         return;
-    auto* from = static_cast<CDecorationShape*>(source.m_Object);
-    for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
-        CObject* object = m_Selection.GetObjectAt(i);
-        if (object == nullptr || !object->IsKindOf(CDecorationShape::SGetClassInfo()))
-            continue;
-        auto* shape = static_cast<CDecorationShape*>(object);
-        shape->m_FillTexture = from->m_FillTexture;
-        shape->m_FillColor = from->m_FillColor;
-        shape->m_OutlineTexture = from->m_OutlineTexture;
-        shape->m_OutlineWidth = from->m_OutlineWidth;
-        shape->m_OutlineColor = from->m_OutlineColor;
-    }
+    ApplyValuePaste(kPasteShapeStyle, source.m_Object, nullptr, SelectedObjectList());
     RefreshAfterChange(true);
+}
+
+std::vector<CObject*> CBrickLayoutEditorWindow::SelectedObjectList() const {
+    std::vector<CObject*> objects;
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i)
+        if (CObject* object = m_Selection.GetObjectAt(i))
+            objects.push_back(object);
+    return objects;
+}
+
+void ApplyValuePaste(EValuePaste kind, CObject* source, const CJString* text, const std::vector<CObject*>& targets) {
+    CBrickBase* sourceBrick = IsBrick(source) ? static_cast<CBrickBase*>(source) : nullptr;
+    // The plug-ins come from a plug-in on the clipboard, else from the source brick's root list.
+    CObject* plugIns = nullptr;
+    if (source != nullptr && source->IsKindOf(CBrickPlugIn::SGetClassInfo()))
+        plugIns = source;
+    else if (sourceBrick != nullptr)
+        plugIns = &sourceBrick->GetPlugIns();
+    for (CObject* target : targets) {
+        if (kind == kPasteShapeStyle) {
+            if (source == nullptr || !source->IsKindOf(CDecorationShape::SGetClassInfo()) || target == nullptr ||
+                !target->IsKindOf(CDecorationShape::SGetClassInfo()))
+                continue;
+            auto* from = static_cast<CDecorationShape*>(source);
+            auto* shape = static_cast<CDecorationShape*>(target);
+            shape->m_FillTexture = from->m_FillTexture;
+            shape->m_FillColor = from->m_FillColor;
+            shape->m_OutlineTexture = from->m_OutlineTexture;
+            shape->m_OutlineWidth = from->m_OutlineWidth;
+            shape->m_OutlineColor = from->m_OutlineColor;
+            continue;
+        }
+        if (!IsBrick(target))
+            continue;
+        auto* brick = static_cast<CBrickBase*>(target);
+        switch (kind) {
+        case kPasteName:
+            if (text != nullptr)
+                brick->m_Name = *text;
+            else if (sourceBrick != nullptr)
+                brick->m_Name = sourceBrick->m_Name;
+            break;
+        case kPasteRotation:
+            if (sourceBrick != nullptr)
+                brick->SetRotation(sourceBrick->GetRotation());
+            break;
+        case kPasteScale:
+            if (sourceBrick != nullptr) {
+                float scaleX = 1.0f;
+                float scaleY = 1.0f;
+                sourceBrick->GetScale(&scaleX, &scaleY);
+                brick->SetScale(scaleX, scaleY);
+            }
+            break;
+        case kPasteTint:
+            if (sourceBrick != nullptr)
+                brick->m_Tint = sourceBrick->m_Tint;
+            break;
+        case kPasteChangeToStyle:
+            if (brick->IsKindOf(CBrickChangeArea::SGetClassInfo())) {
+                int32_t style = 0;
+                if (sourceBrick != nullptr)
+                    style = sourceBrick->IsKindOf(CBrickChangeArea::SGetClassInfo())
+                                ? static_cast<CBrickChangeArea*>(sourceBrick)->m_ChangeToStyle
+                                : sourceBrick->GetStyleSheetIndex();
+                static_cast<CBrickChangeArea*>(brick)->m_ChangeToStyle = style;
+            }
+            break;
+        case kPasteReplacePlugIns:
+        case kPasteAppendPlugIns: {
+            auto* copy = plugIns != nullptr ? static_cast<CBrickPlugIn*>(plugIns->Duplicate()) : nullptr;
+            if (copy == nullptr)
+                break;
+            if (kind == kPasteAppendPlugIns)
+                brick->GetPlugIns().MergePlugIn(copy);
+            else
+                brick->GetPlugIns().ReplacePlugIns(copy);
+            brick->GetPlugIns().AttachToBrick(brick);
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 // ---------- arranging
@@ -625,7 +656,7 @@ bool CBrickLayoutEditorWindow::HandleCommandKey(int key) {
     case 'c':
         if (!CanPasteBrickValues())
             return false;
-        PasteTint();
+        PasteBrickValue(kPasteTint);
         return true;
     case '=':
         if (!CanPasteChangeToStyle())

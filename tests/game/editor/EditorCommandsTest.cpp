@@ -4,6 +4,7 @@
 #include "engine/object/ObjectClipboard.h"
 #include "engine/platform/Clipboard.h"
 #include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickChangeArea.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/FindReferencesToBrick.h"
 #include "game/editor/LevelEditorOptions.h"
@@ -212,6 +213,94 @@ TEST(EditorFlips, FlippingTwiceGivesBackTheSameFile) {
         }
         EXPECT_EQ(text(*shape), shapeBefore);
         EXPECT_EQ(text(*brick), brickBefore);
+    }
+}
+
+TEST(EditorValuePaste, EachPasteCopiesItsValueOntoTheTargetsThatTakeIt) {
+    auto source = std::make_unique<CBrickNormal>();
+    source->m_Name = "Source";
+    source->SetRotation(1.25f);
+    source->SetScale(2.0f, 0.5f);
+    source->m_Tint = CColor(1, 2, 3, 4);
+    auto* wait = new CBrickPlugInWaitForBrickToBeDestroyed;
+    wait->m_TriggerBrick.m_Name = "Gate";
+    source->GetPlugIns().AddPlugIn(wait);
+    auto changeSource = std::make_unique<CBrickChangeArea>();
+    changeSource->m_ChangeToStyle = 9;
+    auto shapeSource = std::make_unique<CDecorationShape>();
+    shapeSource->m_FillColor = CColor(9, 8, 7, 6);
+    shapeSource->m_OutlineWidth = 7.5f;
+    shapeSource->m_OutlineColor = CColor(5, 4, 3, 2);
+
+    struct {
+        EValuePaste m_Kind;
+        CObject* m_Source;
+        const char* m_Text;
+    } const cases[] = {
+        {kPasteName, source.get(), nullptr},
+        {kPasteName, source.get(), "From Text"},
+        {kPasteRotation, source.get(), nullptr},
+        {kPasteScale, source.get(), nullptr},
+        {kPasteTint, source.get(), nullptr},
+        {kPasteChangeToStyle, source.get(), nullptr},
+        {kPasteChangeToStyle, changeSource.get(), nullptr},
+        {kPasteChangeToStyle, nullptr, nullptr},
+        {kPasteReplacePlugIns, source.get(), nullptr},
+        {kPasteAppendPlugIns, source.get(), nullptr},
+        {kPasteAppendPlugIns, wait, nullptr},
+        {kPasteShapeStyle, shapeSource.get(), nullptr},
+    };
+    for (const auto& c : cases) {
+        auto normal = std::make_unique<CBrickNormal>();
+        normal->m_Name = "Old";
+        normal->GetPlugIns().AddPlugIn(new CBrickPlugInWaitForBrickToBeDestroyed);
+        auto change = std::make_unique<CBrickChangeArea>();
+        change->m_ChangeToStyle = 3;
+        auto shape = std::make_unique<CDecorationShape>();
+        const CJString text(c.m_Text != nullptr ? c.m_Text : "");
+        ApplyValuePaste(c.m_Kind, c.m_Source, c.m_Text != nullptr ? &text : nullptr,
+                        {normal.get(), change.get(), shape.get()});
+        float scaleX = 0.0f;
+        float scaleY = 0.0f;
+        normal->GetScale(&scaleX, &scaleY);
+        switch (c.m_Kind) {
+        case kPasteName:
+            EXPECT_EQ(Text(normal->m_Name), c.m_Text != nullptr ? c.m_Text : "Source");
+            EXPECT_EQ(Text(change->m_Name), Text(normal->m_Name));
+            break;
+        case kPasteRotation:
+            EXPECT_FLOAT_EQ(normal->GetRotation(), 1.25f);
+            break;
+        case kPasteScale:
+            EXPECT_FLOAT_EQ(scaleX, 2.0f);
+            EXPECT_FLOAT_EQ(scaleY, 0.5f);
+            break;
+        case kPasteTint:
+            EXPECT_EQ(normal->m_Tint, CColor(1, 2, 3, 4));
+            break;
+        case kPasteChangeToStyle:
+            // Only change-area bricks take it: the source's own change-to, else its style, else none.
+            EXPECT_EQ(change->m_ChangeToStyle, c.m_Source == changeSource.get() ? 9 : 0);
+            break;
+        case kPasteReplacePlugIns:
+            ASSERT_EQ(normal->GetPlugIns().GetCount(), 1);
+            EXPECT_EQ(Text(static_cast<CBrickPlugInWaitForBrickToBeDestroyed*>(normal->GetPlugIns().GetAt(0))
+                               ->m_TriggerBrick.m_Name),
+                      "Gate");
+            break;
+        case kPasteAppendPlugIns:
+            ASSERT_EQ(normal->GetPlugIns().GetCount(), 2) << "appended, the container dropped";
+            EXPECT_EQ(Text(static_cast<CBrickPlugInWaitForBrickToBeDestroyed*>(normal->GetPlugIns().GetAt(1))
+                               ->m_TriggerBrick.m_Name),
+                      "Gate");
+            break;
+        case kPasteShapeStyle:
+            EXPECT_EQ(shape->m_FillColor, CColor(9, 8, 7, 6));
+            EXPECT_FLOAT_EQ(shape->m_OutlineWidth, 7.5f);
+            EXPECT_EQ(shape->m_OutlineColor, CColor(5, 4, 3, 2));
+            EXPECT_EQ(Text(normal->m_Name), "Old") << "bricks keep their values";
+            break;
+        }
     }
 }
 
