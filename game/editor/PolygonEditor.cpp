@@ -9,6 +9,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/Undo.h"
+#include "engine/ui/CloseNotification.h"
 #include "engine/ui/JMenu.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
@@ -96,7 +97,13 @@ CPolygonEditor::CPolygonEditor(CJWindow* parent) : CJWindow(parent, "PolygonEdit
     SetPositionAndSize(0, 0, 9999, 9999);
 }
 
-CPolygonEditor::~CPolygonEditor() = default;
+CPolygonEditor::~CPolygonEditor() {
+    // An open point menu runs commands on this tool: it goes first.
+    if (CJWindow* menu = m_PointMenu) {
+        m_PointMenu = nullptr;
+        menu->Close();
+    }
+}
 
 CFPoint CPolygonEditor::ScreenToPolygon(const CIntPoint& point) {
     return CFPoint(static_cast<float>(point.x), static_cast<float>(point.y));
@@ -606,7 +613,7 @@ bool CPolygonEditor::Key(int key) {
 
 void CPolygonEditor::ShowPointMenu() {
     CJWindow* root = GetRootWindow();
-    if (root == nullptr)
+    if (root == nullptr || m_PointMenu != nullptr)
         return;
     auto* menu = new CJPullDownMenu(root);
     struct CEntry {
@@ -636,6 +643,9 @@ void CPolygonEditor::ShowPointMenu() {
             menu->AddItem(new CJTextMenuItem(menu, CJString(entry.m_Text),
                                              new CPolyEditFunctionCommand(this, entry.m_Operation)));
     }
+    menu->AddChild(
+        new CCloseNotification(new CPolyEditFunctionCommand(this, [](CPolygonEditor& e) { e.m_PointMenu = nullptr; })));
+    m_PointMenu = menu;
     root->ShowOnTop(menu, kPlaceAtPointer);
 }
 

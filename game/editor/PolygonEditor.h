@@ -100,6 +100,8 @@ public:
     void ShowPointMenu();
 
     float m_AspectY = 1.0f;
+    // The open point menu, or null.
+    CJWindow* m_PointMenu = nullptr;
 
 protected:
     void Store();

@@ -5,8 +5,13 @@
 #include "engine/app/Keyboard.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/Shape2DEditorTool.h"
 #include "game/scenery/DecorationShape.h"
+#include "tests/engine/ui/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +221,42 @@ TEST_F(Shape2DEditorTest, OutlinesTravelThroughTheClipboard) {
     EXPECT_FALSE(m_Editor.Paste(false));
     EXPECT_FALSE(m_Editor.Paste(true));
     EXPECT_EQ(Saved(), square);
+}
+
+class ShapeToolTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        // The editor window reads its options, which name the editor's font.
+        if (GetFontList().Find("Plain White 12") < 0)
+            GetFontList().AddObject(new CFont, CJString("Plain White 12"));
+    }
+};
+
+TEST_F(ShapeToolTest, TheToolFollowsTheSelectedShapeAndItsPointMenuGoesWithIt) {
+    auto* editor = new CBrickLayoutEditorWindow(m_Screen);
+    m_Screen->AddChild(editor, kPlaceNone);
+    CDecorationShape shape;
+    shape.m_Position = CFPoint(100, 100);
+    auto* tool = new CDecorationShapeEditor(editor);
+    editor->AddChild(tool, kPlaceNone);
+    EXPECT_FALSE(tool->Activate()) << "nothing selected";
+    editor->SelectObject(kBackgroundLayer, &shape, false);
+    ASSERT_TRUE(tool->Activate());
+    EXPECT_TRUE(tool->StillFitsSelection());
+    // Clicks in the tool's window draw the outline in the decoration's own coordinates.
+    tool->MouseDown(0, CIntPoint{110, 110});
+    tool->MouseDown(0, CIntPoint{150, 110});
+    EXPECT_EQ(shape.m_Shape.GetPointCount(), 2);
+    EXPECT_FLOAT_EQ(shape.m_Shape.GetPoint(1).x, 50.0f);
+    tool->MouseDown(1, CIntPoint{150, 150}); // finishes the outline
+    tool->MouseDown(1, CIntPoint{400, 400}); // declined by the outline: the point menu
+    EXPECT_NE(tool->GetRootWindow()->GetFrontChild(), nullptr);
+    editor->ClearSelection();
+    EXPECT_FALSE(tool->StillFitsSelection());
+    tool->Deactivate();
+    delete tool;
+    delete editor;
 }
 
 } // namespace
