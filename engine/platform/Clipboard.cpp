@@ -6,6 +6,7 @@
 
 #include "engine/platform/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -117,8 +118,13 @@ void DropStaleBlocks() {
     CClipboardBlock& block = GetClipboardBlock();
     if (!block.m_HasDesktopCompanion || GetDesktop().get == nullptr)
         return;
+    // Line ends may come back converted from the desktop: they do not count as a change.
+    auto withoutReturns = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    };
     std::string now;
-    if (!GetDesktop().get(now) || now != block.m_DesktopCompanion)
+    if (!GetDesktop().get(now) || withoutReturns(now) != withoutReturns(block.m_DesktopCompanion))
         ForgetBlock();
 }
 

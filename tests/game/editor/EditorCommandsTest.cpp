@@ -338,6 +338,42 @@ TEST_F(EditorClipboard, ACopyCarriesOurOwnTypeAndATextCopyThatPastesBack) {
     EXPECT_TRUE(read->GetObjectAt(0)->IsKindOf(CDecorationShape::SGetClassInfo()));
 }
 
+// Stands for the desktop's clipboard that other programs share.
+std::string& DesktopText() {
+    static std::string s_Text;
+    return s_Text;
+}
+
+TEST_F(EditorClipboard, AnotherProgramsCopyReplacesOurObjectAsItWouldOnTheDesktop) {
+    PlatformDesktopTextClipboard desktop;
+    desktop.put = [](const std::string& utf8) {
+        DesktopText() = utf8;
+        return true;
+    };
+    desktop.get = [](std::string& utf8) {
+        utf8 = DesktopText();
+        return !utf8.empty();
+    };
+    SetPlatformDesktopTextClipboard(desktop);
+    CSelectedObjects selection;
+    selection.AddObject(kBackgroundLayer, new CDecorationShape);
+    GetObjectClipboard()->CopyObject(&selection);
+    EXPECT_TRUE(GetObjectClipboard()->HasObject());
+    EXPECT_EQ(DesktopText().rfind("CSelectedObjects", 0), 0u) << "the text copy went to the desktop";
+    // The desktop gives the text back with its line ends changed: still our copy.
+    std::string lines;
+    for (char c : DesktopText())
+        if (c != '\r')
+            lines += c;
+    DesktopText() = lines;
+    EXPECT_TRUE(GetObjectClipboard()->HasObject());
+    // Another program copies something: our object is gone with the text that came with it.
+    DesktopText() = "a word from elsewhere";
+    EXPECT_FALSE(GetObjectClipboard()->HasObject());
+    EXPECT_EQ(GetObjectClipboard()->PasteObject(false), nullptr);
+    SetPlatformDesktopTextClipboard(PlatformDesktopTextClipboard());
+}
+
 TEST_F(EditorClipboard, OutsideTextOfAnotherClassOrBrokenTextIsRefusedWithAReason) {
     std::string deep = "CSelectedObjects\n{\n";
     for (int i = 0; i < 5000; ++i)
