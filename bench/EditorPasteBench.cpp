@@ -4,6 +4,8 @@
 // and what its undo restores. The goal is under 50 ms for each.
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/Undo.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickLayout.h"
@@ -57,6 +59,9 @@ struct CPasteBenchWorld {
         SetDataFolder(m_Folder.c_str());
         GetBrickStyleSheetArray();
         GetFileListList().ApplyFolders();
+        GetSequenceList().Declare("Sequences", "Sequences", 0);
+        GetSequenceList().GetCount();
+        GetSequenceList().AddObject(new CSequence, CJString("!None"));
         for (int i = 0; i < 2; ++i)
             GetBrickStyleSheetArray().GetAt(i);
         for (int i = 0; i < kRoundBricks; ++i)

@@ -6,6 +6,9 @@
 #include "game/script/ScriptReferenceToTarget.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -20,15 +23,23 @@ CJString StrippedName(const CJString& name) {
     return stripped;
 }
 
-bool GroupHasName(const CSelectedObjects& group, const CJString& candidate) {
-    const CJString wanted = StrippedName(candidate);
+// The group's brick names as the new-name search compares them: without the reserved characters and case.
+using CGroupNames = std::unordered_set<std::string>;
+
+std::string StrippedKey(const CJString& name) {
+    CJString key = StrippedName(name);
+    key.MakeLower();
+    return std::string(key.GetText());
+}
+
+CGroupNames CollectGroupNames(const CSelectedObjects& group) {
+    CGroupNames names;
     for (int32_t i = 0; i < group.GetCount(); ++i) {
         CObject* object = group.GetObjectAt(i);
-        if (object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()) &&
-            StrippedName(static_cast<CBrickBase*>(object)->m_Name).CompareNoCase(wanted) == 0)
-            return true;
+        if (object != nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()))
+            names.insert(StrippedKey(static_cast<CBrickBase*>(object)->m_Name));
     }
-    return false;
+    return names;
 }
 
 bool IsDecimalDigit(unsigned int c) {
@@ -57,7 +68,9 @@ void CFindReferencesToBrick::End(CObject* object) {
         m_CurrentOwner = nullptr;
 }
 
-CJString MakePastedBrickName(const CJString& name, const CSelectedObjects& group, const CBrickNameTakenQuery& taken) {
+namespace {
+
+CJString MakeNameAvoiding(const CJString& name, const CGroupNames& groupNames, const CBrickNameTakenQuery& taken) {
     int digits = 0;
     const int length = name.GetLength();
     while (digits < length && IsDecimalDigit(name.GetAt(length - 1 - digits)))
@@ -77,13 +90,62 @@ CJString MakePastedBrickName(const CJString& name, const CSelectedObjects& group
     for (; counter <= 9998; ++counter) {
         CJString candidate(base);
         candidate.AppendInt(static_cast<int>(counter));
-        if (!GroupHasName(group, candidate) && !taken(candidate, true))
+        if (groupNames.count(StrippedKey(candidate)) == 0 && !taken(candidate, true))
             return candidate;
     }
     return base;
 }
 
+} // namespace
+
+CJString MakePastedBrickName(const CJString& name, const CSelectedObjects& group, const CBrickNameTakenQuery& taken) {
+    return MakeNameAvoiding(name, CollectGroupNames(group), taken);
+}
+
+namespace {
+
+// Every script reference inside a brick of the group, in walk order: one walk serves every brick of the group.
+class CCollectBrickReferences : public CObjectVisitor {
+public:
+    void Begin(CObject* object) override {
+        if (object == nullptr)
+            return;
+        if (object->IsKindOf(CScriptReferenceToTarget::SGetClassInfo())) {
+            if (m_CurrentOwner != nullptr)
+                m_References.push_back(static_cast<CScriptReferenceToTarget*>(object));
+            return;
+        }
+        if (m_CurrentOwner == nullptr && object->IsKindOf(CBrickBase::SGetClassInfo()))
+            m_CurrentOwner = object;
+    }
+    void End(CObject* object) override {
+        if (object != nullptr && object == m_CurrentOwner)
+            m_CurrentOwner = nullptr;
+    }
+
+    std::vector<CScriptReferenceToTarget*> m_References;
+
+private:
+    CObject* m_CurrentOwner = nullptr;
+};
+
+std::string NameKey(const CJString& name) {
+    CJString lower(name);
+    lower.MakeLower();
+    return std::string(lower.GetText());
+}
+
+} // namespace
+
 int AdjustPastedBrickNames(CSelectedObjects& group, const CBrickNameTakenQuery& taken) {
+    // The references by the name they target, kept up to date as names change, so that each brick's turn finds
+    // exactly the references a walk of the group for that brick would find.
+    CCollectBrickReferences collect;
+    group.Accept(collect);
+    std::unordered_map<std::string, std::vector<CScriptReferenceToTarget*>> byName;
+    for (CScriptReferenceToTarget* reference : collect.m_References)
+        byName[NameKey(reference->m_Name)].push_back(reference);
+    CGroupNames groupNames = CollectGroupNames(group);
     int renamed = 0;
     for (int32_t i = 0; i < group.GetCount(); ++i) {
         CObject* object = group.GetObjectAt(i);
@@ -92,12 +154,11 @@ int AdjustPastedBrickNames(CSelectedObjects& group, const CBrickNameTakenQuery& 
         auto* brick = static_cast<CBrickBase*>(object);
         if (brick->m_Name.IsEmpty() || !taken(brick->m_Name, false))
             continue;
-        CFindReferencesToBrick search(brick);
-        group.Accept(search);
-        if (search.GetReferences().empty())
+        const auto found = byName.find(NameKey(brick->m_Name));
+        if (found == byName.end() || found->second.empty())
             continue;
         const CJString oldName(brick->m_Name);
-        const CJString newName = MakePastedBrickName(oldName, group, taken);
+        const CJString newName = MakeNameAvoiding(oldName, groupNames, taken);
         for (int32_t j = 0; j < group.GetCount(); ++j) {
             CObject* other = group.GetObjectAt(j);
             if (other != nullptr && other->IsKindOf(CBrickBase::SGetClassInfo()) &&
@@ -106,8 +167,14 @@ int AdjustPastedBrickNames(CSelectedObjects& group, const CBrickNameTakenQuery& 
                 ++renamed;
             }
         }
-        for (CScriptReferenceToTarget* reference : search.GetReferences())
+        // The names of the group changed: the next search sees them as they are now.
+        groupNames = CollectGroupNames(group);
+        std::vector<CScriptReferenceToTarget*> moved = std::move(found->second);
+        byName.erase(found);
+        for (CScriptReferenceToTarget* reference : moved)
             reference->m_Name = newName;
+        std::vector<CScriptReferenceToTarget*>& target = byName[NameKey(newName)];
+        target.insert(target.end(), moved.begin(), moved.end());
     }
     return renamed;
 }
