@@ -84,10 +84,11 @@ void CAutopilot::Step(int pointerX, bool button) {
     // the tally has been shown.
     if (m_Playfield->m_pTrophyWindow != nullptr)
         m_Playfield->m_pTrophyWindow->RequestClose();
-    // A tutorial page is read and then closed with a key, once it takes one.
-    CJWindow* front = m_Game->GetScreenWindow() != nullptr ? m_Game->GetScreenWindow()->GetFrontChild() : nullptr;
-    if (auto* tutorial = dynamic_cast<CTutorialWindow*>(front); tutorial != nullptr && tutorial->IsReady())
-        tutorial->KeyPressed(' ');
+    // A tutorial page is read and then closed with a key, once it takes one, wherever it stands among the windows.
+    CJWindow* child = m_Game->GetScreenWindow() != nullptr ? m_Game->GetScreenWindow()->GetFrontChild() : nullptr;
+    for (; child != nullptr; child = child->GetNextSibling())
+        if (auto* tutorial = dynamic_cast<CTutorialWindow*>(child); tutorial != nullptr && tutorial->IsReady())
+            tutorial->KeyPressed(' ');
     CEndLevelXPCounter* tally = m_Playfield->m_pShownXPCounter;
     if (tally != nullptr && tally->m_Window != nullptr && tally->HasHeldAfterCount())
         m_Playfield->FinishEndLevelXPTally();
