@@ -7,6 +7,7 @@
 #include "engine/app/Mouse.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/files/File.h"
+#include "engine/files/FileSearch.h"
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
@@ -1167,11 +1168,12 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
             delete response;
         }
         if (stored) {
+            // Listed as the scan of the "Rounds" folder lists it; adding it as a new set would write a default set
+            // over the download.
             CRoundSetList& sets = GetRoundSetList();
             if (sets.Find(line->m_Name) < 0) {
-                CJString item("./Rounds/");
-                item += line->m_Name;
-                sets.Add(item);
+                const std::string file = std::string("Rounds/") + line->m_Name.GetText();
+                sets.AddFile(CStats::MakePath(file.c_str()).GetText(), CFileInformation());
             }
             line->m_Installed = true;
         } else {
@@ -1180,13 +1182,15 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
     }
     RemovePending(transfer);
     if (stored) {
-        // The downloaded line is selected and played, whatever row it stands on now.
+        // The downloaded line is selected and played, whatever row it stands on now. When a refresh has taken it
+        // out of the list, the line selected instead is neither played nor downloaded.
         const int index = CCatalog::GetInstance().FindLevelSet(line->m_Name);
         for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
             if (m_View.m_Rows[row] == index)
                 m_List->SelectByData(static_cast<int>(row), true);
         m_List->Refresh();
-        PlaySelected();
+        if (GetSelectedLine() == line)
+            PlaySelected();
     }
 }
 
