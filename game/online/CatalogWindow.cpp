@@ -991,6 +991,8 @@ void CCatalogWindow::AskToConnect() {
     m_AlwaysWindowed->SetCommand(
         new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnAlwaysWindowedToggled));
     box->AddChild(m_AlwaysWindowed, kPlaceBelowRef, box->GetFirstButton());
+    // The box grew to the check box's edge: the same margin below it as around the rest.
+    box->SetHeight(box->GetHeight() + 6);
     ShowModal(box, kPlaceCentered);
 }
 
@@ -1085,8 +1087,18 @@ void CCatalogWindow::RequestCatalog() {
 void CCatalogWindow::OnCatalogReceived() {
     CCatalog& catalog = CCatalog::GetInstance();
     catalog.ReceiveReply(*m_CatalogTransfer);
-    if (catalog.IsLoadedFromServer())
+    if (catalog.IsLoadedFromServer()) {
         ReturnFromForcedWindow();
+    } else if (catalog.GetResponse() != nullptr && !catalog.GetResponse()->m_Success) {
+        // The lines kept from the last good reply stay listed while the service cannot be reached; the failure is
+        // kept for the error box.
+        auto* failure = new CWebResponse();
+        failure->SetDefaults();
+        failure->m_Success = false;
+        failure->m_ErrorMessage = catalog.GetResponse()->m_ErrorMessage;
+        catalog.LoadCache();
+        catalog.SetResponse(failure);
+    }
     RefreshList(false);
     SelectCurrentRoundSet();
 }
@@ -1293,6 +1305,8 @@ CCatalogFilterWindow::CCatalogFilterWindow(CJWindow* parent) : CMenuWindow(paren
         m_PopUps[i] = new CJPopUpMenu(this, &m_Lists[i], 22);
         m_PopUps[i]->SetSortMode(0);
         m_PopUps[i]->SelectByData(values[i], true);
+        // Wide enough for the longest choice ("Partially Completed", "Installed Status").
+        m_PopUps[i]->SetSize(200, m_PopUps[i]->GetHeight());
         AddChild(m_PopUps[i], kPlaceRightOfRef, label);
         previous = label;
     }
