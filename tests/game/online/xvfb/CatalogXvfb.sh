@@ -96,7 +96,17 @@ search() {
     sleep 0.3
     key BackSpace
     sleep 0.3
-    [ -n "$1" ] && xdotool type --window "$window" --delay 50 "$1"
+    # The prefix's colon goes as its own key: typed within the text it now and then arrives without its shift.
+    case "$1" in
+    *:*)
+        xdotool type --window "$window" --delay 50 "${1%%:*}"
+        sleep 0.3
+        key colon
+        sleep 0.3
+        xdotool type --window "$window" --delay 50 "${1#*:}"
+        ;;
+    ?*) xdotool type --window "$window" --delay 50 "$1" ;;
+    esac
     sleep 1.5
 }
 # A press now and then reaches the game as the keyboard focus moves rather than as a click: the actions that must
