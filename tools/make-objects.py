@@ -1628,6 +1628,59 @@ OVERLAY_PAGES.update(BETWEEN_LEVELS_PAGES)
 
 
 # --------------------------------------------------------------------------------------------------------------
+# The catalog of level sets: its page places the controls by the markers "tag", "search", "sort" and "List", the
+# selected set's picture at "Image" and its tag buttons from "TagSearch" up to the right edge of "TagStop"; the
+# texts name the selected set's fields. The download's small window takes its size from the panel "Frame".
+
+def auto_button(ident, title, position, height, tip=""):
+    return Obj("CFrameOverlayButton", ("ID", ident), ("Title", title), ("Position", "%d,%d" % position),
+               ("Size", "%d,%d" % (60, height)), ("Tool Tip", tip), ("Size Automatically", 1),
+               ("Skin Theme", "Caromble"))
+
+
+CATALOG_PAGES = {
+    "LevelSet Download Overlays": page(
+        "Splash",
+        *backdrop((0, 0), (800, 600)),
+        text("Title", "Level Sets", "Big White", (0, 10), 800),
+        marker("tag", "", (20, 50), (150, 24), "Show the level sets with this tag"),
+        marker("search", "", (180, 50), (250, 24), "Search names, authors and descriptions"),
+        button("ClearSearch", "Clear", (436, 50), (60, 24), "Empty the search box"),
+        marker("sort", "", (506, 50), (274, 24), "Order of the list"),
+        marker("List", "", (20, 84), (760, 290), ""),
+        marker("Image", "", (20, 384), (105, 80), ""),
+        text("Name", "%s[Name]", "Med Gold", (135, 384), 430, "Justify Left"),
+        text("Author", "%s[Author]", "Small Blue", (135, 408), 430, "Justify Left"),
+        text("Description", "%s[Description]", "Small Blue", (135, 428), 430, "Justify Left", height=54),
+        text("Overall", "Overall: %s[overall]", "Small Gold", (580, 384), 200, "Justify Left"),
+        text("Gameplay", "Gameplay: %s[fun]", "Small Gold", (580, 402), 200, "Justify Left"),
+        text("Visuals", "Visuals: %s[Graphics]", "Small Gold", (580, 420), 200, "Justify Left"),
+        text("Progress", "Played %d[Played]%, rings %d[RingsPercent]%", "Small Blue", (580, 438), 200,
+             "Justify Left"),
+        button("AuthorSearch", "More by this author", (580, 460), (200, 24), "Every level set of %s[Author]"),
+        text("Tags", "Tags", "Small Blue", (20, 494), 46, "Justify Left"),
+        auto_button("TagSearch", "%s[Tag]", (70, 490), 24, "Show the level sets with this tag"),
+        marker("TagStop", "", (70, 490), (710, 24), ""),
+        text("Count", "%d[LevelSets] level sets, %d[SumOfLevels] levels", "Small Blue", (20, 524), 760,
+             "Justify Left", opacity=0.8),
+        button("Play", "Play", (20, 552), (120, 32), "Play the selected level set, downloading it first"),
+        button("rate", "Rate", (150, 552), (120, 32), "Rate and tag the selected level set"),
+        button("options", "Options", (280, 552), (120, 32), "Filter the list and choose its extra columns"),
+        button("update", "Connect", (410, 552), (120, 32), "Connect to the catalog service"),
+        button("cancel", "Close", (660, 552), (120, 32), "")),
+    "Download Progress": page(
+        "Splash",
+        panel("Frame", (0, 0), (360, 150)),
+        panel("Frame Shade", (0, 0), (360, 150)),
+        text("Title", "Downloading", "Med Gold", (0, 14), 360),
+        text("Name", "%s[FileName]", "Small Gold", (10, 46), 340),
+        text("Percent", "%s[P]%", "Big White", (0, 70), 360),
+        button("Cancel", "Cancel", (120, 108), (120, 30), "Stop the download")),
+}
+OVERLAY_PAGES.update(CATALOG_PAGES)
+
+
+# --------------------------------------------------------------------------------------------------------------
 # The showcase round set: levels that show off what a level maker can build. Each topic below adds a function to
 # SHOWCASE that returns its levels as (title, background, note, bricks), optionally followed by a list of further
 # level properties; the set takes them in that order.

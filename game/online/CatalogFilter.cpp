@@ -154,6 +154,23 @@ void UpdateLineForPlayer(CCatalogLineFromServer& line) {
             percent = std::max(percent, 1);
         line.m_PlayedPercent = percent;
     }
+    const auto* rating = dynamic_cast<const CRatingData*>(record->m_RatingData);
+    if (rating == nullptr)
+        return;
+    if (rating->m_Tags.IsNotEmpty()) {
+        line.m_AllTags += ";";
+        line.m_AllTags += rating->m_Tags;
+    }
+    // The player's own grade is the one shown and sorted on its scale.
+    const int32_t values[3] = {rating->m_OverallRating, rating->m_FunRating, rating->m_GraphicsRating};
+    bool* rated[3] = {&line.m_RatedOverall, &line.m_RatedGameplay, &line.m_RatedVisuals};
+    float* shown[3] = {&line.m_ShownOverall, &line.m_ShownGameplay, &line.m_ShownVisuals};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i] == 0)
+            continue;
+        *rated[i] = true;
+        *shown[i] = static_cast<float>(values[i]);
+    }
 }
 
 void FilterCatalog(const CCatalog& catalog, const CCatalogFilter& filter, std::time_t now, std::vector<int>& rows,

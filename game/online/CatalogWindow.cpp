@@ -3,11 +3,21 @@
 // window and the filter's options window.
 #include "game/online/CatalogWindow.h"
 
+#include "engine/app/GameWindow.h"
+#include "engine/app/Mouse.h"
+#include "engine/blit/BlitNormal.h"
 #include "engine/files/File.h"
+#include "engine/files/FileSearch.h"
 #include "engine/files/Localization.h"
+#include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameImageIO.h"
+#include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/JPEGCodec.h"
+#include "engine/frames/ScreenFrame.h"
+#include "engine/frames/Sequence.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/platform/DurableFile.h"
 #include "engine/ui/JButton.h"
@@ -17,7 +27,9 @@
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/JStatic.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/hud/CarombleServices.h"
+#include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
@@ -29,8 +41,10 @@
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StatsProgressLink.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -47,11 +61,7 @@ bool g_Declined = false;
 // The window whose list is being sorted: the list's comparison has no context of its own.
 CCatalogWindow* g_Sorting = nullptr;
 
-CLocalizedString s_Play("Play");
-CLocalizedString s_Options("Options");
 CLocalizedString s_Close("Close");
-CLocalizedString s_Update("Connect");
-CLocalizedString s_ClearSearch("Clear");
 CLocalizedString s_All("All");
 CLocalizedString s_DownloadingCatalog("Downloading catalog...");
 CLocalizedString s_ConnectTitle("Connect to Internet");
@@ -72,11 +82,16 @@ CLocalizedString s_FirewallText("If you have a firewall program, you must config
 CLocalizedString s_UpgradeTitle("Upgrade Required");
 CLocalizedString s_DownloadErrorTitle("Error downloading levels");
 CLocalizedString s_SetErrorTitle("Level Set Contains Error");
-CLocalizedString s_SetErrorText("The selected level set could not be loaded because it contains errors.");
+CLocalizedString s_SetErrorText("The selected level set could not be loaded because it contains errors. The error is: "
+                                "%s[Error]");
 CLocalizedString s_NameRefused("The level set's name cannot be used as a file name.");
 CLocalizedString s_CaseClash("A level set whose name differs only in letter case is already installed.");
 CLocalizedString s_NotRoundSet("The download is not a level set.");
-CLocalizedString s_ProgressTitle("Downloading");
+CLocalizedString s_AllTagsTip("Click to find ALL levels regardless of tags and authors.");
+CLocalizedString s_WindowedButton("Switch To Windowed Mode");
+CLocalizedString s_FirewallAdvice("If you have a firewall program running, you may need to run Caromble in Windowed "
+                                  "mode to be able to see your firewall's confirmation window.");
+CLocalizedString s_AlwaysWindowed("Always switch to windowed mode when connecting");
 CLocalizedString s_FilterLabels[6] = {CLocalizedString("Game Version"),   CLocalizedString("Date"),
                                       CLocalizedString("Played"),         CLocalizedString("Rating"),
                                       CLocalizedString("Extra Column 1"), CLocalizedString("Extra Column 2")};
@@ -95,6 +110,11 @@ int CompareRows(int column, CVirtualTree*, int nodeA, int nodeB) {
         return 0;
     const int32_t id = g_Sorting->GetHeader()->GetColumnData(column);
     return CompareCatalogLines(id, *catalog.GetAt(a), *catalog.GetAt(b));
+}
+
+CFrame* FindNamedFrame(const char* name) {
+    const int index = GetFrameList().Find(name);
+    return index >= 0 ? GetFrameList().GetAt(index) : nullptr;
 }
 
 CJString Localized(const char* english) {
@@ -116,7 +136,61 @@ std::string Lower(const std::string& text) {
     return lower;
 }
 
+constexpr const char* kPage = "LevelSet Download Overlays";
+constexpr const char* kProgressPage = "Download Progress";
+// The header's width comes from the first catalog window of the process.
+int g_HeaderWidth = 0;
+CRateSetWindowOpener g_RateSetOpener = nullptr;
+
+// Puts a control where the page's position marker of that name stands, as wide as the marker when asked; a marker
+// the page lacks is logged and leaves the control where it was.
+void PlaceAtMarker(CJWindow* control, const CFrameOverlayOptions* page, const char* name, bool takeWidth) {
+    const CFrameOverlayPositionMarker* marker = page->FindPositionMarker(CJString(name));
+    if (marker == nullptr) {
+        const std::string line = std::string("The page \"") + kPage + "\" has no marker \"" + name + "\".";
+        LogProgressMessage(line.c_str());
+        return;
+    }
+    if (takeWidth)
+        control->SetSize(marker->m_Size.x, control->GetHeight());
+    control->MoveTo(marker->m_Position.x, marker->m_Position.y);
+}
+
+// The screen shows again what changed on a page that the game does not redraw by itself.
+void InvalidateGameScreen() {
+    if (CCarombleServices* game = GetCarombleServices())
+        game->InvalidateScreen();
+}
+
+// The pointer in the window's own coordinates, the way its page is drawn.
+CIntPoint PointerIn(const CJWindow* window) {
+    int x = 0;
+    int y = 0;
+    GetMouse().GetPosition(x, y);
+    return CIntPoint{x - window->GetScreenRect().left, y - window->GetScreenRect().top};
+}
+
+// Every word's first letter in upper case, the rest in lower case.
+CJString CapitaliseWords(const CJString& text) {
+    std::string out(text.GetText());
+    bool start = true;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+        start = std::isspace(u) != 0;
+    }
+    return CJString(out.c_str());
+}
+
 } // namespace
+
+void SetRateSetWindowOpener(CRateSetWindowOpener opener) {
+    g_RateSetOpener = opener;
+}
+
+CRateSetWindowOpener GetRateSetWindowOpener() {
+    return g_RateSetOpener;
+}
 
 bool ReadJPEGSize(const uint8_t* data, size_t size, int& width, int& height) {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
@@ -203,32 +277,49 @@ int DownloadPercent(float fraction) {
 
 CDownloadProgressWindow::CDownloadProgressWindow(CJWindow* parent, const CJString& fileName, CWebTransfer* transfer,
                                                  CCommand* cancel)
-    : CMenuWindow(parent, s_ProgressTitle), m_Transfer(transfer), m_CancelCommand(cancel) {
-    auto* name = new CJStatic(this, fileName);
-    AddChild(name, kPlaceTopLeft);
-    m_Percent = new CJStatic(this, "0%");
-    m_Percent->SetSize(200, m_Percent->GetHeight());
-    AddChild(m_Percent, kPlaceBelowPrev);
-    m_Cancel = new CJButton(this, s_Cancel);
-    m_Cancel->SetCommand(new CObjectFunctionCommand<CDownloadProgressWindow>(this, &CDownloadProgressWindow::OnCancel));
-    AddChild(m_Cancel, kPlaceBelowCenterPrev);
-    SetCancelButton(m_Cancel);
-    SetDefaultButton(m_Cancel);
-    ActivateChild(m_Cancel);
+    : CMenuWindow(parent, CJString()), m_Transfer(transfer), m_CancelCommand(cancel), m_FileName(fileName) {
+    SetMovable(false);
+    CFrameOverlayOptions* page = CMenuPage::Get(kProgressPage);
+    const CFrameOverlay* frame = page->FindOverlay(CJString("Frame"));
+    CIntPoint size{360, 140};
+    if (const auto* panel = dynamic_cast<const CFrameOverlayJWindowOverlay*>(frame))
+        size = panel->m_Size;
+    else if (const auto* picture = dynamic_cast<const CFrameOverlayFrameOverlay*>(frame))
+        if (CFrame* image = GetFrameOverlayFrame(picture->m_Image))
+            size = CIntPoint{image->GetWidth(), image->GetHeight()};
+    SetSize(size.x, size.y);
+    m_Cancel = CMenuPage::AddButton(
+        this, page, kProgressPage, "Cancel",
+        new CObjectFunctionCommand<CDownloadProgressWindow>(this, &CDownloadProgressWindow::OnCancel));
+    if (m_Cancel != nullptr) {
+        SetCancelButton(m_Cancel);
+        SetDefaultButton(m_Cancel);
+        ActivateChild(m_Cancel);
+    }
 }
 
 CDownloadProgressWindow::~CDownloadProgressWindow() {
     delete m_CancelCommand;
 }
 
-void CDownloadProgressWindow::Update(float seconds) {
-    if (m_Transfer != nullptr) {
-        CJString text;
-        text.Format("%d%%", DownloadPercent(m_Transfer->GetDownloadFraction()));
-        if (text.Compare(m_Percent->GetText()) != 0)
-            m_Percent->SetText(text);
+int CDownloadProgressWindow::GetShownPercent() const {
+    return m_Transfer != nullptr ? DownloadPercent(m_Transfer->GetDownloadFraction()) : 0;
+}
+
+void CDownloadProgressWindow::Draw(CFrameInterface* frame) {
+    const int percent = GetShownPercent();
+    if (percent != m_DrawnPercent) {
+        // The game redraws only what changed: a new percentage asks for the screen once.
+        m_DrawnPercent = percent;
+        InvalidateGameScreen();
     }
-    CMenuWindow::Update(seconds);
+    CTextSubstitutionList substitutions;
+    // The set's name is the service's text: it is shown as it stands.
+    substitutions.AddString("%s[FileName]", m_FileName);
+    substitutions.AddInt("%s[P]", percent);
+    CMenuPage::Get(kProgressPage)->DrawInto(frame, &substitutions, false);
+    DrawChildren(frame, 0);
+    DrawChildren(frame, 1);
 }
 
 void CDownloadProgressWindow::OnCancel() {
@@ -296,66 +387,84 @@ void CCatalogWindow::ResetConsent() {
 }
 
 CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString()), m_View(this) {
+    SetMovable(false);
     CCatalogFilter& filter = GetCurrentCatalogFilter();
     filter.m_Changed = false;
+    CFrameOverlayOptions* page = CMenuPage::Get(kPage);
+
     m_TagList.Add(CJString("Place Holder Item"), 0);
     m_TagPopUp = new CJPopUpMenu(this, &m_TagList, 20);
-    AddChild(m_TagPopUp, kPlaceTopLeft);
+    FillTagList();
+    AddChild(m_TagPopUp, 0);
+    PlaceAtMarker(m_TagPopUp, page, "tag", false);
+
     m_Search = new CJEdit(this, filter.m_SearchText);
-    m_Search->SetSize(240, m_TagPopUp->GetHeight());
-    AddChild(m_Search, kPlaceRightOfPrev);
-    m_ClearSearch = new CJButton(this, s_ClearSearch);
-    m_ClearSearch->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ClearSearch));
-    AddChild(m_ClearSearch, kPlaceRightOfPrev);
+    AddChild(m_Search, 0);
+    PlaceAtMarker(m_Search, page, "search", true);
+
     for (const CCatalogSortChoice& choice : GetCatalogSortTable())
         m_SortList.Add((Localized(choice.m_Name)), static_cast<unsigned>(m_SortList.GetCount()));
     m_SortPopUp = new CJPopUpMenu(this, &m_SortList, 24);
     m_SortPopUp->SetSortMode(0);
     m_SortPopUp->SelectByData(std::clamp(filter.m_SortBy, 0, 15), true);
-    m_SortPopUp->SetSize(260, m_SortPopUp->GetHeight());
-    AddChild(m_SortPopUp, kPlaceRightOfPrev);
+    AddChild(m_SortPopUp, 0);
+    PlaceAtMarker(m_SortPopUp, page, "sort", true);
 
-    m_Header = new CJHeader(this, 760);
-    AddChild(m_Header, kPlaceBelowRef, m_TagPopUp);
+    const CFrameOverlayPositionMarker* list = page->FindPositionMarker(CJString("List"));
+    const CIntPoint listAt = list != nullptr ? list->m_Position : CIntPoint{20, 80};
+    const CIntPoint listSize = list != nullptr ? list->m_Size : CIntPoint{760, 300};
+    if (g_HeaderWidth == 0)
+        g_HeaderWidth = listSize.x;
+    m_Header = new CJHeader(this, g_HeaderWidth);
+    AddChild(m_Header, 0);
+    m_Header->MoveTo(listAt.x, listAt.y);
     BuildColumns();
     m_List = new CJListBox(this, &m_View, nullptr, 0, 1);
-    m_List->SetSize(760, 330);
-    AddChild(m_List, kPlaceBelowPrev, nullptr, 0, 0);
+    m_List->SetSize(m_Header->GetWidth(), std::max(20, listSize.y - m_Header->GetHeight() - 1));
+    AddChild(m_List, 0);
+    m_List->MoveTo(listAt.x, listAt.y + m_Header->GetHeight());
     m_List->SetHeader(m_Header);
-    m_Header->SetChangeCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnHeaderSortChanged));
-    m_List->SetNodeComparison(&CompareRows);
     ApplySortChoice(std::clamp(filter.m_SortBy, 0, 15));
     filter.m_Changed = false;
     filter.m_ColumnsChanged = false;
-
-    m_Details = new CJStatic(this, CJString(" "));
-    m_Details->SetWrapWidth(760, 54);
-    m_Details->SetSize(760, 54);
-    AddChild(m_Details, kPlaceBelowRef, m_List);
-
-    m_Play = new CJButton(this, s_Play);
-    m_Play->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::PlaySelected));
-    AddChild(m_Play, kPlaceBelowPrev);
-    m_Options = new CJButton(this, s_Options);
-    m_Options->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OpenFilterWindow));
-    AddChild(m_Options, kPlaceRightOfPrev);
-    m_Update = new CJButton(this, s_Update);
-    m_Update->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::AskToConnect));
-    AddChild(m_Update, kPlaceRightOfPrev);
-    m_Cancel = new CJButton(this, s_Close);
-    m_Cancel->SetCommand(new CObjectFunctionCommand<CJWindow>(this, &CJWindow::RequestClose));
-    AddChild(m_Cancel, kPlaceRightOfPrev);
+    m_Header->SetChangeCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnHeaderSortChanged));
+    m_List->SetNodeComparison(&CompareRows);
 
     // Nothing is sent before the player agreed in this process; the cached catalog shows meanwhile.
-    if (IsCatalogOnline())
+    if (IsCatalogOnline()) {
         RequestCatalog();
-    else if (CCatalog::GetInstance().GetCount() == 0)
+        StartRatingsUpload(GetWebTransfers());
+    } else if (CCatalog::GetInstance().GetCount() == 0) {
         CCatalog::GetInstance().LoadCache();
+    }
     RefreshList(true);
-    FillTagList();
+    SelectCurrentRoundSet();
+
+    auto command = [this](void (CCatalogWindow::*member)()) {
+        return new CObjectFunctionCommand<CCatalogWindow>(this, member);
+    };
+    m_ClearSearch = CMenuPage::AddButton(this, page, kPage, "ClearSearch", command(&CCatalogWindow::ClearSearch));
+    m_Play = CMenuPage::AddButton(this, page, kPage, "Play", command(&CCatalogWindow::PlaySelected));
+    m_Rate = CMenuPage::AddButton(this, page, kPage, "rate", command(&CCatalogWindow::RateSelected));
+    m_Options = CMenuPage::AddButton(this, page, kPage, "options", command(&CCatalogWindow::OpenFilterWindow));
+    m_Cancel = CMenuPage::AddButton(this, page, kPage, "cancel",
+                                    new CObjectFunctionCommand<CJWindow>(this, &CJWindow::RequestClose));
+    m_Update = CMenuPage::AddButton(this, page, kPage, "update", command(&CCatalogWindow::AskToConnect));
+    UpdateButtonStates();
+    BuildTagButtons();
+    SetSize(800, 600);
     SetDefaultButton(m_Play);
     SetCancelButton(m_Cancel);
     ActivateChild(m_List);
+}
+
+void CCatalogWindow::UpdateButtonStates() {
+    if (m_Update != nullptr)
+        m_Update->SetEnabled(g_Declined && !IsCatalogOnline());
+    if (m_Rate != nullptr) {
+        const CCatalogLineFromServer* line = GetSelectedLine();
+        m_Rate->SetEnabled(line != nullptr && line->m_Installed && g_RateSetOpener != nullptr);
+    }
 }
 
 CCatalogWindow::~CCatalogWindow() {
@@ -483,6 +592,7 @@ void CCatalogWindow::OnHeaderSortChanged() {
 }
 
 void CCatalogWindow::RefreshList(bool selectFirst) {
+    FillTagList();
     CCatalogFilter& filter = GetCurrentCatalogFilter();
     filter.m_Changed = false;
     CCatalog& catalog = CCatalog::GetInstance();
@@ -503,24 +613,74 @@ void CCatalogWindow::RefreshList(bool selectFirst) {
     const bool transferRunning = m_CatalogTransfer != nullptr && !m_CatalogTransfer->IsDone();
     if (selectFirst && m_List->GetSelectedRow() < 0 && !transferRunning && m_List->GetRowCount() > 0)
         m_List->Select(0, false);
-    UpdateDetails();
+    BuildTagButtons();
+    InvalidateGameScreen();
+}
+
+void CCatalogWindow::SelectCurrentRoundSet() {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    CJString name;
+    if (filter.m_PendingSelection.IsNotEmpty()) {
+        name = filter.m_PendingSelection;
+        filter.m_PendingSelection.Empty();
+    } else {
+        CRoundSetList& sets = GetRoundSetList();
+        const int selected = GetSelectedRoundSetIndex();
+        if (selected < 0 || selected >= sets.GetCount())
+            return;
+        std::string item(sets.GetItemNameString(selected).GetText());
+        const size_t slash = item.find_last_of("/\\");
+        if (slash != std::string::npos)
+            item.erase(0, slash + 1);
+        name = item.c_str();
+    }
+    const int index = CCatalog::GetInstance().FindLevelSet(name);
+    if (index < 0)
+        return;
+    for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
+        if (m_View.m_Rows[row] == index) {
+            m_List->SelectByData(static_cast<int>(row), true);
+            BuildTagButtons();
+            return;
+        }
 }
 
 void CCatalogWindow::FillTagList() {
     if (m_TagPopUp == nullptr)
         return;
+    std::vector<CJString> names;
+    CDynamicList& tags = GetTagList();
+    for (int i = 0; i < tags.GetCount(); ++i)
+        names.push_back(CapitaliseWords(tags.GetItemNameString(i)));
+    // The player's own tags are offered too, even those no listed set carries yet.
+    if (CPlayerStats* player = GetStats()->GetCurrentPlayer()) {
+        std::vector<CJString> own;
+        for (int i = 0; i < player->m_StatsForRoundSets.GetCount(); ++i) {
+            const CPlayerStatsForRoundSet* record = player->m_StatsForRoundSets.m_Data[i];
+            const auto* rating = record != nullptr ? dynamic_cast<const CRatingData*>(record->m_RatingData) : nullptr;
+            if (rating == nullptr || rating->m_Tags.IsEmpty())
+                continue;
+            std::vector<CJString> pieces;
+            SplitString(rating->m_Tags, ';', pieces, kMaxTagsPerLine);
+            for (const CJString& piece : pieces)
+                if (piece.IsNotEmpty())
+                    own.push_back(CapitaliseWords(piece));
+        }
+        AppendUniqueStrings(names, own);
+    }
+    std::sort(names.begin(), names.end(), [](const CJString& a, const CJString& b) { return a.CompareNoCase(b) < 0; });
     m_TagList.RemoveAll();
     m_TagList.Add(CJString(s_All), 0);
-    CDynamicList& tags = GetTagList();
-    std::vector<CJString> names;
-    for (int i = 0; i < tags.GetCount(); ++i)
-        names.push_back(tags.GetItemNameString(i));
-    std::sort(names.begin(), names.end(), [](const CJString& a, const CJString& b) { return a.CompareNoCase(b) < 0; });
     for (const CJString& name : names)
         m_TagList.Add(name, static_cast<unsigned>(m_TagList.GetCount()));
     m_TagPopUp->SetSortMode(0);
     m_TagPopUp->SetList(&m_TagList);
-    const CJString& tag = GetCurrentCatalogFilter().m_Tag;
+    SelectTagInPopUp(GetCurrentCatalogFilter().m_Tag);
+}
+
+void CCatalogWindow::SelectTagInPopUp(const CJString& tag) {
+    if (m_TagPopUp == nullptr)
+        return;
     int selected = 0;
     for (int i = 1; i < m_TagList.GetCount() && tag.IsNotEmpty(); ++i)
         if (m_TagList.GetItemNameString(i).CompareNoCase(tag) == 0)
@@ -528,19 +688,197 @@ void CCatalogWindow::FillTagList() {
     m_TagPopUp->SelectByData(selected, true);
 }
 
-void CCatalogWindow::UpdateDetails() {
+void CCatalogWindow::FillTextSubstitutions(CTextSubstitutionList& substitutions, std::vector<CJString>* tags) {
     CCatalogLineFromServer* line = GetSelectedLine();
-    CJString text;
-    if (line != nullptr) {
-        // Service texts are shown as they are: never a format, never scanned for substitutions.
-        text = line->m_Name;
-        text += " - ";
-        text += line->m_Author;
-        text += "\n";
-        text += line->m_Description;
+    float shown[3] = {0, 0, 0};
+    int32_t own[3] = {0, 0, 0};
+    float service[3] = {0, 0, 0};
+    if (line == nullptr) {
+        CCatalogLineFromServer defaults;
+        defaults.SetDefaults();
+        AddObjectPropertiesAsTextSubstitutions(substitutions, &defaults);
+        substitutions.AddString("%s[AllTags]", CJString());
+        substitutions.AddString("%d[RingsPercent]", CJString());
+        substitutions.AddString("%d[Played]", CJString());
+    } else {
+        // The service's texts stand as they are: the substitutions never scan a value again.
+        AddObjectPropertiesAsTextSubstitutions(substitutions, line);
+        service[0] = shown[0] = line->m_OverallRating;
+        service[1] = shown[1] = line->m_FunRating;
+        service[2] = shown[2] = line->m_GraphicsRating;
+        std::vector<CJString> list;
+        CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->FindStatsForRoundSet(line->m_Name);
+        if (const auto* rating = record != nullptr ? dynamic_cast<const CRatingData*>(record->m_RatingData) : nullptr) {
+            const int32_t values[3] = {rating->m_OverallRating, rating->m_FunRating, rating->m_GraphicsRating};
+            for (int i = 0; i < 3; ++i)
+                if (values[i] != 0)
+                    shown[i] = static_cast<float>(own[i] = values[i]);
+            SplitString(rating->m_Tags, ';', list, kMaxTagsPerLine);
+        }
+        std::vector<CJString> lineTags;
+        SplitString(line->m_Tags, ';', lineTags, kMaxTagsPerLine);
+        AppendUniqueStrings(list, lineTags);
+        list.erase(std::remove_if(list.begin(), list.end(), [](const CJString& t) { return t.IsEmpty(); }), list.end());
+        if (tags != nullptr)
+            *tags = list;
+        CJString all = JoinStrings(", ", list);
+        all += list.empty() ? "ALL" : ", ALL";
+        substitutions.AddString("%s[AllTags]", all);
+        const int rings = record != nullptr ? record->CountRingsFound() : 0;
+        const uint32_t wholeRings = line->m_Rounds * 5;
+        substitutions.AddInt("%d[RingsPercent]",
+                             wholeRings == 0 ? 0 : DownloadPercent(static_cast<float>(rings) / wholeRings));
+        const uint32_t done = record != nullptr ? std::min(record->m_NumberOfRoundsCompleted, line->m_Rounds) : 0;
+        substitutions.AddInt("%d[Played]",
+                             line->m_Rounds == 0 ? 0 : DownloadPercent(static_cast<float>(done) / line->m_Rounds));
     }
-    text.AppendFormat("\n%d / %u", static_cast<int>(m_View.m_Rows.size()), static_cast<unsigned>(m_View.m_LevelSum));
-    m_Details->SetText(text);
+    const char* names[3][3] = {{"%s[overall]", "%s[my_overall]", "%s[their_overall]"},
+                               {"%s[fun]", "%s[my_fun]", "%s[their_fun]"},
+                               {"%s[Graphics]", "%s[my_graphics]", "%s[their_graphics]"}};
+    for (int i = 0; i < 3; ++i) {
+        substitutions.AddString(names[i][0], GetRatingImageName(shown[i]));
+        substitutions.AddString(names[i][1], GetRatingImageName(static_cast<float>(own[i])));
+        substitutions.AddString(names[i][2], GetRatingImageName(service[i]));
+    }
+    substitutions.AddInt("%d[SumOfLevels]", static_cast<int>(m_View.m_LevelSum));
+    substitutions.AddInt("%d[LevelSets]", static_cast<int>(m_View.m_Rows.size()));
+    // The grade pictures, where the page shows them as sequences and the game has a picture of that grade.
+    CFrameOverlayOptions* page = CMenuPage::Get(kPage);
+    const char* overlays[3] = {"Overall", "Gameplay", "Visuals"};
+    for (int i = 0; i < 3; ++i) {
+        auto* overlay = dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay(CJString(overlays[i])));
+        if (overlay == nullptr)
+            continue;
+        const std::string grade = GetRatingImageName(shown[i]).GetText();
+        overlay->m_Sequence = grade.empty() ? -1 : GetSequenceList().Find(CJString(("Rating " + grade).c_str()));
+    }
+}
+
+CFrame* CCatalogWindow::GetSelectedPicture() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr)
+        return nullptr;
+    if (line->m_PreviewImage != nullptr && line->m_PreviewImage->GetPixels() != nullptr &&
+        line->m_PreviewImage->GetWidth() > 0 && line->m_PreviewImage->GetHeight() > 0)
+        return line->m_PreviewImage;
+    const bool thumbnail = !line->m_PreviewAllowed || (line->m_Installed && !IsCatalogOnline());
+    if (!thumbnail)
+        return nullptr;
+    if (m_ThumbnailSet.Compare(line->m_Name) == 0)
+        return m_Thumbnail;
+    // Looked up once per selected set: a set that does not load is not read again at every frame.
+    m_ThumbnailSet = line->m_Name;
+    m_Thumbnail = nullptr;
+    CRoundSetList& sets = GetRoundSetList();
+    const int index = sets.Find(line->m_Name);
+    CRoundSet* set = index >= 0 ? sets.GetObjectWithErrorMode(index, false) : nullptr;
+    if (set == nullptr || set->m_RoundToGetImageFrom >= static_cast<uint32_t>(set->GetRoundCount()))
+        return nullptr;
+    CObject* round = set->GetRound(static_cast<int>(set->m_RoundToGetImageFrom));
+    if (round != nullptr && round->IsKindOf(CBrickLayout::SGetClassInfo()))
+        m_Thumbnail = static_cast<CBrickLayout*>(round)->GetThumbnail();
+    return m_Thumbnail;
+}
+
+void CCatalogWindow::Draw(CFrameInterface* frame) {
+    UpdateButtonStates();
+    DrawPage(frame);
+    DrawChildren(frame, 0);
+    DrawChildren(frame, 1);
+}
+
+void CCatalogWindow::DrawPage(CFrameInterface* frame) {
+    CTextSubstitutionList substitutions;
+    FillTextSubstitutions(substitutions, nullptr);
+    CFrameOverlayOptions* page = CMenuPage::Get(kPage);
+    CFrameOverlayDrawParams params;
+    params.target = frame;
+    params.substitutions = &substitutions;
+    params.pointer = PointerIn(this);
+    page->Draw(params);
+    m_HoverText = params.toolTip;
+    const CFrameOverlayPositionMarker* image = page->FindPositionMarker(CJString("Image"));
+    if (CFrame* picture = GetSelectedPicture(); picture != nullptr && image != nullptr)
+        frame->BlitAt(picture, image->m_Position.x, image->m_Position.y, GetBlitNormal());
+}
+
+bool CCatalogWindow::OnMouseOver(const CIntPoint& point) {
+    if (m_HoverText.IsNotEmpty()) {
+        ShowToolTip(0, m_HoverText);
+        return true;
+    }
+    return CMenuWindow::OnMouseOver(point);
+}
+
+void CCatalogWindow::DeleteTagButtons() {
+    for (CJButton* button : m_TagButtons)
+        delete button;
+    m_TagButtons.clear();
+}
+
+void CCatalogWindow::BuildTagButtons() {
+    DeleteTagButtons();
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr)
+        return;
+    CTextSubstitutionList substitutions;
+    std::vector<CJString> tags;
+    FillTextSubstitutions(substitutions, &tags);
+    CFrameOverlayOptions* page = CMenuPage::Get(kPage);
+    using CTextCommand = CObjectFunctionLParamCommand<CCatalogWindow, CJString>;
+    if (CJButton* author = CMenuPage::AddButton(this, page, kPage, "AuthorSearch",
+                                                new CTextCommand(this, &CCatalogWindow::SearchByAuthor, line->m_Author),
+                                                &substitutions))
+        m_TagButtons.push_back(author);
+    const CFrameOverlayPositionMarker* stop = page->FindPositionMarker(CJString("TagStop"));
+    const int limit = stop != nullptr ? stop->m_Position.x + stop->m_Size.x : GetWidth();
+    tags.emplace_back();
+    CJButton* previous = nullptr;
+    for (const CJString& tag : tags) {
+        CTextSubstitutionList caption;
+        caption.AddString("%s[Tag]", tag.IsEmpty() ? CJString(s_All) : CapitaliseWords(tag));
+        CJButton* button = page->CreateButton(CJString("TagSearch"), &caption);
+        if (button == nullptr)
+            break;
+        button->SetCommand(new CTextCommand(this, &CCatalogWindow::SearchByTag, tag));
+        if (tag.IsEmpty())
+            button->SetToolTip(CJString(s_AllTagsTip), 0);
+        AddChild(button, 0);
+        if (previous != nullptr)
+            button->MoveTo(previous->GetRect().right + 2, previous->GetRect().top);
+        if (button->GetRect().right > limit) {
+            delete button;
+            break;
+        }
+        m_TagButtons.push_back(button);
+        previous = button;
+    }
+}
+
+void CCatalogWindow::SearchByAuthor(CJString author) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_SearchText = "Author:";
+    filter.m_SearchText += author;
+    filter.m_Tag.Empty();
+    filter.m_Changed = true;
+    m_Search->SetText(filter.m_SearchText);
+    SelectTagInPopUp(filter.m_Tag);
+}
+
+void CCatalogWindow::SearchByTag(CJString tag) {
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_Tag = tag;
+    filter.m_SearchText.Empty();
+    filter.m_Changed = true;
+    SelectTagInPopUp(tag);
+    m_Search->SetText(CJString());
+}
+
+void CCatalogWindow::OnTagChanged() {
+    const int entry = m_TagPopUp->GetSelectedData();
+    CCatalogFilter& filter = GetCurrentCatalogFilter();
+    filter.m_Tag = entry <= 0 ? CJString() : m_TagList.GetItemNameString(entry);
+    filter.m_Changed = true;
 }
 
 void CCatalogWindow::Update(float seconds) {
@@ -551,7 +889,7 @@ void CCatalogWindow::Update(float seconds) {
             m_Pending[i]->Poll();
     if (!IsCatalogOnline() && !m_PromptShown && !g_Declined)
         AskToConnect();
-    m_Update->SetEnabled(g_Declined && !IsCatalogOnline());
+    UpdateButtonStates();
     CCatalogFilter& filter = GetCurrentCatalogFilter();
     if (filter.m_Changed || filter.m_ColumnsChanged) {
         if (filter.m_SearchText.Compare(m_Search->GetText()) != 0)
@@ -573,6 +911,8 @@ void CCatalogWindow::Update(float seconds) {
         // The progress row's text changes as the catalog arrives.
         m_List->Refresh();
     }
+    if (filter.m_PendingSelection.IsNotEmpty())
+        SelectCurrentRoundSet();
     // Last: a window asked to close goes inside it.
     CMenuWindow::Update(seconds);
 }
@@ -583,9 +923,7 @@ int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
         return 0;
     }
     if (code == kNotifyUsed && child == m_TagPopUp) {
-        const int entry = m_TagPopUp->GetSelectedData();
-        GetCurrentCatalogFilter().m_Tag = entry <= 0 ? CJString() : m_TagList.GetItemNameString(entry);
-        GetCurrentCatalogFilter().m_Changed = true;
+        OnTagChanged();
         ActivateChild(m_List);
         return 0;
     }
@@ -600,7 +938,8 @@ int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
     }
     if (code == kNotifyChanged && child == m_List) {
         DownloadPreviewImage();
-        UpdateDetails();
+        BuildTagButtons();
+        InvalidateGameScreen();
         return 0;
     }
     return CMenuWindow::OnChildNotify(child, code);
@@ -618,16 +957,82 @@ void CCatalogWindow::OpenFilterWindow() {
 
 // ---- consent and errors ----
 
-void CCatalogWindow::AskToConnect() {
-    m_PromptShown = true;
-    auto* box = new CJMessageBox(this, s_ConnectTitle, s_ConnectText, nullptr, s_Cancel,
+CJMessageBox* CCatalogWindow::MakeConnectBox(bool withFirewallAdvice) {
+    CJString text(s_ConnectText);
+    if (withFirewallAdvice) {
+        text += "\n \n";
+        text += s_FirewallAdvice;
+    }
+    auto* box = new CJMessageBox(this, s_ConnectTitle, text, nullptr, s_Cancel,
                                  new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled));
     box->AddButton(s_Connect, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
+    return box;
+}
+
+void CCatalogWindow::AskToConnect() {
+    m_PromptShown = true;
+    CCarombleServices* game = GetCarombleServices();
+    const bool fullScreen = IsScreenFullScreen();
+    const int option = game != nullptr ? game->GetInternetConnectWindowOption() : 1;
+    CJMessageBox* box = MakeConnectBox(fullScreen);
+    if (fullScreen) {
+        if (option == 1)
+            box->AddButton(s_WindowedButton,
+                           new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::SwitchToWindowedAndAsk));
+        else
+            SwitchToWindowForConnecting();
+    }
+    m_AlwaysWindowed = new CJImageCheckBox(box, s_AlwaysWindowed);
+    m_AlwaysWindowed->SetFirstPicture(FindNamedFrame("CheckBoxUnchecked"));
+    m_AlwaysWindowed->SetSecondPicture(FindNamedFrame("CheckBoxUnchecked"));
+    m_AlwaysWindowed->SetThirdPicture(FindNamedFrame("CheckBoxChecked"));
+    m_AlwaysWindowed->SetChecked(option == 0 ? 1 : 0);
+    // A command of its own: a click toggles the option and leaves the box open.
+    m_AlwaysWindowed->SetCommand(
+        new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnAlwaysWindowedToggled));
+    box->AddChild(m_AlwaysWindowed, kPlaceBelowRef, box->GetFirstButton());
+    // The box grew to the check box's edge: the same margin below it as around the rest.
+    box->SetHeight(box->GetHeight() + 6);
     ShowModal(box, kPlaceCentered);
 }
 
+void CCatalogWindow::SwitchToWindowedAndAsk() {
+    m_AlwaysWindowed = nullptr;
+    if (!IsScreenFullScreen())
+        return;
+    SwitchToWindowForConnecting();
+    ShowModal(MakeConnectBox(false), kPlaceCentered);
+}
+
+void CCatalogWindow::OnAlwaysWindowedToggled() {
+    if (m_AlwaysWindowed == nullptr)
+        return;
+    if (CCarombleServices* game = GetCarombleServices())
+        game->SetInternetConnectWindowOption(m_AlwaysWindowed->IsChecked() ? 0 : 1);
+}
+
+void CCatalogWindow::SwitchToWindowForConnecting() {
+    SetWindowedMode(false);
+    if (CCarombleServices* game = GetCarombleServices())
+        game->RecreateScreenFrame();
+    // The player's preference stays full screen: only this connection needs the window.
+    WriteIniInt(GetSettingsLocation().GetFileName(), GetSettingsLocation().GetSection(), "Full Screen", 1);
+    m_ForcedWindowed = true;
+}
+
+void CCatalogWindow::ReturnFromForcedWindow() {
+    if (!m_ForcedWindowed)
+        return;
+    SetFullScreenMode();
+    if (CCarombleServices* game = GetCarombleServices())
+        game->RecreateScreenFrame();
+    m_ForcedWindowed = false;
+}
+
 void CCatalogWindow::OnConnectCancelled() {
+    m_AlwaysWindowed = nullptr;
     g_Declined = true;
+    ReturnFromForcedWindow();
 }
 
 void CCatalogWindow::ShowConnectionError(const CJString& reason) {
@@ -637,11 +1042,17 @@ void CCatalogWindow::ShowConnectionError(const CJString& reason) {
     text += reason;
     text += "\n\n";
     text += s_ErrorAdvice;
-    auto* box = new CJMessageBox(this, s_ErrorTitle, text, nullptr, s_Cancel, nullptr);
+    auto* box = new CJMessageBox(this, s_ErrorTitle, text, nullptr, s_Cancel,
+                                 new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnErrorCancel));
     box->AddButton(s_TryAgain, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
-    box->AddButton(s_FirewallButton,
-                   new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ShowFirewallHelp));
+    // The help comes over the error box, which stays.
+    CJButton* help = box->AddButton(s_FirewallButton, nullptr);
+    help->SetCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::ShowFirewallHelp));
     ShowModal(box, kPlaceCentered);
+}
+
+void CCatalogWindow::OnErrorCancel() {
+    ReturnFromForcedWindow();
 }
 
 void CCatalogWindow::ShowFirewallHelp() {
@@ -674,9 +1085,22 @@ void CCatalogWindow::RequestCatalog() {
 }
 
 void CCatalogWindow::OnCatalogReceived() {
-    CCatalog::GetInstance().ReceiveReply(*m_CatalogTransfer);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReceiveReply(*m_CatalogTransfer);
+    if (catalog.IsLoadedFromServer()) {
+        ReturnFromForcedWindow();
+    } else if (catalog.GetResponse() != nullptr && !catalog.GetResponse()->m_Success) {
+        // The lines kept from the last good reply stay listed while the service cannot be reached; the failure is
+        // kept for the error box.
+        auto* failure = new CWebResponse();
+        failure->SetDefaults();
+        failure->m_Success = false;
+        failure->m_ErrorMessage = catalog.GetResponse()->m_ErrorMessage;
+        catalog.LoadCache();
+        catalog.SetResponse(failure);
+    }
     RefreshList(false);
-    FillTagList();
+    SelectCurrentRoundSet();
 }
 
 void CCatalogWindow::CloseProgressWindow() {
@@ -756,11 +1180,12 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
             delete response;
         }
         if (stored) {
+            // Listed as the scan of the "Rounds" folder lists it; adding it as a new set would write a default set
+            // over the download.
             CRoundSetList& sets = GetRoundSetList();
             if (sets.Find(line->m_Name) < 0) {
-                CJString item("./Rounds/");
-                item += line->m_Name;
-                sets.Add(item);
+                const std::string file = std::string("Rounds/") + line->m_Name.GetText();
+                sets.AddFile(CStats::MakePath(file.c_str()).GetText(), CFileInformation());
             }
             line->m_Installed = true;
         } else {
@@ -769,13 +1194,15 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
     }
     RemovePending(transfer);
     if (stored) {
-        // The downloaded line is selected and played, whatever row it stands on now.
+        // The downloaded line is selected and played, whatever row it stands on now. When a refresh has taken it
+        // out of the list, the line selected instead is neither played nor downloaded.
         const int index = CCatalog::GetInstance().FindLevelSet(line->m_Name);
         for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
             if (m_View.m_Rows[row] == index)
                 m_List->SelectByData(static_cast<int>(row), true);
         m_List->Refresh();
-        PlaySelected();
+        if (GetSelectedLine() == line)
+            PlaySelected();
     }
 }
 
@@ -828,15 +1255,36 @@ void CCatalogWindow::PlaySelected() {
         return;
     CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
     if (set == nullptr) {
-        MessageBox(s_SetErrorTitle, s_SetErrorText);
+        // The reason is the loader's text: substituted once, never used as a format.
+        CTextSubstitutionList substitutions;
+        substitutions.AddString("%s[Error]", sets.GetLastError());
+        MessageBox(s_SetErrorTitle, substitutions.Apply(CJString(s_SetErrorText)));
         return;
     }
     SetSelectedRoundSetIndex(index);
     CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(index);
     if (record != nullptr && record->m_SuspendedGame != nullptr)
         SwitchToMenu(new CResumeGameMenu(nullptr, 1), true);
+    else if (sets.GetCount() < 2)
+        RequestClose();
     else
         SwitchToMenu(new CNewGameMenu(nullptr), true);
+}
+
+void CCatalogWindow::RateSelected() {
+    CCatalogLineFromServer* line = GetSelectedLine();
+    if (line == nullptr || !line->m_Installed || g_RateSetOpener == nullptr)
+        return;
+    CRoundSetList& sets = GetRoundSetList();
+    const int index = sets.Find(line->m_Name);
+    if (index < 0 || sets.GetObjectWithErrorMode(index, false) == nullptr)
+        return;
+    SetSelectedRoundSetIndex(index);
+    // The rating screen takes the catalog's place; when it closes, the tag buttons and tags are brought up to date.
+    auto* whenClosed =
+        new CMultipleCommands(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::BuildTagButtons));
+    whenClosed->Add(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::FillTagList));
+    g_RateSetOpener(this, line->m_Name, whenClosed);
 }
 
 // ---- the filter's options window ----
@@ -857,6 +1305,8 @@ CCatalogFilterWindow::CCatalogFilterWindow(CJWindow* parent) : CMenuWindow(paren
         m_PopUps[i] = new CJPopUpMenu(this, &m_Lists[i], 22);
         m_PopUps[i]->SetSortMode(0);
         m_PopUps[i]->SelectByData(values[i], true);
+        // Wide enough for the longest choice ("Partially Completed", "Installed Status").
+        m_PopUps[i]->SetSize(200, m_PopUps[i]->GetHeight());
         AddChild(m_PopUps[i], kPlaceRightOfRef, label);
         previous = label;
     }

@@ -1,7 +1,9 @@
-// The catalog window: the list of level sets with its header, sort and tag pop-ups, search box and buttons; the
-// consent prompt before anything is sent, the error box with a retry, the catalog request, downloads with their
-// progress window and the preview requests. Also the download progress window and the options window of the
-// filter, and the one call that opens the catalog from a menu.
+// The catalog window: a page of the game's look ("LevelSet Download Overlays") that places the list of level sets
+// with its header, sort and tag pop-ups, search box and buttons, and draws the selected set's texts, grades and
+// picture; the author and tag buttons; the consent prompt before anything is sent (switching a full screen to a
+// window first when asked), the error box with a retry, the catalog request, downloads with their progress window
+// and the preview requests. Also the download progress window, the options window of the filter, and the one call
+// that opens the catalog from a menu.
 #pragma once
 
 #include "engine/object/DynamicList.h"
@@ -15,11 +17,14 @@ class CCatalogLineFromServer;
 class CCatalogWindow;
 class CFrame;
 class CJEdit;
+class CJImageCheckBox;
 class CMemFileBuf;
 class CJHeader;
 class CJListBox;
+class CJMessageBox;
 class CJPopUpMenu;
 class CJStatic;
+class CTextSubstitutionList;
 class CWebTransfer;
 
 // The list's rows: catalog indexes in display order; an item's name is its row text.
@@ -40,21 +45,26 @@ private:
     CJString m_Scratch;
 };
 
+// The small window over the catalog while a set downloads: the page "Download Progress" with the set's name and
+// the percentage, and its "Cancel" button.
 class CDownloadProgressWindow : public CMenuWindow {
 public:
     CDownloadProgressWindow(CJWindow* parent, const CJString& fileName, CWebTransfer* transfer, CCommand* cancel);
     ~CDownloadProgressWindow() override;
-    void Update(float seconds) override;
+    void Draw(CFrameInterface* frame) override;
     void OnCancel();
     // Forgets the transfer, which its owner deletes.
     void Detach() { m_Transfer = nullptr; }
     CJButton* GetCancelButtonWindow() const { return m_Cancel; }
+    // The percentage shown now (0 once the transfer is forgotten).
+    int GetShownPercent() const;
 
 private:
     CWebTransfer* m_Transfer;
     CCommand* m_CancelCommand;
-    CJStatic* m_Percent = nullptr;
+    CJString m_FileName;
     CJButton* m_Cancel = nullptr;
+    int m_DrawnPercent = -1;
 };
 
 // The whole percentage of a download: 1 for a positive fraction that rounds to 0, 99 below 1 that rounds to 100.
@@ -66,7 +76,11 @@ public:
     ~CCatalogWindow() override;
 
     void Update(float seconds) override;
+    void Draw(CFrameInterface* frame) override;
     int OnChildNotify(CJWindow* child, int code) override;
+    bool OnMouseOver(const CIntPoint& point) override;
+    // The page with the selected set's texts, grades and picture, under the controls.
+    virtual void DrawPage(CFrameInterface* frame);
 
     CJString GetRowText(int catalogIndex);
     void RefreshList(bool selectFirst);
@@ -74,10 +88,21 @@ public:
     void OnCatalogReceived();
     void OnUpdatePressed();
     void AskToConnect();
+    void SwitchToWindowedAndAsk();
     void OnConnectCancelled();
+    void OnAlwaysWindowedToggled();
     void ShowConnectionError(const CJString& reason);
+    void OnErrorCancel();
     void ShowFirewallHelp();
     void PlaySelected();
+    void RateSelected();
+    void SelectCurrentRoundSet();
+    void FillTextSubstitutions(CTextSubstitutionList& substitutions, std::vector<CJString>* tags);
+    void BuildTagButtons();
+    void FillTagList();
+    void SearchByAuthor(CJString author);
+    void SearchByTag(CJString tag);
+    void OnTagChanged();
     void DownloadLevelSet();
     void OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id);
     void OnDownloadCancelled(CWebTransfer* transfer, uint32_t id);
@@ -97,6 +122,14 @@ public:
     CDownloadProgressWindow* GetProgressWindow() const { return m_Progress; }
     int GetPendingCount() const { return static_cast<int>(m_Pending.size()); }
     CWebTransfer* GetCatalogTransfer() const { return m_CatalogTransfer; }
+    CJButton* GetRateButton() const { return m_Rate; }
+    CJButton* GetUpdateButton() const { return m_Update; }
+    const std::vector<CJButton*>& GetTagButtons() const { return m_TagButtons; }
+    CJEdit* GetSearchBox() const { return m_Search; }
+    // The picture DrawPage shows for the selected line: its preview, or the thumbnail of an installed set's image
+    // round when there is no preview to fetch; null for none.
+    CFrame* GetSelectedPicture();
+    bool IsForcedWindowed() const { return m_ForcedWindowed; }
 
     // Whether the player declined to connect in this process (the prompt is not shown again then).
     static bool HasPlayerDeclined();
@@ -107,9 +140,14 @@ private:
     void StartPending(CWebTransfer* transfer, const CJString& url);
     void CloseProgressWindow();
     void RemovePending(CWebTransfer* transfer);
-    void FillTagList();
-    void UpdateDetails();
     int ColumnIndexOf(int32_t id);
+    void SelectTagInPopUp(const CJString& tag);
+    void DeleteTagButtons();
+    void UpdateButtonStates();
+    // The display switched from full screen to a window so that a firewall's question can be seen, and back.
+    void SwitchToWindowForConnecting();
+    void ReturnFromForcedWindow();
+    CJMessageBox* MakeConnectBox(bool withFirewallAdvice);
 
     CCatalogWindowVirtualArray m_View;
     CJHeader* m_Header = nullptr;
@@ -124,12 +162,27 @@ private:
     CJButton* m_Options = nullptr;
     CJButton* m_Cancel = nullptr;
     CJButton* m_Update = nullptr;
-    CJStatic* m_Details = nullptr;
+    CJButton* m_Rate = nullptr;
     CWebTransfer* m_CatalogTransfer = nullptr;
     std::vector<CWebTransfer*> m_Pending;
+    std::vector<CJButton*> m_TagButtons;
     CDownloadProgressWindow* m_Progress = nullptr;
     bool m_PromptShown = false;
+    CJString m_HoverText;
+    CJImageCheckBox* m_AlwaysWindowed = nullptr;
+    bool m_ForcedWindowed = false;
+    // The thumbnail shown for an installed set (the round set owns it), looked up once per selected set.
+    CFrame* m_Thumbnail = nullptr;
+    CJString m_ThumbnailSet;
 };
+
+// The rating window of a set, opened over the catalog by its "rate" button: the rating screen installs the opener
+// at start-up. It opens the screen for the installed set of that file name in place of the catalog and runs the
+// command (which it then owns) when that screen closes; false when it could not. Without an opener the "rate"
+// button stays disabled.
+using CRateSetWindowOpener = bool (*)(CMenuWindow* from, const CJString& setFileName, CCommand* whenClosed);
+void SetRateSetWindowOpener(CRateSetWindowOpener opener);
+CRateSetWindowOpener GetRateSetWindowOpener();
 
 // The filter's options window: the game-version, date, played and rating choices and the two extra columns.
 class CCatalogFilterWindow : public CMenuWindow {

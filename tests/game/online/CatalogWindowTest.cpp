@@ -1,17 +1,27 @@
-// The catalog window's rules without a screen: the sort table and the order of lines, the cell texts, the
-// filter's tables, date cut-off and search prefixes, the progress percentage, preview sizes and the safe storing
-// of a downloaded set.
+// The catalog window's rules: the sort table and the order of lines, the cell texts, the filter's tables, date
+// cut-off and search prefixes, the progress percentage, preview sizes and the safe storing of a downloaded set;
+// then the window itself against the loopback service: a refresh during a download, the author, tag and rate
+// buttons.
 #include "game/online/CatalogWindow.h"
+#include "engine/blit/ColorTables.h"
+#include "engine/frames/FrameOverlayOptions.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JEdit.h"
+#include "engine/ui/JListBox.h"
+#include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -210,4 +220,171 @@ TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOver
     // Nothing else was left behind: no temporary file, no refused name.
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"Crystal Caves.CarombleZ"});
     EXPECT_FALSE(std::filesystem::exists(Path("escape.CarombleZ")));
+}
+
+// ---- the window itself, on a root window with the toolkit's test font and its two pages made in memory ----
+
+namespace {
+
+CFrameOverlay* Marker(const char* id, int x, int y, int w, int h) {
+    auto* marker = new CFrameOverlayPositionMarker;
+    marker->m_ID = id;
+    marker->m_Position = CIntPoint{x, y};
+    marker->m_Size = CIntPoint{w, h};
+    return marker;
+}
+
+CFrameOverlayButton* Button(const char* id, const char* title, int x, int y, int w = 100, int h = 24) {
+    auto* button = new CFrameOverlayButton;
+    button->m_ID = id;
+    button->m_Title = title;
+    button->m_Position = CIntPoint{x, y};
+    button->m_Size = CIntPoint{w, h};
+    return button;
+}
+
+void MakePage(const char* name, std::initializer_list<CFrameOverlay*> overlays) {
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    if (pages.Find(name) >= 0) {
+        for (CFrameOverlay* overlay : overlays)
+            delete overlay;
+        return;
+    }
+    auto* page = new CFrameOverlayOptions;
+    for (CFrameOverlay* overlay : overlays)
+        page->AddOverlay(overlay);
+    pages.AddObject(page, CJString(name));
+}
+
+std::vector<std::string> g_Rated;
+bool OpenRatingStub(CMenuWindow*, const CJString& name, CCommand* whenClosed) {
+    g_Rated.push_back(name.GetText());
+    delete whenClosed;
+    return true;
+}
+
+} // namespace
+
+class CatalogScreenTest : public OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        InitColorTables();
+        SetGameBitDepth(32);
+        CJWindow::ResetToolkitState();
+        CJWindow::SetDefaultFont(GetUiTestFont());
+        InstallFrameOverlayToolkit();
+        CFrameOverlayButton* tag = Button("TagSearch", "%s[Tag]", 70, 490, 60);
+        tag->m_SizeAutomatically = true;
+        MakePage("LevelSet Download Overlays",
+                 {Marker("tag", 20, 50, 150, 24), Marker("search", 180, 50, 250, 24), Marker("sort", 506, 50, 274, 24),
+                  Marker("List", 20, 84, 760, 290), Marker("Image", 20, 384, 105, 80),
+                  Marker("TagStop", 70, 490, 710, 24), Button("ClearSearch", "Clear", 436, 50, 60),
+                  Button("AuthorSearch", "More by %s[Author]", 580, 460, 200), tag, Button("Play", "Play", 20, 552),
+                  Button("rate", "Rate", 150, 552), Button("options", "Options", 280, 552),
+                  Button("update", "Connect", 410, 552), Button("cancel", "Close", 660, 552)});
+        MakePage("Download Progress", {Button("Cancel", "Cancel", 120, 108)});
+        m_Screen = new CJWindow(nullptr);
+        m_Screen->SetPositionAndSize(0, 0, 800, 600);
+        m_Screen->SetActive(true);
+        CCatalogWindow::ResetConsent();
+        SetRateSetWindowOpener(nullptr);
+        g_Rated.clear();
+    }
+    void TearDown() override {
+        delete m_Screen;
+        m_Screen = nullptr;
+        SetRateSetWindowOpener(nullptr);
+        CJWindow::ResetToolkitState();
+        OnlineTest::TearDown();
+    }
+    // The service's catalog, agreed to, in a new catalog window on the screen.
+    CCatalogWindow* OpenOnline() {
+        FetchCatalog(Url("/gateway/catalog.php"));
+        SetCatalogOnline();
+        auto* window = new CCatalogWindow(m_Screen);
+        m_Screen->AddChild(window, kPlaceNone);
+        return window;
+    }
+    static bool SelectNamed(CCatalogWindow& window, const char* name) {
+        const int index = CCatalog::GetInstance().FindLevelSet(CJString(name));
+        const std::vector<int>& rows = window.GetView().m_Rows;
+        const auto found = std::find(rows.begin(), rows.end(), index);
+        if (index < 0 || found == rows.end())
+            return false;
+        window.GetList()->SelectByData(static_cast<int>(found - rows.begin()), false);
+        return window.GetSelectedLine() == CCatalog::GetInstance().GetAt(index);
+    }
+    // Runs the window's frames until its transfers are done.
+    static void RunUntilIdle(CCatalogWindow& window) {
+        for (int frame = 0; frame < 4000 && (window.GetPendingCount() > 0 || window.GetProgressWindow()); ++frame) {
+            window.Update(0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    CJWindow* m_Screen = nullptr;
+};
+
+TEST_F(CatalogScreenTest, ARefreshDuringADownloadWritesAndMarksOnlyTheDownloadedSet) {
+    CCatalogWindow* window = OpenOnline();
+    ASSERT_TRUE(SelectNamed(*window, "Crystal Caves"));
+    window->DownloadLevelSet();
+    ASSERT_NE(window->GetProgressWindow(), nullptr);
+    // While it runs, the catalog comes again (new lines, the same IDs) and the list now shows another set on the
+    // row the download started from.
+    FetchCatalog(Url("/gateway/catalog.php"));
+    GetCurrentCatalogFilter().m_SearchText = "Name:Examples";
+    GetCurrentCatalogFilter().m_Changed = true;
+    window->Update(0.016f);
+    ASSERT_EQ(window->GetView().m_Rows.size(), 1u);
+    ASSERT_TRUE(SelectNamed(*window, "Examples"));
+    RunUntilIdle(*window);
+    EXPECT_EQ(window->GetProgressWindow(), nullptr);
+    EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName("Crystal Caves")->m_Installed);
+    EXPECT_FALSE(CCatalog::GetInstance().FindLevelSetByName("Examples")->m_Installed);
+    EXPECT_FALSE(CCatalog::GetInstance().FindLevelSetByName("Red,Blue")->m_Installed);
+    EXPECT_EQ(FolderNames(Path("Rounds")), std::vector<std::string>{"Crystal Caves.CarombleZ"});
+    // The set on the selected row was neither played nor downloaded in its place.
+    EXPECT_EQ(window->GetPendingCount(), 0);
+    EXPECT_EQ(window->GetProgressWindow(), nullptr);
+    for (const CRecordedRequest& request : Requests())
+        EXPECT_EQ(request.m_Path.find("/download/Examples"), std::string::npos);
+}
+
+TEST_F(CatalogScreenTest, TheAuthorAndTagButtonsSearchAndTheRateButtonNeedsTheRatingScreen) {
+    CCatalogWindow* window = OpenOnline();
+    ASSERT_TRUE(SelectNamed(*window, "Crystal Caves"));
+    // The author's button, the set's tags with their words capitalised, then "All".
+    std::vector<std::string> captions;
+    for (CJButton* button : window->GetTagButtons())
+        captions.push_back(button->GetText().GetText());
+    EXPECT_EQ(captions, (std::vector<std::string>{"More by Ada", "Puzzle", "Easy", "All"}));
+    window->GetTagButtons()[0]->Click();
+    EXPECT_STREQ(GetCurrentCatalogFilter().m_SearchText.GetText(), "Author:Ada");
+    EXPECT_STREQ(window->GetSearchBox()->GetText().GetText(), "Author:Ada");
+    window->Update(0.016f);
+    ASSERT_EQ(window->GetView().m_Rows.size(), 1u);
+    ASSERT_TRUE(SelectNamed(*window, "Crystal Caves"));
+    window->GetTagButtons()[2]->Click();
+    EXPECT_STREQ(GetCurrentCatalogFilter().m_Tag.GetText(), "easy");
+    EXPECT_TRUE(GetCurrentCatalogFilter().m_SearchText.IsEmpty());
+    window->Update(0.016f);
+    EXPECT_EQ(window->GetView().m_Rows.size(), 1u);
+
+    // Rating: only an installed set, and only once the rating screen has installed its opener.
+    ASSERT_TRUE(SelectNamed(*window, "Crystal Caves"));
+    window->Update(0.016f);
+    EXPECT_FALSE(window->GetRateButton()->IsEnabled());
+    window->SearchByTag(CJString());
+    window->Update(0.016f);
+    ASSERT_TRUE(SelectNamed(*window, "Caromble Emberwastes Standard"));
+    ASSERT_TRUE(window->GetSelectedLine()->m_Installed);
+    window->Update(0.016f);
+    EXPECT_FALSE(window->GetRateButton()->IsEnabled());
+    SetRateSetWindowOpener(&OpenRatingStub);
+    window->Update(0.016f);
+    ASSERT_TRUE(window->GetRateButton()->IsEnabled());
+    window->RateSelected();
+    EXPECT_EQ(g_Rated, std::vector<std::string>{"Caromble Emberwastes Standard"});
 }

@@ -8,7 +8,9 @@ database in that folder:
 
 and the game is pointed at it with "Catalog URL=http://127.0.0.1:8080/gateway/catalog.php" in the section
 "[Channel]" of "Data2.dat" in the game's folder. Every "<name>.CarombleZ" of the folder is listed and downloadable;
-"<name>.jpg" beside it is its preview; submissions go to FOLDER/submissions.
+"<name>.jpg" beside it is its preview; "<name>.txt" beside it may give the set's "Author", "Description", "Tags"
+(separated by ";"), "Date" (YYYY-MM-DD, else the file's date), "Rounds" and "required_build", one "key=value" a
+line; submissions go to FOLDER/submissions.
 
 For the tests:
 
@@ -323,6 +325,20 @@ def store_submission(fields):
     return True
 
 
+def set_info(name):
+    """The optional "key=value" lines of "<name>.txt"; commas and line breaks would break the reply's columns."""
+    info = {}
+    try:
+        with open(os.path.join(SERVE_DIR, name + ".txt"), encoding="latin-1") as text:
+            for line in text:
+                key, _, value = line.rstrip("\r\n").partition("=")
+                if key in ("Author", "Description", "Tags", "Date", "Rounds", "required_build"):
+                    info[key] = value.replace(",", " ")
+    except OSError:
+        pass
+    return info
+
+
 def served_lines():
     """One line per level set of the folder, with its ratings and downloads from the database."""
     lines = []
@@ -339,8 +355,11 @@ def served_lines():
             downloads = db.execute("SELECT COUNT(*) FROM downloads WHERE name = ?", (file_name,)).fetchone()[0]
             stamp = time.strftime("%Y-%m-%d", time.gmtime(os.path.getmtime(os.path.join(SERVE_DIR, file_name))))
             image = name + ".jpg" if os.path.exists(os.path.join(SERVE_DIR, name + ".jpg")) else ""
-            lines.append("%d,%s,,,,%s,0,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,0" % (
-                number, name.replace(",", ";"), image, stamp, overall, count, fun, count, graphics, count, downloads))
+            info = set_info(name)
+            lines.append("%d,%s,%s,%s,%s,%s,%s,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,%s" % (
+                number, name.replace(",", ";"), info.get("Description", ""), info.get("Author", ""),
+                info.get("Tags", ""), image, info.get("Rounds", "0"), info.get("Date", stamp), overall, count, fun,
+                count, graphics, count, downloads, info.get("required_build", "0")))
     return lines
 
 
