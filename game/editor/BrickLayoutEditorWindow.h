@@ -18,6 +18,9 @@ class CDecoration;
 class CDecorationSet;
 class CSprite;
 class CLevelEditorPickHost;
+class CEditorTool;
+class CRotateAndScaleTool;
+class CEditorSidePanel;
 
 class CBrickLayoutEditorWindow : public CJWindow {
 public:
@@ -72,6 +75,12 @@ public:
     void ChangeSelectedStyle(int clicks);
     CBrickBase* HitTestBricks(const CIntPoint& playfieldPoint);
     CObject* HitTestLayers(const CIntPoint& playfieldPoint, int32_t& layer);
+
+    // Tools: the current one sees the mouse before the editor; the rotate-and-scale tool is the default.
+    void SetTool(CEditorTool* tool);
+    void SelectDefaultTool();
+    CEditorTool* GetCurrentTool() const { return m_pCurrentTool; }
+    CRotateAndScaleTool* GetRotateAndScaleTool() const { return m_pRotateAndScaleTool; }
 
     void Undo();
     void Redo();
@@ -134,6 +143,9 @@ private:
     bool m_MovingSelection = false;
     CJWindow* m_PickWindow = nullptr;
     CLevelEditorPickHost* m_PickHost = nullptr;
+    CEditorTool* m_pCurrentTool = nullptr;
+    CRotateAndScaleTool* m_pRotateAndScaleTool = nullptr;
+    CEditorSidePanel* m_pSidePanel = nullptr;
 };
 
 // The selection-highlight intensity (0..1) for the duration D of "Duration To Show Selection" and the highlight

@@ -78,6 +78,11 @@ CLevelEditorHooks& GetLevelEditorHooks() {
     return s_Hooks;
 }
 
+bool IsEditorLayerShown(int layer) {
+    const CLevelEditorHooks& hooks = GetLevelEditorHooks();
+    return !IsLevelEditorOpen() || hooks.m_IsLayerVisible == nullptr || hooks.m_IsLayerVisible(layer);
+}
+
 bool ReturnToLevelEditor() {
     CPlayfield* playfield = GetPlayfield();
     CLevelEditorHooks& hooks = GetLevelEditorHooks();

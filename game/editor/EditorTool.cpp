@@ -1,0 +1,18 @@
+// The editor tool base: a transparent window laid over the whole level editor.
+#include "game/editor/EditorTool.h"
+
+#include "game/editor/BrickLayoutEditorWindow.h"
+
+CEditorTool::CEditorTool(CBrickLayoutEditorWindow* editor, const char* name)
+    : CJWindow(editor, name), m_pEditor(editor) {
+    SetTransparent(true);
+    SetPositionAndSize(0, 0, kToolExtent, kToolExtent);
+}
+
+CEditorTool::~CEditorTool() = default;
+
+void CEditorTool::OnSelectionChanged() {}
+
+bool CEditorTool::EditsSelection() const {
+    return false;
+}
