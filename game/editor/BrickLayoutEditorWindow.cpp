@@ -256,7 +256,7 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
     m_pSidePanel = new CEditorSidePanel(this);
-    AddChild(m_pSidePanel, kPlaceTopLeft);
+    AddChild(m_pSidePanel, kPlaceTopRight);
     m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
     SelectDefaultTool();
 }

@@ -1,4 +1,4 @@
-// The level editor's side panel: the validation line and the layer list on a dark translucent plate.
+// The level editor's side panel: the layer list and the validation line on a dark translucent plate.
 #include "game/editor/EditorSidePanel.h"
 
 #include "engine/frames/Frame.h"
@@ -8,11 +8,16 @@
 #include "game/editor/RoundValidation.h"
 #include "game/play/Playfield.h"
 
+#include <algorithm>
+
 CEditorSidePanel::CEditorSidePanel(CJWindow* parent) : CJWindow(parent, "Layers") {
-    m_pValidation = new CJStatic(this, "");
-    AddChild(m_pValidation, kPlaceTopLeft);
+    // The layer list keeps its size; the validation line below it may wrap onto more lines as the round changes.
     m_pLayerList = new CLayerList(this);
-    AddChild(m_pLayerList, kPlaceBelowPrev);
+    AddChild(m_pLayerList, kPlaceTopLeft);
+    m_pValidation = new CJStatic(this, "");
+    m_pValidation->SetWrapWidth(kTextWidth, -1);
+    AddChild(m_pValidation, kPlaceBelowPrev);
+    SetWidth(std::max(m_pLayerList->GetWidth(), kTextWidth) + 4 * GetUnit());
     RefreshValidation();
 }
 

@@ -1,5 +1,5 @@
-// CEditorSidePanel: the level editor's panel in the top-left corner with the round's validation line (rings and
-// warnings, kept fresh once a second and after every edit) above the layer list.
+// CEditorSidePanel: the level editor's panel in the top-right corner, over the score board: the layer list and,
+// below it, the round's validation line (rings and warnings, kept fresh once a second and after every edit).
 #pragma once
 
 #include "engine/ui/JWindow.h"
@@ -11,6 +11,8 @@ class CEditorSidePanel : public CJWindow {
 public:
     // The validation line is recomputed at least this often (seconds).
     static constexpr float kValidationPeriod = 1.0f;
+    // The validation line wraps to the score board's width.
+    static constexpr int kTextWidth = 150;
 
     explicit CEditorSidePanel(CJWindow* parent);
     ~CEditorSidePanel() override;

@@ -16,3 +16,10 @@ void CEditorTool::OnSelectionChanged() {}
 bool CEditorTool::EditsSelection() const {
     return false;
 }
+
+bool CEditorTool::MouseDown(int button, const CIntPoint& point) {
+    const bool handled = CJWindow::MouseDown(button, point);
+    if (CJWindow* parent = GetParent(); parent != nullptr && parent->GetBackChild() != this)
+        parent->SendChildToBack(this);
+    return handled;
+}

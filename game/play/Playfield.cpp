@@ -6,6 +6,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/MouseMeleePlayerList.h"
 #include "engine/files/File.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/platform/Clock.h"

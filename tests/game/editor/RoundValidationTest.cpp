@@ -28,6 +28,8 @@ protected:
                 styles.AddObject(new CBrickStyleSheetNormal, CJString(name));
         m_Ring = styles.Find("Coin");
         m_Plain = styles.Find("Plain");
+        // The selectors name their sequences through the game's own lists.
+        SetFrameSelectorLists(nullptr);
         CSequenceList& sequences = GetSequenceList();
         for (const char* name : {"!None", "Effects/STARFISH Spin", "Effects/Plain Shell"})
             if (sequences.Find(name) < 0)
@@ -56,7 +58,9 @@ protected:
     }
     static CBrickPlugInStarFish* Starfish(int32_t type, const char* sequence) {
         auto* plugIn = new CBrickPlugInStarFish;
+        plugIn->SetDefaults();
         plugIn->m_Type = type;
+        EXPECT_NE(plugIn->m_pAnimation, nullptr);
         if (plugIn->m_pAnimation != nullptr)
             plugIn->m_pAnimation->SetImageByName(CJString(sequence));
         return plugIn;
