@@ -256,7 +256,9 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
     m_pSidePanel = new CEditorSidePanel(this);
-    AddChild(m_pSidePanel, kPlaceTopRight);
+    AddChild(m_pSidePanel, kPlaceNone);
+    // At the screen's right edge (the editor itself reaches far beyond it).
+    m_pSidePanel->MoveTo((parent != nullptr ? parent->GetWidth() : 800) - m_pSidePanel->GetWidth(), 0);
     m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
     SelectDefaultTool();
 }

@@ -47,6 +47,10 @@ sleep 1.5
 shot 05-editor
 PLACE=120x80+240+410 # around the point where the brick is placed
 MOVED=120x80+300+410 # around where the drag takes it
+# Inside the brick at either place: a selected brick is framed by the rotate-and-scale handles, which stand
+# outside it, so that only its face is compared between shots with and without a selection.
+PLACE_INSIDE=28x10+286+445
+MOVED_INSIDE=28x10+346+445
 
 # A right click places a brick of the chosen style under the pointer.
 xdotool mousemove --window "$window" 300 450
@@ -73,11 +77,11 @@ check "the moved brick stands at the pointer" differs "$SHOTS/05-editor.png" "$S
 key ctrl+z
 sleep 1.5
 shot 08-undone
-check "Ctrl+Z takes the whole drag back" alike "$SHOTS/06-placed.png" "$SHOTS/08-undone.png" "$PLACE" 300
+check "Ctrl+Z takes the whole drag back" alike "$SHOTS/06-placed.png" "$SHOTS/08-undone.png" "$PLACE_INSIDE" 60
 key ctrl+y
 sleep 1.5
 shot 09-redone
-check "Ctrl+Y moves it again" alike "$SHOTS/07-moved.png" "$SHOTS/09-redone.png" "$MOVED" 300
+check "Ctrl+Y moves it again" alike "$SHOTS/07-moved.png" "$SHOTS/09-redone.png" "$MOVED_INSIDE" 60
 
 # A click selects it, the wheel changes its style, and the wheel the other way brings the red style back.
 press 360 450
@@ -91,12 +95,12 @@ xdotool click 5
 sleep 1.5
 shot 10b-style-back
 check "the wheel the other way brings the style back" alike "$SHOTS/09-redone.png" "$SHOTS/10b-style-back.png" \
-    "$MOVED" 400
+    "$MOVED_INSIDE" 80
 
 # The rotate-and-scale handles frame the selected brick: what the selection adds to the picture, the handles and
 # the rotator above them, gives the frame. Dragging the rotator a quarter turn clockwise turns the brick, and Ctrl+Z
 # takes the whole drag back in one step; dragging the right handle outwards widens it, and Ctrl+Z takes that back.
-AREA=240x240+240+330
+AREA=240x150+240+360
 shot 10c-handles
 handle_frame() { # handle_frame WITHOUT WITH: sets L T R B, the box the handles take in the window
     convert "$1" -crop "$AREA" +repage "$WORK/frame-a.png"
@@ -104,7 +108,7 @@ handle_frame() { # handle_frame WITHOUT WITH: sets L T R B, the box the handles 
     compare -fuzz 20% "$WORK/frame-a.png" "$WORK/frame-b.png" -compose src -highlight-color white \
         -lowlight-color black "$WORK/frame-d.png" 2>/dev/null
     read -r W H L T <<<"$(convert "$WORK/frame-d.png" -format "%@" info: | tr 'x+' '  ')"
-    L=$((L + 240)) T=$((T + 330)) R=$((L + W - 1)) B=$((T + H - 1))
+    L=$((L + 240)) T=$((T + 360)) R=$((L + W - 1)) B=$((T + H - 1))
     # The rotator's picture (11 pixels) tops the box 26 pixels above the bounds; the bottom corners end 11 below.
     CX=$(((L + R) / 2)) CY=$(((T + 26 + B - 11) / 2))
     echo "handle frame ${L},${T} to ${R},${B}: centre ${CX},${CY}"
