@@ -19,7 +19,20 @@ bool CEditorTool::EditsSelection() const {
 
 bool CEditorTool::MouseDown(int button, const CIntPoint& point) {
     const bool handled = CJWindow::MouseDown(button, point);
+    // A press the tool keeps holds the mouse until its release (going back now would drop the capture).
+    if (GetCaptureMask() == 0)
+        GoBehindPanels();
+    return handled;
+}
+
+bool CEditorTool::MouseUp(int button, const CIntPoint& point) {
+    const bool handled = CJWindow::MouseUp(button, point);
+    if (GetCaptureMask() == 0)
+        GoBehindPanels();
+    return handled;
+}
+
+void CEditorTool::GoBehindPanels() {
     if (CJWindow* parent = GetParent(); parent != nullptr && parent->GetBackChild() != this)
         parent->SendChildToBack(this);
-    return handled;
 }

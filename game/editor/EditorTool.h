@@ -19,12 +19,15 @@ public:
     // Whether the tool edits the points of the selection itself (the editor then leaves the selection alone).
     virtual bool EditsSelection() const;
 
-    // A click brings the tool to the front of the editor's children; it goes back behind them at once, so that
-    // the editor's panels keep their hover and their clicks.
+    // A click brings the tool to the front of the editor's children; it goes back behind them once the mouse is
+    // free again, so that the editor's panels keep their hover and their clicks.
     bool MouseDown(int button, const CIntPoint& point) override;
+    bool MouseUp(int button, const CIntPoint& point) override;
 
     CBrickLayoutEditorWindow* GetEditor() const { return m_pEditor; }
 
 private:
+    void GoBehindPanels();
+
     CBrickLayoutEditorWindow* m_pEditor;
 };
