@@ -2,6 +2,9 @@
 // and what dragging a corner, an edge or the rotator asks of the selection.
 #include "game/editor/RotateAndScaleTool.h"
 
+#include "engine/object/ClassInfo.h"
+#include "game/editor/RotateAndScaleToolOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,6 +126,20 @@ TEST(RotateAndScaleFrame, ScalingKeepsTheCentreAndTheTurn) {
     EXPECT_FLOAT_EQ(frame.m_Bottom, 215.0f);
     EXPECT_FLOAT_EQ(frame.m_Centre.x, 120.0f);
     EXPECT_FLOAT_EQ(frame.m_Angle, 0.5f);
+}
+
+TEST(RotateAndScaleOptions, AShortHandleListLeavesTheMissingHandlesBare) {
+    CRotateAndScaleToolOptions options;
+    EXPECT_EQ(options.GetHandle(0), nullptr);
+    auto* first = new CRotateAndScaleToolHandleOptions;
+    auto* list = static_cast<const CPropertyArrayProperty*>(
+        CRotateAndScaleToolOptions::SGetClassInfo()->FindProperty("Handle List"));
+    ASSERT_NE(list, nullptr);
+    *static_cast<CRotateAndScaleToolHandleOptions**>(list->AppendElement(&options)) = first;
+    EXPECT_EQ(options.GetHandle(0), first);
+    EXPECT_EQ(options.GetHandle(1), nullptr);
+    EXPECT_EQ(options.GetHandle(kHandleOrigin), nullptr);
+    EXPECT_EQ(options.GetHandle(-1), nullptr);
 }
 
 } // namespace

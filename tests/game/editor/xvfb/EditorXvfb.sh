@@ -2,6 +2,7 @@
 # The level editor on a real X display (Xvfb), driven as a person would: a round is started, the pause menu's
 # Options -> Edit Level opens the editor over it; a right click places a brick, a left drag moves it, Ctrl+click and
 # the rubber band select several, the wheel changes the style, the rotate-and-scale handles turn and widen a brick,
+# a brick on a locked layer cannot be picked and a hidden layer is not drawn,
 # Ctrl+Z and Ctrl+Y step back and forth (a drag, a turn or a scaling is one step), F6 plays the round and Esc comes
 # back to the editor, and Esc then leaves it; the round file read back holds what was on screen. The pictures stay
 # in BUILD/screenshots/editor for review.
@@ -162,6 +163,35 @@ sleep 1
 shot 10h-scale-undone
 check "Ctrl+Z takes the whole scaling back" alike "$SHOTS/10e-turn-undone.png" "$SHOTS/10h-scale-undone.png" \
     "50x50+$((CX - 25))+$((CY - 25))" 300
+
+# The layer list over the score board: with the brick layer's Edit box unticked a click on the brick selects
+# nothing (no handle frame comes), and with its View box unticked the bricks are not drawn; ticking both again
+# brings both back.
+BRICK_VIEW_X=631 BRICK_EDIT_X=648 BRICK_ROW_Y=59
+press $BRICK_EDIT_X $BRICK_ROW_Y
+sleep 0.5
+press "$CX" "$CY"
+sleep 1.5
+shot 10i-layer-locked
+check "a brick on a locked layer cannot be picked" alike "$SHOTS/10h-scale-undone.png" \
+    "$SHOTS/10i-layer-locked.png" "70x70+$((CX - 35))+$((CY - 45))" 60
+press $BRICK_VIEW_X $BRICK_ROW_Y
+sleep 1.5
+shot 10j-layer-hidden
+check "a hidden brick layer is not drawn" differs "$SHOTS/10i-layer-locked.png" "$SHOTS/10j-layer-hidden.png" \
+    "$BRICKS" 20000
+press $BRICK_VIEW_X $BRICK_ROW_Y
+sleep 0.5
+press $BRICK_EDIT_X $BRICK_ROW_Y
+sleep 0.5
+press "$CX" "$CY"
+sleep 1.5
+shot 10k-layer-back
+check "ticked again, the brick layer is drawn and its brick picked" differs "$SHOTS/10i-layer-locked.png" \
+    "$SHOTS/10k-layer-back.png" "70x70+$((CX - 35))+$((CY - 45))" 100
+# The next clicks start from nothing selected.
+press 20 580
+sleep 0.5
 
 # Ctrl+click adds another brick of the round, and the rubber band selects several.
 xdotool keydown ctrl
