@@ -131,11 +131,13 @@ TEST(RotateAndScaleFrame, ScalingKeepsTheCentreAndTheTurn) {
 TEST(RotateAndScaleOptions, AShortHandleListLeavesTheMissingHandlesBare) {
     CRotateAndScaleToolOptions options;
     EXPECT_EQ(options.GetHandle(0), nullptr);
-    auto* first = new CRotateAndScaleToolHandleOptions;
     auto* list = static_cast<const CPropertyArrayProperty*>(
         CRotateAndScaleToolOptions::SGetClassInfo()->FindProperty("Handle List"));
     ASSERT_NE(list, nullptr);
-    *static_cast<CRotateAndScaleToolHandleOptions**>(list->AppendElement(&options)) = first;
+    // The list makes its new entry itself.
+    CRotateAndScaleToolHandleOptions* first =
+        *static_cast<CRotateAndScaleToolHandleOptions**>(list->AppendElement(&options));
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(options.GetHandle(0), first);
     EXPECT_EQ(options.GetHandle(1), nullptr);
     EXPECT_EQ(options.GetHandle(kHandleOrigin), nullptr);
