@@ -805,7 +805,41 @@ CURSOR_SHAPES = {
     "Page Down Cursor": "M16,8 V24 M9,17 L16,24 L23,17",
     "Page Left Cursor": "M24,16 H8 M15,9 L8,16 L15,23",
     "Page Right Cursor": "M8,16 H24 M17,9 L24,16 L17,23",
+    # The level editor's rotator: an open ring with an arrow head, larger while turning.
+    "Can Rotate Cursor": "M22,9 A9,9 0 1 0 25,16 M22,9 L22,15 M22,9 L16,9",
+    "Rotating Cursor": "M23,7 A11,11 0 1 0 27,16 M23,7 L23,14 M23,7 L16,7",
 }
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The level editor: the rotate-and-scale handles (a square for corners, a diamond for edges, a ring for the
+# rotator), each drawn centred so that it sits on the handle's point, and the layer list's boxes.
+
+
+def draw_handle(svg, shape):
+    fill = svg.linear([(0, (150, 220, 255), 1), (1, (40, 110, 210), 1)])
+    if shape == "corner":
+        svg.add('<rect x="1.5" y="1.5" width="8" height="8" fill="%s" stroke="#ffffff" stroke-width="1.2"/>' % fill)
+    elif shape == "edge":
+        svg.add('<path d="M5.5,0.8 L10.2,5.5 L5.5,10.2 L0.8,5.5 Z" fill="%s" stroke="#ffffff" stroke-width="1.1"/>'
+                % fill)
+    else:
+        svg.add('<circle cx="5.5" cy="5.5" r="4.2" fill="%s" stroke="#ffffff" stroke-width="1.2"/>' % fill)
+        svg.add('<circle cx="5.5" cy="5.5" r="1.4" fill="#ffffff"/>')
+
+
+def layer_box(mark):
+    """A 15-pixel box of the layer list: empty, with an eye (view) or with a pencil (edit)."""
+    svg = Svg(15, 15)
+    svg.add('<rect x="0.5" y="0.5" width="14" height="14" rx="2" fill="#1a2436" stroke="#8aa0c0"/>')
+    if mark == "view":
+        svg.add('<path d="M2,7.5 Q7.5,2 13,7.5 Q7.5,13 2,7.5 Z" fill="#e8f4ff" stroke="#60a8ff" stroke-width="0.8"/>')
+        svg.add('<circle cx="7.5" cy="7.5" r="2.2" fill="#2070d0"/>')
+    elif mark == "edit":
+        svg.add('<path d="M3.5,11.5 L4.2,8.8 L10.2,2.8 L12.2,4.8 L6.2,10.8 Z" fill="#ffd070" stroke="#c07010" '
+                'stroke-width="0.8"/>')
+        svg.add('<path d="M3.5,11.5 L4.2,8.8 L6.2,10.8 Z" fill="#402000"/>')
+    return svg.text()
 
 
 def draw_cursor_arrow(svg):
@@ -1286,6 +1320,10 @@ def catalogue():
     items.extend(shooter_brick_items())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
+    for name, shape in (("Corner", "corner"), ("Edge", "edge"), ("Rotator", "rotator")):
+        items.append(Sequence("Editor/Handle " + name, 11, 11, [lambda svg, s=shape: draw_handle(svg, s)], crop=False))
+    for name, mark in (("LayerUnchecked", None), ("ViewLayerChecked", "view"), ("EditLayerChecked", "edit")):
+        items.append(Frame(name, layer_box(mark)))
     return items
 
 

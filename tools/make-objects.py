@@ -549,7 +549,7 @@ def brick(kind, column, row, forced=None, left=39):
     elif kind == "*":
         cls, style = "CBrickPowerup", "Power Up"
     elif kind == "$":
-        cls, style = "CBrickCoin", "Gold Ring"
+        cls, style = "CBrickCoin", "Coin"
     else:
         cls, style = "CBrickNormal", {"r": "Red", "o": "Orange", "y": "Yellow", "g": "Green", "c": "Cyan",
                                       "b": "Normal", "p": "Purple", "k": "Pink", "s": "Silver"}[kind]
@@ -967,9 +967,27 @@ def general_objects(data, level_count):
         ("Maximum Text Width", 460), ("Horizontal Center Position", 318), ("Vertical Center Position", 300),
         ("Fade In Time", 0.3), ("Open Sound", audio("Button Switch.wav")), ("Fade Out Time", 0.3),
         ("Close Sound", "!None")))
-    # No editor handle pictures yet: the editor's handles come later. The help pages are written by help_pages().
+    # The level editor's rotate-and-scale handles, in handle-code order: corners scale evenly, edges along one
+    # axis, the rotator turns; the origin has no picture and no dragging cursor, so it cannot be dragged. The help
+    # pages are written by help_pages().
+    corner = ("Editor/Handle Corner", "Drag to scale evenly; Shift keeps each brick's own size")
+    diagonal = ("Cursors/Can Resize Cursor", "Cursors/Resizing Cursor")
+    other_diagonal = ("Cursors/Can Resize Other Cursor", "Cursors/Resizing Other Cursor")
+    vertical = ("Editor/Handle Edge", "Cursors/Can Move Y Cursor", "Cursors/Moving Y Cursor",
+                "Drag to scale up and down")
+    horizontal = ("Editor/Handle Edge", "Cursors/Can Move X Cursor", "Cursors/Moving X Cursor",
+                  "Drag to scale sideways")
+    handles = [(corner[0],) + diagonal + (corner[1],), (corner[0],) + other_diagonal + (corner[1],),
+               (corner[0],) + diagonal + (corner[1],), (corner[0],) + other_diagonal + (corner[1],),
+               vertical, vertical, horizontal, horizontal,
+               ("Editor/Handle Rotator", "Cursors/Can Rotate Cursor", "Cursors/Rotating Cursor",
+                "Drag to rotate; Ctrl+wheel turns in steps of 5 degrees"),
+               ("!None", "!None", "!None", "")]
     write(data, folder % "Rotate And Scale Tool Options", Obj(
-        "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", []))))
+        "CRotateAndScaleToolOptions", ("Handle List", ValueArray("Handle", [
+            Obj("CRotateAndScaleToolHandleOptions", ("Image", image), ("Can Drag Cursor", can_drag),
+                ("Dragging Cursor", dragging), ("Tool Tip", tip))
+            for image, can_drag, dragging, tip in handles]))))
 
 
 def ui_layout():
@@ -2295,7 +2313,7 @@ def ball_brick_styles(data):
             head.append(("Score", score))
         write(data, "Brick Style Sheets/%s.BrickStyleSheet" % name, Obj(cls, *(head + list(props))))
 
-    for name, gold, picture, score in (("Gold Ring", True, "Bricks/Gold Ring", 100),
+    for name, gold, picture, score in (("Coin", True, "Bricks/Gold Ring", 100),
                                        ("CoinSilver", False, "Bricks/Silver Ring", 25)):
         style(name, "CBrickStyleSheetCoin", "A ring the ball collects: find all five of a level for a bonus."
               if gold else "A ring already found: still worth points.", picture,
@@ -2346,7 +2364,7 @@ def placed_at(cls, style, cx, cy, *props):
 
 
 def ring(cx, cy):
-    return placed_at("CBrickCoin", "Gold Ring", cx, cy)
+    return placed_at("CBrickCoin", "Coin", cx, cy)
 
 
 # Showcase: teleporters, deflectors and switches. The blue entrances low on both sides send the ball to the blue

@@ -77,6 +77,8 @@ struct CStyleSheetAlias {
 const CStyleSheetAlias kStyleSheetAliases[] = {
     {"Programmer/AcceleratorExample", "Ball Accelerator"},
     {"Programmer/DeceleratorExample", "Ball Decelerator"},
+    // The ring's style was called so before it took the name round validation counts rings by.
+    {"Gold Ring", "Coin"},
 };
 
 } // namespace

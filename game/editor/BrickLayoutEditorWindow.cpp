@@ -20,7 +20,10 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/EditorSidePanel.h"
+#include "game/editor/LayerList.h"
 #include "game/editor/LevelEditorOptions.h"
+#include "game/editor/RotateAndScaleTool.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/hud/CarombleServices.h"
@@ -242,7 +245,6 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     }
     if (m_ChosenStyle <= 0 && GetBrickStyleSheetArray().GetCount() > 1)
         m_ChosenStyle = 1;
-    ShowTutorialPage("Editor", false);
     if (playfield != nullptr) {
         // The brick layer's show of the round would finish later on the round's own bricks (and kill some of
         // their sprites with them): it ends now, on the copies it was given.
@@ -253,12 +255,21 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
+    m_pSidePanel = new CEditorSidePanel(this);
+    AddChild(m_pSidePanel, kPlaceNone);
+    // At the screen's right edge (the editor itself reaches far beyond it).
+    m_pSidePanel->MoveTo((parent != nullptr ? parent->GetWidth() : 800) - m_pSidePanel->GetWidth(), 0);
+    m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
+    SelectDefaultTool();
 }
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
     InstallEditorHosts(false);
     m_Selection.ClearBorrowed();
     m_pCurrentBrick = nullptr;
+    SetTool(nullptr);
+    delete m_pRotateAndScaleTool;
+    m_pRotateAndScaleTool = nullptr;
     CPlayfield* playfield = GetPlayfield();
     CBrickLayout* round = CurrentRound();
     if (playfield != nullptr && round != nullptr && playfield->m_RoundIndex < playfield->GetRoundCount()) {
@@ -446,6 +457,8 @@ void CBrickLayoutEditorWindow::OnSelectionChanged() {
         undo->ForgetName();
     m_HighlightToggle = false;
     m_HighlightTimer = GetLevelEditorOptions()->m_DurationToShowSelection;
+    if (m_pCurrentTool != nullptr)
+        m_pCurrentTool->OnSelectionChanged();
     if (m_PickWindow != nullptr)
         m_PickWindow->OnChildNotify(this, kNotifyChanged);
     else
@@ -464,7 +477,29 @@ CIntPoint CBrickLayoutEditorWindow::ToPlayfield(const CIntPoint& point) const {
 void CBrickLayoutEditorWindow::RebuildPlayfield() {
     if (CBrickLayout* round = CurrentRound())
         round->RebuildForEditor();
+    if (m_pSidePanel != nullptr)
+        m_pSidePanel->RefreshValidation();
+    if (m_HandlesDirty && m_pRotateAndScaleTool != nullptr)
+        m_pRotateAndScaleTool->Refresh();
     m_HandlesDirty = false;
+}
+
+void CBrickLayoutEditorWindow::SetTool(CEditorTool* tool) {
+    if (tool == m_pCurrentTool)
+        return;
+    if (m_pCurrentTool != nullptr)
+        RemoveChild(m_pCurrentTool);
+    m_pCurrentTool = tool;
+    if (tool != nullptr) {
+        // Behind the editor's panels, so that they keep their clicks and hover; in front of the level.
+        AddChild(tool);
+        SendChildToBack(tool);
+        tool->OnSelectionChanged();
+    }
+}
+
+void CBrickLayoutEditorWindow::SelectDefaultTool() {
+    SetTool(m_pRotateAndScaleTool);
 }
 
 void CBrickLayoutEditorWindow::RefreshAfterChange(bool keepSelection) {
@@ -541,7 +576,7 @@ CBrickBase* CBrickLayoutEditorWindow::InsertBrickAt(const CIntPoint& playfieldPo
         return nullptr;
     }
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
-    if (m_ChosenStyle <= 0 || m_ChosenStyle >= styles.GetCount())
+    if (m_ChosenStyle <= 0 || m_ChosenStyle >= styles.GetCount() || !IsLayerActive(kBrickLayer))
         return nullptr;
     CBrickBase* brick = CreateBrickFromStyleSheet(&styles, m_ChosenStyle, kNewBrick, nullptr);
     if (brick == nullptr)
@@ -657,7 +692,7 @@ CDecorationSet* CBrickLayoutEditorWindow::GetDecorationSet(int32_t layer) const 
 
 CBrickBase* CBrickLayoutEditorWindow::HitTestBricks(const CIntPoint& point) {
     CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr)
+    if (playfield == nullptr || !IsLayerActive(kBrickLayer))
         return nullptr;
     CSpriteList& sprites = playfield->GetBricks();
     CBrickBase* best = nullptr;
@@ -680,7 +715,7 @@ CBrickBase* CBrickLayoutEditorWindow::HitTestBricks(const CIntPoint& point) {
 
 CObject* CBrickLayoutEditorWindow::HitTestLayers(const CIntPoint& point, int32_t& layer) {
     const CFPoint at(static_cast<float>(point.x), static_cast<float>(point.y));
-    if (CDecorationSet* canvas = GetDecorationSet(kCanvasArtLayer))
+    if (CDecorationSet* canvas = IsLayerActive(kCanvasArtLayer) ? GetDecorationSet(kCanvasArtLayer) : nullptr)
         if (CDecoration* hit = canvas->HitTest(at)) {
             layer = kCanvasArtLayer;
             return hit;
@@ -689,7 +724,7 @@ CObject* CBrickLayoutEditorWindow::HitTestLayers(const CIntPoint& point, int32_t
         layer = kBrickLayer;
         return brick;
     }
-    if (CDecorationSet* background = GetDecorationSet(kBackgroundLayer))
+    if (CDecorationSet* background = IsLayerActive(kBackgroundLayer) ? GetDecorationSet(kBackgroundLayer) : nullptr)
         if (CDecoration* hit = background->HitTest(at)) {
             layer = kBackgroundLayer;
             return hit;
@@ -903,7 +938,7 @@ void CBrickLayoutEditorWindow::OnMouseRelease(const CIntPoint& screenPoint, uint
     if (rect.bottom - rect.top < 2)
         ++rect.bottom;
     m_DragRect[0] = m_DragRect[1] = m_DragRect[2] = m_DragRect[3] = -1;
-    if (CPlayfield* playfield = GetPlayfield()) {
+    if (CPlayfield* playfield = IsLayerActive(kBrickLayer) ? GetPlayfield() : nullptr) {
         CSpriteList& sprites = playfield->GetBricks();
         for (size_t i = 0; i < sprites.GetCount(); ++i) {
             CSprite* sprite = sprites.GetAt(i);
@@ -917,7 +952,7 @@ void CBrickLayoutEditorWindow::OnMouseRelease(const CIntPoint& screenPoint, uint
         }
     }
     for (int32_t layer : {kBackgroundLayer, kCanvasArtLayer}) {
-        CDecorationSet* set = GetDecorationSet(layer);
+        CDecorationSet* set = IsLayerActive(layer) ? GetDecorationSet(layer) : nullptr;
         if (set == nullptr)
             continue;
         std::vector<CDecoration*> found;
@@ -1079,6 +1114,9 @@ void OpenLevelEditor() {
     if (g_CurrentEditor == nullptr) {
         auto* editor = new CBrickLayoutEditorWindow(game->GetScreenWindow());
         game->OpenWindow(editor, false);
+        // The welcome page goes on top of the editor: below it, the editor would take every click the page waits
+        // for, and the page would stay over the level for good.
+        ShowTutorialPage("Editor", false);
     }
     game->EndBusy();
 }

@@ -19,6 +19,9 @@ class CDecoration;
 class CDecorationSet;
 class CSprite;
 class CLevelEditorPickHost;
+class CEditorTool;
+class CRotateAndScaleTool;
+class CEditorSidePanel;
 
 // The single values the editor pastes from the clipboard onto the selected objects.
 enum EValuePaste {
@@ -85,6 +88,12 @@ public:
     void ChangeSelectedStyle(int clicks);
     CBrickBase* HitTestBricks(const CIntPoint& playfieldPoint);
     CObject* HitTestLayers(const CIntPoint& playfieldPoint, int32_t& layer);
+
+    // Tools: the current one sees the mouse before the editor; the rotate-and-scale tool is the default.
+    void SetTool(CEditorTool* tool);
+    void SelectDefaultTool();
+    CEditorTool* GetCurrentTool() const { return m_pCurrentTool; }
+    CRotateAndScaleTool* GetRotateAndScaleTool() const { return m_pRotateAndScaleTool; }
 
     void Undo();
     void Redo();
@@ -181,6 +190,9 @@ private:
     bool m_MovingSelection = false;
     CJWindow* m_PickWindow = nullptr;
     CLevelEditorPickHost* m_PickHost = nullptr;
+    CEditorTool* m_pCurrentTool = nullptr;
+    CRotateAndScaleTool* m_pRotateAndScaleTool = nullptr;
+    CEditorSidePanel* m_pSidePanel = nullptr;
 };
 
 // The selection-highlight intensity (0..1) for the duration D of "Duration To Show Selection" and the highlight

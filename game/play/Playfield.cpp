@@ -6,6 +6,7 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/MouseMeleePlayerList.h"
 #include "engine/files/File.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/platform/Clock.h"
@@ -77,6 +78,11 @@ CPlayfield* GetPlayfield() {
 CLevelEditorHooks& GetLevelEditorHooks() {
     static CLevelEditorHooks s_Hooks;
     return s_Hooks;
+}
+
+bool IsEditorLayerShown(int layer) {
+    const CLevelEditorHooks& hooks = GetLevelEditorHooks();
+    return !IsLevelEditorOpen() || hooks.m_IsLayerVisible == nullptr || hooks.m_IsLayerVisible(layer);
 }
 
 bool ReturnToLevelEditor() {

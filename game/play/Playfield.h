@@ -399,7 +399,11 @@ struct CLevelEditorHooks {
     void (*m_OpenFromMenus)() = nullptr;
     // Closes the editor, saving the round when it may be modified.
     void (*m_Close)() = nullptr;
+    // Whether the editor shows a layer (0 background decorations, 1 bricks, 2 canvas decorations).
+    bool (*m_IsLayerVisible)(int layer) = nullptr;
 };
+// False only while the level editor is open and hides the layer.
+bool IsEditorLayerShown(int layer);
 CLevelEditorHooks& GetLevelEditorHooks();
 // A game started from the editor goes back to it (through the hook); false when there is no such game or editor.
 bool ReturnToLevelEditor();

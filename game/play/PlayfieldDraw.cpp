@@ -92,7 +92,7 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
     const int detail = game ? game->GetBackgroundDetailLevel() : 2;
     if (detail > 0 || (m_pBackground && !scoreboard)) {
         if (!m_pShownXPCounter)
-            if (CObject* decorations = GetRoundDecorationSet(0))
+            if (CObject* decorations = GetRoundDecorationSet(0); decorations != nullptr && IsEditorLayerShown(0))
                 DrawDecorationSet(decorations, target);
         if (game && game->IsInMainMenu()) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
@@ -149,7 +149,8 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     data.m_PowerUps.DrawAll(target);
     data.m_Shots.DrawAll(target);
     m_LayerLists[3].DrawAll(target);
-    data.m_Bricks.DrawOverlays(target);
+    if (IsEditorLayerShown(1))
+        data.m_Bricks.DrawOverlays(target);
 
     if (m_pForegroundImage) {
         CRecordingModeScope mode(m_ShowScoreboard, CDirtyRectFrame::kRecordRestoreOnly);
@@ -184,12 +185,13 @@ void CPlayfield::DrawBallUnderlays(CFrameInterface* frame) {
 }
 
 void CPlayfield::DrawBrickList(CFrameInterface* frame) {
-    m_pSimulationData->m_Bricks.DrawAll(frame);
+    if (IsEditorLayerShown(1))
+        m_pSimulationData->m_Bricks.DrawAll(frame);
 }
 
 void CPlayfield::DrawOverlays(CFrameInterface* frame) {
     // In play the projected decorations show only through the canvas bricks; the level editor shows them as such.
-    if (IsLevelEditorOpen())
+    if (IsLevelEditorOpen() && IsEditorLayerShown(2))
         if (CObject* projected = GetRoundDecorationSet(2))
             DrawDecorationSet(projected, GetViewOffset()->GetOffsetFrame(frame));
     if (!m_ShowScoreboard)

@@ -36,6 +36,9 @@ protected:
         if (GetFontList().Find("Plain White 12") < 0)
             GetFontList().AddObject(new CFont, CJString("Plain White 12"));
         GetObjectEditorHistory().Clear();
+        // The editor's options name the bundled data's editor font by default.
+        if (GetFontList().Find("Plain White 12") < 0)
+            GetFontList().AddObject(new CFont, CJString("Plain White 12"));
         m_Editor = new CBrickLayoutEditorWindow(m_Screen);
         m_Screen->AddChild(m_Editor, kPlaceNone);
         m_First.SetDefaults();
