@@ -3,6 +3,7 @@
 
 #include "engine/frames/Frame.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "game/play/SpriteBoxGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,7 @@ CCollisionBox GetCollisionBox(const CSprite* sprite) {
 }
 
 bool BoxesMeet(const CCollisionBox& a, const CCollisionBox& b) {
-    return a.m_Any && b.m_Any && a.m_Box.left < b.m_Box.right && b.m_Box.left < a.m_Box.right &&
-           a.m_Box.top < b.m_Box.bottom && b.m_Box.top < a.m_Box.bottom;
+    return a.m_Any && b.m_Any && CSpriteBoxGrid::BoxesMeet(a.m_Box, b.m_Box);
 }
 
 } // namespace
@@ -254,15 +254,113 @@ void CSpriteList::DrawOverlays(CFrameInterface* target) {
             sprite->DrawOverlay(target);
 }
 
+namespace {
+
+// The boxes of the other list's sprites in an overlap pass, kept by the places the sprites had when the pass began
+// (sprites appended meanwhile are tried without a box). A box taken at a visit is kept until its sprite is met at
+// another place; the grid holds the box the next visit would test with, and is brought up to date after every
+// handler (the only thing that may change the sprites while the pass runs), so that the pairs it leaves out are
+// exactly those whose box test would fail.
+class COverlapBoxes {
+public:
+    explicit COverlapBoxes(const CDynamicArray<CSprite*>& sprites)
+        : m_Sprites(sprites), m_Count(sprites.GetCount()), m_Next(m_Count), m_Kept(m_Count), m_Taken(m_Count, false),
+          m_Stale(m_Count, false) {
+        std::vector<CIntRect> boxes(m_Count);
+        std::vector<bool> present(m_Count, false);
+        for (size_t j = 0; j < m_Count; ++j) {
+            if (CSprite* b = m_Sprites[j]) {
+                m_Next[j] = GetCollisionBox(b);
+                boxes[j] = m_Next[j].m_Box;
+                present[j] = m_Next[j].m_Any;
+                MarkStale(j);
+            }
+        }
+        m_Grid.Build(boxes, present);
+    }
+
+    size_t GetCount() const { return m_Count; }
+    const CCollisionBox& GetNext(size_t j) const { return m_Next[j]; }
+    void Find(const CCollisionBox& own, size_t from, std::vector<uint32_t>& out) {
+        out.clear();
+        if (own.m_Any)
+            m_Grid.Find(own.m_Box, static_cast<uint32_t>(from), static_cast<uint32_t>(m_Count), out);
+    }
+
+    // The sprite visited every place in [from, to): each keeps the box the visit tested with.
+    void Visited(size_t from, size_t to, const CSprite* a) {
+        to = std::min(to, m_Count);
+        size_t kept = 0;
+        for (size_t k = 0; k < m_StaleList.size(); ++k) {
+            const size_t j = m_StaleList[k];
+            const CSprite* b = j < m_Sprites.GetCount() ? m_Sprites[j] : nullptr;
+            if (j >= from && j < to && b && b != a) {
+                m_Kept[j] = m_Next[j];
+                m_Taken[j] = true;
+                m_Stale[j] = false;
+            } else {
+                m_StaleList[kept++] = static_cast<uint32_t>(j);
+            }
+        }
+        m_StaleList.resize(kept);
+    }
+
+    // After a handler: the box each place's next visit would test with, the kept one while its sprite stays where it
+    // was, a new one otherwise.
+    void Retake() {
+        const size_t count = std::min(m_Count, m_Sprites.GetCount());
+        for (size_t j = 0; j < count; ++j) {
+            const CSprite* b = m_Sprites[j];
+            if (!b)
+                continue;
+            CCollisionBox next;
+            if (m_Taken[j] && m_Kept[j].m_X == b->m_X && m_Kept[j].m_Y == b->m_Y) {
+                next = m_Kept[j];
+            } else {
+                next = GetCollisionBox(b);
+                MarkStale(j);
+            }
+            CCollisionBox& was = m_Next[j];
+            if (next.m_Any != was.m_Any || next.m_Box.left != was.m_Box.left || next.m_Box.top != was.m_Box.top ||
+                next.m_Box.right != was.m_Box.right || next.m_Box.bottom != was.m_Box.bottom)
+                m_Grid.Change(static_cast<uint32_t>(j), next.m_Box, next.m_Any);
+            was = next;
+        }
+    }
+
+private:
+    void MarkStale(size_t j) {
+        if (!m_Stale[j]) {
+            m_Stale[j] = true;
+            m_StaleList.push_back(static_cast<uint32_t>(j));
+        }
+    }
+
+    const CDynamicArray<CSprite*>& m_Sprites;
+    size_t m_Count;
+    // The box the next visit of each place tests with; the box kept from the last visit, if any. A place is stale
+    // while a visit would change what it keeps.
+    std::vector<CCollisionBox> m_Next;
+    std::vector<CCollisionBox> m_Kept;
+    std::vector<bool> m_Taken;
+    std::vector<bool> m_Stale;
+    std::vector<uint32_t> m_StaleList;
+    CSpriteBoxGrid m_Grid;
+};
+
+} // namespace
+
 bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* other, SpritePairHandler handler2,
                               int data2) {
     CSpriteListPass pass(this);
     CSpriteListPass otherPass(other);
+    if (m_Sprites.GetCount() == 0 || other->m_Sprites.GetCount() == 0)
+        return false;
     bool any = false;
-    // Pairs whose boxes do not meet cannot overlap: the boxes of the other list are taken once per pass (again for
-    // a sprite that a handler moved meanwhile), so that most pairs cost a rectangle test.
-    std::vector<CCollisionBox> boxes(other->m_Sprites.GetCount());
-    std::vector<bool> boxed(other->m_Sprites.GetCount(), false);
+    // Pairs whose boxes do not meet cannot overlap: each sprite of this list asks the grid for the sprites of the
+    // other whose boxes may meet its own, in the order of the list, so that far pairs cost nothing at all.
+    COverlapBoxes boxes(other->m_Sprites);
+    std::vector<uint32_t> near;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
         CSprite* a = m_Sprites[i];
         if (!a || !a->IsVisible())
@@ -271,29 +369,56 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
         CCollisionBox own = GetCollisionBox(a);
         if (!own.m_Any)
             continue;
-        for (size_t j = other == this ? i + 1 : 0; alive && j < other->m_Sprites.GetCount(); ++j) {
-            CSprite* b = other->m_Sprites[j];
-            if (!b || a == b)
-                continue;
-            if (j < boxes.size()) {
-                if (!boxed[j] || boxes[j].m_X != b->m_X || boxes[j].m_Y != b->m_Y) {
-                    boxes[j] = GetCollisionBox(b);
-                    boxed[j] = true;
-                }
-                if (own.m_X != a->m_X || own.m_Y != a->m_Y)
-                    own = GetCollisionBox(a);
-                if (!BoxesMeet(own, boxes[j]))
-                    continue;
-            }
+        const size_t start = other == this ? i + 1 : 0;
+        size_t from = start;
+        size_t unrecorded = start;
+        // Whether the pair meets; when it does and a handler ran, the search goes on after it with the boxes
+        // taken again.
+        auto meets = [&](size_t j, CSprite* b) {
             if (!a->Overlaps(b))
-                continue;
+                return false;
             any = true;
+            if (!handler && !handler2)
+                return false;
+            boxes.Visited(unrecorded, j + 1, a);
             CSpritePointer bAlive(b);
             if (handler)
                 handler(a, b, data);
             if (handler2 && alive && bAlive)
                 handler2(b, a, data2);
+            boxes.Retake();
+            if (alive && (own.m_X != a->m_X || own.m_Y != a->m_Y))
+                own = GetCollisionBox(a);
+            unrecorded = from = j + 1;
+            return true;
+        };
+        while (alive && from < other->m_Sprites.GetCount()) {
+            bool called = false;
+            if (from < boxes.GetCount()) {
+                boxes.Find(own, from, near);
+                for (uint32_t j : near) {
+                    CSprite* b = other->m_Sprites[j];
+                    if (!b || a == b || !BoxesMeet(own, boxes.GetNext(j)))
+                        continue;
+                    if ((called = meets(j, b)))
+                        break;
+                }
+                if (called)
+                    continue;
+                from = boxes.GetCount();
+            }
+            for (size_t j = from; j < other->m_Sprites.GetCount(); ++j) {
+                CSprite* b = other->m_Sprites[j];
+                if (!b || a == b)
+                    continue;
+                if ((called = meets(j, b)))
+                    break;
+            }
+            if (!called)
+                from = other->m_Sprites.GetCount();
         }
+        if (alive)
+            boxes.Visited(unrecorded, other->m_Sprites.GetCount(), a);
     }
     return any;
 }
