@@ -19,8 +19,8 @@ public:
     void Build(const std::vector<CIntRect>& boxes, const std::vector<bool>& present);
     // The box at a place changed (or came or went); the grid stays as it is until enough places have changed.
     void Change(uint32_t index, const CIntRect& box, bool present);
-    // The places in [from, to) whose boxes may meet the box, in ascending order: every place whose box meets it,
-    // and perhaps others.
+    // The places in [from, to) whose boxes may meet the box, in ascending order: every place whose box shares a
+    // point with it (edges and corners count, so every box that meets it), and perhaps others.
     void Find(const CIntRect& box, uint32_t from, uint32_t to, std::vector<uint32_t>& out);
 
 private:

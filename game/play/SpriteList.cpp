@@ -113,6 +113,7 @@ void CSpriteList::Append(CSprite* sprite) {
 }
 
 void CSpriteList::InsertAtFront(CSprite* sprite) {
+    ++m_Rearrangements;
     if (m_Owns)
         sprite->m_OwnerList = this;
     m_Sprites.InsertAt(0, sprite);
@@ -139,6 +140,7 @@ bool CSpriteList::Replace(CSprite* oldSprite, CSprite* newSprite) {
     if (index < 0)
         return false;
     oldSprite->m_OwnerList = nullptr;
+    ++m_Rearrangements;
     m_Sprites[static_cast<size_t>(index)] = newSprite;
     if (m_Owns)
         newSprite->m_OwnerList = this;
@@ -155,6 +157,7 @@ bool CSpriteList::Detach(CSprite* sprite) {
         m_HasHoles = true;
     } else {
         m_Sprites.RemoveAt(static_cast<size_t>(index));
+        ++m_Rearrangements;
     }
     return true;
 }
@@ -168,10 +171,12 @@ void CSpriteList::ForgetSprite(CSprite* sprite) {
         m_HasHoles = true;
     } else {
         m_Sprites.RemoveAt(static_cast<size_t>(index));
+        ++m_Rearrangements;
     }
 }
 
 void CSpriteList::Compact() {
+    ++m_Rearrangements;
     size_t kept = 0;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
         if (m_Sprites[i])
@@ -496,6 +501,25 @@ bool IsNearPlace(const CFPoint& point) {
     return std::fabs(point.x) < 1e6f && std::fabs(point.y) < 1e6f;
 }
 
+// Room for the rounding of the polygon test around the boxes of the swept pass.
+constexpr float kMargin = 4.0f;
+
+int32_t FloorToInt(float value) {
+    return static_cast<int32_t>(std::clamp<double>(std::floor(value), INT32_MIN, INT32_MAX));
+}
+
+int32_t CeilToInt(float value) {
+    return static_cast<int32_t>(std::clamp<double>(std::ceil(value), INT32_MIN, INT32_MAX));
+}
+
+// Whole-pixel boxes around a kept box and a way, with the margin on their far sides: where ObstacleMayMeet lets a
+// pair through, these share a point.
+CIntRect OuterBox(const float left, const float top, const float right, const float bottom) {
+    CIntRect box;
+    box.Set(FloorToInt(left), FloorToInt(top), CeilToInt(right + kMargin), CeilToInt(bottom + kMargin));
+    return box;
+}
+
 } // namespace
 
 void CSpriteList::TakeObstacleBoxes() {
@@ -518,13 +542,33 @@ void CSpriteList::TakeObstacleBoxes() {
         box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
         box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
     }
+    // The grid names every obstacle whose box it cannot place (turned inside out, it is named for every way).
+    std::vector<CIntRect> outer(m_ObstacleBoxes.size());
+    std::vector<bool> present(m_ObstacleBoxes.size(), true);
+    for (size_t i = 0; i < m_ObstacleBoxes.size(); ++i) {
+        const CObstacleBox& box = m_ObstacleBoxes[i];
+        if (box.m_Known)
+            outer[i] = OuterBox(box.m_Left, box.m_Top, box.m_Right, box.m_Bottom);
+        else
+            outer[i].Set(1, 0, 0, 0);
+    }
+    m_ObstacleGrid.Build(outer, present);
+    m_RearrangementsAtTake = m_Rearrangements;
     m_ObstacleBoxesTaken = true;
+}
+
+void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out) {
+    const size_t kept = std::min(count, m_ObstacleBoxes.size());
+    m_ObstacleGrid.Find(OuterBox(way.m_Left, way.m_Top, way.m_Right, way.m_Bottom), 0, static_cast<uint32_t>(kept),
+                        out);
+    // Obstacles added since the boxes were taken have none.
+    for (size_t i = kept; i < count; ++i)
+        out.push_back(static_cast<uint32_t>(i));
 }
 
 // A mover meets an obstacle only where their boxes over the step meet: beyond that, with room for the rounding of the
 // polygon test, the sweep cannot find it.
 bool CSpriteList::ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const {
-    constexpr float kMargin = 4.0f;
     if (!way.m_Known || index >= m_ObstacleBoxes.size() || m_ObstacleBoxes[index].m_Sprite != obstacle ||
         !m_ObstacleBoxes[index].m_Known)
         return true;
@@ -718,40 +762,39 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         way.m_Top = std::fmin(start.y, end.y) + static_cast<float>(bounds.top);
         way.m_Bottom = std::fmax(start.y, end.y) + static_cast<float>(bounds.bottom);
     }
-    const size_t count = only ? only->size() : m_Sprites.GetCount();
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = only ? (*only)[k] : k;
+    enum Outcome { kNext, kStop, kAbandon };
+    auto tryObstacle = [&](size_t i) -> Outcome {
         if (i >= m_Sprites.GetCount())
-            continue;
+            return kNext;
         CSprite* o = m_Sprites[i];
         if (!o || o == mover || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
-            continue;
+            return kNext;
         if (useBoxes) {
             if (!m_ObstacleBoxesTaken)
                 TakeObstacleBoxes();
             if (!ObstacleMayMeet(i, o, way))
-                continue;
+                return kNext;
         }
         const CPolygon2D* obstacle = o->GetCollisionPolygon();
         if (!obstacle || obstacle == polygon)
-            continue;
+            return kNext;
         CFPoint previous = o->GetPreviousPosition();
         if ((previous.x == start.x && previous.y == start.y) || IsNoPosition(previous) || IsNoPosition(start))
-            continue;
+            return kNext;
         CFPoint ownMove(o->m_Position.x - previous.x, o->m_Position.y - previous.y);
         if (ownMove.x * ownMove.x + ownMove.y * ownMove.y >= 160000.0f)
-            continue;
+            return kNext;
         CMovementSegment relative = movement;
         relative.m_Delta = CFPoint(movement.m_Delta.x - ownMove.x, movement.m_Delta.y - ownMove.y);
         if (relative.m_Delta.x == 0.0f && relative.m_Delta.y == 0.0f)
-            continue;
+            return kNext;
         // Far pairs are rejected on the motion alone, before the direction is worked out.
         if (!polygon->SweptBoundsOverlap(start, *obstacle, previous, relative, 1))
-            continue;
+            return kNext;
         relative.Normalize();
         CSpriteContact candidate = best;
         if (!polygon->Collide(start, *obstacle, previous, relative, candidate))
-            continue;
+            return kNext;
         candidate.m_Time = std::fmax(0.0f, std::fmin(1.0f, candidate.m_Time));
         candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
         candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
@@ -770,15 +813,48 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
                     handler(mover, o, 1, &candidate);
                 }
                 if (!alive)
-                    return false;
+                    return kAbandon;
             }
-            continue;
+            return kNext;
         }
         best = candidate;
         found = true;
         if (hit)
             *hit = o;
         if (!hit && !contact)
+            return kStop;
+        return kNext;
+    };
+    const size_t count = only ? only->size() : m_Sprites.GetCount();
+    size_t next = 0;
+    // While the boxes are kept (and the list keeps its order), the grid over them names the obstacles that may lie
+    // near the way, in list order; anything the sweep calls out to drops the boxes, and the rest of the list is then
+    // looked at one by one.
+    if (useBoxes && way.m_Known) {
+        if (!m_ObstacleBoxesTaken)
+            TakeObstacleBoxes();
+    }
+    if (useBoxes && way.m_Known && m_RearrangementsAtTake == m_Rearrangements) {
+        std::vector<uint32_t> near;
+        FindObstaclesNear(way, count, near);
+        next = count;
+        for (uint32_t i : near) {
+            const Outcome outcome = tryObstacle(i);
+            if (outcome == kAbandon)
+                return false;
+            if (outcome == kStop)
+                break;
+            if (!m_ObstacleBoxesTaken) {
+                next = i + 1;
+                break;
+            }
+        }
+    }
+    for (size_t k = next; k < count; ++k) {
+        const Outcome outcome = tryObstacle(only ? (*only)[k] : k);
+        if (outcome == kAbandon)
+            return false;
+        if (outcome == kStop)
             break;
     }
     if (found && contact)

@@ -1,4 +1,4 @@
-// Tests of the overlap pass's broad phase: the grid hands back every box that meets the asked one (touching edges,
+// Tests of the overlap pass's broad phase: the grid hands back every box that touches the asked one (touching edges,
 // empty and inside-out boxes, huge boxes, crowds in one cell, far places, boxes changed after the build), and the
 // pass over two lists (or one list with itself) meets exactly the pairs that trying every pair meets, in the same
 // order, also while its handlers move, hide, show, kill and add sprites.
@@ -88,6 +88,15 @@ CIntRect RandomBox(CTestRandom& random, Layout layout) {
     return box;
 }
 
+// Boxes that share a point, edges and corners included (boxes that meet do; so do boxes side by side); a box
+// turned inside out is taken to share one with every box.
+bool SharePoint(const CIntRect& a, const CIntRect& b) {
+    auto insideOut = [](const CIntRect& box) { return box.left > box.right || box.top > box.bottom; };
+    if (insideOut(a) || insideOut(b))
+        return true;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 const LayoutCase kLayouts[] = {
     {"scattered", Layout::Scattered, 300},
     {"touching edges", Layout::TouchingEdges, 200},
@@ -99,7 +108,7 @@ const LayoutCase kLayouts[] = {
     {"a single box", Layout::Scattered, 1},
 };
 
-TEST(SpriteBoxGrid, HandsBackEveryBoxThatMeetsTheAskedOneInAscendingOrder) {
+TEST(SpriteBoxGrid, HandsBackEveryBoxThatTouchesTheAskedOneInAscendingOrder) {
     for (const LayoutCase& layout : kLayouts) {
         for (uint32_t seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(std::string(layout.m_Name) + ", seed " + std::to_string(seed));
@@ -131,7 +140,7 @@ TEST(SpriteBoxGrid, HandsBackEveryBoxThatMeetsTheAskedOneInAscendingOrder) {
                 for (uint32_t i : found)
                     ASSERT_TRUE(i >= from && i < std::min<uint32_t>(to, static_cast<uint32_t>(layout.m_Count)));
                 for (uint32_t i = from; i < std::min<uint32_t>(to, static_cast<uint32_t>(boxes.size())); ++i)
-                    if (present[i] && CSpriteBoxGrid::BoxesMeet(asked, boxes[i]))
+                    if (present[i] && SharePoint(asked, boxes[i]))
                         ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i))
                             << "box " << i << " meets the asked one and was not handed back (question " << question
                             << ")";
@@ -330,13 +339,6 @@ struct CWorld {
     int m_Added = 0;
 };
 CWorld* g_World = nullptr;
-
-CNumberedSprite* FindNumbered(CSpriteList& list, int number) {
-    for (size_t i = 0; i < list.GetCount(); ++i)
-        if (auto* sprite = static_cast<CNumberedSprite*>(list.GetAt(i)); sprite && sprite->m_Number == number)
-            return sprite;
-    return nullptr;
-}
 
 void ChangeTheWorld(CSprite* a, CSprite* b, int data) {
     RecordMet(a, b, data);
