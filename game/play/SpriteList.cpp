@@ -269,8 +269,7 @@ namespace {
 class COverlapBoxes {
 public:
     explicit COverlapBoxes(const CDynamicArray<CSprite*>& sprites)
-        : m_Sprites(sprites), m_Count(sprites.GetCount()), m_Next(m_Count), m_Kept(m_Count), m_Taken(m_Count, false),
-          m_Stale(m_Count, false) {
+        : m_Sprites(sprites), m_Count(sprites.GetCount()), m_Next(m_Count), m_Kept(m_Count), m_Places(m_Count) {
         std::vector<CIntRect> boxes(m_Count);
         std::vector<bool> present(m_Count, false);
         for (size_t j = 0; j < m_Count; ++j) {
@@ -301,8 +300,7 @@ public:
             const CSprite* b = j < m_Sprites.GetCount() ? m_Sprites[j] : nullptr;
             if (j >= from && j < to && b && b != a) {
                 m_Kept[j] = m_Next[j];
-                m_Taken[j] = true;
-                m_Stale[j] = false;
+                m_Places[j] = {m_Next[j].m_X, m_Next[j].m_Y, true, false};
             } else {
                 m_StaleList[kept++] = static_cast<uint32_t>(j);
             }
@@ -311,15 +309,20 @@ public:
     }
 
     // After a handler: the box each place's next visit would test with, the kept one while its sprite stays where it
-    // was, a new one otherwise.
+    // was, a new one otherwise. Most sprites stay where they were: for them this is a look at their place alone.
     void Retake() {
         const size_t count = std::min(m_Count, m_Sprites.GetCount());
+        CSprite* const* sprites = m_Sprites.begin();
         for (size_t j = 0; j < count; ++j) {
-            const CSprite* b = m_Sprites[j];
+            const CSprite* b = sprites[j];
             if (!b)
                 continue;
+            CPlace& place = m_Places[j];
+            const bool stays = place.m_Taken && place.m_X == b->m_X && place.m_Y == b->m_Y;
+            if (stays && !place.m_Stale)
+                continue;
             CCollisionBox next;
-            if (m_Taken[j] && m_Kept[j].m_X == b->m_X && m_Kept[j].m_Y == b->m_Y) {
+            if (stays) {
                 next = m_Kept[j];
             } else {
                 next = GetCollisionBox(b);
@@ -335,20 +338,27 @@ public:
 
 private:
     void MarkStale(size_t j) {
-        if (!m_Stale[j]) {
-            m_Stale[j] = true;
+        if (!m_Places[j].m_Stale) {
+            m_Places[j].m_Stale = true;
             m_StaleList.push_back(static_cast<uint32_t>(j));
         }
     }
 
+    // Where the kept box was taken, whether there is one, and whether a visit would change it.
+    struct CPlace {
+        int32_t m_X = 0;
+        int32_t m_Y = 0;
+        bool m_Taken = false;
+        bool m_Stale = false;
+    };
+
     const CDynamicArray<CSprite*>& m_Sprites;
     size_t m_Count;
-    // The box the next visit of each place tests with; the box kept from the last visit, if any. A place is stale
-    // while a visit would change what it keeps.
+    // The box the next visit of each place tests with (the kept one unless the place is stale), and the box kept
+    // from the last visit.
     std::vector<CCollisionBox> m_Next;
     std::vector<CCollisionBox> m_Kept;
-    std::vector<bool> m_Taken;
-    std::vector<bool> m_Stale;
+    std::vector<CPlace> m_Places;
     std::vector<uint32_t> m_StaleList;
     CSpriteBoxGrid m_Grid;
 };
