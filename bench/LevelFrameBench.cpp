@@ -1,7 +1,8 @@
 // Frame times of the heaviest levels: each showcase round, and a stress level that holds every cap of what a
 // level may keep alive (bricks, live shots, falling power-ups, balls), each played by the autopilot over the
 // rendered data with a whole frame (update and draw) per step. The goal: no frame over 4 ms. The counters give
-// the mean and the longest frame in milliseconds and how many frames took longer than 4.
+// the mean and the longest frame in milliseconds and how many frames took longer than 4, and the processor time
+// of the mean frame's update and draw (which a busy machine does not stretch, as it stretches the clock's).
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,13 @@ namespace fs = std::filesystem;
 
 constexpr int kFrames = 600;
 constexpr double kGoalMilliseconds = 4.0;
+
+// The processor time this thread has used, in milliseconds.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // The game in a folder of its own over the rendered data, started once per process.
 CCaromble* StartGameOnce() {
@@ -124,6 +133,8 @@ int InstallStressSet() {
 struct CFrameFigures {
     double m_Total = 0.0;
     double m_Longest = 0.0;
+    double m_UpdateProcessor = 0.0;
+    double m_DrawProcessor = 0.0;
     long m_Frames = 0;
     long m_OverGoal = 0;
     size_t m_PeakShots = 0;
@@ -147,6 +158,8 @@ struct CFrameFigures {
     void Report(benchmark::State& state) const {
         state.counters["mean_ms"] = m_Frames > 0 ? m_Total / static_cast<double>(m_Frames) : 0.0;
         state.counters["longest_ms"] = m_Longest;
+        state.counters["update_cpu_ms"] = m_Frames > 0 ? m_UpdateProcessor / static_cast<double>(m_Frames) : 0.0;
+        state.counters["draw_cpu_ms"] = m_Frames > 0 ? m_DrawProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["frames_over_4ms"] = static_cast<double>(m_OverGoal);
         state.counters["peak_shots"] = static_cast<double>(m_PeakShots);
         state.counters["peak_drops"] = static_cast<double>(m_PeakDrops);
@@ -166,8 +179,13 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
     bool split = false;
     for (int frame = 0; frame < kFrames && game->IsPlaying(); ++frame) {
         const auto start = std::chrono::steady_clock::now();
+        const double begun = ThreadMilliseconds();
         pilot.Step(pilot.AimPointer(), !playfield->m_LevelFinished && pilot.LaunchPress());
+        const double updated = ThreadMilliseconds();
         game->Present();
+        const double drawn = ThreadMilliseconds();
+        figures.m_UpdateProcessor += updated - begun;
+        figures.m_DrawProcessor += drawn - updated;
         figures.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         figures.Count(playfield);
         if (splitBalls && !split && pilot.HeldBall() == nullptr && playfield->GetBalls().GetCount() > 0) {

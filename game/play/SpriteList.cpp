@@ -3,6 +3,7 @@
 
 #include "engine/frames/Frame.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "game/play/SpriteBoxGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,7 @@ CCollisionBox GetCollisionBox(const CSprite* sprite) {
 }
 
 bool BoxesMeet(const CCollisionBox& a, const CCollisionBox& b) {
-    return a.m_Any && b.m_Any && a.m_Box.left < b.m_Box.right && b.m_Box.left < a.m_Box.right &&
-           a.m_Box.top < b.m_Box.bottom && b.m_Box.top < a.m_Box.bottom;
+    return a.m_Any && b.m_Any && CSpriteBoxGrid::BoxesMeet(a.m_Box, b.m_Box);
 }
 
 } // namespace
@@ -113,6 +113,7 @@ void CSpriteList::Append(CSprite* sprite) {
 }
 
 void CSpriteList::InsertAtFront(CSprite* sprite) {
+    ++m_Rearrangements;
     if (m_Owns)
         sprite->m_OwnerList = this;
     m_Sprites.InsertAt(0, sprite);
@@ -139,6 +140,7 @@ bool CSpriteList::Replace(CSprite* oldSprite, CSprite* newSprite) {
     if (index < 0)
         return false;
     oldSprite->m_OwnerList = nullptr;
+    ++m_Rearrangements;
     m_Sprites[static_cast<size_t>(index)] = newSprite;
     if (m_Owns)
         newSprite->m_OwnerList = this;
@@ -155,6 +157,7 @@ bool CSpriteList::Detach(CSprite* sprite) {
         m_HasHoles = true;
     } else {
         m_Sprites.RemoveAt(static_cast<size_t>(index));
+        ++m_Rearrangements;
     }
     return true;
 }
@@ -168,10 +171,12 @@ void CSpriteList::ForgetSprite(CSprite* sprite) {
         m_HasHoles = true;
     } else {
         m_Sprites.RemoveAt(static_cast<size_t>(index));
+        ++m_Rearrangements;
     }
 }
 
 void CSpriteList::Compact() {
+    ++m_Rearrangements;
     size_t kept = 0;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
         if (m_Sprites[i])
@@ -254,15 +259,123 @@ void CSpriteList::DrawOverlays(CFrameInterface* target) {
             sprite->DrawOverlay(target);
 }
 
+namespace {
+
+// The boxes of the other list's sprites in an overlap pass, kept by the places the sprites had when the pass began
+// (sprites appended meanwhile are tried without a box). A box taken at a visit is kept until its sprite is met at
+// another place; the grid holds the box the next visit would test with, and is brought up to date after every
+// handler (the only thing that may change the sprites while the pass runs), so that the pairs it leaves out are
+// exactly those whose box test would fail.
+class COverlapBoxes {
+public:
+    explicit COverlapBoxes(const CDynamicArray<CSprite*>& sprites)
+        : m_Sprites(sprites), m_Count(sprites.GetCount()), m_Next(m_Count), m_Kept(m_Count), m_Places(m_Count) {
+        std::vector<CIntRect> boxes(m_Count);
+        std::vector<bool> present(m_Count, false);
+        for (size_t j = 0; j < m_Count; ++j) {
+            if (CSprite* b = m_Sprites[j]) {
+                m_Next[j] = GetCollisionBox(b);
+                boxes[j] = m_Next[j].m_Box;
+                present[j] = m_Next[j].m_Any;
+                MarkStale(j);
+            }
+        }
+        m_Grid.Build(boxes, present);
+    }
+
+    size_t GetCount() const { return m_Count; }
+    const CCollisionBox& GetNext(size_t j) const { return m_Next[j]; }
+    void Find(const CCollisionBox& own, size_t from, std::vector<uint32_t>& out) {
+        out.clear();
+        if (own.m_Any)
+            m_Grid.Find(own.m_Box, static_cast<uint32_t>(from), static_cast<uint32_t>(m_Count), out);
+    }
+
+    // The sprite visited every place in [from, to): each keeps the box the visit tested with.
+    void Visited(size_t from, size_t to, const CSprite* a) {
+        to = std::min(to, m_Count);
+        size_t kept = 0;
+        for (size_t k = 0; k < m_StaleList.size(); ++k) {
+            const size_t j = m_StaleList[k];
+            const CSprite* b = j < m_Sprites.GetCount() ? m_Sprites[j] : nullptr;
+            if (j >= from && j < to && b && b != a) {
+                m_Kept[j] = m_Next[j];
+                m_Places[j] = {m_Next[j].m_X, m_Next[j].m_Y, true, false};
+            } else {
+                m_StaleList[kept++] = static_cast<uint32_t>(j);
+            }
+        }
+        m_StaleList.resize(kept);
+    }
+
+    // After a handler: the box each place's next visit would test with, the kept one while its sprite stays where it
+    // was, a new one otherwise. Most sprites stay where they were: for them this is a look at their place alone.
+    void Retake() {
+        const size_t count = std::min(m_Count, m_Sprites.GetCount());
+        CSprite* const* sprites = m_Sprites.begin();
+        for (size_t j = 0; j < count; ++j) {
+            const CSprite* b = sprites[j];
+            if (!b)
+                continue;
+            CPlace& place = m_Places[j];
+            const bool stays = place.m_Taken && place.m_X == b->m_X && place.m_Y == b->m_Y;
+            if (stays && !place.m_Stale)
+                continue;
+            CCollisionBox next;
+            if (stays) {
+                next = m_Kept[j];
+            } else {
+                next = GetCollisionBox(b);
+                MarkStale(j);
+            }
+            CCollisionBox& was = m_Next[j];
+            if (next.m_Any != was.m_Any || next.m_Box.left != was.m_Box.left || next.m_Box.top != was.m_Box.top ||
+                next.m_Box.right != was.m_Box.right || next.m_Box.bottom != was.m_Box.bottom)
+                m_Grid.Change(static_cast<uint32_t>(j), next.m_Box, next.m_Any);
+            was = next;
+        }
+    }
+
+private:
+    void MarkStale(size_t j) {
+        if (!m_Places[j].m_Stale) {
+            m_Places[j].m_Stale = true;
+            m_StaleList.push_back(static_cast<uint32_t>(j));
+        }
+    }
+
+    // Where the kept box was taken, whether there is one, and whether a visit would change it.
+    struct CPlace {
+        int32_t m_X = 0;
+        int32_t m_Y = 0;
+        bool m_Taken = false;
+        bool m_Stale = false;
+    };
+
+    const CDynamicArray<CSprite*>& m_Sprites;
+    size_t m_Count;
+    // The box the next visit of each place tests with (the kept one unless the place is stale), and the box kept
+    // from the last visit.
+    std::vector<CCollisionBox> m_Next;
+    std::vector<CCollisionBox> m_Kept;
+    std::vector<CPlace> m_Places;
+    std::vector<uint32_t> m_StaleList;
+    CSpriteBoxGrid m_Grid;
+};
+
+} // namespace
+
 bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* other, SpritePairHandler handler2,
                               int data2) {
     CSpriteListPass pass(this);
     CSpriteListPass otherPass(other);
+    if (m_Sprites.GetCount() == 0 || other->m_Sprites.GetCount() == 0)
+        return false;
     bool any = false;
-    // Pairs whose boxes do not meet cannot overlap: the boxes of the other list are taken once per pass (again for
-    // a sprite that a handler moved meanwhile), so that most pairs cost a rectangle test.
-    std::vector<CCollisionBox> boxes(other->m_Sprites.GetCount());
-    std::vector<bool> boxed(other->m_Sprites.GetCount(), false);
+    // Pairs whose boxes do not meet cannot overlap: each sprite of this list asks the grid for the sprites of the
+    // other whose boxes may meet its own, in the order of the list, so that far pairs cost nothing at all.
+    COverlapBoxes boxes(other->m_Sprites);
+    std::vector<uint32_t> near;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
         CSprite* a = m_Sprites[i];
         if (!a || !a->IsVisible())
@@ -271,29 +384,56 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
         CCollisionBox own = GetCollisionBox(a);
         if (!own.m_Any)
             continue;
-        for (size_t j = other == this ? i + 1 : 0; alive && j < other->m_Sprites.GetCount(); ++j) {
-            CSprite* b = other->m_Sprites[j];
-            if (!b || a == b)
-                continue;
-            if (j < boxes.size()) {
-                if (!boxed[j] || boxes[j].m_X != b->m_X || boxes[j].m_Y != b->m_Y) {
-                    boxes[j] = GetCollisionBox(b);
-                    boxed[j] = true;
-                }
-                if (own.m_X != a->m_X || own.m_Y != a->m_Y)
-                    own = GetCollisionBox(a);
-                if (!BoxesMeet(own, boxes[j]))
-                    continue;
-            }
+        const size_t start = other == this ? i + 1 : 0;
+        size_t from = start;
+        size_t unrecorded = start;
+        // Whether the pair meets; when it does and a handler ran, the search goes on after it with the boxes
+        // taken again.
+        auto meets = [&](size_t j, CSprite* b) {
             if (!a->Overlaps(b))
-                continue;
+                return false;
             any = true;
+            if (!handler && !handler2)
+                return false;
+            boxes.Visited(unrecorded, j + 1, a);
             CSpritePointer bAlive(b);
             if (handler)
                 handler(a, b, data);
             if (handler2 && alive && bAlive)
                 handler2(b, a, data2);
+            boxes.Retake();
+            if (alive && (own.m_X != a->m_X || own.m_Y != a->m_Y))
+                own = GetCollisionBox(a);
+            unrecorded = from = j + 1;
+            return true;
+        };
+        while (alive && from < other->m_Sprites.GetCount()) {
+            bool called = false;
+            if (from < boxes.GetCount()) {
+                boxes.Find(own, from, near);
+                for (uint32_t j : near) {
+                    CSprite* b = other->m_Sprites[j];
+                    if (!b || a == b || !BoxesMeet(own, boxes.GetNext(j)))
+                        continue;
+                    if ((called = meets(j, b)))
+                        break;
+                }
+                if (called)
+                    continue;
+                from = boxes.GetCount();
+            }
+            for (size_t j = from; j < other->m_Sprites.GetCount(); ++j) {
+                CSprite* b = other->m_Sprites[j];
+                if (!b || a == b)
+                    continue;
+                if ((called = meets(j, b)))
+                    break;
+            }
+            if (!called)
+                from = other->m_Sprites.GetCount();
         }
+        if (alive)
+            boxes.Visited(unrecorded, other->m_Sprites.GetCount(), a);
     }
     return any;
 }
@@ -371,6 +511,25 @@ bool IsNearPlace(const CFPoint& point) {
     return std::fabs(point.x) < 1e6f && std::fabs(point.y) < 1e6f;
 }
 
+// Room for the rounding of the polygon test around the boxes of the swept pass.
+constexpr float kMargin = 4.0f;
+
+int32_t FloorToInt(float value) {
+    return static_cast<int32_t>(std::clamp<double>(std::floor(value), INT32_MIN, INT32_MAX));
+}
+
+int32_t CeilToInt(float value) {
+    return static_cast<int32_t>(std::clamp<double>(std::ceil(value), INT32_MIN, INT32_MAX));
+}
+
+// Whole-pixel boxes around a kept box and a way, with the margin on their far sides: where ObstacleMayMeet lets a
+// pair through, these share a point.
+CIntRect OuterBox(const float left, const float top, const float right, const float bottom) {
+    CIntRect box;
+    box.Set(FloorToInt(left), FloorToInt(top), CeilToInt(right + kMargin), CeilToInt(bottom + kMargin));
+    return box;
+}
+
 } // namespace
 
 void CSpriteList::TakeObstacleBoxes() {
@@ -393,13 +552,33 @@ void CSpriteList::TakeObstacleBoxes() {
         box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
         box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
     }
+    // The grid names every obstacle whose box it cannot place (turned inside out, it is named for every way).
+    std::vector<CIntRect> outer(m_ObstacleBoxes.size());
+    std::vector<bool> present(m_ObstacleBoxes.size(), true);
+    for (size_t i = 0; i < m_ObstacleBoxes.size(); ++i) {
+        const CObstacleBox& box = m_ObstacleBoxes[i];
+        if (box.m_Known)
+            outer[i] = OuterBox(box.m_Left, box.m_Top, box.m_Right, box.m_Bottom);
+        else
+            outer[i].Set(1, 0, 0, 0);
+    }
+    m_ObstacleGrid.Build(outer, present);
+    m_RearrangementsAtTake = m_Rearrangements;
     m_ObstacleBoxesTaken = true;
+}
+
+void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out) {
+    const size_t kept = std::min(count, m_ObstacleBoxes.size());
+    m_ObstacleGrid.Find(OuterBox(way.m_Left, way.m_Top, way.m_Right, way.m_Bottom), 0, static_cast<uint32_t>(kept),
+                        out);
+    // Obstacles added since the boxes were taken have none.
+    for (size_t i = kept; i < count; ++i)
+        out.push_back(static_cast<uint32_t>(i));
 }
 
 // A mover meets an obstacle only where their boxes over the step meet: beyond that, with room for the rounding of the
 // polygon test, the sweep cannot find it.
 bool CSpriteList::ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const {
-    constexpr float kMargin = 4.0f;
     if (!way.m_Known || index >= m_ObstacleBoxes.size() || m_ObstacleBoxes[index].m_Sprite != obstacle ||
         !m_ObstacleBoxes[index].m_Known)
         return true;
@@ -593,40 +772,39 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
         way.m_Top = std::fmin(start.y, end.y) + static_cast<float>(bounds.top);
         way.m_Bottom = std::fmax(start.y, end.y) + static_cast<float>(bounds.bottom);
     }
-    const size_t count = only ? only->size() : m_Sprites.GetCount();
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = only ? (*only)[k] : k;
+    enum Outcome { kNext, kStop, kAbandon };
+    auto tryObstacle = [&](size_t i) -> Outcome {
         if (i >= m_Sprites.GetCount())
-            continue;
+            return kNext;
         CSprite* o = m_Sprites[i];
         if (!o || o == mover || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
-            continue;
+            return kNext;
         if (useBoxes) {
             if (!m_ObstacleBoxesTaken)
                 TakeObstacleBoxes();
             if (!ObstacleMayMeet(i, o, way))
-                continue;
+                return kNext;
         }
         const CPolygon2D* obstacle = o->GetCollisionPolygon();
         if (!obstacle || obstacle == polygon)
-            continue;
+            return kNext;
         CFPoint previous = o->GetPreviousPosition();
         if ((previous.x == start.x && previous.y == start.y) || IsNoPosition(previous) || IsNoPosition(start))
-            continue;
+            return kNext;
         CFPoint ownMove(o->m_Position.x - previous.x, o->m_Position.y - previous.y);
         if (ownMove.x * ownMove.x + ownMove.y * ownMove.y >= 160000.0f)
-            continue;
+            return kNext;
         CMovementSegment relative = movement;
         relative.m_Delta = CFPoint(movement.m_Delta.x - ownMove.x, movement.m_Delta.y - ownMove.y);
         if (relative.m_Delta.x == 0.0f && relative.m_Delta.y == 0.0f)
-            continue;
+            return kNext;
         // Far pairs are rejected on the motion alone, before the direction is worked out.
         if (!polygon->SweptBoundsOverlap(start, *obstacle, previous, relative, 1))
-            continue;
+            return kNext;
         relative.Normalize();
         CSpriteContact candidate = best;
         if (!polygon->Collide(start, *obstacle, previous, relative, candidate))
-            continue;
+            return kNext;
         candidate.m_Time = std::fmax(0.0f, std::fmin(1.0f, candidate.m_Time));
         candidate.m_Push = CFPoint(movement.m_Delta.x * candidate.m_Time, movement.m_Delta.y * candidate.m_Time);
         candidate.m_Point = CFPoint(start.x + candidate.m_Push.x, start.y + candidate.m_Push.y);
@@ -645,15 +823,48 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
                     handler(mover, o, 1, &candidate);
                 }
                 if (!alive)
-                    return false;
+                    return kAbandon;
             }
-            continue;
+            return kNext;
         }
         best = candidate;
         found = true;
         if (hit)
             *hit = o;
         if (!hit && !contact)
+            return kStop;
+        return kNext;
+    };
+    const size_t count = only ? only->size() : m_Sprites.GetCount();
+    size_t next = 0;
+    // While the boxes are kept (and the list keeps its order), the grid over them names the obstacles that may lie
+    // near the way, in list order; anything the sweep calls out to drops the boxes, and the rest of the list is then
+    // looked at one by one.
+    if (useBoxes && way.m_Known) {
+        if (!m_ObstacleBoxesTaken)
+            TakeObstacleBoxes();
+    }
+    if (useBoxes && way.m_Known && m_RearrangementsAtTake == m_Rearrangements) {
+        std::vector<uint32_t> near;
+        FindObstaclesNear(way, count, near);
+        next = count;
+        for (uint32_t i : near) {
+            const Outcome outcome = tryObstacle(i);
+            if (outcome == kAbandon)
+                return false;
+            if (outcome == kStop)
+                break;
+            if (!m_ObstacleBoxesTaken) {
+                next = i + 1;
+                break;
+            }
+        }
+    }
+    for (size_t k = next; k < count; ++k) {
+        const Outcome outcome = tryObstacle(only ? (*only)[k] : k);
+        if (outcome == kAbandon)
+            return false;
+        if (outcome == kStop)
             break;
     }
     if (found && contact)

@@ -10,6 +10,7 @@
 #include "engine/object/DynamicArray.h"
 #include "engine/shapes/Polygon2D.h"
 #include "game/play/Sprite.h"
+#include "game/play/SpriteBoxGrid.h"
 
 #include <cstdint>
 #include <vector>
@@ -103,6 +104,9 @@ private:
     };
     void TakeObstacleBoxes();
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
+    // In list order, the obstacles whose kept boxes may meet the way (a superset of those ObstacleMayMeet lets
+    // through), with those the boxes cannot place and those added since the boxes were taken.
+    void FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out);
     // Around a call out of a sweep: sweeps made meanwhile (by a handler) do without the boxes, and the boxes are
     // taken again afterwards.
     class CCallOut {
@@ -124,6 +128,11 @@ private:
 
     CDynamicArray<CSprite*> m_Sprites;
     std::vector<CObstacleBox> m_ObstacleBoxes;
+    CSpriteBoxGrid m_ObstacleGrid;
+    // Counts the changes that move sprites to other places in the list (or put others there), so that the grid is
+    // trusted only while the places are those the boxes were taken at.
+    uint64_t m_Rearrangements = 0;
+    uint64_t m_RearrangementsAtTake = 0;
     bool m_UseObstacleBoxes = false;
     bool m_ObstacleBoxesTaken = false;
     int m_PassDepth = 0;
