@@ -20,6 +20,7 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/BrickToolPalette.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
@@ -253,6 +254,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
+    m_Palette = new CJBrickToolPalette(this);
+    AddChild(m_Palette, kPlaceNone);
 }
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
@@ -872,6 +875,8 @@ bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const C
     if (buttons & 4u) {
         if (CBrickBase* brick = HitTestBricks(point)) {
             m_ChosenStyle = brick->GetStyleSheetIndex();
+            if (m_Palette != nullptr)
+                m_Palette->SelectStyleOfBrick(brick);
             if (cursor != nullptr)
                 *cursor = GetStandardCursor(kCursorPageUp);
         } else if (captured && (delta.x != 0 || delta.y != 0)) {
