@@ -124,9 +124,7 @@ CJBrickToolPalette::CJBrickToolPalette(CBrickLayoutEditorWindow* editor) : CJToo
     RestorePlacement(kPlacementSection, false);
 }
 
-CJBrickToolPalette::~CJBrickToolPalette() {
-    SavePlacement(kPlacementSection, false);
-}
+CJBrickToolPalette::~CJBrickToolPalette() = default;
 
 int32_t CJBrickToolPalette::GetCurrentStyle() const {
     if (m_CurrentStylePosition < 0 || m_CurrentStylePosition >= static_cast<int32_t>(m_StyleList.size()))
@@ -237,6 +235,16 @@ void CJBrickToolPalette::Update(float seconds) {
     if (m_ValidationCountdown < 0.0f)
         m_ValidationCountdown = 1.0f;
     UpdateRoundControls();
+}
+
+bool CJBrickToolPalette::KeyPressed(int key) {
+    int x = 0;
+    int y = 0;
+    GetPointerPosition(x, y);
+    const CIntRect& area = GetScreenRect();
+    if (x < area.left || x >= area.right || y < area.top || y >= area.bottom)
+        return false;
+    return CJToolPalette::KeyPressed(key);
 }
 
 void CJBrickToolPalette::ChangeBackground(int index) {

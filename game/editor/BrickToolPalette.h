@@ -30,6 +30,8 @@ public:
     ~CJBrickToolPalette() override;
 
     void Update(float seconds) override;
+    // The palette's controls take keys only while the pointer is over it; the editor's keys stay the editor's.
+    bool KeyPressed(int key) override;
     int OnChildNotify(CJWindow* child, int code) override;
 
     // Presses the style button of the brick's style when the palette offers it.
