@@ -217,9 +217,13 @@ int CompareStyleSheetsForPalette(int a, int b) {
     CBrickStyleSheet* second = styles.GetAt(b);
     if (first == nullptr || second == nullptr)
         return a - b;
+    // Styles of no background's folder (index 0) are offered on every background, like the "Common" ones.
     const int common = GetBackgroundDefinitionList().Find("Common");
-    if (first->m_BackgroundThemeIndex != second->m_BackgroundThemeIndex)
-        return first->m_BackgroundThemeIndex == common ? -1 : 1;
+    const auto group = [common](const CBrickStyleSheet* style) {
+        return style->m_BackgroundThemeIndex == 0 ? common : style->m_BackgroundThemeIndex;
+    };
+    if (group(first) != group(second))
+        return group(first) == common ? -1 : 1;
     const int byClass = first->GetBrickClassName().CompareNoCase(second->GetBrickClassName());
     return byClass != 0 ? byClass : a - b;
 }

@@ -142,7 +142,9 @@ void CJBrickToolPalette::BuildStyleList() {
         CBrickStyleSheet* style = styles.GetAt(i);
         if (style == nullptr)
             continue;
-        if (style->m_BackgroundThemeIndex == background || (common >= 0 && style->m_BackgroundThemeIndex == common))
+        // A style kept in no background's folder (index 0) belongs to every background, as "Common" ones do.
+        if (style->m_BackgroundThemeIndex == 0 || style->m_BackgroundThemeIndex == background ||
+            (common >= 0 && style->m_BackgroundThemeIndex == common))
             m_StyleList.push_back(i);
     }
     std::stable_sort(m_StyleList.begin(), m_StyleList.end(),
