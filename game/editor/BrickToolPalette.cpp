@@ -172,10 +172,12 @@ void CJBrickToolPalette::BuildStyleButtons() {
         group = button;
         button->SetDoubleClickCommand(new CStyleDoubleClickCommand(m_Editor, index));
         CFrame* picture = style != nullptr ? style->GetEditorButtonFrame() : nullptr;
-        if (picture != nullptr) {
+        if (picture != nullptr)
             button->SetImage(picture, false, true);
-        } else {
+        else
             button->SetText(CJString());
+        button->SetSize(kStyleButtonWidth, kStyleButtonHeight);
+        if (picture == nullptr) {
             const bool canvas = playfield != nullptr && playfield->m_CanvasEnabled;
             if (playfield != nullptr)
                 playfield->m_CanvasEnabled = false;
@@ -185,10 +187,9 @@ void CJBrickToolPalette::BuildStyleButtons() {
             if (sprite != nullptr) {
                 auto* preview = new CSpriteWindow(button, sprite);
                 preview->SetEnabled(false);
-                button->AddChild(preview, kPlaceCenterOnRef, button, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+                button->AddChild(preview, kPlaceCentered, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
             }
         }
-        button->SetSize(kStyleButtonWidth, kStyleButtonHeight);
         button->SetToolTip(description);
         if (position == 0)
             AddChild(button, kPlaceBelowRef, m_ValidationText);

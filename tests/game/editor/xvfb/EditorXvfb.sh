@@ -47,7 +47,9 @@ shot 05-editor
 PLACE=120x80+240+410 # around the point where the brick is placed
 MOVED=120x80+300+410 # around where the drag takes it
 
-# A right click places a brick of the chosen style under the pointer.
+# A right click places a brick of the style chosen in the palette (the red one) under the pointer.
+press 541 372
+sleep 0.5
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
 xdotool click 3
