@@ -187,7 +187,27 @@ private:
     const CEditorMenuEntry* m_Entry;
 };
 
+// An entry whose command this build lacks says so when the pointer rests on it.
+class CEditorMenuItem : public CJTextMenuItem {
+public:
+    CEditorMenuItem(CJWindow* menu, CBrickLayoutEditorWindow* editor, const CEditorMenuEntry* entry)
+        : CJTextMenuItem(menu, CJString(entry->m_Text), new CEditorMenuCommand(editor, entry), entry->m_Shortcut),
+          m_Entry(entry) {}
+
+    bool OnMouseOver(const CIntPoint& point) override {
+        if (m_Entry->m_Action != nullptr)
+            return CJTextMenuItem::OnMouseOver(point);
+        ShowToolTip(1, CJString(CEditorMenuCommands::kNotAvailableTip));
+        return true;
+    }
+
+private:
+    const CEditorMenuEntry* m_Entry;
+};
+
 } // namespace
+
+const char* const CEditorMenuCommands::kNotAvailableTip = "This command is not part of this version of the editor.";
 
 const std::vector<const char*>& CEditorMenuCommands::GetMenuNames() {
     static const std::vector<const char*> names = {"File", "Edit", "Select", "Align", "Decorations", "Help"};
@@ -314,9 +334,7 @@ void CEditorMenuCommands::Build(CJMenuBar* bar, CBrickLayoutEditorWindow* editor
                 menu->AddSeparator();
                 continue;
             }
-            auto* item = new CJTextMenuItem(menu, CJString(entry.m_Text), new CEditorMenuCommand(editor, &entry),
-                                            entry.m_Shortcut);
-            menu->AddItem(item);
+            menu->AddItem(new CEditorMenuItem(menu, editor, &entry));
         }
         title->SetSubMenu(menu, false);
     }

@@ -29,6 +29,9 @@ struct CEditorMenuEntry {
 
 class CEditorMenuCommands {
 public:
+    // The tip of an entry whose command this build does not have.
+    static const char* const kNotAvailableTip;
+
     // The menus, left to right.
     static const std::vector<const char*>& GetMenuNames();
     static const std::vector<CEditorMenuEntry>& GetTable();
