@@ -137,4 +137,7 @@ void CBrickLayoutEditorWindow::OpenPowerUpWeightEditor() {
         return;
     auto* window = new CPowerupWeightEditor(this, round);
     AddChildOnTop(window, kPlaceCentered);
+    // With many kinds the list is taller than the screen: its title and close button stay on it.
+    if (window->GetY() < 0)
+        window->MoveTo(window->GetX(), 0);
 }

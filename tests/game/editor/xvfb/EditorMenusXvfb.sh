@@ -67,18 +67,20 @@ shot 05-closed
 
 # The "Edit" menu of the palette's menu bar, and its last entry: the power-up weights of the round.
 press 570 32
-sleep 1
+poll 30 probe_differs "$SHOTS/05-closed.png" "$MENU" 6000
+sleep 0.5
 shot 06-edit-menu
 check "the Edit menu opens" differs "$SHOTS/05-closed.png" "$SHOTS/06-edit-menu.png" "$MENU" 6000
 press 600 515
-sleep 1.5
 xdotool mousemove --window "$window" 100 560
-sleep 0.5
+poll 30 probe_differs "$SHOTS/05-closed.png" "$CENTRE_BOX" 6000
+sleep 1
 shot 07-power-up-weights
 check "Display Power-Up Weight shows the weights" differs "$SHOTS/05-closed.png" "$SHOTS/07-power-up-weights.png" \
     "$CENTRE_BOX" 6000
 key Escape
-sleep 1
+poll 30 probe_alike "$SHOTS/05-closed.png" "$CENTRE_BOX" 800
+sleep 0.5
 shot 08-weights-closed
 check "Esc closes the weights" alike "$SHOTS/05-closed.png" "$SHOTS/08-weights-closed.png" "$CENTRE_BOX" 800
 
@@ -102,9 +104,9 @@ check "the brick has the style picked in the palette" differs "$WORK/first-style
 # The round number opens the list of the set's rounds; Shift+Down moves the current round one place down, and
 # the editor, still on that round, shows its new number once the list is closed.
 press 558 57
-sleep 1.5
 xdotool mousemove --window "$window" 100 560
-sleep 0.5
+poll 30 probe_differs "$SHOTS/09-second-style.png" "$CENTRE_BOX" 6000
+sleep 1
 shot 10-levels
 check "the round number opens the list of rounds" differs "$SHOTS/09-second-style.png" "$SHOTS/10-levels.png" \
     "$CENTRE_BOX" 6000
@@ -113,11 +115,13 @@ sleep 0.5
 key Down
 sleep 0.5
 xdotool keyup --window "$window" shift
-sleep 1
+poll 30 probe_differs "$SHOTS/10-levels.png" 500x200+100+150 300
+sleep 0.5
 shot 11-moved
 check "Shift+Down moves the round in the list" differs "$SHOTS/10-levels.png" "$SHOTS/11-moved.png" 500x200+100+150 300
 key Escape
-sleep 2
+poll 30 probe_alike "$SHOTS/09-second-style.png" 200x100+300+450 800
+sleep 1
 shot 12-levels-closed
 check "the list closes with Esc" alike "$SHOTS/09-second-style.png" "$SHOTS/12-levels-closed.png" 200x100+300+450 800
 check "the editor's round is now the second" differs "$SHOTS/09-second-style.png" "$SHOTS/12-levels-closed.png" \
