@@ -72,6 +72,7 @@ sleep 0.5
 shot 06-edit-menu
 check "the Edit menu opens" differs "$SHOTS/05-closed.png" "$SHOTS/06-edit-menu.png" "$MENU" 6000
 press 600 515
+sleep 1
 xdotool mousemove --window "$window" 100 560
 poll 30 probe_differs "$SHOTS/05-closed.png" "$CENTRE_BOX" 6000
 sleep 1
@@ -104,6 +105,7 @@ check "the brick has the style picked in the palette" differs "$WORK/first-style
 # The round number opens the list of the set's rounds; Shift+Down moves the current round one place down, and
 # the editor, still on that round, shows its new number once the list is closed.
 press 558 57
+sleep 1
 xdotool mousemove --window "$window" 100 560
 poll 30 probe_differs "$SHOTS/09-second-style.png" "$CENTRE_BOX" 6000
 sleep 1
