@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -23,6 +24,20 @@ constexpr const char* kClipboardLoadSource = "Your Clipboard!!!!!!";
 void RegisterStringWrappedInAnObject() {
     CStringWrappedInAnObject::SGetClassInfo()->AddProperty(new CJStringProperty(
         "String", PROPERTY_MEMBER(CStringWrappedInAnObject, m_String), kPropertyNormal, "", nullptr));
+}
+
+// Offers an object text beside the object format: 16-bit text (it starts with its byte-order mark) under
+// "UnicodeText", 8-bit text under "Text", each with its terminator.
+void AddTextCopy(const uint8_t* block, size_t size) {
+    if (size >= 2 && block[0] == 0xFF && block[1] == 0xFE) {
+        std::string bytes(reinterpret_cast<const char*>(block) + 2, size - 2);
+        bytes.append(2, '\0');
+        PlatformAddClipboardData(kUnicodeTextFormat, bytes.data(), bytes.size());
+        return;
+    }
+    std::string bytes(reinterpret_cast<const char*>(block), strnlen(reinterpret_cast<const char*>(block), size));
+    bytes += '\0';
+    PlatformAddClipboardData(kTextFormat, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -106,7 +121,9 @@ void CObjectClipboard::CopyObject(CObject* object) {
     uint8_t* block = object->SaveToMemory(size);
     if (block == nullptr)
         return;
-    PlatformPutClipboardData(kObjectFormat, block, size);
+    // Our own type for our own pastes, and the same object text for other programs (a text editor, a chat).
+    if (PlatformPutClipboardData(kObjectFormat, block, size))
+        AddTextCopy(block, size);
     FreeMemoryBlock(block);
 }
 
@@ -128,6 +145,61 @@ CObject* CObjectClipboard::PasteObject(bool allowText) {
     }
     CLoadSourceScope source(kClipboardLoadSource);
     return CreateObjectFromMemory(data, size);
+}
+
+CObject* CObjectClipboard::PasteObjectOfClasses(std::initializer_list<const CClassInfo*> accepted, CJString* refusal) {
+    auto isAccepted = [&accepted](const CClassInfo* classInfo) {
+        for (const CClassInfo* wanted : accepted)
+            if (classInfo != nullptr && wanted != nullptr && classInfo->IsKindOf(wanted))
+                return true;
+        return false;
+    };
+    if (refusal != nullptr)
+        refusal->Empty();
+    size_t size = 0;
+    const void* data = FetchObjectText(&size);
+    if (data != nullptr) {
+        if (!isAccepted(GetClipboardClass()))
+            return nullptr;
+        data = FetchObjectText(&size);
+        CLoadSourceScope source(kClipboardLoadSource);
+        return data != nullptr ? CreateObjectFromMemory(data, size) : nullptr;
+    }
+    CJString text;
+    if (!GetTextClipboard()->GetText(text) || text.IsEmpty())
+        return nullptr;
+    // Text from another program is read only when its first line names a class the caller expects, through a
+    // silent stream: anything else is refused with a reason, and a broken text never ends the program.
+    text.MakeNarrow();
+    const size_t length = static_cast<size_t>(text.GetByteLength());
+    CObjectStream stream;
+    stream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.GetText()), length, false), FILE_READ, false);
+    stream.SetSilent(true);
+    CJString className;
+    if (!ReadClassNameLine(stream, className) || !isAccepted(GetClassInfoList()->FindClass(className))) {
+        if (refusal != nullptr)
+            *refusal = "The text on the clipboard is not something that can be pasted here.";
+        return nullptr;
+    }
+    CObjectStream objectStream;
+    objectStream.OpenMemory(new CMemFileBuf(const_cast<char*>(text.GetText()), length, false), FILE_READ, false);
+    objectStream.SetSilent(true);
+    CLoadSourceScope source(kClipboardLoadSource);
+    CObject* object = ReadObjectFromStream(objectStream);
+    if (object == nullptr || !isAccepted(object->GetClassInfo())) {
+        delete object;
+        if (refusal != nullptr) {
+            *refusal = "The text on the clipboard could not be read: ";
+            *refusal += objectStream.HasError() ? objectStream.GetErrorMessage() : CJString("it is not complete.");
+        }
+        return nullptr;
+    }
+    return object;
+}
+
+bool CObjectClipboard::HasObject() {
+    size_t size = 0;
+    return FetchObjectText(&size) != nullptr;
 }
 
 CClassInfo* CObjectClipboard::GetClipboardClass() {

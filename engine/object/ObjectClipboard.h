@@ -7,6 +7,7 @@
 #include "engine/object/Object.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 class CClassInfo;
 
@@ -52,6 +53,12 @@ public:
     // The object on the clipboard, new; with allowText, a text on the clipboard comes as a
     // CStringWrappedInAnObject. Null when the clipboard holds neither, or an object that cannot be read.
     CObject* PasteObject(bool allowText);
+    // The object on the clipboard when it is of one of the accepted classes (or derived from one), new. Without an
+    // object of our own on the clipboard, a text from another program is read as an object text when its first
+    // line names an accepted class; otherwise (and when it cannot be read) refusal gets the reason. Null then.
+    CObject* PasteObjectOfClasses(std::initializer_list<const CClassInfo*> accepted, CJString* refusal);
+    // Whether an object of our own is on the clipboard (its text copy for other programs then is no outside text).
+    bool HasObject();
     // The class of the object on the clipboard, or null.
     CClassInfo* GetClipboardClass();
     // Whether the clipboard holds an object of the class or of a class derived from it.

@@ -1,23 +1,47 @@
-// The in-process clipboard behind the platform's clipboard calls. It holds one block and the name of its
-// format, like the system clipboard after a put, which empties it first. Once the game window has installed
-// the desktop's text clipboard, the two text formats go there instead, converted to and from UTF-8.
+// The in-process clipboard behind the platform's clipboard calls. It holds blocks under format names, like the
+// system clipboard: a put empties it first, an add puts one more format beside the others. Once the game window
+// has installed the desktop's text clipboard, the two text formats go there instead, converted to and from UTF-8;
+// the in-process blocks that came with a desktop text are dropped once another program replaced that text.
 #include "engine/platform/Clipboard.h"
 
 #include "engine/platform/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-struct CClipboardBlock {
+struct CClipboardEntry {
     std::string m_Format;
     void* m_Bytes = nullptr;
     size_t m_Size = 0;
+};
 
-    ~CClipboardBlock() { std::free(m_Bytes); }
+struct CClipboardBlock {
+    std::vector<CClipboardEntry> m_Entries;
+    // The desktop text put together with the in-process blocks; set only when one was.
+    bool m_HasDesktopCompanion = false;
+    std::string m_DesktopCompanion;
+
+    ~CClipboardBlock() { Clear(); }
+    void Clear() {
+        for (CClipboardEntry& entry : m_Entries)
+            std::free(entry.m_Bytes);
+        m_Entries.clear();
+        m_HasDesktopCompanion = false;
+        m_DesktopCompanion.clear();
+    }
+    CClipboardEntry* Find(const char* formatName) {
+        for (CClipboardEntry& entry : m_Entries)
+            if (strcasecmp(entry.m_Format.c_str(), formatName) == 0)
+                return &entry;
+        return nullptr;
+    }
 };
 
 // Lives until exit and touches nothing else when destroyed.
@@ -85,11 +109,43 @@ void* Utf8ToBlock(const char* formatName, const std::string& utf8, size_t* byteC
 }
 
 void ForgetBlock() {
+    GetClipboardBlock().Clear();
+}
+
+// Another program that copied something replaced the desktop text that came with the in-process blocks: like
+// the system clipboard, which that copy would have emptied, they are gone.
+void DropStaleBlocks() {
     CClipboardBlock& block = GetClipboardBlock();
-    std::free(block.m_Bytes);
-    block.m_Bytes = nullptr;
-    block.m_Size = 0;
-    block.m_Format.clear();
+    if (!block.m_HasDesktopCompanion || GetDesktop().get == nullptr)
+        return;
+    // Line ends may come back converted from the desktop: they do not count as a change.
+    auto withoutReturns = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    };
+    std::string now;
+    if (!GetDesktop().get(now) || withoutReturns(now) != withoutReturns(block.m_DesktopCompanion))
+        ForgetBlock();
+}
+
+// One byte more than asked, so that an empty block is still a block.
+void* CopyBytes(const void* bytes, size_t byteCount) {
+    void* copy = std::malloc(byteCount + 1);
+    if (copy != nullptr && byteCount != 0)
+        std::memcpy(copy, bytes, byteCount);
+    return copy;
+}
+
+// Keeps the copy under the format, replacing a block of the same format.
+void StoreBlock(const char* formatName, void* copy, size_t byteCount) {
+    CClipboardBlock& block = GetClipboardBlock();
+    if (CClipboardEntry* entry = block.Find(formatName)) {
+        std::free(entry->m_Bytes);
+        entry->m_Bytes = copy;
+        entry->m_Size = byteCount;
+        return;
+    }
+    block.m_Entries.push_back(CClipboardEntry{formatName, copy, byteCount});
 }
 
 } // namespace
@@ -107,20 +163,34 @@ bool PlatformPutClipboardData(const char* formatName, const void* bytes, size_t 
         ForgetBlock();
         return true;
     }
-    // One byte more than asked, so that an empty block is still a block.
-    void* copy = std::malloc(byteCount + 1);
+    void* copy = CopyBytes(bytes, byteCount);
     if (copy == nullptr)
         return false;
-    if (byteCount != 0)
-        std::memcpy(copy, bytes, byteCount);
-    CClipboardBlock& block = GetClipboardBlock();
-    std::free(block.m_Bytes);
+    ForgetBlock();
     // Putting any other format empties the desktop's clipboard as well, as every put does.
     if (GetDesktop().put)
         GetDesktop().put(std::string());
-    block.m_Format = formatName;
-    block.m_Bytes = copy;
-    block.m_Size = byteCount;
+    StoreBlock(formatName, copy, byteCount);
+    return true;
+}
+
+bool PlatformAddClipboardData(const char* formatName, const void* bytes, size_t byteCount) {
+    if (formatName == nullptr || (bytes == nullptr && byteCount != 0))
+        return false;
+    if (UsesDesktop(formatName)) {
+        std::string utf8 = BlockToUtf8(formatName, bytes, byteCount);
+        if (!GetDesktop().put(utf8))
+            return false;
+        CClipboardBlock& block = GetClipboardBlock();
+        block.m_HasDesktopCompanion = true;
+        block.m_DesktopCompanion = std::move(utf8);
+        return true;
+    }
+    void* copy = CopyBytes(bytes, byteCount);
+    if (copy == nullptr)
+        return false;
+    DropStaleBlocks();
+    StoreBlock(formatName, copy, byteCount);
     return true;
 }
 
@@ -133,15 +203,18 @@ void* PlatformGetClipboardData(const char* formatName, size_t* byteCount) {
             return nullptr;
         return Utf8ToBlock(formatName, utf8, byteCount);
     }
-    const CClipboardBlock& block = GetClipboardBlock();
-    if (formatName == nullptr || block.m_Bytes == nullptr || strcasecmp(block.m_Format.c_str(), formatName) != 0)
+    if (formatName == nullptr)
         return nullptr;
-    void* copy = std::malloc(block.m_Size + 1);
+    DropStaleBlocks();
+    const CClipboardEntry* entry = GetClipboardBlock().Find(formatName);
+    if (entry == nullptr || entry->m_Bytes == nullptr)
+        return nullptr;
+    void* copy = std::malloc(entry->m_Size + 1);
     if (copy == nullptr)
         return nullptr;
-    std::memcpy(copy, block.m_Bytes, block.m_Size);
+    std::memcpy(copy, entry->m_Bytes, entry->m_Size);
     if (byteCount != nullptr)
-        *byteCount = block.m_Size;
+        *byteCount = entry->m_Size;
     return copy;
 }
 

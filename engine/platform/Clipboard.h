@@ -9,6 +9,10 @@
 // False, with the clipboard left as it was, when the copy cannot be allocated.
 bool PlatformPutClipboardData(const char* formatName, const void* bytes, size_t byteCount);
 
+// Stores a copy of the bytes under the format beside what the clipboard already holds (replacing only a block of
+// the same format): one copy, several formats, as a program that offers its own type and a text for others.
+bool PlatformAddClipboardData(const char* formatName, const void* bytes, size_t byteCount);
+
 // A new copy of the block stored under the format (the caller frees it with std::free) and, when byteCount is
 // given, its size in bytes; null when the clipboard holds nothing under that format.
 void* PlatformGetClipboardData(const char* formatName, size_t* byteCount);

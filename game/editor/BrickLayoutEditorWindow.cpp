@@ -1029,7 +1029,7 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
         return true;
     }
     default:
-        return false;
+        return HandleCommandKey(key);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/object/IntPoint.h"
 #include "engine/ui/JWindow.h"
 #include "game/editor/SelectedObjects.h"
+#include "game/editor/SelectionArrangement.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,18 @@ class CJBrickToolPalette;
 class CDecorationSet;
 class CSprite;
 class CLevelEditorPickHost;
+
+// The single values the editor pastes from the clipboard onto the selected objects.
+enum EValuePaste {
+    kPasteName,
+    kPasteRotation,
+    kPasteScale,
+    kPasteTint,
+    kPasteChangeToStyle,
+    kPasteReplacePlugIns,
+    kPasteAppendPlugIns,
+    kPasteShapeStyle,
+};
 
 class CBrickLayoutEditorWindow : public CJWindow {
 public:
@@ -106,6 +119,37 @@ public:
     CJWindow* GetPickWindow() const { return m_PickWindow; }
     void SetPickWindow(CJWindow* picker) { m_PickWindow = picker; }
 
+    // Paste, value pastes, arranging and the reference finder (BrickLayoutEditorWindowCommands.cpp); the menu
+    // bar calls these, HandleCommandKey binds their keys.
+    bool ClipboardPaste(CClipboardQueryType query) override;
+    void PasteSelection(CSelectedObjects* pasted);
+    void PasteBricks(CSelectedBricks* pasted);
+    void PasteDecorations(CSelectedDecorations* pasted);
+    bool CanPasteBrickName();
+    void PasteBrickName();
+    bool CanPasteBrickValues();
+    // "Paste Brick Rotation", "Paste Brick Scale", "Paste Tint".
+    void PasteBrickValue(EValuePaste kind);
+    bool CanPasteChangeToStyle();
+    void PasteChangeToStyle();
+    bool CanPastePlugIns();
+    void PastePlugIns(bool append);
+    bool CanPasteShapeStyle();
+    void PasteShapeStyle();
+    bool CanModifySeveral() const { return m_CanModify && m_Selection.GetCount() > 1; }
+    bool CanModifySeveralBricks();
+    void AlignSelection(EAlignment alignment);
+    void SpaceEvenly();
+    void ChangeOrder(EOrderChange change);
+    void AutomaticZSort();
+    void FlipHorizontally();
+    void FlipVertically();
+    void SelectAllWithReferencesToThis();
+    // The centre of the selection's bounds in playfield pixels: what a paste puts under the pointer and what
+    // flips turn about.
+    CFPoint GetSelectionPivot() const;
+    bool HandleCommandKey(int key);
+
 private:
     // Installs this window as the object editor's host and the script target picker's host, or withdraws both
     // (closing the picker and the object editor first, since both call back into this window).
@@ -115,6 +159,9 @@ private:
     // After an undo or redo replaced the round's bricks, shows the brick at that index again.
     void FollowUndoWithObjectEditor(int brickIndex);
 
+    std::vector<CObject*> SelectedObjectList() const;
+    // Puts a freshly pasted selection under the pointer (snapped when asked and active) and refreshes.
+    void PlacePastedSelection(bool bricksAdded, bool snap);
     // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
     void DeleteObject(CObject* object);
     void RebuildPlayfield();
@@ -159,6 +206,13 @@ struct CSnapMove {
 CSnapMove ComputeSnapMove(const std::vector<std::vector<CIntPoint>>& ownPoints,
                           const std::vector<std::vector<CIntPoint>>& otherPoints, const CIntPoint& delta,
                           const CIntPoint& remainder, int distance);
+
+// Copies one value from the source (a brick, a plug-in or a shape decoration; for names the text when given) onto
+// each target that takes it: what the editor's value pastes do to the selection.
+void ApplyValuePaste(EValuePaste kind, CObject* source, const CJString* text, const std::vector<CObject*>& targets);
+
+// Mirrors a brick about the pivot (factors -1, 1 or 1, -1): what the editor's flips do to each selected brick.
+void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFPoint& pivot);
 
 // Global entry points.
 bool IsLevelEditorOpenNow();

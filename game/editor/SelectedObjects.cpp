@@ -102,6 +102,25 @@ CSelectedObjects::~CSelectedObjects() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+void CSelectedObjects::Describe(CJString& out, const char* word) const {
+    if (IsEmpty()) {
+        CObject::Describe(out, word);
+        return;
+    }
+    out.Empty();
+    if (GetCount() > 1) {
+        out.AppendInt(GetCount());
+        out += " Objects: ";
+    }
+    if (CObject* first = GetObjectAt(0)) {
+        CJString description;
+        first->Describe(description, word);
+        out += description;
+    }
+    if (GetCount() > 1)
+        out += "...";
+}
+
 void CSelectedObjects::AddObject(int32_t layer, CObject* object) {
     auto* info = new CSelectedObjectInfo;
     info->SetDefaults();

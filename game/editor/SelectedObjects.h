@@ -36,6 +36,10 @@ public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 
+    // With several records: the count, " Objects: ", the first object's description and "..."; one record: its
+    // object's description; none: the plain object description.
+    void Describe(CJString& out, const char* word) const override;
+
     // Appends a record without looking for duplicates.
     void AddObject(int32_t layer, CObject* object);
     // Lets the first record of the object go (the object itself stays); nothing when it is not there.

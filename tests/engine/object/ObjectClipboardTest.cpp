@@ -39,7 +39,10 @@ TEST_F(ObjectClipboardTest, AnObjectIsCopiedAndPastedAsObjectText) {
     GetObjectClipboard()->CopyObject(&box);
     EXPECT_EQ(ClipboardBytes("CObject 2.0"),
               "CTestBox\r\n{\r\n\tCount=3\r\n\tSpeed=0.25\r\n\tVisible=1\r\n\tWidth=64\r\n}\r\n");
-    EXPECT_EQ(ClipboardBytes("Text"), "<none>");
+    // A text copy of the same object text, with its terminator, for other programs.
+    EXPECT_EQ(ClipboardBytes("Text"),
+              std::string("CTestBox\r\n{\r\n\tCount=3\r\n\tSpeed=0.25\r\n\tVisible=1\r\n\tWidth=64\r\n}\r\n", 62) +
+                  '\0');
 
     std::unique_ptr<CObject> pasted(GetObjectClipboard()->PasteObject(true));
     ASSERT_NE(pasted, nullptr);

@@ -3,6 +3,8 @@
 // picker open over the editor hears of every selection change, and Delete is not offered for an empty selection
 // or a round that may not be changed.
 #include "engine/editors/ObjectEditor.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/script/ScriptTargetPropertyEditor.h"
@@ -30,6 +32,9 @@ class LevelEditorServicesTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // The editor window reads its options, which name the editor's font.
+        if (GetFontList().Find("Plain White 12") < 0)
+            GetFontList().AddObject(new CFont, CJString("Plain White 12"));
         GetObjectEditorHistory().Clear();
         m_Editor = new CBrickLayoutEditorWindow(m_Screen);
         m_Screen->AddChild(m_Editor, kPlaceNone);

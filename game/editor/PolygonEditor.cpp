@@ -1,0 +1,800 @@
+// The polygon editor tool's gestures, keys, operations, point menu and clipboard, and the brick polygon tool.
+#include "game/editor/PolygonEditor.h"
+
+#include "engine/app/Keyboard.h"
+#include "engine/files/FileListList.h"
+#include "engine/frames/Frame.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Command.h"
+#include "engine/object/NumericProperties.h"
+#include "engine/object/ObjectClipboard.h"
+#include "engine/object/Undo.h"
+#include "engine/ui/CloseNotification.h"
+#include "engine/ui/JMenu.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickPathPolygon.h"
+#include "game/bricks/BrickStyleSheet.h"
+#include "game/play/Sprite.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr float kHitPixels = 10.0f;
+
+void RegisterPolygonPoints() {
+    using C = CPolygonPoints;
+    CClassInfo* info = C::SGetClassInfo();
+    info->AddProperty(new CPropertyArrayProperty(
+        "Xs", PROPERTY_ARRAY_MEMBER(C, m_Xs), true,
+        new CFloatProperty("X", 0, sizeof(float), 0, kPropertyNormal, 0.0f, nullptr, -FLT_MAX, FLT_MAX, 1.0),
+        kPropertyNormal, nullptr));
+    info->AddProperty(new CPropertyArrayProperty(
+        "Ys", PROPERTY_ARRAY_MEMBER(C, m_Ys), true,
+        new CFloatProperty("Y", 0, sizeof(float), 0, kPropertyNormal, 0.0f, nullptr, -FLT_MAX, FLT_MAX, 1.0),
+        kPropertyNormal, nullptr));
+    info->AddProperty(new CBoolProperty("IsWhole", PROPERTY_MEMBER(C, m_IsWhole), kPropertyNormal, false, nullptr));
+}
+
+bool AltHeld() {
+    return GetKeyboard().IsKeyDown(kScanLeftAlt) || GetKeyboard().IsKeyDown(kScanRightAlt);
+}
+
+CFPoint RoundedCentre(float left, float top, float right, float bottom) {
+    return CFPoint(std::round((left + right) / 2.0f), std::round((top + bottom) / 2.0f));
+}
+
+// A menu entry bound to one operation of the editor.
+class CPolyEditFunctionCommand : public CCommand {
+public:
+    CPolyEditFunctionCommand(CPolygonEditor* editor, void (*operation)(CPolygonEditor&))
+        : m_Editor(editor), m_Operation(operation) {}
+    void Execute() override { m_Operation(*m_Editor); }
+    bool CanExecute() override { return true; }
+
+private:
+    CPolygonEditor* m_Editor;
+    void (*m_Operation)(CPolygonEditor&);
+};
+
+float AltSign() {
+    return AltHeld() ? -1.0f : 1.0f;
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CPolygonPoints, CObject::SGetClassInfo(), 1.0f, false, RegisterPolygonPoints);
+
+CPolygonPoints::CPolygonPoints() {
+    ConstructPropertyMembers(SGetClassInfo());
+}
+
+CPolygonPoints::~CPolygonPoints() {
+    DestroyPropertyMembers(SGetClassInfo());
+}
+
+const CPolygon2D* CBrickPolygonHolder::GetPolygon() {
+    if (m_Brick == nullptr)
+        return nullptr;
+    if (m_Brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
+        return m_Brick->GetStyleCollisionPolygon();
+    return m_Brick->GetCollisionPolygon(m_Brick->GetSprite());
+}
+
+void CBrickPolygonHolder::SetPolygon(const CPolygon2D& polygon) {
+    if (m_Brick != nullptr)
+        m_Brick->SetCollisionPolygon(polygon);
+}
+
+// ---------- the tool
+
+CPolygonEditor::CPolygonEditor(CJWindow* parent) : CJWindow(parent, "PolygonEditor") {
+    SetTransparent(true);
+    SetPositionAndSize(0, 0, 9999, 9999);
+}
+
+CPolygonEditor::~CPolygonEditor() {
+    // An open point menu runs commands on this tool: it goes first.
+    if (CJWindow* menu = m_PointMenu) {
+        m_PointMenu = nullptr;
+        menu->Close();
+    }
+}
+
+CFPoint CPolygonEditor::ScreenToPolygon(const CIntPoint& point) {
+    return CFPoint(static_cast<float>(point.x), static_cast<float>(point.y));
+}
+
+float CPolygonEditor::GetPixelScale() {
+    return (ScreenToPolygon(CIntPoint{10000, 10000}).x - ScreenToPolygon(CIntPoint{0, 0}).x) / 10000.0f;
+}
+
+void CPolygonEditor::SetTarget(CPolygon2DHolder* holder) {
+    m_Holder = holder;
+    const CPolygon2D* polygon = holder != nullptr ? holder->GetPolygon() : nullptr;
+    if (polygon != nullptr)
+        m_Polygon.CopyFrom(*polygon);
+    else
+        m_Polygon.Clear();
+    m_Drawing = false;
+    m_Dragging = false;
+    m_Selection.clear();
+}
+
+void CPolygonEditor::Store() {
+    if (m_Holder != nullptr)
+        m_Holder->SetPolygon(m_Polygon);
+}
+
+void CPolygonEditor::FinishDrawing() {
+    m_Dragging = false;
+    if (m_Drawing && !IsShiftDown()) {
+        m_Polygon.Close();
+        Store();
+    }
+    m_Drawing = false;
+}
+
+int CPolygonEditor::GetSelectableCount() const {
+    const int count = static_cast<int>(m_Polygon.GetPointCount());
+    return count > 2 ? count - 1 : count;
+}
+
+int CPolygonEditor::PointUnder(const CFPoint& p, int excluded) {
+    if (m_Holder == nullptr)
+        return -1;
+    float squared = 0.0f;
+    const int index = m_Polygon.NearestPoint(p, &squared, excluded);
+    const float reach = kHitPixels * GetPixelScale();
+    return index >= 0 && squared < reach * reach ? index : -1;
+}
+
+int CPolygonEditor::EdgeUnder(const CFPoint& p) {
+    float distance = 0.0f;
+    float along = 0.0f;
+    const float reach = kHitPixels * GetPixelScale();
+    const int edge = m_Polygon.NearestSegment(p, reach, &distance, -1, &along);
+    return edge >= 0 && distance <= reach ? edge : -1;
+}
+
+CFPoint CPolygonEditor::SelectionCentre() const {
+    bool any = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    for (unsigned index : m_Selection) {
+        if (index >= m_Polygon.GetPointCount())
+            continue;
+        const CFPoint& p = m_Polygon.GetPoint(index);
+        if (!any) {
+            left = right = p.x;
+            top = bottom = p.y;
+            any = true;
+        }
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return RoundedCentre(left, top, right, bottom);
+}
+
+template <typename Operation> void CPolygonEditor::OnSelectionOrAll(Operation operation) {
+    const bool temporary = m_Selection.empty();
+    if (temporary)
+        for (int i = 0; i < GetSelectableCount(); ++i)
+            m_Selection.push_back(static_cast<unsigned>(i));
+    operation();
+    if (temporary)
+        m_Selection.clear();
+    Store();
+}
+
+// ---------- selection
+
+void CPolygonEditor::SelectAll() {
+    if (CUndoList* undo = GetCurrentUndoList())
+        undo->ForgetName();
+    m_Selection.clear();
+    for (int i = 0; i < GetSelectableCount(); ++i)
+        m_Selection.push_back(static_cast<unsigned>(i));
+}
+
+void CPolygonEditor::SelectNext() {
+    if (CUndoList* undo = GetCurrentUndoList())
+        undo->ForgetName();
+    const int n = GetSelectableCount();
+    if (m_Polygon.GetPointCount() < 2 || n < 1)
+        return;
+    const int next = m_Selection.empty() ? 1 : static_cast<int>(m_Selection.front()) + 1;
+    m_Selection.assign(1, static_cast<unsigned>(next > n - 1 ? 0 : next));
+}
+
+void CPolygonEditor::SelectPrevious() {
+    if (CUndoList* undo = GetCurrentUndoList())
+        undo->ForgetName();
+    const int n = GetSelectableCount();
+    if (m_Polygon.GetPointCount() < 2 || n < 1)
+        return;
+    const int first = m_Selection.empty() ? 0 : static_cast<int>(m_Selection.front());
+    m_Selection.assign(1, static_cast<unsigned>(first == 0 ? n - 1 : first - 1));
+}
+
+// ---------- operations
+
+void CPolygonEditor::MoveSelection(float dx, float dy) {
+    AddUndoCheckpoint("PolygonMovePointCheckpoint", "");
+    OnSelectionOrAll([&]() {
+        for (unsigned index : m_Selection)
+            m_Polygon.MovePointBy(static_cast<int>(index), dx, dy);
+    });
+    TakeUndoSnapshot();
+}
+
+void CPolygonEditor::ReverseOrder() {
+    OnSelectionOrAll([&]() {
+        for (size_t a = 0, b = m_Selection.size(); a + 1 < b; ++a, --b) {
+            const CFPoint first = m_Polygon.GetPoint(m_Selection[a]);
+            const CFPoint last = m_Polygon.GetPoint(m_Selection[b - 1]);
+            m_Polygon.MovePoint(static_cast<int>(m_Selection[a]), last.x, last.y);
+            m_Polygon.MovePoint(static_cast<int>(m_Selection[b - 1]), first.x, first.y);
+        }
+    });
+}
+
+void CPolygonEditor::FlipHorizontally() {
+    OnSelectionOrAll([&]() {
+        const CFPoint c = SelectionCentre();
+        for (unsigned index : m_Selection) {
+            const CFPoint p = m_Polygon.GetPoint(index);
+            m_Polygon.MovePoint(static_cast<int>(index), 2.0f * c.x - p.x, p.y);
+        }
+    });
+}
+
+void CPolygonEditor::FlipVertically() {
+    OnSelectionOrAll([&]() {
+        const CFPoint c = SelectionCentre();
+        for (unsigned index : m_Selection) {
+            const CFPoint p = m_Polygon.GetPoint(index);
+            m_Polygon.MovePoint(static_cast<int>(index), p.x, 2.0f * c.y - p.y);
+        }
+    });
+}
+
+void CPolygonEditor::Rotate(float angle) {
+    OnSelectionOrAll([&]() {
+        const CFPoint c = SelectionCentre();
+        const float cosine = std::cos(angle);
+        const float sine = std::sin(angle);
+        for (unsigned index : m_Selection) {
+            const CFPoint p = m_Polygon.GetPoint(index);
+            const float vx = p.x - c.x;
+            const float vy = (p.y - c.y) / m_AspectY;
+            const float x = vx * cosine - vy * sine;
+            const float y = (vx * sine + vy * cosine) * m_AspectY;
+            m_Polygon.MovePoint(static_cast<int>(index), c.x + x, c.y + y);
+        }
+    });
+}
+
+void CPolygonEditor::Scale(float factor) {
+    const int count = GetSelectableCount();
+    if (count == 0)
+        return;
+    float left = m_Polygon.GetPoint(0).x, right = left, top = m_Polygon.GetPoint(0).y, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        const CFPoint& p = m_Polygon.GetPoint(static_cast<size_t>(i));
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const CFPoint c = RoundedCentre(left, top, right, bottom);
+    for (int i = 0; i < count; ++i) {
+        const CFPoint p = m_Polygon.GetPoint(static_cast<size_t>(i));
+        m_Polygon.MovePoint(i, c.x + factor * (p.x - c.x), c.y + factor * (p.y - c.y));
+    }
+    Store();
+}
+
+void CPolygonEditor::Mirror(bool horizontal) {
+    m_Selection.clear();
+    auto coordinate = [horizontal](const CFPoint& p) { return horizontal ? p.x : p.y; };
+    std::vector<CFPoint> result;
+    const size_t count = m_Polygon.GetPointCount();
+    bool inPositiveRun = false;
+    for (size_t i = 0; i < count; ++i) {
+        const CFPoint p = m_Polygon.GetPoint(i);
+        if (coordinate(p) <= 0.0f) {
+            inPositiveRun = false;
+            result.push_back(p);
+            continue;
+        }
+        if (inPositiveRun)
+            continue;
+        inPositiveRun = true;
+        // The run of points on the kept side just before, walked backwards and mirrored across the axis.
+        for (size_t j = i; j-- > 0;) {
+            const CFPoint q = m_Polygon.GetPoint(j);
+            if (coordinate(q) > 0.0f)
+                break;
+            m_Selection.push_back(static_cast<unsigned>(result.size()));
+            result.push_back(horizontal ? CFPoint(-q.x, q.y) : CFPoint(q.x, -q.y));
+        }
+    }
+    m_Polygon.SetPoints(result.data(), result.size());
+    Store();
+}
+
+void CPolygonEditor::MirrorLeftToRight() {
+    Mirror(true);
+}
+
+void CPolygonEditor::MirrorTopToBottom() {
+    Mirror(false);
+}
+
+void CPolygonEditor::SmartAlign() {
+    if (m_Selection.size() < 2)
+        SelectAll();
+    for (size_t r = 0; r < m_Selection.size(); ++r) {
+        const CFPoint reference = m_Polygon.GetPoint(m_Selection[r]);
+        float sumX = reference.x, sumY = reference.y;
+        int countX = 0, countY = 0;
+        for (size_t o = 0; o < m_Selection.size(); ++o) {
+            if (o == r)
+                continue;
+            const CFPoint other = m_Polygon.GetPoint(m_Selection[o]);
+            if (std::fabs(other.x - reference.x) <= 16.0f) {
+                sumX += other.x;
+                ++countX;
+            }
+            if (std::fabs(other.y - reference.y) <= 16.0f) {
+                sumY += other.y;
+                ++countY;
+            }
+        }
+        if (countX == 0 && countY == 0)
+            continue;
+        const float meanX = sumX / static_cast<float>(countX + 1);
+        const float meanY = sumY / static_cast<float>(countY + 1);
+        for (unsigned index : m_Selection) {
+            CFPoint p = m_Polygon.GetPoint(index);
+            if (countX > 0 && std::fabs(p.x - reference.x) <= 16.0f)
+                p.x = meanX;
+            if (countY > 0 && std::fabs(p.y - reference.y) <= 16.0f)
+                p.y = meanY;
+            m_Polygon.MovePoint(static_cast<int>(index), p.x, p.y);
+        }
+    }
+    Store();
+    m_Selection.clear();
+}
+
+void CPolygonEditor::DeleteSelectedPoints() {
+    std::vector<CFPoint> positions;
+    for (unsigned index : m_Selection)
+        if (index < m_Polygon.GetPointCount())
+            positions.push_back(m_Polygon.GetPoint(index));
+    for (const CFPoint& position : positions) {
+        const int index = PointUnder(position);
+        if (index >= 0)
+            m_Polygon.RemovePoint(index);
+    }
+    Store();
+    m_Selection.clear();
+}
+
+void CPolygonEditor::InsertPointAfter(int index, const CFPoint& point) {
+    m_Polygon.SetPoint(point.x, point.y, index);
+    Store();
+}
+
+// ---------- mouse
+
+bool CPolygonEditor::PressLeft(const CFPoint& p) {
+    if (!m_Drawing && m_Polygon.GetPointCount() > 0) {
+        const int point = PointUnder(p);
+        if (IsCtrlDown()) {
+            if (point < 0)
+                return true;
+            if (CUndoList* undo = GetCurrentUndoList())
+                undo->ForgetName();
+            const auto found = std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(point));
+            if (found != m_Selection.end())
+                m_Selection.erase(found);
+            else
+                m_Selection.push_back(static_cast<unsigned>(point));
+            m_MergePending = false;
+            return true;
+        }
+        if (point >= 0) {
+            if (std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(point)) == m_Selection.end()) {
+                if (CUndoList* undo = GetCurrentUndoList())
+                    undo->ForgetName();
+                m_Selection.assign(1, static_cast<unsigned>(point));
+            }
+            m_MergePending = false;
+            m_Dragging = true;
+            return true;
+        }
+        m_Selection.clear();
+        const int edge = EdgeUnder(p);
+        if (edge < 0)
+            return false;
+        InsertPointAfter(edge, p);
+        m_Selection.assign(1, static_cast<unsigned>(edge + 1));
+        m_Dragging = true;
+        return true;
+    }
+    AddUndoCheckpoint("PolygonDrawingFromScratchCheckpoint", "");
+    const bool nearFirst = m_Polygon.GetPointCount() > 0 && [&]() {
+        const CFPoint d(m_Polygon.GetPoint(0).x - p.x, m_Polygon.GetPoint(0).y - p.y);
+        return std::sqrt(d.x * d.x + d.y * d.y) < kHitPixels * GetPixelScale();
+    }();
+    if (m_Drawing && nearFirst) {
+        FinishDrawing();
+    } else {
+        m_LastClick = p;
+        m_DragTotal = CFPoint();
+        if (!m_Drawing) {
+            m_Drawing = true;
+            m_Polygon.Clear();
+            m_Selection.clear();
+        }
+        m_Polygon.SetPoint(p.x, p.y, -1);
+        Store();
+    }
+    TakeUndoSnapshot();
+    return true;
+}
+
+void CPolygonEditor::PressRight() {
+    if (m_Drawing) {
+        AddUndoCheckpoint("PolygonDrawingFromScratchCheckpoint", "");
+        FinishDrawing();
+        TakeUndoSnapshot();
+        return;
+    }
+    ShowPointMenu();
+}
+
+void CPolygonEditor::Drag(const CFPoint& p, const CFPoint& movement) {
+    m_DragTotal = CFPoint(m_DragTotal.x + movement.x, m_DragTotal.y + movement.y);
+    if (!m_Dragging || (movement.x == 0.0f && movement.y == 0.0f))
+        return;
+    MoveSelection(movement.x, movement.y);
+    m_MergePending = m_Selection.size() == 1 && PointUnder(p, static_cast<int>(m_Selection.front())) >= 0;
+}
+
+void CPolygonEditor::ReleaseLeft() {
+    if (!m_Dragging)
+        return;
+    if (m_MergePending && m_Selection.size() == 1) {
+        AddUndoCheckpoint("PolygonMovePointCheckpoint", "");
+        m_Polygon.RemovePoint(static_cast<int>(m_Selection.front()));
+        m_Selection.clear();
+        Store();
+        TakeUndoSnapshot();
+    }
+    m_MergePending = false;
+    m_Dragging = false;
+}
+
+bool CPolygonEditor::MouseDown(int button, const CIntPoint& point) {
+    m_LastMouse = point;
+    if (button == 0)
+        return PressLeft(ScreenToPolygon(point));
+    if (button == 1) {
+        PressRight();
+        return true;
+    }
+    return false;
+}
+
+bool CPolygonEditor::MouseUp(int button, const CIntPoint&) {
+    if (button != 0)
+        return false;
+    const bool was = m_Dragging;
+    ReleaseLeft();
+    return was;
+}
+
+bool CPolygonEditor::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t, CSequence**) {
+    const CFPoint now = ScreenToPolygon(point);
+    const CFPoint before = ScreenToPolygon(m_LastMouse);
+    m_LastMouse = point;
+    Drag(now, CFPoint(now.x - before.x, now.y - before.y));
+    return m_Dragging;
+}
+
+// ---------- keys
+
+bool CPolygonEditor::KeyPressed(int key) {
+    return Key(key);
+}
+
+bool CPolygonEditor::Key(int key) {
+    if (m_Drawing) {
+        if (key != kKeyDelete)
+            return false;
+        m_Polygon.Clear();
+        Store();
+        m_Drawing = false;
+        return true;
+    }
+    const bool shift = IsShiftDown();
+    const float step = shift ? 10.0f : 1.0f;
+    static const float kTurns[10] = {0.62831855f, 0.5711987f, 0.5235988f, 2.0943952f, 1.5707964f,
+                                     1.2566371f,  1.0471976f, 0.8975979f, 0.7853982f, 0.69813174f};
+    switch (key) {
+    case kKeyUp:
+        MoveSelection(0, -step);
+        return true;
+    case kKeyDown:
+        MoveSelection(0, step);
+        return true;
+    case kKeyLeft:
+        MoveSelection(-step, 0);
+        return true;
+    case kKeyRight:
+        MoveSelection(step, 0);
+        return true;
+    case kKeyTab:
+        if (shift)
+            SelectPrevious();
+        else
+            SelectNext();
+        return true;
+    case kKeyDelete:
+        if (!m_Selection.empty() &&
+            static_cast<int>(m_Polygon.GetPointCount()) - static_cast<int>(m_Selection.size()) > 3) {
+            DeleteSelectedPoints();
+        } else {
+            m_Polygon.Clear();
+            Store();
+        }
+        return true;
+    case kKeyContextMenu:
+        ShowPointMenu();
+        return true;
+    case kKeyEscape:
+        if (!m_Dragging)
+            return false;
+        if (CJWindow* root = GetRootWindow())
+            root->ReleaseMouseCapture();
+        m_Dragging = false;
+        return true;
+    case '+':
+    case '=':
+        Scale(shift ? 2.0f : 1.1892071f);
+        return true;
+    case '-':
+        Scale(shift ? 0.5f : 0.8408964f);
+        return true;
+    case 'A':
+    case 'a':
+        SelectAll();
+        return true;
+    case 'F':
+    case 'f':
+        ReverseOrder();
+        return true;
+    case 'H':
+    case 'h':
+        FlipHorizontally();
+        return true;
+    case 'L':
+    case 'l':
+        SmartAlign();
+        return true;
+    case 'R':
+    case 'r':
+        Rotate(0.7853982f * AltSign());
+        return true;
+    case 'V':
+    case 'v':
+        FlipVertically();
+        return true;
+    default:
+        break;
+    }
+    if (key >= '0' && key <= '9') {
+        Rotate(kTurns[key - '0'] * AltSign());
+        return true;
+    }
+    return false;
+}
+
+// ---------- point menu
+
+void CPolygonEditor::ShowPointMenu() {
+    CJWindow* root = GetRootWindow();
+    if (root == nullptr || m_PointMenu != nullptr)
+        return;
+    auto* menu = new CJPullDownMenu(root);
+    struct CEntry {
+        const char* m_Text;
+        void (*m_Operation)(CPolygonEditor&);
+    };
+    static const CEntry kEntries[] = {
+        {"Select &All Points", [](CPolygonEditor& e) { e.SelectAll(); }},
+        {"Select Next Point  &Tab&", [](CPolygonEditor& e) { e.SelectNext(); }},
+        {nullptr, nullptr},
+        {"&Flip Order/Normal", [](CPolygonEditor& e) { e.ReverseOrder(); }},
+        {"Flip &Horizontally", [](CPolygonEditor& e) { e.FlipHorizontally(); }},
+        {"Flip &Vertically", [](CPolygonEditor& e) { e.FlipVertically(); }},
+        {nullptr, nullptr},
+        {"Mirror Left to Right", [](CPolygonEditor& e) { e.MirrorLeftToRight(); }},
+        {"Mirror Top to Bottom", [](CPolygonEditor& e) { e.MirrorTopToBottom(); }},
+        {nullptr, nullptr},
+        {"Rotate 1/&6th Turn", [](CPolygonEditor& e) { e.Rotate(1.0471976f * AltSign()); }},
+        {"Rotate 1/&8th Turn", [](CPolygonEditor& e) { e.Rotate(0.7853982f * AltSign()); }},
+        {"Rotate 1/&12th Turn", [](CPolygonEditor& e) { e.Rotate(0.5235988f * AltSign()); }},
+        {"Smart A&lign", [](CPolygonEditor& e) { e.SmartAlign(); }},
+    };
+    for (const CEntry& entry : kEntries) {
+        if (entry.m_Text == nullptr)
+            menu->AddSeparator();
+        else
+            menu->AddItem(new CJTextMenuItem(menu, CJString(entry.m_Text),
+                                             new CPolyEditFunctionCommand(this, entry.m_Operation)));
+    }
+    menu->AddChild(
+        new CCloseNotification(new CPolyEditFunctionCommand(this, [](CPolygonEditor& e) { e.m_PointMenu = nullptr; })));
+    m_PointMenu = menu;
+    root->ShowOnTop(menu, kPlaceAtPointer);
+}
+
+// ---------- clipboard
+
+bool CPolygonEditor::ClipboardCopy(CClipboardQueryType query) {
+    if (m_Drawing)
+        return false;
+    if (query == kClipboardQuery)
+        return true;
+    CPolygonPoints points;
+    const CPropertyArrayProperty* xs =
+        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Xs"));
+    const CPropertyArrayProperty* ys =
+        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Ys"));
+    auto append = [&](const CFPoint& p) {
+        *static_cast<float*>(xs->AppendElement(&points)) = p.x;
+        *static_cast<float*>(ys->AppendElement(&points)) = p.y;
+    };
+    if (!m_Selection.empty()) {
+        points.m_IsWhole = false;
+        const CFPoint c = SelectionCentre();
+        for (unsigned index : m_Selection)
+            if (index < m_Polygon.GetPointCount())
+                append(CFPoint(m_Polygon.GetPoint(index).x - c.x, m_Polygon.GetPoint(index).y - c.y));
+    } else {
+        points.m_IsWhole = true;
+        for (size_t i = 0; i < m_Polygon.GetPointCount(); ++i)
+            append(m_Polygon.GetPoint(i));
+    }
+    GetObjectClipboard()->CopyObject(&points);
+    return true;
+}
+
+bool CPolygonEditor::ClipboardPaste(CClipboardQueryType query) {
+    if (m_Drawing)
+        return false;
+    CObjectClipboard* clipboard = GetObjectClipboard();
+    if (query == kClipboardQuery)
+        return clipboard->CanPaste(CPolygonPoints::SGetClassInfo());
+    std::unique_ptr<CObject> pasted(clipboard->PasteObjectOfClasses({CPolygonPoints::SGetClassInfo()}, nullptr));
+    if (pasted == nullptr)
+        return false;
+    auto* points = static_cast<CPolygonPoints*>(pasted.get());
+    const int count = std::min(points->m_Xs.GetCount(), points->m_Ys.GetCount());
+    if (points->m_IsWhole) {
+        m_Polygon.Clear();
+        m_Selection.clear();
+        for (int i = 0; i < count; ++i)
+            m_Polygon.SetPoint(points->m_Xs[static_cast<size_t>(i)], points->m_Ys[static_cast<size_t>(i)], -1);
+    } else if (count == static_cast<int>(m_Selection.size())) {
+        const CFPoint c = SelectionCentre();
+        for (int i = 0; i < count; ++i)
+            m_Polygon.MovePoint(static_cast<int>(m_Selection[static_cast<size_t>(i)]),
+                                points->m_Xs[static_cast<size_t>(i)] + c.x, points->m_Ys[static_cast<size_t>(i)] + c.y);
+    }
+    Store();
+    return true;
+}
+
+bool CPolygonEditor::ClipboardDelete(CClipboardQueryType query) {
+    if (m_Drawing)
+        return false;
+    if (query == kClipboardPerform) {
+        m_Polygon.Clear();
+        Store();
+        m_Selection.clear();
+    }
+    return true;
+}
+
+bool CPolygonEditor::ClipboardCut(CClipboardQueryType query) {
+    if (m_Drawing)
+        return false;
+    if (query == kClipboardPerform) {
+        ClipboardCopy(kClipboardPerform);
+        ClipboardDelete(kClipboardPerform);
+    }
+    return true;
+}
+
+// ---------- drawing
+
+void CPolygonEditor::Draw(CFrameInterface* frame) {
+    const CFPoint s0 = ScreenToPolygon(CIntPoint{0, 0});
+    const float span = ScreenToPolygon(CIntPoint{10000, 10000}).x - s0.x;
+    const float k = span != 0.0f ? 10000.0f / span : 1.0f;
+    auto at = [&](const CFPoint& p) { return CFPoint(k * (p.x - s0.x), k * (p.y - s0.y)); };
+    if (m_Drawing) {
+        const CFPoint a = at(m_LastClick);
+        const CFPoint b = at(CFPoint(m_LastClick.x + m_DragTotal.x, m_LastClick.y + m_DragTotal.y));
+        frame->DrawLineF(a.x, a.y, b.x, b.y, CColor(200, 200, 200, 255), 1.0f);
+    }
+    const CColor white(255, 255, 255, 255);
+    for (size_t i = 0; i < m_Polygon.GetPointCount(); ++i) {
+        const CFPoint p = at(m_Polygon.GetPoint(i));
+        const int x = static_cast<int>(p.x);
+        const int y = static_cast<int>(p.y);
+        if (std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(i)) != m_Selection.end()) {
+            frame->FrameRectCoords(x - 2, y - 2, x + 4, y + 4, m_MergePending ? CColor(255, 0, 0, 255) : white);
+        } else {
+            frame->SetPixel(x, y, white);
+            frame->SetPixel(x + 1, y, white);
+            frame->SetPixel(x, y + 1, white);
+            frame->SetPixel(x + 1, y + 1, white);
+        }
+    }
+    CJWindow::Draw(frame);
+}
+
+// ---------- the brick polygon tool
+
+CBrickPolygonEditor::CBrickPolygonEditor(CJWindow* parent) : CPolygonEditor(parent) {}
+
+CFPoint CBrickPolygonEditor::ScreenToPolygon(const CIntPoint& point) {
+    CFPoint at(static_cast<float>(point.x), static_cast<float>(point.y));
+    if (m_Brick != nullptr && m_Brick->GetSprite() != nullptr) {
+        at.x -= m_Brick->GetSprite()->m_Position.x;
+        at.y -= m_Brick->GetSprite()->m_Position.y;
+    }
+    return at;
+}
+
+bool CBrickPolygonEditor::CanEdit(CBrickBase* brick) {
+    if (brick == nullptr)
+        return false;
+    if (brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
+        return true;
+    CBrickStyleSheet* sheet = brick->GetStyleSheet();
+    return sheet != nullptr && CanSaveObject(sheet);
+}
+
+bool CBrickPolygonEditor::Activate(CBrickBase* brick) {
+    if (!CanEdit(brick))
+        return false;
+    m_Brick = brick;
+    m_StyleSheetOwner = brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()) ? nullptr : brick;
+    m_BrickHolder.m_Brick = brick;
+    SetTarget(&m_BrickHolder);
+    return true;
+}
+
+void CBrickPolygonEditor::Deactivate() {
+    FinishDrawing();
+    if (m_StyleSheetOwner != nullptr)
+        if (CBrickStyleSheet* sheet = static_cast<CBrickBase*>(m_StyleSheetOwner)->GetStyleSheet())
+            SaveObject(sheet);
+    m_BrickHolder.m_Brick = nullptr;
+    m_Brick = nullptr;
+    m_StyleSheetOwner = nullptr;
+    SetTarget(nullptr);
+}

@@ -1,0 +1,146 @@
+// CPolygonEditor, the level editor's tool that edits a collision polygon (CPolygon2D) point by point: drawing a new
+// polygon by clicks, selecting, dragging, inserting and deleting points, nudging, turning, flipping, mirroring,
+// scaling and aligning with keys and the point menu, and copying points through the object clipboard
+// (CPolygonPoints). It edits a working copy and hands every change to the owner through a CPolygon2DHolder;
+// CBrickPolygonEditor is the tool for the first selected brick, whose style sheet it saves when it is switched off.
+#pragma once
+
+#include "engine/object/ArrayProperties.h"
+#include "engine/object/FPoint.h"
+#include "engine/object/Object.h"
+#include "engine/shapes/Polygon2D.h"
+#include "engine/ui/JWindow.h"
+
+#include <vector>
+
+class CBrickBase;
+class CBrickLayoutEditorWindow;
+
+// The owner's polygon as the polygon editor sees it.
+class CPolygon2DHolder {
+public:
+    virtual ~CPolygon2DHolder() = default;
+    virtual const CPolygon2D* GetPolygon() = 0;
+    virtual void SetPolygon(const CPolygon2D& polygon) = 0;
+};
+
+// A brick's editable polygon: its style sheet's collision polygon, or a path-polygon brick's own path.
+class CBrickPolygonHolder : public CPolygon2DHolder {
+public:
+    const CPolygon2D* GetPolygon() override;
+    void SetPolygon(const CPolygon2D& polygon) override;
+
+    CBrickBase* m_Brick = nullptr;
+};
+
+// Points on the clipboard: a whole polygon in its own coordinates, or selected points relative to the centre of
+// their bounds.
+class CPolygonPoints : public CObject {
+public:
+    CPolygonPoints();
+    ~CPolygonPoints() override;
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    bool m_IsWhole = false;
+    CPropertyArray<float> m_Xs;
+    CPropertyArray<float> m_Ys;
+};
+
+class CPolygonEditor : public CJWindow {
+public:
+    explicit CPolygonEditor(CJWindow* parent);
+    ~CPolygonEditor() override;
+
+    // ---- window ----
+    void Draw(CFrameInterface* frame) override;
+    bool MouseDown(int button, const CIntPoint& point) override;
+    bool MouseUp(int button, const CIntPoint& point) override;
+    bool OnMouseDrag(const CIntPoint& point, const CIntPoint& delta, uint32_t buttons, CSequence** cursor) override;
+    bool KeyPressed(int key) override;
+    bool ClipboardCut(CClipboardQueryType query) override;
+    bool ClipboardCopy(CClipboardQueryType query) override;
+    bool ClipboardPaste(CClipboardQueryType query) override;
+    bool ClipboardDelete(CClipboardQueryType query) override;
+
+    // Polygon coordinates of a screen point; the subclass knows where the polygon stands.
+    virtual CFPoint ScreenToPolygon(const CIntPoint& point);
+    // Polygon units per screen pixel.
+    float GetPixelScale();
+
+    // ---- the edited polygon ----
+    void SetTarget(CPolygon2DHolder* holder);
+    void FinishDrawing();
+    const CPolygon2D& GetPolygon() const { return m_Polygon; }
+    const std::vector<unsigned>& GetSelection() const { return m_Selection; }
+    bool IsDrawing() const { return m_Drawing; }
+
+    // ---- input in polygon coordinates (the window operations convert and call these) ----
+    bool PressLeft(const CFPoint& p);
+    void PressRight();
+    void Drag(const CFPoint& p, const CFPoint& movement);
+    void ReleaseLeft();
+    bool Key(int key);
+
+    // ---- operations ----
+    void SelectAll();
+    void SelectNext();
+    void SelectPrevious();
+    void MoveSelection(float dx, float dy);
+    void ReverseOrder();
+    void FlipHorizontally();
+    void FlipVertically();
+    void Rotate(float angle);
+    void Scale(float factor);
+    void MirrorLeftToRight();
+    void MirrorTopToBottom();
+    void SmartAlign();
+    void DeleteSelectedPoints();
+    void InsertPointAfter(int index, const CFPoint& point);
+    void ShowPointMenu();
+
+    float m_AspectY = 1.0f;
+    // The open point menu, or null.
+    CJWindow* m_PointMenu = nullptr;
+
+protected:
+    void Store();
+    // The points counted by the selection: all but a closed polygon's closing duplicate.
+    int GetSelectableCount() const;
+    int PointUnder(const CFPoint& p, int excluded = -1);
+    int EdgeUnder(const CFPoint& p);
+    // Works on the selection, or on all points (the temporary selection cleared again afterwards).
+    template <typename Operation> void OnSelectionOrAll(Operation operation);
+    CFPoint SelectionCentre() const;
+    void Mirror(bool horizontal);
+
+    CPolygon2D m_Polygon;
+    CPolygon2DHolder* m_Holder = nullptr;
+    bool m_MergePending = false;
+    bool m_Drawing = false;
+    bool m_Dragging = false;
+    CFPoint m_LastClick;
+    CFPoint m_DragTotal;
+    std::vector<unsigned> m_Selection;
+    CIntPoint m_LastMouse;
+};
+
+// The polygon tool over the level editor for the first selected brick.
+class CBrickPolygonEditor : public CPolygonEditor {
+public:
+    explicit CBrickPolygonEditor(CJWindow* parent);
+
+    CFPoint ScreenToPolygon(const CIntPoint& point) override;
+    // Attaches to the first selected brick; false (nothing attached) when there is none.
+    bool Activate(CBrickBase* brick);
+    // Finishes a drawing, saves the style sheet that was edited and lets the brick go.
+    void Deactivate();
+    CBrickBase* GetBrick() const { return m_Brick; }
+    // Whether the tool can edit the brick: a path-polygon brick, or one whose style sheet may be saved.
+    static bool CanEdit(CBrickBase* brick);
+
+private:
+    CBrickPolygonHolder m_BrickHolder;
+    CBrickBase* m_Brick = nullptr;
+    CObject* m_StyleSheetOwner = nullptr;
+};

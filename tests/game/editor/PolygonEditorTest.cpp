@@ -1,0 +1,162 @@
+// The polygon editor tool: drawing a polygon by clicks, selecting and stepping, dragging and merging, the key
+// table's deletes and turns, mirroring, and copying whole polygons or selected points through the clipboard.
+// Every change reaches the owner at once.
+#include "game/editor/PolygonEditor.h"
+#include "engine/app/Keyboard.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/ui/ScreenWindow.h"
+#include "tests/engine/ui/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class CStoredPolygon : public CPolygon2DHolder {
+public:
+    const CPolygon2D* GetPolygon() override { return &m_Polygon; }
+    void SetPolygon(const CPolygon2D& polygon) override {
+        m_Polygon.CopyFrom(polygon);
+        ++m_Stores;
+    }
+    CPolygon2D m_Polygon;
+    int m_Stores = 0;
+};
+
+class PolygonEditorTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        PlatformEmptyClipboard();
+        m_Editor = AddToScreen<CPolygonEditor>(0, 0, 800, 600);
+        m_Editor->SetTarget(&m_Owner);
+    }
+    void TearDown() override {
+        PlatformEmptyClipboard();
+        GetKeyboard().OnKeyUp(kScanLeftShift);
+        GetKeyboard().OnKeyUp(kScanLeftAlt);
+        ScreenTest::TearDown();
+    }
+    void Press(float x, float y) {
+        m_Editor->PressLeft(CFPoint(x, y));
+        m_Editor->ReleaseLeft();
+    }
+    // A closed square: four clicks and one near the first point.
+    void DrawSquare() {
+        for (const CFPoint& p : {CFPoint(0, 0), CFPoint(100, 0), CFPoint(100, 100), CFPoint(0, 100), CFPoint(2, 3)})
+            Press(p.x, p.y);
+    }
+    std::string Text() {
+        CJString text;
+        m_Owner.m_Polygon.FormatText(text);
+        return text.GetText();
+    }
+
+    CStoredPolygon m_Owner;
+    CPolygonEditor* m_Editor = nullptr;
+};
+
+TEST_F(PolygonEditorTest, ClicksDrawAPolygonClosedNearTheFirstPoint) {
+    DrawSquare();
+    EXPECT_FALSE(m_Editor->IsDrawing());
+    ASSERT_EQ(m_Owner.m_Polygon.GetPointCount(), 5u);
+    EXPECT_TRUE(m_Owner.m_Polygon.IsClosed());
+    // Delete while drawing abandons the new polygon.
+    m_Editor->Key(kKeyDelete);
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 0u);
+    Press(10, 10);
+    Press(50, 10);
+    EXPECT_TRUE(m_Editor->IsDrawing());
+    EXPECT_TRUE(m_Editor->Key(kKeyDelete));
+    EXPECT_FALSE(m_Editor->IsDrawing());
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 0u);
+}
+
+TEST_F(PolygonEditorTest, SteppingDraggingMergingAndDeleting) {
+    DrawSquare();
+    m_Editor->Key(kKeyTab);
+    EXPECT_EQ(m_Editor->GetSelection(), std::vector<unsigned>{1}) << "nothing selected: point 1";
+    GetKeyboard().OnKeyDown(kScanLeftShift);
+    m_Editor->Key(kKeyTab);
+    m_Editor->Key(kKeyTab);
+    GetKeyboard().OnKeyUp(kScanLeftShift);
+    EXPECT_EQ(m_Editor->GetSelection(), std::vector<unsigned>{3}) << "from point 0 back to the last distinct point";
+
+    // Arrow keys move the selection; the owner sees every change.
+    const int stores = m_Owner.m_Stores;
+    m_Editor->Key(kKeyRight);
+    EXPECT_FLOAT_EQ(m_Owner.m_Polygon.GetPoint(3).x, 1.0f);
+    EXPECT_GT(m_Owner.m_Stores, stores);
+
+    // A point dragged onto another merges away on release.
+    ASSERT_TRUE(m_Editor->PressLeft(CFPoint(100, 100)));
+    m_Editor->Drag(CFPoint(100, 2), CFPoint(0, -98));
+    m_Editor->ReleaseLeft();
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 4u);
+
+    // A press on an edge inserts a point there.
+    ASSERT_TRUE(m_Editor->PressLeft(CFPoint(50, 1)));
+    m_Editor->ReleaseLeft();
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 5u);
+    EXPECT_FALSE(m_Editor->PressLeft(CFPoint(400, 400))) << "a press on nothing is left to the editor";
+
+    // Delete with too few points left empties the polygon.
+    m_Editor->SelectAll();
+    m_Editor->Key(kKeyDelete);
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 0u);
+}
+
+TEST_F(PolygonEditorTest, TurnsFlipsAndMirrors) {
+    DrawSquare();
+    const std::string square = Text();
+    m_Editor->Key('h');
+    m_Editor->Key('h');
+    m_Editor->Key('v');
+    m_Editor->Key('v');
+    EXPECT_EQ(Text(), square);
+    m_Editor->Key('4'); // a quarter turn
+    GetKeyboard().OnKeyDown(kScanLeftAlt);
+    m_Editor->Key('4'); // and back
+    GetKeyboard().OnKeyUp(kScanLeftAlt);
+    for (size_t i = 0; i < m_Owner.m_Polygon.GetPointCount(); ++i) {
+        EXPECT_NEAR(m_Owner.m_Polygon.GetPoint(i).x, i == 1 || i == 2 ? 100.0f : 0.0f, 0.001f);
+        EXPECT_NEAR(m_Owner.m_Polygon.GetPoint(i).y, i == 2 || i == 3 ? 100.0f : 0.0f, 0.001f);
+    }
+
+    // A half outline left of the axis is mirrored to the right.
+    m_Editor->Key(kKeyDelete);
+    for (const CFPoint& p : {CFPoint(0, -50), CFPoint(-40, 0), CFPoint(0, 50), CFPoint(30, 0)})
+        Press(p.x, p.y);
+    m_Editor->PressRight();
+    m_Editor->MirrorLeftToRight();
+    const CPolygon2D& mirrored = m_Owner.m_Polygon;
+    ASSERT_GE(mirrored.GetPointCount(), 6u);
+    EXPECT_FLOAT_EQ(mirrored.GetPoint(3).x, 0.0f);
+    EXPECT_FLOAT_EQ(mirrored.GetPoint(4).x, 40.0f);
+    EXPECT_FLOAT_EQ(mirrored.GetPoint(5).x, 0.0f);
+}
+
+TEST_F(PolygonEditorTest, WholePolygonsAndSelectedPointsTravelThroughTheClipboard) {
+    DrawSquare();
+    const std::string square = Text();
+    ASSERT_TRUE(m_Editor->ClipboardCopy(CJWindow::kClipboardPerform));
+    ASSERT_TRUE(m_Editor->ClipboardDelete(CJWindow::kClipboardPerform));
+    EXPECT_EQ(m_Owner.m_Polygon.GetPointCount(), 0u);
+    EXPECT_TRUE(m_Editor->ClipboardPaste(CJWindow::kClipboardQuery));
+    ASSERT_TRUE(m_Editor->ClipboardPaste(CJWindow::kClipboardPerform));
+    EXPECT_EQ(Text(), square);
+
+    // Two selected points relative to their centre, put onto two other selected points.
+    m_Editor->Key(kKeyTab); // point 1
+    m_Editor->ClipboardCopy(CJWindow::kClipboardPerform);
+    m_Editor->Key(kKeyTab); // point 2
+    ASSERT_TRUE(m_Editor->ClipboardPaste(CJWindow::kClipboardPerform));
+    EXPECT_EQ(Text(), square) << "one point pasted onto one point at its own place";
+    // A point count that does not match changes nothing.
+    m_Editor->SelectAll();
+    m_Editor->ClipboardPaste(CJWindow::kClipboardPerform);
+    EXPECT_EQ(Text(), square);
+}
+
+} // namespace

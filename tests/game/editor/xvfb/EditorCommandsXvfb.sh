@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
+# first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
+# adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
+# alignment back. The pictures stay in BUILD/screenshots/editor-commands for review.
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# Usage: EditorCommandsXvfb.sh BUILD_FOLDER
+set -u
+BUILD="$(cd "${1:?usage: EditorCommandsXvfb.sh BUILD_FOLDER}" && pwd)"
+SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
+RUN=editor-commands
+. "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+poll 120 menu_up
+sleep 1
+focus
+xdotool mousemove --window "$window" 760 60
+sleep 1
+shot 01-main-menu
+
+# A player, the main quest's first planet and its first round; the pause menu's Options -> Edit Level.
+press 400 340
+wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
+xdotool type --window "$window" --delay 100 "Tester"
+key Return
+poll 30 test -e "$WORK/game/Stats.dat"
+sleep 2
+key Escape
+sleep 2
+rm -f "$WORK/last.png"
+poll 30 menu_up
+press 400 425
+sleep 2
+shot 02-options
+press 400 368
+poll 120 probe_differs "$SHOTS/02-options.png" 160x300+320+130 20000
+sleep 3
+key space
+sleep 1.5
+shot 03-editor
+
+FIRST=60x40+270+430 # the brick placed at (300, 450)
+COPY=60x40+490+480  # where the copy is pasted, around (520, 500)
+LINED=60x40+490+430 # where Align Top takes the copy: beside the first brick
+
+# A right click places a brick, which stays selected; Ctrl+C copies it.
+xdotool mousemove --window "$window" 300 450
+sleep 0.3
+xdotool click 3
+sleep 1.5
+shot 04-placed
+check "a right click places a brick" differs "$SHOTS/03-editor.png" "$SHOTS/04-placed.png" "$FIRST" 600
+key ctrl+c
+sleep 0.5
+
+# Ctrl+V with the pointer elsewhere pastes the copy centred under the pointer.
+xdotool mousemove --window "$window" 520 500
+sleep 0.5
+key ctrl+v
+sleep 1.5
+shot 05-pasted
+check "Ctrl+V pastes the copy under the pointer" differs "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$COPY" 600
+check "the first brick stays where it was" alike "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$FIRST" 300
+
+# Ctrl+click adds the first brick to the selection; 8 aligns the tops of both.
+xdotool keydown ctrl
+press 300 450
+xdotool keyup ctrl
+sleep 0.5
+xdotool mousemove --window "$window" 700 120
+sleep 0.3
+key 8
+sleep 1.5
+shot 06-aligned
+check "Align Top moves the copy up beside the first brick" differs "$SHOTS/05-pasted.png" "$SHOTS/06-aligned.png" \
+    "$LINED" 600
+check "the copy has left its pasted place" alike "$SHOTS/03-editor.png" "$SHOTS/06-aligned.png" "$COPY" 300
+check "the first brick did not move" alike "$SHOTS/05-pasted.png" "$SHOTS/06-aligned.png" "$FIRST" 300
+
+# Ctrl+Z takes the alignment back.
+key ctrl+z
+sleep 1.5
+shot 07-undone
+check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 300
+
+key Escape
+rm -f "$WORK/last.png"
+poll 60 menu_up
+shot 08-left
+end_game
+
+if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+    fail "sanitizer report"
+    cat "$WORK/err.txt"
+fi
+montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+echo "pictures in $SHOTS"
+[ "$FAILURES" = 0 ]
