@@ -20,13 +20,14 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/BrickToolPalette.h"
 #include "game/editor/EditorSidePanel.h"
 #include "game/editor/LayerList.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/editor/RotateAndScaleTool.h"
+#include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
-#include "game/hud/CarombleServices.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
@@ -261,6 +262,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     m_pSidePanel->MoveTo((parent != nullptr ? parent->GetWidth() : 800) - m_pSidePanel->GetWidth(), 0);
     m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
     SelectDefaultTool();
+    m_Palette = new CJBrickToolPalette(this);
+    AddChild(m_Palette, kPlaceNone);
 }
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
@@ -479,6 +482,8 @@ void CBrickLayoutEditorWindow::RebuildPlayfield() {
         round->RebuildForEditor();
     if (m_pSidePanel != nullptr)
         m_pSidePanel->RefreshValidation();
+    if (m_Palette != nullptr)
+        m_Palette->RefreshValidation();
     if (m_HandlesDirty && m_pRotateAndScaleTool != nullptr)
         m_pRotateAndScaleTool->Refresh();
     m_HandlesDirty = false;
@@ -907,6 +912,8 @@ bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const C
     if (buttons & 4u) {
         if (CBrickBase* brick = HitTestBricks(point)) {
             m_ChosenStyle = brick->GetStyleSheetIndex();
+            if (m_Palette != nullptr)
+                m_Palette->SelectStyleOfBrick(brick);
             if (cursor != nullptr)
                 *cursor = GetStandardCursor(kCursorPageUp);
         } else if (captured && (delta.x != 0 || delta.y != 0)) {

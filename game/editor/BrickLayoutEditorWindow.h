@@ -16,6 +16,7 @@
 class CBrickBase;
 class CBrickLayout;
 class CDecoration;
+class CJBrickToolPalette;
 class CDecorationSet;
 class CSprite;
 class CLevelEditorPickHost;
@@ -116,6 +117,11 @@ public:
     void EditCurrentRoundProperties();
     void EditBrickStyleSheet(int32_t style);
     void EditRoundSetProperties();
+    // Saves the round and opens the list of the set's rounds (RoundSetEditorWindow.cpp).
+    void OpenRoundSetEditor();
+    // The power-up weights of the round (PowerupWeightEditor.cpp).
+    void OpenPowerUpWeightEditor();
+    CJBrickToolPalette* GetToolPalette() const { return m_Palette; }
     // Gives the brick a name no other brick of the round has (the script target picker names bricks so).
     void MakeObjectNameUnique(CBrickBase* brick);
     // The script target picker open over this window, or null; while it is open a selection fills it in.
@@ -193,6 +199,7 @@ private:
     CEditorTool* m_pCurrentTool = nullptr;
     CRotateAndScaleTool* m_pRotateAndScaleTool = nullptr;
     CEditorSidePanel* m_pSidePanel = nullptr;
+    CJBrickToolPalette* m_Palette = nullptr;
 };
 
 // The selection-highlight intensity (0..1) for the duration D of "Duration To Show Selection" and the highlight

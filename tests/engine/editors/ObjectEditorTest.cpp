@@ -268,6 +268,19 @@ TEST_F(ObjectEditorTest, PagesFollowTheGroupsAndLabelsTheNames) {
     EXPECT_EQ(editor->GetBackButton(), nullptr) << "one record: no Back";
 }
 
+// The editor is built before it joins the window tree: its pages are sized for the screen, not for the few rows
+// the frame has while it is built, so that every row is on a page that can be seen.
+TEST_F(ObjectEditorTest, ThePagesAreTallEnoughForTheirRows) {
+    CObjectEditor* editor = Open(m_Thing.get());
+    ASSERT_NE(editor, nullptr);
+    CJWindow* page = editor->GetTabControl()->GetCurrentPageWindow();
+    ASSERT_NE(page, nullptr);
+    const int rows = CObjectEditor::GetPaneBottom(page);
+    EXPECT_GT(page->GetHeight(), 0);
+    EXPECT_TRUE(page->GetHeight() >= rows || page->IsScrollingEnabled()) << page->GetHeight() << " for " << rows;
+    EXPECT_GE(editor->GetHeight(), editor->GetTabControl()->GetRect().bottom);
+}
+
 // One edit per property kind, made through its control as the user makes it, with the value it stores and the
 // value it had before.
 struct CEditCase {

@@ -53,7 +53,9 @@ MOVED=120x80+300+410 # around where the drag takes it
 PLACE_INSIDE=28x10+286+445
 MOVED_INSIDE=28x10+346+445
 
-# A right click places a brick of the chosen style under the pointer.
+# A right click places a brick of the style chosen in the palette (the red one) under the pointer.
+press 541 372
+sleep 0.5
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
 xdotool click 3

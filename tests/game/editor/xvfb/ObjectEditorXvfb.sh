@@ -79,7 +79,7 @@ check "the object editor stays on the brick after Ctrl+Z" differs "$SHOTS/04-sel
     "$TITLE" 3000
 
 # A click on an empty place selects nothing, and the object editor follows: it closes.
-press 560 520
+press 140 520
 sleep 1.5
 shot 08-deselected
 check "selecting nothing closes the object editor" alike "$SHOTS/04-selected.png" "$SHOTS/08-deselected.png" \
