@@ -2,10 +2,14 @@
 // of the chosen item, the buttons that open or act on the chosen item, and the creation of new items.
 #include "engine/editors/ListPropertyEditor.h"
 
+#include "engine/editors/CallCommand.h"
+#include "engine/editors/ImageBrowserFrameWindow.h"
 #include "engine/editors/NewFileDialog.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/DirectoryTree.h"
+#include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
+#include "engine/files/ObjectFileArray.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NewFileOptions.h"
 #include "engine/object/Object.h"
@@ -24,15 +28,6 @@ namespace {
 CLocalizedString s_ErrorTitle("Error");
 CLocalizedString s_CreateFailed("Could not create the new file");
 
-class CCallCommand : public CCommand {
-public:
-    explicit CCallCommand(std::function<void()> function) : m_Function(std::move(function)) {}
-    void Execute() override { m_Function(); }
-
-private:
-    std::function<void()> m_Function;
-};
-
 } // namespace
 
 CListPropertyEditor::CListPropertyEditor(CObjectEditor* editor, CObject* object, CListPropertyABC* property,
@@ -44,6 +39,55 @@ CListPropertyEditor::~CListPropertyEditor() {
         dialog->SetRequest(nullptr);
         dialog->RequestClose();
     }
+    // A browser still open would run its choice into this editor: it closes without one.
+    if (CImageBrowserFrameWindow* browser = *m_Browser) {
+        browser->RequestClose();
+        *m_Browser = nullptr;
+    }
+}
+
+namespace {
+
+// The list's registry entry when the image browser can show the list, else null.
+CObjectFileArray* BrowsableList(CVirtualArray* list) {
+    auto* fileList = dynamic_cast<CObjectFileArray*>(list);
+    if (fileList == nullptr || list->GetTree() == nullptr || !fileList->HasBrowserItems())
+        return nullptr;
+    return GetFileListList().FindByArray(fileList) != nullptr ? fileList : nullptr;
+}
+
+} // namespace
+
+void CListPropertyEditor::OpenBrowser() {
+    CVirtualArray* list = m_ListProperty->GetList(GetObject());
+    CObjectFileArray* fileList = BrowsableList(list);
+    if (fileList == nullptr || *m_Browser != nullptr)
+        return;
+    CJString title;
+    title.Format("%s Browser", GetFileListList().FindByArray(fileList)->m_Name.GetText());
+    std::shared_ptr<CImageBrowserFrameWindow*> slot = m_Browser;
+    // The choice goes through the slot: the editor may have been rebuilt while the browser was open.
+    auto* browser = new CImageBrowserFrameWindow(GetWindow(), title, 0, "Select", new CCallCommand([this, slot] {
+                                                     if (*slot != nullptr)
+                                                         TakeBrowserChoice();
+                                                 }),
+                                                 list);
+    browser->AddChild(new CCloseNotification(new CCallCommand([slot] { *slot = nullptr; })));
+    *m_Browser = browser;
+    const int32_t stored = GetStoredIndex();
+    if (stored >= 0 && stored < list->GetCount())
+        browser->SelectItem(stored);
+    GetWindow()->GetRootWindow()->ShowModal(browser, kPlaceNone);
+}
+
+void CListPropertyEditor::TakeBrowserChoice() {
+    CImageBrowserFrameWindow* browser = *m_Browser;
+    if (browser == nullptr || m_ComboBox == nullptr)
+        return;
+    const int item = browser->GetSelectedItem();
+    *m_Browser = nullptr;
+    if (item >= 0)
+        m_ComboBox->SelectByData(item, false);
 }
 
 int32_t CListPropertyEditor::GetStoredIndex() const {
@@ -72,6 +116,11 @@ void CListPropertyEditor::CreateControls(bool enabled) {
     if (list->HasItemAction()) {
         m_ActionButton = new CJButton(page, list->GetItemActionText());
         page->AddChild(m_ActionButton, kPlaceRightOfPrev);
+    }
+    if (filter == nullptr && BrowsableList(list) != nullptr) {
+        m_BrowseButton = new CJButton(page, "Browse");
+        m_BrowseButton->SetEnabled(enabled);
+        page->AddChild(m_BrowseButton, kPlaceRightOfPrev);
     }
     m_NewFileOptions.reset(list->CreateNewFileOptions());
     if (m_NewFileOptions != nullptr && QueryGameFeature("Create New Asset")) {
@@ -194,12 +243,18 @@ bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         ShowNewFileDialog(window == m_DuplicateButton);
         return true;
     }
+    if (window == m_BrowseButton) {
+        OpenBrowser();
+        return true;
+    }
     return false;
 }
 
 void CListPropertyEditor::SetEnabled(bool enabled) {
     if (m_ComboBox != nullptr)
         m_ComboBox->SetEnabled(enabled);
+    if (m_BrowseButton != nullptr)
+        m_BrowseButton->SetEnabled(enabled);
     if (m_NewButton != nullptr)
         m_NewButton->SetEnabled(enabled);
     if (m_DuplicateButton != nullptr)
