@@ -258,6 +258,12 @@ void CAssetDependencyBrowserWindow::SetRect(const CIntRect& rect) {
     m_Progress->MoveTo(m_Progress->GetX(), GetHeight() - m_ButtonMargin);
 }
 
+CAssetDependencyBrowserWindow* OpenAssetDependencyBrowser(CJWindow* parent) {
+    auto* browser = new CAssetDependencyBrowserWindow(parent);
+    parent->AddChildOnTop(browser, kPlaceNone);
+    return browser;
+}
+
 namespace {
 
 // The object editor's "Brows Asset Dependencies" opens the browser on the edited object's list and item.

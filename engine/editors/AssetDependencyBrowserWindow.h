@@ -63,6 +63,9 @@ private:
     CDynamicList m_ReferenceRows;
 };
 
+// Opens the browser on top of the parent (the level editor's "Asset Dependency Browser").
+CAssetDependencyBrowserWindow* OpenAssetDependencyBrowser(CJWindow* parent);
+
 // The title of both list browsers' settings sections, and the key of the list they show.
 const char* const kSelectedListKey = "Selected List";
 // The registry row whose name is stored under "Selected List" in the section; 0 when none matches.

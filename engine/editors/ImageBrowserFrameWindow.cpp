@@ -10,6 +10,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/Settings.h"
+#include "engine/frames/FrameList.h"
 #include "engine/object/Command.h"
 #include "engine/object/VirtualArray.h"
 #include "engine/ui/JButton.h"
@@ -325,7 +326,8 @@ void CImageBrowserFrameWindow::LayOut() {
 }
 
 CImageBrowserFrameWindow* OpenImageBrowser(CJWindow* parent) {
-    auto* browser = new CImageBrowserFrameWindow(parent, CJString("Image Browser"), 1, nullptr, nullptr, nullptr);
+    auto* browser =
+        new CImageBrowserFrameWindow(parent, CJString("Image Browser"), 1, nullptr, nullptr, &GetFrameList());
     parent->AddChildOnTop(browser, kPlaceNone);
     return browser;
 }

@@ -131,3 +131,9 @@ void CListBrowserWindow::SetRect(const CIntRect& rect) {
         button->MoveTo(button->GetX(), top);
     ArrangeRow(m_EditButton, m_DuplicateButton, 0, true, false, -999, false);
 }
+
+CListBrowserWindow* OpenListBrowser(CJWindow* parent) {
+    auto* browser = new CListBrowserWindow(parent);
+    parent->AddChildOnTop(browser, kPlaceNone);
+    return browser;
+}

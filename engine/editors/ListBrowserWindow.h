@@ -41,3 +41,6 @@ private:
     CNewAssetRequest m_Request;
     CVirtualArray* m_ChosenList = nullptr;
 };
+
+// Opens the list browser on top of the parent (the level editor's "List Browser").
+CListBrowserWindow* OpenListBrowser(CJWindow* parent);

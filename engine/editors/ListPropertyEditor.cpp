@@ -215,6 +215,8 @@ bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         AddUndoCheckpoint("ListPropertyCheckpoint", m_ListProperty->GetName().GetText());
         m_ListProperty->StoreIndex(GetObject(), chosen);
         NotifyValueChanged();
+        // The list's own answer to a choice: a sound list plays the chosen sound.
+        list->DoItemActionForwarded(chosen);
         if (m_ReopenOnChange)
             RequestLayout();
         TakeUndoSnapshot();
