@@ -105,6 +105,7 @@ CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) :
     RestorePlacement(kTitle, true);
     m_ReferrerHeader->RestoreColumnWidths();
     m_ReferenceHeader->RestoreColumnWidths();
+    m_LayoutReady = true;
 }
 
 CAssetDependencyBrowserWindow::~CAssetDependencyBrowserWindow() {
@@ -163,16 +164,17 @@ void CAssetDependencyBrowserWindow::FinishSearch() {
 }
 
 void CAssetDependencyBrowserWindow::Update(float seconds) {
-    CJFrameWindow::Update(seconds);
-    if (!m_Backward.IsSearching())
-        return;
-    if (m_Backward.Step(kSearchStepMilliseconds)) {
-        CJString text;
-        text.Format("Searching... %d%%", static_cast<int>(m_Backward.GetProgress() * 100.0f));
-        m_Progress->SetText(text);
-        return;
+    // The base may end the window (a close was asked for): the search steps first.
+    if (m_Backward.IsSearching()) {
+        if (m_Backward.Step(kSearchStepMilliseconds)) {
+            CJString text;
+            text.Format("Searching... %d%%", static_cast<int>(m_Backward.GetProgress() * 100.0f));
+            m_Progress->SetText(text);
+        } else {
+            FinishSearch();
+        }
     }
-    FinishSearch();
+    CJFrameWindow::Update(seconds);
 }
 
 void CAssetDependencyBrowserWindow::EditSelectedItem() {
@@ -235,7 +237,7 @@ int CAssetDependencyBrowserWindow::OnChildNotify(CJWindow* child, int code) {
 
 void CAssetDependencyBrowserWindow::SetRect(const CIntRect& rect) {
     CJFrameWindow::SetRect(rect);
-    if (m_EditButton == nullptr)
+    if (!m_LayoutReady)
         return;
     const int width = GetClientWidth() - m_ItemList->GetX() - std::max(0, GetMargin() == 255 ? 0 : GetMargin());
     if (width > 10 && width != m_LastWidth) {

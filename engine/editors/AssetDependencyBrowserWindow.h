@@ -53,6 +53,8 @@ private:
     CJListBox* m_ItemList = nullptr;
     CJButton* m_EditButton = nullptr;
     CJStatic* m_Progress = nullptr;
+    // False until construction ends: the children's placement resizes the window before the margins are known.
+    bool m_LayoutReady = false;
     int32_t m_ListHeightMargin = 0;
     int32_t m_ButtonMargin = 0;
     int32_t m_LastWidth = 0;

@@ -49,9 +49,13 @@ CFont* FindFont(const char* name) {
     return index >= 0 ? static_cast<CFont*>(FetchAssetQuietly(&fonts, index)) : nullptr;
 }
 
-CFrame* FindToolkitFrame(const char* name) {
+// The picture of a folder entry; a data folder without the folder pictures gets the entry's name in its place.
+CImageBrowserItemBridge* MakeFolderBridge(const char* frameName, const CJString& caption, CFont* font) {
     CFrameList& frames = GetFrameList();
-    return static_cast<CFrame*>(frames.GetAt(frames.FindOrFatal(name)));
+    const int index = frames.Find(frameName);
+    if (auto* frame = index >= 0 ? dynamic_cast<CFrame*>(FetchAssetQuietly(&frames, index)) : nullptr)
+        return new CFrameBrowserItem(frame);
+    return new CTextImageBrowserItemBridge(caption, font);
 }
 
 } // namespace
@@ -235,12 +239,12 @@ void CImageBrowser::AddFolderEntries(CVirtualTree* tree, int folder) {
     m_CurrentFolder = folder;
     m_CurrentFolderPath = tree->GetNodePath(folder);
     if (folder != tree->GetRoot())
-        AddRecord(new CFolderImageBrowserItemBridge(FindToolkitFrame("Parent Folder"), tree->GetParent(folder)),
-                  tree->GetParent(folder), true, false);
+        AddRecord(MakeFolderBridge("Parent Folder", CJString(".."), GetCaptionFont()), tree->GetParent(folder), true,
+                  false);
     for (int i = 0, n = tree->GetChildCount(folder); i < n; ++i) {
         const int child = tree->GetChild(folder, i);
         if (tree->GetChildCount(child) > 0)
-            AddRecord(new CFolderImageBrowserItemBridge(FindToolkitFrame("Large Folder"), child), child, true, false);
+            AddRecord(MakeFolderBridge("Large Folder", tree->GetNodeName(child), GetCaptionFont()), child, true, false);
     }
 }
 

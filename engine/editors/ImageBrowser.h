@@ -71,16 +71,6 @@ private:
     CFont* m_Font;
 };
 
-// A folder entry of the grid: a picture of a folder that stands for a node of the tree.
-class CFolderImageBrowserItemBridge : public CFrameBrowserItem {
-public:
-    CFolderImageBrowserItemBridge(CFrame* frame, int node) : CFrameBrowserItem(frame), m_Node(node) {}
-    int GetNode() const { return m_Node; }
-
-private:
-    int m_Node;
-};
-
 class CImageBrowser : public CJWindow {
 public:
     // One cell: its bridge (owned) and where its picture and caption go.

@@ -177,8 +177,9 @@ void CImageBrowserFrameWindow::OpenSelected() {
 }
 
 void CImageBrowserFrameWindow::Update(float seconds) {
-    CJFrameWindow::Update(seconds);
+    // The base may end the window (a close was asked for): the button first.
     m_LoadNow->SetEnabled(m_Grid->HasUnloaded());
+    CJFrameWindow::Update(seconds);
 }
 
 bool CImageBrowserFrameWindow::KeyPressed(int key) {

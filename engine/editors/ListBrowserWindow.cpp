@@ -38,6 +38,7 @@ CListBrowserWindow::CListBrowserWindow(CJWindow* parent) : CJFrameWindow(parent,
     SelectList();
     ActivateChild(m_ItemList);
     RestorePlacement(kTitle, true);
+    m_LayoutReady = true;
 }
 
 void CListBrowserWindow::SelectList() {
@@ -116,7 +117,7 @@ int CListBrowserWindow::OnChildNotify(CJWindow* child, int code) {
 
 void CListBrowserWindow::SetRect(const CIntRect& rect) {
     CJFrameWindow::SetRect(rect);
-    if (m_DuplicateButton == nullptr)
+    if (!m_LayoutReady)
         return;
     const int width = GetClientWidth() - m_ItemList->GetX() - (GetMargin() == 255 ? 0 : GetMargin());
     if (width > 10)

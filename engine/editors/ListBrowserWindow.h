@@ -36,6 +36,8 @@ private:
     CJButton* m_EditButton = nullptr;
     CJButton* m_NewButton = nullptr;
     CJButton* m_DuplicateButton = nullptr;
+    // False until construction ends: the children's placement resizes the window before the margins are known.
+    bool m_LayoutReady = false;
     int32_t m_ListHeightMargin = 0;
     int32_t m_ButtonMargin = 0;
     CNewAssetRequest m_Request;

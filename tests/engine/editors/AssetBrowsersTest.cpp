@@ -4,6 +4,7 @@
 #include "engine/editors/AssetDependencyBrowserWindow.h"
 #include "engine/editors/AssetDependencyFinder.h"
 #include "engine/editors/ImageBrowser.h"
+#include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/ClassInfo.h"
@@ -142,7 +143,7 @@ protected:
         return "CBrowserTestPicture\r\n{\r\n\tWidth=" + std::to_string(width) + "\r\n}\r\n";
     }
     static std::string Sheet(int look, int shadow) {
-        const char* names[] = {"Pictures/!None", "Pictures/Blue", "Pictures/Red"};
+        const char* names[] = {"!None", "Blue", "Red"};
         return std::string("CBrowserTestSheet\r\n{\r\n\tLook=") + names[look] + "\r\n\tShadow=" + names[shadow] +
                "\r\n}\r\n";
     }
@@ -157,45 +158,45 @@ protected:
 };
 
 TEST_F(AssetBrowsersTest, FindersListWhoRefersToAnItemAndWhatAnItemRefersTo) {
-    const int red = Picture("Pictures/Red");
-    const int blue = Picture("Pictures/Blue");
+    const int red = Picture("Red");
+    const int blue = Picture("Blue");
     ASSERT_GE(red, 0);
     ASSERT_GE(blue, 0);
-    ASSERT_GE(SheetIndex("Sheets/Wall"), 0);
+    ASSERT_GE(SheetIndex("Wall"), 0);
 
     // Two properties of one sheet refer to Red: two rows, one per property.
     CAssetDependencyFinder backward;
     backward.Search(GetPictures(), red);
     ASSERT_EQ(backward.m_Rows.size(), 2u);
-    EXPECT_STREQ(backward.m_Rows[0].GetText(), "Browser Sheets\tWall\tLook\tSheets/Wall");
-    EXPECT_STREQ(backward.m_Rows[1].GetText(), "Browser Sheets\tWall\tShadow\tSheets/Wall");
+    EXPECT_STREQ(backward.m_Rows[0].GetText(), "Browser Sheets\tWall\tLook\tWall");
+    EXPECT_STREQ(backward.m_Rows[1].GetText(), "Browser Sheets\tWall\tShadow\tWall");
     EXPECT_EQ(backward.m_Results[0].m_List, GetSheets());
-    EXPECT_EQ(backward.m_Results[0].m_Index, SheetIndex("Sheets/Wall"));
+    EXPECT_EQ(backward.m_Results[0].m_Index, SheetIndex("Wall"));
 
     // Blue is used by the door in its sub-folder: its file name and its path differ.
     backward.Search(GetPictures(), blue);
     ASSERT_EQ(backward.m_Rows.size(), 1u);
-    EXPECT_STREQ(backward.m_Rows[0].GetText(), "Browser Sheets\tDoor\tLook\tSheets/Doors/Door");
+    EXPECT_STREQ(backward.m_Rows[0].GetText(), "Browser Sheets\tDoor\tLook\tDoors/Door");
 
     // Nobody uses the grey stone.
-    backward.Search(GetPictures(), Picture("Pictures/Stone/Grey"));
+    backward.Search(GetPictures(), Picture("Stone/Grey"));
     EXPECT_TRUE(backward.m_Rows.empty());
 
     // Forward: the door refers to Blue; its shadow left at "!None" is no reference.
     CAssetForwardDependencyFinder forward;
-    forward.Search(GetSheets()->GetAt(SheetIndex("Sheets/Doors/Door")));
+    forward.Search(GetSheets()->GetAt(SheetIndex("Doors/Door")));
     ASSERT_EQ(forward.m_Rows.size(), 1u);
-    EXPECT_STREQ(forward.m_Rows[0].GetText(), "Browser Pictures\tBlue\tLook\tPictures/Blue");
+    EXPECT_STREQ(forward.m_Rows[0].GetText(), "Browser Pictures\tBlue\tLook\tBlue");
     EXPECT_EQ(forward.m_Results[0].m_Index, blue);
-    forward.Search(GetSheets()->GetAt(SheetIndex("Sheets/Wall")));
+    forward.Search(GetSheets()->GetAt(SheetIndex("Wall")));
     EXPECT_EQ(forward.m_Rows.size(), 2u);
 }
 
 TEST_F(AssetBrowsersTest, SteppedSearchYieldsBetweenItemsAndFindsTheSame) {
     CAssetDependencyFinder whole;
-    whole.Search(GetPictures(), Picture("Pictures/Red"));
+    whole.Search(GetPictures(), Picture("Red"));
     CAssetDependencyFinder stepped;
-    stepped.Start(GetPictures(), Picture("Pictures/Red"));
+    stepped.Start(GetPictures(), Picture("Red"));
     int steps = 0;
     while (stepped.Step(0)) {
         ++steps;
@@ -212,7 +213,7 @@ TEST_F(AssetBrowsersTest, SteppedSearchYieldsBetweenItemsAndFindsTheSame) {
 TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResult) {
     auto* browser = new CAssetDependencyBrowserWindow(m_Screen);
     m_Screen->AddChild(browser, kPlaceNone);
-    browser->ShowItem(GetPictures(), Picture("Pictures/Red"));
+    browser->ShowItem(GetPictures(), Picture("Red"));
     EXPECT_TRUE(browser->IsSearching());
     for (int i = 0; i < 200 && browser->IsSearching(); ++i)
         Step();
@@ -221,7 +222,7 @@ TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResul
     // A referrer row shows that sheet: what it refers to (Red twice) becomes the reference list.
     browser->GetReferrerList()->Select(0, true);
     browser->OnChildNotify(browser->GetReferrerList(), kNotifyUsed);
-    EXPECT_EQ(browser->GetItemList()->GetSelectedData(), SheetIndex("Sheets/Wall"));
+    EXPECT_EQ(browser->GetItemList()->GetSelectedData(), SheetIndex("Wall"));
     EXPECT_EQ(browser->GetReferenceList()->GetRowCount(), 2);
     browser->RequestClose();
     Step();
@@ -248,9 +249,9 @@ TEST_F(AssetBrowsersTest, ImageBrowserCellsAndFolderEntries) {
     int wide = -1;
     for (int i = 1; i < 4; ++i) {
         const int item = grid->GetRecord(i).m_Item;
-        if (item == Picture("Pictures/Blue"))
+        if (item == Picture("Blue"))
             narrow = i;
-        if (item == Picture("Pictures/Red"))
+        if (item == Picture("Red"))
             wide = i;
     }
     ASSERT_GE(narrow, 0);
@@ -264,7 +265,7 @@ TEST_F(AssetBrowsersTest, ImageBrowserCellsAndFolderEntries) {
             EXPECT_EQ(grid->GetRecord(i).m_Cell.bottom, grid->GetRecord(0).m_Cell.bottom) << i;
 
     // Inside the sub-folder: a "Parent Folder" entry standing for the root, then its one file.
-    const int stone = tree->GetParent(Picture("Pictures/Stone/Grey"));
+    const int stone = tree->GetParent(Picture("Stone/Grey"));
     grid->Clear();
     grid->AddFolderEntries(tree, stone);
     grid->AddItems(tree, stone, false);
