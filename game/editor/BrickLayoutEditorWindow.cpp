@@ -20,6 +20,7 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/LevelEditorBrowsers.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
@@ -1016,6 +1017,14 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
         return true;
     case '1':
         EditRoundSetProperties();
+        return true;
+    case 'L':
+    case 'l':
+        OpenListBrowserFromEditor(*this);
+        return true;
+    case 'B':
+    case 'b':
+        OpenImageBrowserFromEditor(*this);
         return true;
     case 'X':
     case 'x': {
