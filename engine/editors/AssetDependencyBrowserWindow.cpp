@@ -45,11 +45,13 @@ void EditItem(CVirtualArray* list, int index) {
 
 } // namespace
 
-int ReadSelectedListSetting(const char* section) {
+int ReadSelectedListSetting(const char* section, int fallback) {
     CFileListList& registry = GetFileListList();
     char name[101] = {};
+    if (fallback < 0 || fallback >= registry.GetCount())
+        fallback = 0;
     if (registry.GetCount() > 0)
-        std::strncpy(name, registry.GetItemName(0), sizeof(name) - 1);
+        std::strncpy(name, registry.GetItemName(fallback), sizeof(name) - 1);
     ReadIniString(CJWindow::GetPlacementSettingsFile(), section, kSelectedListKey, name, sizeof(name));
     for (int i = 0; i < registry.GetCount(); ++i)
         if (registry.GetItemNameString(i).CompareNoCase(CJString(name)) == 0)
@@ -69,6 +71,7 @@ CVirtualArray* GetRegistryList(int registryIndex) {
 }
 
 CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) : CJFrameWindow(parent, kTitle) {
+    CJFrameWindow::SetTransparent(this, false);
     AddCloseButton();
     AddTransparencyButton();
     AddResizeGrip();

@@ -70,8 +70,9 @@ CAssetDependencyBrowserWindow* OpenAssetDependencyBrowser(CJWindow* parent);
 
 // The title of both list browsers' settings sections, and the key of the list they show.
 const char* const kSelectedListKey = "Selected List";
-// The registry row whose name is stored under "Selected List" in the section; 0 when none matches.
-int ReadSelectedListSetting(const char* section);
+// The registry row whose name is stored under "Selected List" in the section; without a stored name the fallback
+// row (the first when it is -1), and the first when the name matches none.
+int ReadSelectedListSetting(const char* section, int fallback = -1);
 void WriteSelectedListSetting(const char* section, const CJString& name);
 // The chosen registry entry's list (null for an entry that only holds a place).
 CVirtualArray* GetRegistryList(int registryIndex);

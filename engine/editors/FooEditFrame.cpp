@@ -197,6 +197,7 @@ void CFooEditControl::Update(float seconds) {
 // ---- the frame ----
 
 CFooEditFrame::CFooEditFrame(CJWindow* parent) : CJFrameWindow(parent, kTitle) {
+    CJFrameWindow::SetTransparent(this, false);
     CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
     if (CDirectoryTree* tree = pages.GetTree())
         m_PageChooser = new CJComboBox(this, static_cast<CVirtualTree*>(tree), 999999);

@@ -39,6 +39,7 @@ int Border(CJWindow* window) {
 CImageBrowserFrameWindow::CImageBrowserFrameWindow(CJWindow* parent, const CJString& title, int mode,
                                                    const char* actionCaption, CCommand* completion, CVirtualArray* list)
     : CJFrameWindow(parent, title), m_Completion(completion), m_List(list), m_Mode(mode), m_Section(title) {
+    CJFrameWindow::SetTransparent(this, false);
     AddCloseButton();
     AddTransparencyButton();
     AddResizeGrip();
@@ -52,7 +53,10 @@ CImageBrowserFrameWindow::CImageBrowserFrameWindow(CJWindow* parent, const CJStr
         m_AreaLeft = m_ListChooser->GetX();
         m_AreaTop = m_ListChooser->GetY();
         AddChild(m_FolderList, kPlaceBelowPrev);
-        const int chosen = ReadSelectedListSetting(Section());
+        // Without a stored choice the list the opener gave stays.
+        auto* given = dynamic_cast<CObjectFileArray*>(list);
+        const int givenIndex = given != nullptr ? GetFileListList().IndexOfArray(given) : -1;
+        const int chosen = ReadSelectedListSetting(Section(), givenIndex);
         m_ListChooser->SelectByData(chosen, true);
         if (CVirtualArray* chosenList = GetRegistryList(chosen))
             m_List = chosenList;

@@ -16,6 +16,7 @@ const char* const kTitle = "List Browser";
 }
 
 CListBrowserWindow::CListBrowserWindow(CJWindow* parent) : CJFrameWindow(parent, kTitle) {
+    CJFrameWindow::SetTransparent(this, false);
     AddCloseButton();
     AddTransparencyButton();
     AddResizeGrip();
