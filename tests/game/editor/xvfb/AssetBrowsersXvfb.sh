@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The asset browsers on a real X display (Xvfb), driven as a person would: in the level editor B opens the image
-# browser over the bundled pictures; a cell chosen with the arrow keys and Enter opens the object editor on that
-# asset (a HUD panel); the Browse button of its "Left Foo File" opens the page browser on the chosen page, whose
-# "Select" closes it; the object editor's Edit > Brows Asset Dependencies shows what the panel uses, and the frames
-# go on while the search over every asset runs. The game runs as a developer copy (no credits file), which offers
-# the browsers and the asset buttons. The pictures stay in BUILD/screenshots/asset-browsers for review.
+# browser over the bundled pictures; a picture chosen with the arrow keys and Enter opens the object editor on that
+# frame with its preview; the object editor's Edit > Brows Asset Dependencies searches every asset for what uses
+# the frame, with its progress shown while the frames go on, and lists the users when it is done. The game runs as
+# a developer copy (no credits file), which offers the browsers. The pictures stay in
+# BUILD/screenshots/asset-browsers for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: AssetBrowsersXvfb.sh BUILD_FOLDER
 set -u
@@ -45,8 +45,8 @@ shot 03-editor
 
 BROWSER=560x360+30+50     # the image browser's folder column and grid
 TITLE=480x30+0+0          # the object editor's title
-PAGES=400x300+170+50      # where the page browser's grid stands
-ROWS=480x50+10+375        # the dependency browser's rows of what the panel uses
+PREVIEW=600x400+100+100   # the frame's preview on the object editor's page
+REFERRERS=480x130+10+40   # the dependency browser's rows of the frame's users
 PROGRESS=200x24+280+518   # its progress line
 
 # B opens the image browser.
@@ -57,42 +57,37 @@ shot 04-image-browser
 check "B in the level editor opens the image browser" differs "$SHOTS/03-editor.png" \
     "$SHOTS/04-image-browser.png" "$BROWSER" 20000
 
-# The last cell chosen with the arrow keys, Enter opens the object editor on it.
+# The last picture chosen with the arrow keys, Enter opens the object editor on that frame with its preview.
 key Right
 sleep 1
 key Return
 poll 30 probe_differs "$SHOTS/04-image-browser.png" "$TITLE" 2000
-sleep 1.5
-shot 05-object-editor
-check "Enter on a cell opens the object editor on that asset" differs "$SHOTS/04-image-browser.png" \
-    "$SHOTS/05-object-editor.png" "$TITLE" 2000
-
-# Browse beside "Left Foo File" opens the page browser; Select takes the chosen page and closes it.
-press 398 155
-poll 30 probe_differs "$SHOTS/05-object-editor.png" "$PAGES" 20000
 sleep 2
-shot 06-page-browser
-check "Browse opens the page browser" differs "$SHOTS/05-object-editor.png" "$SHOTS/06-page-browser.png" \
-    "$PAGES" 20000
-press 585 379
-sleep 2
-shot 07-selected
-check "Select closes the page browser" differs "$SHOTS/06-page-browser.png" "$SHOTS/07-selected.png" "$PAGES" \
-    20000
+shot 05-frame-preview
+check "Enter on a picture opens the object editor on the frame" differs "$SHOTS/04-image-browser.png" \
+    "$SHOTS/05-frame-preview.png" "$TITLE" 2000
+check "the object editor shows the frame's preview" differs "$SHOTS/04-image-browser.png" \
+    "$SHOTS/05-frame-preview.png" "$PREVIEW" 50000
 
-# Edit > Brows Asset Dependencies: what the panel uses appears at once, the search for its users runs on.
+# Edit > Brows Asset Dependencies: the search runs between frames, its progress line moving, then the users show.
 press 22 37
 sleep 1
 press 60 58
-poll 30 probe_differs "$SHOTS/07-selected.png" "$ROWS" 1500
+poll 30 probe_differs "$SHOTS/05-frame-preview.png" "$REFERRERS" 3000
 sleep 1
-shot 08-dependencies
-check "the dependency browser lists what the panel uses" differs "$SHOTS/07-selected.png" \
-    "$SHOTS/08-dependencies.png" "$ROWS" 1500
+shot 06-searching
 sleep 3
-shot 09-searching
-check "frames go on while the search runs" differs "$SHOTS/08-dependencies.png" "$SHOTS/09-searching.png" \
+shot 07-searching
+check "frames go on while the search runs" differs "$SHOTS/06-searching.png" "$SHOTS/07-searching.png" \
     "$PROGRESS" 20
+search_done() {
+    probe && cp "$WORK/probe.png" "$WORK/now.png" && sleep 4 && probe && alike "$WORK/now.png" "$WORK/probe.png" \
+        "$PROGRESS" 0
+}
+poll 400 search_done
+shot 08-users
+check "the dependency browser lists the frame's users" differs "$SHOTS/06-searching.png" "$SHOTS/08-users.png" \
+    "$REFERRERS" 200
 end_game
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
