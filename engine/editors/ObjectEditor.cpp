@@ -19,6 +19,7 @@
 #include "engine/ui/JMenu.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
+#include "engine/ui/ScreenWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,9 +40,10 @@ constexpr int kScanLeftShiftKey = 42;
 constexpr int kScanRightShiftKey = 54;
 // A press of the mouse's back button.
 constexpr int kMouseBackButton = 3;
-constexpr int kKeyEscape = 27;
 // The Left arrow key: Alt with it presses Back.
 constexpr char kBackHotKey = 11;
+// A page is never cut shorter than this, however small the screen.
+constexpr int kMinimumPageHeight = 100;
 
 void ForgetDeletedObject(CObject* object) {
     GetObjectEditorHistory().Forget(object);
@@ -349,8 +351,10 @@ int CObjectEditor::GetPaneBottom(CJWindow* pane) {
 }
 
 void CObjectEditor::SizePages() {
-    CJWindow* root = GetRootWindow();
-    const int limit = (root != nullptr ? root->GetHeight() : 600) - 140;
+    // The editor is not in the window tree yet while it is built: its own root would be itself, a window a few
+    // rows high, and every page would be cut to nothing. The screen it will stand on decides.
+    CJWindow* root = GetParent() != nullptr ? GetRootWindow() : GetMainScreenWindow();
+    const int limit = std::max((root != nullptr ? root->GetHeight() : 600) - 140, kMinimumPageHeight);
     for (CObjectEditorCatagory* category : m_Categories) {
         CPropertyPane* pane = category->m_Pane;
         if (pane->GetHeight() > limit) {
