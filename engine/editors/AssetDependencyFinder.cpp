@@ -35,7 +35,7 @@ CJString MakeAssetDependencyRow(CVirtualArray* list, int index, const CListPrope
     return row;
 }
 
-CObject* FetchAssetQuietly(CVirtualArray* list, int index) {
+CObject* FetchAssetQuietly(CVirtualArray* list, int index, bool report) {
     if (list == nullptr || index < 0 || index >= list->GetCount())
         return nullptr;
     auto* base = dynamic_cast<CObjectArrayBase*>(list);
@@ -46,7 +46,7 @@ CObject* FetchAssetQuietly(CVirtualArray* list, int index) {
     const bool wasLoaded = base->IsItemLoaded(index);
     CObject* object = base->GetAt(index);
     base->SetFatalOnLoadError(fatal);
-    if (object == nullptr && !wasLoaded) {
+    if (object == nullptr && !wasLoaded && report) {
         CJString text("Skipped a broken asset: ");
         text += base->GetLastError();
         LogProblem(text.GetText());

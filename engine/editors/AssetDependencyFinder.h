@@ -65,6 +65,6 @@ public:
     std::vector<CJString> m_Rows;
 };
 
-// The item of a list without ending the program when its file is broken: null then, and the list's message is
-// logged once. Object-file lists are made not fatal for the one fetch.
-CObject* FetchAssetQuietly(CVirtualArray* list, int index);
+// The item of a list without ending the program when its file is broken: null then, and, with report, the list's
+// message is logged. Object-file lists are made not fatal for the one fetch.
+CObject* FetchAssetQuietly(CVirtualArray* list, int index, bool report = true);

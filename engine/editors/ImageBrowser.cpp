@@ -135,7 +135,8 @@ void CTextImageBrowserItemBridge::GetBounds(CIntRect& rect) {
 
 CImageBrowserItemBridge* CreateImageBrowserBridge(CVirtualArray* list, int index) {
     auto* fileList = dynamic_cast<CObjectFileArray*>(list);
-    if (fileList != nullptr && fileList->HasBrowserItems() && FetchAssetQuietly(fileList, index) != nullptr)
+    // The browser names a broken picture in the log itself, once.
+    if (fileList != nullptr && fileList->HasBrowserItems() && FetchAssetQuietly(fileList, index, false) != nullptr)
         if (CImageBrowserItemBridge* bridge = fileList->CreateBrowserItem(index))
             return bridge;
     return nullptr;
@@ -350,7 +351,13 @@ void CImageBrowser::LoadItem(int index) {
             CJString text("The image browser could not load \"");
             if (m_List != nullptr)
                 text += m_List->GetItemNameString(item);
-            text += "\".";
+            text += "\"";
+            if (auto* base = dynamic_cast<CObjectArrayBase*>(m_List)) {
+                text += ": ";
+                text += base->GetLastError();
+            } else {
+                text += ".";
+            }
             LogProblem(text.GetText());
         }
         bridge = new CTextImageBrowserItemBridge(CJString("Broken"), GetPlaceholderFont());

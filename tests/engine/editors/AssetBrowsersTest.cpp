@@ -354,3 +354,30 @@ TEST_F(AssetBrowsersTest, ImageBrowserLoadsOneItemPerDueTimePacedByTheLastLoad) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetBrowsersTest, ABrokenPictureShowsAPlaceholderAndTheOthersGoOn) {
+    Put("Pictures/Bad/Broken.Object.txt", "CBrowserTestPicture\r\n{\r\n\tWidth=\r\n");
+    Put("Pictures/Bad/Good.Object.txt", Picture(40));
+    GetPictures()->Declare(nullptr, "Pictures", 0);
+    auto* grid = new CImageBrowser(m_Screen);
+    grid->SetPositionAndSize(0, 0, 300, 400);
+    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CVirtualTree* tree = GetPictures()->GetTree();
+    grid->SetList(GetPictures());
+    grid->SetTree(tree);
+    const int bad = tree->GetParent(Picture("Bad/Good"));
+    grid->AddItems(tree, bad, false);
+    ASSERT_EQ(grid->GetCount(), 2);
+    grid->LoadAll();
+    EXPECT_FALSE(grid->HasUnloaded());
+    for (int i = 0; i < grid->GetCount(); ++i)
+        EXPECT_NE(grid->GetRecord(i).m_Bridge, nullptr) << i;
+    // Drawing the cells, the broken one among them, is safe.
+    Step();
+    m_Screen->RemoveChild(grid);
+    delete grid;
+}
+
+} // namespace
