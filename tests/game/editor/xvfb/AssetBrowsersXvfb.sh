@@ -80,11 +80,10 @@ sleep 3
 shot 07-searching
 check "frames go on while the search runs" differs "$SHOTS/06-searching.png" "$SHOTS/07-searching.png" \
     "$PROGRESS" 20
-search_done() {
-    probe && cp "$WORK/probe.png" "$WORK/now.png" && sleep 4 && probe && alike "$WORK/now.png" "$WORK/probe.png" \
-        "$PROGRESS" 0
-}
-poll 400 search_done
+# Every asset of the program is loaded on the way (sequences may build their caches first): the users show once
+# the search is over.
+poll 600 probe_differs "$SHOTS/06-searching.png" "$REFERRERS" 200
+sleep 1
 shot 08-users
 check "the dependency browser lists the frame's users" differs "$SHOTS/06-searching.png" "$SHOTS/08-users.png" \
     "$REFERRERS" 200
