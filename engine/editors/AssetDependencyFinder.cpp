@@ -9,9 +9,7 @@
 #include "engine/object/VirtualArray.h"
 #include "engine/platform/Clock.h"
 
-namespace {
-
-CJString FileNameOf(const CJString& path) {
+CJString GetAssetFileName(const CJString& path) {
     const char* text = path.GetText();
     int start = 0;
     for (int i = 0; i < path.GetLength(); ++i)
@@ -20,13 +18,11 @@ CJString FileNameOf(const CJString& path) {
     return CJString(text + start);
 }
 
-} // namespace
-
 CJString MakeAssetDependencyRow(CVirtualArray* list, int index, const CListPropertyABC* property) {
     const CJString path = list->GetItemNameString(index);
     CJString row = list->GetListName();
     row += "\t";
-    row += FileNameOf(path);
+    row += GetAssetFileName(path);
     row += "\t";
     if (property != nullptr)
         row += property->GetName();
@@ -142,7 +138,7 @@ void CAssetForwardDependencyFinder::OnListValue(int32_t index, const CListProper
     // Item 0 named "!..." is the lists' "none".
     if (index == 0) {
         const CJString name = list->GetItemNameString(0);
-        const CJString file = FileNameOf(name);
+        const CJString file = GetAssetFileName(name);
         if (name.GetText()[0] == '!' || file.GetText()[0] == '!')
             return;
     }

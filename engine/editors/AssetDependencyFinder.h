@@ -17,6 +17,8 @@ struct CAssetReference {
     CVirtualArray* m_List = nullptr;
 };
 
+// The text after the last folder separator of an item's name.
+CJString GetAssetFileName(const CJString& path);
 // "Type\tName\tProperty\tPath": the list's name, the item's file name, the property that refers, the item's path.
 CJString MakeAssetDependencyRow(CVirtualArray* list, int index, const CListPropertyABC* property);
 

@@ -34,15 +34,6 @@ uint64_t DefaultClock() {
 
 CImageBrowser::Clock g_Clock = DefaultClock;
 
-CJString FileNameOf(const CJString& path) {
-    const char* text = path.GetText();
-    int start = 0;
-    for (int i = 0; i < path.GetLength(); ++i)
-        if (text[i] == '/' || text[i] == '\\')
-            start = i + 1;
-    return CJString(text + start);
-}
-
 CFont* FindFont(const char* name) {
     CFontList& fonts = GetFontList();
     const int index = fonts.Find(name);
@@ -210,7 +201,7 @@ CImageBrowser::Record CImageBrowser::MakeRecord(CImageBrowserItemBridge* bridge,
                                ? CJString("..")
                                : m_Tree->GetNodeName(item);
     else if (m_List != nullptr && item >= 0 && item < m_List->GetCount())
-        record.m_Caption = FileNameOf(m_List->GetItemNameString(item));
+        record.m_Caption = GetAssetFileName(m_List->GetItemNameString(item));
     CFont* font = GetCaptionFont();
     record.m_CaptionLines =
         font != nullptr ? std::max(1, font->CountWrappedLines(record.m_Caption.GetText(), width)) : 1;
@@ -265,7 +256,7 @@ void CImageBrowser::AddItems(CVirtualTree* tree, int folder, bool recursive) {
             continue;
         }
         if (m_List == nullptr || !pictures) {
-            CJString name = m_List != nullptr ? FileNameOf(m_List->GetItemNameString(child)) : CJString();
+            CJString name = m_List != nullptr ? GetAssetFileName(m_List->GetItemNameString(child)) : CJString();
             AddRecord(new CTextImageBrowserItemBridge(name, GetCaptionFont()), child, false, false);
         } else if (m_List->IsItemLoaded(child)) {
             AddRecord(CreateImageBrowserBridge(m_List, child), child, false, false);

@@ -4,6 +4,7 @@
 
 #include "engine/editors/CallCommand.h"
 #include "engine/editors/ImageBrowserFrameWindow.h"
+#include "engine/editors/NewAssetRequest.h"
 #include "engine/editors/NewFileDialog.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/DirectoryTree.h"
@@ -138,20 +139,7 @@ void CListPropertyEditor::ShowNewFileDialog(bool duplicate) {
     if (list == nullptr || m_NewFileOptions == nullptr || *m_Dialog != nullptr)
         return;
     CNewFileOptionsCObject* options = m_NewFileOptions.get();
-    const int row = m_ComboBox->GetSelectedData();
-    CJString location;
-    if (row >= list->GetCount()) {
-        if (CDirectoryTree* tree = list->GetTree())
-            location = static_cast<CVirtualTree*>(tree)->GetNodePath(row);
-    } else if (row >= 0) {
-        const CJString name = list->GetItemNameString(row);
-        int slash = -1;
-        for (int i = 0; i < name.GetLength(); ++i)
-            if (name.GetText()[i] == '/')
-                slash = i;
-        if (slash > 0)
-            location.AssignLeft(name, slash);
-    }
+    const CJString location = GetFolderOfListRow(list, m_ComboBox->GetSelectedData());
     options->m_Location = location;
     CObject* copy = nullptr;
     if (duplicate) {
