@@ -144,8 +144,8 @@ CImageBrowser::CImageBrowser(CJWindow* parent) : CJWindow(parent, "Image Browser
 }
 
 CImageBrowser::~CImageBrowser() {
-    if (m_ContextMenu != nullptr)
-        m_ContextMenu->RequestClose();
+    if (CJPullDownMenu* menu = *m_ContextMenu)
+        menu->RequestClose();
     for (Record& record : m_Records)
         delete record.m_Bridge;
 }
@@ -536,7 +536,7 @@ bool CImageBrowser::KeyPressed(int key) {
 }
 
 void CImageBrowser::OpenContextMenu() {
-    if (m_ContextMenu != nullptr)
+    if (*m_ContextMenu != nullptr)
         return;
     auto* menu = new CJPullDownMenu(this);
     auto* open = new CJTextMenuItem(menu, CJString("Open"), new CParentNotifyCommand(GetParent(), this, kNotifyUsed));
@@ -554,9 +554,10 @@ void CImageBrowser::OpenContextMenu() {
         menu->AddItem(new CJTextMenuItem(menu, title, new CCallCommand([this] { CreateNewAsset(); })));
     }
     GetRootWindow()->ShowOnTop(menu, kPlaceAtPointer);
-    m_ContextMenu = menu;
-    menu->AddChild(new CCloseNotification(new CCallCommand([this] { m_ContextMenu = nullptr; })), kPlaceNone, nullptr,
-                   0, 0, kPlaceFlagNoGrow);
+    *m_ContextMenu = menu;
+    std::shared_ptr<CJPullDownMenu*> slot = m_ContextMenu;
+    menu->AddChild(new CCloseNotification(new CCallCommand([slot] { *slot = nullptr; })), kPlaceNone, nullptr, 0, 0,
+                   kPlaceFlagNoGrow);
 }
 
 void CImageBrowser::BrowseDependencies() {

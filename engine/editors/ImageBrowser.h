@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CFont;
@@ -154,7 +155,8 @@ private:
     int32_t m_ContentHeightSeen = -1;
     CJString m_CurrentFolderPath;
     int32_t m_CurrentFolder = -1;
-    CJPullDownMenu* m_ContextMenu = nullptr;
+    // The open context menu; its close notification clears the slot, which may outlive the grid.
+    std::shared_ptr<CJPullDownMenu*> m_ContextMenu = std::make_shared<CJPullDownMenu*>(nullptr);
     CNewAssetRequest m_Request;
     // A picture that failed to load is named in the log once.
     std::vector<int32_t> m_ReportedFailures;
