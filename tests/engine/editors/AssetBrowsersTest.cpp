@@ -4,12 +4,18 @@
 #include "engine/editors/AssetDependencyBrowserWindow.h"
 #include "engine/editors/AssetDependencyFinder.h"
 #include "engine/editors/ImageBrowser.h"
+#include "engine/editors/ListBrowserWindow.h"
+#include "engine/editors/NewFileDialog.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/object/Property.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
+#include "engine/ui/JEdit.h"
 #include "engine/ui/JListBox.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
@@ -378,6 +384,41 @@ TEST_F(AssetBrowsersTest, ABrokenPictureShowsAPlaceholderAndTheOthersGoOn) {
     Step();
     m_Screen->RemoveChild(grid);
     delete grid;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetBrowsersTest, ListBrowserDuplicatesAnItemIntoItsFolder) {
+    SetGameFeatureQuery([](const char*) { return true; });
+    auto* browser = new CListBrowserWindow(m_Screen);
+    m_Screen->AddChild(browser, kPlaceNone);
+    const int sheets = GetFileListList().IndexOfArray(GetSheets());
+    ASSERT_GE(sheets, 0);
+    browser->GetListChooser()->SelectByData(sheets, false);
+    EXPECT_EQ(browser->GetChosenList(), GetSheets());
+    EXPECT_TRUE(browser->GetEditButton()->IsEnabled());
+    EXPECT_TRUE(browser->GetDuplicateButton()->IsEnabled());
+    const int door = SheetIndex("Doors/Door");
+    browser->GetItemList()->SelectByData(door, true);
+    browser->GetDuplicateButton()->Click();
+    CNewFileDialog* dialog = browser->GetNewAssetRequest().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    // The copy goes beside the item it copies.
+    EXPECT_STREQ(dialog->GetLocationEdit()->GetTextChars(), "Doors");
+    dialog->GetNameEdit()->SetText(CJString("Gate"));
+    dialog->GetSaveButton()->Click();
+    Step();
+    EXPECT_TRUE(std::filesystem::exists(m_Root / "Sheets/Doors/Gate.Object.txt"));
+    const int gate = SheetIndex("Doors/Gate");
+    ASSERT_GE(gate, 0);
+    EXPECT_EQ(browser->GetItemList()->GetSelectedData(), gate);
+    // The copy refers to what the door refers to.
+    EXPECT_EQ(GetSheets()->GetAt(gate)->m_Look, GetSheets()->GetAt(door)->m_Look);
+    browser->RequestClose();
+    Step();
+    SetGameFeatureQuery(nullptr);
 }
 
 } // namespace
