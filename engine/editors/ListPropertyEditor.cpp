@@ -2,10 +2,15 @@
 // of the chosen item, the buttons that open or act on the chosen item, and the creation of new items.
 #include "engine/editors/ListPropertyEditor.h"
 
+#include "engine/editors/CallCommand.h"
+#include "engine/editors/ImageBrowserFrameWindow.h"
+#include "engine/editors/NewAssetRequest.h"
 #include "engine/editors/NewFileDialog.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/DirectoryTree.h"
+#include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
+#include "engine/files/ObjectFileArray.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NewFileOptions.h"
 #include "engine/object/Object.h"
@@ -24,15 +29,6 @@ namespace {
 CLocalizedString s_ErrorTitle("Error");
 CLocalizedString s_CreateFailed("Could not create the new file");
 
-class CCallCommand : public CCommand {
-public:
-    explicit CCallCommand(std::function<void()> function) : m_Function(std::move(function)) {}
-    void Execute() override { m_Function(); }
-
-private:
-    std::function<void()> m_Function;
-};
-
 } // namespace
 
 CListPropertyEditor::CListPropertyEditor(CObjectEditor* editor, CObject* object, CListPropertyABC* property,
@@ -44,6 +40,55 @@ CListPropertyEditor::~CListPropertyEditor() {
         dialog->SetRequest(nullptr);
         dialog->RequestClose();
     }
+    // A browser still open would run its choice into this editor: it closes without one.
+    if (CImageBrowserFrameWindow* browser = *m_Browser) {
+        browser->RequestClose();
+        *m_Browser = nullptr;
+    }
+}
+
+namespace {
+
+// The list's registry entry when the image browser can show the list, else null.
+CObjectFileArray* BrowsableList(CVirtualArray* list) {
+    auto* fileList = dynamic_cast<CObjectFileArray*>(list);
+    if (fileList == nullptr || list->GetTree() == nullptr || !fileList->HasBrowserItems())
+        return nullptr;
+    return GetFileListList().FindByArray(fileList) != nullptr ? fileList : nullptr;
+}
+
+} // namespace
+
+void CListPropertyEditor::OpenBrowser() {
+    CVirtualArray* list = m_ListProperty->GetList(GetObject());
+    CObjectFileArray* fileList = BrowsableList(list);
+    if (fileList == nullptr || *m_Browser != nullptr)
+        return;
+    CJString title;
+    title.Format("%s Browser", GetFileListList().FindByArray(fileList)->m_Name.GetText());
+    std::shared_ptr<CImageBrowserFrameWindow*> slot = m_Browser;
+    // The choice goes through the slot: the editor may have been rebuilt while the browser was open.
+    auto* browser = new CImageBrowserFrameWindow(GetWindow(), title, 0, "Select", new CCallCommand([this, slot] {
+                                                     if (*slot != nullptr)
+                                                         TakeBrowserChoice();
+                                                 }),
+                                                 list);
+    browser->AddChild(new CCloseNotification(new CCallCommand([slot] { *slot = nullptr; })));
+    *m_Browser = browser;
+    const int32_t stored = GetStoredIndex();
+    if (stored >= 0 && stored < list->GetCount())
+        browser->SelectItem(stored);
+    GetWindow()->GetRootWindow()->ShowModal(browser, kPlaceNone);
+}
+
+void CListPropertyEditor::TakeBrowserChoice() {
+    CImageBrowserFrameWindow* browser = *m_Browser;
+    if (browser == nullptr || m_ComboBox == nullptr)
+        return;
+    const int item = browser->GetSelectedItem();
+    *m_Browser = nullptr;
+    if (item >= 0)
+        m_ComboBox->SelectByData(item, false);
 }
 
 int32_t CListPropertyEditor::GetStoredIndex() const {
@@ -73,6 +118,11 @@ void CListPropertyEditor::CreateControls(bool enabled) {
         m_ActionButton = new CJButton(page, list->GetItemActionText());
         page->AddChild(m_ActionButton, kPlaceRightOfPrev);
     }
+    if (filter == nullptr && BrowsableList(list) != nullptr) {
+        m_BrowseButton = new CJButton(page, "Browse");
+        m_BrowseButton->SetEnabled(enabled);
+        page->AddChild(m_BrowseButton, kPlaceRightOfPrev);
+    }
     m_NewFileOptions.reset(list->CreateNewFileOptions());
     if (m_NewFileOptions != nullptr && QueryGameFeature("Create New Asset")) {
         m_NewButton = new CJButton(page, "New");
@@ -89,20 +139,7 @@ void CListPropertyEditor::ShowNewFileDialog(bool duplicate) {
     if (list == nullptr || m_NewFileOptions == nullptr || *m_Dialog != nullptr)
         return;
     CNewFileOptionsCObject* options = m_NewFileOptions.get();
-    const int row = m_ComboBox->GetSelectedData();
-    CJString location;
-    if (row >= list->GetCount()) {
-        if (CDirectoryTree* tree = list->GetTree())
-            location = static_cast<CVirtualTree*>(tree)->GetNodePath(row);
-    } else if (row >= 0) {
-        const CJString name = list->GetItemNameString(row);
-        int slash = -1;
-        for (int i = 0; i < name.GetLength(); ++i)
-            if (name.GetText()[i] == '/')
-                slash = i;
-        if (slash > 0)
-            location.AssignLeft(name, slash);
-    }
+    const CJString location = GetFolderOfListRow(list, m_ComboBox->GetSelectedData());
     options->m_Location = location;
     CObject* copy = nullptr;
     if (duplicate) {
@@ -166,6 +203,8 @@ bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         AddUndoCheckpoint("ListPropertyCheckpoint", m_ListProperty->GetName().GetText());
         m_ListProperty->StoreIndex(GetObject(), chosen);
         NotifyValueChanged();
+        // The list's own answer to a choice: a sound list plays the chosen sound.
+        list->DoItemActionForwarded(chosen);
         if (m_ReopenOnChange)
             RequestLayout();
         TakeUndoSnapshot();
@@ -194,12 +233,18 @@ bool CListPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         ShowNewFileDialog(window == m_DuplicateButton);
         return true;
     }
+    if (window == m_BrowseButton) {
+        OpenBrowser();
+        return true;
+    }
     return false;
 }
 
 void CListPropertyEditor::SetEnabled(bool enabled) {
     if (m_ComboBox != nullptr)
         m_ComboBox->SetEnabled(enabled);
+    if (m_BrowseButton != nullptr)
+        m_BrowseButton->SetEnabled(enabled);
     if (m_NewButton != nullptr)
         m_NewButton->SetEnabled(enabled);
     if (m_DuplicateButton != nullptr)

@@ -1,7 +1,7 @@
 // CListPropertyEditor edits a property whose value is an item of a list (a sound, a style sheet, a power-up): a
 // combo box of the list's items, an "Edit" button that opens the chosen item in the object editor, and a button
-// for the list's item action ("Play" for sounds), and "New" and "Duplicate", which create an item through the
-// new-file dialog and choose it.
+// for the list's item action ("Play" for sounds), "Browse", which picks the item in the image browser, and "New"
+// and "Duplicate", which create an item through the new-file dialog and choose it.
 #pragma once
 
 #include "engine/editors/PropertyEditor.h"
@@ -10,6 +10,7 @@
 
 class CJButton;
 class CJComboBox;
+class CImageBrowserFrameWindow;
 class CListPropertyABC;
 class CNewFileDialog;
 class CNewFileOptionsCObject;
@@ -31,6 +32,9 @@ public:
     CJButton* GetActionButton() const { return m_ActionButton; }
     CJButton* GetNewButton() const { return m_NewButton; }
     CJButton* GetDuplicateButton() const { return m_DuplicateButton; }
+    CJButton* GetBrowseButton() const { return m_BrowseButton; }
+    // The image browser this editor opened to pick an item, or null.
+    CImageBrowserFrameWindow* GetOpenBrowser() const { return *m_Browser; }
     // The open new-file dialog, or null.
     CNewFileDialog* GetNewFileDialog() const { return *m_Dialog; }
 
@@ -40,6 +44,9 @@ private:
     void ShowNewFileDialog(bool duplicate);
     // The dialog accepted a path: the list creates the item, which becomes the value.
     void CreateNewItem();
+    void OpenBrowser();
+    // The browser's completion: its item becomes the value through the combo box.
+    void TakeBrowserChoice();
 
     CListPropertyABC* m_ListProperty;
     CJComboBox* m_ComboBox = nullptr;
@@ -47,6 +54,9 @@ private:
     CJButton* m_ActionButton = nullptr;
     CJButton* m_NewButton = nullptr;
     CJButton* m_DuplicateButton = nullptr;
+    CJButton* m_BrowseButton = nullptr;
+    // Cleared by the browser's close notification, which may come after this editor is gone.
+    std::shared_ptr<CImageBrowserFrameWindow*> m_Browser = std::make_shared<CImageBrowserFrameWindow*>(nullptr);
     std::unique_ptr<CNewFileOptionsCObject> m_NewFileOptions;
     // The slot outlives this editor because the dialog's close notification writes to it.
     std::shared_ptr<CNewFileDialog*> m_Dialog = std::make_shared<CNewFileDialog*>(nullptr);

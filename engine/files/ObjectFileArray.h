@@ -17,6 +17,7 @@ class CClassInfo;
 class CDirectoryTree;
 class CObject;
 class CNewFileOptionsCObject;
+class CImageBrowserItemBridge;
 
 class CObjectFileArray : public CSimpleVirtualArray {
 public:
@@ -53,6 +54,10 @@ public:
 
     // Tells the game plug-ins that the list has a new item.
     void BroadcastItemAdded(int index);
+    // The image browser's view of one entry (the caller deletes it): lists with pictures make their own; the
+    // others answer null and are not offered to the image browser.
+    virtual bool HasBrowserItems() { return false; }
+    virtual CImageBrowserItemBridge* CreateBrowserItem(int /*index*/) { return nullptr; }
 
 protected:
     // Enters the list in the registry; the list leaves it again when destroyed.

@@ -310,6 +310,19 @@ void CFrame::CompactStorage() {
     }
 }
 
+namespace {
+FrameEditorFactory g_FrameEditorFactory = nullptr;
+}
+
+void SetFrameEditorFactory(FrameEditorFactory factory) {
+    g_FrameEditorFactory = factory;
+}
+
+void CFrame::AddCustomEditors(CObjectEditor* editor) {
+    if (g_FrameEditorFactory != nullptr)
+        g_FrameEditorFactory(editor, this);
+}
+
 size_t CFrame::GetMemorySize() const {
     size_t size = GetClassInfo()->GetObjectSize();
     if (!IsCompressed())

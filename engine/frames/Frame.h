@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CBlitType;
+class CObjectEditor;
 class CFile;
 class CFrame;
 class CFrameFilter;
@@ -165,6 +166,8 @@ public:
     void RemapRect(const CIntRect& rect, const CPalette& table) override;
     CPalette* GetPalette() const override;
     size_t GetMemorySize() const override;
+    // The preview the editors install (SetFrameEditorFactory).
+    void AddCustomEditors(CObjectEditor* editor) override;
 
     // Looks up the kernel for the two formats and runs it; rectangles in buffer coordinates, already clipped.
     virtual void BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
@@ -231,3 +234,7 @@ public:
     int32_t* m_PlaneRows[4] = {};
     uint32_t m_Flags = 0;
 };
+
+// Adds the frame's preview to an object editor (the editors install it).
+using FrameEditorFactory = void (*)(CObjectEditor* editor, CFrame* frame);
+void SetFrameEditorFactory(FrameEditorFactory factory);

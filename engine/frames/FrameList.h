@@ -28,7 +28,8 @@ public:
     // A frame's file is its property file "<folder>/<name>.txt", never its source image.
     bool GetPathOfObject(const CObject* object, CJString& path) override;
     // The image browser's item for an entry (the caller deletes it).
-    CImageBrowserItemBridge* CreateBrowserItem(int index);
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
 
 private:
     CClassInfo* m_ItemClass;

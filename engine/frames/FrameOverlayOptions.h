@@ -44,7 +44,8 @@ struct CFrameOverlayOptionsExtension {
 class CFrameOverlayOptionsList : public CObjectArrayTemplate<CFrameOverlayOptions, CFrameOverlayOptionsExtension> {
 public:
     CFrameOverlayOptionsList();
-    CImageBrowserItemBridge* CreateBrowserItem(int index);
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
     // A failed load's message ends with the file it came from, so that the fatal report names the broken page.
     CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
 };

@@ -797,9 +797,26 @@ void CSequence::OnPropertyChanged(CSequence* sequence) {
     g_Rebuilding = false;
 }
 
-void CSequence::SaveAsAVI() {
+namespace {
+// The outside program that makes the video from the exported pictures; started with an argument vector.
+const char* const kVideoEncoder = "ffmpeg";
+SequenceEditorFactory g_SequenceEditorFactory = nullptr;
+} // namespace
+
+void SetSequenceEditorFactory(SequenceEditorFactory factory) {
+    g_SequenceEditorFactory = factory;
+}
+
+void CSequence::AddCustomEditors(CObjectEditor* editor) {
+    if (g_SequenceEditorFactory != nullptr)
+        g_SequenceEditorFactory(editor, this);
+}
+
+bool CSequence::SaveAsAVI(CJString& report) {
+    report = "";
     if (m_FrameCount == 0) {
-        return;
+        report = "The sequence has no frames.";
+        return false;
     }
     for (uint32_t i = 0; i < m_FrameCount; ++i) {
         GetFrame(i);
@@ -807,14 +824,16 @@ void CSequence::SaveAsAVI() {
     RecalcBounds();
     CJString path, folder, name;
     if (!GetObjectFileName(this, path) || !SplitPropertiesPath(path, folder, name)) {
-        return;
+        report = "The sequence has no file of its own to name the video after.";
+        return false;
     }
     CJString exportFolder;
     exportFolder.Format("AVIs/%s/-%s", folder.GetText(), name.GetText());
     const int width = m_Bounds.right - m_Bounds.left;
     const int height = m_Bounds.bottom - m_Bounds.top;
     if (width <= 0 || height <= 0) {
-        return;
+        report = "The sequence's frames are empty.";
+        return false;
     }
     // The frames, on opaque black, as numbered TGA files.
     CTGAFileIO writer;
@@ -833,12 +852,13 @@ void CSequence::SaveAsAVI() {
         }
     }
     if (written.size() != m_FrameCount) {
-        return;
+        report.Format("The pictures could not be written to \"%s\".", exportFolder.GetText());
+        return false;
     }
-    // Where an encoder is installed it makes "<list folder>/-<name>.avi" beside the export folder, started with an
-    // argument vector (no shell); the frames it was made from are then removed. Without one the frames stay.
+    // The encoder makes "-<name>.avi" beside the export folder, started with an argument vector (no shell); the
+    // pictures it was made from are then removed. Without an encoder the pictures stay.
     const int fps = std::max(1, static_cast<int>(GetEffectiveFramesPerSecond()));
-    const std::vector<std::string> arguments = {"ffmpeg",
+    const std::vector<std::string> arguments = {kVideoEncoder,
                                                 "-y",
                                                 "-loglevel",
                                                 "error",
@@ -851,11 +871,19 @@ void CSequence::SaveAsAVI() {
                                                 std::string("../-") + name.GetText() + ".avi"};
     const std::string diskFolder = MakeDataPath(exportFolder.GetText(), 0);
     PlatformProcess process;
-    if (diskFolder.empty() || !PlatformStartProcess(arguments, diskFolder.c_str(), process) ||
-        PlatformWaitForProcess(process) != 0) {
-        return;
+    if (diskFolder.empty() || !PlatformStartProcess(arguments, diskFolder.c_str(), process)) {
+        report.Format("The video encoder \"%s\" is not installed; the pictures are in \"%s\".", kVideoEncoder,
+                      exportFolder.GetText());
+        return false;
+    }
+    if (PlatformWaitForProcess(process) != 0) {
+        report.Format("The video encoder \"%s\" failed; the pictures are in \"%s\".", kVideoEncoder,
+                      exportFolder.GetText());
+        return false;
     }
     for (const CJString& file : written) {
         DeleteFileInDataFolder(file.GetText(), 0);
     }
+    report.Format("Saved \"AVIs/%s/-%s.avi\".", folder.GetText(), name.GetText());
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CBlitType;
+class CObjectEditor;
 class CFrame;
 class CFrameFilter;
 class CFrameInterface;
@@ -37,8 +38,9 @@ public:
     // Builds the frames from the source folder's images through the chain and writes the cache; false (nothing
     // changed) when the folder has no images.
     virtual bool BuildFromImages(const char* folder, const char* name, CFrameFilter* chain);
-    // Exports the frames as numbered TGA files into "AVIs/<list folder>/-<name>".
-    virtual void SaveAsAVI();
+    // Exports the frames as numbered TGA files into "AVIs/<list folder>/-<name>" and has the video encoder make
+    // "AVIs/<list folder>/-<name>.avi" from them. report says what was done, or why it stopped (false).
+    virtual bool SaveAsAVI(CJString& report);
     // Moves the upper-left offset of every present frame by (-dx, -dy).
     virtual void ShiftFrames(int dx, int dy);
     virtual CFrame* GetFrame(uint32_t index) const;
@@ -59,6 +61,8 @@ public:
     bool ReadCustomBinary(CObjectStream& stream) override;
     void SetDefaults() override;
     size_t GetMemorySize() const override;
+    // The preview and its "File > Save As AVI" that the editors install (SetSequenceEditorFactory).
+    void AddCustomEditors(CObjectEditor* editor) override;
 
     // Reads the cache, or rebuilds it when the sources are newer or the cache cannot be read.
     bool LoadOrBuild(const char* folder, const char* name, CFrameFilter* chain);
@@ -116,3 +120,7 @@ public:
 private:
     bool m_Previous;
 };
+
+// Adds the sequence's preview to an object editor (the editors install it).
+using SequenceEditorFactory = void (*)(CObjectEditor* editor, CSequence* sequence);
+void SetSequenceEditorFactory(SequenceEditorFactory factory);

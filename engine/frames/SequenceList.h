@@ -27,7 +27,8 @@ public:
     // "<folder>/-<name>/Properties.txt".
     bool GetPathOfObject(const CObject* object, CJString& path) override;
     // The image browser's item for an entry (the caller deletes it).
-    CImageBrowserItemBridge* CreateBrowserItem(int index);
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
 
 private:
     CFrameFilter m_FilterChain;

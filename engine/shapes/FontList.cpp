@@ -15,7 +15,11 @@ void RegisterFontList(uint32_t scanFlags) {
     GetFontList().Declare("Fonts", "Resources|Fonts", scanFlags);
 }
 
-CFontBrowserItem::CFontBrowserItem(CObjectArrayBase* list, int index) {
+CImageBrowserItemBridge* CFontList::CreateBrowserItem(int index) {
+    return new CFontBrowserItem(this, index);
+}
+
+CFontBrowserItem::CFontBrowserItem(CObjectArrayBase* list, int index) : CImageBrowserItemBridge(list, index) {
     if (list == nullptr)
         return;
     if (index == 0) {
@@ -38,7 +42,7 @@ void CFontBrowserItem::Draw(CFrameInterface* target, int x, int y) {
         target->BlitAt(frame, x, y, m_Font->GetBlitType());
 }
 
-bool CFontBrowserItem::GetBounds(CIntRect& rect) {
+bool CFontBrowserItem::GetLetterBounds(CIntRect& rect) {
     CFrame* frame = GetLetterFrame();
     if (frame == nullptr)
         return false;

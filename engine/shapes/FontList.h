@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/files/ObjectFileArray.h"
+#include "engine/frames/ImageBrowserItem.h"
 #include "engine/shapes/Font.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct CIntRect;
 class CFontList : public CObjectArrayTemplate<CFont, CFont> {
 public:
     CFontList() = default;
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
 };
 
 // The one font list of the process.
@@ -23,16 +26,18 @@ CFontList& GetFontList();
 void RegisterFontList(uint32_t scanFlags);
 
 // A font shown in the image browser: its letter A, drawn with the font's blit type.
-class CFontBrowserItem {
+class CFontBrowserItem : public CImageBrowserItemBridge {
 public:
     // Item 0 named like "none" stands for no font and shows nothing.
     CFontBrowserItem(CObjectArrayBase* list, int index);
-    virtual ~CFontBrowserItem() = default;
 
     // Draws the letter A's frame with its hot spot at the point.
-    virtual void Draw(CFrameInterface* target, int x, int y);
+    void Draw(CFrameInterface* target, int x, int y);
+    void Draw(CFrameInterface* target, const CIntPoint& point) override { Draw(target, point.x, point.y); }
+    void Update(float) override {}
     // The bounds of that frame; false, with nothing written, without one.
-    virtual bool GetBounds(CIntRect& rect);
+    bool GetLetterBounds(CIntRect& rect);
+    void GetBounds(CIntRect& rect) override { GetLetterBounds(rect); }
 
     CFont* GetFont() const { return m_Font; }
 

@@ -22,7 +22,8 @@ public:
     // The named theme; a name the list lacks stops the game with the not-found report.
     CSkinTheme* GetThemeByName(const char* name);
     // The asset browser's live preview of the theme at the index (the caller deletes it).
-    CImageBrowserItemBridge* CreateBrowserItem(int index);
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
     // A failed load's message ends with the file it came from, so that a broken theme file can be found.
     CObject* LoadObjectFile(const CJString& folder, const CJString& fileName, CObject** slot) override;
 };

@@ -119,7 +119,8 @@ public:
     // that names the list and the folder, and ends the program.
     CBrickStyleSheet* GetAtOrFatal(int index);
     // The browser's preview of an item (the caller owns it).
-    CImageBrowserItemBridge* CreateBrowserItem(int index);
+    bool HasBrowserItems() override { return true; }
+    CImageBrowserItemBridge* CreateBrowserItem(int index) override;
 };
 
 // The list "BrickStyleSheet" over "Resources/Brick Style Sheets", with its old names.

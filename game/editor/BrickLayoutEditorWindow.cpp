@@ -23,6 +23,7 @@
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/EditorSidePanel.h"
 #include "game/editor/LayerList.h"
+#include "game/editor/LevelEditorBrowsers.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/editor/RotateAndScaleTool.h"
 #include "game/hud/CarombleServices.h"
@@ -1058,6 +1059,14 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
         return true;
     case '1':
         EditRoundSetProperties();
+        return true;
+    case 'L':
+    case 'l':
+        OpenListBrowserFromEditor(*this);
+        return true;
+    case 'B':
+    case 'b':
+        OpenImageBrowserFromEditor(*this);
         return true;
     case 'X':
     case 'x': {

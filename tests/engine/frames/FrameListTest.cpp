@@ -148,9 +148,13 @@ TEST_F(FrameListTest, SaveAsAVIExportsNumberedTGAs) {
     CSequence* sequence = list.GetAt(0);
     ASSERT_TRUE(sequence);
     ASSERT_EQ(sequence->GetFrameCount(), 3u);
-    sequence->SaveAsAVI();
-    // Without an encoder the numbered frames are the export; with one they became "Seq/-Spin.avi".
-    if (!FileExists("AVIs/Seq/-Spin.avi")) {
+    CJString report;
+    const bool saved = sequence->SaveAsAVI(report);
+    EXPECT_EQ(saved, FileExists("AVIs/Seq/-Spin.avi")) << report.GetText();
+    // Without an encoder the numbered frames are the export, and the report says the encoder is missing; with
+    // one they became "AVIs/Seq/-Spin.avi".
+    if (!saved) {
+        EXPECT_NE(CJString(report).Find("\"ffmpeg\" is not installed"), -1) << report.GetText();
         for (int i = 0; i < 3; ++i) {
             const std::string name = "AVIs/Seq/-Spin/000" + std::to_string(i) + ".TGA";
             ASSERT_TRUE(FileExists(name.c_str())) << name;

@@ -234,7 +234,7 @@ TEST_F(FontListTest, BrowserItemsShowTheLetterA) {
     std::unique_ptr<CFontBrowserItem> none(GetFontBrowserItemFactory()(&m_List, 0));
     EXPECT_EQ(none->GetFont(), nullptr);
     CIntRect rect{1, 2, 3, 4};
-    EXPECT_FALSE(none->GetBounds(rect));
+    EXPECT_FALSE(none->GetLetterBounds(rect));
     EXPECT_EQ(rect.left, 1);
     CRecordingFrame frame;
     none->Draw(&frame, 5, 5);
@@ -242,7 +242,7 @@ TEST_F(FontListTest, BrowserItemsShowTheLetterA) {
 
     std::unique_ptr<CFontBrowserItem> big(GetFontBrowserItemFactory()(&m_List, m_List.Find("Big White")));
     ASSERT_NE(big->GetFont(), nullptr);
-    ASSERT_TRUE(big->GetBounds(rect));
+    ASSERT_TRUE(big->GetLetterBounds(rect));
     CFrame* a = big->GetFont()->m_Glyphs['A'].m_Frame;
     EXPECT_EQ(rect.right, a->GetWidth());
     EXPECT_EQ(rect.bottom, a->GetHeight());

@@ -1,0 +1,286 @@
+// The asset-dependency browser: its construction, the list and item choice, the stepped backward search with its
+// progress line, the forward walk, and the jumps from a result to that asset.
+#include "engine/editors/AssetDependencyBrowserWindow.h"
+
+#include "engine/editors/ObjectEditor.h"
+#include "engine/files/DirectoryTree.h"
+#include "engine/files/FileListList.h"
+#include "engine/files/ObjectFileArray.h"
+#include "engine/files/Settings.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/VirtualArray.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JComboBox.h"
+#include "engine/ui/JHeader.h"
+#include "engine/ui/JListBox.h"
+#include "engine/ui/JStatic.h"
+#include "engine/ui/ScreenWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const kTitle = "Asset Dependency Browser";
+// Frames go on between steps of the search; each step walks assets for this long.
+constexpr uint32_t kSearchStepMilliseconds = 12;
+
+CJHeader* MakeHeader(CJWindow* parent) {
+    auto* header = new CJHeader(parent, 500);
+    header->AddColumn("Type", 120, nullptr, 0, 1, 0);
+    header->AddColumn("Name", 120, nullptr, 0, 1, 0);
+    header->AddColumn("Property", 90, nullptr, 0, 1, 0);
+    header->AddColumn("Path", 190, nullptr, 0, 1, 0);
+    header->SetFixedTotalWidth(500);
+    header->SetColumnFlag(3, false);
+    return header;
+}
+
+void EditItem(CVirtualArray* list, int index) {
+    if (list == nullptr || !list->HoldsObjects() || index < 0 || index >= list->GetCount())
+        return;
+    if (CObject* item = FetchAssetQuietly(list, index))
+        OpenObjectEditorForEditor(item, item);
+}
+
+} // namespace
+
+int ReadSelectedListSetting(const char* section, int fallback) {
+    CFileListList& registry = GetFileListList();
+    char name[101] = {};
+    if (fallback < 0 || fallback >= registry.GetCount())
+        fallback = 0;
+    if (registry.GetCount() > 0)
+        std::strncpy(name, registry.GetItemName(fallback), sizeof(name) - 1);
+    ReadIniString(CJWindow::GetPlacementSettingsFile(), section, kSelectedListKey, name, sizeof(name));
+    for (int i = 0; i < registry.GetCount(); ++i)
+        if (registry.GetItemNameString(i).CompareNoCase(CJString(name)) == 0)
+            return i;
+    return 0;
+}
+
+void WriteSelectedListSetting(const char* section, const CJString& name) {
+    WriteIniString(CJWindow::GetPlacementSettingsFile(), section, kSelectedListKey, name.GetText());
+}
+
+CVirtualArray* GetRegistryList(int registryIndex) {
+    CFileListList& registry = GetFileListList();
+    if (registryIndex < 0 || registryIndex >= registry.GetCount())
+        return nullptr;
+    return registry.GetEntry(registryIndex)->m_List;
+}
+
+CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) : CJFrameWindow(parent, kTitle) {
+    CJFrameWindow::SetTransparent(this, false);
+    AddCloseButton();
+    AddTransparencyButton();
+    AddResizeGrip();
+    m_ReferrerHeader = MakeHeader(this);
+    AddChild(m_ReferrerHeader, kPlaceTopLeft);
+    m_ReferrerList = new CJListBox(this, &m_ReferrerRows, nullptr, 999999, 0);
+    m_ReferrerList->SetHeader(m_ReferrerHeader);
+    m_ReferrerList->SetVisibleRows(9);
+    m_ReferrerList->SetWidth(500);
+    AddChild(m_ReferrerList, kPlaceBelowPrev);
+    m_ListChooser = new CJComboBox(this, &GetFileListList(), 999999);
+    AddChild(m_ListChooser, kPlaceBelowPrev);
+    m_ListChooser->SelectByData(ReadSelectedListSetting(kTitle), true);
+    m_ItemList = new CJListBox(this, static_cast<CVirtualArray*>(nullptr), nullptr, 999999, 0);
+    m_ItemList->SetVisibleRows(7);
+    m_ItemList->SetWidth(m_ListChooser->GetWidth());
+    AddChild(m_ItemList, kPlaceBelowPrev);
+    m_ReferenceHeader = MakeHeader(this);
+    AddChild(m_ReferenceHeader, kPlaceBelowPrev);
+    m_ReferenceList = new CJListBox(this, &m_ReferenceRows, nullptr, 999999, 0);
+    m_ReferenceList->SetHeader(m_ReferenceHeader);
+    m_ReferenceList->SetVisibleRows(9);
+    m_ReferenceList->SetWidth(500);
+    AddChild(m_ReferenceList, kPlaceBelowPrev);
+    m_EditButton = new CJButton(this, "Edit");
+    AddChild(m_EditButton, kPlaceBelowCenterPrev);
+    m_Progress = new CJStatic(this, "");
+    m_Progress->SetWidth(200);
+    AddChild(m_Progress, kPlaceRightOfPrev);
+    m_ListHeightMargin = GetHeight() - m_ReferenceList->GetRect().bottom;
+    m_ButtonMargin = GetHeight() - m_EditButton->GetRect().top;
+    SelectList();
+    ActivateChild(m_ItemList);
+    RestorePlacement(kTitle, true);
+    m_ReferrerHeader->RestoreColumnWidths();
+    m_ReferenceHeader->RestoreColumnWidths();
+    m_LayoutReady = true;
+}
+
+CAssetDependencyBrowserWindow::~CAssetDependencyBrowserWindow() {
+    if (m_ReferrerHeader != nullptr)
+        m_ReferrerHeader->SaveColumnWidths();
+}
+
+void CAssetDependencyBrowserWindow::FillRows(CDynamicList& rows, const std::vector<CJString>& texts) {
+    rows.RemoveAll();
+    for (size_t i = 0; i < texts.size(); ++i)
+        rows.Add(texts[i], static_cast<unsigned int>(i));
+}
+
+void CAssetDependencyBrowserWindow::SelectList() {
+    m_ChosenList = GetRegistryList(m_ListChooser->GetSelectedData());
+    if (m_ChosenList != nullptr && m_ChosenList->GetTree() != nullptr)
+        m_ItemList->SetTree(static_cast<CVirtualTree*>(m_ChosenList->GetTree()), nullptr);
+    else
+        m_ItemList->SetList(m_ChosenList);
+    m_EditButton->SetEnabled(m_ChosenList != nullptr && m_ChosenList->HoldsObjects());
+}
+
+void CAssetDependencyBrowserWindow::SearchSelectedItem() {
+    const int index = m_ItemList->GetSelectedData();
+    if (m_ChosenList == nullptr || index < 0 || index >= m_ChosenList->GetCount()) {
+        m_Backward.Start(nullptr, -1);
+        m_Forward.m_Results.clear();
+        m_Forward.m_Rows.clear();
+        m_ReferrerRows.RemoveAll();
+        m_ReferenceRows.RemoveAll();
+        m_ReferrerList->Refresh();
+        m_ReferenceList->Refresh();
+        m_Progress->SetText(CJString(""));
+        return;
+    }
+    m_Backward.Start(m_ChosenList, index);
+    m_ReferrerRows.RemoveAll();
+    m_ReferrerList->Refresh();
+    if (m_ChosenList->HoldsObjects())
+        m_Forward.Search(FetchAssetQuietly(m_ChosenList, index));
+    else {
+        m_Forward.m_Results.clear();
+        m_Forward.m_Rows.clear();
+    }
+    FillRows(m_ReferenceRows, m_Forward.m_Rows);
+    m_ReferenceList->Refresh();
+    m_Progress->SetText(CJString("Searching..."));
+}
+
+void CAssetDependencyBrowserWindow::FinishSearch() {
+    FillRows(m_ReferrerRows, m_Backward.m_Rows);
+    m_ReferrerList->Refresh();
+    CJString text;
+    text.Format("%d referrers", static_cast<int>(m_Backward.m_Rows.size()));
+    m_Progress->SetText(text);
+}
+
+void CAssetDependencyBrowserWindow::Update(float seconds) {
+    // The base may end the window (a close was asked for): the search steps first.
+    if (m_Backward.IsSearching()) {
+        if (m_Backward.Step(kSearchStepMilliseconds)) {
+            CJString text;
+            text.Format("Searching... %d%%", static_cast<int>(m_Backward.GetProgress() * 100.0f));
+            m_Progress->SetText(text);
+        } else {
+            FinishSearch();
+        }
+    }
+    CJFrameWindow::Update(seconds);
+}
+
+void CAssetDependencyBrowserWindow::EditSelectedItem() {
+    EditItem(m_ChosenList, m_ItemList->GetSelectedData());
+}
+
+void CAssetDependencyBrowserWindow::SelectListAndItem(int registryIndex, int itemIndex) {
+    m_ListChooser->SelectByData(registryIndex, false);
+    m_ItemList->SelectByData(itemIndex, false);
+}
+
+void CAssetDependencyBrowserWindow::ShowItem(CVirtualArray* list, int itemIndex) {
+    auto* fileList = dynamic_cast<CObjectFileArray*>(list);
+    const int registryIndex = fileList != nullptr ? GetFileListList().IndexOfArray(fileList) : -1;
+    if (registryIndex >= 0)
+        SelectListAndItem(registryIndex, itemIndex);
+}
+
+bool CAssetDependencyBrowserWindow::KeyPressed(int key) {
+    if (CJFrameWindow::KeyPressed(key))
+        return true;
+    if (key == kKeyEnter) {
+        EditSelectedItem();
+        return true;
+    }
+    if (key == kKeyEscape) {
+        RequestClose();
+        return true;
+    }
+    return false;
+}
+
+int CAssetDependencyBrowserWindow::OnChildNotify(CJWindow* child, int code) {
+    if (child == m_ListChooser && code == kNotifyChanged) {
+        WriteSelectedListSetting(kTitle, m_ListChooser->GetSelectedText());
+        SelectList();
+        SearchSelectedItem();
+        return 1;
+    }
+    if (child == m_ItemList && code == kNotifyChanged) {
+        SearchSelectedItem();
+        return 1;
+    }
+    if ((child == m_EditButton || child == m_ItemList) && code == kNotifyUsed) {
+        EditSelectedItem();
+        return 1;
+    }
+    if ((child == m_ReferrerList || child == m_ReferenceList) && code == kNotifyUsed) {
+        const std::vector<CAssetReference>& results =
+            child == m_ReferrerList ? m_Backward.m_Results : m_Forward.m_Results;
+        const int row = static_cast<CJListBox*>(child)->GetSelectedData();
+        if (row >= 0 && row < static_cast<int>(results.size())) {
+            const CAssetReference reference = results[static_cast<size_t>(row)];
+            ShowItem(reference.m_List, reference.m_Index);
+        }
+        return 1;
+    }
+    return CJFrameWindow::OnChildNotify(child, code);
+}
+
+void CAssetDependencyBrowserWindow::SetRect(const CIntRect& rect) {
+    CJFrameWindow::SetRect(rect);
+    if (!m_LayoutReady)
+        return;
+    const int width = GetClientWidth() - m_ItemList->GetX() - std::max(0, GetMargin() == 255 ? 0 : GetMargin());
+    if (width > 10 && width != m_LastWidth) {
+        m_LastWidth = width;
+        for (CJWindow* window : {static_cast<CJWindow*>(m_ItemList), static_cast<CJWindow*>(m_ReferrerHeader),
+                                 static_cast<CJWindow*>(m_ReferrerList), static_cast<CJWindow*>(m_ReferenceHeader),
+                                 static_cast<CJWindow*>(m_ReferenceList)})
+            window->SetWidth(width);
+        m_ReferrerHeader->SetFixedTotalWidth(width);
+        m_ReferenceHeader->SetFixedTotalWidth(width);
+        m_ReferrerHeader->UpdateColumnPositions();
+        m_ReferenceHeader->UpdateColumnPositions();
+        if (width > 30)
+            m_ListChooser->SetWidth(width);
+    }
+    const int height = GetHeight() - m_ListHeightMargin - m_ReferenceList->GetY();
+    if (height > 29)
+        m_ReferenceList->SetHeight(height);
+    m_EditButton->MoveTo(m_EditButton->GetX(), GetHeight() - m_ButtonMargin);
+    m_Progress->MoveTo(m_Progress->GetX(), GetHeight() - m_ButtonMargin);
+}
+
+CAssetDependencyBrowserWindow* OpenAssetDependencyBrowser(CJWindow* parent) {
+    auto* browser = new CAssetDependencyBrowserWindow(parent);
+    parent->AddChildOnTop(browser, kPlaceNone);
+    return browser;
+}
+
+namespace {
+
+// The object editor's "Brows Asset Dependencies" opens the browser on the edited object's list and item.
+void OpenFromObjectEditor(CObjectEditor* editor, int listIndex, int entryIndex) {
+    CJWindow* parent = editor->GetParent() != nullptr ? editor->GetParent() : editor;
+    auto* browser = new CAssetDependencyBrowserWindow(parent);
+    parent->AddChildOnTop(browser, kPlaceNone);
+    browser->SelectListAndItem(listIndex, entryIndex);
+}
+
+const CStartupCall s_InstallBrowserFactory([](CStartupCall*) {
+    SetAssetDependencyBrowserFactory(OpenFromObjectEditor);
+});
+
+} // namespace
