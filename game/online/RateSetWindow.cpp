@@ -117,8 +117,12 @@ CJString NormalizeTypedTags(const CJString& text) {
     CJString tags(text);
     tags.ReplaceChar(',', ';');
     tags.ReplaceChar(':', ';');
-    tags.CapitalizeWords();
-    return tags;
+    // Each tag's words, not only those after a blank.
+    std::vector<CJString> parts;
+    SplitString(tags, ';', parts);
+    for (CJString& part : parts)
+        part.CapitalizeWords();
+    return JoinStrings(";", parts);
 }
 
 bool IsTagOffered(const CJString& tag, const std::vector<CJString>& ownTags, bool starTagsAllowed) {

@@ -145,6 +145,8 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
     for (int i = 0; i < 12; ++i) {
         auto* round = new CBrickLayout();
         round->SetDefaults();
+        // Records of another layout: neither the finish nor the rings were seen in this one.
+        round->m_CompletedChecksum = round->m_RingsChecksum = 0xC0FFEEu;
         set.InsertRound(i, round);
     }
     set.m_RoundToGetImageFrom = 12;
