@@ -105,6 +105,14 @@ bool GetDesktopText(std::string& utf8) {
     return true;
 }
 
+// The caller's box says only that there is no window; why, in SDL's words, goes to the log.
+void ReportWindowFailure(const char* what) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::fprintf(stderr, "Window: %s (video driver %s, display %s): %s\n", what, driver ? driver : "none",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset", SDL_GetError());
+    std::fflush(stderr);
+}
+
 // Whether the renderer is OpenGL implemented in software (Mesa's llvmpipe, softpipe or swrast, as on a
 // virtual display or a machine without a graphics driver).
 bool IsRendererEmulatedOnProcessor(SDL_Renderer* renderer) {
@@ -230,12 +238,15 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReportWindowFailure("the video system did not start");
         return false;
+    }
     std::string utf8Title = Windows1252ToUtf8(title ? title : "");
     m_Window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_SHOWN);
     if (!m_Window) {
+        ReportWindowFailure("the window was refused");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -249,6 +260,7 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
     if (!m_Renderer)
         m_Renderer = CreateProcessorRenderer(m_Window);
     if (!m_Renderer) {
+        ReportWindowFailure("no renderer could draw into the window");
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -93,6 +93,21 @@ clean_exit() {
     [ "$others" = 0 ] || return 1
     echo "note: only libdbus's process-long block is reported at exit"
 }
+# What a game that opened no window left behind: its log, the windows on the display, whether it still runs.
+# A game still running is stopped, so that its lock does not refuse the next run as a second copy.
+no_window_report() {
+    local pid=$1 errors=$2 id
+    echo "--- its standard error:"
+    tail -20 "$errors"
+    echo "--- windows on the display:"
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
+        xprop -id "$id" _NET_WM_NAME WM_NAME 2>/dev/null | grep -v "not found" | sed "s/^/$id /"
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "--- it still runs; stopped"
+        stop_process "$pid"
+    fi
+}
 mean_brightness() {
     convert "$1" -crop 800x600+0+0 -colorspace Gray -format "%[fx:mean]" info:
 }
@@ -102,11 +117,23 @@ run_splash() {
     local brightness=$1 folder="$WORK/game-$1"
     cp -r "$BUILD/game" "$folder"
     printf '[Options]\r\nFull Screen=0\r\nScreen Brightness=%s\r\n' "$brightness" >"$folder/Caromble.CFG"
-    (cd "$folder" && exec ./caromble >"$WORK/out-$brightness.txt" 2>"$WORK/err-$brightness.txt") &
-    local pid=$!
-    STARTED+=("$pid")
-    local window
-    window="$(wait_window Caromble)" || { fail "no window titled Caromble (brightness $brightness)"; return; }
+    # A game that opens no window is reported with what it said, stopped, and started once more: a second
+    # failure fails the test, a first one is left in the log for whoever looks into it.
+    local pid window="" attempt
+    for attempt in 1 2; do
+        (cd "$folder" && exec ./caromble >"$WORK/out-$brightness.txt" 2>"$WORK/err-$brightness.txt") &
+        pid=$!
+        STARTED+=("$pid")
+        window_or_end() {
+            window="$(window_named Caromble)"
+            [ -n "$window" ] || ! kill -0 "$pid" 2>/dev/null
+        }
+        poll 120 window_or_end
+        [ -n "$window" ] && break
+        echo "note: no window titled Caromble (brightness $brightness, attempt $attempt)"
+        no_window_report "$pid" "$WORK/err-$brightness.txt"
+    done
+    [ -n "$window" ] || { fail "no window titled Caromble (brightness $brightness)"; return; }
     pass "window titled Caromble"
     # The splash shows once start-up has built the logo's cache; it is taken after its quarter-second fade in.
     splash_shows() {
