@@ -415,12 +415,13 @@ void CRateSetWindow::BuildAlsoLikeButtons() {
 }
 
 void CRateSetWindow::Update(float seconds) {
-    CMenuWindow::Update(seconds);
     if (m_RebuildTags && !IsCloseRequested()) {
         m_RebuildTags = false;
         BuildTagRows();
         BuildTagSearchButtons();
     }
+    // Last: a window asked to close goes inside it.
+    CMenuWindow::Update(seconds);
 }
 
 void CRateSetWindow::Draw(CFrameInterface* frame) {

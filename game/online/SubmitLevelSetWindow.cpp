@@ -149,9 +149,10 @@ void CSubmitLevelSetWindow::UpdateStatus() {
 }
 
 void CSubmitLevelSetWindow::Update(float seconds) {
-    CJWindow::Update(seconds);
-    if (m_Transfer != nullptr)
+    if (m_Transfer != nullptr && !IsCloseRequested())
         m_Transfer->Poll();
+    // Last: a window asked to close goes inside it.
+    CJWindow::Update(seconds);
 }
 
 void CSubmitLevelSetWindow::Draw(CFrameInterface* frame) {
