@@ -648,7 +648,9 @@ void CRateSetWindow::DeleteTag(unsigned int index) {
 
 // ---- opening ----
 
-bool OpenRatingWindow(const CJString& fileName, CMenuWindow* from, CCommand* completion, bool returnToCatalog) {
+namespace {
+
+bool OpenRatingWindowOn(const CJString& fileName, CMenuWindow* from, CCommand* whenClosed, bool returnToCatalog) {
     CRoundSetList& sets = GetRoundSetList();
     int index = -1;
     for (int i = 0; i < sets.GetCount() && index < 0; ++i) {
@@ -657,24 +659,29 @@ bool OpenRatingWindow(const CJString& fileName, CMenuWindow* from, CCommand* com
             index = i;
     }
     if (index < 0 || sets.GetObjectWithErrorMode(index, false) == nullptr) {
-        delete completion;
+        delete whenClosed;
         return false;
     }
     SetSelectedRoundSetIndex(index);
     if (from != nullptr && from->GetParent() != nullptr) {
-        from->SwitchToMenu(new CRateSetWindow(from, returnToCatalog, completion), false);
+        from->SwitchToMenu(new CRateSetWindow(from, returnToCatalog, whenClosed), false);
         return true;
     }
     CCarombleServices* game = GetCarombleServices();
     if (game == nullptr || game->GetScreenWindow() == nullptr) {
-        delete completion;
+        delete whenClosed;
         return false;
     }
-    auto* window = new CRateSetWindow(nullptr, returnToCatalog, completion);
-    game->OpenWindow(window, true);
+    game->OpenWindow(new CRateSetWindow(nullptr, returnToCatalog, whenClosed), true);
     return true;
 }
 
+} // namespace
+
+bool OpenRatingWindow(CMenuWindow* from, const CJString& fileName, CCommand* whenClosed) {
+    return OpenRatingWindowOn(fileName, from, whenClosed, false);
+}
+
 void OpenRatingWindowForSelectedSet(bool returnToCatalog) {
-    OpenRatingWindow(FileNameOfSelectedSet(), nullptr, nullptr, returnToCatalog);
+    OpenRatingWindowOn(FileNameOfSelectedSet(), nullptr, nullptr, returnToCatalog);
 }

@@ -126,8 +126,8 @@ private:
 // Opens the rating window on the round set whose file name is given, after making it the player's selected set.
 // From a menu (the catalog window), the rating window takes that menu's place and runs the command when it
 // closes; without one it opens over the game's screen. False (nothing opened, the command deleted) when no set
-// has that file name or it does not load.
-bool OpenRatingWindow(const CJString& fileName, CMenuWindow* from = nullptr, CCommand* completion = nullptr,
-                      bool returnToCatalog = false);
-// The rating window of the selected set over the game's screen (the end of a set, the pause menu's rate box).
+// has that file name or it does not load. Its signature is the catalog window's rating-screen opener.
+bool OpenRatingWindow(CMenuWindow* from, const CJString& fileName, CCommand* whenClosed);
+// The rating window of the selected set over the game's screen (the end of a set, the pause menu's rate box);
+// after saving and leaving a game its Continue leads to the catalog.
 void OpenRatingWindowForSelectedSet(bool returnToCatalog);
