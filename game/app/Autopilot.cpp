@@ -5,11 +5,13 @@
 #include "engine/app/Mouse.h"
 #include "engine/object/Random.h"
 #include "engine/ui/JWindow.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/app/Caromble.h"
 #include "game/bricks/BrickBase.h"
 #include "game/play/EndLevelXPCounter.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,11 @@ void CAutopilot::Step(int pointerX, bool button) {
     // the tally has been shown.
     if (m_Playfield->m_pTrophyWindow != nullptr)
         m_Playfield->m_pTrophyWindow->RequestClose();
+    // A tutorial page is read and then closed with a key, once it takes one, wherever it stands among the windows.
+    CJWindow* child = m_Game->GetScreenWindow() != nullptr ? m_Game->GetScreenWindow()->GetFrontChild() : nullptr;
+    for (; child != nullptr; child = child->GetNextSibling())
+        if (auto* tutorial = dynamic_cast<CTutorialWindow*>(child); tutorial != nullptr && tutorial->IsReady())
+            tutorial->KeyPressed(' ');
     CEndLevelXPCounter* tally = m_Playfield->m_pShownXPCounter;
     if (tally != nullptr && tally->m_Window != nullptr && tally->HasHeldAfterCount())
         m_Playfield->FinishEndLevelXPTally();

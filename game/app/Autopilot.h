@@ -19,7 +19,7 @@ public:
 
     // One update of the game with the pointer at x and the left button as given; the step clock moves on. A
     // new-trophy window is closed at once, and a between-levels window is left (past any suggestion screen) once
-    // its tally has been shown for 3 seconds.
+    // its tally has been shown for 3 seconds; a tutorial page is closed once it takes a key.
     void Step(int pointerX, bool button);
     // One step played: the pointer where AimPointer puts it, the button pressed to launch a held ball.
     void Play() { Step(AimPointer(), LaunchPress()); }

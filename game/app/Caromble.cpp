@@ -700,6 +700,8 @@ void CCaromble::BringBackFrameUpToDate() {
         if (s_VersionFont) {
             CJString version("Version ");
             version += GetVersionString();
+            version += " - ";
+            version += ReadChannelString("Channel Name");
             // The letters stand on the line GetLineHeight() below the top; the descenders need a few rows more.
             s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
                                     m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() - 6, version,

@@ -13,6 +13,7 @@
 #include "game/hud/CarombleServices.h"
 #include "game/hud/UILayout.h"
 #include "game/menus/MenuPage.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ship/PlayerShipStyleSheet.h"
@@ -220,6 +221,7 @@ void CEndLevelCompetitiveWindow::Draw(CFrameInterface* frame) {
 }
 
 void CEndLevelCompetitiveWindow::Leave() {
+    CEndLevelXPCounter::FadeScreenThroughBlack();
     RequestClose();
 }
 

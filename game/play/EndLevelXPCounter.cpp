@@ -4,6 +4,7 @@
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlay.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/object/Command.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/ui/JWindow.h"
@@ -32,6 +33,12 @@ void CountOnePointOfShownCounter() {
 
 bool CEndLevelXPCounter::IsAvailable() {
     return GetGeneralObjectArray().Find("Ranks") >= 0;
+}
+
+void CEndLevelXPCounter::FadeScreenThroughBlack() {
+    CScreenFrame& screen = GetScreenFrame();
+    screen.StartFadeOut(0.25f, 5.0f, true);
+    screen.StartFadeIn(0.25f, false);
 }
 
 void CEndLevelXPCounter::Reset() {
@@ -65,6 +72,7 @@ void CEndLevelXPCounter::Update(float seconds) {
 void CEndLevelXPCounter::BeginCounting() {
     if (CPlayfield* playfield = GetPlayfield())
         playfield->ClearForMainMenu();
+    FadeScreenThroughBlack();
     CStats::GetInstance().Save();
     StartCountingPoints();
     m_Window = GetProgressLink().OpenBetweenLevelsWindow();
@@ -89,6 +97,7 @@ void CEndLevelXPCounter::CountOnePoint() {
 }
 
 void CEndLevelXPCounter::StopCounting() {
+    FadeScreenThroughBlack();
     // The window may be the caller (its Continue or Stop): it closes at its next update.
     if (m_Window != nullptr)
         m_Window->RequestClose();

@@ -13,6 +13,9 @@ class CEndLevelXPCounter {
 public:
     // Whether the data define the ranks the tally reads (a game without them, such as a test's, has no tally).
     static bool IsAvailable();
+    // The screen goes black in a quarter second (the game waits for it) and then comes back in as long: the change
+    // between play and the screens after a level.
+    static void FadeScreenThroughBlack();
     void Reset();
     // Whether the round was completed and had all five rings before this play, from the player's record.
     void RememberStateBeforeRound(int round);

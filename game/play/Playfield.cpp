@@ -9,6 +9,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
 #include "engine/platform/Clock.h"
+#include "engine/ui/ScreenBanner.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPoisonousSpaceship.h"
@@ -345,6 +346,8 @@ void CPlayfield::PutBallInPlay() {
                 display->AddText(level->m_DisplayName[1], 0);
             display->AddText(CJString(g_BeginText), 1);
         }
+        if (level)
+            GetScreenBannerInstance().SetText(level->m_DisplayName[1]);
     }
     if (GetGameSwitches().m_BrickLayerNameDisplay) {
         if (CZuzEZivadoDisplay* display = GetCentreDisplay())

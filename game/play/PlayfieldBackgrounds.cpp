@@ -23,6 +23,7 @@
 #include "game/play/ProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <memory>
 
@@ -52,6 +53,9 @@ const char* const kPreloadedAudio[] = {"Start Round.wav",
 const char* const kPreloadedSequences[] = {"RS Small Shield", "RS Small Shield 2", "RS Normal Shield",
                                            "RS Long Shield",  "RS Biggest Shield", "Small Gore"};
 const char* const kPreloadedFrames[] = {"Game Over"};
+const char* const kPreloadedSparkGenerators[] = {"Ship Thruster",       "Ball Hit Ship Small",  "Ball Hit Wall",
+                                                 "Ball Hit Wall Small", "Ball Hit Brick Small", "Ball Hit Brick",
+                                                 "Recall Balll",        "Ship Recall"};
 const char* const kPreloadedGeneralObjects[] = {"Ranks",
                                                 "Power Up Text Display Options",
                                                 "Ball Count Down Display Options",
@@ -156,6 +160,7 @@ void CPlayfield::PreloadAssets() {
     static CPreloadTable s_Audio(kPreloadedAudio);
     static CPreloadTable s_Sequences(kPreloadedSequences);
     static CPreloadTable s_Frames(kPreloadedFrames);
+    static CPreloadTable s_SparkGenerators(kPreloadedSparkGenerators);
     CCarombleServices* game = GetCarombleServices();
     if (game != nullptr)
         game->BeginBusy();
@@ -181,6 +186,7 @@ void CPlayfield::PreloadAssets() {
     s_Audio.Load(GetAudioArray());
     s_Frames.Load(GetFrameList());
     s_Sequences.Load(GetSequenceList());
+    s_SparkGenerators.Load(GetParticleGeneratorInfoList());
     // A starfish plug-in with its defaults loads what every starfish refers to.
     if (CObject* starfish = GetClassInfoList()->CreateObject("CBallPlugInStarFish", nullptr, -1, false)) {
         starfish->NotifyProperties();

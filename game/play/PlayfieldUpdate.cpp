@@ -27,6 +27,7 @@
 #include "game/play/PowerUpLaserSight.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,8 @@ void CPlayfield::Update(float dt) {
         m_NuclearFlashTime = std::max(0.0f, m_NuclearFlashTime - dt);
 
     const bool layerBusy = GetLevelState();
-    if (!m_LevelFinished && !layerBusy) {
+    // The clock waits while a tutorial page is up: the player is reading, not playing.
+    if (!m_LevelFinished && !layerBusy && !CTutorialWindow::IsAnyShowing()) {
         m_Game.m_SecondsPlayed += kStep;
         m_LevelTime += kStep;
         GetProgressLink().OnTimePlayed(kStep);

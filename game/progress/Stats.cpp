@@ -202,9 +202,12 @@ bool CStats::Load() {
         if (!ReadFile(path, error)) {
             loaded = false;
             std::string movedTo;
-            CJString message = Joined("Your saved profile \"", path, "\" could not be read (");
-            message += error;
-            message += ").";
+            // What the reader found (class names, the damaged text itself) goes to the log; the player is told
+            // in words of their own.
+            CJString detail = Joined("", path, ": ");
+            detail += error;
+            LogProgressMessage(detail.GetText());
+            CJString message = Joined("Your saved profile \"", path, "\" could not be read: it is damaged.");
             if (MoveFileAside(path.GetText(), kUnreadableSuffix, movedTo)) {
                 message += " It has been kept as \"";
                 message += movedTo.c_str();
@@ -238,9 +241,11 @@ bool CStats::Load() {
             loaded = false;
             message += " Its backup \"";
             message += backup;
-            message += "\" could not be read (";
-            message += error;
-            message += ") and is kept as it is. A new profile has been started.";
+            message += "\" could not be read either (it is damaged) and is kept as it is. A new profile has been "
+                       "started.";
+            CJString detail = Joined("", backup, ": ");
+            detail += error;
+            LogProgressMessage(detail.GetText());
         }
         TellPlayer("Saved Profile", message.GetText());
     }

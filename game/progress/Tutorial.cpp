@@ -4,7 +4,9 @@
 #include "engine/app/Audio.h"
 #include "engine/app/GameBase.h"
 #include "engine/app/Keyboard.h"
+#include "engine/app/Mouse.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/ProxyFrame.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/JStringProperty.h"
@@ -42,8 +44,8 @@ void RegisterTutorial() {
     using C = CTutorial;
     CClassInfo* info = C::SGetClassInfo();
     info->AddProperty(new CProgressListProperty("Art", PROPERTY_MEMBER(C, m_Art), &SequenceList));
-    info->AddProperty(
-        new CProgressListProperty("Frame Overlay Options", PROPERTY_MEMBER(C, m_FrameOverlayOptions), &OverlayPageList));
+    info->AddProperty(new CProgressListProperty("Frame Overlay Options", PROPERTY_MEMBER(C, m_FrameOverlayOptions),
+                                                &OverlayPageList));
     info->AddProperty(new CJStringProperty("Title Text", PROPERTY_MEMBER(C, m_TitleText)));
     info->AddProperty(new CJStringProperty("Text", PROPERTY_MEMBER(C, m_Text)));
 }
@@ -151,11 +153,17 @@ void DisplayTutorial(int index, bool force) {
 }
 
 CTutorialWindow::CTutorialWindow(CJWindow* parent, CTutorial* tutorial) : CJFrameWindow(parent), m_Tutorial(tutorial) {
+    ++s_Showing;
     const CTutorialDisplayOptions* options = GetTutorialDisplayOptions();
     SetModal(true);
     GetAudioArray().PlayByIndex(options->m_OpenSound);
     SetOpacity(0.0f);
     GetPointerPosition(m_SavedPointerX, m_SavedPointerY);
+    m_SavedSystemCursor = IsWindowsCursorShown();
+    if (!m_SavedSystemCursor)
+        ShowWindowsCursor();
+    const CFrameOverlayPositionMarker* corner = PageCorner();
+    const int pageHeight = corner != nullptr ? corner->m_Position.y + corner->m_Size.y : 0;
     m_ContinueTimer = options->m_ContinueDelay;
     CJWindow* picture = nullptr;
     if (tutorial->m_Art != 0) {
@@ -168,6 +176,10 @@ CTutorialWindow::CTutorialWindow(CJWindow* parent, CTutorial* tutorial) : CJFram
         if (CFont* font = options->m_TitleFont >= 0 ? GetFontList().GetAt(options->m_TitleFont) : nullptr)
             label->SetFont(font);
         AddChild(label, picture != nullptr ? kPlaceBelowPrev : kPlaceTopLeft, nullptr, 10);
+        if (pageHeight != 0) {
+            label->SetY(label->GetY() + pageHeight);
+            GrowToFit(label);
+        }
         title = label;
     }
     auto* body = new CJStatic(this, "x");
@@ -185,7 +197,40 @@ CTutorialWindow::CTutorialWindow(CJWindow* parent, CTutorial* tutorial) : CJFram
 }
 
 CTutorialWindow::~CTutorialWindow() {
+    --s_Showing;
+    // The desktop's cursor goes back to how the window found it, however often drawing hid it meanwhile.
+    while (IsWindowsCursorShown() != m_SavedSystemCursor)
+        if (m_SavedSystemCursor)
+            ShowWindowsCursor();
+        else
+            HideWindowsCursor();
     SetPointerPosition(m_SavedPointerX, m_SavedPointerY);
+}
+
+const CFrameOverlayPositionMarker* CTutorialWindow::PageCorner() const {
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    const int index = m_Tutorial != nullptr ? m_Tutorial->m_FrameOverlayOptions : 0;
+    CFrameOverlayOptions* page = index > 0 && index < pages.GetCount() ? pages.GetAt(index) : nullptr;
+    return page != nullptr ? page->FindPositionMarker(CJString("Corner")) : nullptr;
+}
+
+void CTutorialWindow::Draw(CFrameInterface* frame) {
+    CJFrameWindow::Draw(frame);
+    if (const CFrameOverlayPositionMarker* corner = PageCorner()) {
+        // The page sits centred across the top of the client area, above the title it pushed down.
+        const int x = GetLeftInset() + (GetWidth() - (corner->m_Position.x + corner->m_Size.x)) / 2;
+        const int y = GetTopInset();
+        COffsetClippedProxyFrame client(frame);
+        client.SetOffset(-x, -y);
+        CIntRect window;
+        window.Set(-x, -y, GetWidth() - x, GetHeight() - y);
+        client.SetClipRect(window);
+        CTextSubstitutionList none;
+        GetFrameOverlayOptionsList().GetAt(m_Tutorial->m_FrameOverlayOptions)->DrawInto(&client, &none, false);
+    }
+    // The game draws its own pointer over the page; the desktop's is kept out of the way while the page shows.
+    if (IsWindowsCursorShown())
+        HideWindowsCursor();
 }
 
 void CTutorialWindow::Update(float seconds) {

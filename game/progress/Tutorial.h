@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class CFrameOverlayPositionMarker;
 class CJStatic;
 class CPlayerStats;
 
@@ -68,18 +69,27 @@ class CTutorialWindow : public CJFrameWindow {
 public:
     CTutorialWindow(CJWindow* parent, CTutorial* tutorial);
     ~CTutorialWindow() override;
+    // Whether a page is open: the level's clock waits while the player reads.
+    static bool IsAnyShowing() { return s_Showing > 0; }
+    // The continue hint shows: the next key or click closes the page.
+    bool IsReady() const { return m_ContinueTimer <= 0.0f; }
 
     void Update(float seconds) override;
     bool MouseDown(int button, const CIntPoint& point) override;
     bool KeyPressed(int key) override;
+    void Draw(CFrameInterface* frame) override;
 
 private:
     void BeginClosing();
+    // The page's "Corner" marker, when the tutorial has a page that carries one.
+    const CFrameOverlayPositionMarker* PageCorner() const;
 
     CJStatic* m_Hint = nullptr;
     CTutorial* m_Tutorial = nullptr;
     float m_ContinueTimer = 0.0f;
     int32_t m_SavedPointerX = 0;
     int32_t m_SavedPointerY = 0;
+    bool m_SavedSystemCursor = false;
     bool m_Closing = false;
+    static inline int s_Showing = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/object/Random.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenBanner.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
 #include "game/app/Autopilot.h"
@@ -52,6 +53,7 @@
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "game/progress/Tutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +412,41 @@ void PlayScriptedGame(const std::string& folder) {
     Record("aborted game leaves play", !game->IsPlaying() && !IsGamePaused());
     Record("aborted game opens the planet select", PlanetSelectIsInFront(screen));
     Record("streaks left after the abort", streaksLeft());
+
+    // A new game: the level's name on the banner once its ball waits; a tutorial page shows the desktop's cursor
+    // until it is drawn, holds the level clock and gives the cursor back as it found it.
+    backToMainMenu();
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+    game->StartNewGame(1, 0, false);
+    while (player.HeldBall() == nullptr && player.m_Steps < 120000)
+        player.Step(kAside, false);
+    CBrickLayout* level = playfield->GetCurrentRound();
+    Record("banner names the level", level != nullptr && GetScreenBannerInstance().GetSecondsLeft() > 0.0f &&
+                                         GetScreenBannerInstance().GetText().Compare(level->m_DisplayName[1]) == 0);
+    player.Step(kAside, true);
+    for (int i = 0; i < 10; ++i)
+        player.Step(kAside, false);
+    const bool cursorBefore = IsWindowsCursorShown();
+    GetProgressLink().DisplayTutorial(GetTutorialArray().Find("Starfish"), true);
+    auto* page = dynamic_cast<CTutorialWindow*>(screen->GetFrontChild());
+    Check(page != nullptr, "the tutorial page");
+    Record("desktop cursor shown as the page opens", IsWindowsCursorShown());
+    CFrame drawn;
+    drawn.AllocateAndBuildRows(800, 600, 32);
+    page->Draw(&drawn);
+    Record("desktop cursor hidden once the page is drawn", IsWindowsCursorShown());
+    const float clockAtPage = playfield->m_Game.m_SecondsPlayed;
+    for (int i = 0; i < 30; ++i)
+        player.Step(kAside, false);
+    Record("level clock held under the page", playfield->m_Game.m_SecondsPlayed == clockAtPage);
+    for (int i = 0; i < 200 && dynamic_cast<CTutorialWindow*>(screen->GetFrontChild()) != nullptr; ++i)
+        player.Step(kAside, false);
+    Record("tutorial page closed", dynamic_cast<CTutorialWindow*>(screen->GetFrontChild()) == nullptr);
+    Record("desktop cursor as before the page", IsWindowsCursorShown() == cursorBefore);
+    for (int i = 0; i < 30; ++i)
+        player.Step(kAside, false);
+    Record("level clock runs after the page", playfield->m_Game.m_SecondsPlayed > clockAtPage);
     std::_Exit(0);
 }
 
@@ -1027,6 +1064,13 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["aborted game opens the planet select"], 1);
     EXPECT_EQ(results["streaks left after starting anew"], 0);
     EXPECT_EQ(results["streaks left after the abort"], 0);
+    EXPECT_EQ(results["banner names the level"], 1);
+    EXPECT_EQ(results["desktop cursor shown as the page opens"], 1);
+    EXPECT_EQ(results["desktop cursor hidden once the page is drawn"], 0);
+    EXPECT_EQ(results["level clock held under the page"], 1);
+    EXPECT_EQ(results["tutorial page closed"], 1);
+    EXPECT_EQ(results["desktop cursor as before the page"], 1);
+    EXPECT_EQ(results["level clock runs after the page"], 1);
 }
 
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
@@ -1089,7 +1133,9 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_EQ(results["showcase win record written"], 1);
 }
 
-// Off until the autopilot gets through this run: in it no level of the quest was completed within 400,000 steps.
+// Off until the autopilot gets through this run. It completes the quest's first seven levels (about 10,000 steps
+// each, a minute of a sanitized build apiece); in the eighth the ball comes to a standstill near the ship's line at
+// (517.6, 553.7), its velocity (-11.5, 11.5) kept, and the level never ends.
 TEST(ScriptedGame, DISABLED_TheMainQuestPlayedToItsEndWinsTheWorldCupAndTheRingGameTheRingTrophy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder;

@@ -12,6 +12,8 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "game/scenery/ParticleGeneratorInfo.h"
+#include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/game/play/BallTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,10 @@ void AddPreloadedAssets() {
     for (const char* name : {"Small Gore"})
         if (GetSequenceList().Find(name) < 0)
             CBallTestWorld::AddSequence(name, 8, 8);
+    for (const char* name : {"Ship Thruster", "Ball Hit Ship Small", "Ball Hit Wall", "Ball Hit Wall Small",
+                             "Ball Hit Brick Small", "Ball Hit Brick", "Recall Balll", "Ship Recall"})
+        if (GetParticleGeneratorInfoList().Find(name) < 0)
+            GetParticleGeneratorInfoList().AddObject(new CParticleGeneratorInfo, CJString(name));
     for (const char* name : {"ShipPolygon1", "ShipPolygon2", "ShipPolygon3", "ShipPolygon4", "ShipPolygon5"})
         if (GetBrickStyleSheetArray().Find(name) < 0)
             GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString(name));
@@ -178,8 +184,13 @@ TEST_F(PlayfieldBackgroundsTest, ThePreloadFetchesEveryNamedAssetOnce) {
     const int bounce = audio.Find("Bounce.wav");
     ASSERT_GE(bounce, 0);
     const uint32_t before = audio.GetUsage(bounce)->m_TotalUses;
+    CParticleGeneratorInfoList& sparks = GetParticleGeneratorInfoList();
+    const int recall = sparks.Find("Recall Balll");
+    ASSERT_GE(recall, 0);
+    const uint32_t sparksBefore = sparks.GetUsage(recall)->m_TotalUses;
     m_Playfield.PreloadAssets();
     EXPECT_GT(audio.GetUsage(bounce)->m_TotalUses, before);
+    EXPECT_GT(sparks.GetUsage(recall)->m_TotalUses, sparksBefore);
     EXPECT_TRUE(GetFrameList().IsItemLoaded(GetFrameList().Find("Score Board Frame")));
     SetFileLoadCallback(nullptr);
 }

@@ -1,9 +1,11 @@
 // The end-of-level experience tally: the bonuses of a first completion and of rings all found the first time,
-// the count that puts the points back one by one at its pace, leaving early, and the rank texts of the display.
+// the count that puts the points back one by one at its pace, leaving early (the screen going through black), and
+// the rank texts of the display.
 #include "game/play/EndLevelXPCounter.h"
 
 #include "engine/files/FileListList.h"
 #include "engine/frames/FrameOverlay.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/object/TimedCommandList.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
@@ -100,9 +102,16 @@ TEST_F(EndLevelXPCounterTest, LeavingInTheMiddleGrantsThePointsNotYetCounted) {
     for (int i = 0; i < 306; ++i)
         GetTimedCommandList().Advance(1.0f / 60.0f);
     EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 3u);
+    CScreenFrame& screen = GetScreenFrame();
+    screen.UpdateBrightnessFade(10.0f);
     playfield.FinishEndLevelXPTally();
     EXPECT_EQ(playfield.m_pShownXPCounter, nullptr);
     EXPECT_EQ(GetCurrentPlayerExperiencePoints(), 12u);
+    // Leaving the tally takes the screen through black and brings it back in.
+    EXPECT_EQ(screen.GetFadeState(), CScreenFrame::kFadingIn);
+    screen.UpdateBrightnessFade(0.125f);
+    EXPECT_FLOAT_EQ(screen.GetEffectiveBrightness(), 0.5f * screen.GetScreenBrightness());
+    screen.UpdateBrightnessFade(10.0f);
     // The next point finds no counter shown and does nothing.
     for (int i = 0; i < 60; ++i)
         GetTimedCommandList().Advance(1.0f / 60.0f);

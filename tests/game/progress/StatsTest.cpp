@@ -434,11 +434,31 @@ TEST_F(ProgressTest, AStartWithOnlyTheBackupLoadsItAndSaysSo) {
     EXPECT_EQ(Get("Stats.dat.bak"), backup);
 }
 
+TEST_F(ProgressTest, ADamagedProfileIsToldInPlainWordsWithoutWhatTheReaderFound) {
+    for (const std::string& damaged :
+         {std::string("CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CNoSuchStats\x01\x7f\xfe\r\n"),
+          std::string("CStats\r\n{\r\n\tSelected Round Set=\x02\x03")}) {
+        CStats::DiscardInstance();
+        m_Told.clear();
+        std::filesystem::remove(Path("Stats.dat.unreadable"));
+        Put("Stats.dat", damaged);
+        GetStats();
+        ASSERT_EQ(m_Told.size(), 1u);
+        const std::string& told = m_Told[0];
+        EXPECT_NE(told.find("is damaged"), std::string::npos) << told;
+        EXPECT_EQ(told.find("CNoSuchStats"), std::string::npos) << told;
+        EXPECT_EQ(told.find("CStats"), std::string::npos) << told;
+        for (char c : told)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) << told;
+    }
+}
+
 TEST_F(ProgressTest, AnUnreadableBackupAloneStartsAFreshProfileAndKeepsIt) {
     Put("Stats.dat.bak", "garbage");
     EXPECT_TRUE(GetStats()->GetCurrentPlayer()->m_Name.IsEmpty());
     ASSERT_EQ(m_Told.size(), 1u);
     EXPECT_NE(m_Told[0].find("could not be read"), std::string::npos) << m_Told[0];
+    EXPECT_NE(m_Told[0].find("damaged"), std::string::npos) << m_Told[0];
     EXPECT_FALSE(Exists("Stats.dat"));
     EXPECT_EQ(Get("Stats.dat.bak"), "garbage");
 }
