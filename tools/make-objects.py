@@ -1645,6 +1645,73 @@ BETWEEN_LEVELS_PAGES = {
 OVERLAY_PAGES.update(BETWEEN_LEVELS_PAGES)
 
 
+# The level sharing screens. The rating window is a framed menu window sized by "Corner": the player's results on
+# the left, the set's picture ("Image2") with the sets its players also like on the right, the grade pop-ups and
+# the tag rows below; the button overlays that are copied per tag stand where their first copy goes. The
+# submission window has no frame of its own and draws its panel.
+def rate_set_page():
+    left = "Justify Left"
+    return page(
+        "Splash",
+        text("Title", "%s[windowTitle]", "Big White", (20, 8), 740),
+        text("Name", "%s[Name]", "Med Gold", (20, 50), 460, left),
+        text("By", "by", "Small Blue", (20, 82), 36, left),
+        button("AuthorSearch", "%s[Author]", (60, 78), (200, 24), "More level sets by this author"),
+        text("Description", "%s[Description]", "Small Blue", (20, 110), 460, left, height=56),
+        text("Results", "Results of %s[PlayerName]", "Med Gold", (20, 172), 460, left),
+        text("Score", "Score %d[Score]   Best %d[BestScore]", "Small Gold", (20, 200), 460, left),
+        text("Bricks", "Bricks destroyed %d[bricksDestroyed]   Spheres lost %d[livesLost]", "Small Blue",
+             (20, 222), 460, left),
+        text("Rings", "Rings %d[RingsCollected] of %d[TotalRings] (%d[RingsCollectedPercent]%)", "Small Blue",
+             (20, 244), 460, left),
+        text("Time", "Time played %d[timePlayed]", "Small Blue", (20, 266), 460, left),
+        text("Grades", "Your grades", "Med Gold", (20, 300), 460, left),
+        text("Overall", "Overall", "Small Blue", (20, 334), 100, left),
+        marker("OverallRatingPopUp", "", (130, 330), (120, 24), ""),
+        text("Fun", "Fun", "Small Blue", (20, 364), 100, left),
+        marker("FunRatingPopUp", "", (130, 360), (120, 24), ""),
+        text("Graphics", "Graphics", "Small Blue", (20, 394), 100, left),
+        marker("GraphicsRatingPopUp", "", (130, 390), (120, 24), ""),
+        text("Your Tags", "Your tags", "Med Gold", (20, 430), 460, left),
+        marker("Tags", "", (20, 460), (440, 24), ""),
+        marker("More Tags", "", (20, 490), (440, 24), ""),
+        marker("Add Tag", "Add a tag...", (300, 460), (160, 24), ""),
+        button("DeleteTag", "x", (20, 460), (22, 22), "Remove this tag"),
+        button("AddTag", "Add", (20, 460), (50, 22), "Add the typed tags"),
+        marker("Image2", "", (500, 50), (260, 195), ""),
+        text("Also Like", "Players of this set also like", "Small Blue", (500, 252), 260, left),
+        button("AlsoLike", "%s[AlsoLikeName]", (500, 274), (260, 18), "Show this level set in the catalog"),
+        text("Set Tags", "Tags", "Small Blue", (500, 440), 260, left),
+        button("TagSearch", "%s[Tag]", (500, 462), (84, 22), "Level sets with this tag"),
+        marker("TagSearchWrap", "", (500, 462), (260, 48), ""),
+        button("Continue", "Continue", (640, 528), (120, 30), ""),
+        marker("Corner", "", (770, 560), (10, 10), ""))
+
+
+def submit_level_set_page():
+    left = "Justify Left"
+    return page(
+        "Splash",
+        *backdrop((20, 20), (760, 560), 2),
+        text("Title", "Share your level set", "Big White", (20, 36), 760),
+        text("Name", "Level set: %s[LevelSetName]", "Med Gold", (60, 90), 680, left),
+        text("Author", "Author: %s[Author]", "Small Blue", (60, 124), 680, left),
+        text("Description", "Description: %s[Description]", "Small Blue", (60, 148), 680, left, height=56),
+        text("Levels", "Levels: %s[Levels]", "Small Blue", (60, 210), 680, left),
+        text("Cover", "Cover level: %s[CoverLevel]", "Small Blue", (60, 234), 680, left),
+        text("Status Label", "Status", "Med Gold", (60, 272), 680, left),
+        text("Status", "%s[Status]", "Small Gold", (60, 302), 680, left, height=220),
+        button("Edit", "Edit", (60, 530), (120, 32), "Change the set's author, description and cover level"),
+        button("Submit", "Submit", (480, 530), (120, 32), "Send the level set for review"),
+        button("Cancel", "Cancel", (620, 530), (120, 32), ""))
+
+
+OVERLAY_PAGES.update({
+    "Roundset Stats and Rating": rate_set_page(),
+    "Submit LevelSet": submit_level_set_page(),
+})
+
+
 # --------------------------------------------------------------------------------------------------------------
 # The catalog of level sets: its page places the controls by the markers "tag", "search", "sort" and "List", the
 # selected set's picture at "Image" and its tag buttons from "TagSearch" up to the right edge of "TagStop"; the

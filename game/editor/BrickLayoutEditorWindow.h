@@ -122,6 +122,10 @@ public:
     // The power-up weights of the round (PowerupWeightEditor.cpp).
     void OpenPowerUpWeightEditor();
     CJBrickToolPalette* GetToolPalette() const { return m_Palette; }
+    // "Select/Create Level Set" and "Share LevelSet" (BrickLayoutEditorLevelSets.cpp): the round is saved and the
+    // selection cleared first.
+    void SelectCreateLevelSet();
+    void ShareLevelSet();
     // Gives the brick a name no other brick of the round has (the script target picker names bricks so).
     void MakeObjectNameUnique(CBrickBase* brick);
     // The script target picker open over this window, or null; while it is open a selection fills it in.

@@ -13,6 +13,7 @@
 #include "game/menus/CarombleOptionsMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/TrophyWindow.h"
+#include "game/online/RateSetWindow.h"
 #include "game/online/RatingData.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -294,6 +295,7 @@ void CCaromblePauseMenu::ToggleRateOnExit() {
 
 void CCaromblePauseMenu::Abort() {
     const bool atOnce = CurrentScore() == 0 || IsGameOver();
+    const bool rate = m_RateOnExit && !IsSelectedRoundSetInSelectedQuest();
     // An aborted game breaks the runs of levels that the streak awards count.
     GetProgressLink().OnGameAbandoned();
     CloseMenu();
@@ -304,17 +306,20 @@ void CCaromblePauseMenu::Abort() {
         ShowPlanetSelectOrCatalog();
         return;
     }
-    // The rating window that a ticked rate box asks for is not part of this program yet: the game just ends.
+    if (rate)
+        OpenRatingWindowForSelectedSet(false);
     if (CPlayfield* playfield = game->GetPlayfield())
         playfield->SetGameOver(false);
 }
 
 void CCaromblePauseMenu::SaveAndExit() {
     SuspendRunningGame();
+    const bool rate = m_RateOnExit && !IsSelectedRoundSetInSelectedQuest();
     CloseMenu();
-    // A ticked rate box would open the rating window in place of the menus; that window is not part of this
-    // program yet, so the menus come back as when the box is clear.
-    ShowPlanetSelectOrCatalog();
+    if (rate)
+        OpenRatingWindowForSelectedSet(true);
+    else
+        ShowPlanetSelectOrCatalog();
 }
 
 void CCaromblePauseMenu::Restart() {

@@ -14,6 +14,7 @@
 #include "game/menus/MyStuffWindow.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/TrophyWindow.h"
+#include "game/online/RateSetWindow.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
@@ -78,6 +79,10 @@ CJWindow* CMenuProgressLink::OpenTrophyWindow() {
 
 CJWindow* CMenuProgressLink::OpenBetweenLevelsWindow() {
     return OpenOverGame(new CMyStuffWindow());
+}
+
+void CMenuProgressLink::OpenRateSetWindow() {
+    OpenRatingWindowForSelectedSet(false);
 }
 
 void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* pageName,

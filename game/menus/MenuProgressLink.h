@@ -17,6 +17,8 @@ public:
     // game, not modal.
     CJWindow* OpenTrophyWindow() override;
     CJWindow* OpenBetweenLevelsWindow() override;
+    // The end of a level set outside the quests: its rating window over the game.
+    void OpenRateSetWindow() override;
     // The splash shows the frame with the page drawn over it for at least 3 seconds, and is waited for; a frame
     // the data lack shows nothing.
     void ShowCompletionSplash(const char* frameName, const char* pageName,

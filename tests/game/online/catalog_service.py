@@ -211,6 +211,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, response_object("CWebResponse", False, "Ratings are closed."), reply)
         elif path == "/gateway/submit.php":
             self.send(200, response_object("CWebResponse", True), reply)
+        elif path == "/gateway/submit-refused.php":
+            self.send(200, response_object("CWebResponse", False,
+                                           "ERROR: The set has untested levels.<br>Play them through first."), reply)
         elif path == "/variant/success0":
             self.send(200, self.catalog(fields, success=False), reply)
         elif path == "/variant/notfound":

@@ -1,0 +1,101 @@
+// The level-set selection menu's file work: which typed names may become a set's file name, and creating,
+// renaming and deleting the player's own sets in the writable "Rounds" folder without ever replacing a file.
+#include "game/menus/SelectRoundSetMenu.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+#include "tests/game/progress/ProgressFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using SelectRoundSetMenuTest = ProgressTest;
+
+TEST(RoundSetNameTest, ATypedNameMustBeOneFileNameComponent) {
+    const struct {
+        const char* m_Name;
+        bool m_Allowed;
+    } cases[] = {
+        {"My Set", true},
+        {"Level-Set_2 (final)", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {"../Up", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"C:thing", false},
+        {"semi;colon", false},
+        {"star*", false},
+        {"what?", false},
+        {"\"quoted\"", false},
+        {"<less", false},
+        {"more>", false},
+        {"pipe|", false},
+        {"tab\there", false},
+        {"line\nbreak", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckRoundSetName(CJString(c.m_Name)).IsEmpty(), c.m_Allowed) << c.m_Name;
+    EXPECT_TRUE(CheckRoundSetName(CJString(std::string(100, 'x').c_str())).IsEmpty());
+    EXPECT_FALSE(CheckRoundSetName(CJString(std::string(101, 'x').c_str())).IsEmpty());
+}
+
+TEST_F(SelectRoundSetMenuTest, ANewSetHasTenOpenRoundsAndIsSelected) {
+    EXPECT_STREQ(CreateUserRoundSet(CJString("  My Set ")).GetText(), "");
+    ASSERT_TRUE(Exists("Rounds/My Set.CarombleZ"));
+    CRoundSetList& sets = GetRoundSetList();
+    const int index = GetSelectedRoundSetIndex();
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(IsUserRoundSetItem(sets.GetItemNameString(index)));
+    CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetRoundCount(), 10);
+    EXPECT_GE(GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(index)->m_NumberOfRoundsCompleted, 1000u);
+
+    // An existing file, an empty name and one of spaces are refused; nothing is replaced.
+    const std::string before = Get("Rounds/My Set.CarombleZ");
+    EXPECT_STREQ(CreateUserRoundSet(CJString("my set")).GetText(),
+                 "Can not create file.  File with same name already exists.");
+    EXPECT_STREQ(CreateUserRoundSet(CJString("   ")).GetText(), "You must specify a file name.");
+    EXPECT_FALSE(CreateUserRoundSet(CJString("../Escaped")).IsEmpty());
+    EXPECT_FALSE(Exists("Escaped.CarombleZ"));
+    EXPECT_EQ(Get("Rounds/My Set.CarombleZ"), before);
+}
+
+TEST_F(SelectRoundSetMenuTest, ARenameNeverReplacesAndStaysInTheFolder) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("First")).IsEmpty());
+    const int first = GetSelectedRoundSetIndex();
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Second")).IsEmpty());
+    const std::string second = Get("Rounds/Second.CarombleZ");
+
+    EXPECT_STREQ(RenameUserRoundSet(first, CJString("second")).GetText(),
+                 "Could not rename file.  A file with the same name already exists.");
+    EXPECT_EQ(Get("Rounds/Second.CarombleZ"), second);
+    EXPECT_TRUE(Exists("Rounds/First.CarombleZ"));
+    EXPECT_STREQ(RenameUserRoundSet(first, CJString(" ")).GetText(), "You must enter a new name for the file.");
+    EXPECT_STREQ(RenameUserRoundSet(first, CJString("../Out")).GetText(),
+                 "Could not rename file.  An invalid character was used in the name you typed.");
+
+    EXPECT_STREQ(RenameUserRoundSet(first, CJString("Third")).GetText(), "");
+    EXPECT_FALSE(Exists("Rounds/First.CarombleZ"));
+    EXPECT_TRUE(Exists("Rounds/Third.CarombleZ"));
+    EXPECT_EQ(std::string(GetRoundSetList().GetItemNameString(first).GetText()),
+              std::string(MakeUserRoundSetItemName(CJString("Third")).GetText()));
+}
+
+TEST_F(SelectRoundSetMenuTest, OnlyUserSetsAreDeletedAndTheSelectionFallsBack) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Doomed")).IsEmpty());
+    const int index = GetSelectedRoundSetIndex();
+    EXPECT_TRUE(DeleteUserRoundSet(index));
+    EXPECT_FALSE(Exists("Rounds/Doomed.CarombleZ"));
+    EXPECT_NE(GetSelectedRoundSetIndex(), index);
+
+    CRoundSetList& sets = GetRoundSetList();
+    const int builtIn = sets.Find("Caromble Emberwastes Standard");
+    ASSERT_GE(builtIn, 0);
+    EXPECT_FALSE(DeleteUserRoundSet(builtIn));
+    EXPECT_TRUE(Exists("Data/Resources/Caromble Emberwastes Standard.CarombleZ"));
+}
