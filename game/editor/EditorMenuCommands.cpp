@@ -2,6 +2,7 @@
 // the selection and the round as a whole: hiding and showing, selecting by a shared property, the plug-in and
 // starfish resets, grouping decorations and moving them between the background and the canvas layer.
 #include "game/editor/EditorMenuCommands.h"
+#include "game/editor/LevelEditorBrowsers.h"
 
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
@@ -160,6 +161,14 @@ void OpenDocumentBesideProgram(const char* name) {
     }
 }
 
+void SelectCreateLevelSet(CBrickLayoutEditorWindow& editor) {
+    editor.SelectCreateLevelSet();
+}
+
+void ShareLevelSet(CBrickLayoutEditorWindow& editor) {
+    editor.ShareLevelSet();
+}
+
 void EditorDocumentation(CBrickLayoutEditorWindow&) {
     OpenDocumentBesideProgram("Editor_Documentation.htm");
 }
@@ -215,22 +224,21 @@ const std::vector<const char*>& CEditorMenuCommands::GetMenuNames() {
     return names;
 }
 
-// Rows whose action is null belong to commands this build does not have yet (level-set selection and sharing,
-// the browsers, the paste variants, alignment and ordering, the reference finder, new decorations, the
-// clipboard view and the scrap book): they are shown greyed.
+// Rows whose action is null belong to commands this build does not have yet (new decorations): they are shown
+// greyed.
 const std::vector<CEditorMenuEntry>& CEditorMenuCommands::GetTable() {
     static const std::vector<CEditorMenuEntry> table = {
-        {"File", "Select/Create Level Set", 0, nullptr},
+        {"File", "Select/Create Level Set", 0, &SelectCreateLevelSet},
         {"File", nullptr},
-        {"File", "Share LevelSet", 0, nullptr},
+        {"File", "Share LevelSet", 0, &ShareLevelSet},
         {"File", nullptr},
         {"File", "Test Play Level (&F6&)", 0, &TestPlay},
         {"File", "Test Play Level with markers (&F7&)", 0, &TestPlayWithMarkers},
         {"File", nullptr, 0, nullptr, nullptr, true},
-        {"File", "Asset Dependency Browser", 0, nullptr, nullptr, true},
-        {"File", "List Browser", 'L', nullptr, nullptr, true},
-        {"File", "Image Browser", 'B', nullptr, nullptr, true},
-        {"File", "Foo Editor", 0, nullptr, nullptr, true},
+        {"File", "Asset Dependency Browser", 0, &OpenAssetDependencyBrowserFromEditor, nullptr, true},
+        {"File", "List Browser", 'L', &OpenListBrowserFromEditor, nullptr, true},
+        {"File", "Image Browser", 'B', &OpenImageBrowserFromEditor, nullptr, true},
+        {"File", "Foo Editor", 0, &OpenFooEditorFromEditor, nullptr, true},
         {"File", nullptr},
         {"File", "Exit", 0, &Exit},
 

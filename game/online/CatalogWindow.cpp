@@ -2,6 +2,7 @@
 // the catalog request, downloads stored safely in the writable "Rounds" folder, preview requests, the progress
 // window and the filter's options window.
 #include "game/online/CatalogWindow.h"
+#include "game/online/RateSetWindow.h"
 
 #include "engine/app/GameWindow.h"
 #include "engine/app/Mouse.h"
@@ -140,7 +141,8 @@ constexpr const char* kPage = "LevelSet Download Overlays";
 constexpr const char* kProgressPage = "Download Progress";
 // The header's width comes from the first catalog window of the process.
 int g_HeaderWidth = 0;
-CRateSetWindowOpener g_RateSetOpener = nullptr;
+// The game's own rating window; tests put their own in its place.
+CRateSetWindowOpener g_RateSetOpener = &OpenRatingWindow;
 
 // Puts a control where the page's position marker of that name stands, as wide as the marker when asked; a marker
 // the page lacks is logged and leaves the control where it was.

@@ -12,6 +12,7 @@
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
+#include "game/online/RateSetWindow.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
 
@@ -294,7 +295,7 @@ protected:
     void TearDown() override {
         delete m_Screen;
         m_Screen = nullptr;
-        SetRateSetWindowOpener(nullptr);
+        SetRateSetWindowOpener(&OpenRatingWindow);
         CJWindow::ResetToolkitState();
         OnlineTest::TearDown();
     }
