@@ -68,7 +68,7 @@ TEST_F(EditorMenuCommandsTest, EntriesGreyByTheSelection) {
         {"Select", "All", true, true},
         {"Select", "All With Same Name", false, true},
         {"Select", "All With Same Brick Style", false, true},
-        {"File", "Share LevelSet", false, false},
+        {"File", "Share LevelSet", true, true},
         {"File", "Exit", true, true},
     };
     for (const Case& c : cases)

@@ -19,6 +19,10 @@ protected:
         PutUserMadeSet("P1", 12);
         PutUserMadeSet("P2", 12);
         Page("SuggestOtherModes", {Button("continue", 200, 420), Button("tryothermodes", 420, 420)});
+        // "tryothermodes" opens the catalog on its own page.
+        Page("LevelSet Download Overlays",
+             {Button("Play", 20, 552), Button("rate", 150, 552), Button("options", 280, 552),
+              Button("update", 410, 552), Button("cancel", 660, 552), Button("ClearSearch", 436, 50)});
     }
     void TearDown() override {
         ForgetSuggestOtherModesRoundSet();
