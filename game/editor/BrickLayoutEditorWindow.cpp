@@ -259,8 +259,9 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
         undo->SetReference(round);
     m_pSidePanel = new CEditorSidePanel(this);
     AddChild(m_pSidePanel, kPlaceNone);
-    // At the screen's right edge (the editor itself reaches far beyond it).
-    m_pSidePanel->MoveTo((parent != nullptr ? parent->GetWidth() : 800) - m_pSidePanel->GetWidth(), 0);
+    // In the screen's bottom-left corner, clear of the palette at the right (the editor reaches far beyond the
+    // screen).
+    m_pSidePanel->MoveTo(0, (parent != nullptr ? parent->GetHeight() : 600) - m_pSidePanel->GetHeight());
     m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
     SelectDefaultTool();
     m_Palette = new CJBrickToolPalette(this);
@@ -481,8 +482,6 @@ CIntPoint CBrickLayoutEditorWindow::ToPlayfield(const CIntPoint& point) const {
 void CBrickLayoutEditorWindow::RebuildPlayfield() {
     if (CBrickLayout* round = CurrentRound())
         round->RebuildForEditor();
-    if (m_pSidePanel != nullptr)
-        m_pSidePanel->RefreshValidation();
     if (m_Palette != nullptr)
         m_Palette->RefreshValidation();
     if (m_HandlesDirty && m_pRotateAndScaleTool != nullptr)

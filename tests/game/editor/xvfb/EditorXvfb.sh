@@ -166,10 +166,10 @@ shot 10h-scale-undone
 check "Ctrl+Z takes the whole scaling back" alike "$SHOTS/10e-turn-undone.png" "$SHOTS/10h-scale-undone.png" \
     "50x50+$((CX - 25))+$((CY - 25))" 300
 
-# The layer list over the score board: with the brick layer's Edit box unticked a click on the brick selects
+# The layer list in the bottom-left corner: with the brick layer's Edit box unticked a click on the brick selects
 # nothing (no handle frame comes), and with its View box unticked the bricks are not drawn; ticking both again
 # brings both back.
-BRICK_VIEW_X=631 BRICK_EDIT_X=648 BRICK_ROW_Y=59
+BRICK_VIEW_X=28 BRICK_EDIT_X=45 BRICK_ROW_Y=541
 press $BRICK_EDIT_X $BRICK_ROW_Y
 sleep 0.5
 press "$CX" "$CY"
@@ -192,7 +192,7 @@ shot 10k-layer-back
 check "ticked again, the brick layer is drawn and its brick picked" differs "$SHOTS/10i-layer-locked.png" \
     "$SHOTS/10k-layer-back.png" "70x70+$((CX - 35))+$((CY - 45))" 100
 # The next clicks start from nothing selected.
-press 20 580
+press 300 260
 sleep 0.5
 
 # Ctrl+click adds another brick of the round, and the rubber band selects several.
