@@ -105,11 +105,15 @@ bool GetDesktopText(std::string& utf8) {
     return true;
 }
 
+constexpr int kVideoStartAttempts = 5;
+
 // The caller's box says only that there is no window; why, in SDL's words, goes to the log.
 void ReportWindowFailure(const char* what) {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    // Taken first: asking for the driver of a video system that did not start replaces SDL's reason.
+    const std::string reason = SDL_GetError();
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     std::fprintf(stderr, "Window: %s (video driver %s, display %s): %s\n", what, driver ? driver : "none",
-                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset", SDL_GetError());
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset", reason.c_str());
     std::fflush(stderr);
 }
 
@@ -238,9 +242,15 @@ bool CSdlGameWindow::Create(const char* title, int width, int height) {
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ReportWindowFailure("the video system did not start");
-        return false;
+    // A display under load has been seen to refuse the video system now and then and take it a moment later: the
+    // start is tried a few times, half a second apart, before the game gives up.
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+        if (attempt == kVideoStartAttempts) {
+            ReportWindowFailure("the video system did not start");
+            return false;
+        }
+        ReportWindowFailure("the video system did not start; trying again");
+        SDL_Delay(500);
     }
     std::string utf8Title = Windows1252ToUtf8(title ? title : "");
     m_Window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,

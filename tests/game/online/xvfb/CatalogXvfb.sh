@@ -69,8 +69,8 @@ DATE_Y=241
 PLAYED_Y=270
 RATING_Y=299
 # "Try Connecting Again" in the error box.
-TRY_X=400
-TRY_Y=330
+TRY_X=398
+TRY_Y=365
 requests() { grep -c "^POST \|^GET " "$SETS/service.txt"; }
 # click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
 click() {
