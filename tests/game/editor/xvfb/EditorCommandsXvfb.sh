@@ -39,9 +39,13 @@ sleep 1.5
 shot 03-editor
 
 FIRST=60x40+270+430 # the brick placed at (300, 450)
-COPY=60x40+490+480  # where the copy is pasted, around (520, 500)
-LINED=60x40+490+430 # where Align Top takes the copy: beside the first brick
+COPY=60x40+390+490  # where the copy is pasted, around (420, 510), clear of the palette and the layer list
+LINED=60x40+390+430 # where Align Top takes the copy: beside the first brick
 
+# X turns the rotate-and-scale handles off, so that a selection changes no pixels beside its bricks.
+xdotool mousemove --window "$window" 200 350
+key x
+sleep 0.5
 # A right click places a brick, which stays selected; Ctrl+C copies it.
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
@@ -53,7 +57,7 @@ key ctrl+c
 sleep 0.5
 
 # Ctrl+V with the pointer elsewhere pastes the copy centred under the pointer.
-xdotool mousemove --window "$window" 520 500
+xdotool mousemove --window "$window" 420 510
 sleep 0.5
 key ctrl+v
 sleep 1.5
@@ -74,7 +78,8 @@ shot 06-aligned
 check "Align Top moves the copy up beside the first brick" differs "$SHOTS/05-pasted.png" "$SHOTS/06-aligned.png" \
     "$LINED" 600
 check "the copy has left its pasted place" alike "$SHOTS/03-editor.png" "$SHOTS/06-aligned.png" "$COPY" 300
-check "the first brick did not move" alike "$SHOTS/05-pasted.png" "$SHOTS/06-aligned.png" "$FIRST" 300
+# Selected now, the first brick wears its selection frame (about 330 pixels); a moved brick would differ by over 1,000.
+check "the first brick did not move" alike "$SHOTS/05-pasted.png" "$SHOTS/06-aligned.png" "$FIRST" 600
 
 # Ctrl+Z takes the alignment back.
 key ctrl+z
