@@ -69,11 +69,12 @@ sleep 2
 shot 7-play
 check "the first round starts" play_screen
 
-# Every ball is let fall: the ship waits at the far left and each ball is launched at once.
+# Every ball is let fall: the ship waits at the far left and each ball is launched at once (the first game also
+# shows its tutorial pages, so the last ball can take a few minutes to fall).
 lose_all_balls() {
     local start="$1"
     cp "$start" "$WORK/start.png"
-    for _ in $(seq 60); do
+    for _ in $(seq 120); do
         xdotool mousemove --window "$window" 5 450
         xdotool mousedown 1
         sleep 0.2
