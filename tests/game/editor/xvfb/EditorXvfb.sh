@@ -12,39 +12,10 @@ set -u
 BUILD="$(cd "${1:?usage: EditorXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=editor
-. "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
-poll 120 menu_up
-sleep 1
-focus
-xdotool mousemove --window "$window" 760 60
-sleep 1
-shot 01-main-menu
-
-# A player, the main quest's first planet and its first round.
-press 400 340
-wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
-xdotool type --window "$window" --delay 100 "Tester"
-key Return
-poll 30 test -e "$WORK/game/Stats.dat"
-sleep 2
-shot 02-quests
-key Escape
-sleep 2
-rm -f "$WORK/last.png"
-poll 30 menu_up
-press 400 425
-sleep 2
-shot 03-options
-press 400 368
-# The round's first start builds its picture caches: that can take a while in a sanitizer build.
-poll 120 probe_differs "$SHOTS/03-options.png" 160x300+320+130 20000
-sleep 3
-shot 04-editor
-check "Options -> Edit Level opens the editor over the round" differs "$SHOTS/03-options.png" \
-    "$SHOTS/04-editor.png" 160x300+320+130 20000
-# The editor's welcome page goes with a key.
-key space
-sleep 1.5
+. "$SOURCE/tests/game/editor/xvfb/editor-xvfb-setup.sh"
+open_editor || exit 1
+check "Options -> Edit Level opens the editor over the round" differs "$SHOTS/02-options.png" \
+    "$SHOTS/03-welcome.png" 160x300+320+130 20000
 shot 05-editor
 PLACE=120x80+240+410 # around the point where the brick is placed
 MOVED=120x80+300+410 # around where the drag takes it

@@ -9,33 +9,8 @@ set -u
 BUILD="$(cd "${1:?usage: ObjectEditorXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=object-editor
-. "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
-poll 120 menu_up
-sleep 1
-focus
-xdotool mousemove --window "$window" 760 60
-sleep 1
-shot 01-main-menu
-
-# A player, the main quest's first round, and Options -> Edit Level from its pause menu.
-press 400 340
-wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
-xdotool type --window "$window" --delay 100 "Tester"
-key Return
-poll 30 test -e "$WORK/game/Stats.dat"
-sleep 2
-key Escape
-sleep 2
-rm -f "$WORK/last.png"
-poll 30 menu_up
-press 400 425
-sleep 2
-shot 02-options
-press 400 368
-poll 120 probe_differs "$SHOTS/02-options.png" 160x300+320+130 20000
-sleep 3
-key space
-sleep 1.5
+. "$SOURCE/tests/game/editor/xvfb/editor-xvfb-setup.sh"
+open_editor || exit 1
 shot 03-editor
 
 # A brick placed by a right click, then selected by a click.

@@ -245,7 +245,8 @@ sleep 1
 attempt 1 07-name search "Name:Comet"
 play_first_row
 poll 30 grep -q "^GET /download/Comet%20Trail.CarombleZ" "$SETS/service.txt"
-sleep 1
+# A busy machine may take a moment to draw the window: wait for it rather than for a fixed time.
+poll 5 probe_differs "$SHOTS/07-name.png" "$CENTRE" 2000
 shot 17-progress
 check "the download shows its progress window" differs "$SHOTS/07-name.png" "$SHOTS/17-progress.png" "$CENTRE" 2000
 key Escape

@@ -1,0 +1,58 @@
+# The set-up that the level editor's tests on a real X display (Xvfb) share: the menu tests' set-up (a display, a
+# copy of the built game with a fresh profile, the game in a window, probes and checks), then a new player "Tester"
+# on the main quest's first round and its pause menu's Options -> Edit Level. The caller sets BUILD, SOURCE and RUN
+# (and may define before_launch) as for the menu tests' set-up, sources this and calls open_editor.
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+. "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+
+WELCOME_TITLE=140x20+245+263 # the title of the editor's welcome page, drawn in yellow (#FFCC40)
+# welcome_shows PICTURE: the editor's welcome page is up in the picture (its yellow title is drawn).
+welcome_shows() {
+    local yellow
+    yellow="$(convert "$1" -crop "$WELCOME_TITLE" +repage -fuzz 6% -fill white -opaque '#FFCC40' \
+        -fill black +opaque white -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)"
+    [ "${yellow:-0}" -ge 200 ] 2>/dev/null
+}
+probe_welcome() { probe && welcome_shows "$WORK/probe.png"; }
+probe_no_welcome() { probe && ! welcome_shows "$WORK/probe.png"; }
+
+# open_editor: from the start-up to the editor over the first round, its welcome page gone. Leaves the main menu in
+# $SHOTS/01-main-menu.png, the pause menu's options in $SHOTS/02-options.png and the welcome page in
+# $SHOTS/03-welcome.png. Each step waits for what it needs to see rather than for a fixed time, so that a slow
+# machine only makes the test slower. Answers 1 when the editor did not come.
+open_editor() {
+    poll 120 menu_up
+    sleep 1
+    focus
+    xdotool mousemove --window "$window" 760 60
+    sleep 1
+    shot 01-main-menu
+    # A player, the main quest's first planet and its first round.
+    press 400 340
+    wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
+    xdotool type --window "$window" --delay 100 "Tester"
+    key Return
+    poll 30 test -e "$WORK/game/Stats.dat"
+    sleep 2
+    key Escape
+    sleep 2
+    rm -f "$WORK/last.png"
+    poll 30 menu_up
+    press 400 425
+    sleep 2
+    shot 02-options
+    press 400 368
+    # The round's first start builds its picture caches: that can take a while in a sanitizer build.
+    poll 120 probe_welcome || { fail "the editor's welcome page did not show"; return 1; }
+    sleep 0.5
+    shot 03-welcome
+    # The welcome page goes with a key; a key that came too early is sent again.
+    local _
+    for _ in 1 2 3; do
+        key space
+        poll 5 probe_no_welcome && break
+    done
+    welcome_shows "$WORK/probe.png" && { fail "the editor's welcome page did not go"; return 1; }
+    sleep 1
+    return 0
+}
