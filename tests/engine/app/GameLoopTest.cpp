@@ -94,8 +94,8 @@ void RunGameAndClose(const std::string& folder) {
     if (GetMouse().GetButtons() != 0)
         Fail("tap released after the update", GetMouse().GetButtons());
     updates = game->GetUpdateCount();
-    // 7.5 s of play is 450 updates of 1/60 s, give or take the one still accumulating.
-    if (game->GetUpdateCount() < 5 + 450 || game->GetUpdateCount() > 5 + 451)
+    // 7.5 s of play is 450 updates of 1/60 s, give or take the one still accumulating, and one for the wake.
+    if (game->GetUpdateCount() < 5 + 451 || game->GetUpdateCount() > 5 + 452)
         Fail("update count", static_cast<long>(game->GetUpdateCount()));
     // An inactive game neither steps nor flips.
     SetWindowFocusForTesting(false, false);
