@@ -124,8 +124,10 @@ private:
     void DrawFrameRateReadout(float draw, float present, float all);
     // Whether the screen is drawn at the resting rate (see Step).
     bool IsResting();
-    // While resting, a picture after this many updates; it stays within the clock's catch-up limit.
-    static constexpr unsigned kRestingDrawInterval = 4;
+    // While resting, a picture after this many updates, and sleeps of at most this many, which the clock catches
+    // up on at once.
+    static constexpr unsigned kRestingDrawInterval = 6;
+    static constexpr unsigned kRestingWaitSteps = 4;
 
     bool m_DisplayFps = false;
     CFont* m_ReadoutFont = nullptr;

@@ -500,6 +500,14 @@ void CSdlGameWindow::TakeChangedRows(int& first, int& last) {
     const size_t pitch = static_cast<size_t>(m_Width) * static_cast<size_t>(m_BitDepth / 8);
     first = 0;
     last = m_Height;
+    // A picture that changes all over (play) is not compared each time, which would only add a copy of it: the
+    // copy is taken again every eighth picture, and comparing starts again once a picture changes little.
+    if (m_UncomparedPresents > 0) {
+        --m_UncomparedPresents;
+        if (m_UncomparedPresents == 0)
+            m_Shown.clear();
+        return;
+    }
     if (m_Shown.size() != m_Surface.size()) {
         m_Shown = m_Surface;
         return;
@@ -512,9 +520,16 @@ void CSdlGameWindow::TakeChangedRows(int& first, int& last) {
         ++first;
     while (last > first && same(last - 1))
         --last;
-    if (first < last)
-        std::memcpy(&m_Shown[static_cast<size_t>(first) * pitch], &m_Surface[static_cast<size_t>(first) * pitch],
-                    static_cast<size_t>(last - first) * pitch);
+    // Inside the band most rows are often the same (a ball moving over a still level).
+    int changed = 0;
+    for (int row = first; row < last; ++row)
+        if (!same(row)) {
+            const size_t at = static_cast<size_t>(row) * pitch;
+            std::memcpy(&m_Shown[at], &m_Surface[at], pitch);
+            ++changed;
+        }
+    if (changed * 2 > m_Height)
+        m_UncomparedPresents = 7;
 }
 
 // A picture the window already shows is not handed to SDL again (a paused game, a menu nobody touches), and of a

@@ -105,6 +105,7 @@ private:
     // again whatever the surface holds (a new mode or texture, a palette, an uncovered or resized window).
     std::vector<uint8_t> m_Shown;
     bool m_LastPresentUnchanged = false;
+    int m_UncomparedPresents = 0; // presents still to come without a comparison
     uint32_t m_Palette[256] = {};
     std::deque<PlatformWindowMessage> m_Messages;
     std::vector<PlatformWindowMessage> m_Translated;

@@ -72,8 +72,8 @@ void RunGameAndClose(const std::string& folder) {
         presents = game->GetPresentCount();
     }
     // The stand-in's picture soon stops changing and nobody touches the game: the screen rests, drawn once every
-    // four updates, and a picture that shows nothing new is not handed to SDL.
-    if (presents - presentsBeforeTurns > (updates - updatesBefore) / 4 + 30)
+    // six updates, and a picture that shows nothing new is not handed to SDL.
+    if (presents - presentsBeforeTurns > (updates - updatesBefore) / 6 + 30)
         Fail("still screen drawn at full rate", static_cast<long>(presents - presentsBeforeTurns));
     if (CSdlGameWindow::Get().GetPresentCount() - presentsBefore >= game->GetPresentCount())
         Fail("unchanged pictures shown", static_cast<long>(CSdlGameWindow::Get().GetPresentCount() - presentsBefore));
