@@ -238,7 +238,8 @@ TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResul
     const CIntRect& rows = browser->GetReferrerList()->GetScreenRect();
     Click(rows.left + 20, rows.top + 5);
     EXPECT_EQ(browser->GetReferrerList()->GetSelectedRow(), 0);
-    EXPECT_TRUE(browser->GetReferrerList()->MouseDoubleClick(0, CIntPoint{rows.left + 20, rows.top + 5}, nullptr));
+    GetMouse().SetDoubleClickBits(1);
+    Step();
     EXPECT_EQ(browser->GetItemList()->GetSelectedData(), SheetIndex("Wall"));
     browser->RequestClose();
     Step();
