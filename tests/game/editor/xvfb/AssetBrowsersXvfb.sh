@@ -3,8 +3,9 @@
 # browser over the bundled pictures; the backgrounds' folder is opened with the arrow keys and Enter, and its last
 # picture opens the object editor on that frame with its preview; the object editor's Edit > Brows Asset
 # Dependencies searches every asset for what uses the frame, with its progress shown while the frames go on, and
-# lists the users when it is done (every picture of that folder is the image of a background definition). The game
-# runs as a developer copy (no credits file), which offers the browsers. The pictures stay in BUILD/screenshots/asset-browsers for review.
+# lists the users when it is done (every picture of that folder is the image of a background definition); a double
+# click on the first user shows what that background definition uses. The game runs as a developer copy (no credits
+# file), which offers the browsers. The pictures stay in BUILD/screenshots/asset-browsers for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: AssetBrowsersXvfb.sh BUILD_FOLDER
 set -u
@@ -23,6 +24,7 @@ GRID=430x320+165+55       # its grid of pictures
 TITLE=480x30+0+0          # the object editor's title
 PREVIEW=600x400+100+100   # the frame's preview on the object editor's page
 REFERRERS=480x130+10+40   # the dependency browser's rows of the frame's users
+REFERENCES=480x130+10+375 # its rows of what the chosen item uses
 PROGRESS=200x24+280+518   # its progress line
 
 # still PICTURE GEOMETRY: two shots a third of a second apart agree in the region (what was being drawn has
@@ -78,6 +80,16 @@ poll 30 still "$SHOTS/09-users.png" "$REFERRERS"
 check "the dependency browser lists the frame's users" differs "$SHOTS/07-searching.png" "$SHOTS/09-users.png" \
     "$REFERRERS" 200
 
+# A double click on the first user (a background definition) shows that definition and what it uses at once. The
+# row is selected by a click of its own first, and the double click waits a second after it, as a person's would, so
+# that the three presses are not taken for one triple click.
+press 60 60
+sleep 1
+xdotool click --repeat 2 --delay 150 1
+poll 30 probe_differs "$SHOTS/09-users.png" "$REFERENCES" 200
+poll 30 still "$SHOTS/10-user-references.png" "$REFERENCES"
+check "a user's row shows what that user uses" differs "$SHOTS/09-users.png" "$SHOTS/10-user-references.png" \
+    "$REFERENCES" 200
 end_game
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
