@@ -81,12 +81,15 @@ check "the dependency browser lists the frame's users" differs "$SHOTS/07-search
     "$REFERRERS" 200
 
 # A double click on the first user (a background definition) shows that definition and what it uses at once. The
-# row is selected by a click of its own first, and the double click waits a second after it, as a person's would, so
-# that the three presses are not taken for one triple click.
-press 60 60
-sleep 1
-xdotool click --repeat 2 --delay 150 1
-poll 30 probe_differs "$SHOTS/09-users.png" "$REFERENCES" 200
+# row is selected by a click of its own first, and the double click comes a second later, as a person's would. The
+# game tells a double click by the time between the presses as it takes them in, once a frame: a frame slower than
+# that time (a sanitizer build on a busy machine) loses it, so one that brought nothing is made again.
+for _ in 1 2 3; do
+    press 60 60
+    sleep 1
+    xdotool click --repeat 2 --delay 60 1
+    poll 15 probe_differs "$SHOTS/09-users.png" "$REFERENCES" 200 && break
+done
 poll 30 still "$SHOTS/10-user-references.png" "$REFERENCES"
 check "a user's row shows what that user uses" differs "$SHOTS/09-users.png" "$SHOTS/10-user-references.png" \
     "$REFERENCES" 200
