@@ -2,7 +2,9 @@
 # The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
 # first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
 # adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
-# alignment back. The pictures stay in BUILD/screenshots/editor-commands for review.
+# alignment back. Then, with the background layer made editable, Q ("New Shape") adds a shape decoration in the
+# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
+# the outline and Ctrl+Z takes the move back. The pictures stay in BUILD/screenshots/editor-commands for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
@@ -62,10 +64,60 @@ sleep 1.5
 shot 07-undone
 check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 300
 
+SHAPE=120x120+340+240 # the new shape: 100 x 100 around the screen's middle (400, 300)
+DRAGGED=36x36+462+202 # where the outline's top-right point (450, 250) is dragged to: (480, 220)
+
+# Q needs an editable decoration layer: the background layer's Edit box, in the layer list at the bottom left. The
+# new shape is selected.
+press 44 570
+sleep 0.5
+xdotool mousemove --window "$window" 200 350
+sleep 0.3
+shot 08-before-shape
+key q
+sleep 1.5
+shot 09-new-shape
+check "New Shape adds a shape in the middle of the screen" differs "$SHOTS/08-before-shape.png" \
+    "$SHOTS/09-new-shape.png" "$SHAPE" 400
+
+# "Ed.Shape" is offered for the selected shape; the outline editor draws its outline and points.
+press 530 123
+sleep 1
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
+shot 10-shape-tool
+check "Ed.Shape shows the outline editor" differs "$SHOTS/09-new-shape.png" "$SHOTS/10-shape-tool.png" "$SHAPE" 40
+
+# A drag of the outline's top-right point takes it up and to the right.
+xdotool mousemove --window "$window" 450 250
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((450 + 5 * step)) $((250 - 5 * step))
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 11-dragged
+check "the drag moves the point and its edges" differs "$SHOTS/10-shape-tool.png" "$SHOTS/11-dragged.png" \
+    "$DRAGGED" 20
+
+# Ctrl+Z takes the move back (and the tool hands back to the default one with the selection undo clears).
+key ctrl+z
+sleep 1.5
+shot 12-undone
+check "Ctrl+Z takes the moved point back" alike "$SHOTS/09-new-shape.png" "$SHOTS/12-undone.png" "$DRAGGED" 10
+check "the shape is still there after the undo" differs "$SHOTS/08-before-shape.png" "$SHOTS/12-undone.png" \
+    "$SHAPE" 400
+
 key Escape
 rm -f "$WORK/last.png"
 poll 60 menu_up
-shot 08-left
+shot 13-left
 end_game
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
