@@ -2,7 +2,7 @@
 # The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
 # first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
 # adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
-# alignment back. Then, with the background layer made editable, Q ("New Shape") adds a shape decoration in the
+# alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
 # middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
 # the outline and Ctrl+Z takes the move back. The pictures stay in BUILD/screenshots/editor-commands for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
@@ -62,14 +62,18 @@ check "the first brick did not move" alike "$SHOTS/05-pasted.png" "$SHOTS/06-ali
 key ctrl+z
 sleep 1.5
 shot 07-undone
-check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 300
+# Undo clears the selection: the copy loses the selection frame it wore when it was pasted (about 300 pixels).
+check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 600
 
 SHAPE=120x120+340+240 # the new shape: 100 x 100 around the screen's middle (400, 300)
 DRAGGED=36x36+462+202 # where the outline's top-right point (450, 250) is dragged to: (480, 220)
 
-# Q needs an editable decoration layer: the background layer's Edit box, in the layer list at the bottom left. The
-# new shape is selected.
-press 44 570
+# Q needs an editable decoration layer: the View and Edit boxes of the canvas layer, at the top of the layer list at
+# the bottom left (the canvas layer is drawn over the level; the background layer's pictures cover its
+# decorations). The new shape is selected.
+press 27 512
+sleep 0.3
+press 44 512
 sleep 0.5
 xdotool mousemove --window "$window" 200 350
 sleep 0.3
