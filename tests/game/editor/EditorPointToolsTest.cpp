@@ -12,22 +12,12 @@
 #include "game/editor/RotateAndScaleTool.h"
 #include "game/editor/Shape2DEditorTool.h"
 #include "game/scenery/DecorationShape.h"
+#include "tests/engine/object/TestUndoHooks.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CUndoList* g_TestUndoList = nullptr;
-CObject* g_TestUndoObject = nullptr;
-
-CUndoList* TestUndoList() {
-    return g_TestUndoList;
-}
-
-CObject* TestUndoObject() {
-    return g_TestUndoObject;
-}
 
 class EditorPointToolsTest : public ScreenTest {
 protected:
@@ -50,8 +40,7 @@ protected:
     void TearDown() override {
         m_Editor->ClearSelection();
         delete m_Editor;
-        g_TestUndoList = nullptr;
-        g_TestUndoObject = nullptr;
+        CTestUndoHooks::Clear();
         ScreenTest::TearDown();
     }
 
@@ -59,10 +48,7 @@ protected:
     void Frame() { m_Palette->UpdateToolSwitches(); }
     // Checkpoints go to the test's own list for the given object (the editor would name its round).
     void RecordUndoOf(CObject* object) {
-        g_TestUndoList = &m_Undo;
-        g_TestUndoObject = object;
-        SetUndoListHook(&TestUndoList);
-        SetUndoObjectHook(&TestUndoObject);
+        CTestUndoHooks::Install(&m_Undo, object);
         m_Undo.SetReference(object);
     }
     // A press, moves in steps of (4, 2) and a release, as the toolkit hands them to the current tool.
