@@ -4,7 +4,8 @@
 # adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
 # alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
 # middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
-# the outline and Ctrl+Z takes the move back. The pictures stay in BUILD/screenshots/editor-commands for review.
+# the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style
+# sheet when it is switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
@@ -118,10 +119,33 @@ check "Ctrl+Z takes the moved point back" alike "$SHOTS/09-new-shape.png" "$SHOT
 check "the shape is still there after the undo" differs "$SHOTS/08-before-shape.png" "$SHOTS/12-undone.png" \
     "$SHAPE" 400
 
+# "Ed.Poly" on the top-left red brick: = three times grows its style sheet's collision polygon by two to the power
+# 3/4, and the points the tool draws move out past the brick; switching the tool off saves the style sheet.
+POLYGON_LEFT=16x50+56+68 # left of the brick, where the grown polygon's left points land
+press 100 95
+sleep 0.5
+press 530 138
+sleep 0.5
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 14-polygon-tool
+key equal equal equal
+sleep 1
+shot 15-polygon-grown
+check "Ed.Poly grows the brick's collision polygon with =" differs "$SHOTS/14-polygon-tool.png" \
+    "$SHOTS/15-polygon-grown.png" "$POLYGON_LEFT" 4
+touch "$WORK/before-save"
+sleep 1
+press 530 138
+sleep 1
+SAVED="$(find "$WORK/game/Data" -name '*.BrickStyleSheet' -newer "$WORK/before-save" 2>/dev/null | head -1)"
+check "switching Ed.Poly off saves the style sheet" test -n "$SAVED"
+[ -n "$SAVED" ] && echo "saved: $SAVED"
+
 key Escape
 rm -f "$WORK/last.png"
 poll 60 menu_up
-shot 13-left
+shot 16-left
 end_game
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
