@@ -26,7 +26,9 @@
 #include "game/editor/LayerList.h"
 #include "game/editor/LevelEditorBrowsers.h"
 #include "game/editor/LevelEditorOptions.h"
+#include "game/editor/PolygonEditor.h"
 #include "game/editor/RotateAndScaleTool.h"
+#include "game/editor/Shape2DEditorTool.h"
 #include "game/hud/CarombleServices.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
@@ -266,6 +268,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     // screen).
     m_pSidePanel->MoveTo(0, (parent != nullptr ? parent->GetHeight() : 600) - m_pSidePanel->GetHeight());
     m_pRotateAndScaleTool = new CRotateAndScaleTool(this);
+    m_pShapeEditor = new CDecorationShapeEditor(this);
+    m_pPolygonEditor = new CBrickPolygonEditor(this);
     SelectDefaultTool();
     m_Palette = new CJBrickToolPalette(this);
     AddChild(m_Palette, kPlaceNone);
@@ -278,6 +282,10 @@ CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
     SetTool(nullptr);
     delete m_pRotateAndScaleTool;
     m_pRotateAndScaleTool = nullptr;
+    delete m_pShapeEditor;
+    m_pShapeEditor = nullptr;
+    delete m_pPolygonEditor;
+    m_pPolygonEditor = nullptr;
     CPlayfield* playfield = GetPlayfield();
     CBrickLayout* round = CurrentRound();
     if (playfield != nullptr && round != nullptr && playfield->m_RoundIndex < playfield->GetRoundCount()) {
@@ -436,6 +444,12 @@ CBrickBase* CBrickLayoutEditorWindow::GetFirstSelectedBrick() const {
     return nullptr;
 }
 
+CBrickBase* CBrickLayoutEditorWindow::GetFirstSelectedBrickIfFirst() const {
+    CObject* first = GetFirstSelectedObject();
+    return first != nullptr && first->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(first)
+                                                                             : nullptr;
+}
+
 CDecoration* CBrickLayoutEditorWindow::GetFirstSelectedDecoration() const {
     for (int32_t i = 0; i < m_Selection.GetCount(); ++i) {
         CObject* object = m_Selection.GetObjectAt(i);
@@ -495,14 +509,24 @@ void CBrickLayoutEditorWindow::RebuildPlayfield() {
 void CBrickLayoutEditorWindow::SetTool(CEditorTool* tool) {
     if (tool == m_pCurrentTool)
         return;
-    if (m_pCurrentTool != nullptr)
-        RemoveChild(m_pCurrentTool);
+    if (CEditorTool* old = m_pCurrentTool) {
+        m_pCurrentTool = nullptr;
+        RemoveChild(old);
+        old->Deactivate();
+    }
+    // A point tool with nothing to edit hands over to the default tool.
+    if (tool != nullptr && !tool->Activate()) {
+        if (tool == m_pRotateAndScaleTool)
+            return;
+        tool = m_pRotateAndScaleTool;
+        if (tool != nullptr)
+            tool->Activate();
+    }
     m_pCurrentTool = tool;
     if (tool != nullptr) {
         // Behind the editor's panels, so that they keep their clicks and hover; in front of the level.
         AddChild(tool);
         SendChildToBack(tool);
-        tool->OnSelectionChanged();
     }
 }
 
@@ -626,6 +650,9 @@ void CBrickLayoutEditorWindow::DeleteSelection() {
         RefuseEdit();
         return;
     }
+    // A point tool lets go of the object it edits before the object goes.
+    if (m_pCurrentTool != nullptr && m_pCurrentTool->EditsSelection())
+        SelectDefaultTool();
     // The sprites let go of the bricks before the bricks go.
     DetachBricksFromPlayfield();
     std::vector<CObject*> doomed;
@@ -985,6 +1012,9 @@ bool CBrickLayoutEditorWindow::MouseWheel(int clicks, const CIntPoint& point) {
 
 bool CBrickLayoutEditorWindow::KeyPressed(int key) {
     if (CJWindow::KeyPressed(key))
+        return true;
+    // A point tool sees the keys before the editor, also when another of the editor's windows has the focus.
+    if (m_pCurrentTool != nullptr && m_pCurrentTool->EditsSelection() && m_pCurrentTool->KeyPressed(key))
         return true;
     int dx = 0;
     int dy = 0;

@@ -22,6 +22,8 @@ class CSprite;
 class CLevelEditorPickHost;
 class CEditorTool;
 class CRotateAndScaleTool;
+class CDecorationShapeEditor;
+class CBrickPolygonEditor;
 class CEditorSidePanel;
 
 // The single values the editor pastes from the clipboard onto the selected objects.
@@ -66,6 +68,8 @@ public:
     bool IsSelected(const CObject* object) const { return m_Selection.Contains(object); }
     CObject* GetFirstSelectedObject() const { return m_Selection.GetObjectAt(0); }
     CBrickBase* GetFirstSelectedBrick() const;
+    // The first selected object when it is a brick, else null.
+    CBrickBase* GetFirstSelectedBrickIfFirst() const;
     CDecoration* GetFirstSelectedDecoration() const;
     CSelectedBricks* GetSelectedBricks();
     const CSelectedObjects& GetSelection() const { return m_Selection; }
@@ -95,6 +99,9 @@ public:
     void SelectDefaultTool();
     CEditorTool* GetCurrentTool() const { return m_pCurrentTool; }
     CRotateAndScaleTool* GetRotateAndScaleTool() const { return m_pRotateAndScaleTool; }
+    // The point tools the palette's "Ed.Shape" and "Ed.Poly" switch on.
+    CDecorationShapeEditor* GetShapeEditor() const { return m_pShapeEditor; }
+    CBrickPolygonEditor* GetPolygonEditor() const { return m_pPolygonEditor; }
 
     void Undo();
     void Redo();
@@ -202,6 +209,8 @@ private:
     CLevelEditorPickHost* m_PickHost = nullptr;
     CEditorTool* m_pCurrentTool = nullptr;
     CRotateAndScaleTool* m_pRotateAndScaleTool = nullptr;
+    CDecorationShapeEditor* m_pShapeEditor = nullptr;
+    CBrickPolygonEditor* m_pPolygonEditor = nullptr;
     CEditorSidePanel* m_pSidePanel = nullptr;
     CJBrickToolPalette* m_Palette = nullptr;
 };

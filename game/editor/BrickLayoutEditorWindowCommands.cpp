@@ -11,6 +11,7 @@
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/FindReferencesToBrick.h"
+#include "game/editor/LayerList.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/play/Playfield.h"
 #include "game/play/ViewOffset.h"
@@ -201,14 +202,9 @@ void CBrickLayoutEditorWindow::PasteDecorations(CSelectedDecorations* pasted) {
         RefuseEdit();
         return;
     }
-    // The layer of the decoration selected first, else the background layer.
-    int32_t layer = kBackgroundLayer;
-    for (int32_t i = 0; i < m_Selection.GetCount(); ++i)
-        if (IsDecoration(m_Selection.GetObjectAt(i))) {
-            layer = m_Selection.GetInfo(i)->m_Layer;
-            break;
-        }
-    CDecorationSet* set = GetDecorationSet(layer);
+    // Where new decorations go; without an active decoration layer the user is told and nothing is pasted.
+    const int32_t layer = GetNewDecorationLayer(this);
+    CDecorationSet* set = layer >= 0 ? GetDecorationSet(layer) : nullptr;
     if (set == nullptr || pasted->m_pSelectedDecorationArray.GetCount() == 0)
         return;
     ClearSelection();

@@ -17,13 +17,16 @@
 #include "game/editor/BrickLayoutEditorWindowServices.h"
 #include "game/editor/EditorMenuCommands.h"
 #include "game/editor/LevelEditorOptions.h"
+#include "game/editor/PolygonEditor.h"
 #include "game/editor/RoundValidation.h"
+#include "game/editor/Shape2DEditorTool.h"
 #include "game/menus/SpriteWindow.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/scenery/BackgroundDefinition.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,9 +109,7 @@ CJBrickToolPalette::CJBrickToolPalette(CBrickLayoutEditorWindow* editor) : CJToo
     m_PolygonSwitch = new CJCheckBox(this, CJString("Ed.Poly"));
     m_PolygonSwitch->SetShortcutKey('P');
     AddChild(m_PolygonSwitch, kPlaceBelowRef, m_ShapeSwitch);
-    // Nothing edits brick polygons or decoration shapes from here yet: both switches stay greyed.
-    m_ShapeSwitch->SetEnabled(false);
-    m_PolygonSwitch->SetEnabled(false);
+    UpdateToolSwitches();
     m_OptionsButton = new CJButton(this, CJString("Options"));
     AddChild(m_OptionsButton, kPlaceRightOfPrev);
 
@@ -235,8 +236,23 @@ void CJBrickToolPalette::UpdateRoundControls() {
         m_CountText->SetTextNoFit(selected);
 }
 
+void CJBrickToolPalette::UpdateToolSwitches() {
+    const std::pair<CJCheckBox*, CEditorTool*> switches[] = {
+        {m_PolygonSwitch, m_Editor->GetPolygonEditor()},
+        {m_ShapeSwitch, m_Editor->GetShapeEditor()},
+    };
+    for (const auto& [box, tool] : switches) {
+        if (tool != nullptr)
+            tool->UpdateCommandState();
+        box->SetEnabled(tool != nullptr && tool->IsEnabled());
+        if (box->IsChecked() && m_Editor->GetCurrentTool() != tool)
+            box->SetChecked(0);
+    }
+}
+
 void CJBrickToolPalette::Update(float seconds) {
     CJToolPalette::Update(seconds);
+    UpdateToolSwitches();
     m_ValidationCountdown -= seconds;
     if (m_ValidationCountdown < 0.0f) {
         m_ValidationCountdown = 1.0f;
@@ -276,6 +292,16 @@ int CJBrickToolPalette::OnChildNotify(CJWindow* child, int code) {
     if (child == m_OptionsButton) {
         CLevelEditorOptions* options = GetLevelEditorOptions();
         m_Editor->OpenObjectEditor(options, options);
+        return 0;
+    }
+    if (child == m_PolygonSwitch || child == m_ShapeSwitch) {
+        CEditorTool* tool = child == m_PolygonSwitch ? static_cast<CEditorTool*>(m_Editor->GetPolygonEditor())
+                                                     : static_cast<CEditorTool*>(m_Editor->GetShapeEditor());
+        if (static_cast<CJCheckBox*>(child)->IsChecked())
+            m_Editor->SetTool(tool);
+        else
+            m_Editor->SelectDefaultTool();
+        UpdateToolSwitches();
         return 0;
     }
     CPlayfield* playfield = GetPlayfield();

@@ -49,8 +49,14 @@ public:
     CJButton* GetNextButton() const { return m_NextButton; }
     CJStatic* GetCountText() const { return m_CountText; }
     CJStatic* GetValidationText() const { return m_ValidationText; }
+    CJCheckBox* GetPolygonSwitch() const { return m_PolygonSwitch; }
+    CJCheckBox* GetShapeSwitch() const { return m_ShapeSwitch; }
     // The round check's line ("Rings: ...  Warnings: ..."), taken again after every edit and once a second.
     void RefreshValidation();
+
+    // Greys "Ed.Poly" and "Ed.Shape" while their tools have nothing to edit and unticks the one whose tool is no
+    // longer current.
+    void UpdateToolSwitches();
 
 private:
     void UpdateRoundControls();

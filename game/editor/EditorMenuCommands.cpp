@@ -22,8 +22,12 @@
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
 #include "game/plugins/BrickPlugInChangeBrick.h"
+#include "game/editor/LayerList.h"
+#include "game/play/ViewOffset.h"
+#include "game/scenery/Decal.h"
 #include "game/scenery/Decoration.h"
 #include "game/scenery/DecorationSet.h"
+#include "game/scenery/DecorationShape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -224,8 +228,7 @@ const std::vector<const char*>& CEditorMenuCommands::GetMenuNames() {
     return names;
 }
 
-// Rows whose action is null belong to commands this build does not have yet (new decorations): they are shown
-// greyed.
+// A row whose action is null would belong to a command this build does not have: it would be shown greyed.
 const std::vector<CEditorMenuEntry>& CEditorMenuCommands::GetTable() {
     static const std::vector<CEditorMenuEntry> table = {
         {"File", "Select/Create Level Set", 0, &SelectCreateLevelSet},
@@ -310,8 +313,8 @@ const std::vector<CEditorMenuEntry>& CEditorMenuCommands::GetTable() {
         {"Align", "Flip Horizontally (Mirror)", 'F', &CEditingMenuActions::FlipHorizontally, &Rules::HasSelection},
         {"Align", "Flip Vertically", 0, &CEditingMenuActions::FlipVertically, &Rules::HasSelection},
 
-        {"Decorations", "New Shape", 'Q', nullptr},
-        {"Decorations", "New Decal", 'E', nullptr},
+        {"Decorations", "New Shape", 'Q', &Rules::NewShape},
+        {"Decorations", "New Decal", 'E', &Rules::NewDecal},
         {"Decorations", "Paste Shape Style", 0, &CEditingMenuActions::PasteShapeStyle,
          &CEditingMenuActions::CanPasteShapeStyle},
         {"Decorations", "Group Selected Decorations", 'G', &Rules::GroupSelectedDecorations},
@@ -627,6 +630,30 @@ void CEditorMenuCommands::UngroupSelectedGroup(CBrickLayoutEditorWindow& editor)
 
 namespace {
 
+// A new decoration with its default values goes to the layer the decoration-layer rule names, at the centre of the
+// screen as the level is scrolled, on top of the layer's others, and becomes the only selected object.
+void AddNewDecoration(CBrickLayoutEditorWindow& editor, CDecoration* (*make)()) {
+    if (!editor.CanModify()) {
+        editor.RefuseEdit();
+        return;
+    }
+    const int32_t layer = GetNewDecorationLayer(&editor);
+    CDecorationSet* set = layer >= 0 ? DecorationSet(layer) : nullptr;
+    if (set == nullptr)
+        return;
+    CJWindow* screen = editor.GetRootWindow();
+    CIntPoint centre{(screen != nullptr ? screen->GetWidth() : editor.GetWidth()) / 2,
+                     (screen != nullptr ? screen->GetHeight() : editor.GetHeight()) / 2};
+    if (CPlayfield* playfield = GetPlayfield())
+        playfield->GetViewOffset()->ApplyTo(centre);
+    CDecoration* decoration = make();
+    decoration->SetDefaults();
+    decoration->m_Position = CFPoint(static_cast<float>(centre.x), static_cast<float>(centre.y));
+    set->Add(decoration);
+    editor.SelectObject(layer, decoration, false);
+    editor.RefreshAfterChange(true);
+}
+
 void MoveSelectedDecorations(CBrickLayoutEditorWindow& editor, int32_t from, int32_t to) {
     CDecorationSet* source = DecorationSet(from);
     CDecorationSet* target = DecorationSet(to);
@@ -648,6 +675,14 @@ void MoveSelectedDecorations(CBrickLayoutEditorWindow& editor, int32_t from, int
 }
 
 } // namespace
+
+void CEditorMenuCommands::NewShape(CBrickLayoutEditorWindow& editor) {
+    AddNewDecoration(editor, []() -> CDecoration* { return new CDecorationShape; });
+}
+
+void CEditorMenuCommands::NewDecal(CBrickLayoutEditorWindow& editor) {
+    AddNewDecoration(editor, []() -> CDecoration* { return new CDecal; });
+}
 
 void CEditorMenuCommands::MoveToBackgroundLayer(CBrickLayoutEditorWindow& editor) {
     MoveSelectedDecorations(editor, kCanvasArtLayer, kBackgroundLayer);

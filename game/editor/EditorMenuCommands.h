@@ -66,6 +66,10 @@ public:
     static void AutoselectStarfishType(CBrickLayoutEditorWindow& editor);
     static void GroupSelectedDecorations(CBrickLayoutEditorWindow& editor);
     static void UngroupSelectedGroup(CBrickLayoutEditorWindow& editor);
+    // "New Shape" and "New Decal": refused (and noted) when the round may not be modified; without an active
+    // decoration layer the user is told and nothing is made.
+    static void NewShape(CBrickLayoutEditorWindow& editor);
+    static void NewDecal(CBrickLayoutEditorWindow& editor);
     static void MoveToBackgroundLayer(CBrickLayoutEditorWindow& editor);
     static void MoveToCanvasLayer(CBrickLayoutEditorWindow& editor);
 };

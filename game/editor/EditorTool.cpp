@@ -11,6 +11,13 @@ CEditorTool::CEditorTool(CBrickLayoutEditorWindow* editor, const char* name)
 
 CEditorTool::~CEditorTool() = default;
 
+bool CEditorTool::Activate() {
+    OnSelectionChanged();
+    return true;
+}
+
+void CEditorTool::Deactivate() {}
+
 void CEditorTool::OnSelectionChanged() {}
 
 bool CEditorTool::EditsSelection() const {

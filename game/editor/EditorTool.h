@@ -14,6 +14,11 @@ public:
     CEditorTool(CBrickLayoutEditorWindow* editor, const char* name);
     ~CEditorTool() override;
 
+    // The tool becomes the editor's current one: false when it finds nothing to work on (the editor then falls back
+    // to its default tool). The base follows the selection.
+    virtual bool Activate();
+    // The tool stops being the current one: it lets go of what it edited.
+    virtual void Deactivate();
     // The editor's selection changed.
     virtual void OnSelectionChanged();
     // Whether the tool edits the points of the selection itself (the editor then leaves the selection alone).

@@ -15,7 +15,10 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
+#include "game/play/ViewOffset.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -44,21 +47,11 @@ bool AltHeld() {
     return GetKeyboard().IsKeyDown(kScanLeftAlt) || GetKeyboard().IsKeyDown(kScanRightAlt);
 }
 
-CFPoint RoundedCentre(float left, float top, float right, float bottom) {
-    return CFPoint(std::round((left + right) / 2.0f), std::round((top + bottom) / 2.0f));
-}
-
 // A menu entry bound to one operation of the editor.
-class CPolyEditFunctionCommand : public CCommand {
+class CPolyEditFunctionCommand : public CPointEditStepCommand {
 public:
     CPolyEditFunctionCommand(CPolygonEditor* editor, void (*operation)(CPolygonEditor&))
-        : m_Editor(editor), m_Operation(operation) {}
-    void Execute() override { m_Operation(*m_Editor); }
-    bool CanExecute() override { return true; }
-
-private:
-    CPolygonEditor* m_Editor;
-    void (*m_Operation)(CPolygonEditor&);
+        : CPointEditStepCommand([editor, operation]() { operation(*editor); }) {}
 };
 
 float AltSign() {
@@ -92,10 +85,7 @@ void CBrickPolygonHolder::SetPolygon(const CPolygon2D& polygon) {
 
 // ---------- the tool
 
-CPolygonEditor::CPolygonEditor(CJWindow* parent) : CJWindow(parent, "PolygonEditor") {
-    SetTransparent(true);
-    SetPositionAndSize(0, 0, 9999, 9999);
-}
+CPolygonEditor::CPolygonEditor(CBrickLayoutEditorWindow* editor) : CEditorTool(editor, "PolygonEditor") {}
 
 CPolygonEditor::~CPolygonEditor() {
     // An open point menu runs commands on this tool: it goes first.
@@ -162,23 +152,11 @@ int CPolygonEditor::EdgeUnder(const CFPoint& p) {
 }
 
 CFPoint CPolygonEditor::SelectionCentre() const {
-    bool any = false;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    for (unsigned index : m_Selection) {
-        if (index >= m_Polygon.GetPointCount())
-            continue;
-        const CFPoint& p = m_Polygon.GetPoint(index);
-        if (!any) {
-            left = right = p.x;
-            top = bottom = p.y;
-            any = true;
-        }
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    return RoundedCentre(left, top, right, bottom);
+    std::vector<CFPoint> points;
+    for (unsigned index : m_Selection)
+        if (index < m_Polygon.GetPointCount())
+            points.push_back(m_Polygon.GetPoint(index));
+    return RoundedBoundsCentre(points.size(), [&points](size_t i) { return points[i]; });
 }
 
 template <typename Operation> void CPolygonEditor::OnSelectionOrAll(Operation operation) {
@@ -284,15 +262,8 @@ void CPolygonEditor::Scale(float factor) {
     const int count = GetSelectableCount();
     if (count == 0)
         return;
-    float left = m_Polygon.GetPoint(0).x, right = left, top = m_Polygon.GetPoint(0).y, bottom = top;
-    for (int i = 1; i < count; ++i) {
-        const CFPoint& p = m_Polygon.GetPoint(static_cast<size_t>(i));
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    const CFPoint c = RoundedCentre(left, top, right, bottom);
+    const CFPoint c =
+        RoundedBoundsCentre(static_cast<size_t>(count), [this](size_t i) { return m_Polygon.GetPoint(i); });
     for (int i = 0; i < count; ++i) {
         const CFPoint p = m_Polygon.GetPoint(static_cast<size_t>(i));
         m_Polygon.MovePoint(i, c.x + factor * (p.x - c.x), c.y + factor * (p.y - c.y));
@@ -340,38 +311,25 @@ void CPolygonEditor::MirrorTopToBottom() {
 void CPolygonEditor::SmartAlign() {
     if (m_Selection.size() < 2)
         SelectAll();
-    for (size_t r = 0; r < m_Selection.size(); ++r) {
-        const CFPoint reference = m_Polygon.GetPoint(m_Selection[r]);
-        float sumX = reference.x, sumY = reference.y;
-        int countX = 0, countY = 0;
-        for (size_t o = 0; o < m_Selection.size(); ++o) {
-            if (o == r)
-                continue;
-            const CFPoint other = m_Polygon.GetPoint(m_Selection[o]);
-            if (std::fabs(other.x - reference.x) <= 16.0f) {
-                sumX += other.x;
-                ++countX;
-            }
-            if (std::fabs(other.y - reference.y) <= 16.0f) {
-                sumY += other.y;
-                ++countY;
-            }
-        }
-        if (countX == 0 && countY == 0)
-            continue;
-        const float meanX = sumX / static_cast<float>(countX + 1);
-        const float meanY = sumY / static_cast<float>(countY + 1);
-        for (unsigned index : m_Selection) {
-            CFPoint p = m_Polygon.GetPoint(index);
-            if (countX > 0 && std::fabs(p.x - reference.x) <= 16.0f)
-                p.x = meanX;
-            if (countY > 0 && std::fabs(p.y - reference.y) <= 16.0f)
-                p.y = meanY;
-            m_Polygon.MovePoint(static_cast<int>(index), p.x, p.y);
-        }
-    }
+    SmartAlignPoints(
+        m_Selection, [this](unsigned index) { return m_Polygon.GetPoint(index); },
+        [this](unsigned index, const CFPoint& p) { m_Polygon.MovePoint(static_cast<int>(index), p.x, p.y); });
     Store();
     m_Selection.clear();
+}
+
+void CPolygonEditor::StepPointSelection(bool backwards) {
+    if (backwards)
+        SelectPrevious();
+    else
+        SelectNext();
+}
+
+void CPolygonEditor::FlipPoints(bool horizontally) {
+    if (horizontally)
+        FlipHorizontally();
+    else
+        FlipVertically();
 }
 
 void CPolygonEditor::DeleteSelectedPoints() {
@@ -425,6 +383,9 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         const int edge = EdgeUnder(p);
         if (edge < 0)
             return false;
+        // The new point is a new selection: its drag is an undo step of its own, not part of the last drag's.
+        if (CUndoList* undo = GetCurrentUndoList())
+            undo->ForgetName();
         InsertPointAfter(edge, p);
         m_Selection.assign(1, static_cast<unsigned>(edge + 1));
         m_Dragging = true;
@@ -484,31 +445,37 @@ void CPolygonEditor::ReleaseLeft() {
     m_Dragging = false;
 }
 
-bool CPolygonEditor::MouseDown(int button, const CIntPoint& point) {
-    m_LastMouse = point;
-    if (button == 0)
-        return PressLeft(ScreenToPolygon(point));
-    if (button == 1) {
-        PressRight();
-        return true;
-    }
-    return false;
-}
-
-bool CPolygonEditor::MouseUp(int button, const CIntPoint&) {
-    if (button != 0)
-        return false;
-    const bool was = m_Dragging;
-    ReleaseLeft();
-    return was;
-}
-
-bool CPolygonEditor::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t, CSequence**) {
+bool CPolygonEditor::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence**) {
     const CFPoint now = ScreenToPolygon(point);
+    if ((GetCaptureMask() & buttons) == 0) {
+        m_LastMouse = point;
+        if (buttons & 1u)
+            return PressLeft(now);
+        if (buttons & 2u) {
+            PressRight();
+            return true;
+        }
+        return false;
+    }
     const CFPoint before = ScreenToPolygon(m_LastMouse);
     m_LastMouse = point;
     Drag(now, CFPoint(now.x - before.x, now.y - before.y));
-    return m_Dragging;
+    return true;
+}
+
+void CPolygonEditor::OnMouseRelease(const CIntPoint&, uint32_t buttons) {
+    if (buttons & 1u)
+        ReleaseLeft();
+}
+
+bool CPolygonEditor::MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequence** cursor) {
+    if (GetCaptureMask() == 0) {
+        const CFPoint now = ScreenToPolygon(point);
+        const CFPoint before = ScreenToPolygon(m_LastMouse);
+        m_LastMouse = point;
+        m_DragTotal = CFPoint(m_DragTotal.x + now.x - before.x, m_DragTotal.y + now.y - before.y);
+    }
+    return CJWindow::MouseMove(point, delta, cursor);
 }
 
 // ---------- keys
@@ -526,29 +493,11 @@ bool CPolygonEditor::Key(int key) {
         m_Drawing = false;
         return true;
     }
-    const bool shift = IsShiftDown();
-    const float step = shift ? 10.0f : 1.0f;
+    if (HandleSharedKey(key, IsShiftDown()))
+        return true;
     static const float kTurns[10] = {0.62831855f, 0.5711987f, 0.5235988f, 2.0943952f, 1.5707964f,
                                      1.2566371f,  1.0471976f, 0.8975979f, 0.7853982f, 0.69813174f};
     switch (key) {
-    case kKeyUp:
-        MoveSelection(0, -step);
-        return true;
-    case kKeyDown:
-        MoveSelection(0, step);
-        return true;
-    case kKeyLeft:
-        MoveSelection(-step, 0);
-        return true;
-    case kKeyRight:
-        MoveSelection(step, 0);
-        return true;
-    case kKeyTab:
-        if (shift)
-            SelectPrevious();
-        else
-            SelectNext();
-        return true;
     case kKeyDelete:
         if (!m_Selection.empty() &&
             static_cast<int>(m_Polygon.GetPointCount()) - static_cast<int>(m_Selection.size()) > 3) {
@@ -564,16 +513,8 @@ bool CPolygonEditor::Key(int key) {
     case kKeyEscape:
         if (!m_Dragging)
             return false;
-        if (CJWindow* root = GetRootWindow())
-            root->ReleaseMouseCapture();
+        ReleaseMouseCapture();
         m_Dragging = false;
-        return true;
-    case '+':
-    case '=':
-        Scale(shift ? 2.0f : 1.1892071f);
-        return true;
-    case '-':
-        Scale(shift ? 0.5f : 0.8408964f);
         return true;
     case 'A':
     case 'a':
@@ -583,21 +524,9 @@ bool CPolygonEditor::Key(int key) {
     case 'f':
         ReverseOrder();
         return true;
-    case 'H':
-    case 'h':
-        FlipHorizontally();
-        return true;
-    case 'L':
-    case 'l':
-        SmartAlign();
-        return true;
     case 'R':
     case 'r':
         Rotate(0.7853982f * AltSign());
-        return true;
-    case 'V':
-    case 'v':
-        FlipVertically();
         return true;
     default:
         break;
@@ -742,26 +671,23 @@ void CPolygonEditor::Draw(CFrameInterface* frame) {
     const CColor white(255, 255, 255, 255);
     for (size_t i = 0; i < m_Polygon.GetPointCount(); ++i) {
         const CFPoint p = at(m_Polygon.GetPoint(i));
-        const int x = static_cast<int>(p.x);
-        const int y = static_cast<int>(p.y);
-        if (std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(i)) != m_Selection.end()) {
-            frame->FrameRectCoords(x - 2, y - 2, x + 4, y + 4, m_MergePending ? CColor(255, 0, 0, 255) : white);
-        } else {
-            frame->SetPixel(x, y, white);
-            frame->SetPixel(x + 1, y, white);
-            frame->SetPixel(x, y + 1, white);
-            frame->SetPixel(x + 1, y + 1, white);
-        }
+        const bool selected =
+            std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(i)) != m_Selection.end();
+        DrawPointMarker(frame, static_cast<int>(p.x), static_cast<int>(p.y), selected, white,
+                        m_MergePending ? CColor(255, 0, 0, 255) : white);
     }
     CJWindow::Draw(frame);
 }
 
 // ---------- the brick polygon tool
 
-CBrickPolygonEditor::CBrickPolygonEditor(CJWindow* parent) : CPolygonEditor(parent) {}
+CBrickPolygonEditor::CBrickPolygonEditor(CBrickLayoutEditorWindow* editor) : CPolygonEditor(editor) {}
 
 CFPoint CBrickPolygonEditor::ScreenToPolygon(const CIntPoint& point) {
-    CFPoint at(static_cast<float>(point.x), static_cast<float>(point.y));
+    CIntPoint on = point;
+    if (CPlayfield* playfield = GetEditor() != nullptr ? GetPlayfield() : nullptr)
+        playfield->GetViewOffset()->ApplyTo(on);
+    CFPoint at(static_cast<float>(on.x), static_cast<float>(on.y));
     if (m_Brick != nullptr && m_Brick->GetSprite() != nullptr) {
         at.x -= m_Brick->GetSprite()->m_Position.x;
         at.y -= m_Brick->GetSprite()->m_Position.y;
@@ -778,17 +704,41 @@ bool CBrickPolygonEditor::CanEdit(CBrickBase* brick) {
     return sheet != nullptr && CanSaveObject(sheet);
 }
 
-bool CBrickPolygonEditor::Activate(CBrickBase* brick) {
+void CBrickPolygonEditor::UpdateCommandState() {
+    CBrickBase* brick = GetEditor() != nullptr ? GetEditor()->GetFirstSelectedBrickIfFirst() : nullptr;
+    if (brick == nullptr || brick->IsKindOf(CBrickPathPolygon::SGetClassInfo())) {
+        SetEnabled(brick != nullptr);
+        return;
+    }
+    // Asked every frame: the file system is asked only when the style sheet changes.
+    CBrickStyleSheet* sheet = brick->GetStyleSheet();
+    if (sheet != m_CheckedStyleSheet) {
+        m_CheckedStyleSheet = sheet;
+        m_StyleSheetSavable = sheet != nullptr && CanSaveObject(sheet);
+    }
+    SetEnabled(m_StyleSheetSavable);
+}
+
+bool CBrickPolygonEditor::Attach(CBrickBase* brick) {
     if (!CanEdit(brick))
         return false;
     m_Brick = brick;
     m_StyleSheetOwner = brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()) ? nullptr : brick;
     m_BrickHolder.m_Brick = brick;
+    m_EditedPolygon = m_BrickHolder.GetPolygon();
     SetTarget(&m_BrickHolder);
     return true;
 }
 
+bool CBrickPolygonEditor::Activate() {
+    return GetEditor() != nullptr && Attach(GetEditor()->GetFirstSelectedBrickIfFirst());
+}
+
 void CBrickPolygonEditor::Deactivate() {
+    if (CJWindow* menu = m_PointMenu) {
+        m_PointMenu = nullptr;
+        menu->Close();
+    }
     FinishDrawing();
     if (m_StyleSheetOwner != nullptr)
         if (CBrickStyleSheet* sheet = static_cast<CBrickBase*>(m_StyleSheetOwner)->GetStyleSheet())
@@ -796,5 +746,16 @@ void CBrickPolygonEditor::Deactivate() {
     m_BrickHolder.m_Brick = nullptr;
     m_Brick = nullptr;
     m_StyleSheetOwner = nullptr;
+    m_EditedPolygon = nullptr;
     SetTarget(nullptr);
+}
+
+void CBrickPolygonEditor::OnSelectionChanged() {
+    CBrickLayoutEditorWindow* editor = GetEditor();
+    if (editor == nullptr || editor->GetCurrentTool() != this)
+        return;
+    if (m_Brick != nullptr && editor->GetFirstSelectedBrickIfFirst() == m_Brick &&
+        m_BrickHolder.GetPolygon() == m_EditedPolygon)
+        return;
+    editor->SelectDefaultTool();
 }

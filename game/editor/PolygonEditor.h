@@ -9,7 +9,8 @@
 #include "engine/object/FPoint.h"
 #include "engine/object/Object.h"
 #include "engine/shapes/Polygon2D.h"
-#include "engine/ui/JWindow.h"
+#include "game/editor/EditorTool.h"
+#include "game/editor/PointEditCommands.h"
 
 #include <vector>
 
@@ -47,16 +48,19 @@ public:
     CPropertyArray<float> m_Ys;
 };
 
-class CPolygonEditor : public CJWindow {
+class CPolygonEditor : public CEditorTool, public CPointEditCommands {
 public:
-    explicit CPolygonEditor(CJWindow* parent);
+    // Without an editor the tool works on its own (the owner then supplies the polygon through SetTarget).
+    explicit CPolygonEditor(CBrickLayoutEditorWindow* editor);
     ~CPolygonEditor() override;
 
     // ---- window ----
     void Draw(CFrameInterface* frame) override;
-    bool MouseDown(int button, const CIntPoint& point) override;
-    bool MouseUp(int button, const CIntPoint& point) override;
+    // A press reaches the polygon here (the tool holds the mouse while it keeps the press), and so do the drags.
     bool OnMouseDrag(const CIntPoint& point, const CIntPoint& delta, uint32_t buttons, CSequence** cursor) override;
+    void OnMouseRelease(const CIntPoint& point, uint32_t buttons) override;
+    // Without a press held a move only stretches the rubber line of a polygon being drawn.
+    bool MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequence** cursor) override;
     bool KeyPressed(int key) override;
     bool ClipboardCut(CClipboardQueryType query) override;
     bool ClipboardCopy(CClipboardQueryType query) override;
@@ -99,6 +103,13 @@ public:
     void InsertPointAfter(int index, const CFPoint& point);
     void ShowPointMenu();
 
+    // ---- the commands the outline editor shares ----
+    void MovePointsBy(float dx, float dy) override { MoveSelection(dx, dy); }
+    void StepPointSelection(bool backwards) override;
+    void ScalePoints(float factor) override { Scale(factor); }
+    void FlipPoints(bool horizontally) override;
+    void AlignPoints() override { SmartAlign(); }
+
     float m_AspectY = 1.0f;
     // The open point menu, or null.
     CJWindow* m_PointMenu = nullptr;
@@ -125,16 +136,23 @@ protected:
     CIntPoint m_LastMouse;
 };
 
-// The polygon tool over the level editor for the first selected brick.
+// The polygon tool over the level editor for the brick selected first: the palette's "Ed.Poly".
 class CBrickPolygonEditor : public CPolygonEditor {
 public:
-    explicit CBrickPolygonEditor(CJWindow* parent);
+    explicit CBrickPolygonEditor(CBrickLayoutEditorWindow* editor);
 
     CFPoint ScreenToPolygon(const CIntPoint& point) override;
-    // Attaches to the first selected brick; false (nothing attached) when there is none.
-    bool Activate(CBrickBase* brick);
+    // Attaches to the brick; false (nothing attached) when the tool cannot edit it.
+    bool Attach(CBrickBase* brick);
+    // Attaches to the editor's first selected object when it is a brick the tool can edit.
+    bool Activate() override;
     // Finishes a drawing, saves the style sheet that was edited and lets the brick go.
-    void Deactivate();
+    void Deactivate() override;
+    // Hands over to the default tool once the edited brick is no longer selected first or has another polygon.
+    void OnSelectionChanged() override;
+    bool EditsSelection() const override { return true; }
+    // Enabled exactly while the first selected object is a brick the tool can edit.
+    void UpdateCommandState() override;
     CBrickBase* GetBrick() const { return m_Brick; }
     // Whether the tool can edit the brick: a path-polygon brick, or one whose style sheet may be saved.
     static bool CanEdit(CBrickBase* brick);
@@ -143,4 +161,9 @@ private:
     CBrickPolygonHolder m_BrickHolder;
     CBrickBase* m_Brick = nullptr;
     CObject* m_StyleSheetOwner = nullptr;
+    // The polygon the brick offered when the tool attached: another one (a new style) ends the editing.
+    const CPolygon2D* m_EditedPolygon = nullptr;
+    // The style sheet last asked whether it may be saved, and its answer.
+    const CObject* m_CheckedStyleSheet = nullptr;
+    bool m_StyleSheetSavable = false;
 };

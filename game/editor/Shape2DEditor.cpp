@@ -138,16 +138,8 @@ int CShape2DEditor::FindNearestSegment(const CFPoint& point, float radius, float
 }
 
 CFPoint CShape2DEditor::GetCentre() const {
-    if (GetPointCount() == 0)
-        return CFPoint();
-    float left = GetPoint(0).x, right = left, top = GetPoint(0).y, bottom = top;
-    for (int i = 1; i < GetPointCount(); ++i) {
-        left = std::min(left, GetPoint(i).x);
-        right = std::max(right, GetPoint(i).x);
-        top = std::min(top, GetPoint(i).y);
-        bottom = std::max(bottom, GetPoint(i).y);
-    }
-    return CFPoint(std::round((left + right) / 2.0f), std::round((top + bottom) / 2.0f));
+    return RoundedBoundsCentre(static_cast<size_t>(GetPointCount()),
+                               [this](size_t i) { return GetPoint(static_cast<int>(i)); });
 }
 
 int CShape2DEditor::FindBreakSegment(const CFPoint& point) const {
@@ -380,27 +372,10 @@ bool CShape2DEditor::OnKey(int key, const CFPoint& mouse) {
     if (m_Creating)
         return false;
     const bool shift = ShiftHeld();
-    const float step = shift ? 10.0f : 1.0f;
+    if (HandleSharedKey(key, shift))
+        return true;
     float t = 0.0f;
     switch (key) {
-    case kKeyUp:
-        MoveSelectedPoints(CFPoint(0.0f, -step));
-        return true;
-    case kKeyDown:
-        MoveSelectedPoints(CFPoint(0.0f, step));
-        return true;
-    case kKeyLeft:
-        MoveSelectedPoints(CFPoint(-step, 0.0f));
-        return true;
-    case kKeyRight:
-        MoveSelectedPoints(CFPoint(step, 0.0f));
-        return true;
-    case kKeyTab:
-        if (shift)
-            SelectPreviousPoint();
-        else
-            SelectNextPoint();
-        return true;
     case kKeyDelete:
         if (!m_Selected.empty())
             DeleteSelectedPoints();
@@ -409,13 +384,6 @@ bool CShape2DEditor::OnKey(int key, const CFPoint& mouse) {
         if (!m_Dragging)
             return false;
         m_Dragging = false;
-        return true;
-    case '+':
-    case '=':
-        ScaleShape(shift ? 2.0f : 1.1892071f);
-        return true;
-    case '-':
-        ScaleShape(shift ? 0.5f : 0.8408964f);
         return true;
     case '.':
     case ',': {
@@ -440,18 +408,6 @@ bool CShape2DEditor::OnKey(int key, const CFPoint& mouse) {
     case 'D':
     case 'd':
         DeselectAllPoints();
-        return true;
-    case 'H':
-    case 'h':
-        FlipHorizontally();
-        return true;
-    case 'V':
-    case 'v':
-        FlipVertically();
-        return true;
-    case 'L':
-    case 'l':
-        SmartAlign();
         return true;
     case 'R':
     case 'r':
@@ -579,38 +535,24 @@ void CShape2DEditor::TurnAboutCentre(double cosine, double sine) {
 void CShape2DEditor::SmartAlign() {
     if (m_Selected.size() < 2)
         SelectAllPoints();
-    for (size_t r = 0; r < m_Selected.size(); ++r) {
-        const CFPoint reference = GetPoint(m_Selected[r]);
-        float sumX = reference.x;
-        float sumY = reference.y;
-        int countX = 0;
-        int countY = 0;
-        for (size_t o = 0; o < m_Selected.size(); ++o) {
-            if (o == r)
-                continue;
-            const CFPoint other = GetPoint(m_Selected[o]);
-            if (std::fabs(other.x - reference.x) <= kSmartAlignReach) {
-                sumX += other.x;
-                ++countX;
-            }
-            if (std::fabs(other.y - reference.y) <= kSmartAlignReach) {
-                sumY += other.y;
-                ++countY;
-            }
-        }
-        if (countX == 0 && countY == 0)
-            continue;
-        const float meanX = sumX / static_cast<float>(countX + 1);
-        const float meanY = sumY / static_cast<float>(countY + 1);
-        for (int index : m_Selected) {
-            CFPoint& p = m_Points[static_cast<size_t>(index)];
-            if (countX > 0 && std::fabs(p.x - reference.x) <= kSmartAlignReach)
-                p.x = meanX;
-            if (countY > 0 && std::fabs(p.y - reference.y) <= kSmartAlignReach)
-                p.y = meanY;
-        }
-    }
+    SmartAlignPoints(
+        m_Selected, [this](int index) { return GetPoint(index); },
+        [this](int index, const CFPoint& p) { m_Points[static_cast<size_t>(index)] = p; });
     Commit();
+}
+
+void CShape2DEditor::StepPointSelection(bool backwards) {
+    if (backwards)
+        SelectPreviousPoint();
+    else
+        SelectNextPoint();
+}
+
+void CShape2DEditor::FlipPoints(bool horizontally) {
+    if (horizontally)
+        FlipHorizontally();
+    else
+        FlipVertically();
 }
 
 void CShape2DEditor::BreakShape(int segment) {
@@ -764,16 +706,8 @@ void CShape2DEditor::Draw(CFrameInterface* frame, const CFPoint& origin, float s
     }
     for (int i = 0; i < GetPointCount(); ++i) {
         const CFPoint p = at(GetPoint(i));
-        const int x = static_cast<int>(p.x);
-        const int y = static_cast<int>(p.y);
         const CColor colour = i == m_MenuPoint ? CColor(255, 96, 96, 255) : CColor(255, 255, 255, 255);
-        if (IsPointSelected(i)) {
-            frame->FrameRectCoords(x - 2, y - 2, x + 4, y + 4, m_SnapTargetFound ? CColor(255, 0, 0, 255) : colour);
-        } else {
-            frame->SetPixel(x, y, colour);
-            frame->SetPixel(x + 1, y, colour);
-            frame->SetPixel(x, y + 1, colour);
-            frame->SetPixel(x + 1, y + 1, colour);
-        }
+        DrawPointMarker(frame, static_cast<int>(p.x), static_cast<int>(p.y), IsPointSelected(i), colour,
+                        m_SnapTargetFound ? CColor(255, 0, 0, 255) : colour);
     }
 }

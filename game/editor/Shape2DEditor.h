@@ -9,6 +9,7 @@
 #include "engine/object/JString.h"
 #include "engine/object/Object.h"
 #include "engine/shapes/Shape2D.h"
+#include "game/editor/PointEditCommands.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,12 +45,11 @@ public:
     Harvelton::CShape2D m_Shape{1, 10};
 };
 
-class CShape2DEditor : public Harvelton::CShape2D {
+class CShape2DEditor : public Harvelton::CShape2D, public CPointEditCommands {
 public:
     static constexpr int kPickRadius = 8;
     static constexpr int kSnapRadius = 4;
     static constexpr int kCurveRadius = 10;
-    static constexpr float kSmartAlignReach = 16.0f;
 
     CShape2DEditor();
 
@@ -103,6 +103,13 @@ public:
     CFPoint GetCentre() const;
     // The segment "Break Shape" opens at for a mouse point: the nearest one, the next when past its middle.
     int FindBreakSegment(const CFPoint& point) const;
+
+    // ---- the commands the polygon tool shares ----
+    void MovePointsBy(float dx, float dy) override { MoveSelectedPoints(CFPoint(dx, dy)); }
+    void StepPointSelection(bool backwards) override;
+    void ScalePoints(float factor) override { ScaleShape(factor); }
+    void FlipPoints(bool horizontally) override;
+    void AlignPoints() override { SmartAlign(); }
 
     // ---- state ----
     bool IsCreating() const { return m_Creating; }

@@ -13,26 +13,7 @@
 
 #include <functional>
 
-namespace {
-
-// A menu entry that runs one step on the tool.
-class CShapeMenuCommand : public CCommand {
-public:
-    explicit CShapeMenuCommand(std::function<void()> step) : m_Step(std::move(step)) {}
-    void Execute() override { m_Step(); }
-    bool CanExecute() override { return true; }
-
-private:
-    std::function<void()> m_Step;
-};
-
-} // namespace
-
-CShape2DEditorTool::CShape2DEditorTool(CBrickLayoutEditorWindow* editor)
-    : CJWindow(editor, "Shape2DEditorTool"), m_pEditor(editor) {
-    SetTransparent(true);
-    SetPositionAndSize(0, 0, 9999, 9999);
-}
+CShape2DEditorTool::CShape2DEditorTool(CBrickLayoutEditorWindow* editor) : CEditorTool(editor, "Shape2DEditorTool") {}
 
 CShape2DEditorTool::~CShape2DEditorTool() {
     // An open point menu runs commands on this tool: it goes first.
@@ -58,9 +39,14 @@ void CShape2DEditorTool::Draw(CFrameInterface* frame) {
     CJWindow::Draw(frame);
 }
 
-bool CShape2DEditorTool::MouseDown(int button, const CIntPoint& point) {
+bool CShape2DEditorTool::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence**) {
     RefreshUnitsPerPixel();
     m_Mouse = point;
+    if ((GetCaptureMask() & buttons) != 0) {
+        m_Editor.OnMouseMove(ToLocal(point));
+        return true;
+    }
+    const int button = buttons & 1u ? 0 : (buttons & 2u ? 1 : 2);
     if (m_Editor.OnMouseDown(button, ToLocal(point)))
         return true;
     if (button == 1) {
@@ -71,21 +57,19 @@ bool CShape2DEditorTool::MouseDown(int button, const CIntPoint& point) {
     return button != 0;
 }
 
-bool CShape2DEditorTool::MouseUp(int button, const CIntPoint& point) {
+void CShape2DEditorTool::OnMouseRelease(const CIntPoint& point, uint32_t buttons) {
     RefreshUnitsPerPixel();
-    return m_Editor.OnMouseUp(button, ToLocal(point));
-}
-
-bool CShape2DEditorTool::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t, CSequence**) {
-    RefreshUnitsPerPixel();
-    m_Mouse = point;
-    return m_Editor.OnMouseMove(ToLocal(point));
+    if (buttons & 1u)
+        m_Editor.OnMouseUp(0, ToLocal(point));
 }
 
 bool CShape2DEditorTool::MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequence** cursor) {
-    RefreshUnitsPerPixel();
-    m_Mouse = point;
-    m_Editor.OnMouseMove(ToLocal(point));
+    // Without a press held the move only stretches the rubber band of a new outline.
+    if (GetCaptureMask() == 0) {
+        RefreshUnitsPerPixel();
+        m_Mouse = point;
+        m_Editor.OnMouseMove(ToLocal(point));
+    }
     return CJWindow::MouseMove(point, delta, cursor);
 }
 
@@ -98,8 +82,7 @@ bool CShape2DEditorTool::MouseWheel(int clicks, const CIntPoint&) {
 bool CShape2DEditorTool::KeyPressed(int key) {
     RefreshUnitsPerPixel();
     if (key == kKeyEscape && m_Editor.IsDragging()) {
-        if (m_pEditor != nullptr)
-            m_pEditor->ReleaseMouseCapture();
+        ReleaseMouseCapture();
         m_Editor.CancelDrag();
         return true;
     }
@@ -139,7 +122,7 @@ void CShape2DEditorTool::ShowPointMenu(const CIntPoint& point) {
     CShape2DEditor& shape = m_Editor;
     auto* menu = new CJPullDownMenu(root);
     auto add = [menu](const char* text, std::function<void()> step, bool enabled = true) {
-        auto* item = new CJTextMenuItem(menu, CJString(text), new CShapeMenuCommand(std::move(step)));
+        auto* item = new CJTextMenuItem(menu, CJString(text), new CPointEditStepCommand(std::move(step)));
         item->SetEnabled(enabled);
         menu->AddItem(item);
     };
@@ -178,7 +161,7 @@ void CShape2DEditorTool::ShowPointMenu(const CIntPoint& point) {
         const int at = shape.FindBreakSegment(local);
         add("Break Shape", [&shape, at]() { shape.BreakShape(at); });
     }
-    menu->AddChild(new CCloseNotification(new CShapeMenuCommand([this]() {
+    menu->AddChild(new CCloseNotification(new CPointEditStepCommand([this]() {
         m_Editor.m_HoveredSegment = -1;
         m_Editor.m_MenuPoint = -1;
         m_PointMenu = nullptr;
@@ -204,8 +187,12 @@ CFPoint CDecorationShapeEditor::ToLocal(const CIntPoint& point) {
 }
 
 bool CDecorationShapeEditor::CanEdit() const {
-    CDecoration* first = m_pEditor != nullptr ? m_pEditor->GetFirstSelectedDecoration() : nullptr;
+    CDecoration* first = GetEditor() != nullptr ? GetEditor()->GetFirstSelectedDecoration() : nullptr;
     return first != nullptr && first->IsKindOf(CDecorationShape::SGetClassInfo());
+}
+
+void CDecorationShapeEditor::UpdateCommandState() {
+    SetEnabled(CanEdit());
 }
 
 bool CDecorationShapeEditor::Activate() {
@@ -213,18 +200,27 @@ bool CDecorationShapeEditor::Activate() {
         Deactivate();
         return false;
     }
-    m_Holder.m_Decoration = static_cast<CDecorationShape*>(m_pEditor->GetFirstSelectedDecoration());
+    m_Holder.m_Decoration = static_cast<CDecorationShape*>(GetEditor()->GetFirstSelectedDecoration());
     m_Editor.SetHolder(&m_Holder);
     return true;
 }
 
 void CDecorationShapeEditor::Deactivate() {
+    if (CJWindow* menu = m_PointMenu) {
+        m_PointMenu = nullptr;
+        menu->Close();
+    }
     OnDetach();
     m_Editor.SetHolder(nullptr);
     m_Holder.m_Decoration = nullptr;
 }
 
+void CDecorationShapeEditor::OnSelectionChanged() {
+    if (!StillFitsSelection() && GetEditor() != nullptr && GetEditor()->GetCurrentTool() == this)
+        GetEditor()->SelectDefaultTool();
+}
+
 bool CDecorationShapeEditor::StillFitsSelection() const {
-    return m_pEditor != nullptr && m_Holder.m_Decoration != nullptr &&
-           m_pEditor->GetFirstSelectedDecoration() == m_Holder.m_Decoration;
+    return GetEditor() != nullptr && m_Holder.m_Decoration != nullptr &&
+           GetEditor()->GetFirstSelectedDecoration() == m_Holder.m_Decoration;
 }

@@ -30,6 +30,7 @@
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
 #include "tests/TestFolder.h"
+#include "tests/engine/object/TestUndoHooks.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 #include <fstream>
@@ -168,15 +169,6 @@ IMPLEMENT_CLASS_INFO(CEditorTestAudio, CAudio::SGetClassInfo(), 0.0f, false, nul
 
 namespace {
 
-CUndoList* g_TestUndoList = nullptr;
-CObject* g_TestUndoObject = nullptr;
-CUndoList* TestUndoList() {
-    return g_TestUndoList;
-}
-CObject* TestUndoObject() {
-    return g_TestUndoObject;
-}
-
 // The object a test gives a file, and that file.
 const CObject* g_FiledObject = nullptr;
 std::string g_FiledPath;
@@ -210,15 +202,11 @@ protected:
         m_Thing = std::make_unique<CEditorTestThing>();
         m_Thing->SetDefaults();
         m_Undo = std::make_unique<CUndoList>();
-        g_TestUndoList = m_Undo.get();
-        g_TestUndoObject = m_Thing.get();
-        SetUndoListHook(TestUndoList);
-        SetUndoObjectHook(TestUndoObject);
+        CTestUndoHooks::Install(m_Undo.get(), m_Thing.get());
     }
     void TearDown() override {
         CloseCurrentObjectEditor();
-        SetUndoListHook(nullptr);
-        SetUndoObjectHook(nullptr);
+        CTestUndoHooks::Clear();
         g_FiledObject = nullptr;
         g_FailingSave = nullptr;
         GetObjectEditorHistory().Clear();

@@ -2,38 +2,20 @@
 // recorded changes against the reference copy, and the hooks through which editors make a list current.
 #include "engine/object/Undo.h"
 #include "tests/engine/object/ObjectTestClasses.h"
+#include "tests/engine/object/TestUndoHooks.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CUndoList* g_List = nullptr;
-CObject* g_Object = nullptr;
-
-CUndoList* CurrentList() {
-    return g_List;
-}
-
-CObject* CurrentObject() {
-    return g_Object;
-}
 
 // Makes the list and the object current for the length of a test and clears the hooks afterwards.
 class UndoHooksTest : public testing::Test {
 protected:
     void SetUp() override {
         m_Box.SetDefaults();
-        g_List = &m_List;
-        g_Object = &m_Box;
-        SetUndoListHook(&CurrentList);
-        SetUndoObjectHook(&CurrentObject);
+        CTestUndoHooks::Install(&m_List, &m_Box);
     }
-    void TearDown() override {
-        SetUndoListHook(nullptr);
-        SetUndoObjectHook(nullptr);
-        g_List = nullptr;
-        g_Object = nullptr;
-    }
+    void TearDown() override { CTestUndoHooks::Clear(); }
     // An edit as the property editors make it: a named checkpoint, then the change.
     void Edit(const char* checkpoint, int count) {
         AddUndoCheckpoint(checkpoint, "");
@@ -74,10 +56,10 @@ TEST_F(UndoHooksTest, EmptyNamesNeverMerge) {
 }
 
 TEST_F(UndoHooksTest, RequestsWithoutAListOrObjectAreIgnored) {
-    g_Object = nullptr;
+    CTestUndoHooks::Object() = nullptr;
     AddUndoCheckpoint("Move", "");
     TakeUndoSnapshot();
-    g_Object = &m_Box;
+    CTestUndoHooks::Object() = &m_Box;
     SetUndoListHook(nullptr);
     AddUndoCheckpoint("Move", "");
     TakeUndoSnapshot();

@@ -70,6 +70,8 @@ TEST_F(EditorMenuCommandsTest, EntriesGreyByTheSelection) {
         {"Select", "All With Same Brick Style", false, true},
         {"File", "Share LevelSet", true, true},
         {"File", "Exit", true, true},
+        {"Decorations", "New Shape", true, true},
+        {"Decorations", "New Decal", true, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Enabled(c.m_Menu, c.m_Text), c.m_Empty) << c.m_Text << " with nothing selected";

@@ -29,7 +29,10 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         PlatformEmptyClipboard();
-        m_Editor = AddToScreen<CPolygonEditor>(0, 0, 800, 600);
+        // Without a level editor the tool edits what its owner hands it.
+        m_Editor = new CPolygonEditor(nullptr);
+        m_Editor->SetPositionAndSize(0, 0, 800, 600);
+        m_Screen->AddChild(m_Editor, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
         m_Editor->SetTarget(&m_Owner);
     }
     void TearDown() override {

@@ -245,12 +245,16 @@ TEST_F(ShapeToolTest, TheToolFollowsTheSelectedShapeAndItsPointMenuGoesWithIt) {
     ASSERT_TRUE(tool->Activate());
     EXPECT_TRUE(tool->StillFitsSelection());
     // Clicks in the tool's window draw the outline in the decoration's own coordinates.
-    tool->MouseDown(0, CIntPoint{110, 110});
-    tool->MouseDown(0, CIntPoint{150, 110});
+    auto click = [tool](int button, const CIntPoint& at) {
+        tool->MouseDown(button, at);
+        tool->MouseUp(button, at);
+    };
+    click(0, CIntPoint{110, 110});
+    click(0, CIntPoint{150, 110});
     EXPECT_EQ(shape.m_Shape.GetPointCount(), 2);
     EXPECT_FLOAT_EQ(shape.m_Shape.GetPoint(1).x, 50.0f);
-    tool->MouseDown(1, CIntPoint{150, 150}); // finishes the outline
-    tool->MouseDown(1, CIntPoint{400, 400}); // declined by the outline: the point menu
+    click(1, CIntPoint{150, 150}); // finishes the outline
+    click(1, CIntPoint{400, 400}); // declined by the outline: the point menu
     EXPECT_NE(tool->GetRootWindow()->GetFrontChild(), nullptr);
     editor->ClearSelection();
     EXPECT_FALSE(tool->StillFitsSelection());

@@ -2,7 +2,10 @@
 # The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
 # first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
 # adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
-# alignment back. The pictures stay in BUILD/screenshots/editor-commands for review.
+# alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
+# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
+# the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style
+# sheet when it is switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
@@ -60,12 +63,89 @@ check "the first brick did not move" alike "$SHOTS/05-pasted.png" "$SHOTS/06-ali
 key ctrl+z
 sleep 1.5
 shot 07-undone
-check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 300
+# Undo clears the selection: the copy loses the selection frame it wore when it was pasted (about 300 pixels).
+check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 600
+
+SHAPE=120x120+340+240 # the new shape: 100 x 100 around the screen's middle (400, 300)
+DRAGGED=36x36+462+202 # where the outline's top-right point (450, 250) is dragged to: (480, 220)
+
+# Q needs an editable decoration layer: the View and Edit boxes of the canvas layer, at the top of the layer list at
+# the bottom left (the canvas layer is drawn over the level; the background layer's pictures cover its
+# decorations). The new shape is selected.
+press 27 512
+sleep 0.3
+press 44 512
+sleep 0.5
+xdotool mousemove --window "$window" 200 350
+sleep 0.3
+shot 08-before-shape
+key q
+sleep 1.5
+shot 09-new-shape
+check "New Shape adds a shape in the middle of the screen" differs "$SHOTS/08-before-shape.png" \
+    "$SHOTS/09-new-shape.png" "$SHAPE" 400
+
+# "Ed.Shape" is offered for the selected shape; the outline editor draws its outline and points.
+press 530 123
+sleep 1
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
+shot 10-shape-tool
+check "Ed.Shape shows the outline editor" differs "$SHOTS/09-new-shape.png" "$SHOTS/10-shape-tool.png" "$SHAPE" 40
+
+# A drag of the outline's top-right point takes it up and to the right.
+xdotool mousemove --window "$window" 450 250
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$window" $((450 + 5 * step)) $((250 - 5 * step))
+    sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 11-dragged
+check "the drag moves the point and its edges" differs "$SHOTS/10-shape-tool.png" "$SHOTS/11-dragged.png" \
+    "$DRAGGED" 20
+
+# Ctrl+Z takes the move back (and the tool hands back to the default one with the selection undo clears).
+key ctrl+z
+sleep 1.5
+shot 12-undone
+check "Ctrl+Z takes the moved point back" alike "$SHOTS/09-new-shape.png" "$SHOTS/12-undone.png" "$DRAGGED" 10
+check "the shape is still there after the undo" differs "$SHOTS/08-before-shape.png" "$SHOTS/12-undone.png" \
+    "$SHAPE" 400
+
+# "Ed.Poly" on the top-left red brick: = three times grows its style sheet's collision polygon by two to the power
+# 3/4, and the points the tool draws move out past the brick; switching the tool off saves the style sheet.
+POLYGON_LEFT=16x50+56+68 # left of the brick, where the grown polygon's left points land
+press 100 95
+sleep 0.5
+press 530 138
+sleep 0.5
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 14-polygon-tool
+key equal equal equal
+sleep 1
+shot 15-polygon-grown
+check "Ed.Poly grows the brick's collision polygon with =" differs "$SHOTS/14-polygon-tool.png" \
+    "$SHOTS/15-polygon-grown.png" "$POLYGON_LEFT" 4
+touch "$WORK/before-save"
+sleep 1
+press 530 138
+sleep 1
+SAVED="$(find "$WORK/game/Data" -name '*.BrickStyleSheet' -newer "$WORK/before-save" 2>/dev/null | head -1)"
+check "switching Ed.Poly off saves the style sheet" test -n "$SAVED"
+[ -n "$SAVED" ] && echo "saved: $SAVED"
 
 key Escape
 rm -f "$WORK/last.png"
 poll 60 menu_up
-shot 08-left
+shot 16-left
 end_game
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
