@@ -1284,18 +1284,16 @@ OVERLAY_PAGES = {
         button("Back", "Back", (20, 416), (100, 30), "Back to the quests"),
         marker("Corner", "", (620, 440), (20, 20), "")),
     # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
+    # It is drawn with the tally's own texts: the set, the level, the experience of the play and the rank.
     "End Of Level Right Side Diplay": page(
         "Score Board Frame",
         text("Title", "Level Complete", "Med Gold", (648, 424), 143),
-        text("Time Label", "Time", "Small Blue", (658, 452), 123, "Justify Left"),
-        text("Time", "%s[Time]", "Small Gold", (658, 452), 123, "Justify Right"),
-        text("Bonus Label", "Time Bonus", "Small Blue", (658, 472), 123, "Justify Left"),
-        text("Bonus", "%d[TimeBonus]", "Small Gold", (658, 472), 123, "Justify Right"),
-        text("Rings Label", "Rings", "Small Blue", (658, 492), 123, "Justify Left"),
-        text("Rings", "%d[RingsFound]/5", "Small Gold", (658, 492), 123, "Justify Right"),
-        text("XP Label", "Experience", "Small Blue", (658, 518), 123, "Justify Left"),
-        text("XP", "+%d[Experience]", "Med Gold", (658, 514), 123, "Justify Right"),
-        when_set("%s[Rank]", text("Rank", "Rank: %s[Rank]", "Small Gold", (648, 552), 143))),
+        text("Set", "%s[LevelSetName]", "Small Blue", (658, 450), 123),
+        text("Level Label", "Level", "Small Blue", (658, 472), 123, "Justify Left"),
+        text("Level", "%s[LevelCompleted]/%s[TotalLevels]", "Small Gold", (658, 472), 123, "Justify Right"),
+        text("XP Label", "Experience", "Small Blue", (658, 498), 123, "Justify Left"),
+        text("XP", "+%d[GoldRingsCollected]", "Med Gold", (658, 494), 123, "Justify Right"),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Gold", (648, 530), 143, height=40)),
     "Completed Ring Game": page(
         "Splash",
         animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
