@@ -961,6 +961,8 @@ def background(name):
                 % svg.linear([(0, (4, 6, 24), 1), (0.7, (18, 10, 46), 1), (1, (40, 14, 40), 1)]))
         nebula(svg, [((90, 40, 170), 6, 170), ((30, 110, 200), 4, 150), ((220, 80, 60), 2, 90)], 61)
         stars(svg, 800, 600, 380, 62)
+        # The title between the bricks of the attract round and the menu's buttons.
+        title_text(svg, 400, 292, 60, "CAROMBLE")
     elif name == "Trophy Room":
         # A hall in the dark: a soft light from above on the cups' shelf and the rows of medals below it.
         svg.add('<rect width="800" height="600" fill="%s"/>'
@@ -968,18 +970,11 @@ def background(name):
         nebula(svg, [((120, 80, 170), 3, 150), ((200, 150, 60), 2, 110)], 91)
         stars(svg, 800, 600, 140, 92)
         light = svg.radial([(0, (255, 225, 150), 0.28), (1, (255, 225, 150), 0)])
-        svg.add('<ellipse cx="400" cy="150" rx="330" ry="150" fill="%s"/>' % light)
+        svg.add('<ellipse cx="400" cy="120" rx="330" ry="130" fill="%s"/>' % light)
         shelf = svg.linear([(0, (120, 96, 60), 1), (1, (50, 36, 22), 1)])
-        for y in (215, 330, 425):
+        for y in (160, 280, 372):
             svg.add('<rect x="110" y="%d" width="580" height="9" rx="3" fill="%s"/>' % (y, shelf))
             svg.add('<rect x="110" y="%d" width="580" height="2" fill="#f0d090" fill-opacity="0.35"/>' % y)
-    return svg.text()
-
-
-def main_menu_title():
-    """The game's name over the main menu's picture, between the bricks of the attract round and the buttons."""
-    svg = Svg(800, 120)
-    title_text(svg, 400, 72, 60, "CAROMBLE")
     return svg.text()
 
 
@@ -1222,7 +1217,6 @@ def catalogue():
     items.append(Frame("Large Folder", folder_icon(True)))
     items.append(Frame("Parent Folder", folder_icon(False)))
     items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))
-    items.append(Frame("Main Menu Title", main_menu_title()))
     items.append(Frame("Trophy Room Background", background("Trophy Room"), alpha=False))
     items.append(Frame("Channel Logo", channel_logo()))
     for name in ("Nebula", "Ember", "Deep Sea", "Grid", "Common"):

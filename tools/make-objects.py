@@ -1230,7 +1230,6 @@ OVERLAY_PAGES = {
     # The main menu's own buttons are laid out by its options; the page names the pilot under them.
     "Main Menu": page(
         "Main Menu Background",
-        Obj("CFrameOverlayFrameOverlay", ("ID", "Title"), ("Image", "Main Menu Title"), ("Position", "0,220")),
         text("Pilot Label", "Pilot", "Small Blue", (300, 500), 200, opacity=0.8),
         text("Pilot", "%s[Name]", "Med Gold", (300, 516), 200)),
     # The level select: the window sizes itself to the "Corner" marker; under the grid of rounds the page names
