@@ -963,6 +963,18 @@ def background(name):
         stars(svg, 800, 600, 380, 62)
         # The title between the bricks of the attract round and the menu's buttons.
         title_text(svg, 400, 292, 60, "CAROMBLE")
+    elif name == "Trophy Room":
+        # A hall in the dark: a soft light from above on the cups' shelf and the rows of medals below it.
+        svg.add('<rect width="800" height="600" fill="%s"/>'
+                % svg.linear([(0, (20, 14, 34), 1), (0.6, (10, 8, 22), 1), (1, (4, 4, 10), 1)]))
+        nebula(svg, [((120, 80, 170), 3, 150), ((200, 150, 60), 2, 110)], 91)
+        stars(svg, 800, 600, 140, 92)
+        light = svg.radial([(0, (255, 225, 150), 0.28), (1, (255, 225, 150), 0)])
+        svg.add('<ellipse cx="400" cy="120" rx="330" ry="130" fill="%s"/>' % light)
+        shelf = svg.linear([(0, (120, 96, 60), 1), (1, (50, 36, 22), 1)])
+        for y in (160, 280, 372):
+            svg.add('<rect x="110" y="%d" width="580" height="9" rx="3" fill="%s"/>' % (y, shelf))
+            svg.add('<rect x="110" y="%d" width="580" height="2" fill="#f0d090" fill-opacity="0.35"/>' % y)
     return svg.text()
 
 
@@ -1205,6 +1217,7 @@ def catalogue():
     items.append(Frame("Large Folder", folder_icon(True)))
     items.append(Frame("Parent Folder", folder_icon(False)))
     items.append(Frame("Main Menu Background", background("Main Menu"), alpha=False))
+    items.append(Frame("Trophy Room Background", background("Trophy Room"), alpha=False))
     items.append(Frame("Channel Logo", channel_logo()))
     for name in ("Nebula", "Ember", "Deep Sea", "Grid", "Common"):
         items.append(Frame("Backgrounds/" + name, background(name), alpha=False))

@@ -427,7 +427,8 @@ BACKGROUNDS = {
     # name: (background image, example brick, music, show scoreboard)
     "Common": ("Backgrounds/Common", "Bricks/Blue Brick", "Canvas/Canvas.ogg", True),
     "Canvas": (None, "Bricks/Silver Brick", "Canvas/Canvas.ogg", True),
-    "Main Menu": (None, "Bricks/Power Up Brick", "Canvas/Canvas.ogg", False),
+    # Between levels the playfield is cleared to this one: the main menu's own picture.
+    "Main Menu": ("Main Menu Background", "Bricks/Power Up Brick", "Canvas/Canvas.ogg", False),
     "Nebula": ("Backgrounds/Nebula", "Bricks/Purple Brick", "Nebula Drift.ogg", True),
     "Ember": ("Backgrounds/Ember", "Bricks/Orange Brick", "Ember Run.ogg", True),
     "Deep Sea": ("Backgrounds/Deep Sea", "Bricks/Cyan Brick", "Deep Current.ogg", True),
@@ -1282,18 +1283,16 @@ OVERLAY_PAGES = {
         button("Back", "Back", (20, 416), (100, 30), "Back to the quests"),
         marker("Corner", "", (620, 440), (20, 20), "")),
     # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
+    # It is drawn with the tally's own texts: the set, the level, the experience of the play and the rank.
     "End Of Level Right Side Diplay": page(
         "Score Board Frame",
         text("Title", "Level Complete", "Med Gold", (648, 424), 143),
-        text("Time Label", "Time", "Small Blue", (658, 452), 123, "Justify Left"),
-        text("Time", "%s[Time]", "Small Gold", (658, 452), 123, "Justify Right"),
-        text("Bonus Label", "Time Bonus", "Small Blue", (658, 472), 123, "Justify Left"),
-        text("Bonus", "%d[TimeBonus]", "Small Gold", (658, 472), 123, "Justify Right"),
-        text("Rings Label", "Rings", "Small Blue", (658, 492), 123, "Justify Left"),
-        text("Rings", "%d[RingsFound]/5", "Small Gold", (658, 492), 123, "Justify Right"),
-        text("XP Label", "Experience", "Small Blue", (658, 518), 123, "Justify Left"),
-        text("XP", "+%d[Experience]", "Med Gold", (658, 514), 123, "Justify Right"),
-        when_set("%s[Rank]", text("Rank", "Rank: %s[Rank]", "Small Gold", (648, 552), 143))),
+        text("Set", "%s[LevelSetName]", "Small Blue", (658, 450), 123),
+        text("Level Label", "Level", "Small Blue", (658, 472), 123, "Justify Left"),
+        text("Level", "%s[LevelCompleted]/%s[TotalLevels]", "Small Gold", (658, 472), 123, "Justify Right"),
+        text("XP Label", "Experience", "Small Blue", (658, 498), 123, "Justify Left"),
+        text("XP", "+%d[GoldRingsCollected]", "Med Gold", (658, 494), 123, "Justify Right"),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Gold", (648, 530), 143, height=40)),
     "Completed Ring Game": page(
         "Splash",
         animation("Ring", "Effects/Ball Sparkle", (318, 250), 2.0),
@@ -1335,15 +1334,24 @@ OVERLAY_PAGES = {
                           text("Player1Item%dName" % k, "%%s[P1Item%d]" % k, "Small Blue", (80 + 125 * k, 356), 100),
                           text("Player1Item%dCount" % k, "%%s[P1x%d]" % k, "Small Gold", (80 + 125 * k, 374), 100))]),
     # The end-of-level tally of experience: the rank, the points counted so far and those still to come.
+    # The level's five rings light one by one as the last of the count comes in, so that at its end they stand as
+    # the score board's count of the level's rings; the count itself is the experience of the play (its rings
+    # and the bonuses of a first completion and of all five rings), and says so.
     "End Of Level Xp": page(
         "Splash",
+        *[Obj("CFrameOverlayJWindowOverlay", ("ID", "Backdrop %d" % n), ("Skin Theme", "Caromble"),
+              ("Position", "108,140"), ("Size", "420,240")) for n in (1, 2)],
         text("Title", "Gold rings earned", "Med Gold", (118, 150), 400),
-        text("Player", "%s[PlayerName]", "Big White", (118, 180), 400),
-        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (118, 216), 400),
-        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (118, 240), 400),
-        text("Awarded", "%d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (118, 280), 400),
-        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (118, 320), 400),
-        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (118, 344), 400)),
+        text("Player", "%s[PlayerName]", "Big White", (118, 176), 400),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (118, 210), 400),
+        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (118, 230), 400),
+        *[when_set("%%s[ShowRing%d]" % n, animation("Ring %d" % n, "Bricks/Gold Ring", (216 + 34 * n, 266)),
+                   animation("No Ring %d" % n, "Bricks/Silver Ring", (216 + 34 * n, 266)))
+          for n in range(1, 6)],
+        text("Awarded", "Experience %d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (118, 290),
+             400),
+        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (118, 330), 400),
+        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (118, 352), 400)),
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),
@@ -1582,8 +1590,9 @@ def trophy_room_page():
     elements += [achievement_element(name, name, (150 + 100 * (k % 6), 250 + 95 * (k // 6)))
                  for k, name in enumerate(others)]
     return page(
-        "Splash",
-        *backdrop((0, 0), (800, 600)),
+        "Trophy Room Background",
+        Obj("CFrameOverlayFrameOverlay", ("ID", "Background"), ("Image", "Trophy Room Background"),
+            ("Position", "0,0")),
         text("Title", "Trophy Room", "Big White", (0, 40), 800),
         *elements,
         text("Name", "%s[Name]", "Med Gold", (100, 440), 600),

@@ -5,6 +5,7 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/FrameList.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/object/Command.h"
 #include "engine/ui/JMessageBox.h"
 #include "engine/ui/ScreenWindow.h"
@@ -98,12 +99,15 @@ void CMenuProgressLink::ShowCompletionSplash(const char* frameName, const char* 
     splash.SetMinimumDisplayTime(3.0f);
     splash.SetImage(frames.GetAt(frameIndex), pageIndex >= 0 ? pages.GetAt(pageIndex) : nullptr, &substitutions);
     splash.Finish();
-    // The splash drew over the whole screen.
+    // The splash drew over the whole screen and left it faded to black: what comes next fades in at once, as after
+    // the loading splash, instead of waiting out the black hold.
     if (CCarombleServices* game = GetCarombleServices()) {
         game->InvalidateScreen();
         if (CDirtyRectFrame* screen = game->GetScreenFrame())
             screen->InvalidateAll();
     }
+    if (GetScreenFrame().HasMode())
+        GetScreenFrame().StartFadeIn(0.25f, false);
 }
 
 void InstallMenuProgressLink(bool install) {

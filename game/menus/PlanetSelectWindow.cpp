@@ -250,13 +250,20 @@ void CPlanetSelectWindow::SetHighlightedPlanet(unsigned planet) {
 }
 
 void CPlanetSelectWindow::UpdateStatsButton() {
-    delete m_StatsButton;
-    m_StatsButton = nullptr;
     const CQuest* quest = GetSelectedQuest();
     const int index = static_cast<int>(m_HighlightedPlanet);
     const CPlanetInfo* planet = quest && index < quest->GetPlanetCount() ? quest->GetPlanet(index) : nullptr;
-    if (planet == nullptr || !planet->IsCompleted())
+    const bool wanted = planet != nullptr && planet->IsCompleted();
+    if (wanted == (m_StatsButton != nullptr))
         return;
+    if (!wanted) {
+        // The pointer moving over a planet button gets here while this window walks its children: the button goes
+        // at its own next update, not under the walk.
+        m_StatsButton->Show(false, false);
+        m_StatsButton->RequestClose();
+        m_StatsButton = nullptr;
+        return;
+    }
     m_StatsButton =
         CMenuPage::AddButton(this, CMenuPage::Get(kPageName), kPageName, "Stats",
                              new CObjectFunctionCommand<CPlanetSelectWindow>(this, &CPlanetSelectWindow::OnShowStats));

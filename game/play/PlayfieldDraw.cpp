@@ -94,12 +94,17 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
         if (!m_pShownXPCounter)
             if (CObject* decorations = GetRoundDecorationSet(0); decorations != nullptr && IsEditorLayerShown(0))
                 DrawDecorationSet(decorations, target);
-        if (game && game->IsInMainMenu()) {
+        const bool mainMenu = game && game->IsInMainMenu();
+        if (mainMenu) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
-            BlitAtOrigin(target, GetFrameList().GetAt(s_MainMenuBackground));
-            game->DrawChannelLogo(target);
+            // The menu's own background definition may show the same picture: it is drawn once.
+            if (CFrame* picture = GetFrameList().GetAt(s_MainMenuBackground); picture != m_pBackgroundImage)
+                BlitAtOrigin(target, picture);
         }
         BlitAtOrigin(target, m_pBackgroundImage);
+        // The logo stands on the menu's picture, whichever of the two drew it.
+        if (mainMenu)
+            game->DrawChannelLogo(target);
         if (m_pMidgroundImage && m_pBackground && m_pBackground->HasStillBackground())
             BlitAtOrigin(target, m_pMidgroundImage->GetFrame(0));
     }

@@ -8,6 +8,7 @@
 #include "engine/files/File.h"
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlay.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Message.h"
@@ -26,6 +27,8 @@
 #include "game/play/PlayScreenTexts.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/ship/PlayerAI.h"
+#include "game/progress/Quest.h"
+#include "game/progress/Stats.h"
 
 #include <algorithm>
 #include <climits>
@@ -496,6 +499,20 @@ int32_t RingPercent(int32_t found, int32_t total) {
     return percent;
 }
 
+// The planet card is one page for every planet: its picture becomes the large picture of the planet that holds
+// the selected round set (the page's own picture stays for a set outside the selected quest).
+void ShowClearedPlanetOnCard() {
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    const int index = pages.Find("Completed Planet");
+    CFrameOverlayOptions* page = index >= 0 ? pages.GetAt(index) : nullptr;
+    auto* picture =
+        page != nullptr ? dynamic_cast<CFrameOverlaySequenceOverlay*>(page->FindOverlay(CJString("Planet"))) : nullptr;
+    const CQuest* quest = GetSelectedQuest();
+    const CPlanetInfo* planet = quest != nullptr ? quest->FindPlanetForRoundSet(GetSelectedRoundSetIndex()) : nullptr;
+    if (picture != nullptr && planet != nullptr && planet->m_LargePlanetImage > 0)
+        picture->m_Sequence = planet->m_LargePlanetImage;
+}
+
 } // namespace
 
 void CPlayfield::AddCommonTextSubstitutions(CTextSubstitutionList& list) {
@@ -540,6 +557,7 @@ void CPlayfield::ShowPlanetCompleted(bool playSound) {
         PlayGameSoundByName("Completed Planet");
     CTextSubstitutionList list;
     AddPlanetCompletedSubstitutions(list);
+    ShowClearedPlanetOnCard();
     GetProgressLink().ShowCompletionSplash("Completed Planet", "Completed Planet", list);
 }
 

@@ -56,6 +56,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,26 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
     ASSERT_LE(first + 5, styles.end());
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(first[i], "ShipPolygon" + std::to_string(i + 1));
+}
+
+// A page saved while its fonts were not found keeps empty font names and draws no text at all (the planet-completed
+// card once showed only its picture).
+TEST_F(DataFiles, EveryTextOfEveryPageHasAFont) {
+    for (const DataFile& file : FindObjectFiles()) {
+        if (file.m_Class != "CFrameOverlayOptions")
+            continue;
+        std::istringstream lines(file.m_Text);
+        std::string line;
+        int number = 0;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const size_t start = line.find_first_not_of('\t');
+            EXPECT_NE(start == std::string::npos ? line : line.substr(start), "Text Font=")
+                << file.m_Relative << " line " << number;
+        }
+    }
 }
 
 TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {

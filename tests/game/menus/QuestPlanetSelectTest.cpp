@@ -340,3 +340,49 @@ TEST_F(SelectScreenTest, ANewlyCompletedPlanetIsMarkedAfterItsDelayThenTheScreen
     again->Update(0.1f);
     EXPECT_TRUE(again->GetBackButton()->IsEnabled());
 }
+
+namespace {
+
+CIntPoint CentreOf(const CJWindow* window) {
+    const CIntRect& rect = window->GetScreenRect();
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+} // namespace
+
+TEST_F(SelectScreenTest, ThePointerGoingFromPlanetToPlanetShowsAndTakesAwayTheStatisticsButton) {
+    SetSelectedQuestIndex(QuestIndex("Caromble Zenthari"));
+    // Two planets done and the third open: its button is the last planet's, next to the statistics button.
+    for (const char* set : {"P1", "P2"}) {
+        Complete(set);
+        Record(set)->m_HasBeenCheckMarked = true;
+    }
+    for (const char* set : {"P1", "P2", "P3"})
+        Record(set)->m_HasBeenRevealed = true;
+    // No planet of the quest holds the set played last: the buttons keep the order they were made in.
+    auto* planets = new CPlanetSelectWindow(nullptr);
+    m_Root->AddChild(planets, kPlaceCentered);
+    const std::vector<CJButton*> buttons = planets->GetPlanetButtons();
+    ASSERT_GE(buttons.size(), 2u);
+    ASSERT_NE(planets->GetStatsButton(), nullptr);
+    // The statistics button is taken away while the window walks its children for the pointer: it must outlive
+    // that walk (the sanitizer build ends here otherwise).
+    const auto countChildren = [planets] {
+        int count = 0;
+        for (CJWindow* child = planets->GetFrontChild(); child != nullptr; child = child->GetNextSibling())
+            ++count;
+        return count;
+    };
+    const int children = countChildren();
+    for (int pass = 0; pass < 2; ++pass) {
+        m_Root->MouseMove(CentreOf(buttons[0]), {1, 0}, nullptr);
+        ASSERT_NE(planets->GetStatsButton(), nullptr);
+        m_Root->MouseMove(CentreOf(buttons.back()), {1, 0}, nullptr);
+        EXPECT_EQ(planets->GetStatsButton(), nullptr) << "the last planet is not completed";
+        m_Root->Update(1.0f / 60.0f);
+        m_Root->MouseMove(CentreOf(buttons[0]), {-1, 0}, nullptr);
+        ASSERT_NE(planets->GetStatsButton(), nullptr) << "the first planet is";
+        m_Root->Update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(countChildren(), children) << "no statistics button is left behind";
+}

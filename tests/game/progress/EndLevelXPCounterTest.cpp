@@ -9,7 +9,9 @@
 #include "engine/object/TimedCommandList.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/play/Playfield.h"
+#include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StatsProgressLink.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 namespace {
@@ -125,12 +127,75 @@ TEST_F(EndLevelXPCounterTest, RanksAt0And100And250GiveTheirNumbersAndWhatTheNext
         const char* number;
         const char* needed;
     };
-    for (const Case& c : {Case{99, "1", "1"}, Case{100, "2", "150"}, Case{250, "3", "Finished"},
-                          Case{1000, "3", "Finished"}}) {
+    for (const Case& c :
+         {Case{99, "1", "1"}, Case{100, "2", "150"}, Case{250, "3", "Finished"}, Case{1000, "3", "Finished"}}) {
         SetPoints(c.points);
         EXPECT_EQ(Text(counter, "%d[RankNumber]"), c.number) << c.points;
         EXPECT_EQ(Text(counter, "%d[GoldRingsNeededForNextRank]"), c.needed) << c.points;
     }
+}
+
+// The tally's five rings stand, once the count is over, as the score board's count of the level's rings, whatever
+// the count itself comes to (the rings of the play with the bonuses of a first completion and of all five rings).
+// Rows as seen: a round already completed with three rings collected (the board 3/5, the count 3); one with all
+// five (the board 5/5, the count 10, no ring lit yet at its fourth point); a first completion; a replay that finds
+// the last ring.
+TEST_F(EndLevelXPCounterTest, AtTheEndOfTheCountTheTallyLightsAsManyRingsAsTheScoreBoardCounts) {
+    PutUserMadeSet("Rings", 2);
+    DeclareLists();
+    InstallStatsProgressLink(true);
+    CStats::GetInstance().SetSelectedRoundSetIndex(GetRoundSetList().Find("Rings"));
+    CPlayfield playfield;
+    struct Round {
+        const char* name;
+        int foundBefore, collected;
+        bool completedBefore;
+        uint32_t total;
+        int board;
+        uint32_t midCount;
+        int litAtMidCount;
+    };
+    for (const Round& r : {Round{"rings 3 of a completed round", 0, 3, true, 3, 3, 1, 1},
+                           Round{"all five of a completed round", 0, 5, true, 10, 5, 4, 0},
+                           Round{"first completion", 0, 2, false, 7, 2, 6, 1},
+                           Round{"the last ring of a replay", 4, 1, true, 6, 5, 3, 2}}) {
+        SCOPED_TRACE(r.name);
+        CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentRoundSetStats();
+        for (uint32_t ring = 1; ring <= 5; ++ring)
+            record->SetRingFound(0, ring, false, 0);
+        record->m_NumberOfRoundsCompleted = 0;
+        for (int ring = 1; ring <= r.foundBefore; ++ring)
+            GetProgressLink().SetRingFound(0, ring);
+        if (r.completedBefore)
+            GetProgressLink().MarkRoundCompleted(0);
+        CEndLevelXPCounter counter;
+        counter.RememberStateBeforeRound(0);
+        // The play: each new ring collected, then the level completed.
+        for (int ring = r.foundBefore + 1; ring <= r.foundBefore + r.collected; ++ring) {
+            GetProgressLink().SetRingFound(0, ring);
+            ++counter.m_RingsCollected;
+        }
+        counter.m_AllRingsNow = GetProgressLink().CountRingsFound(0) == 5;
+        counter.m_LevelCompleted = true;
+        counter.ComputeXP();
+        const int board = GetProgressLink().CountRingsFound(0);
+        EXPECT_EQ(board, r.board);
+        EXPECT_EQ(counter.m_Total, r.total);
+        const auto lit = [&counter] {
+            int count = 0;
+            for (const char* key :
+                 {"%s[ShowRing1]", "%s[ShowRing2]", "%s[ShowRing3]", "%s[ShowRing4]", "%s[ShowRing5]"})
+                count += Text(counter, key) == "1";
+            return count;
+        };
+        counter.m_Counted = r.midCount;
+        EXPECT_EQ(lit(), r.litAtMidCount);
+        counter.m_Counted = counter.m_Total;
+        EXPECT_EQ(lit(), board) << "the tally's rings against the board's";
+        EXPECT_EQ(Text(counter, "%d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]"),
+                  std::to_string(r.total) + " of " + std::to_string(r.total));
+    }
+    InstallStatsProgressLink(false);
 }
 
 } // namespace

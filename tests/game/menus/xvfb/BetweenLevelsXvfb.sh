@@ -3,6 +3,7 @@
 # brick); the experience tally shows with the ship and ball panel under it; the panel's Trophies opens the trophy
 # room, where pointing at a cup names it and Done closes it; Continue starts round 2, whose pause menu opens the
 # trophy room too; after round 2 Stop leaves for the menus. The pictures stay in BUILD/screenshots/between-levels.
+# The tally and the trophy room stand on pictures, not on black.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: BetweenLevelsXvfb.sh BUILD_FOLDER
 set -u
@@ -14,7 +15,8 @@ PANEL=540x200+40+386   # the ship and ball panel under the tally
 TALLY=400x120+118+150  # the tally's title, player and rank
 TROPHIES=600x120+100+100 # the trophy room's cups
 NAMED=600x90+100+430      # the trophy room's name and description of the cup under the pointer
-CLEARED=100x80+20+20       # a corner of the playfield, black while the tally shows
+CORNER=100x80+20+20        # a corner of the playfield: the menu's picture, dimmed, while the tally shows
+COLUMN=12x560+628+20       # the lit metal column beside the score board, only on the play screen
 BUTTON_ROW=500x30+60+540   # the panel's Stop, Trophies and Continue
 poll 120 menu_up
 sleep 1
@@ -46,10 +48,11 @@ shot 2-play
 
 # Every brick goes; the level ends, its scoring runs and the tally comes with the panel under it. The code is typed
 # again should a key go astray.
-# The tally: the playfield cleared to black above, the panel's buttons lit below.
+# The tally: the play screen's metal column gone (the playfield is cleared to the menu's picture), the panel's
+# buttons lit below.
 tally_shown() {
-    probe && awk -v a="$(mean_of "$WORK/probe.png" "$CLEARED")" -v b="$(mean_of "$WORK/probe.png" "$BUTTON_ROW")" \
-        'BEGIN { exit !(a < 0.03 && b > 0.05) }'
+    probe && awk -v a="$(mean_of "$WORK/probe.png" "$COLUMN")" -v b="$(mean_of "$WORK/probe.png" "$BUTTON_ROW")" \
+        'BEGIN { exit !(a < 0.3 && b > 0.05) }'
 }
 finish_level() {
     xdotool type --window "$window" --delay 60 ProbeSettleStage
@@ -61,6 +64,9 @@ sleep 1
 shot 3-tally
 check "finishing the level shows the tally" differs "$SHOTS/2-play.png" "$SHOTS/3-tally.png" "$TALLY" 3000
 check "the ship and ball panel shows between levels" differs "$SHOTS/2-play.png" "$SHOTS/3-tally.png" "$PANEL" 20000
+# Between levels the playfield shows the menu's picture, not a black screen.
+check "the tally stands on the menu's picture" \
+    awk -v a="$(mean_of "$SHOTS/3-tally.png" "$CORNER")" 'BEGIN { exit !(a > 0.015) }'
 
 # Trophies opens the trophy room over the whole screen; Done closes it.
 press 300 555
@@ -68,6 +74,9 @@ wait_differs "$SHOTS/3-tally.png" "$TROPHIES" 3000
 sleep 0.5
 shot 4-trophy-room
 check "Trophies opens the trophy room" differs "$SHOTS/3-tally.png" "$SHOTS/4-trophy-room.png" "$TROPHIES" 3000
+# The trophy room stands on its own lit hall, not on black.
+check "the trophy room has its background" \
+    awk -v a="$(mean_of "$SHOTS/4-trophy-room.png" 580x40+110+190)" 'BEGIN { exit !(a > 0.06) }'
 # Pointing at a cup names it under the cups.
 xdotool mousemove --window "$window" 250 135
 wait_differs "$SHOTS/4-trophy-room.png" "$NAMED" 300
