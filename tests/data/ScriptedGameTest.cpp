@@ -1046,7 +1046,8 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["resumed round"], 2);
     EXPECT_EQ(results["resumed score"], 1234);
     EXPECT_EQ(results["resumed balls"], 3);
-    EXPECT_EQ(results["resumed difficulty"], 1);
+    // The game goes on at the player's chosen difficulty (the profile's default, 2), not the one it was left at.
+    EXPECT_EQ(results["resumed difficulty"], 2);
     EXPECT_EQ(results["suspended game taken"], 1);
     // The pause menu holds the game still; Save and Exit keeps the game for later.
     EXPECT_EQ(results["Esc opens the pause menu"], 1);
