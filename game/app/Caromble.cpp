@@ -904,36 +904,23 @@ void CCaromble::StartNewGame(int difficulty, int round, bool testing) {
 }
 
 void CCaromble::StartNewGameFromMenu() {
-    uint32_t round = 0;
-    uint32_t balls = 0;
-    CStats& stats = CStats::GetInstance();
-    if (!m_Playfield || !stats.ResumeSuspendedGame(round, balls)) {
-        // Nothing suspended: the menus' choice of difficulty and starting round.
-        StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().GetLastSelectedStartingRound(), false);
-        return;
+    // The round set's suspended game goes on at its round with its score and lives.
+    if (m_Playfield) {
+        SuspendFileLoadCallback("StartNewGameFromMenu");
+        const int before = m_MenuState;
+        m_MenuState = kPlaying;
+        m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
+        const bool resumed = m_Playfield->ResumeSuspendedGame();
+        if (resumed)
+            InvalidateScreen();
+        else
+            m_MenuState = before;
+        ResumeFileLoadCallback();
+        if (resumed)
+            return;
     }
-    // The round set's suspended game goes on at its round with its score and lives (the profile already holds it
-    // as the current game and has forgotten it).
-    SuspendFileLoadCallback("StartNewGameFromMenu");
-    m_MenuState = kPlaying;
-    InvalidateScreen();
-    m_Playfield->SetBackground(CColor(0, 0, 0, 255), nullptr, nullptr, false);
-    const CGameStats& saved = stats.GetCurrentGameStats();
-    CCurrentGameRecord& game = m_Playfield->m_Game;
-    game.m_PointsScored = static_cast<int32_t>(saved.m_PointsScored);
-    for (int i = 0; i < 3; ++i)
-        game.m_PlayerPoints[i] = static_cast<int32_t>(saved.m_MultiPlayerPointsScored[i]);
-    game.m_StartingRound = static_cast<int32_t>(saved.m_StartingRoundNumber);
-    game.m_EndingRound = static_cast<int32_t>(round);
-    game.m_BallsLost = saved.m_BallsLost;
-    game.m_SecondsPlayed = saved.m_SecondsPlayed;
-    game.m_UsedCheat = saved.m_UsedCheat;
-    GetProgressLink().OnGameResumed();
-    m_Playfield->StartNewGame(static_cast<int>(round), static_cast<int>(saved.m_LevelOfDifficulty), true, false, false,
-                              false);
-    m_Playfield->SetSpareBalls(balls);
-    m_Playfield->RememberRoundStartStats();
-    ResumeFileLoadCallback();
+    // Nothing suspended: the menus' choice of difficulty and starting round.
+    StartNewGame(GetProgressLink().GetPlayerDifficulty(), GetProgressLink().GetLastSelectedStartingRound(), false);
 }
 
 bool CCaromble::SwitchToEditMode() {

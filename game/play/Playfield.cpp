@@ -452,14 +452,20 @@ void CPlayfield::SaveSuspendedGame(bool advance) {
     m_HasSuspendedGame = true;
 }
 
-void CPlayfield::ResumeSuspendedGame() {
-    if (!m_HasSuspendedGame)
-        return;
-    m_Game = m_SuspendedGame;
-    StartNewGame(m_SuspendedGame.m_EndingRound, m_SuspendedGame.m_Difficulty, true, false, false, false);
-    m_SpareBalls = m_SuspendedBallsLeft;
+bool CPlayfield::ResumeSuspendedGame() {
+    CProgressLink& progress = GetProgressLink();
+    CCurrentGameRecord game = m_Game;
+    int32_t round = 0;
+    uint32_t balls = 0;
+    if (!progress.TakeSuspendedGame(game, round, balls))
+        return false;
+    m_Game = game;
+    progress.OnGameResumed();
+    StartNewGame(round, progress.GetPlayerDifficulty(), true, false, false, false);
+    m_SpareBalls = balls;
     RememberRoundStartStats();
     m_HasSuspendedGame = false;
+    return true;
 }
 
 void CPlayfield::RememberRoundStartStats() {

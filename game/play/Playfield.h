@@ -135,7 +135,8 @@ public:
     void ClearAllLists();
     void ClearForMainMenu();
     void SaveSuspendedGame(bool advance);
-    void ResumeSuspendedGame();
+    // Goes on with the selected round set's suspended game; false (and nothing started) when there is none.
+    bool ResumeSuspendedGame();
     void RememberRoundStartStats();
     void PrepareResumeAfterPause();
     // Enter and space finish a running brick layer; true when the key was taken.

@@ -11,6 +11,7 @@
 #include <utility>
 
 class CBrickLayout;
+struct CCurrentGameRecord;
 class CJWindow;
 class CObject;
 class CVirtualArray;
@@ -46,6 +47,10 @@ public:
     virtual void OnNewGame() { ++m_NewGames; }
     // A suspended game goes on: the playfield takes the mode it was played in.
     virtual void OnGameResumed() {}
+    // The selected round set's suspended game, taken out of the profile (which forgets it and is written): its
+    // counters go into game, and the round it goes on at and its spare balls (with the quest's lives left) come
+    // back. False when the set has none.
+    virtual bool TakeSuspendedGame(CCurrentGameRecord&, int32_t&, uint32_t&) { return false; }
     // The game was aborted, or a suspended game discarded to start the set again: the streaks end.
     virtual void OnGameAbandoned() { ++m_GamesAbandoned; }
     // Records the finished game ("End Time" now) in the profile.

@@ -632,6 +632,15 @@ CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start,
             continue;
         near.Append(sprite);
     }
+    // One the mover already overlaps where it starts (a ship that came at the ball from the side and sent it off
+    // downwards) is left to the overlap pass: held back at its start, the mover would stand there for good.
+    if (!near.IsEmpty()) {
+        mover->SetPosition(start.x, start.y);
+        for (size_t i = near.GetCount(); i-- > 0;)
+            if (mover->Overlaps(near[i]))
+                near.RemoveAt(i);
+        mover->SetPosition(end.x, end.y);
+    }
     if (near.IsEmpty())
         return nullptr;
     const CFPoint way(end.x - start.x, end.y - start.y);

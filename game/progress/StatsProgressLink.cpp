@@ -202,6 +202,26 @@ void CStatsProgressLink::OnGameResumed() {
     GiveGameTypeToPlayfield(CStats::GetInstance().GetCurrentGameStats().m_GameType);
 }
 
+bool CStatsProgressLink::TakeSuspendedGame(CCurrentGameRecord& game, int32_t& round, uint32_t& balls) {
+    CStats& stats = CStats::GetInstance();
+    uint32_t resumeRound = 0;
+    if (!stats.ResumeSuspendedGame(resumeRound, balls))
+        return false;
+    // The profile's current game is now the suspended one; the playfield counts on from it.
+    const CGameStats& saved = stats.GetCurrentGameStats();
+    game.m_PointsScored = static_cast<int32_t>(saved.m_PointsScored);
+    for (int i = 0; i < 3; ++i)
+        game.m_PlayerPoints[i] = static_cast<int32_t>(saved.m_MultiPlayerPointsScored[i]);
+    game.m_StartingRound = static_cast<int32_t>(saved.m_StartingRoundNumber);
+    game.m_EndingRound = static_cast<int32_t>(resumeRound);
+    game.m_BallsLost = saved.m_BallsLost;
+    game.m_CoinsCollected = saved.m_CoinsCollected;
+    game.m_SecondsPlayed = saved.m_SecondsPlayed;
+    game.m_UsedCheat = saved.m_UsedCheat;
+    round = static_cast<int32_t>(resumeRound);
+    return true;
+}
+
 void CStatsProgressLink::OnGameAbandoned() {
     CProgressLink::OnGameAbandoned();
     if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())

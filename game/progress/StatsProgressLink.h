@@ -15,6 +15,7 @@ class CStatsProgressLink : public CProgressLink {
 public:
     void OnNewGame() override;
     void OnGameResumed() override;
+    bool TakeSuspendedGame(CCurrentGameRecord& game, int32_t& round, uint32_t& balls) override;
     void OnGameAbandoned() override;
     void RecordFinishedGame() override;
 

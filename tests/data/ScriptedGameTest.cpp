@@ -562,11 +562,18 @@ void PlayMainQuest(const std::string& folder) {
         for (int p = 0; each != nullptr && p < each->GetPlanetCount(); ++p) {
             const int planetSet = each->GetPlanet(p)->m_RoundSet;
             const int rounds = GetRoundSetList().GetAt(planetSet)->GetRoundCount();
-            for (int round = 0; round < rounds; ++round)
+            for (int round = 0; round < rounds; ++round) {
+                // Rings are kept for the layout they were found in: a ring found again in a round played on the way
+                // must not make the round's record start over.
+                CObject* layout = GetRoundSetList().GetAt(planetSet)->GetRound(round);
+                const uint32_t checksum = layout != nullptr && layout->IsKindOf(CBrickLayout::SGetClassInfo())
+                                              ? static_cast<CBrickLayout*>(layout)->ComputeLayoutChecksum(false)
+                                              : 0u;
                 for (uint32_t ring = 1; ring <= 5; ++ring)
                     if (planetSet != set || round != ringsRound)
                         player->GetStatsForRoundSet(planetSet)->SetRingFound(static_cast<uint32_t>(round), ring, true,
-                                                                             0);
+                                                                             checksum);
+            }
         }
     }
     g_GameRandom.Seed(20261216);
@@ -1039,7 +1046,8 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["resumed round"], 2);
     EXPECT_EQ(results["resumed score"], 1234);
     EXPECT_EQ(results["resumed balls"], 3);
-    EXPECT_EQ(results["resumed difficulty"], 1);
+    // The game goes on at the player's chosen difficulty (the profile's default, 2), not the one it was left at.
+    EXPECT_EQ(results["resumed difficulty"], 2);
     EXPECT_EQ(results["suspended game taken"], 1);
     // The pause menu holds the game still; Save and Exit keeps the game for later.
     EXPECT_EQ(results["Esc opens the pause menu"], 1);
@@ -1133,10 +1141,8 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_EQ(results["showcase win record written"], 1);
 }
 
-// Off until the autopilot gets through this run. It completes the quest's first seven levels (about 10,000 steps
-// each, a minute of a sanitized build apiece); in the eighth the ball comes to a standstill near the ship's line at
-// (517.6, 553.7), its velocity (-11.5, 11.5) kept, and the level never ends.
-TEST(ScriptedGame, DISABLED_TheMainQuestPlayedToItsEndWinsTheWorldCupAndTheRingGameTheRingTrophy) {
+// The whole main quest with the autopilot: about 345,000 steps, some 16 minutes in a debug build with the sanitizers.
+TEST(ScriptedGame, TheMainQuestPlayedToItsEndWinsTheWorldCupAndTheRingGameTheRingTrophy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder;
     if (const char* inherited = std::getenv("CAROMBLE_QUEST_FOLDER")) {

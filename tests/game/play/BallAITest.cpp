@@ -516,3 +516,25 @@ TEST_F(BallAITest, ABallPassingBesideTheShipIsNotMet) {
     EXPECT_FLOAT_EQ(ball->m_Position.y, 560.0f);
     EXPECT_EQ(m_World.m_Playfield.m_ShipHits, 0u);
 }
+
+TEST_F(BallAITest, ABallKnockedDownTheShipsSideWhileOverlappingItLeavesIt) {
+    // The ship came at the ball from the side, low enough to meet it below the top of its side: the ball is sent
+    // down and outwards at 45 degrees, and goes on from where it overlaps the ship instead of being held there.
+    CTestShipInput input;
+    CSprite* ship = m_World.AddShip(300.0f, 560.0f, &input);
+    ship->m_Velocity = CFPoint();
+    CLayeredSprite* ball = m_World.AddBall(288.0f, 553.0f, -13.35f, 13.35f);
+    ball->GetLayer(0)->m_Angle = 0.0f;
+    ASSERT_TRUE(ball->Overlaps(ship)) << "the ball starts inside the ship's picture";
+    CFPoint before = ball->m_Position;
+    for (int step = 0; step < 20 && !ball->IsDead(); ++step) {
+        SCOPED_TRACE(step);
+        CBallTestWorld::Step(ball);
+        ball->GetLayer(0)->m_Angle = 0.0f;
+        m_World.m_Playfield.CollideSprites();
+        EXPECT_FALSE(ball->m_Position.x == before.x && ball->m_Position.y == before.y) << "the ball stood still";
+        EXPECT_GT(ball->m_Position.y, before.y) << "the ball goes down";
+        before = ball->m_Position;
+    }
+    EXPECT_FALSE(ball->Overlaps(ship));
+}

@@ -10,6 +10,7 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
 #include "game/play/BallAI.h"
+#include "game/play/ProgressLink.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,55 @@ TEST_F(PlayfieldTest, SuspendingOnTheLastRoundStaysThere) {
     EXPECT_EQ(m_Playfield.m_RoundIndex, m_Playfield.GetRoundCount() - 1);
     EXPECT_EQ(m_Playfield.m_SuspendedGame.m_EndingRound, m_Playfield.GetRoundCount() - 1);
     EXPECT_EQ(m_Playfield.m_SuspendedBallsLeft, 3u);
+}
+
+namespace {
+
+// A profile that holds one suspended game, handed out once.
+class CSuspendedGameLink : public CProgressLink {
+public:
+    bool TakeSuspendedGame(CCurrentGameRecord& game, int32_t& round, uint32_t& balls) override {
+        if (!m_Held)
+            return false;
+        m_Held = false;
+        game.m_PointsScored = 3146;
+        game.m_StartingRound = 0;
+        round = m_Round;
+        balls = 3;
+        return true;
+    }
+    void OnGameResumed() override { ++m_Resumed; }
+    bool m_Held = true;
+    int32_t m_Round = 0;
+    int m_Resumed = 0;
+};
+
+} // namespace
+
+TEST_F(PlayfieldTest, AResumedGameGoesOnAtItsRoundWithItsPointsAndBallsAtThePlayersDifficulty) {
+    CSuspendedGameLink link;
+    link.m_Round = TestLevel();
+    link.m_PlayerDifficulty = 2;
+    SetProgressLink(&link);
+    m_Playfield.m_Game.m_PointsScored = 77;
+    const bool resumed = m_Playfield.ResumeSuspendedGame();
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(link.m_Resumed, 1);
+    EXPECT_EQ(m_Playfield.m_RoundIndex, TestLevel());
+    EXPECT_EQ(m_Playfield.m_Game.m_PointsScored, 3146);
+    EXPECT_EQ(m_Playfield.m_Game.m_Difficulty, 2);
+    // Difficulty 2 starts with two balls: the suspended game's three are kept.
+    EXPECT_EQ(m_Playfield.m_SpareBalls, 3u);
+    EXPECT_EQ(m_Playfield.m_RoundStartGame.m_PointsScored, 3146);
+    EXPECT_EQ(m_Playfield.m_RoundStartBallsLeft, 3u);
+    EXPECT_EQ(m_Playfield.GetShips().GetCount(), 1u);
+
+    // Nothing left to resume: nothing starts.
+    m_Playfield.m_Game.m_PointsScored = 5;
+    EXPECT_FALSE(m_Playfield.ResumeSuspendedGame());
+    EXPECT_EQ(m_Playfield.m_Game.m_PointsScored, 5);
+    EXPECT_EQ(link.m_Resumed, 1);
+    SetProgressLink(nullptr);
 }
 
 TEST_F(PlayfieldTest, MessagesReachOnlyLiveBricksAndAreDeleted) {

@@ -203,6 +203,40 @@ TEST_F(StatsProgressLinkTest, AnAbandonedGameEndsTheStreaksOfTheCurrentPlayer) {
     EXPECT_EQ(counters->m_PowerupsCaught, 4u);
 }
 
+TEST_F(StatsProgressLinkTest, ASuspendedGameIsHandedToThePlayfieldOnceWithItsPointsRoundAndBalls) {
+    PutUserMadeSet("Planet", 8);
+    DeclareLists();
+    Select("Planet");
+    CStats& stats = CStats::GetInstance();
+    CProgressLink& link = GetProgressLink();
+    CCurrentGameRecord game;
+    int32_t round = -1;
+    uint32_t balls = 0;
+    EXPECT_FALSE(link.TakeSuspendedGame(game, round, balls));
+
+    CGameStats& current = stats.GetCurrentGameStats();
+    current.m_PointsScored = 3146;
+    current.m_StartingRoundNumber = 2;
+    current.m_BallsLost = 1;
+    current.m_CoinsCollected = 6;
+    stats.RefreshWorkingSuspendedGame(3);
+    stats.SuspendGame(5, 3);
+    current.m_PointsScored = 0;
+    ASSERT_TRUE(link.TakeSuspendedGame(game, round, balls));
+    EXPECT_EQ(round, 5);
+    EXPECT_EQ(balls, 3u);
+    EXPECT_EQ(game.m_PointsScored, 3146);
+    EXPECT_EQ(game.m_StartingRound, 2);
+    EXPECT_EQ(game.m_EndingRound, 5);
+    EXPECT_EQ(game.m_BallsLost, 1u);
+    EXPECT_EQ(game.m_CoinsCollected, 6u);
+    EXPECT_EQ(current.m_PointsScored, 3146u);
+    // The profile forgot it, on disk too.
+    EXPECT_FALSE(link.TakeSuspendedGame(game, round, balls));
+    CStats::DiscardInstance();
+    EXPECT_EQ(CStats::GetInstance().GetCurrentRoundSetStats()->m_SuspendedGame, nullptr);
+}
+
 // Data without round sets, and data whose sets lack the default one while the player chose none: asking the
 // statistics for the selected set would be a fatal data error, so the shared round list is played.
 TEST_F(StatsProgressLinkTest, WithoutAPlayableRoundSetTheSharedRoundListIsPlayedAndNoRoundSetRecordIsMade) {

@@ -69,10 +69,13 @@ sleep 2
 shot 7-play
 check "the first round starts" play_screen
 
-# Every ball is let fall: the ship waits at the far left and each ball is launched at once.
+# Every ball is let fall: the ship waits at the far left and each ball is launched at once. The box is looked for
+# against the play area as it stands once the level's name, shown over it for 4 seconds of play from the ball put in
+# play, has gone: against a picture that still holds the name, the box differs in too few pixels.
 lose_all_balls() {
-    local start="$1"
-    cp "$start" "$WORK/start.png"
+    sleep 5
+    probe
+    cp "$WORK/probe.png" "$WORK/start.png"
     for _ in $(seq 60); do
         xdotool mousemove --window "$window" 5 450
         xdotool mousedown 1
@@ -84,13 +87,7 @@ lose_all_balls() {
     done
     return 1
 }
-# The box has been seen to come only after the launching clicks stop (cause not found yet): a miss here is a note,
-# and the steps below, which go through the box, check that it came.
-if lose_all_balls "$SHOTS/7-play.png"; then
-    pass "losing the last ball shows the game-over box"
-else
-    echo "note: the game-over box did not show while balls were being launched"
-fi
+check "losing the last ball shows the game-over box" lose_all_balls
 sleep 1
 shot 8-game-over
 check "the final score stays on the score board" play_screen
@@ -120,11 +117,7 @@ poll 60 play_screen
 sleep 1
 shot 10-new-game
 check "a new game starts from the menus" play_screen
-if lose_all_balls "$SHOTS/10-new-game.png"; then
-    pass "losing the last ball again shows the game-over box"
-else
-    echo "note: the game-over box did not show while balls were being launched (second game)"
-fi
+check "losing the last ball again shows the game-over box" lose_all_balls
 sleep 1
 press $MORE_OPTIONS_X $MORE_OPTIONS_Y
 sleep 2
