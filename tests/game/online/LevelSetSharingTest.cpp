@@ -234,6 +234,9 @@ protected:
         CJWindow::ResetToolkitState();
         CJWindow::SetDefaultFont(GetUiTestFont());
         InstallFrameOverlayToolkit();
+        // The object editor keeps its window's place in the settings file: one in the test's own folder.
+        m_SavedSettingsFile = GetSettingsLocation().GetFileName();
+        GetSettingsLocation().SetFileName(Path("Config.INI").c_str());
         MakePage(CSubmitLevelSetWindow::kPageName,
                  {Button("Edit", "Edit", 20, 560), Button("Submit", "Submit", 300, 560),
                   Button("Cancel", "Cancel", 680, 560)});
@@ -252,11 +255,13 @@ protected:
         delete m_Screen;
         m_Screen = nullptr;
         CJWindow::ResetToolkitState();
+        GetSettingsLocation().SetFileName(m_SavedSettingsFile.c_str());
         OnlineTest::TearDown();
     }
 
     CJWindow* m_Screen = nullptr;
     CBrickLayoutEditorWindow* m_Editor = nullptr;
+    std::string m_SavedSettingsFile;
 };
 
 TEST_F(SubmitLevelSetScreenTest, EditOpensTheSetsPropertiesOnAHistoryOfTheirOwn) {
