@@ -16,6 +16,7 @@ public:
     float GetTimeUntilDue() const { return m_MinimumStep - m_Accumulator; }
 
     float GetAccumulator() const { return m_Accumulator; }
+    float GetMinimumStep() const { return m_MinimumStep; }
     double GetLastClock() const { return m_LastClock; }
 
 private:

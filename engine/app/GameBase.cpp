@@ -37,6 +37,7 @@
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -252,12 +253,39 @@ float CGameBase::Step() {
         Update(step);
         GetMouse().MarkButtonsSeen();
         m_TotalTime += step;
+        ++m_UpdatesSinceDraw;
     }
-    {
+    const bool resting = IsResting();
+    if (!resting || m_UpdatesSinceDraw >= kRestingDrawInterval) {
         CPerformanceMonitorSpan span(g_DrawMonitor);
         Present();
+        m_StillPresents = GetScreenFrame().WasLastPresentUnchanged() ? m_StillPresents + 1 : 0;
+        ++m_PresentsSinceInput;
+        m_UpdatesSinceDraw = 0;
     }
-    return m_Clock.GetTimeUntilDue();
+    // A resting screen sleeps until its next picture is due, or as long as the clock catches up on at once (the
+    // updates meanwhile run together then); input ends the wait at once.
+    const float wait = m_Clock.GetTimeUntilDue();
+    if (!IsResting() || m_UpdatesSinceDraw + 1 >= kRestingDrawInterval)
+        return wait;
+    const unsigned steps = std::min(kRestingDrawInterval - 1 - m_UpdatesSinceDraw, kRestingWaitSteps - 1);
+    return wait + m_Clock.GetMinimumStep() * static_cast<float>(steps);
+}
+
+// A screen rests when it has shown the same picture a few times in a row (a menu nobody touches) or says it
+// shows nothing that matters moving (a paused game), and no input came for a moment: it is then drawn only every
+// sixth update (ten times a second), so that what changes by itself still shows soon, and the loop sleeps
+// in between. Any input wakes it at once, so that an answer to a key or the pointer is never late.
+bool CGameBase::IsResting() {
+    constexpr unsigned kPresentsBeforeResting = 6;
+    const unsigned messages = GetPumpedMessageCount();
+    if (messages != m_MessagesAtLastDraw) {
+        m_MessagesAtLastDraw = messages;
+        m_StillPresents = 0;
+        m_PresentsSinceInput = 0;
+    }
+    return m_PresentsSinceInput >= kPresentsBeforeResting &&
+           (m_StillPresents >= kPresentsBeforeResting || IsScreenResting());
 }
 
 void CGameBase::Update(float step) {

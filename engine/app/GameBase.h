@@ -88,6 +88,9 @@ public:
 
     // One turn of the fixed-step clock; the time until the next update is due.
     float Step();
+    // Whether the screen shows nothing that changes by more than small ornaments (a paused game): it may then be
+    // drawn at a resting rate, as a still picture is, until input comes.
+    virtual bool IsScreenResting() const { return false; }
     void SetActive(bool active) { m_Active = active; }
     bool IsActive() const { return m_Active; }
     bool RunsWhenInactive() const { return m_RunsWhenInactive; }
@@ -119,6 +122,12 @@ private:
     bool OnCharacterTypedMessage(CMessage& message);
     bool OnPlaySoundMessage(CMessage& message);
     void DrawFrameRateReadout(float draw, float present, float all);
+    // Whether the screen is drawn at the resting rate (see Step).
+    bool IsResting();
+    // While resting, a picture after this many updates, and sleeps of at most this many, which the clock catches
+    // up on at once.
+    static constexpr unsigned kRestingDrawInterval = 6;
+    static constexpr unsigned kRestingWaitSteps = 4;
 
     bool m_DisplayFps = false;
     CFont* m_ReadoutFont = nullptr;
@@ -130,6 +139,10 @@ private:
     int m_BusyCounters[2] = {0, 0};
     unsigned m_UpdateCount = 0;
     unsigned m_PresentCount = 0;
+    unsigned m_StillPresents = 0;      // pictures in a row that showed nothing new
+    unsigned m_PresentsSinceInput = 0; // pictures since the last input
+    unsigned m_UpdatesSinceDraw = 0;
+    unsigned m_MessagesAtLastDraw = 0; // the pump's message count when input was last seen
     double m_TotalTime = 0.0;
     CFixedStepClock m_Clock;
     bool m_InputEnabled = true;

@@ -35,6 +35,7 @@ const CHostStartupInfo* g_StartupInfo = nullptr;
 bool g_HasFocus = false;
 bool g_Minimised = false;
 bool g_PumpBusy = false;
+unsigned g_PumpedMessages = 0;
 bool g_FullScreenFailed = false;
 bool g_WindowedFailed = false;
 uint32_t g_JoystickMessage = 0;
@@ -279,6 +280,10 @@ void SetRawInputPoller(RawInputPoller poller) {
     g_RawInputPoller = poller;
 }
 
+unsigned GetPumpedMessageCount() {
+    return g_PumpedMessages + CSdlGameWindow::Get().GetEventCount();
+}
+
 void PumpMessages() {
     if (g_PumpBusy)
         return;
@@ -293,6 +298,7 @@ void PumpMessages() {
         g_Minimised = window.IsMinimized();
     PlatformWindowMessage message;
     while (window.PeekMessage(message)) {
+        ++g_PumpedMessages;
         FeedInput(message);
         GameWindowProc(message.message, message.wParam, message.lParam);
     }

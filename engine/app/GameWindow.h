@@ -30,6 +30,8 @@ void FitWindowToClientSize();
 void SetFullScreenMode();
 void SetWindowedMode(bool noFallback = false);
 void PumpMessages();
+// How many window messages (input, focus, paint...) and device events the pump has seen so far.
+unsigned GetPumpedMessageCount();
 // A function the pump calls first each time, to post the messages of input read outside the window (the
 // separately read mice); null for none.
 using RawInputPoller = void (*)();

@@ -237,11 +237,14 @@ void CScreenFrame::Unlock() {
 
 bool CScreenFrame::Present() {
     CPlatformDisplay* display = GetPlatformDisplay();
+    m_LastPresentUnchanged = false;
     if (!m_HasMode || !display)
         return false;
     if (m_FullScreen && m_Locked)
         return false;
-    return display->Present();
+    const bool shown = display->Present();
+    m_LastPresentUnchanged = shown && display->WasLastPresentUnchanged();
+    return shown;
 }
 
 void CScreenFrame::PresentRect(const CIntRect& rect) {

@@ -28,6 +28,9 @@ public:
     void Unlock();
     bool IsLocked() const { return m_Locked; }
     bool Present();
+    // Whether the last Present showed the same picture as the one before it (true only where the display can
+    // tell).
+    bool WasLastPresentUnchanged() const { return m_LastPresentUnchanged; }
     void PresentRect(const CIntRect& rect);
     void ClearAllBuffers();
 
@@ -122,6 +125,7 @@ private:
     float m_BlackHoldTime = 5.0f;
     bool m_Locked = false;
     bool m_HasMode = false;
+    bool m_LastPresentUnchanged = false;
     std::vector<int32_t> m_Rows;
     CPalette m_BlackPalette;
     CPalette m_FadeStartPalette;

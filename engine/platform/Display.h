@@ -32,6 +32,8 @@ public:
     virtual void Unlock() = 0;
     // Shows the surface. False when nothing could be shown.
     virtual bool Present() = 0;
+    // Whether the last Present found the surface as it was already shown, and so showed nothing new.
+    virtual bool WasLastPresentUnchanged() const { return false; }
     // Shows one rectangle of the surface (right and bottom exclusive) at the same place.
     virtual bool PresentRect(int left, int top, int right, int bottom) = 0;
     // The 256 entries of three bytes (blue, green, red) that 8-bit pixels index.

@@ -749,6 +749,10 @@ void CCaromble::Present() {
         m_ScreenFrame->NextBuffer();
 }
 
+bool CCaromble::IsScreenResting() const {
+    return m_MenuState == kPlaying && IsGamePaused();
+}
+
 bool CCaromble::OnCharacterTyped(int code) {
     if (code > 0 && code < 256)
         GetPowerUpTypeArray().OnKeyTyped(static_cast<char>(code));

@@ -38,6 +38,8 @@ public:
     int RunHeadless() override;
     // One drawn and presented frame.
     void Present() override;
+    // A paused game: its play stands still, and only ornaments (blinking texts, the ship's lights) move.
+    bool IsScreenResting() const override;
     void RecreateScreenFrame() override;
     bool OnCharacterTyped(int code) override;
     // The window gained or lost the focus: a playfield coming back prepares its resume, and the whole screen is

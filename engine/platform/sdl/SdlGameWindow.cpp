@@ -319,6 +319,7 @@ bool CSdlGameWindow::SetFullScreen(bool fullScreen) {
         return false;
     if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
+    m_Shown.clear();
     if (!fullScreen)
         FitToClientSize();
     return true;
@@ -353,6 +354,12 @@ void CSdlGameWindow::ReadEvents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        ++m_EventCount;
+        // What the window showed may be gone (uncovered, resized, restored): the next present draws it all.
+        if (event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_MOVED &&
+            event.window.event != SDL_WINDOWEVENT_ENTER && event.window.event != SDL_WINDOWEVENT_LEAVE &&
+            event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            m_Shown.clear();
         m_Translated.clear();
         CSdlEventTranslator::Translate(event, m_Translated);
         // A motion is a cursor query and a move. Only the latest position matters, so a motion right behind
@@ -434,6 +441,7 @@ bool CSdlGameWindow::CreateTexture() {
         SDL_DestroyTexture(m_Texture);
         m_Texture = nullptr;
     }
+    m_Shown.clear();
     uint32_t format = TextureFormatForDepth(m_BitDepth, m_Is565);
     m_Texture = SDL_CreateTexture(m_Renderer, format, SDL_TEXTUREACCESS_STREAMING, m_Width, m_Height);
     return m_Texture != nullptr;
@@ -472,6 +480,8 @@ void CSdlGameWindow::ReleaseMode() {
     m_Texture = nullptr;
     m_Surface.clear();
     m_Surface.shrink_to_fit();
+    m_Shown.clear();
+    m_Shown.shrink_to_fit();
     m_Width = m_Height = m_BitDepth = 0;
 }
 
@@ -486,20 +496,70 @@ bool CSdlGameWindow::Lock(PlatformDisplaySurface& surface) {
     return true;
 }
 
+void CSdlGameWindow::TakeChangedRows(int& first, int& last) {
+    const size_t pitch = static_cast<size_t>(m_Width) * static_cast<size_t>(m_BitDepth / 8);
+    first = 0;
+    last = m_Height;
+    // A picture that changes all over (play) is not compared each time, which would only add a copy of it: the
+    // copy is taken again every eighth picture, and comparing starts again once a picture changes little.
+    if (m_UncomparedPresents > 0) {
+        --m_UncomparedPresents;
+        if (m_UncomparedPresents == 0)
+            m_Shown.clear();
+        return;
+    }
+    if (m_Shown.size() != m_Surface.size()) {
+        m_Shown = m_Surface;
+        return;
+    }
+    auto same = [&](int row) {
+        const size_t at = static_cast<size_t>(row) * pitch;
+        return std::memcmp(&m_Surface[at], &m_Shown[at], pitch) == 0;
+    };
+    while (first < last && same(first))
+        ++first;
+    while (last > first && same(last - 1))
+        --last;
+    // Inside the band most rows are often the same (a ball moving over a still level).
+    int changed = 0;
+    for (int row = first; row < last; ++row)
+        if (!same(row)) {
+            const size_t at = static_cast<size_t>(row) * pitch;
+            std::memcpy(&m_Shown[at], &m_Surface[at], pitch);
+            ++changed;
+        }
+    if (changed * 2 > m_Height)
+        m_UncomparedPresents = 7;
+}
+
+// A picture the window already shows is not handed to SDL again (a paused game, a menu nobody touches), and of a
+// changed one only the band of rows that changed is uploaded: each costs the processor a copy of the picture or
+// more, sixty times a second.
 bool CSdlGameWindow::Present() {
     if (!m_Texture || m_Surface.empty())
         return false;
-    const void* pixels = m_Surface.data();
+    int first = 0;
+    int last = 0;
+    TakeChangedRows(first, last);
+    m_LastPresentUnchanged = first == last;
+    if (m_LastPresentUnchanged)
+        return true;
+    const size_t offset = static_cast<size_t>(first) * static_cast<size_t>(m_Width);
+    const void* pixels = m_Surface.data() + offset * static_cast<size_t>(m_BitDepth / 8);
     int pitch = m_Width * (m_BitDepth / 8);
     if (m_BitDepth == 8) {
         m_Converted.resize(m_Surface.size());
-        for (size_t i = 0; i < m_Surface.size(); ++i)
+        const size_t end = static_cast<size_t>(last) * static_cast<size_t>(m_Width);
+        for (size_t i = offset; i < end; ++i)
             m_Converted[i] = m_Palette[m_Surface[i]];
-        pixels = m_Converted.data();
+        pixels = m_Converted.data() + offset;
         pitch = m_Width * 4;
     }
-    if (SDL_UpdateTexture(m_Texture, nullptr, pixels, pitch) != 0)
+    const SDL_Rect rows{0, first, m_Width, last - first};
+    if (SDL_UpdateTexture(m_Texture, &rows, pixels, pitch) != 0) {
+        m_Shown.clear();
         return false;
+    }
     SDL_RenderClear(m_Renderer);
     SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
     SDL_RenderPresent(m_Renderer);
@@ -517,6 +577,7 @@ bool CSdlGameWindow::PresentRect(int left, int top, int right, int bottom) {
 void CSdlGameWindow::SetPalette(const uint8_t* bgr) {
     if (!bgr)
         return;
+    m_Shown.clear();
     for (int i = 0; i < 256; ++i)
         m_Palette[i] = 0xFF000000u | (uint32_t{bgr[i * 3 + 2]} << 16) | (uint32_t{bgr[i * 3 + 1]} << 8) | bgr[i * 3];
 }

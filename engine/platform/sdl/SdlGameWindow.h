@@ -70,11 +70,15 @@ public:
     bool Lock(PlatformDisplaySurface& surface) override;
     void Unlock() override {}
     bool Present() override;
+    bool WasLastPresentUnchanged() const override { return m_LastPresentUnchanged; }
     bool PresentRect(int left, int top, int right, int bottom) override;
     void SetPalette(const uint8_t* blueGreenRed768) override;
 
-    // How many times the picture was handed to SDL; for tests and the frame counters.
+    // How many times the picture was handed to SDL (a present that found nothing new is not); for tests and the
+    // frame counters.
     unsigned GetPresentCount() const { return m_PresentCount; }
+    // How many SDL events (input of every device, window changes) were read so far.
+    unsigned GetEventCount() const { return m_EventCount; }
     // The last presented picture as 32-bit pixels (blue, green, red, alpha), for tests.
     bool ReadPresentedPixels(std::vector<uint32_t>& pixels, int& width, int& height) const;
 
@@ -82,6 +86,9 @@ private:
     bool CreateTexture();
     // Reads SDL's waiting events into the message queue; a motion right behind a motion replaces it.
     void ReadEvents();
+    // The rows [first, last) in which the surface differs from what the window shows, brought up to date in the
+    // copy of it; first == last when nothing differs.
+    void TakeChangedRows(int& first, int& last);
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
@@ -94,8 +101,14 @@ private:
     bool m_Is565 = true;
     std::vector<uint8_t> m_Surface;
     std::vector<uint32_t> m_Converted; // 8-bit pixels through the palette
+    // What the window shows (a copy of the surface at the last present); empty when the window must be drawn
+    // again whatever the surface holds (a new mode or texture, a palette, an uncovered or resized window).
+    std::vector<uint8_t> m_Shown;
+    bool m_LastPresentUnchanged = false;
+    int m_UncomparedPresents = 0; // presents still to come without a comparison
     uint32_t m_Palette[256] = {};
     std::deque<PlatformWindowMessage> m_Messages;
     std::vector<PlatformWindowMessage> m_Translated;
     unsigned m_PresentCount = 0;
+    unsigned m_EventCount = 0;
 };

@@ -59,16 +59,30 @@ void RunGameAndClose(const std::string& folder) {
         Fail("first turn", static_cast<long>(game->GetUpdateCount()));
     unsigned updates = game->GetUpdateCount();
     unsigned presents = game->GetPresentCount();
+    const unsigned updatesBefore = updates;
+    const unsigned presentsBeforeTurns = presents;
     for (int turn = 0; turn < 300; ++turn) {
         g_FakeClock += turn % 2 ? 10 : 40; // 25 ms a turn on average: 1.5 updates
         RunMainLoopTurn();
         unsigned ran = game->GetUpdateCount() - updates;
         unsigned presented = game->GetPresentCount() - presents;
-        if (ran > 5 || (ran == 0) != (presented == 0) || presented > 1)
+        if (ran > 5 || (ran == 0 && presented != 0) || presented > 1)
             Fail("turn counts", turn);
         updates = game->GetUpdateCount();
         presents = game->GetPresentCount();
     }
+    // The stand-in's picture soon stops changing and nobody touches the game: the screen rests, drawn once every
+    // six updates, and a picture that shows nothing new is not handed to SDL.
+    if (presents - presentsBeforeTurns > (updates - updatesBefore) / 6 + 30)
+        Fail("still screen drawn at full rate", static_cast<long>(presents - presentsBeforeTurns));
+    if (CSdlGameWindow::Get().GetPresentCount() - presentsBefore >= game->GetPresentCount())
+        Fail("unchanged pictures shown", static_cast<long>(CSdlGameWindow::Get().GetPresentCount() - presentsBefore));
+    // Input wakes a resting screen at once: the next turn with an update draws.
+    CSdlGameWindow::Get().PostMessage({WM_MOUSEMOVE, 0, 0});
+    g_FakeClock += 17;
+    RunMainLoopTurn();
+    if (game->GetPresentCount() != presents + 1)
+        Fail("input woke the screen", static_cast<long>(game->GetPresentCount() - presents));
     // A press and its release queued within one turn: the turn's update sees the button down, the next one up.
     CSdlGameWindow::Get().PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, 0});
     CSdlGameWindow::Get().PostMessage({WM_LBUTTONUP, 0, 0});
@@ -80,11 +94,9 @@ void RunGameAndClose(const std::string& folder) {
     if (GetMouse().GetButtons() != 0)
         Fail("tap released after the update", GetMouse().GetButtons());
     updates = game->GetUpdateCount();
-    // 7.5 s of play is 450 updates of 1/60 s, give or take the one still accumulating.
-    if (game->GetUpdateCount() < 5 + 450 || game->GetUpdateCount() > 5 + 451)
+    // 7.5 s of play is 450 updates of 1/60 s, give or take the one still accumulating, and one for the wake.
+    if (game->GetUpdateCount() < 5 + 451 || game->GetUpdateCount() > 5 + 452)
         Fail("update count", static_cast<long>(game->GetUpdateCount()));
-    if (CSdlGameWindow::Get().GetPresentCount() - presentsBefore != game->GetPresentCount())
-        Fail("frames shown", static_cast<long>(CSdlGameWindow::Get().GetPresentCount() - presentsBefore));
     // An inactive game neither steps nor flips.
     SetWindowFocusForTesting(false, false);
     GameWindowProc(WM_ACTIVATE, WA_INACTIVE, 0);

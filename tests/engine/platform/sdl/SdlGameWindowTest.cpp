@@ -46,6 +46,44 @@ TEST_F(SdlGameWindowTest, ModeSurfaceIsPresentedInEachDepth) {
     EXPECT_FALSE(window.SetMode(false, 800, 600, 12));
 }
 
+TEST_F(SdlGameWindowTest, APictureAlreadyShownIsNotHandedToSdlAgain) {
+    CSdlGameWindow& window = CSdlGameWindow::Get();
+    ASSERT_TRUE(window.SetMode(false, 800, 600, 32));
+    PlatformDisplaySurface surface;
+    ASSERT_TRUE(window.Lock(surface));
+    auto* pixels = static_cast<uint8_t*>(surface.pixels);
+    unsigned shown = window.GetPresentCount();
+    ASSERT_TRUE(window.Present());
+    EXPECT_FALSE(window.WasLastPresentUnchanged());
+    // The same picture again: nothing to show.
+    ASSERT_TRUE(window.Present());
+    EXPECT_TRUE(window.WasLastPresentUnchanged());
+    EXPECT_EQ(window.GetPresentCount(), shown + 1);
+    // One pixel in the last row, then one in the first: each is shown.
+    for (size_t at : {static_cast<size_t>(surface.pitch) * 599 + 4 * 799, size_t{0}}) {
+        SCOPED_TRACE(at);
+        pixels[at] = 0x7F;
+        ASSERT_TRUE(window.Present());
+        EXPECT_FALSE(window.WasLastPresentUnchanged());
+        std::vector<uint32_t> presented;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(window.ReadPresentedPixels(presented, width, height));
+        EXPECT_EQ(presented[at / 4] & 0xFF, 0x7Fu);
+    }
+    EXPECT_EQ(window.GetPresentCount(), shown + 3);
+    // A new palette or texture shows the picture again whatever it holds.
+    window.Set16BitLayout(false);
+    window.Set16BitLayout(true);
+    ASSERT_TRUE(window.Present());
+    EXPECT_FALSE(window.WasLastPresentUnchanged());
+    uint8_t palette[768] = {};
+    window.SetPalette(palette);
+    ASSERT_TRUE(window.Present());
+    EXPECT_FALSE(window.WasLastPresentUnchanged());
+    EXPECT_EQ(window.GetPresentCount(), shown + 5);
+}
+
 TEST_F(SdlGameWindowTest, EightBitPixelsShowThePalettesColoursAnd16BitOnesTheirLayout) {
     CSdlGameWindow& window = CSdlGameWindow::Get();
     ASSERT_TRUE(window.SetMode(true, 800, 600, 8));
