@@ -213,6 +213,10 @@ CJString RenameUserRoundSet(int index, const CJString& typedName) {
     if (!RenameFileNoReplace(oldPath.GetText(), newPath.GetText()))
         return errno == EEXIST ? CJString(s_RenameExists) : CJString(s_RenameFailed);
     sets.RenameItem(index, newItem);
+    // The progress records are keyed by the set's name: they follow the file, or the renamed set would start over.
+    CStats& stats = CStats::GetInstance();
+    stats.RenameRoundSetRecords(itemName, newItem);
+    stats.Save();
     return CJString();
 }
 

@@ -2,6 +2,7 @@
 // submission leaves it as it is, with the service's reason shown.
 #include "game/online/SubmitLevelSetWindow.h"
 
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlayOptions.h"
@@ -227,6 +228,8 @@ void CSubmitLevelSetWindow::OnReply() {
 
 void CSubmitLevelSetWindow::OnEdit() {
     RequestClose();
+    // The set's properties start a history of their own: Back must not lead to what was edited before sharing.
+    GetObjectEditorHistory().Clear();
     if (CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor())
         editor->EditRoundSetProperties();
 }

@@ -277,6 +277,21 @@ CPlayerStatsForRoundSet* CPlayerStats::GetStatsForRoundSetNamed(const CJString& 
     return record;
 }
 
+void CPlayerStats::RenameRoundSetRecord(const CJString& oldName, const CJString& newName) {
+    const CJString newKey = MakeProgressKey(newName);
+    CPlayerStatsForRoundSet* record = FindStatsForRoundSet(oldName);
+    if (MakeProgressKey(oldName).CompareNoCase(newKey) != 0)
+        for (int32_t i = m_StatsForRoundSets.GetCount(); i-- > 0;) {
+            const CPlayerStatsForRoundSet* other = m_StatsForRoundSets.m_Data[i];
+            if (other != nullptr && other != record && other->m_RoundSetName.CompareNoCase(newKey) == 0)
+                g_RoundSetStatsProperty->SetCount(this, m_StatsForRoundSets.GetCount() - 1, i);
+        }
+    if (record == nullptr)
+        return;
+    record->m_RoundSetName = newKey;
+    SortRoundSetStats();
+}
+
 CPlayerStatsForRoundSet* CPlayerStats::GetStatsForRoundSet(int roundSetIndex) {
     if (roundSetIndex == -1)
         roundSetIndex = CStats::GetInstance().GetSelectedRoundSetIndex();

@@ -81,6 +81,10 @@ public:
     CPlayerStatsForRoundSet* FindStatsForRoundSet(const CJString& name);
     // The record keyed by the name, created when missing.
     CPlayerStatsForRoundSet* GetStatsForRoundSetNamed(const CJString& name);
+    // The record of a renamed round set moves to the new name (folder parts ignored), so the set keeps its
+    // progress. A record already under the new name belonged to a set that is gone and is dropped; a name that
+    // changes only in letter case keeps the one record.
+    void RenameRoundSetRecord(const CJString& oldName, const CJString& newName);
     int GetRoundSetStatsCount() const { return m_StatsForRoundSets.GetCount(); }
     CPlayerStatsForRoundSet* GetRoundSetStatsAt(int index) const { return m_StatsForRoundSets.m_Data[index]; }
     // The record of a quest by name, created when missing.

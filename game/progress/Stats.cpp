@@ -498,6 +498,12 @@ CPlayerStatsForRoundSet* CStats::FindCurrentRoundSetStats(const CJString& name) 
     return GetCurrentPlayer()->FindStatsForRoundSet(name);
 }
 
+void CStats::RenameRoundSetRecords(const CJString& oldName, const CJString& newName) {
+    for (CPlayerStats* player : m_Players)
+        if (player != nullptr)
+            player->RenameRoundSetRecord(oldName, newName);
+}
+
 CPlayerStatsForRoundSet* CStats::GetCurrentRoundSetStats() {
     return GetCurrentPlayer()->GetStatsForRoundSet(-1);
 }

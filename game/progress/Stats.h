@@ -79,6 +79,8 @@ public:
     void RemovePlayer(int index);
 
     CPlayerStatsForRoundSet* FindCurrentRoundSetStats(const CJString& name);
+    // A renamed round set keeps its progress: every player's record of it moves to the new name (not saved here).
+    void RenameRoundSetRecords(const CJString& oldName, const CJString& newName);
     CPlayerStatsForRoundSet* GetCurrentRoundSetStats();
     CPlayerStatsForQuest* GetCurrentQuestStats();
     int GetSelectedRoundSetIndex();

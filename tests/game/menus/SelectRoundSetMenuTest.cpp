@@ -86,6 +86,58 @@ TEST_F(SelectRoundSetMenuTest, ARenameNeverReplacesAndStaysInTheFolder) {
               std::string(MakeUserRoundSetItemName(CJString("Third")).GetText()));
 }
 
+TEST_F(SelectRoundSetMenuTest, ARenamedSetKeepsEveryPlayersProgressAndAFailedRenameMovesNothing) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("First")).IsEmpty());
+    const int first = GetSelectedRoundSetIndex();
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Second")).IsEmpty());
+    CStats& stats = CStats::GetInstance();
+    CPlayerStats* player = stats.GetCurrentPlayer();
+    CPlayerStatsForRoundSet* record = player->GetStatsForRoundSet(first);
+    record->SetRingFound(0, 1, true, 7);
+    auto* other = new CPlayerStats();
+    other->SetDefaults();
+    stats.AddPlayer(other);
+    for (int i = 0; i < stats.GetPlayerCount(); ++i)
+        if (stats.GetPlayer(i) == player)
+            stats.SetCurrentPlayer(static_cast<uint32_t>(i));
+    other->GetStatsForRoundSetNamed(CJString("First"))->MarkRoundCompleted(2);
+    // Left by a set of the new name deleted earlier: not the renamed set's progress.
+    player->GetStatsForRoundSetNamed(CJString("Third"))->MarkRoundCompleted(5);
+    const int records = player->GetRoundSetStatsCount();
+
+    // Refused renames leave every record where it was.
+    EXPECT_FALSE(RenameUserRoundSet(first, CJString("Second")).IsEmpty());
+    EXPECT_FALSE(RenameUserRoundSet(first, CJString("../Out")).IsEmpty());
+    EXPECT_FALSE(RenameUserRoundSet(first, CJString("")).IsEmpty());
+    EXPECT_EQ(player->FindStatsForRoundSet(CJString("First")), record);
+    EXPECT_EQ(player->FindStatsForRoundSet(CJString("Third"))->m_NumberOfRoundsCompleted, 6u);
+    EXPECT_EQ(player->GetRoundSetStatsCount(), records);
+    ASSERT_NE(other->FindStatsForRoundSet(CJString("First")), nullptr);
+
+    EXPECT_TRUE(RenameUserRoundSet(first, CJString("Third")).IsEmpty());
+    EXPECT_EQ(player->FindStatsForRoundSet(CJString("First")), nullptr);
+    EXPECT_EQ(other->FindStatsForRoundSet(CJString("First")), nullptr);
+    EXPECT_EQ(player->GetStatsForRoundSet(first), record);
+    EXPECT_GE(record->m_NumberOfRoundsCompleted, 1000u);
+    EXPECT_TRUE(record->WasRingFound(0, 1, 7));
+    EXPECT_EQ(player->GetRoundSetStatsCount(), records - 1);
+    ASSERT_NE(other->FindStatsForRoundSet(CJString("Third")), nullptr);
+    EXPECT_EQ(other->FindStatsForRoundSet(CJString("Third"))->m_NumberOfRoundsCompleted, 3u);
+
+    // The move is saved: the profile read again finds the progress under the new name.
+    CStats::DiscardInstance();
+    CPlayerStatsForRoundSet* reread = CStats::GetInstance().GetCurrentPlayer()->FindStatsForRoundSet(CJString("Third"));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_GE(reread->m_NumberOfRoundsCompleted, 1000u);
+
+    // A change of letter case only keeps the one record.
+    EXPECT_TRUE(RenameUserRoundSet(first, CJString("THIRD")).IsEmpty());
+    CPlayerStats* again = CStats::GetInstance().GetCurrentPlayer();
+    ASSERT_NE(again->FindStatsForRoundSet(CJString("third")), nullptr);
+    EXPECT_STREQ(again->FindStatsForRoundSet(CJString("third"))->m_RoundSetName.GetText(), "THIRD");
+    EXPECT_GE(again->FindStatsForRoundSet(CJString("third"))->m_NumberOfRoundsCompleted, 1000u);
+}
+
 TEST_F(SelectRoundSetMenuTest, OnlyUserSetsAreDeletedAndTheSelectionFallsBack) {
     ASSERT_TRUE(CreateUserRoundSet(CJString("Doomed")).IsEmpty());
     const int index = GetSelectedRoundSetIndex();

@@ -236,36 +236,6 @@ TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOver
 
 namespace {
 
-CFrameOverlay* Marker(const char* id, int x, int y, int w, int h) {
-    auto* marker = new CFrameOverlayPositionMarker;
-    marker->m_ID = id;
-    marker->m_Position = CIntPoint{x, y};
-    marker->m_Size = CIntPoint{w, h};
-    return marker;
-}
-
-CFrameOverlayButton* Button(const char* id, const char* title, int x, int y, int w = 100, int h = 24) {
-    auto* button = new CFrameOverlayButton;
-    button->m_ID = id;
-    button->m_Title = title;
-    button->m_Position = CIntPoint{x, y};
-    button->m_Size = CIntPoint{w, h};
-    return button;
-}
-
-void MakePage(const char* name, std::initializer_list<CFrameOverlay*> overlays) {
-    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
-    if (pages.Find(name) >= 0) {
-        for (CFrameOverlay* overlay : overlays)
-            delete overlay;
-        return;
-    }
-    auto* page = new CFrameOverlayOptions;
-    for (CFrameOverlay* overlay : overlays)
-        page->AddOverlay(overlay);
-    pages.AddObject(page, CJString(name));
-}
-
 std::vector<std::string> g_Rated;
 bool OpenRatingStub(CMenuWindow*, const CJString& name, CCommand* whenClosed) {
     g_Rated.push_back(name.GetText());

@@ -1,7 +1,13 @@
 // Sharing against the loopback catalog service: the rating window's rules (the catalog line found by the set's
 // file name, who may rate, the tag rows, tags typed and offered, the star-tag rule), a rating kept in the profile
 // and uploaded by the next upload, and the level-set submission with its checks and reply texts.
+#include "engine/blit/ColorTables.h"
+#include "engine/editors/ObjectEditor.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
+#include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RateSetWindow.h"
@@ -11,6 +17,7 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +221,65 @@ TEST_F(LevelSetSharingTest, ASubmissionPostsTheFileOnlyToTheCatalogsServer) {
     delete transfer;
     EXPECT_EQ(Requests().size(), before);
     EXPECT_EQ(Get("Rounds/Shared Set.CarombleZ"), "CRoundSetUserMade\r\n{\r\n}\r\n");
+}
+
+// The submission window over the level editor, on a root window with the toolkit's test font and its page made in
+// memory.
+class SubmitLevelSetScreenTest : public OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        InitColorTables();
+        SetGameBitDepth(32);
+        CJWindow::ResetToolkitState();
+        CJWindow::SetDefaultFont(GetUiTestFont());
+        InstallFrameOverlayToolkit();
+        // The object editor keeps its window's place in the settings file: one in the test's own folder.
+        m_SavedSettingsFile = GetSettingsLocation().GetFileName();
+        GetSettingsLocation().SetFileName(Path("Config.INI").c_str());
+        MakePage(CSubmitLevelSetWindow::kPageName,
+                 {Button("Edit", "Edit", 20, 560), Button("Submit", "Submit", 300, 560),
+                  Button("Cancel", "Cancel", 680, 560)});
+        // The editor's options name the bundled data's editor font by default.
+        if (GetFontList().Find("Plain White 12") < 0)
+            GetFontList().AddObject(new CFont, CJString("Plain White 12"));
+        m_Screen = new CJWindow(nullptr);
+        m_Screen->SetPositionAndSize(0, 0, 800, 600);
+        m_Screen->SetActive(true);
+        m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+        m_Screen->AddChild(m_Editor, kPlaceNone);
+        GetObjectEditorHistory().Clear();
+    }
+    void TearDown() override {
+        GetObjectEditorHistory().Clear();
+        delete m_Screen;
+        m_Screen = nullptr;
+        CJWindow::ResetToolkitState();
+        GetSettingsLocation().SetFileName(m_SavedSettingsFile.c_str());
+        OnlineTest::TearDown();
+    }
+
+    CJWindow* m_Screen = nullptr;
+    CBrickLayoutEditorWindow* m_Editor = nullptr;
+    std::string m_SavedSettingsFile;
+};
+
+TEST_F(SubmitLevelSetScreenTest, EditOpensTheSetsPropertiesOnAHistoryOfTheirOwn) {
+    // What the object editor showed before sharing: Back must not lead there from the set's properties.
+    CRatingData earlier;
+    CRatingData other;
+    earlier.SetDefaults();
+    other.SetDefaults();
+    GetObjectEditorHistory().Push(&earlier, nullptr, 0, 0);
+    GetObjectEditorHistory().Push(&other, nullptr, 1, 0);
+
+    auto* window = OpenSubmitLevelSetWindow(m_Screen);
+    ASSERT_NE(window, nullptr);
+    window->OnEdit();
+    CRoundSet* set = GetSelectedRoundSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(GetCurrentObjectEditor(), nullptr);
+    EXPECT_EQ(GetCurrentObjectEditor()->GetObject(), set);
+    ASSERT_EQ(GetObjectEditorHistory().GetCount(), 1);
+    EXPECT_EQ(GetObjectEditorHistory().GetLast()->m_Object.Get(), set);
 }

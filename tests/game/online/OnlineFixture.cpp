@@ -2,6 +2,7 @@
 #include "tests/game/online/OnlineFixture.h"
 
 #include "engine/files/File.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
@@ -20,6 +21,36 @@ int OnlineTest::s_Port = 0;
 int OnlineTest::s_ClosedPort = 0;
 int OnlineTest::s_TlsPort = 0;
 std::string OnlineTest::s_RecordFolder;
+
+CFrameOverlay* Marker(const char* id, int x, int y, int w, int h) {
+    auto* marker = new CFrameOverlayPositionMarker;
+    marker->m_ID = id;
+    marker->m_Position = CIntPoint{x, y};
+    marker->m_Size = CIntPoint{w, h};
+    return marker;
+}
+
+CFrameOverlayButton* Button(const char* id, const char* title, int x, int y, int w, int h) {
+    auto* button = new CFrameOverlayButton;
+    button->m_ID = id;
+    button->m_Title = title;
+    button->m_Position = CIntPoint{x, y};
+    button->m_Size = CIntPoint{w, h};
+    return button;
+}
+
+void MakePage(const char* name, std::initializer_list<CFrameOverlay*> overlays) {
+    CFrameOverlayOptionsList& pages = GetFrameOverlayOptionsList();
+    if (pages.Find(name) >= 0) {
+        for (CFrameOverlay* overlay : overlays)
+            delete overlay;
+        return;
+    }
+    auto* page = new CFrameOverlayOptions;
+    for (CFrameOverlay* overlay : overlays)
+        page->AddOverlay(overlay);
+    pages.AddObject(page, CJString(name));
+}
 
 namespace {
 

@@ -6,12 +6,21 @@
 #include "tests/game/progress/ProgressFixture.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CFrameOverlay;
+class CFrameOverlayButton;
 class CWebTransfer;
 class CWebTransferList;
+
+// Pages made in memory for the windows built from pages: a position marker, a button, and a page of them added to
+// the page list under a name (the overlays are deleted when a page of that name is already there).
+CFrameOverlay* Marker(const char* id, int x, int y, int w, int h);
+CFrameOverlayButton* Button(const char* id, const char* title, int x, int y, int w = 100, int h = 24);
+void MakePage(const char* name, std::initializer_list<CFrameOverlay*> overlays);
 
 // One request as the service recorded it: the method and path, then the form fields in their order.
 struct CRecordedRequest {

@@ -2,8 +2,9 @@
 # The rating window on a real X display (Xvfb) against the loopback catalog service serving a level set that is
 # also installed, for a player who finished its first round: the catalog plays the set, the pause menu's Abort
 # Game box has its rate box ticked, Save and Exit opens the rating window with the player's statistics; a grade is
-# chosen, "Other..." gives a typed tag, Continue stores the rating and leads to the catalog. In a second run the
-# player connects again, and the service records the rating. The pictures stay in BUILD/screenshots/rating.
+# chosen, "Other..." gives a typed tag, Continue stores the rating and leads to the catalog, which uploads it. In a
+# second run the player declines to connect, grades the set again from the catalog's cached line, and only Connect
+# sends the new grade. The service records both. The pictures stay in BUILD/screenshots/rating.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: RatingXvfb.sh BUILD_FOLDER
 set -u
@@ -34,10 +35,63 @@ before_launch() {
 trap 'cleanup; stop_service' EXIT
 OTHER_SETS_X=285
 OTHER_SETS_Y=328
-# The rating window (780 x 570) stands centred on the screen.
+# The catalog page's places (as in CatalogXvfb.sh): the prompt's Connect, the search box, the list's rows (15 pixels
+# each from y 100).
+CONNECT_X=422
+CONNECT_Y=323
+SEARCH_X=300
+SEARCH_Y=62
+LIST=740x270+30+100
+# The rating window (780 x 570) stands centred on the screen when the pause menu opens it; the catalog switches to
+# it in its own place, the screen's corner.
 RATE_X=10
 RATE_Y=15
 WINDOW=760x540+20+25
+# click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.5
+    press "$1" "$2"
+}
+# search TEXT: the search box emptied with the keyboard, then the text typed into it (a plain search, which looks at
+# names, authors and descriptions: a prefix's colon typed with the text now and then arrives without its shift).
+search() {
+    click $SEARCH_X $SEARCH_Y
+    # The box takes the keys once the click has reached it; the first key after the click only wakes the keyboard.
+    sleep 1
+    key End
+    sleep 0.3
+    key ctrl+a
+    sleep 0.3
+    key BackSpace
+    sleep 0.3
+    xdotool type --window "$window" --delay 50 "$1"
+    sleep 1.5
+}
+# rows_in PICTURE: the rows the list shows, each told from the empty list's picture of its strip; six at most.
+rows_in() {
+    local count=0 k
+    for k in 0 1 2 3 4 5; do
+        differs "$WORK/empty.png" "$1" "740x13+30+$((100 + 15 * k))" 25 && count=$((count + 1))
+    done
+    echo "$count"
+}
+list_empty() { # list_empty PICTURE: the list's area is one flat colour
+    awk -v d="$(convert "$1" -crop 740x200+30+100 +repage -colorspace Gray -format "%[fx:standard_deviation]" info:)" \
+        'BEGIN { exit !(d < 0.01) }'
+}
+# A press or a key now and then does not reach a busy game in time: a search is typed again (three times at most)
+# until the list shows what it should. searched ROWS SHOT TEXT: the last picture is SHOT.
+searched() {
+    local rows="$1" name="$2" try
+    for try in 1 2 3; do
+        search "$3"
+        shot "$name"
+        [ "$(rows_in "$SHOTS/$name.png")" = "$rows" ] && return 0
+    done
+    echo "  $name shows $(rows_in "$SHOTS/$name.png") rows, not $rows"
+    return 1
+}
 poll 120 menu_up
 sleep 1
 focus
@@ -45,7 +99,7 @@ xdotool mousemove --window "$window" 760 60
 sleep 1
 shot 01-main-menu
 
-# The quests, the quest of other players' sets, Connect, and the set found by name.
+# The quests, the quest of other players' sets, its prompt, Connect, and the set found by name.
 press 400 340
 wait_differs "$SHOTS/01-main-menu.png" "$QUESTS" 8000
 sleep 1
@@ -55,120 +109,194 @@ shot 02-quests
 press $OTHER_SETS_X $OTHER_SETS_Y
 wait_differs "$WORK/quests.png" "$CENTRE" 5000
 sleep 1
-press 433 335
+probe
+cp "$WORK/probe.png" "$WORK/prompt.png"
+press $CONNECT_X $CONNECT_Y
 poll 30 grep -q "^POST /gateway/catalog.php" "$SETS/service.txt"
-sleep 2
-# The box takes the keys once a click has reached it; the first keys after the click only wake the keyboard.
-press 190 78
+xdotool mousemove --window "$window" 700 30
+wait_differs "$WORK/prompt.png" "$LIST" 2000
 sleep 1
-press 190 78
-sleep 1
-key End
+for _ in 1 2 3; do
+    search "zzzzqq"
+    probe
+    list_empty "$WORK/probe.png" && break
+done
+cp "$WORK/probe.png" "$WORK/empty.png"
+check "the set is found by its name" searched 1 03-catalog "aurora"
+# The row selected, then used (a double click): the installed set plays without a download.
+click 200 107
 sleep 0.5
-xdotool type --window "$window" --delay 100 "Name:Aurora"
+xdotool click --repeat 2 --delay 80 1
+wait_differs "$SHOTS/03-catalog.png" "$GRID" 5000
 sleep 1
-shot 03-catalog
-press 200 121
-sleep 0.5
-press 38 521
-sleep 3
 shot 04-level-select
 check "the installed set plays from the catalog" differs "$SHOTS/03-catalog.png" "$SHOTS/04-level-select.png" \
     "$GRID" 5000
+check "the installed set is not downloaded" test "$(grep -c "^GET /download/" "$SETS/service.txt")" = 0
 
 # Its first round, the pause menu, Abort Game: the box's rate box is ticked for this player.
 play_screen() {
     probe
     awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
 }
-press 155 160
+click 155 160
 poll 60 play_screen
-sleep 3
-# The ball is launched and scores before the game is left, so that leaving asks first.
+poll 30 play_screen_steady "$window" "$WORK"
+# The ball is launched and scores before the game is left, so that leaving asks first: the score board's score
+# line changes.
+SCORE=140x16+650+232
+probe
+cp "$WORK/probe.png" "$WORK/launched.png"
 xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
-sleep 8
+check "the launched ball scores" poll 40 probe_differs "$WORK/launched.png" "$SCORE" 20
 shot 05-play
 key Escape
-sleep 1
+wait_differs "$SHOTS/05-play.png" "$CENTRE" 3000
+sleep 0.5
+probe
+cp "$WORK/probe.png" "$WORK/paused.png"
 key a
-sleep 1.5
+wait_differs "$WORK/paused.png" "$CENTRE" 1000
+sleep 0.5
 shot 06-end-box
 check "Abort Game asks first" differs "$SHOTS/05-play.png" "$SHOTS/06-end-box.png" "$CENTRE" 3000
 
 # Save and Exit with the box ticked: the rating window.
 key s
-sleep 3
+wait_differs "$SHOTS/06-end-box.png" "$WINDOW" 30000
+sleep 0.5
 shot 07-rating
 check "the ticked rate box opens the rating window" differs "$SHOTS/06-end-box.png" "$SHOTS/07-rating.png" \
     "$WINDOW" 30000
 
-# A grade from the overall pop-up: the first grade after "Select".
-press $((RATE_X + 190)) $((RATE_Y + 342))
-sleep 1
-key Down
-sleep 0.3
-key Return
-sleep 1
+# A press now and then reaches the game as the keyboard focus moves rather than as a click: a step that must happen
+# is tried again (three times at most) until the picture shows it. until_shows REFERENCE REGION MINIMUM COMMAND...
+until_shows() {
+    local reference="$1" region="$2" minimum="$3" try
+    shift 3
+    for try in 1 2 3; do
+        "$@"
+        poll 5 probe_differs "$reference" "$region" "$minimum" && return 0
+    done
+    return 1
+}
+# grade POPUP_Y: the first grade after "Select" from the pop-up at that height of the page.
+grade() {
+    click $((RATE_X + 190)) $((RATE_Y + $1))
+    sleep 1
+    key Down
+    sleep 0.3
+    key Return
+}
+OVERALL_Y=342
+FUN_Y=372
+check "a grade is chosen" until_shows "$SHOTS/07-rating.png" "120x24+$((RATE_X + 130))+$((RATE_Y + 330))" 30 \
+    grade $OVERALL_Y
 shot 08-graded
-check "a grade is chosen" differs "$SHOTS/07-rating.png" "$SHOTS/08-graded.png" \
-    "120x24+$((RATE_X + 130))+$((RATE_Y + 330))" 30
 
 # "Other..." (the last choice of the add-tag pop-up, which stands at the start of the empty tag row) gives the
 # tag box; a typed tag shows as a label.
-press $((RATE_X + 90)) $((RATE_Y + 472))
-sleep 1
-shot 09-tag-choices
-key End
-sleep 0.3
-key Return
-sleep 1
+TAG_ROW="440x24+$((RATE_X + 20))+$((RATE_Y + 460))"
+other_tag() {
+    click $((RATE_X + 90)) $((RATE_Y + 472))
+    sleep 1
+    key End
+    sleep 0.3
+    key Return
+}
+check "\"Other...\" gives the tag box" until_shows "$SHOTS/08-graded.png" "$TAG_ROW" 30 other_tag
 shot 10-tag-box
+probe
+cp "$WORK/probe.png" "$WORK/tag-box.png"
 xdotool type --window "$window" --delay 80 "shiny"
 sleep 0.3
 key Return
-sleep 1.5
+wait_differs "$WORK/tag-box.png" "$TAG_ROW" 30
+sleep 0.5
 shot 11-tagged
-check "the typed tag is listed" differs "$SHOTS/07-rating.png" "$SHOTS/11-tagged.png" \
-    "440x24+$((RATE_X + 20))+$((RATE_Y + 460))" 100
+check "the typed tag is listed" differs "$SHOTS/07-rating.png" "$SHOTS/11-tagged.png" "$TAG_ROW" 100
 
-# Continue stores the rating and leads to the catalog.
-press $((RATE_X + 700)) $((RATE_Y + 543))
-sleep 3
+# Continue stores the rating and leads back to the catalog, which, online in this run, uploads it; the service keeps
+# it.
+check "Continue leads to the catalog" until_shows "$SHOTS/11-tagged.png" "$WINDOW" 20000 \
+    click $((RATE_X + 700)) $((RATE_Y + 543))
 shot 12-catalog-again
-check "Continue leads to the catalog" differs "$SHOTS/11-tagged.png" "$SHOTS/12-catalog-again.png" "$WINDOW" 20000
-check "nothing was uploaded in this connection yet" test "$(grep -c "^POST /gateway/rate.php" "$SETS/service.txt")" = 0
+# rate_posts_reach COUNT: the service has received that many rating uploads.
+rate_posts_reach() { [ "$(grep -c "^POST /gateway/rate.php" "$SETS/service.txt")" -ge "$1" ]; }
+check "the catalog, online, uploads the rating" poll 30 rate_posts_reach 1
+# stored CONDITION: the player's rating of the set as the service keeps it meets the Python condition on overall,
+# fun and tags.
+stored() {
+    python3 - "$SETS/catalog.sqlite" "$1" <<'PY'
+import sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "SELECT overall, fun, tags FROM ratings WHERE player = 'Tester' AND roundset = 'Aurora Drift'").fetchall()
+print("  stored:", rows)
+overall, fun, tags = rows[0] if rows else (0, 0, "")
+sys.exit(0 if rows and eval(sys.argv[2]) else 1)
+PY
+}
+check "the service keeps the grade and the tag" poll 10 stored 'overall > 0 and fun == 0 and "Shiny" in tags'
 
-# The next run: connecting uploads the rating, and the service keeps it.
+# The next run, offline: the prompt declined, the cached line rated again from the catalog's Rate button; Continue
+# keeps the rating without sending it, and Connect uploads it.
 end_game
 launch
 rm -f "$WORK/last.png"
 poll 120 menu_up
 sleep 1
 focus
+probe
+cp "$WORK/probe.png" "$WORK/menu-again.png"
 press 400 340
-sleep 3
+wait_differs "$WORK/menu-again.png" "$QUESTS" 8000
+sleep 1
 probe
 cp "$WORK/probe.png" "$WORK/quests.png"
 press $OTHER_SETS_X $OTHER_SETS_Y
 wait_differs "$WORK/quests.png" "$CENTRE" 5000
 sleep 1
-press 433 335
-poll 30 grep -q "^POST /gateway/rate.php" "$SETS/service.txt"
-sleep 1
-shot 13-connected
-check "the next connection uploads the rating" grep -q "^POST /gateway/rate.php" "$SETS/service.txt"
-stored() {
-    python3 - "$SETS/catalog.sqlite" <<'EOF'
-import sqlite3, sys
-rows = sqlite3.connect(sys.argv[1]).execute(
-    "SELECT overall, tags FROM ratings WHERE player = 'Tester' AND roundset = 'Aurora Drift'").fetchall()
-print(rows)
-sys.exit(0 if rows and rows[0][0] > 0 and "Shiny" in rows[0][1] else 1)
-EOF
+probe
+cp "$WORK/probe.png" "$WORK/prompt.png"
+REQUESTS_BEFORE="$(grep -c "^POST \|^GET " "$SETS/service.txt")"
+declined() {
+    key Escape
+    poll 5 probe_differs "$WORK/prompt.png" "$CENTRE" 2000
 }
-check "the service keeps the grade and the tag" stored
+check "Escape declines the prompt" poll 20 declined
+# The cached line leads the list: sorted by the overall rating, it is the one set rated.
+sleep 1
+shot 13-offline
+rate_button() {
+    click 200 107
+    sleep 0.5
+    click 210 568
+}
+check "the catalog's Rate opens the rating window" until_shows "$SHOTS/13-offline.png" "$WINDOW" 30000 rate_button
+RATE_X=0
+RATE_Y=0
+sleep 0.5
+shot 14-rating-offline
+check "the fun grade is chosen" until_shows "$SHOTS/14-rating-offline.png" \
+    "120x24+$((RATE_X + 130))+$((RATE_Y + 360))" 30 grade $FUN_Y
+shot 15-fun-graded
+check "the rating window stays open" alike "$SHOTS/14-rating-offline.png" "$SHOTS/15-fun-graded.png" "700x30+40+8" 200
+check "Continue leads back to the catalog" until_shows "$SHOTS/15-fun-graded.png" "$WINDOW" 20000 \
+    click $((RATE_X + 700)) $((RATE_Y + 543))
+sleep 2
+shot 16-catalog-offline
+check "nothing is sent while the prompt is declined" test "$(grep -c "^POST \|^GET " "$SETS/service.txt")" = \
+    "$REQUESTS_BEFORE"
+# The page's Connect asks again; the prompt's Connect connects.
+probe
+cp "$WORK/probe.png" "$WORK/offline.png"
+check "Connect asks to connect" until_shows "$WORK/offline.png" "$CENTRE" 2000 click 470 568
+click $CONNECT_X $CONNECT_Y
+check "Connect uploads the rating given offline" poll 30 rate_posts_reach 2
+shot 17-connected
+check "the service keeps the new grade" poll 10 stored 'overall > 0 and fun > 0 and "Shiny" in tags'
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"
