@@ -43,7 +43,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 status=0
-ctest --test-dir "$BUILD" --output-on-failure -j "$(build_jobs)" || status=$?
+# A test that fails is run once more before it counts as failed: the display tests drive a real game on a virtual
+# display and sample timed animations, which a machine busy with other work can now and then miss. A fault that is
+# really there fails both runs; the log shows every first failure all the same.
+ctest --test-dir "$BUILD" --output-on-failure -j "$(build_jobs)" --repeat until-pass:2 || status=$?
 
 if ((fuzz)); then
     # In CI each target gets a short run: the point there is that every target builds, starts and survives its

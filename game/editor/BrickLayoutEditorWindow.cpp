@@ -75,7 +75,9 @@ void StartEditorGame(bool withMarkers) {
     if (game == nullptr || playfield == nullptr)
         return;
     game->StartNewGame(GetProgressLink().GetPlayerDifficulty(), EditedRoundIndex(), true);
+    // The markers' test play also shows the expression testers' values over their bricks.
     playfield->m_ShowEditorBricks = withMarkers;
+    playfield->m_ShowDebugValues = withMarkers;
 }
 
 // The whole-pixel polygon points of a brick sprite at its position.

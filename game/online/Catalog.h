@@ -57,6 +57,8 @@ public:
     float m_ShownGameplay = 0;
     float m_ShownVisuals = 0;
     int32_t m_PlayedPercent = 0;
+    // The rings the player has found in the set, kept here so that drawing and sorting need no look-up.
+    int32_t m_RingsFound = 0;
     CJString m_AllTags;
 };
 

@@ -140,9 +140,11 @@ void UpdateLineForPlayer(CCatalogLineFromServer& line) {
     line.m_ShownVisuals = line.m_GraphicsRating;
     line.m_RatedOverall = line.m_RatedGameplay = line.m_RatedVisuals = false;
     line.m_PlayedPercent = 0;
+    line.m_RingsFound = 0;
     CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->FindStatsForRoundSet(line.m_Name);
     if (record == nullptr)
         return;
+    line.m_RingsFound = record->CountRingsFound();
     const uint32_t rounds = line.m_Rounds;
     const uint32_t done = record->m_NumberOfRoundsCompleted;
     if (done >= rounds) {

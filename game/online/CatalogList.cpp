@@ -109,6 +109,14 @@ std::vector<int32_t> MakeCatalogColumnIds(int32_t column1, int32_t column2) {
     return ids;
 }
 
+// The share of the set's rings (five a round) the player has found, 0 when none or the set has no rounds.
+int32_t RingsPercent(const CCatalogLineFromServer& line) {
+    if (line.m_RingsFound <= 0 || line.m_Rounds == 0)
+        return 0;
+    return static_cast<int32_t>(static_cast<int64_t>(line.m_RingsFound) * 100 /
+                                (static_cast<int64_t>(line.m_Rounds) * 5));
+}
+
 int32_t LeadingNumber(const CJString& text) {
     int32_t value = 0;
     for (int i = 0; i < text.GetLength() && value < 100000000; ++i) {
@@ -145,11 +153,10 @@ CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, flo
         return line.m_Installed ? CJString(s_Installed) : CJString();
     }
     case 7: {
-        const CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->FindStatsForRoundSet(line.m_Name);
-        const int found = record != nullptr ? record->CountRingsFound() : 0;
-        if (found == 0 || line.m_Rounds == 0)
+        const int32_t percent = RingsPercent(line);
+        if (percent == 0)
             return CJString();
-        CJString text = Decimal(static_cast<int64_t>(found) * 100 / (static_cast<int64_t>(line.m_Rounds) * 5));
+        CJString text = Decimal(percent);
         text += "%";
         return text;
     }
@@ -213,6 +220,13 @@ int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCata
         break;
     case 14:
         result = Sign(static_cast<double>(a.m_GameVersion) - b.m_GameVersion);
+        break;
+    // The two percentage columns order by their numbers (a blank cell counts as none), as the cells read.
+    case 7:
+        result = Sign(static_cast<double>(RingsPercent(a)) - RingsPercent(b));
+        break;
+    case 13:
+        result = Sign(static_cast<double>(std::max(a.m_PlayedPercent, 0)) - std::max(b.m_PlayedPercent, 0));
         break;
     default: {
         const CJString cellA = MakeCatalogCellText(a, id, a.m_RunningDownload != nullptr ? 0.0f : -1.0f);

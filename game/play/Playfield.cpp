@@ -146,6 +146,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
     m_TestingFromEditor = testingFromEditor;
     m_ShowRespawnMessage = false;
     m_ShowEditorBricks = showEditorBricks;
+    m_ShowDebugValues = false;
 
     uint32_t lives = GetStartingLives(difficulty);
     // Lives left over from the previous planet of the quest carry over.

@@ -101,6 +101,15 @@ TEST_F(CatalogWindowTest, TheComparatorOrdersEachColumnAndBreaksTiesByName) {
     a->m_PlayedPercent = 10;
     b->m_PlayedPercent = 9;
     EXPECT_GT(CompareCatalogLines(13, *a, *b), 0);
+    // Rings: five a round; 9 of 12 rounds' 60 rings reads "15%", 2 of 3 rounds' 15 "13%"; none found is blank.
+    a->m_RingsFound = 9;
+    b->m_RingsFound = 2;
+    EXPECT_STREQ(MakeCatalogCellText(*a, 7, -1).GetText(), "15%");
+    EXPECT_STREQ(MakeCatalogCellText(*b, 7, -1).GetText(), "13%");
+    EXPECT_GT(CompareCatalogLines(7, *a, *b), 0);
+    b->m_RingsFound = 0;
+    EXPECT_STREQ(MakeCatalogCellText(*b, 7, -1).GetText(), "");
+    EXPECT_GT(CompareCatalogLines(7, *a, *b), 0);
     EXPECT_EQ(CompareCatalogLines(11, *a, *a), 0);
 }
 
