@@ -1,6 +1,7 @@
 // The level editor's speed over the rendered data: one editor frame (the game's update and draw with the editor
 // open) over a round of 300 bricks that are all selected, goal under 2 ms; and the undo of a move of all of them,
-// goal under 20 ms. The counters give the mean and the longest time in milliseconds.
+// goal under 20 ms. The counters give the mean and the longest time in milliseconds, and for the frame the mean
+// processor time of this thread (which a busy machine stretches less than the clock's).
 #include "bench/BenchGame.h"
 #include "engine/object/Undo.h"
 #include "game/bricks/BrickBase.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -39,6 +41,10 @@ CBrickLayoutEditorWindow* OpenEditorWithAllSelected(CCaromble* game) {
         return nullptr;
     SetSelectedRoundSetIndex(s_Set);
     if (GetCurrentLevelEditor() == nullptr) {
+        // The editor opens over a game that has been drawing, as it does from the options: the game's own first
+        // frame (the whole back frame, the panels' folders, the mascot's pictures) is not the editor's.
+        game->Update(1.0f / 60.0f);
+        game->Present();
         game->GetPlayfield()->m_RoundIndex = 0;
         OpenLevelEditor();
     }
@@ -57,6 +63,13 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time this thread has used, in milliseconds.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void Report(benchmark::State& state, double total, double longest, long count) {
     state.counters["mean_ms"] = count > 0 ? total / static_cast<double>(count) : 0.0;
     state.counters["longest_ms"] = longest;
@@ -71,17 +84,21 @@ void BM_EditorFrameWith300SelectedBricks(benchmark::State& state) {
     }
     double total = 0.0;
     double longest = 0.0;
+    double processor = 0.0;
     long count = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double begun = ThreadMilliseconds();
         game->Update(1.0f / 60.0f);
         game->Present();
+        processor += ThreadMilliseconds() - begun;
         const double took = Milliseconds(start);
         total += took;
         longest = std::max(longest, took);
         ++count;
     }
     Report(state, total, longest, count);
+    state.counters["cpu_ms"] = count > 0 ? processor / static_cast<double>(count) : 0.0;
 }
 BENCHMARK(BM_EditorFrameWith300SelectedBricks)->Unit(benchmark::kMillisecond)->Iterations(300);
 
