@@ -72,11 +72,18 @@ struct CLineKeyHash {
     }
 };
 
-// Plenty for the lines one screen draws again and again; past it the lines are forgotten and traced anew.
+// Plenty for the lines one screen draws again and again; past either bound the lines are forgotten and traced
+// anew, so that long lines in many places cannot pile up memory.
 constexpr size_t kMaxKeptLines = 1024;
+constexpr size_t kMaxKeptSpans = 65536;
 
-std::unordered_map<CLineKey, CLineSpans, CLineKeyHash>& KeptLines() {
-    static std::unordered_map<CLineKey, CLineSpans, CLineKeyHash> s_Lines;
+struct CKeptLines {
+    std::unordered_map<CLineKey, CLineSpans, CLineKeyHash> m_Lines;
+    size_t m_Spans = 0;
+};
+
+CKeptLines& KeptLines() {
+    static CKeptLines s_Lines;
     return s_Lines;
 }
 
@@ -174,7 +181,8 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
         Rasterise<agg::renderer_outline_aa<Base>>(base, object, path, transform, far, clip, margin);
         return;
     }
-    auto& lines = KeptLines();
+    CKeptLines& kept = KeptLines();
+    auto& lines = kept.m_Lines;
     const auto found = lines.find(key);
     if (found != lines.end()) {
         const CLineSpans& spans = found->second;
@@ -188,10 +196,14 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
         }
         return;
     }
-    if (lines.size() >= kMaxKeptLines)
+    if (lines.size() >= kMaxKeptLines || kept.m_Spans >= kMaxKeptSpans) {
         lines.clear();
-    CSpanRecorder<Base> recorder(base, lines[key], originX, originY);
+        kept.m_Spans = 0;
+    }
+    CLineSpans& spans = lines[key];
+    CSpanRecorder<Base> recorder(base, spans, originX, originY);
     Rasterise<agg::renderer_outline_aa<CSpanRecorder<Base>>>(recorder, object, path, transform, false, clip, margin);
+    kept.m_Spans += spans.m_Spans.size();
 }
 
 } // namespace
