@@ -3,10 +3,8 @@
 #include "engine/editors/AssetDependencyBrowserWindow.h"
 
 #include "engine/editors/ObjectEditor.h"
-#include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
-#include "engine/files/Settings.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/VirtualArray.h"
 #include "engine/ui/JButton.h"
@@ -14,10 +12,8 @@
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JStatic.h"
-#include "engine/ui/ScreenWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -36,45 +32,9 @@ CJHeader* MakeHeader(CJWindow* parent) {
     return header;
 }
 
-void EditItem(CVirtualArray* list, int index) {
-    if (list == nullptr || !list->HoldsObjects() || index < 0 || index >= list->GetCount())
-        return;
-    if (CObject* item = FetchAssetQuietly(list, index))
-        OpenObjectEditorForEditor(item, item);
-}
-
 } // namespace
 
-int ReadSelectedListSetting(const char* section, int fallback) {
-    CFileListList& registry = GetFileListList();
-    char name[101] = {};
-    if (fallback < 0 || fallback >= registry.GetCount())
-        fallback = 0;
-    if (registry.GetCount() > 0)
-        std::strncpy(name, registry.GetItemName(fallback), sizeof(name) - 1);
-    ReadIniString(CJWindow::GetPlacementSettingsFile(), section, kSelectedListKey, name, sizeof(name));
-    for (int i = 0; i < registry.GetCount(); ++i)
-        if (registry.GetItemNameString(i).CompareNoCase(CJString(name)) == 0)
-            return i;
-    return 0;
-}
-
-void WriteSelectedListSetting(const char* section, const CJString& name) {
-    WriteIniString(CJWindow::GetPlacementSettingsFile(), section, kSelectedListKey, name.GetText());
-}
-
-CVirtualArray* GetRegistryList(int registryIndex) {
-    CFileListList& registry = GetFileListList();
-    if (registryIndex < 0 || registryIndex >= registry.GetCount())
-        return nullptr;
-    return registry.GetEntry(registryIndex)->m_List;
-}
-
-CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) : CJFrameWindow(parent, kTitle) {
-    CJFrameWindow::SetTransparent(this, false);
-    AddCloseButton();
-    AddTransparencyButton();
-    AddResizeGrip();
+CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) : CAssetListFrameWindow(parent, kTitle) {
     m_ReferrerHeader = MakeHeader(this);
     AddChild(m_ReferrerHeader, kPlaceTopLeft);
     m_ReferrerList = new CJListBox(this, &m_ReferrerRows, nullptr, 999999, 0);
@@ -82,13 +42,7 @@ CAssetDependencyBrowserWindow::CAssetDependencyBrowserWindow(CJWindow* parent) :
     m_ReferrerList->SetVisibleRows(9);
     m_ReferrerList->SetWidth(500);
     AddChild(m_ReferrerList, kPlaceBelowPrev);
-    m_ListChooser = new CJComboBox(this, &GetFileListList(), 999999);
-    AddChild(m_ListChooser, kPlaceBelowPrev);
-    m_ListChooser->SelectByData(ReadSelectedListSetting(kTitle), true);
-    m_ItemList = new CJListBox(this, static_cast<CVirtualArray*>(nullptr), nullptr, 999999, 0);
-    m_ItemList->SetVisibleRows(7);
-    m_ItemList->SetWidth(m_ListChooser->GetWidth());
-    AddChild(m_ItemList, kPlaceBelowPrev);
+    AddListChoice(kPlaceBelowPrev, 7);
     m_ReferenceHeader = MakeHeader(this);
     AddChild(m_ReferenceHeader, kPlaceBelowPrev);
     m_ReferenceList = new CJListBox(this, &m_ReferenceRows, nullptr, 999999, 0);
@@ -122,18 +76,9 @@ void CAssetDependencyBrowserWindow::FillRows(CDynamicList& rows, const std::vect
         rows.Add(texts[i], static_cast<unsigned int>(i));
 }
 
-void CAssetDependencyBrowserWindow::SelectList() {
-    m_ChosenList = GetRegistryList(m_ListChooser->GetSelectedData());
-    if (m_ChosenList != nullptr && m_ChosenList->GetTree() != nullptr)
-        m_ItemList->SetTree(static_cast<CVirtualTree*>(m_ChosenList->GetTree()), nullptr);
-    else
-        m_ItemList->SetList(m_ChosenList);
-    m_EditButton->SetEnabled(m_ChosenList != nullptr && m_ChosenList->HoldsObjects());
-}
-
 void CAssetDependencyBrowserWindow::SearchSelectedItem() {
-    const int index = m_ItemList->GetSelectedData();
-    if (m_ChosenList == nullptr || index < 0 || index >= m_ChosenList->GetCount()) {
+    const int index = GetSelectedItemIndex();
+    if (index < 0) {
         m_Backward.Start(nullptr, -1);
         m_Forward.m_Results.clear();
         m_Forward.m_Rows.clear();
@@ -180,10 +125,6 @@ void CAssetDependencyBrowserWindow::Update(float seconds) {
     CJFrameWindow::Update(seconds);
 }
 
-void CAssetDependencyBrowserWindow::EditSelectedItem() {
-    EditItem(m_ChosenList, m_ItemList->GetSelectedData());
-}
-
 void CAssetDependencyBrowserWindow::SelectListAndItem(int registryIndex, int itemIndex) {
     m_ListChooser->SelectByData(registryIndex, false);
     m_ItemList->SelectByData(itemIndex, false);
@@ -196,33 +137,9 @@ void CAssetDependencyBrowserWindow::ShowItem(CVirtualArray* list, int itemIndex)
         SelectListAndItem(registryIndex, itemIndex);
 }
 
-bool CAssetDependencyBrowserWindow::KeyPressed(int key) {
-    if (CJFrameWindow::KeyPressed(key))
-        return true;
-    if (key == kKeyEnter) {
-        EditSelectedItem();
-        return true;
-    }
-    if (key == kKeyEscape) {
-        RequestClose();
-        return true;
-    }
-    return false;
-}
-
 int CAssetDependencyBrowserWindow::OnChildNotify(CJWindow* child, int code) {
-    if (child == m_ListChooser && code == kNotifyChanged) {
-        WriteSelectedListSetting(kTitle, m_ListChooser->GetSelectedText());
-        SelectList();
-        SearchSelectedItem();
-        return 1;
-    }
     if (child == m_ItemList && code == kNotifyChanged) {
         SearchSelectedItem();
-        return 1;
-    }
-    if ((child == m_EditButton || child == m_ItemList) && code == kNotifyUsed) {
-        EditSelectedItem();
         return 1;
     }
     if ((child == m_ReferrerList || child == m_ReferenceList) && code == kNotifyUsed) {
@@ -235,14 +152,14 @@ int CAssetDependencyBrowserWindow::OnChildNotify(CJWindow* child, int code) {
         }
         return 1;
     }
-    return CJFrameWindow::OnChildNotify(child, code);
+    return CAssetListFrameWindow::OnChildNotify(child, code);
 }
 
 void CAssetDependencyBrowserWindow::SetRect(const CIntRect& rect) {
     CJFrameWindow::SetRect(rect);
     if (!m_LayoutReady)
         return;
-    const int width = GetClientWidth() - m_ItemList->GetX() - std::max(0, GetMargin() == 255 ? 0 : GetMargin());
+    const int width = GetAvailableWidth();
     if (width > 10 && width != m_LastWidth) {
         m_LastWidth = width;
         for (CJWindow* window : {static_cast<CJWindow*>(m_ItemList), static_cast<CJWindow*>(m_ReferrerHeader),

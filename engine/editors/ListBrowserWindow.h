@@ -2,38 +2,25 @@
 // the object editor, or create a new item or a copy of one through the new-file dialog.
 #pragma once
 
+#include "engine/editors/AssetListFrameWindow.h"
 #include "engine/editors/NewAssetRequest.h"
-#include "engine/ui/JFrameWindow.h"
 
-class CJButton;
-class CJComboBox;
-class CJListBox;
-class CVirtualArray;
-
-class CListBrowserWindow : public CJFrameWindow {
+class CListBrowserWindow : public CAssetListFrameWindow {
 public:
     explicit CListBrowserWindow(CJWindow* parent);
 
-    bool KeyPressed(int key) override;
     int OnChildNotify(CJWindow* child, int code) override;
     void SetRect(const CIntRect& rect) override;
 
-    CJComboBox* GetListChooser() const { return m_ListChooser; }
-    CJListBox* GetItemList() const { return m_ItemList; }
-    CJButton* GetEditButton() const { return m_EditButton; }
     CJButton* GetNewButton() const { return m_NewButton; }
     CJButton* GetDuplicateButton() const { return m_DuplicateButton; }
-    CVirtualArray* GetChosenList() const { return m_ChosenList; }
     CNewAssetRequest& GetNewAssetRequest() { return m_Request; }
 
 private:
-    void SelectList();
-    void EditSelectedItem();
+    // A new request for the chosen list; New and Duplicate enabled when it can create items.
+    void OnListSelected() override;
     void ShowNewFileDialog(bool duplicate);
 
-    CJComboBox* m_ListChooser = nullptr;
-    CJListBox* m_ItemList = nullptr;
-    CJButton* m_EditButton = nullptr;
     CJButton* m_NewButton = nullptr;
     CJButton* m_DuplicateButton = nullptr;
     // False until construction ends: the children's placement resizes the window before the margins are known.
@@ -41,7 +28,6 @@ private:
     int32_t m_ListHeightMargin = 0;
     int32_t m_ButtonMargin = 0;
     CNewAssetRequest m_Request;
-    CVirtualArray* m_ChosenList = nullptr;
 };
 
 // Opens the list browser on top of the parent (the level editor's "List Browser").

@@ -13,6 +13,7 @@
 #include "engine/object/Undo.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/Polygon2D.h"
+#include "engine/ui/ScreenBanner.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayer.h"
@@ -1137,6 +1138,8 @@ void OpenLevelEditor() {
         return;
     game->BeginBusy();
     if (g_CurrentEditor == nullptr) {
+        // The round's name banner of the game under the editor would stand over the bricks being edited.
+        GetScreenBannerInstance().SetText(CJString());
         auto* editor = new CBrickLayoutEditorWindow(game->GetScreenWindow());
         game->OpenWindow(editor, false);
         // The welcome page goes on top of the editor: below it, the editor would take every click the page waits

@@ -230,6 +230,17 @@ TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResul
     browser->OnChildNotify(browser->GetReferrerList(), kNotifyUsed);
     EXPECT_EQ(browser->GetItemList()->GetSelectedData(), SheetIndex("Wall"));
     EXPECT_EQ(browser->GetReferenceList()->GetRowCount(), 2);
+    // The same through the pointer: a click on the referrer row, then a double click on it.
+    browser->SelectListAndItem(GetFileListList().IndexOfArray(GetPictures()), Picture("Red"));
+    for (int i = 0; i < 200 && browser->IsSearching(); ++i)
+        Step();
+    ASSERT_EQ(browser->GetReferrerList()->GetRowCount(), 2);
+    const CIntRect& rows = browser->GetReferrerList()->GetScreenRect();
+    Click(rows.left + 20, rows.top + 5);
+    EXPECT_EQ(browser->GetReferrerList()->GetSelectedRow(), 0);
+    GetMouse().SetDoubleClickBits(1);
+    Step();
+    EXPECT_EQ(browser->GetItemList()->GetSelectedData(), SheetIndex("Wall"));
     browser->RequestClose();
     Step();
 }

@@ -66,7 +66,8 @@ check "the pointer is free while paused" xdotool mousemove --window "$window" 70
 key Return
 sleep 1.5
 shot 6-continued
-check "Continue closes the pause menu" alike "$SHOTS/3-play.png" "$SHOTS/6-continued.png" "$PAUSE_MENU" 6000
+# Against the paused picture: the round's name banner of the play picture may have gone meanwhile.
+check "Continue closes the pause menu" differs "$SHOTS/4-paused.png" "$SHOTS/6-continued.png" "$PAUSE_MENU" 3000
 
 # Options, then the sound options window, and back.
 key Escape
