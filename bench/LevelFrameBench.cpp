@@ -3,6 +3,7 @@
 // rendered data with a whole frame (update and draw) per step. The goal: no frame over 4 ms. The counters give
 // the mean and the longest frame in milliseconds and how many frames took longer than 4, and the processor time
 // of the mean frame's update and draw (which a busy machine does not stretch, as it stretches the clock's).
+#include "bench/BenchGame.h"
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -47,39 +48,7 @@ double ThreadMilliseconds() {
 
 // The game in a folder of its own over the rendered data, started once per process.
 CCaromble* StartGameOnce() {
-    static CCaromble* s_Game = [] {
-        static const CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        static std::string folder = (fs::temp_directory_path() / "caromble-level-frame-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
-            std::abort();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
-            setenv(name, folder.c_str(), 1);
-        const fs::path data = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
-        std::error_code error;
-        fs::create_directories("Data/Resources", error);
-        fs::create_directories("Rounds", error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "Resources")
-                fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
-            if (entry.path().stem() != "CompanyLogo")
-                fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
-        std::ofstream("Caromble.CFG", std::ios::binary) << "[Options]\r\nFull Screen=0\r\n";
-        SetHostStartupInfo(&info);
-        InstallAutopilotClock();
-        CreateMainWindow();
-        CreateGame();
-        CCaromble* game = GetCaromble();
-        if (game == nullptr)
-            std::abort();
-        CStats::SetReadOnly(true);
-        if (GetCurrentMainMenu() != nullptr)
-            GetCurrentMainMenu()->Close();
-        return game;
-    }();
-    return s_Game;
+    return CBenchGame::StartOnce("caromble-level-frame-bench");
 }
 
 // A level that reaches every cap: 2,000 bricks, guns of 9,999 shots without delay in repeating sequences, bricks
@@ -121,13 +90,7 @@ std::string StressLevel() {
 
 // The stress level as the one round of a user-made set in the program's "Rounds" folder, chosen as the set.
 int InstallStressSet() {
-    std::ofstream file("Rounds/Stress.CarombleZ", std::ios::binary | std::ios::trunc);
-    file << "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tRound=" << StressLevel()
-         << "\t}\r\n}\r\n";
-    file.close();
-    CRoundSetList& list = GetRoundSetList();
-    list.Declare("Round Sets", "Resources", 0);
-    return list.Find("Stress");
+    return CBenchGame::InstallOneRoundSet("Stress", StressLevel());
 }
 
 struct CFrameFigures {

@@ -457,6 +457,32 @@ void CFrame::Fill(const CColor& colour) {
     }
 }
 
+namespace {
+
+// Moves every byte of the 32-bit pixels (alpha too) half/128 of the way to the colour's, rounding toward minus
+// infinity. The step never passes the colour, so no byte leaves 0..255; 16 bytes at a time in 16-bit lanes (half is
+// at most 127, so the product fits) lets the compiler do four pixels per vector step: translucent panels cover much
+// of the screen every frame.
+void BlendFill32(uint8_t* p, const uint8_t colour[4], int half, size_t count) {
+    int16_t pattern[16];
+    for (int k = 0; k < 16; ++k)
+        pattern[k] = colour[k & 3];
+    const int16_t weight = static_cast<int16_t>(half);
+    const size_t bytes = count * 4;
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16)
+        for (int k = 0; k < 16; ++k) {
+            const auto step = static_cast<int16_t>(weight * static_cast<int16_t>(pattern[k] - p[i + k]));
+            p[i + k] = static_cast<uint8_t>(p[i + k] + (step >> 7));
+        }
+    for (; i < bytes; ++i) {
+        const auto step = static_cast<int16_t>(weight * static_cast<int16_t>(pattern[i & 15] - p[i]));
+        p[i] = static_cast<uint8_t>(p[i] + (step >> 7));
+    }
+}
+
+} // namespace
+
 void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
     CIntRect r;
     if (!m_Pixels || IsCompressed() || !ToBufferRect(*this, rect, r))
@@ -501,14 +527,12 @@ void CFrame::FillRect(const CIntRect& rect, const CColor& colour) {
         int half = alpha >> 1;
         for (int y = r.top; y < r.bottom; ++y) {
             uint8_t* p = GetRow(y) + 4 * size_t(r.left);
-            for (int x = 0; x < count; ++x, p += 4) {
-                if (alpha > 247) {
-                    Store32(p, value);
-                    continue;
-                }
-                for (int k = 0; k < 4; ++k)
-                    p[k] = static_cast<uint8_t>(std::clamp(p[k] + ((half * (c[k] - p[k])) >> 7), 0, 255));
+            if (alpha <= 247) {
+                BlendFill32(p, c, half, size_t(count));
+                continue;
             }
+            for (int x = 0; x < count; ++x, p += 4)
+                Store32(p, value);
         }
         break;
     }

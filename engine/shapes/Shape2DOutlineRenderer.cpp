@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 IMPLEMENT_CLASS_INFO(CShape2DOutlineRenderer, CRenderableObject::SGetClassInfo(), 1.0f, false, nullptr);
 
@@ -32,17 +35,121 @@ agg::path_storage& GetOutlinePath() {
     return s_Path;
 }
 
-template <class PixelFormat>
-void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, CFrameInterface* frame,
-                agg::path_storage& path, agg::trans_affine& transform, bool far, int margin) {
-    using Base = agg::renderer_base<PixelFormat>;
-    using Renderer = agg::renderer_outline_aa<Base>;
-    PixelFormat format(buffer);
-    Base base(format);
-    int x1, y1, x2, y2;
-    GetRendererClipBox(object, frame, x1, y1, x2, y2);
-    base.clip_box(x1, y1, x2, y2);
-    Renderer renderer(base, s_Profile);
+// One line the way AGG's outline renderer strokes it: the spans it hands the base renderer before any clipping,
+// relative to the pixel the line starts in. Its integer arithmetic moves those spans by whole pixels with the line,
+// so a line again at another whole-pixel position (the editor outlines hundreds of like bricks every frame) is
+// blended from them without being traced again.
+struct CLineSpan {
+    int x;
+    int y;
+    int length;
+    bool vertical;
+    bool covered;
+    size_t cover;
+};
+
+struct CLineSpans {
+    std::vector<CLineSpan> m_Spans;
+    std::vector<agg::int8u> m_Covers;
+};
+
+// What the spans depend on: the start within its pixel and the extent, in AGG's subpixels, and the width.
+struct CLineKey {
+    int m_StartX;
+    int m_StartY;
+    int m_DeltaX;
+    int m_DeltaY;
+    float m_Width;
+    bool operator==(const CLineKey&) const = default;
+};
+
+struct CLineKeyHash {
+    size_t operator()(const CLineKey& key) const {
+        size_t hash = std::hash<float>()(key.m_Width);
+        for (int part : {key.m_StartX, key.m_StartY, key.m_DeltaX, key.m_DeltaY})
+            hash = hash * 1000003u ^ std::hash<int>()(part);
+        return hash;
+    }
+};
+
+// Plenty for the lines one screen draws again and again; past either bound the lines are forgotten and traced
+// anew, so that long lines in many places cannot pile up memory.
+constexpr size_t kMaxKeptLines = 1024;
+constexpr size_t kMaxKeptSpans = 65536;
+
+struct CKeptLines {
+    std::unordered_map<CLineKey, CLineSpans, CLineKeyHash> m_Lines;
+    size_t m_Spans = 0;
+};
+
+CKeptLines& KeptLines() {
+    static CKeptLines s_Lines;
+    return s_Lines;
+}
+
+// The base renderer AGG's outline renderer draws through while a line is first traced: every span goes on to
+// the real one and is kept, relative to the line's start pixel.
+template <class Base> class CSpanRecorder {
+public:
+    using color_type = typename Base::color_type;
+
+    CSpanRecorder(Base& base, CLineSpans& spans, int originX, int originY)
+        : m_Base(base), m_Spans(spans), m_OriginX(originX), m_OriginY(originY) {}
+
+    void blend_solid_hspan(int x, int y, int length, const color_type& colour, const agg::int8u* covers) {
+        Keep(x, y, length, false, covers);
+        m_Base.blend_solid_hspan(x, y, length, colour, covers);
+    }
+    void blend_solid_vspan(int x, int y, int length, const color_type& colour, const agg::int8u* covers) {
+        Keep(x, y, length, true, covers);
+        m_Base.blend_solid_vspan(x, y, length, colour, covers);
+    }
+
+private:
+    void Keep(int x, int y, int length, bool vertical, const agg::int8u* covers) {
+        m_Spans.m_Spans.push_back(
+            {x - m_OriginX, y - m_OriginY, length, vertical, covers != nullptr, m_Spans.m_Covers.size()});
+        if (covers != nullptr && length > 0)
+            m_Spans.m_Covers.insert(m_Spans.m_Covers.end(), covers, covers + length);
+    }
+
+    Base& m_Base;
+    CLineSpans& m_Spans;
+    int m_OriginX;
+    int m_OriginY;
+};
+
+// The key of a path that is one straight line whose ends lie exactly on AGG's subpixel grid (so that its rounding
+// moves with the line), with the line's start pixel; false for anything else.
+bool GetLineKey(agg::path_storage& path, const agg::trans_affine& transform, float width, CLineKey& key, int& originX,
+                int& originY) {
+    if (path.total_vertices() != 2)
+        return false;
+    double x[2];
+    double y[2];
+    int sub[4];
+    for (unsigned i = 0; i < 2; ++i) {
+        const unsigned command = path.vertex(i, &x[i], &y[i]);
+        if (i == 0 ? !agg::is_move_to(command) : !agg::is_line_to(command))
+            return false;
+        transform.transform(&x[i], &y[i]);
+        for (int k = 0; k < 2; ++k) {
+            const double value = (k == 0 ? x[i] : y[i]) * static_cast<double>(agg::line_subpixel_scale);
+            if (!(std::fabs(value) < 1 << 24) || value != std::floor(value))
+                return false;
+            sub[2 * i + k] = static_cast<int>(value);
+        }
+    }
+    originX = sub[0] >> agg::line_subpixel_shift;
+    originY = sub[1] >> agg::line_subpixel_shift;
+    key = {sub[0] & agg::line_subpixel_mask, sub[1] & agg::line_subpixel_mask, sub[2] - sub[0], sub[3] - sub[1], width};
+    return true;
+}
+
+template <class Renderer, class Target>
+void Rasterise(Target& target, const CRenderableObject& object, agg::path_storage& path, agg::trans_affine& transform,
+               bool far, const agg::rect_i& clip, int margin) {
+    Renderer renderer(target, s_Profile);
     renderer.color(GetAggColour(object.m_Color));
     agg::rasterizer_outline_aa<Renderer> rasteriser(renderer);
     rasteriser.line_join(agg::outline_miter_accurate_join);
@@ -50,12 +157,53 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
     agg::conv_transform<agg::path_storage> transformed(path, transform);
     if (far) {
         agg::conv_clip_polyline<agg::conv_transform<agg::path_storage>> clipped(transformed);
-        clipped.clip_box(base.xmin() - margin, base.ymin() - margin, base.xmax() + margin + 1,
-                         base.ymax() + margin + 1);
+        clipped.clip_box(clip.x1 - margin, clip.y1 - margin, clip.x2 + margin + 1, clip.y2 + margin + 1);
         rasteriser.add_path(clipped);
     } else {
         rasteriser.add_path(transformed);
     }
+}
+
+template <class PixelFormat>
+void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, CFrameInterface* frame,
+                agg::path_storage& path, agg::trans_affine& transform, bool far, int margin, float width) {
+    using Base = agg::renderer_base<PixelFormat>;
+    PixelFormat format(buffer);
+    Base base(format);
+    int x1, y1, x2, y2;
+    GetRendererClipBox(object, frame, x1, y1, x2, y2);
+    base.clip_box(x1, y1, x2, y2);
+    const agg::rect_i clip(base.xmin(), base.ymin(), base.xmax(), base.ymax());
+    CLineKey key;
+    int originX = 0;
+    int originY = 0;
+    if (far || !GetLineKey(path, transform, width, key, originX, originY)) {
+        Rasterise<agg::renderer_outline_aa<Base>>(base, object, path, transform, far, clip, margin);
+        return;
+    }
+    CKeptLines& kept = KeptLines();
+    auto& lines = kept.m_Lines;
+    const auto found = lines.find(key);
+    if (found != lines.end()) {
+        const CLineSpans& spans = found->second;
+        const agg::rgba8 colour = GetAggColour(object.m_Color);
+        for (const CLineSpan& span : spans.m_Spans) {
+            const agg::int8u* covers = span.covered ? spans.m_Covers.data() + span.cover : nullptr;
+            if (span.vertical)
+                base.blend_solid_vspan(originX + span.x, originY + span.y, span.length, colour, covers);
+            else
+                base.blend_solid_hspan(originX + span.x, originY + span.y, span.length, colour, covers);
+        }
+        return;
+    }
+    if (lines.size() >= kMaxKeptLines || kept.m_Spans >= kMaxKeptSpans) {
+        lines.clear();
+        kept.m_Spans = 0;
+    }
+    CLineSpans& spans = lines[key];
+    CSpanRecorder<Base> recorder(base, spans, originX, originY);
+    Rasterise<agg::renderer_outline_aa<CSpanRecorder<Base>>>(recorder, object, path, transform, false, clip, margin);
+    kept.m_Spans += spans.m_Spans.size();
 }
 
 } // namespace
@@ -111,16 +259,16 @@ bool CShape2DOutlineRenderer::Render(CFrameInterface* frame) {
                          local.bottom > frame->GetHeight() + margin;
         switch (m_Flags & (kRenderAdditive | kRenderDestinationAlpha)) {
         case 0:
-            StrokePath<CAggPixelFormatBlend>(buffer, *this, frame, path, transform, far, margin);
+            StrokePath<CAggPixelFormatBlend>(buffer, *this, frame, path, transform, far, margin, width);
             break;
         case kRenderAdditive:
-            StrokePath<CAggPixelFormatAdd>(buffer, *this, frame, path, transform, far, margin);
+            StrokePath<CAggPixelFormatAdd>(buffer, *this, frame, path, transform, far, margin, width);
             break;
         case kRenderDestinationAlpha:
-            StrokePath<CAggPixelFormatDestAlpha>(buffer, *this, frame, path, transform, far, margin);
+            StrokePath<CAggPixelFormatDestAlpha>(buffer, *this, frame, path, transform, far, margin, width);
             break;
         default:
-            StrokePath<CAggPixelFormatAddDestAlpha>(buffer, *this, frame, path, transform, far, margin);
+            StrokePath<CAggPixelFormatAddDestAlpha>(buffer, *this, frame, path, transform, far, margin, width);
             break;
         }
     }

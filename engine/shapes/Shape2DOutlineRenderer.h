@@ -26,6 +26,7 @@ public:
 };
 
 // The anti-aliased float line of a 32-bit frame: one stroke of the given width, the colour's alpha as its
-// opacity. Frames of other depths are left alone (false).
+// opacity. Frames of other depths are left alone (false). A line whose ends lie on the 1/256-pixel grid is traced
+// once and blended again from what was kept wherever it comes again at a whole-pixel offset.
 bool DrawAntiAliasedLine(CFrameInterface* frame, float x0, float y0, float x1, float y1, const CColor& colour,
                          float width);

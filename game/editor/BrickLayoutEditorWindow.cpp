@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -377,13 +378,20 @@ void CBrickLayoutEditorWindow::DrawBrickOverlays(CFrameInterface* frame, float i
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
         return;
+    // Looked up once per frame: asking the selection for each of hundreds of bricks walks it each time.
+    std::vector<const CObject*> selection;
+    selection.reserve(static_cast<size_t>(m_Selection.GetCount()));
+    for (int32_t i = 0; i < m_Selection.GetCount(); ++i)
+        selection.push_back(m_Selection.GetObjectAt(i));
+    std::sort(selection.begin(), selection.end(), std::less<const CObject*>());
     CSpriteList& sprites = playfield->GetBricks();
     for (size_t i = 0; i < sprites.GetCount(); ++i) {
         CSprite* sprite = sprites.GetAt(i);
         CBrickBase* brick = sprite != nullptr ? GetBrickOfSprite(sprite) : nullptr;
         if (brick == nullptr || !sprite->IsVisible())
             continue;
-        const bool selected = IsSelected(brick);
+        const bool selected =
+            std::binary_search(selection.begin(), selection.end(), brick, std::less<const CObject*>());
         CBrickEditorDrawInfo info;
         info.m_pTarget = frame;
         info.m_pBrickSprite = sprite;

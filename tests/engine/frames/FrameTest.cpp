@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,34 @@ TEST(FrameTest, FillRect32FollowsAlphaThresholds) {
         frame.FillRect(rect, fill);
         EXPECT_EQ(Pixel32(frame, 1, 0), c.expected) << int(c.alpha);
         EXPECT_EQ(Pixel32(frame, 2, 0), 0x281E140Au) << "outside the rectangle";
+    }
+}
+
+// Wide fills take the vector path: every byte of every row, whatever the start column and width, comes out as the
+// one-pixel rule gives it, and the pixels beside the rectangle keep theirs.
+TEST(FrameTest, FillRect32WideRowsMatchThePixelRule) {
+    constexpr int kWidth = 41;
+    for (int alpha : {8, 9, 100, 128, 200, 247}) {
+        for (const auto& [left, right] : {std::pair{0, kWidth}, std::pair{3, 4}, std::pair{1, 6}, std::pair{5, 38}}) {
+            CFrame frame;
+            frame.AllocateAndBuildRows(kWidth, 2, 32);
+            for (int y = 0; y < 2; ++y)
+                for (int i = 0; i < 4 * kWidth; ++i)
+                    frame.GetRow(y)[i] = static_cast<uint8_t>((i * 37 + y * 101 + 11) & 0xFF);
+            std::vector<uint8_t> expected(frame.GetRow(0), frame.GetRow(0) + 4 * kWidth);
+            const uint8_t colour[4] = {250, 3, 128, static_cast<uint8_t>(alpha)};
+            for (int x = left; x < right; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    uint8_t& byte = expected[4 * x + k];
+                    byte = static_cast<uint8_t>(byte + (((alpha >> 1) * (colour[k] - byte)) >> 7));
+                }
+            CColor fill;
+            fill.SetRGBA(colour[2], colour[1], colour[0], colour[3]);
+            frame.FillRect(CIntRect{left, 0, right, 1}, fill);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame.GetRow(0)))
+                << "alpha " << alpha << ", columns " << left << " to " << right;
+            EXPECT_EQ(frame.GetRow(1)[0], 112) << "the row below is untouched";
+        }
     }
 }
 

@@ -354,4 +354,50 @@ TEST(Shape2DOutlineRenderer, AntiAliasedLineOfFrames) {
     EXPECT_FALSE(DrawAntiAliasedLine(&shallow, 0, 0, 3, 3, colour, 1));
 }
 
+// A straight line on the 1/256-pixel grid comes again at whole-pixel offsets (inside the frame and across its
+// edges) blended from what its first tracing kept: the pixels are those of AGG's own tracing at that place.
+TEST(Shape2DOutlineRenderer, LineAgainAtAnotherPixelEqualsItsTracing) {
+    struct Line {
+        float x0, y0, x1, y1, width;
+    };
+    const Line lines[] = {
+        {10.25f, 5, 50.75f, 5, 1}, {4, 8.5f, 4, 40, 1}, {3.5f, 7.125f, 40, 30.5f, 2.5f}, {20, 20, 20.5f, 20.25f, 1}};
+    const int shifts[][2] = {{0, 0}, {12, -6}, {-5, 25}, {3, 20}, {-4, -3}};
+    const uint8_t grey[4] = {40, 40, 40, 255};
+    const CColor colour(250, 200, 10, 180);
+    const uint8_t bgra[4] = {10, 200, 250, 180};
+    for (const Line& line : lines) {
+        CFrame first;
+        first.AllocateAndBuildRows(64, 64, 32);
+        ASSERT_TRUE(DrawAntiAliasedLine(&first, line.x0, line.y0, line.x1, line.y1, colour, line.width));
+        for (const auto& shift : shifts) {
+            const float dx = static_cast<float>(shift[0]);
+            const float dy = static_cast<float>(shift[1]);
+            CFrame frame, expected;
+            frame.AllocateAndBuildRows(64, 64, 32);
+            expected.AllocateAndBuildRows(64, 64, 32);
+            FillWith(frame, grey);
+            FillWith(expected, grey);
+            DrawAntiAliasedLine(&frame, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, colour, line.width);
+
+            agg::path_storage path;
+            path.move_to(line.x0 + dx, line.y0 + dy);
+            path.line_to(line.x1 + dx, line.y1 + dy);
+            agg::line_profile_aa profile;
+            profile.width(line.width);
+            CCoverageRecorder recorder(64, 64);
+            agg::renderer_base<CCoverageRecorder> base(recorder);
+            agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
+            agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
+            rasteriser.line_join(agg::outline_miter_accurate_join);
+            rasteriser.round_cap(false);
+            rasteriser.add_path(path);
+            for (const CCoverage& c : recorder.m_Covers)
+                ReferenceBlend(expected.GetRow(c.y) + 4 * c.x, bgra, c.k);
+            EXPECT_EQ(Pixels(frame), Pixels(expected))
+                << "line from " << line.x0 << "," << line.y0 << " moved " << shift[0] << "," << shift[1];
+        }
+    }
+}
+
 } // namespace
