@@ -1143,6 +1143,10 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
 
 // The whole main quest with the autopilot: about 345,000 steps, some 16 minutes in a debug build with the sanitizers.
 TEST(ScriptedGame, TheMainQuestPlayedToItsEndWinsTheWorldCupAndTheRingGameTheRingTrophy) {
+    // Some 345,000 steps: about a quarter of an hour in the sanitizer build, more than the whole suite may take in
+    // CI. It runs when asked for: CAROMBLE_LONG_REPLAYS=1 build/debug/test_data --gtest_filter='*MainQuest*'.
+    if (std::getenv("CAROMBLE_LONG_REPLAYS") == nullptr)
+        GTEST_SKIP() << "the main quest's replay runs with CAROMBLE_LONG_REPLAYS=1";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder;
     if (const char* inherited = std::getenv("CAROMBLE_QUEST_FOLDER")) {
