@@ -3,7 +3,7 @@
 # that take every hit: one drops a power-up onto the ship, the other goes by itself after a while. A new player
 # starts round 1: the centre display shows the round's banner and then the caught power-up's texts, each fading
 # away; the mascot watches the ball on the ship, looks sad when a ball is lost while the spare-sphere number
-# flashes, and cheers when the round ends, then idles. The help pages open from the pause menu and turn. The
+# flashes, and cheers when the round ends, then idles. The help pages open from the pause menu in play and turn. The
 # pictures stay in BUILD/screenshots/hud for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: HudXvfb.sh BUILD_FOLDER
@@ -139,6 +139,32 @@ check "a caught power-up shows its texts in the centre display" poll 60 probe_di
 shot 4-power-up
 check "the power-up's texts fade away" poll 30 probe_alike "$SHOTS/3-banner-gone.png" "$MESSAGES" 150
 
+# The help pages from the pause menu during play (before the round ends, whose tally would stand in the way): the
+# first page, then the next one; Esc (Done) goes back to the pause menu, and Esc again back to play.
+key Escape
+poll 10 probe_differs "$SHOTS/4-power-up.png" 200x260+210+170 3000
+sleep 0.5
+shot 9-paused
+key h
+poll 10 probe_differs "$SHOTS/9-paused.png" 600x400+100+100 20000
+sleep 0.5
+shot 10-help
+check "the pause menu opens the help pages" differs "$SHOTS/9-paused.png" "$SHOTS/10-help.png" 600x400+100+100 20000
+# The pointer was held by play until the pause: a click that comes before the menu has seen it is tried again.
+turn_page() {
+    press 520 547
+    sleep 1
+    probe_differs "$SHOTS/10-help.png" 600x300+100+130 2000
+}
+check "Next turns the help page" poll 20 turn_page
+shot 11-help-next
+key Escape
+poll 10 probe_alike "$SHOTS/9-paused.png" 200x260+210+170 3000
+shot 12-help-done
+check "Done closes the help pages" alike "$SHOTS/9-paused.png" "$SHOTS/12-help-done.png" 200x260+210+170 3000
+key Escape
+poll 10 probe_differs "$SHOTS/9-paused.png" 200x260+210+170 3000
+
 # A lost ball: the mascot looks sad and the number of spare spheres flashes.
 xdotool mousedown 1
 sleep 0.2
@@ -176,26 +202,6 @@ check "the mascot plays Finished Level" poll 120 cheered
 check "the mascot idles after the round" poll 30 looks_ahead
 shot 8-idle
 
-# The help pages from the pause menu: the first page, then the next one; Esc (Done) goes back to the pause menu.
-key Escape
-sleep 1
-shot 9-paused
-key h
-sleep 1.5
-shot 10-help
-check "the pause menu opens the help pages" differs "$SHOTS/9-paused.png" "$SHOTS/10-help.png" 600x400+100+100 20000
-# The pointer was held by play until the pause: a click that comes before the menu has seen it is tried again.
-turn_page() {
-    press 520 547
-    sleep 1
-    probe_differs "$SHOTS/10-help.png" 600x300+100+130 2000
-}
-check "Next turns the help page" poll 20 turn_page
-shot 11-help-next
-key Escape
-sleep 1
-shot 12-help-done
-check "Done closes the help pages" alike "$SHOTS/9-paused.png" "$SHOTS/12-help-done.png" 200x260+210+170 3000
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
     fail "sanitizer report"
