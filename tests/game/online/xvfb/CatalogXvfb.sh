@@ -51,18 +51,11 @@ before_launch() {
     printf '[Channel]\r\nChannel Name=Test Channel\r\nCatalog URL=%s\r\n' "$CATALOG_URL" >"$WORK/game/Data2.dat"
 }
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+. "$SOURCE/tests/game/online/xvfb/catalog-xvfb-setup.sh"
 trap 'cleanup; stop_service; rm -rf "$SETS"' EXIT
-OTHER_SETS_X=285
-OTHER_SETS_Y=328
-# The page's places: the list's rows (15 pixels each from y 100), the search box and its Clear button, the bottom
-# row of buttons, and the options window's pop-ups (their choices open below them, 15 pixels apart).
-LIST=740x270+30+100
-SEARCH_X=300
-SEARCH_Y=62
+# The bottom row of buttons, and the options window's pop-ups (their choices open below them, 15 pixels apart).
 OPTIONS_X=340
 BUTTONS_Y=568
-CONNECT_X=422
-CONNECT_Y=323
 POPUP_X=560
 CHOICE_X=480
 DATE_Y=241
@@ -72,42 +65,12 @@ RATING_Y=299
 TRY_X=398
 TRY_Y=365
 requests() { grep -c "^POST \|^GET " "$SETS/service.txt"; }
-# click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.5
-    press "$1" "$2"
-}
 # choose POPUP_Y ENTRY: picks the entry (0 first) of an options pop-up.
 choose() {
     click $POPUP_X "$1"
     sleep 1
     click $CHOICE_X $(($1 + 24 + 15 * $2))
     sleep 1
-}
-# search TEXT: the search box emptied with the keyboard, then the text typed into it.
-search() {
-    click $SEARCH_X $SEARCH_Y
-    # The box takes the keys once the click has reached it; the first key after the click only wakes the keyboard.
-    sleep 1
-    key End
-    sleep 0.3
-    key ctrl+a
-    sleep 0.3
-    key BackSpace
-    sleep 0.3
-    # The prefix's colon goes as its own key: typed within the text it now and then arrives without its shift.
-    case "$1" in
-    *:*)
-        xdotool type --window "$window" --delay 50 "${1%%:*}"
-        sleep 0.3
-        key colon
-        sleep 0.3
-        xdotool type --window "$window" --delay 50 "${1#*:}"
-        ;;
-    ?*) xdotool type --window "$window" --delay 50 "$1" ;;
-    esac
-    sleep 1.5
 }
 # A press now and then reaches the game as the keyboard focus moves rather than as a click: the actions that must
 # happen are pressed again until the picture shows them. opens X Y REGION: presses until the region changes.
@@ -127,15 +90,6 @@ play_first_row() {
     click 200 107
     sleep 0.5
     xdotool click --repeat 2 --delay 80 1
-}
-# rows_in PICTURE: the rows the list shows, each told from the empty list's picture of its strip; six at most, the
-# strips above the options window.
-rows_in() {
-    local count=0 k
-    for k in 0 1 2 3 4 5; do
-        differs "$WORK/empty.png" "$1" "740x13+30+$((100 + 15 * k))" 25 && count=$((count + 1))
-    done
-    echo "$count"
 }
 
 poll 120 menu_up
@@ -186,10 +140,6 @@ check "a click on Name sorts the rows" poll 20 reversed
 # The searches. A press or a key now and then does not reach a busy game in time: each step is tried again (three
 # times at most) until the list shows what it should. A name nobody has gives the empty list that the rows are
 # counted against.
-list_empty() { # list_empty PICTURE: the list's area is one flat colour
-    awk -v d="$(convert "$1" -crop 740x200+30+100 +repage -colorspace Gray -format "%[fx:standard_deviation]" info:)" \
-        'BEGIN { exit !(d < 0.01) }'
-}
 for _ in 1 2 3; do
     search "Name:zzzz"
     shot 06-empty
@@ -241,10 +191,21 @@ check "a set for a newer build is not downloaded" test "$(grep -c "^GET /downloa
 key Return
 sleep 1
 
-# Play on a set that is not installed: the progress window; Cancel leaves no file.
+# Play on a set that is not installed: the progress window; Cancel leaves no file. A double click that a busy game
+# took as two single clicks is made again (three times at most) until the service sees the download.
+downloads() { grep -c "^GET /download/Comet%20Trail.CarombleZ" "$SETS/service.txt"; }
+download_started() { [ "$(downloads)" -gt "$1" ]; }
+play_until_download() {
+    local before
+    before="$(downloads)"
+    for _ in 1 2 3; do
+        play_first_row
+        poll 15 download_started "$before" && return 0
+    done
+    return 1
+}
 attempt 1 07-name search "Name:Comet"
-play_first_row
-poll 30 grep -q "^GET /download/Comet%20Trail.CarombleZ" "$SETS/service.txt"
+play_until_download
 # A busy machine may take a moment to draw the window: wait for it rather than for a fixed time.
 poll 5 probe_differs "$SHOTS/07-name.png" "$CENTRE" 2000
 shot 17-progress
@@ -255,7 +216,7 @@ shot 18-cancelled
 check "a cancelled download leaves no file" test -z "$(ls -A "$WORK/game/Rounds" 2>/dev/null)"
 
 # Play again: the download completes, the set is written and its game menu opens.
-play_first_row
+play_until_download
 poll 40 test -e "$WORK/game/Rounds/Comet Trail.CarombleZ"
 sleep 2
 shot 19-downloaded
@@ -284,7 +245,8 @@ sleep 1
 shot 20-cached
 check "the cached lines show before connecting" differs "$WORK/empty.png" "$SHOTS/20-cached.png" "740x13+30+175" 25
 press $CONNECT_X $CONNECT_Y
-sleep 3
+poll 30 probe_differs "$SHOTS/20-cached.png" "$CENTRE" 2000
+sleep 1
 shot 21-error
 check "a stopped service brings the error box" differs "$SHOTS/20-cached.png" "$SHOTS/21-error.png" "$CENTRE" 2000
 check "the cached lines stay listed under the error box" differs "$WORK/empty.png" "$SHOTS/21-error.png" "740x13+30+100" 25
@@ -292,8 +254,10 @@ start_service "$PORT"
 catalog_requests() { grep -c "^POST /gateway/catalog.php" "$SETS/service.txt"; }
 BEFORE="$(catalog_requests)"
 asked_again() { [ "$(catalog_requests)" -gt "$BEFORE" ]; }
-click $TRY_X $TRY_Y
-poll 30 asked_again
+for _ in 1 2 3; do
+    click $TRY_X $TRY_Y
+    poll 10 asked_again && break
+done
 sleep 2
 shot 22-retried
 check "\"Try Connecting Again\" asks the service again" asked_again
