@@ -100,14 +100,15 @@ shot 7-aborted
 check "Abort Game leads back to the planet select" planet_select_shows
 
 # Back: the main menu. A key that comes while the planet select still fades in is lost: it is sent again (three
-# times at most) until the menu shows.
-rm -f "$WORK/last.png"
+# times at most) until the menu shows. The keys leave a button with the keyboard focus, whose mark blinks, so the
+# menu is told by its buttons and logo with the planet gone, not by a still picture.
+menu_again() { main_menu_shows "$window" "$WORK" && ! planet_select_shows; }
 for _ in 1 2 3; do
     key Escape
-    poll 15 menu_up && break
+    poll 15 menu_again && break
 done
 shot 8-main-menu-again
-check "Back from the planets shows the main menu" menu_up
+check "Back from the planets shows the main menu" menu_again
 
 # The level sets of other players: the catalog with its prompt to connect, declined; Close: back to the quests.
 press 400 340
@@ -120,10 +121,13 @@ wait_differs "$WORK/quests-again.png" "$CENTRE" 5000
 sleep 0.5
 shot 9-catalog
 check "the other players' level sets open the catalog" differs "$WORK/quests-again.png" "$SHOTS/9-catalog.png" "$CENTRE" 5000
+# Return answers the prompt, Escape closes the catalog; a lost key is made up for by another Escape.
 key Return
 sleep 1
-key Escape
-poll 20 lock_shows
+for _ in 1 2 3; do
+    key Escape
+    poll 10 lock_shows && break
+done
 check "the catalog's Close returns to the quests" lock_shows
 
 if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
