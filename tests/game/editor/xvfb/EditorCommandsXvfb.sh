@@ -29,7 +29,10 @@ sleep 0.5
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
 xdotool click 3
-sleep 1.5
+sleep 1
+# The game draws its pointer: it waits clear of the regions compared.
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
 shot 04-placed
 check "a right click places a brick" differs "$SHOTS/03-editor.png" "$SHOTS/04-placed.png" "$FIRST" 600
 key ctrl+c
@@ -39,7 +42,9 @@ sleep 0.5
 xdotool mousemove --window "$window" 420 510
 sleep 0.5
 key ctrl+v
-sleep 1.5
+sleep 1
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
 shot 05-pasted
 check "Ctrl+V pastes the copy under the pointer" differs "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$COPY" 600
 check "the first brick stays where it was" alike "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$FIRST" 300
@@ -94,15 +99,15 @@ sleep 0.5
 shot 10-shape-tool
 check "Ed.Shape shows the outline editor" differs "$SHOTS/09-new-shape.png" "$SHOTS/10-shape-tool.png" "$SHAPE" 40
 
-# The tool's own pointer: just below the outline's top edge it is the "Add Point" cross, centred on the pointer, so
-# that its bar reaches left of it (the arrow lies right of and below its tip); with Ctrl held a press there would do
-# nothing, and the arrow shows.
-POINTER_LEFT=9x7+388+249 # left of the pointer at (400, 252), clear of the arrow drawn from its tip
+# The tool's own pointer: just below the outline's top edge it is the "Add Point" cross, centred on the pointer, with
+# its small plus above it (the arrow lies right of and below its tip); with Ctrl held a press there would do nothing,
+# and the arrow shows. The region above the edge is clear of the selected shape's blinking fill.
+POINTER_ABOVE=20x8+394+240 # above the pointer at (400, 252), where the arrow drawn from its tip never reaches
 xdotool mousemove --window "$window" 400 252
 sleep 1
 shot 10a-add-point
 check "over an edge Ed.Shape shows its Add Point pointer" differs "$SHOTS/10-shape-tool.png" \
-    "$SHOTS/10a-add-point.png" "$POINTER_LEFT" 12
+    "$SHOTS/10a-add-point.png" "$POINTER_ABOVE" 20
 xdotool keydown ctrl
 xdotool mousemove --window "$window" 420 300
 sleep 0.5
@@ -111,7 +116,7 @@ sleep 1
 shot 10b-ctrl-arrow
 xdotool keyup ctrl
 check "with Ctrl held the edge offers nothing: the arrow" alike "$SHOTS/10-shape-tool.png" \
-    "$SHOTS/10b-ctrl-arrow.png" "$POINTER_LEFT" 3
+    "$SHOTS/10b-ctrl-arrow.png" "$POINTER_ABOVE" 3
 
 # A drag of the outline's top-right point takes it up and to the right.
 xdotool mousemove --window "$window" 450 250
