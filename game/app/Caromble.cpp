@@ -46,7 +46,6 @@
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JWindow.h"
 #include "engine/ui/ScreenBanner.h"
-#include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/app/CarombleStartup.h"
 #include "game/app/HeadlessRun.h"
@@ -100,12 +99,14 @@ namespace {
 
 CCaromble* g_Caromble = nullptr;
 
-// F6, F7 and Escape are the toolkit's key codes.
 constexpr int kKeyF1 = 31;
 constexpr int kKeyF5 = 2;
+constexpr int kKeyF6 = 28;
+constexpr int kKeyF7 = 21;
 constexpr int kKeyF9 = 29;
 constexpr int kKeyF10 = 25;
 constexpr int kKeyF11 = 26;
+constexpr int kKeyEscape = 27;
 constexpr int kKeyTilde = 126;
 constexpr int kLeftShiftKey = 42;
 constexpr int kRightShiftKey = 54;
@@ -730,9 +731,6 @@ void CCaromble::Present() {
     BringBackFrameUpToDate();
     m_ScreenFrame->Clear();
     ShowDirtyRectangleDisplay();
-    // The pointer shows while a window is open on the screen; play hides it.
-    const bool pointerShown = IsWindowShowing(0);
-    GetMouse().SetCursorVisible(pointerShown);
     if (m_Playfield) {
         m_Playfield->Draw(m_ScreenFrame.get());
         if (m_Playfield->m_ShowScoreboard)
@@ -741,10 +739,6 @@ void CCaromble::Present() {
     }
     GetScreenBannerInstance().Draw(m_ScreenFrame.get());
     DrawWindows();
-    // The pointer's picture (the one the window under it chose) lies over the windows; while the toolkit's pointer
-    // input is off, the several mice draw pointers of their own.
-    if (pointerShown && GetScreenWindow() != nullptr && GetScreenWindow()->IsPointerInput())
-        GetMouse().DrawCursor(m_ScreenFrame.get());
     DrawPerformanceTable(m_ScreenFrame.get(), GetReadoutFont());
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());

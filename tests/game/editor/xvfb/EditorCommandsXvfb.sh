@@ -3,10 +3,9 @@
 # first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
 # adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
 # alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
-# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, its pointer over an edge
-# of the outline is its own "Add Point" (the arrow with Ctrl held), a drag moves a point of the outline and Ctrl+Z
-# takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style sheet when it is
-# switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
+# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
+# the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style
+# sheet when it is switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
@@ -98,25 +97,6 @@ xdotool mousemove --window "$window" 200 350
 sleep 0.5
 shot 10-shape-tool
 check "Ed.Shape shows the outline editor" differs "$SHOTS/09-new-shape.png" "$SHOTS/10-shape-tool.png" "$SHAPE" 40
-
-# The tool's own pointer: just below the outline's top edge it is the "Add Point" cross, centred on the pointer, with
-# its small plus above it (the arrow lies right of and below its tip); with Ctrl held a press there would do nothing,
-# and the arrow shows. The region above the edge is clear of the selected shape's blinking fill.
-POINTER_ABOVE=20x8+394+240 # above the pointer at (400, 252), where the arrow drawn from its tip never reaches
-xdotool mousemove --window "$window" 400 252
-sleep 1
-shot 10a-add-point
-check "over an edge Ed.Shape shows its Add Point pointer" differs "$SHOTS/10-shape-tool.png" \
-    "$SHOTS/10a-add-point.png" "$POINTER_ABOVE" 20
-xdotool keydown ctrl
-xdotool mousemove --window "$window" 420 300
-sleep 0.5
-xdotool mousemove --window "$window" 400 252
-sleep 1
-shot 10b-ctrl-arrow
-xdotool keyup ctrl
-check "with Ctrl held the edge offers nothing: the arrow" alike "$SHOTS/10-shape-tool.png" \
-    "$SHOTS/10b-ctrl-arrow.png" "$POINTER_ABOVE" 3
 
 # A drag of the outline's top-right point takes it up and to the right.
 xdotool mousemove --window "$window" 450 250
