@@ -808,6 +808,12 @@ CURSOR_SHAPES = {
     # The level editor's rotator: an open ring with an arrow head, larger while turning.
     "Can Rotate Cursor": "M22,9 A9,9 0 1 0 25,16 M22,9 L22,15 M22,9 L16,9",
     "Rotating Cursor": "M23,7 A11,11 0 1 0 27,16 M23,7 L23,14 M23,7 L16,7",
+    # The level editor's point tools: a cross hair with a small plus (a click adds a point), a closed outline round
+    # the hot spot (the click starts an outline, or the drop closes one) and a struck-out ring (the dragged point
+    # merges away).
+    "Add Point": "M16,8 V24 M8,16 H24 M24,3 V11 M20,7 H28",
+    "New Polygon": "M16,5 L27,13 L23,26 H9 L5,13 Z M16,14 V18 M14,16 H18",
+    "Delete": "M5,16 A11,11 0 1 0 27,16 A11,11 0 1 0 5,16 M11,11 L21,21 M21,11 L11,21",
 }
 
 

@@ -778,6 +778,9 @@ CObject* CBrickLayoutEditorWindow::HitTestLayers(const CIntPoint& point, int32_t
 // ---------- undo, test play, exit
 
 void CBrickLayoutEditorWindow::Undo() {
+    // The current tool's own steps (those of its editing session) come back first.
+    if (m_pCurrentTool != nullptr && m_pCurrentTool->UndoStep(false))
+        return;
     CUndoList* undo = EditorUndoList();
     CBrickLayout* round = CurrentRound();
     if (undo == nullptr || round == nullptr || !undo->CanUndo())
@@ -793,6 +796,8 @@ void CBrickLayoutEditorWindow::Undo() {
 }
 
 void CBrickLayoutEditorWindow::Redo() {
+    if (m_pCurrentTool != nullptr && m_pCurrentTool->UndoStep(true))
+        return;
     CUndoList* undo = EditorUndoList();
     CBrickLayout* round = CurrentRound();
     if (undo == nullptr || round == nullptr || !undo->CanRedo())

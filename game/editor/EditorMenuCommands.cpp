@@ -18,6 +18,7 @@
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickLayoutEditorWindowServices.h"
 #include "game/editor/EditingMenuActions.h"
+#include "game/editor/EditorTool.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
@@ -364,12 +365,16 @@ bool CEditorMenuCommands::HasSelection(CBrickLayoutEditorWindow& editor) {
     return editor.HasSelection();
 }
 
-bool CEditorMenuCommands::CanUndo(CBrickLayoutEditorWindow&) {
+bool CEditorMenuCommands::CanUndo(CBrickLayoutEditorWindow& editor) {
+    if (editor.GetCurrentTool() != nullptr && editor.GetCurrentTool()->CanUndoStep(false))
+        return true;
     CBrickLayout* round = Round();
     return round != nullptr && round->GetUndoList()->CanUndo();
 }
 
-bool CEditorMenuCommands::CanRedo(CBrickLayoutEditorWindow&) {
+bool CEditorMenuCommands::CanRedo(CBrickLayoutEditorWindow& editor) {
+    if (editor.GetCurrentTool() != nullptr && editor.GetCurrentTool()->CanUndoStep(true))
+        return true;
     CBrickLayout* round = Round();
     return round != nullptr && round->GetUndoList()->CanRedo();
 }

@@ -24,6 +24,14 @@ bool CEditorTool::EditsSelection() const {
     return false;
 }
 
+bool CEditorTool::CanUndoStep(bool) const {
+    return false;
+}
+
+bool CEditorTool::UndoStep(bool) {
+    return false;
+}
+
 bool CEditorTool::MouseDown(int button, const CIntPoint& point) {
     const bool handled = CJWindow::MouseDown(button, point);
     // A press the tool keeps holds the mouse until its release (going back now would drop the capture).

@@ -23,6 +23,10 @@ public:
     virtual void OnSelectionChanged();
     // Whether the tool edits the points of the selection itself (the editor then leaves the selection alone).
     virtual bool EditsSelection() const;
+    // Undo (redo) steps the tool keeps itself, for what the editor's undo list does not hold: whether one is
+    // there, and taking it. The editor takes these before its own.
+    virtual bool CanUndoStep(bool redo) const;
+    virtual bool UndoStep(bool redo);
 
     // A click brings the tool to the front of the editor's children; it goes back behind them once the mouse is
     // free again, so that the editor's panels keep their hover and their clicks.

@@ -1,8 +1,9 @@
-// The keys and the point marker that the level editor's polygon tool and outline editor share.
+// The keys, the point marker and the pointers that the level editor's polygon tool and outline editor share.
 #include "game/editor/PointEditCommands.h"
 
 #include "engine/frames/Color.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/ui/ScreenWindow.h"
 
 bool CPointEditCommands::HandleSharedKey(int key, bool shift) {
@@ -57,4 +58,30 @@ void DrawPointMarker(CFrameInterface* frame, int x, int y, bool selected, const 
     frame->SetPixel(x + 1, y, colour);
     frame->SetPixel(x, y + 1, colour);
     frame->SetPixel(x + 1, y + 1, colour);
+}
+
+CSequence* GetPointCursorSequence(CPointCursor cursor) {
+    const char* name = nullptr;
+    switch (cursor) {
+    case CPointCursor::kArrow:
+        return CJWindow::GetStandardCursor(kCursorArrow);
+    case CPointCursor::kMoving:
+        return CJWindow::GetStandardCursor(kCursorMoving);
+    case CPointCursor::kSetXY:
+        name = "Set XY Cursor";
+        break;
+    case CPointCursor::kAddPoint:
+        name = "Add Point";
+        break;
+    case CPointCursor::kNewPolygon:
+        name = "New Polygon";
+        break;
+    case CPointCursor::kDelete:
+        name = "Delete";
+        break;
+    }
+    CSequenceList& list = GetSequenceList();
+    const int found = name != nullptr ? list.Find(name) : -1;
+    CSequence* sequence = found >= 0 ? list.GetAt(found) : nullptr;
+    return sequence != nullptr ? sequence : CJWindow::GetStandardCursor(kCursorArrow);
 }

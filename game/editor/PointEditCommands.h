@@ -1,6 +1,6 @@
 // CPointEditCommands, what the level editor's two point editors (the polygon tool and the outline editor) share:
 // the keys that act alike in both, smart alignment, the rounded centre of a set of points, the marker a point is
-// drawn with and the menu entry that runs one step of an editor.
+// drawn with, the pointers they show and the menu entry that runs one step of an editor.
 #pragma once
 
 #include "engine/object/Command.h"
@@ -14,6 +14,21 @@
 
 class CColor;
 class CFrameInterface;
+class CSequence;
+
+// The pointers the point editors show: two of the toolkit's standard cursors and three sequences of their own.
+enum class CPointCursor {
+    kArrow,      // the standard cursor 0: nothing to do here
+    kMoving,     // the standard cursor 6: over a point, or dragging points
+    kSetXY,      // "Set XY Cursor": a click would close the polygon being drawn
+    kAddPoint,   // "Add Point": a click adds a point (drawing, or on an edge)
+    kNewPolygon, // "New Polygon": a click starts an outline, or the drop closes one
+    kDelete,     // "Delete": the dragged point would merge away
+};
+
+// The sequence a pointer is drawn with: the toolkit's standard cursor, or the sequence of the game's list found by
+// name (the standard arrow when the data lack it).
+CSequence* GetPointCursorSequence(CPointCursor cursor);
 
 class CPointEditCommands {
 public:

@@ -16,6 +16,7 @@
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/LevelEditorOptions.h"
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/ViewOffset.h"
@@ -56,6 +57,30 @@ public:
 
 float AltSign() {
     return AltHeld() ? -1.0f : 1.0f;
+}
+
+void AppendPoint(CPolygonPoints& points, const CFPoint& p) {
+    static const auto* xs =
+        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Xs"));
+    static const auto* ys =
+        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Ys"));
+    *static_cast<float*>(xs->AppendElement(&points)) = p.x;
+    *static_cast<float*>(ys->AppendElement(&points)) = p.y;
+}
+
+// A whole polygon as points, the form its undo steps keep: the points as they are, duplicates included.
+void WholePolygonToPoints(const CPolygon2D& polygon, CPolygonPoints& points) {
+    points.m_IsWhole = true;
+    for (size_t i = 0; i < polygon.GetPointCount(); ++i)
+        AppendPoint(points, polygon.GetPoint(i));
+}
+
+void PointsToWholePolygon(const CPolygonPoints& points, CPolygon2D& polygon) {
+    const int count = std::min(points.m_Xs.GetCount(), points.m_Ys.GetCount());
+    std::vector<CFPoint> list;
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(points.m_Xs[static_cast<size_t>(i)], points.m_Ys[static_cast<size_t>(i)]);
+    polygon.SetPoints(list.data(), list.size());
 }
 
 } // namespace
@@ -115,6 +140,69 @@ void CPolygonEditor::SetTarget(CPolygon2DHolder* holder) {
     m_Selection.clear();
 }
 
+// ---------- undo steps
+
+void CPolygonEditor::AddCheckpoint(const char* name) {
+    if (m_OwnUndo == nullptr) {
+        AddUndoCheckpoint(name, "");
+        return;
+    }
+    CPolygonPoints state;
+    WholePolygonToPoints(m_Polygon, state);
+    m_OwnUndo->AddCheckpoint(&state, CJString(name));
+}
+
+void CPolygonEditor::TakeSnapshot() {
+    if (m_OwnUndo == nullptr) {
+        TakeUndoSnapshot();
+        return;
+    }
+    CPolygonPoints state;
+    WholePolygonToPoints(m_Polygon, state);
+    m_OwnUndo->SetReference(&state);
+}
+
+void CPolygonEditor::StartNewStep() {
+    CUndoList* undo = m_OwnUndo != nullptr ? m_OwnUndo.get() : GetCurrentUndoList();
+    if (undo != nullptr)
+        undo->ForgetName();
+}
+
+void CPolygonEditor::KeepOwnUndoSteps(bool own) {
+    m_OwnUndo.reset(own ? new CUndoList : nullptr);
+    if (own)
+        TakeSnapshot();
+}
+
+bool CPolygonEditor::CanUndoOwnStep(bool redo) const {
+    return m_OwnUndo != nullptr && (redo ? m_OwnUndo->CanRedo() : m_OwnUndo->CanUndo());
+}
+
+bool CPolygonEditor::UndoOwnStep(bool redo) {
+    if (!CanUndoOwnStep(redo))
+        return false;
+    CPolygonPoints state;
+    WholePolygonToPoints(m_Polygon, state);
+    if (!(redo ? m_OwnUndo->Redo(&state) : m_OwnUndo->Undo(&state)))
+        return false;
+    PointsToWholePolygon(state, m_Polygon);
+    // The selection's indexes belonged to the polygon that is gone, and so did a drawing or a drag.
+    m_Selection.clear();
+    m_Drawing = false;
+    m_Dragging = false;
+    m_MergePending = false;
+    Store();
+    return true;
+}
+
+void CPolygonEditor::RecordOwnChange() {
+    if (m_OwnUndo == nullptr)
+        return;
+    CPolygonPoints state;
+    WholePolygonToPoints(m_Polygon, state);
+    m_OwnUndo->RecordChange(&state);
+}
+
 void CPolygonEditor::Store() {
     if (m_Holder != nullptr)
         m_Holder->SetPolygon(m_Polygon);
@@ -151,6 +239,13 @@ int CPolygonEditor::EdgeUnder(const CFPoint& p) {
     return edge >= 0 && distance <= reach ? edge : -1;
 }
 
+bool CPolygonEditor::NearFirstPoint(const CFPoint& p) {
+    if (m_Polygon.GetPointCount() == 0)
+        return false;
+    const CFPoint d(m_Polygon.GetPoint(0).x - p.x, m_Polygon.GetPoint(0).y - p.y);
+    return std::sqrt(d.x * d.x + d.y * d.y) < kHitPixels * GetPixelScale();
+}
+
 CFPoint CPolygonEditor::SelectionCentre() const {
     std::vector<CFPoint> points;
     for (unsigned index : m_Selection)
@@ -173,16 +268,14 @@ template <typename Operation> void CPolygonEditor::OnSelectionOrAll(Operation op
 // ---------- selection
 
 void CPolygonEditor::SelectAll() {
-    if (CUndoList* undo = GetCurrentUndoList())
-        undo->ForgetName();
+    StartNewStep();
     m_Selection.clear();
     for (int i = 0; i < GetSelectableCount(); ++i)
         m_Selection.push_back(static_cast<unsigned>(i));
 }
 
 void CPolygonEditor::SelectNext() {
-    if (CUndoList* undo = GetCurrentUndoList())
-        undo->ForgetName();
+    StartNewStep();
     const int n = GetSelectableCount();
     if (m_Polygon.GetPointCount() < 2 || n < 1)
         return;
@@ -191,8 +284,7 @@ void CPolygonEditor::SelectNext() {
 }
 
 void CPolygonEditor::SelectPrevious() {
-    if (CUndoList* undo = GetCurrentUndoList())
-        undo->ForgetName();
+    StartNewStep();
     const int n = GetSelectableCount();
     if (m_Polygon.GetPointCount() < 2 || n < 1)
         return;
@@ -203,12 +295,12 @@ void CPolygonEditor::SelectPrevious() {
 // ---------- operations
 
 void CPolygonEditor::MoveSelection(float dx, float dy) {
-    AddUndoCheckpoint("PolygonMovePointCheckpoint", "");
+    AddCheckpoint("PolygonMovePointCheckpoint");
     OnSelectionOrAll([&]() {
         for (unsigned index : m_Selection)
             m_Polygon.MovePointBy(static_cast<int>(index), dx, dy);
     });
-    TakeUndoSnapshot();
+    TakeSnapshot();
 }
 
 void CPolygonEditor::ReverseOrder() {
@@ -359,8 +451,7 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         if (IsCtrlDown()) {
             if (point < 0)
                 return true;
-            if (CUndoList* undo = GetCurrentUndoList())
-                undo->ForgetName();
+            StartNewStep();
             const auto found = std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(point));
             if (found != m_Selection.end())
                 m_Selection.erase(found);
@@ -371,8 +462,7 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         }
         if (point >= 0) {
             if (std::find(m_Selection.begin(), m_Selection.end(), static_cast<unsigned>(point)) == m_Selection.end()) {
-                if (CUndoList* undo = GetCurrentUndoList())
-                    undo->ForgetName();
+                StartNewStep();
                 m_Selection.assign(1, static_cast<unsigned>(point));
             }
             m_MergePending = false;
@@ -383,20 +473,18 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         const int edge = EdgeUnder(p);
         if (edge < 0)
             return false;
-        // The new point is a new selection: its drag is an undo step of its own, not part of the last drag's.
-        if (CUndoList* undo = GetCurrentUndoList())
-            undo->ForgetName();
+        // The new point is a new selection: its drag is an undo step of its own, not part of the last drag's, and
+        // it starts before the insertion, so that undo takes the new point away with its drag.
+        StartNewStep();
+        AddCheckpoint("PolygonMovePointCheckpoint");
         InsertPointAfter(edge, p);
+        TakeSnapshot();
         m_Selection.assign(1, static_cast<unsigned>(edge + 1));
         m_Dragging = true;
         return true;
     }
-    AddUndoCheckpoint("PolygonDrawingFromScratchCheckpoint", "");
-    const bool nearFirst = m_Polygon.GetPointCount() > 0 && [&]() {
-        const CFPoint d(m_Polygon.GetPoint(0).x - p.x, m_Polygon.GetPoint(0).y - p.y);
-        return std::sqrt(d.x * d.x + d.y * d.y) < kHitPixels * GetPixelScale();
-    }();
-    if (m_Drawing && nearFirst) {
+    AddCheckpoint("PolygonDrawingFromScratchCheckpoint");
+    if (m_Drawing && NearFirstPoint(p)) {
         FinishDrawing();
     } else {
         m_LastClick = p;
@@ -409,15 +497,15 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         m_Polygon.SetPoint(p.x, p.y, -1);
         Store();
     }
-    TakeUndoSnapshot();
+    TakeSnapshot();
     return true;
 }
 
 void CPolygonEditor::PressRight() {
     if (m_Drawing) {
-        AddUndoCheckpoint("PolygonDrawingFromScratchCheckpoint", "");
+        AddCheckpoint("PolygonDrawingFromScratchCheckpoint");
         FinishDrawing();
-        TakeUndoSnapshot();
+        TakeSnapshot();
         return;
     }
     ShowPointMenu();
@@ -435,32 +523,55 @@ void CPolygonEditor::ReleaseLeft() {
     if (!m_Dragging)
         return;
     if (m_MergePending && m_Selection.size() == 1) {
-        AddUndoCheckpoint("PolygonMovePointCheckpoint", "");
+        AddCheckpoint("PolygonMovePointCheckpoint");
         m_Polygon.RemovePoint(static_cast<int>(m_Selection.front()));
         m_Selection.clear();
         Store();
-        TakeUndoSnapshot();
+        TakeSnapshot();
     }
     m_MergePending = false;
     m_Dragging = false;
 }
 
-bool CPolygonEditor::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence**) {
+bool CPolygonEditor::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence** cursor) {
     const CFPoint now = ScreenToPolygon(point);
+    bool handled = true;
     if ((GetCaptureMask() & buttons) == 0) {
         m_LastMouse = point;
         if (buttons & 1u)
-            return PressLeft(now);
-        if (buttons & 2u) {
+            handled = PressLeft(now);
+        else if (buttons & 2u)
             PressRight();
-            return true;
-        }
-        return false;
+        else
+            handled = false;
+    } else {
+        const CFPoint before = ScreenToPolygon(m_LastMouse);
+        m_LastMouse = point;
+        Drag(now, CFPoint(now.x - before.x, now.y - before.y));
     }
-    const CFPoint before = ScreenToPolygon(m_LastMouse);
-    m_LastMouse = point;
-    Drag(now, CFPoint(now.x - before.x, now.y - before.y));
-    return true;
+    // The hovered window's pointer was chosen before this step moved anything: the drop it shows follows the move.
+    if (handled && cursor != nullptr)
+        *cursor = GetPointCursorSequence(ChooseCursor(now));
+    return handled;
+}
+
+CSequence* CPolygonEditor::GetCursor(const CIntPoint& point) {
+    const CIntRect& rect = GetScreenRect();
+    return GetPointCursorSequence(ChooseCursor(ScreenToPolygon(CIntPoint{point.x + rect.left, point.y + rect.top})));
+}
+
+CPointCursor CPolygonEditor::ChooseCursor(const CFPoint& p) {
+    if (m_Drawing)
+        return NearFirstPoint(p) ? CPointCursor::kSetXY : CPointCursor::kAddPoint;
+    if (m_Dragging)
+        return m_Selection.size() == 1 && PointUnder(p, static_cast<int>(m_Selection.front())) >= 0
+                   ? CPointCursor::kDelete
+                   : CPointCursor::kMoving;
+    if (PointUnder(p) >= 0)
+        return CPointCursor::kMoving;
+    if (!IsCtrlDown() && EdgeUnder(p) >= 0)
+        return CPointCursor::kAddPoint;
+    return m_Polygon.GetPointCount() > 0 ? CPointCursor::kArrow : CPointCursor::kAddPoint;
 }
 
 void CPolygonEditor::OnMouseRelease(const CIntPoint&, uint32_t buttons) {
@@ -586,24 +697,14 @@ bool CPolygonEditor::ClipboardCopy(CClipboardQueryType query) {
     if (query == kClipboardQuery)
         return true;
     CPolygonPoints points;
-    const CPropertyArrayProperty* xs =
-        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Xs"));
-    const CPropertyArrayProperty* ys =
-        static_cast<const CPropertyArrayProperty*>(CPolygonPoints::SGetClassInfo()->FindProperty("Ys"));
-    auto append = [&](const CFPoint& p) {
-        *static_cast<float*>(xs->AppendElement(&points)) = p.x;
-        *static_cast<float*>(ys->AppendElement(&points)) = p.y;
-    };
     if (!m_Selection.empty()) {
         points.m_IsWhole = false;
         const CFPoint c = SelectionCentre();
         for (unsigned index : m_Selection)
             if (index < m_Polygon.GetPointCount())
-                append(CFPoint(m_Polygon.GetPoint(index).x - c.x, m_Polygon.GetPoint(index).y - c.y));
+                AppendPoint(points, CFPoint(m_Polygon.GetPoint(index).x - c.x, m_Polygon.GetPoint(index).y - c.y));
     } else {
-        points.m_IsWhole = true;
-        for (size_t i = 0; i < m_Polygon.GetPointCount(); ++i)
-            append(m_Polygon.GetPoint(i));
+        WholePolygonToPoints(m_Polygon, points);
     }
     GetObjectClipboard()->CopyObject(&points);
     return true;
@@ -727,7 +828,15 @@ bool CBrickPolygonEditor::Attach(CBrickBase* brick) {
     m_BrickHolder.m_Brick = brick;
     m_EditedPolygon = m_BrickHolder.GetPolygon();
     SetTarget(&m_BrickHolder);
+    // A path polygon is the round's: the editor's undo list keeps its steps.
+    KeepOwnUndoSteps(m_StyleSheetOwner != nullptr);
     return true;
+}
+
+void CBrickPolygonEditor::Update(float seconds) {
+    if (GetLevelEditorOptions()->m_EnableUndo)
+        RecordOwnChange();
+    CPolygonEditor::Update(seconds);
 }
 
 bool CBrickPolygonEditor::Activate() {
@@ -747,6 +856,7 @@ void CBrickPolygonEditor::Deactivate() {
     m_Brick = nullptr;
     m_StyleSheetOwner = nullptr;
     m_EditedPolygon = nullptr;
+    KeepOwnUndoSteps(false);
     SetTarget(nullptr);
 }
 

@@ -12,10 +12,12 @@
 #include "game/editor/EditorTool.h"
 #include "game/editor/PointEditCommands.h"
 
+#include <memory>
 #include <vector>
 
 class CBrickBase;
 class CBrickLayoutEditorWindow;
+class CUndoList;
 
 // The owner's polygon as the polygon editor sees it.
 class CPolygon2DHolder {
@@ -66,6 +68,7 @@ public:
     bool ClipboardCopy(CClipboardQueryType query) override;
     bool ClipboardPaste(CClipboardQueryType query) override;
     bool ClipboardDelete(CClipboardQueryType query) override;
+    CSequence* GetCursor(const CIntPoint& point) override;
 
     // Polygon coordinates of a screen point; the subclass knows where the polygon stands.
     virtual CFPoint ScreenToPolygon(const CIntPoint& point);
@@ -85,6 +88,8 @@ public:
     void Drag(const CFPoint& p, const CFPoint& movement);
     void ReleaseLeft();
     bool Key(int key);
+    // The pointer at a polygon position: what a press there would do, or what the drop would do while dragging.
+    CPointCursor ChooseCursor(const CFPoint& p);
 
     // ---- operations ----
     void SelectAll();
@@ -110,16 +115,34 @@ public:
     void FlipPoints(bool horizontally) override;
     void AlignPoints() override { SmartAlign(); }
 
+    // ---- undo steps the editor's undo list does not hold ----
+    // The editor's list copies the round: a polygon that lives elsewhere (a style sheet's) has steps of its own,
+    // kept for this editing session. Switched on, the list starts from the polygon as it is now; off, it is gone.
+    void KeepOwnUndoSteps(bool own);
+    bool HasOwnUndoSteps() const { return m_OwnUndo != nullptr; }
+    bool CanUndoOwnStep(bool redo) const;
+    // The polygon takes the state of the last step undone (or redone) and hands it to the owner.
+    bool UndoOwnStep(bool redo);
+    // A change that no checkpoint bracketed becomes a step of its own (the editor records the round so each frame).
+    void RecordOwnChange();
+
     float m_AspectY = 1.0f;
     // The open point menu, or null.
     CJWindow* m_PointMenu = nullptr;
 
 protected:
+    // Undo steps go to the tool's own list when it keeps one, else to the editor's current list.
+    void AddCheckpoint(const char* name);
+    void TakeSnapshot();
+    // The next checkpoint starts a new step even under the last one's name.
+    void StartNewStep();
     void Store();
     // The points counted by the selection: all but a closed polygon's closing duplicate.
     int GetSelectableCount() const;
     int PointUnder(const CFPoint& p, int excluded = -1);
     int EdgeUnder(const CFPoint& p);
+    // A click here would close the polygon being drawn.
+    bool NearFirstPoint(const CFPoint& p);
     // Works on the selection, or on all points (the temporary selection cleared again afterwards).
     template <typename Operation> void OnSelectionOrAll(Operation operation);
     CFPoint SelectionCentre() const;
@@ -134,6 +157,7 @@ protected:
     CFPoint m_DragTotal;
     std::vector<unsigned> m_Selection;
     CIntPoint m_LastMouse;
+    std::unique_ptr<CUndoList> m_OwnUndo;
 };
 
 // The polygon tool over the level editor for the brick selected first: the palette's "Ed.Poly".
@@ -151,6 +175,11 @@ public:
     // Hands over to the default tool once the edited brick is no longer selected first or has another polygon.
     void OnSelectionChanged() override;
     bool EditsSelection() const override { return true; }
+    // A style sheet's polygon undoes within the session from the tool's own steps.
+    bool CanUndoStep(bool redo) const override { return CanUndoOwnStep(redo); }
+    bool UndoStep(bool redo) override { return UndoOwnStep(redo); }
+    // Records a style sheet polygon's changes as the editor records the round's, while its "Enable Undo" is on.
+    void Update(float seconds) override;
     // Enabled exactly while the first selected object is a brick the tool can edit.
     void UpdateCommandState() override;
     CBrickBase* GetBrick() const { return m_Brick; }

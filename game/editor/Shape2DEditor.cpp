@@ -302,16 +302,36 @@ bool CShape2DEditor::OnMouseMove(const CFPoint& point) {
 }
 
 bool CShape2DEditor::FindSnapTarget(const CFPoint& point) {
-    m_SnapCloses = false;
+    return HasSnapTargetAt(point, m_SnapCloses);
+}
+
+bool CShape2DEditor::HasSnapTargetAt(const CFPoint& point, bool& closes) const {
+    closes = false;
     if (!m_Dragging || m_Selected.size() != 1)
         return false;
     const int target = FindNearestPointExcept(point, kSnapRadius, m_DraggedPoint);
     if (target < 0)
         return false;
     const int last = GetPointCount() - 1;
-    m_SnapCloses =
-        !IsClosedLoop() && ((m_DraggedPoint == 0 && target == last) || (m_DraggedPoint == last && target == 0));
+    closes = !IsClosedLoop() && ((m_DraggedPoint == 0 && target == last) || (m_DraggedPoint == last && target == 0));
     return true;
+}
+
+CPointCursor CShape2DEditor::GetCursor(const CFPoint& point) const {
+    if (m_Creating)
+        return CPointCursor::kAddPoint;
+    if (m_Dragging) {
+        bool closes = false;
+        if (HasSnapTargetAt(point, closes))
+            return closes ? CPointCursor::kNewPolygon : CPointCursor::kDelete;
+        return CPointCursor::kMoving;
+    }
+    if (FindNearestPointExcept(point, kCurveRadius, -1) >= 0)
+        return CPointCursor::kMoving;
+    float t = 0.0f;
+    if (!CtrlHeld() && m_Holder != nullptr && FindNearestSegment(point, static_cast<float>(kAddPointRadius), t) >= 0)
+        return CPointCursor::kAddPoint;
+    return GetPointCount() > 0 ? CPointCursor::kArrow : CPointCursor::kNewPolygon;
 }
 
 bool CShape2DEditor::OnMouseUp(int button, const CFPoint&) {

@@ -50,6 +50,8 @@ public:
     static constexpr int kPickRadius = 8;
     static constexpr int kSnapRadius = 4;
     static constexpr int kCurveRadius = 10;
+    // The pointer offers to add a point on a segment this close.
+    static constexpr int kAddPointRadius = 5;
 
     CShape2DEditor();
 
@@ -65,6 +67,8 @@ public:
     bool OnMouseUp(int button, const CFPoint& point);
     bool OnKey(int key, const CFPoint& mouse);
     bool OnWheel(int notches);
+    // The pointer at a point: what a press there would do, or what the drop would do while dragging.
+    CPointCursor GetCursor(const CFPoint& point) const;
     // Esc while dragging: the tool releases the capture, the drag ends.
     void CancelDrag() { m_Dragging = false; }
 
@@ -131,6 +135,8 @@ private:
     void MoveSelectedPoints(const CFPoint& delta);
     void MovePointBy(int index, const CFPoint& delta);
     bool FindSnapTarget(const CFPoint& point);
+    // Whether the dragged point would merge into another here, and whether that drop closes the outline.
+    bool HasSnapTargetAt(const CFPoint& point, bool& closes) const;
     // Every point about the centre (cos, sin given), then the whole moved back so that the centre stays.
     void TurnAboutCentre(double cosine, double sine);
 

@@ -39,16 +39,23 @@ void CShape2DEditorTool::Draw(CFrameInterface* frame) {
     CJWindow::Draw(frame);
 }
 
-bool CShape2DEditorTool::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence**) {
+bool CShape2DEditorTool::OnMouseDrag(const CIntPoint& point, const CIntPoint&, uint32_t buttons, CSequence** cursor) {
     RefreshUnitsPerPixel();
     m_Mouse = point;
-    if ((GetCaptureMask() & buttons) != 0) {
-        m_Editor.OnMouseMove(ToLocal(point));
+    const CFPoint local = ToLocal(point);
+    // The hovered window's pointer was chosen before this step moved anything: the drop it shows follows the move.
+    auto showCursor = [&]() {
+        if (cursor != nullptr)
+            *cursor = GetPointCursorSequence(m_Editor.GetCursor(local));
         return true;
+    };
+    if ((GetCaptureMask() & buttons) != 0) {
+        m_Editor.OnMouseMove(local);
+        return showCursor();
     }
     const int button = buttons & 1u ? 0 : (buttons & 2u ? 1 : 2);
-    if (m_Editor.OnMouseDown(button, ToLocal(point)))
-        return true;
+    if (m_Editor.OnMouseDown(button, local))
+        return showCursor();
     if (button == 1) {
         ShowPointMenu(point);
         return true;
@@ -71,6 +78,12 @@ bool CShape2DEditorTool::MouseMove(const CIntPoint& point, const CIntPoint& delt
         m_Editor.OnMouseMove(ToLocal(point));
     }
     return CJWindow::MouseMove(point, delta, cursor);
+}
+
+CSequence* CShape2DEditorTool::GetCursor(const CIntPoint& point) {
+    RefreshUnitsPerPixel();
+    const CIntRect& rect = GetScreenRect();
+    return GetPointCursorSequence(m_Editor.GetCursor(ToLocal(CIntPoint{point.x + rect.left, point.y + rect.top})));
 }
 
 bool CShape2DEditorTool::MouseWheel(int clicks, const CIntPoint&) {

@@ -24,6 +24,7 @@ public:
     bool ClipboardCopy(CClipboardQueryType query) override;
     bool ClipboardPaste(CClipboardQueryType query) override;
     bool ClipboardDelete(CClipboardQueryType query) override;
+    CSequence* GetCursor(const CIntPoint& point) override;
 
     // The outline's coordinates of a point of this window.
     virtual CFPoint ToLocal(const CIntPoint& point) = 0;

@@ -1,11 +1,15 @@
 // The level editor's point tools as the palette reaches them: "Ed.Shape" and "Ed.Poly" grey by the selection, make
 // their tool the editor's one tool and hand back to the default tool, and a point dragged with either tool is one
-// undo step that undo takes back.
+// undo step that undo takes back; a style sheet's polygon has undo steps of its own for the editing session, and
+// the style sheet saved at its end is the one shown.
+#include "engine/files/FileListList.h"
 #include "engine/object/Undo.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JButton.h"
+#include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickPathPolygon.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/PolygonEditor.h"
@@ -17,7 +21,39 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+std::string PolygonText(const CPolygon2D& polygon) {
+    CJString text;
+    polygon.FormatText(text);
+    return text.GetText();
+}
+
+// The style sheet a test watches, and its collision polygon as each save found it (nothing is written to disk).
+CObject*& WatchedSheet() {
+    static CObject* s_Sheet = nullptr;
+    return s_Sheet;
+}
+std::vector<std::string>& SavedPolygons() {
+    static std::vector<std::string> s_Saved;
+    return s_Saved;
+}
+// The watched style sheet may be saved (its list may name a file the test does not have).
+bool MaySave(CObject* object, bool& result) {
+    if (object == nullptr || object != WatchedSheet())
+        return false;
+    result = true;
+    return true;
+}
+bool RecordSave(CObject* object, bool& result) {
+    if (object == nullptr || object != WatchedSheet())
+        return false;
+    SavedPolygons().push_back(PolygonText(static_cast<CBrickStyleSheet*>(object)->m_CollisionPoly));
+    result = true;
+    return true;
+}
 
 class EditorPointToolsTest : public ScreenTest {
 protected:
@@ -170,6 +206,79 @@ TEST_F(EditorPointToolsTest, KeysReachTheCurrentPointToolBeforeTheEditor) {
     EXPECT_TRUE(m_Editor->KeyPressed('h'));
     EXPECT_FLOAT_EQ(m_Shape.m_Shape.GetPoint(0).x, -x);
     EXPECT_TRUE(m_Editor->IsSelected(&m_Shape));
+}
+
+TEST_F(EditorPointToolsTest, AStyleSheetPolygonUndoesWithinTheSessionAndIsSavedAsShown) {
+    static const bool s_Hooked = (AddSaveObjectHook(&RecordSave), AddCheckObjectFileHook(&MaySave), true);
+    (void)s_Hooked;
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    if (styles.Find("Point Tools Plain") < 0)
+        styles.AddObject(new CBrickStyleSheetNormal, CJString("Point Tools Plain"));
+    CBrickNormal brick;
+    brick.m_StyleSheetIndex = styles.Find("Point Tools Plain");
+    CBrickStyleSheet* sheet = brick.GetStyleSheet();
+    ASSERT_NE(sheet, nullptr);
+    CPolygon2D square;
+    for (const CFPoint& p : {CFPoint(0, 0), CFPoint(100, 0), CFPoint(100, 100), CFPoint(0, 100)})
+        square.SetPoint(p.x, p.y, -1);
+    square.Close();
+    brick.SetCollisionPolygon(square);
+    const std::string original = PolygonText(square);
+    WatchedSheet() = sheet;
+    SavedPolygons().clear();
+    // The editor's list (the round's) must not gain steps that change nothing in the round.
+    RecordUndoOf(&m_Shape);
+
+    m_Editor->SelectObject(kBrickLayer, &brick, false);
+    Frame();
+    m_Palette->GetPolygonSwitch()->Click();
+    CEditorTool* tool = m_Editor->GetCurrentTool();
+    ASSERT_EQ(tool, m_Editor->GetPolygonEditor());
+    EXPECT_FALSE(tool->CanUndoStep(false));
+
+    // A drag in steps, a point inserted and dragged, and a key's scaling seen by the next frame: three steps.
+    Drag(tool, CIntPoint{100, 0}, 5);
+    EXPECT_EQ(sheet->m_CollisionPoly.GetPoint(1).x, 120.0f);
+    const std::string dragged = PolygonText(sheet->m_CollisionPoly);
+    Drag(tool, CIntPoint{0, 50}, 2);
+    EXPECT_EQ(sheet->m_CollisionPoly.GetPointCount(), 6u);
+    const std::string inserted = PolygonText(sheet->m_CollisionPoly);
+    EXPECT_TRUE(m_Editor->KeyPressed('='));
+    Step();
+    EXPECT_NE(PolygonText(sheet->m_CollisionPoly), inserted);
+    EXPECT_EQ(m_Undo.GetCheckpointCount(), 0u);
+
+    // Ctrl+Z (a key no window took) takes them back one by one; the tool stays on the brick, and the half-pixel
+    // grid copy follows.
+    EXPECT_TRUE(m_Editor->HotKeyPressed(kKeyUndo));
+    EXPECT_EQ(PolygonText(sheet->m_CollisionPoly), inserted);
+    EXPECT_EQ(m_Editor->GetCurrentTool(), tool);
+    EXPECT_TRUE(m_Editor->HotKeyPressed(kKeyUndo));
+    EXPECT_EQ(PolygonText(sheet->m_CollisionPoly), dragged) << "the inserted point goes with its drag";
+    EXPECT_TRUE(m_Editor->HotKeyPressed(kKeyUndo));
+    EXPECT_EQ(PolygonText(sheet->m_CollisionPoly), original);
+    EXPECT_FLOAT_EQ(sheet->m_GridPolygon.GetPoint(1).x, 100.5f);
+    EXPECT_EQ(m_Editor->GetPolygonEditor()->GetPolygon().GetPoint(1).x, 100.0f) << "the tool shows what is kept";
+    EXPECT_FALSE(tool->CanUndoStep(false));
+    // Ctrl+Y gives the drag again, and a second Ctrl+Z takes it back once more.
+    EXPECT_TRUE(m_Editor->HotKeyPressed(25));
+    EXPECT_EQ(sheet->m_CollisionPoly.GetPoint(1).x, 120.0f);
+    EXPECT_TRUE(m_Editor->HotKeyPressed(kKeyUndo));
+
+    // Switching the tool off saves the style sheet as it is shown: the square again.
+    EXPECT_TRUE(SavedPolygons().empty());
+    m_Palette->GetPolygonSwitch()->Click();
+    ASSERT_EQ(SavedPolygons().size(), 1u);
+    EXPECT_EQ(SavedPolygons()[0], original);
+    // The next session starts without the last one's steps.
+    m_Palette->GetPolygonSwitch()->Click();
+    ASSERT_EQ(m_Editor->GetCurrentTool(), tool);
+    EXPECT_FALSE(tool->CanUndoStep(false));
+    EXPECT_FALSE(tool->CanUndoStep(true));
+    // The tool lets the brick go before the brick goes.
+    m_Palette->GetPolygonSwitch()->Click();
+    m_Editor->ClearSelection();
+    WatchedSheet() = nullptr;
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The polygon editor tool: drawing a polygon by clicks, selecting and stepping, dragging and merging, the key
-// table's deletes and turns, mirroring, and copying whole polygons or selected points through the clipboard.
-// Every change reaches the owner at once.
+// table's deletes and turns, mirroring, copying whole polygons or selected points through the clipboard, and the
+// pointer it shows for what a press or a drop would do. Every change reaches the owner at once.
 #include "game/editor/PolygonEditor.h"
 #include "engine/app/Keyboard.h"
+#include "engine/frames/SequenceList.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/ui/ScreenWindow.h"
 #include "tests/engine/ui/ScreenFixture.h"
@@ -160,6 +161,85 @@ TEST_F(PolygonEditorTest, WholePolygonsAndSelectedPointsTravelThroughTheClipboar
     m_Editor->SelectAll();
     m_Editor->ClipboardPaste(CJWindow::kClipboardPerform);
     EXPECT_EQ(Text(), square);
+}
+
+TEST_F(PolygonEditorTest, ThePointerTellsWhatAPressOrADropWouldDo) {
+    enum CState { kEmpty, kDrawing, kIdle, kDraggingCorner };
+    struct CCase {
+        const char* m_What;
+        CState m_State;
+        CFPoint m_At;
+        bool m_Ctrl;
+        CPointCursor m_Cursor;
+    };
+    const CCase cases[] = {
+        {"an empty polygon: a click starts drawing", kEmpty, CFPoint(40, 40), false, CPointCursor::kAddPoint},
+        {"drawing, near the first point: a click closes", kDrawing, CFPoint(3, 2), false, CPointCursor::kSetXY},
+        {"drawing, elsewhere: a click adds a point", kDrawing, CFPoint(60, 60), false, CPointCursor::kAddPoint},
+        {"over a point", kIdle, CFPoint(100, 4), false, CPointCursor::kMoving},
+        {"over a point with Ctrl (toggles it)", kIdle, CFPoint(100, 4), true, CPointCursor::kMoving},
+        {"over an edge: a press inserts a point", kIdle, CFPoint(50, 6), false, CPointCursor::kAddPoint},
+        {"over an edge with Ctrl: a press does nothing", kIdle, CFPoint(50, 6), true, CPointCursor::kArrow},
+        {"over nothing", kIdle, CFPoint(50, 50), false, CPointCursor::kArrow},
+        {"dragging onto another point: the drop merges it", kDraggingCorner, CFPoint(100, 6), false,
+         CPointCursor::kDelete},
+        {"dragging over nothing", kDraggingCorner, CFPoint(150, 150), false, CPointCursor::kMoving},
+    };
+    for (const CCase& c : cases) {
+        m_Editor->SetTarget(&m_Owner);
+        m_Editor->ClipboardDelete(CJWindow::kClipboardPerform);
+        if (c.m_State == kDrawing) {
+            Press(0, 0);
+            Press(100, 0);
+        } else if (c.m_State != kEmpty) {
+            DrawSquare();
+        }
+        if (c.m_State == kDraggingCorner)
+            ASSERT_TRUE(m_Editor->PressLeft(CFPoint(100, 100)));
+        if (c.m_Ctrl)
+            GetKeyboard().OnKeyDown(kScanLeftCtrl);
+        EXPECT_EQ(m_Editor->ChooseCursor(c.m_At), c.m_Cursor) << c.m_What;
+        GetKeyboard().OnKeyUp(kScanLeftCtrl);
+        m_Editor->ReleaseLeft();
+    }
+}
+
+TEST_F(PolygonEditorTest, TheHoveredToolShowsItsOwnPointersFromTheSequenceList) {
+    // The toolkit's arrow and moving cursors, and the tool's own sequences in the game's list.
+    CSequenceList standard;
+    auto* arrow = new CSequence;
+    auto* moving = new CSequence;
+    standard.AddObject(arrow, CJString("MouseCursor"));
+    standard.AddObject(moving, CJString("Moving Cursor"));
+    CJWindow::LoadStandardCursor(kCursorArrow, "MouseCursor", &standard);
+    CJWindow::LoadStandardCursor(kCursorMoving, "Moving Cursor", &standard);
+    CSequenceList& list = GetSequenceList();
+    for (const char* name : {"Add Point", "Set XY Cursor", "Delete"})
+        if (list.Find(name) < 0)
+            list.AddObject(new CSequence, CJString(name));
+    CSequence* addPoint = list.GetAt(list.Find("Add Point"));
+    EXPECT_EQ(GetPointCursorSequence(CPointCursor::kAddPoint), addPoint);
+    EXPECT_EQ(GetPointCursorSequence(CPointCursor::kDelete), list.GetAt(list.Find("Delete")));
+    EXPECT_EQ(GetPointCursorSequence(CPointCursor::kMoving), moving);
+    if (list.Find("New Polygon") < 0)
+        EXPECT_EQ(GetPointCursorSequence(CPointCursor::kNewPolygon), arrow) << "missing from the data: the arrow";
+
+    // The pointer over the empty polygon offers to start one; over a point of the square it offers to move it.
+    MoveMouse(300, 300);
+    Step();
+    EXPECT_EQ(GetMouse().GetCursorSequence(), addPoint);
+    DrawSquare();
+    MoveMouse(100, 0);
+    Step();
+    EXPECT_EQ(GetMouse().GetCursorSequence(), moving);
+    MoveMouse(300, 300);
+    Step();
+    EXPECT_EQ(GetMouse().GetCursorSequence(), arrow);
+    // The standard cursors go before the list that holds them.
+    GetMouse().SetCursorSequence(nullptr, true, false, false);
+    CSequenceList none;
+    CJWindow::LoadStandardCursor(kCursorArrow, "MouseCursor", &none);
+    CJWindow::LoadStandardCursor(kCursorMoving, "Moving Cursor", &none);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The outline editor on a shape decoration: drawing a new outline by clicks, dragging, merging and closing by a
 // drop, deleting and stepping points, the curve order, the transforms that must give back the same outline
-// (two flips, a full turn) and the clipboard that carries outlines.
+// (two flips, a full turn), the clipboard that carries outlines and the pointer that tells what a press or a drop
+// would do.
 #include "game/editor/Shape2DEditor.h"
 #include "engine/app/Keyboard.h"
 #include "engine/object/ObjectClipboard.h"
@@ -117,6 +118,53 @@ TEST_F(Shape2DEditorTest, DragsMoveAndDropsMergeOrCloseTheOutline) {
     EXPECT_FLOAT_EQ(m_Decoration.m_Shape.GetPoint(1).y, -21.0f);
     // A press on nothing is left to the editor window.
     EXPECT_FALSE(m_Editor.OnMouseDown(0, CFPoint(500, 500)));
+}
+
+TEST_F(Shape2DEditorTest, ThePointerTellsWhatAPressOrADropWouldDo) {
+    enum CState { kEmpty, kCreating, kClosed, kDraggingOpenEnd };
+    struct CCase {
+        const char* m_What;
+        CState m_State;
+        CFPoint m_At;
+        bool m_Ctrl;
+        CPointCursor m_Cursor;
+    };
+    const CCase cases[] = {
+        {"no outline: a click starts one", kEmpty, CFPoint(40, 40), false, CPointCursor::kNewPolygon},
+        {"drawing: a click adds a point", kCreating, CFPoint(60, 60), false, CPointCursor::kAddPoint},
+        {"over a point", kClosed, CFPoint(100, 0), false, CPointCursor::kMoving},
+        {"within 10 pixels of a point", kClosed, CFPoint(108, 0), false, CPointCursor::kMoving},
+        {"near a segment: a press inserts a point", kClosed, CFPoint(50, 4), false, CPointCursor::kAddPoint},
+        {"near a segment with Ctrl: a press does nothing", kClosed, CFPoint(50, 4), true, CPointCursor::kArrow},
+        {"8 pixels from a segment", kClosed, CFPoint(50, 8), false, CPointCursor::kArrow},
+        {"over nothing", kClosed, CFPoint(50, 50), false, CPointCursor::kArrow},
+        {"an open end dragged onto the other end: the drop closes", kDraggingOpenEnd, CFPoint(2, 1), false,
+         CPointCursor::kNewPolygon},
+        {"dragged onto another point: the drop merges it", kDraggingOpenEnd, CFPoint(100, 2), false,
+         CPointCursor::kDelete},
+        {"dragged over nothing", kDraggingOpenEnd, CFPoint(50, 50), false, CPointCursor::kMoving},
+    };
+    for (const CCase& c : cases) {
+        m_Editor.SetHolder(&m_Holder);
+        m_Editor.Delete(true);
+        if (c.m_State == kCreating) {
+            Click(0, 0);
+        } else if (c.m_State == kClosed) {
+            DrawSquare();
+        } else if (c.m_State == kDraggingOpenEnd) {
+            Click(0, 0);
+            Click(100, 0);
+            Click(100, 100);
+            GetKeyboard().OnKeyDown(kScanLeftShift);
+            Click(120, 120, 1);
+            GetKeyboard().OnKeyUp(kScanLeftShift);
+            ASSERT_TRUE(m_Editor.OnMouseDown(0, CFPoint(100, 100)));
+        }
+        if (c.m_Ctrl)
+            GetKeyboard().OnKeyDown(kScanLeftCtrl);
+        EXPECT_EQ(m_Editor.GetCursor(c.m_At), c.m_Cursor) << c.m_What;
+        GetKeyboard().OnKeyUp(kScanLeftCtrl);
+    }
 }
 
 TEST_F(Shape2DEditorTest, DeletingAndSteppingPoints) {

@@ -28,7 +28,10 @@ sleep 0.5
 xdotool mousemove --window "$window" 300 450
 sleep 0.3
 xdotool click 3
-sleep 1.5
+sleep 1
+# The game draws its pointer: it waits clear of the regions compared.
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
 shot 04-placed
 check "a right click places a brick" differs "$SHOTS/03-editor.png" "$SHOTS/04-placed.png" "$FIRST" 600
 key ctrl+c
@@ -38,7 +41,9 @@ sleep 0.5
 xdotool mousemove --window "$window" 420 510
 sleep 0.5
 key ctrl+v
-sleep 1.5
+sleep 1
+xdotool mousemove --window "$window" 200 350
+sleep 0.5
 shot 05-pasted
 check "Ctrl+V pastes the copy under the pointer" differs "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$COPY" 600
 check "the first brick stays where it was" alike "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$FIRST" 300
