@@ -18,6 +18,9 @@ extern char **environ;
 
 namespace {
 
+// How long the desktop's opener is given to fail before it is taken to have opened the document.
+constexpr int kOpenerVerdictMs = 1500;
+
 void RecordStatus(PlatformProcess &process, int status) {
     process.ended = true;
     if (WIFEXITED(status)) {
@@ -153,6 +156,14 @@ bool PlatformOpenDocument(const char *target) {
     PlatformProcess opener;
     if (!PlatformStartProcess({"xdg-open", argument}, nullptr, opener)) {
         return false;
+    }
+    // An opener that finds no program for the file gives up at once with a failing status: that is waited for
+    // briefly, so that the caller can say so. One still running has handed the file on (or shows it itself).
+    for (int waited = 0; waited < kOpenerVerdictMs; waited += 20) {
+        if (!PlatformIsProcessRunning(opener)) {
+            return opener.exitCode == 0;
+        }
+        usleep(20 * 1000);
     }
     std::thread([opener]() mutable { PlatformWaitForProcess(opener); }).detach();
     return true;

@@ -23,7 +23,8 @@ int PlatformWaitForProcess(PlatformProcess &process);
 std::vector<std::string> PlatformSplitArguments(const char *text);
 
 // Hands an http or https address, or the path of an existing file or folder, to "xdg-open" as its only argument.
-// Anything else is refused. True when the opener was started.
+// Anything else is refused. True when the opener was started and did not fail at once (an opener that finds no
+// program for the file ends with a failing status within moments).
 bool PlatformOpenDocument(const char *target);
 
 // The full path of the running program's executable file; empty when it cannot be found.

@@ -161,6 +161,21 @@ TEST_F(OpenWithShellTest, RefusesEverythingElse) {
     EXPECT_FALSE(OpenWithShell(nullptr));
 }
 
+// The desktop's opener without a program for the file ends at once with status 3: that is a failure the menus
+// report. An opener that fails only later, or keeps running, has handed the file on.
+TEST_F(OpenWithShellTest, AnOpenerThatFailsAtOnceIsReported) {
+    const struct {
+        const char *body;
+        bool opened;
+    } cases[] = {{"exit 3", false}, {"exit 0", true}, {"sleep 20; exit 3", true}};
+    for (const auto &c : cases) {
+        std::ofstream script(m_Folder + "/xdg-open");
+        script << "#!/bin/sh\n" << c.body << "\n";
+        script.close();
+        EXPECT_EQ(OpenWithShell("https://example.org/"), c.opened) << c.body;
+    }
+}
+
 TEST(DiagnosticsTest, MulDivShift) {
     const struct {
         int32_t number, denominator;
