@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -18,8 +19,18 @@ extern char **environ;
 
 namespace {
 
-// How long the desktop's opener is given to fail before it is taken to have opened the document.
-constexpr int kOpenerVerdictMs = 1500;
+// xdg-open's status when no program for the document was found.
+constexpr int kOpenerFoundNoProgram = 3;
+
+// The last document the desktop's opener could not open, until it is taken.
+std::mutex &FailedOpenMutex() {
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+std::string &FailedOpenTarget() {
+    static std::string s_Target;
+    return s_Target;
+}
 
 void RecordStatus(PlatformProcess &process, int status) {
     process.ended = true;
@@ -157,15 +168,26 @@ bool PlatformOpenDocument(const char *target) {
     if (!PlatformStartProcess({"xdg-open", argument}, nullptr, opener)) {
         return false;
     }
-    // An opener that finds no program for the file gives up at once with a failing status: that is waited for
-    // briefly, so that the caller can say so. One still running has handed the file on (or shows it itself).
-    for (int waited = 0; waited < kOpenerVerdictMs; waited += 20) {
-        if (!PlatformIsProcessRunning(opener)) {
-            return opener.exitCode == 0;
+    // The opener may run the program it finds in the foreground, so it is not waited for here; one that found no
+    // program for the document ends with status 3, which is kept for the menus to report.
+    std::thread([opener, argument]() mutable {
+        if (PlatformWaitForProcess(opener) == kOpenerFoundNoProgram) {
+            std::lock_guard<std::mutex> lock(FailedOpenMutex());
+            FailedOpenTarget() = argument;
         }
-        usleep(20 * 1000);
+    }).detach();
+    return true;
+}
+
+bool PlatformTakeFailedOpen(std::string *target) {
+    std::lock_guard<std::mutex> lock(FailedOpenMutex());
+    if (FailedOpenTarget().empty()) {
+        return false;
     }
-    std::thread([opener]() mutable { PlatformWaitForProcess(opener); }).detach();
+    if (target) {
+        *target = FailedOpenTarget();
+    }
+    FailedOpenTarget().clear();
     return true;
 }
 

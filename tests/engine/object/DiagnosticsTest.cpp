@@ -161,19 +161,29 @@ TEST_F(OpenWithShellTest, RefusesEverythingElse) {
     EXPECT_FALSE(OpenWithShell(nullptr));
 }
 
-// The desktop's opener without a program for the file ends at once with status 3: that is a failure the menus
-// report. An opener that fails only later, or keeps running, has handed the file on.
-TEST_F(OpenWithShellTest, AnOpenerThatFailsAtOnceIsReported) {
-    const struct {
-        const char *body;
-        bool opened;
-    } cases[] = {{"exit 3", false}, {"exit 0", true}, {"sleep 20; exit 3", true}};
-    for (const auto &c : cases) {
+// The desktop's opener that finds no program for a document ends with status 3, maybe seconds later: the failure
+// is kept, once, with the document, for the menus to report. Other endings are not failures of the opener.
+TEST_F(OpenWithShellTest, AnOpenerThatFindsNoProgramIsReportedOnce) {
+    const auto useOpener = [&](const char *body) {
         std::ofstream script(m_Folder + "/xdg-open");
-        script << "#!/bin/sh\n" << c.body << "\n";
-        script.close();
-        EXPECT_EQ(OpenWithShell("https://example.org/"), c.opened) << c.body;
+        script << "#!/bin/sh\n" << body << "\n";
+    };
+    std::string failed;
+    while (TakeFailedShellOpen(&failed)) {
     }
+    useOpener("exit 0");
+    EXPECT_TRUE(OpenWithShell("https://example.org/shown"));
+    useOpener("sleep 1; exit 3");
+    EXPECT_TRUE(OpenWithShell("https://example.org/unshown"));
+    bool reported = false;
+    for (int i = 0; i < 600 && !reported; ++i) {
+        reported = TakeFailedShellOpen(&failed);
+        if (!reported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(failed, "https://example.org/unshown");
+    EXPECT_FALSE(TakeFailedShellOpen(&failed));
 }
 
 TEST(DiagnosticsTest, MulDivShift) {
