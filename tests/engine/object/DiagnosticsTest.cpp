@@ -171,8 +171,13 @@ TEST_F(OpenWithShellTest, AnOpenerThatFindsNoProgramIsReportedOnce) {
     std::string failed;
     while (TakeFailedShellOpen(&failed)) {
     }
-    useOpener("exit 0");
+    // The shell reads its script as it starts: the next script is written once this one has run.
+    const std::string ran = m_Folder + "/ran";
+    useOpener(("touch '" + ran + "'; exit 0").c_str());
     EXPECT_TRUE(OpenWithShell("https://example.org/shown"));
+    for (int i = 0; i < 600 && access(ran.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::remove(ran.c_str());
     useOpener("sleep 1; exit 3");
     EXPECT_TRUE(OpenWithShell("https://example.org/unshown"));
     bool reported = false;
