@@ -1374,7 +1374,8 @@ def interface(data):
             ("General Font", "Fonts/Small Blue"),
             ("Shortcut Key Highlight Color", "255,200,80,255"),
             ("Background Color", "225,235,255,255"),
-            ("Select Color", "70,120,210,255"),
+            # The selected line of a list: dark enough that the light-blue text reads on it.
+            ("Select Color", "36,64,128,255"),
             ("Static Text Control", "Fonts/Small Blue"),
             ("Window/Window Heading Font", "Fonts/Med Gold"),
             ("Window/Window Heading Offset", 2),

@@ -138,9 +138,13 @@ bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bi
         // a true-colour picture needs a true-colour desktop.
         int desktop = display->GetDesktopBitsPerPixel();
         if (requested == 8 && (desktop == 24 || desktop == 32)) {
-            FatalDataError("BAD SCREEN MODE",
-                           "256 colours (8-bit) can only be shown full screen.  Turn on Full Screen in the Display "
-                           "Options, or choose 16 or 32-bit colour there, and start the game again.");
+            // No menu chooses the colours and the game ends here: the box names the settings that do.
+            CJString text;
+            text.Format("256 colours (8-bit) can only be shown full screen.  Set \"Full Screen=1\" (or \"Screen Bit "
+                        "Depth=32\") under [Options] in \"%s\", or leave out /ScreenBitDepth 8, and start the game "
+                        "again.",
+                        GetSettingsLocation().GetFileName());
+            FatalDataError("BAD SCREEN MODE", text.GetText());
             std::exit(-1);
         }
         if (IsTrueColourDepth(static_cast<int>(requested)) && !IsTrueColourDepth(desktop)) {

@@ -62,6 +62,10 @@ bool OpenWithShell(const char *target) {
     return PlatformOpenDocument(target);
 }
 
+bool TakeFailedShellOpen(std::string *target) {
+    return PlatformTakeFailedOpen(target);
+}
+
 int32_t MulDivShift(int32_t number, int32_t denominator, int shift) {
     if (denominator == 0 || shift < 0 || shift > 31) {
         return -1;

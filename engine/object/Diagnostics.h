@@ -41,6 +41,9 @@ bool IsProcessRunning(PlatformProcess &process);
 
 // Opens an http(s) address or an existing file with the desktop's opener; anything else is refused (false).
 bool OpenWithShell(const char *target);
+// A document the opener found no program for, after OpenWithShell had started it: true once per failure, with
+// the document's address or absolute path.
+bool TakeFailedShellOpen(std::string *target);
 
 // number x 2^shift / denominator with a 64-bit intermediate, rounded half away from zero; -1 when the
 // denominator is 0 or the result does not fit 32 bits.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -17,6 +18,19 @@
 extern char **environ;
 
 namespace {
+
+// xdg-open's status when no program for the document was found.
+constexpr int kOpenerFoundNoProgram = 3;
+
+// The last document the desktop's opener could not open, until it is taken.
+std::mutex &FailedOpenMutex() {
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+std::string &FailedOpenTarget() {
+    static std::string s_Target;
+    return s_Target;
+}
 
 void RecordStatus(PlatformProcess &process, int status) {
     process.ended = true;
@@ -154,7 +168,26 @@ bool PlatformOpenDocument(const char *target) {
     if (!PlatformStartProcess({"xdg-open", argument}, nullptr, opener)) {
         return false;
     }
-    std::thread([opener]() mutable { PlatformWaitForProcess(opener); }).detach();
+    // The opener may run the program it finds in the foreground, so it is not waited for here; one that found no
+    // program for the document ends with status 3, which is kept for the menus to report.
+    std::thread([opener, argument]() mutable {
+        if (PlatformWaitForProcess(opener) == kOpenerFoundNoProgram) {
+            std::lock_guard<std::mutex> lock(FailedOpenMutex());
+            FailedOpenTarget() = argument;
+        }
+    }).detach();
+    return true;
+}
+
+bool PlatformTakeFailedOpen(std::string *target) {
+    std::lock_guard<std::mutex> lock(FailedOpenMutex());
+    if (FailedOpenTarget().empty()) {
+        return false;
+    }
+    if (target) {
+        *target = FailedOpenTarget();
+    }
+    FailedOpenTarget().clear();
     return true;
 }
 

@@ -25,6 +25,9 @@ std::vector<std::string> PlatformSplitArguments(const char *text);
 // Hands an http or https address, or the path of an existing file or folder, to "xdg-open" as its only argument.
 // Anything else is refused. True when the opener was started.
 bool PlatformOpenDocument(const char *target);
+// An opener that found no program for its document (it ended with status 3, possibly seconds later):
+// true once per such failure, with the document's address or absolute path.
+bool PlatformTakeFailedOpen(std::string *target);
 
 // The full path of the running program's executable file; empty when it cannot be found.
 std::string PlatformGetExecutablePath();

@@ -99,6 +99,15 @@ namespace {
 
 CCaromble* g_Caromble = nullptr;
 
+// The depth the game's picture is drawn in. Frames are converted to the game's depth as they load; a window on a
+// deeper desktop keeps the desktop's depth, and 16- or 24-bit frames drawn straight into a 32-bit picture would
+// lose what their depth draws translucency with (a 16-bit sprite's alpha plane is unpacked there, not blended). So
+// the picture keeps the game's depth, as a screen of that depth would, and is widened as it is presented.
+int GetPictureDepth(const CScreenFrame& screen) {
+    const int game = GetGameBitDepth();
+    return (game == 16 || game == 24) && game < screen.GetBitDepth() ? game : screen.GetBitDepth();
+}
+
 constexpr int kKeyF1 = 31;
 constexpr int kKeyF5 = 2;
 constexpr int kKeyF6 = 28;
@@ -464,7 +473,7 @@ void CCaromble::Initialize(CLogoSplash* splash) {
     m_ScreenFrameReady = true;
     CScreenFrame& screen = ::GetScreenFrame();
     if (screen.GetWidth() > 0 && screen.GetHeight() > 0)
-        m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), screen.GetBitDepth());
+        m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), GetPictureDepth(screen));
     m_ScreenFrame->SetBackgroundFrame(m_BackFrame.get());
 
     // The window toolkit: its standard cursors, then the root screen window over the game's screen frame.
@@ -554,15 +563,16 @@ void CCaromble::RecreateScreenFrame() {
     CScreenFrame& screen = ::GetScreenFrame();
     if (!m_ScreenFrame || screen.GetWidth() <= 0 || screen.GetHeight() <= 0)
         return;
-    m_ScreenFrame->Resize(screen.GetWidth(), screen.GetHeight(), screen.GetBitDepth());
+    const int depth = GetPictureDepth(screen);
+    m_ScreenFrame->Resize(screen.GetWidth(), screen.GetHeight(), depth);
     m_LastBufferCount = screen.GetBackBufferCount() + 1;
     m_ScreenFrame->SetBufferCount(m_LastBufferCount);
     m_ScreenFrame->InvalidateAll();
     if (m_BackFrame &&
         (m_BackFrame->GetWidth() != screen.GetWidth() || m_BackFrame->GetHeight() != screen.GetHeight() ||
-         m_BackFrame->GetBitDepth() != screen.GetBitDepth()) &&
+         m_BackFrame->GetBitDepth() != depth) &&
         m_BackFrame->GetPixels() != nullptr)
-        m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), screen.GetBitDepth());
+        m_BackFrame->AllocateAndBuildRows(screen.GetWidth(), screen.GetHeight(), depth);
     InvalidateScreen();
 }
 

@@ -16,6 +16,7 @@
 #include "game/play/Playfield.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -103,11 +104,9 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         if (child == m_UserManual) {
             // Without a program to show it (xdg-open), the player is told where the manual is rather than left
             // wondering whether the click did anything.
-            if (!OpenWithShell(GetUserManualPath().c_str())) {
-                CJString text(s_ManualNotOpened);
-                text.ReplaceAll(CJString("%s[Path]"), CJString(GetUserManualPath().c_str()));
-                ShowModal(new CJMessageBox(this, s_ManualTitle, text), kPlaceCentered);
-            }
+            // The opener can take seconds to find that it has no program: that answer comes through Update.
+            if (!OpenWithShell(GetUserManualPath().c_str()))
+                ShowManualNotOpened();
             return 0;
         }
         if (child == m_Close) {
@@ -116,6 +115,20 @@ int CCarombleOptionsMenu::OnChildNotify(CJWindow* child, int code) {
         }
     }
     return CJFrameWindow::OnChildNotify(child, code);
+}
+
+void CCarombleOptionsMenu::ShowManualNotOpened() {
+    CJString text(s_ManualNotOpened);
+    text.ReplaceAll(CJString("%s[Path]"), CJString(GetUserManualPath().c_str()));
+    ShowModal(new CJMessageBox(this, s_ManualTitle, text), kPlaceCentered);
+}
+
+void CCarombleOptionsMenu::Update(float seconds) {
+    std::string failed;
+    if (TakeFailedShellOpen(&failed) &&
+        std::filesystem::path(failed).filename() == std::filesystem::path(GetUserManualPath()).filename())
+        ShowManualNotOpened();
+    CMenuWindow::Update(seconds);
 }
 
 std::string GetUserManualPath() {

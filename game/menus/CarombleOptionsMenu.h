@@ -13,6 +13,8 @@ public:
     explicit CCarombleOptionsMenu(CJWindow* parent);
 
     int OnChildNotify(CJWindow* child, int code) override;
+    // Tells the player when the desktop's opener found no program for the user manual.
+    void Update(float seconds) override;
 
     CJButton* GetSoundOptionsButton() const { return m_SoundOptions; }
     CJButton* GetDisplayOptionsButton() const { return m_DisplayOptions; }
@@ -23,6 +25,8 @@ public:
     CJButton* GetHelpButton() const { return m_Help; }
 
 private:
+    void ShowManualNotOpened();
+
     CJButton* m_SoundOptions = nullptr;
     CJButton* m_DisplayOptions = nullptr;
     CJButton* m_ControlOptions = nullptr;

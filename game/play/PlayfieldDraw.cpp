@@ -147,7 +147,8 @@ void CPlayfield::Draw(CFrameInterface* frame) {
     data.m_Ships.DrawAll(target);
     DrawRespawnMessage(target);
     DrawBrickList(target);
-    if (m_Game.m_Difficulty == 0)
+    // Between levels the playfield stands cleared under the tally: the bumper belongs to play.
+    if (m_Game.m_Difficulty == 0 && m_pShownXPCounter == nullptr)
         DrawKidsBumper(target);
     data.m_Balls.DrawAll(target);
     data.m_SecondBalls.DrawAll(target);

@@ -23,6 +23,9 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/shapes/FontOverlayTextDrawer.h"
+#include "engine/ui/AlphaSkinData.h"
+#include "engine/ui/AlphaTheme.h"
+#include "engine/ui/SkinBorder.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickInformation.h"
@@ -472,6 +475,32 @@ TEST_F(DataFiles, TheItemsOfTheGameListsThatAreLookedUpByNameExist) {
     ASSERT_LE(first + 5, styles.end());
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(first[i], "ShipPolygon" + std::to_string(i + 1));
+}
+
+// The menus' lists write their lines in the theme's general font over the list's fill, and the selected line
+// over the selection colour: both must read (the contrast ratio of the web's accessibility rules, 4.5 for text).
+TEST_F(DataFiles, TheGameThemesListLinesReadOnTheirFillAndOnTheSelection) {
+    const auto luminance = [](const CColor& colour) {
+        const auto linear = [](uint8_t channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.m_Red) + 0.7152 * linear(colour.m_Green) + 0.0722 * linear(colour.m_Blue);
+    };
+    const auto contrast = [&](const CColor& a, const CColor& b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    const int index = GetSkinThemeList().Find("Caromble");
+    ASSERT_GE(index, 0);
+    auto* theme = dynamic_cast<CJWindowAlphaTheme*>(GetSkinThemeList().GetAt(index));
+    ASSERT_NE(theme, nullptr);
+    CAlphaSkinData* data = theme->GetData();
+    CFont* font = data->GetGeneralFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(data->m_ListBoxBorder, nullptr);
+    EXPECT_GE(contrast(font->m_GeneratedColor, data->m_ListBoxBorder->m_BackgroundColor), 4.5);
+    EXPECT_GE(contrast(font->m_GeneratedColor, data->m_SelectColor), 4.5);
 }
 
 // A page saved while its fonts were not found keeps empty font names and draws no text at all (the planet-completed

@@ -122,9 +122,11 @@ TEST_F(ScreenFrameTest, AWindowShowsTheDesktopsDepth) {
     }
 }
 
-TEST_F(ScreenFrameTest, An8BitWindowOnATrueColourDesktopEndsTheProgram) {
+// No menu chooses the colours and the box ends the game: it names the settings that show the game.
+TEST_F(ScreenFrameTest, An8BitWindowOnATrueColourDesktopEndsTheProgramNamingWhatWorks) {
     SetGameBitDepth(8);
-    EXPECT_EXIT(GetScreenFrame().ChooseScreenMode(false), testing::ExitedWithCode(255), "BAD SCREEN MODE");
+    EXPECT_EXIT(GetScreenFrame().ChooseScreenMode(false), testing::ExitedWithCode(255),
+                "BAD SCREEN MODE: 256 colours .8-bit. can only be shown full screen.  Set \"Full Screen=1\"");
 }
 
 TEST_F(ScreenFrameTest, DrawingLocksForItselfAndPresentingWhileLockedInFullScreenFails) {

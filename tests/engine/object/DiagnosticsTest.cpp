@@ -161,6 +161,36 @@ TEST_F(OpenWithShellTest, RefusesEverythingElse) {
     EXPECT_FALSE(OpenWithShell(nullptr));
 }
 
+// The desktop's opener that finds no program for a document ends with status 3, maybe seconds later: the failure
+// is kept, once, with the document, for the menus to report. Other endings are not failures of the opener.
+TEST_F(OpenWithShellTest, AnOpenerThatFindsNoProgramIsReportedOnce) {
+    const auto useOpener = [&](const char *body) {
+        std::ofstream script(m_Folder + "/xdg-open");
+        script << "#!/bin/sh\n" << body << "\n";
+    };
+    std::string failed;
+    while (TakeFailedShellOpen(&failed)) {
+    }
+    // The shell reads its script as it starts: the next script is written once this one has run.
+    const std::string ran = m_Folder + "/ran";
+    useOpener(("touch '" + ran + "'; exit 0").c_str());
+    EXPECT_TRUE(OpenWithShell("https://example.org/shown"));
+    for (int i = 0; i < 600 && access(ran.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::remove(ran.c_str());
+    useOpener("sleep 1; exit 3");
+    EXPECT_TRUE(OpenWithShell("https://example.org/unshown"));
+    bool reported = false;
+    for (int i = 0; i < 600 && !reported; ++i) {
+        reported = TakeFailedShellOpen(&failed);
+        if (!reported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(failed, "https://example.org/unshown");
+    EXPECT_FALSE(TakeFailedShellOpen(&failed));
+}
+
 TEST(DiagnosticsTest, MulDivShift) {
     const struct {
         int32_t number, denominator;

@@ -1,13 +1,17 @@
 // The game object in a whole start-up, headless on SDL's dummy drivers: the lists it registers, what each menu
-// state steps, the detail-level and screenshot keys, the shipped-installation switch and the busy brackets.
+// state steps, the detail-level and screenshot keys, the shipped-installation switch, the busy brackets and the
+// depth of the picture a 16-bit game draws in a true-colour window.
 // Each run is a child process, since the start-up mounts the archives once per process.
 #include "game/app/Caromble.h"
 
 #include "engine/app/GameWindow.h"
 #include "engine/app/Keyboard.h"
 #include "engine/app/StandInGame.h"
+#include "engine/blit/BlitNormal.h"
+#include "engine/blit/BlitTrans.h"
 #include "engine/files/FileListList.h"
 #include "engine/frames/DirtyRectFrame.h"
+#include "engine/frames/FilterChangeBitDepth.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/object/PerformanceMonitor.h"
@@ -42,7 +46,8 @@ void Check(bool condition, const char* what, long value = 0) {
         Fail(what, value);
 }
 
-CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* title = "Caromble Test") {
+CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* title = "Caromble Test",
+                       const char* moreSettings = "") {
     if (chdir(folder.c_str()) != 0)
         Fail("chdir", 0);
     // The bundled fonts, so that the score board has something to draw with.
@@ -77,6 +82,7 @@ CCaromble* StartGameIn(const std::string& folder, bool withCredits, const char* 
     }
     std::FILE* settings = std::fopen((std::string(title) + ".CFG").c_str(), "wb");
     std::fputs("[Options]\r\nFull Screen=0\r\nBackground Detail Level=2\r\nMascot View Option=1\r\n", settings);
+    std::fputs(moreSettings, settings);
     std::fclose(settings);
     static CHostStartupInfo info{nullptr, kHostStartupInfoTag, ""};
     info.m_ApplicationTitle = title;
@@ -264,6 +270,41 @@ void RunShippedChecks(const std::string& folder) {
     std::_Exit(0);
 }
 
+// A 16-bit game in a window on a 32-bit desktop draws its picture at 16 bits, as a 16-bit screen would, and
+// widens it as it presents it: a translucent sprite converted to 16 bits is blended there, not pasted solid.
+void RunSixteenBitWindowChecks(const std::string& folder) {
+    CCaromble* game = StartGameIn(folder, false, "Caromble Test", "Screen Bit Depth=16\r\n");
+    CScreenFrame& screen = ::GetScreenFrame();
+    Check(GetGameBitDepth() == 16, "the game's depth", GetGameBitDepth());
+    Check(screen.GetBitDepth() == 32, "the window keeps the desktop's depth", screen.GetBitDepth());
+    CDirtyRectFrame* picture = game->GetScreenFrame();
+    Check(picture->GetBitDepth() == 16, "the picture is drawn at the game's depth", picture->GetBitDepth());
+
+    // A strip of a flyer's halo: its colour at alpha 100.
+    CFrame halo;
+    halo.AllocateAndBuildRows(8, 1, 32);
+    for (int x = 0; x < 8; ++x) {
+        uint8_t* p = halo.GetRow(0) + 4 * x;
+        p[0] = 255;
+        p[1] = 200;
+        p[2] = 150;
+        p[3] = 100;
+    }
+    ChangeFrameBitDepth(halo, 16, false);
+    CIntRect place;
+    place.Set(40, 40, 48, 41);
+    picture->FillRect(place, CColor(22, 12, 49, 255));
+    picture->BlitAt(&halo, 40, 40, GetBlitTrans());
+    screen.Lock();
+    picture->PresentTo(&screen, GetBlitNormal());
+    screen.Unlock();
+    for (int x = 40; x < 48; ++x) {
+        const int red = static_cast<int>((screen.GetPixelValue(x, 40) >> 16) & 0xFF);
+        Check(red > 50 && red < 100, "the halo is blended over the picture", red);
+    }
+    std::_Exit(0);
+}
+
 } // namespace
 
 TEST(CarombleTest, StartUpKeysAndMenuStates) {
@@ -274,6 +315,11 @@ TEST(CarombleTest, StartUpKeysAndMenuStates) {
 TEST(CarombleTest, AShippedInstallationTurnsTheFeaturesOffAndTheOtherEditionNamesItsShots) {
     CTestFolder folder;
     EXPECT_EXIT(RunShippedChecks(folder.GetPath()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CarombleTest, ASixteenBitGameInATrueColourWindowBlendsItsSoftEdges) {
+    CTestFolder folder;
+    EXPECT_EXIT(RunSixteenBitWindowChecks(folder.GetPath()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CarombleTest, DetailLevelsCycleDownwardsAndWrap) {

@@ -11,6 +11,7 @@
 #include "game/hud/GeneralObjectArray.h"
 #include "game/hud/ScoreBoardLayout.h"
 #include "game/play/BallEffects.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/game/play/PlayfieldFixture.h"
 
@@ -157,7 +158,7 @@ TEST_F(UILayoutTest, TheLayoutLoadsOnceAndWritesBackAsItWasRead) {
     EXPECT_EQ(WriteToText(*layout), kLayoutFile);
 }
 
-TEST_F(UILayoutTest, ThePlayfieldDrawsTheKidsBumperWhereTheLayoutSaysAtTheEasiestDifficulty) {
+TEST_F(UILayoutTest, ThePlayfieldDrawsTheKidsBumperWhereTheLayoutSaysAtTheEasiestDifficultyInPlayOnly) {
     const int bumper = AddTestSequence("Kids Test Bumper", 1, 20, 4);
     Put("Resources/General Objects/UI Layout.Object.txt",
         "CUILayout\r\n{\r\n\tKids Bumper Sequence=Kids Test Bumper\r\n\tKids Bumper Position=100,590\r\n}\r\n");
@@ -166,15 +167,24 @@ TEST_F(UILayoutTest, ThePlayfieldDrawsTheKidsBumperWhereTheLayoutSaysAtTheEasies
     CRecordingBrickLayer layer;
     CPlayfield playfield;
     playfield.m_pBrickLayer = &layer;
-    for (int difficulty : {0, 1}) {
-        playfield.m_Game.m_Difficulty = difficulty;
+    // The tally between levels: still waiting to show, so that it draws nothing of its own here.
+    CEndLevelXPCounter tally;
+    tally.m_Timer = 1.0f;
+    struct Case {
+        int difficulty;
+        bool betweenLevels;
+    } cases[] = {{0, false}, {1, false}, {0, true}};
+    for (const Case& c : cases) {
+        playfield.m_Game.m_Difficulty = c.difficulty;
+        playfield.m_pShownXPCounter = c.betweenLevels ? &tally : nullptr;
         CRecordingFrame target;
         playfield.Draw(&target);
+        playfield.m_pShownXPCounter = nullptr;
         std::vector<CIntRect> drawn;
         for (size_t i = 0; i < target.m_Blits.size(); ++i)
             if (target.m_Blits[i] == picture)
                 drawn.push_back(target.m_BlitRects[i]);
-        if (difficulty == 0) {
+        if (c.difficulty == 0 && !c.betweenLevels) {
             ASSERT_EQ(drawn.size(), 1u);
             EXPECT_EQ(drawn[0].left, 100 + picture->GetOffsetX());
             EXPECT_EQ(drawn[0].top, 590 + picture->GetOffsetY());
