@@ -97,10 +97,15 @@ key s
 sleep 2
 shot 11-saved
 check "Save and Exit shows the planets" differs "$SHOTS/10-save-box.png" "$SHOTS/11-saved.png" "$PLANETS" 3000
-key Escape
-rm -f "$WORK/last.png"
-poll 60 menu_up
-check "the main menu waits under the planets" menu_up
+# A key that comes while the planets still fade in is lost: Escape is sent again (three times at most) until the
+# menu shows. The keys leave a button with the keyboard focus, whose mark blinks, so the menu is told by its
+# buttons and logo with the planets gone, not by a still picture.
+menu_again() { main_menu_shows "$window" "$WORK" && probe_differs "$SHOTS/11-saved.png" "$PLANETS" 3000; }
+for _ in 1 2 3; do
+    key Escape
+    poll 20 menu_again && break
+done
+check "the main menu waits under the planets" menu_again
 
 # A restart of the program: Start offers the suspended game (the resume menu, not the level grid).
 end_game
