@@ -211,6 +211,8 @@ int WatchFolder(SKeptFolders& kept, const std::string& path) {
     return kept.m_Notify < 0 ? -1 : inotify_add_watch(kept.m_Notify, path.c_str(), kWatchedChanges);
 }
 
+std::atomic<int> g_FolderListings{0};
+
 // The entry of folder named like component without regard to case, or an empty string.
 std::string FindEntryNoCase(const std::string& folder, const std::string& component) {
     struct stat before;
@@ -236,6 +238,7 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& compon
     const int watch = WatchFolder(kept, folder);
     const bool keep = watch >= 0 || IsSettled(before);
     DIR* dir = opendir(folder.c_str());
+    g_FolderListings.fetch_add(1);
     if (dir == nullptr) {
         if (watch >= 0 && kept.m_Watched.find(watch) == kept.m_Watched.end()) {
             inotify_rm_watch(kept.m_Notify, watch);
@@ -273,6 +276,24 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& compon
     }
     return found;
 }
+
+} // namespace
+
+int GetFolderListingCount() {
+    return g_FolderListings.load();
+}
+
+void UseFolderChangeReports(bool on) {
+    std::lock_guard<std::mutex> lock(g_FolderNamesLock);
+    SKeptFolders& kept = GetKeptFolders();
+    ForgetAllFolders(kept);
+    if (kept.m_Notify >= 0) {
+        close(kept.m_Notify);
+    }
+    kept.m_Notify = on ? -2 : -1;
+}
+
+namespace {
 
 std::string WithForwardSlashes(const char* path) {
     std::string result(path ? path : "");

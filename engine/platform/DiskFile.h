@@ -19,6 +19,10 @@ std::string ResolvePathCase(const char* path);
 bool ResolveMissingPathCase(std::string& path);
 // ResolvePathCase into resolved; false when nothing can exist there (some component matches nothing).
 bool ResolveExistingPathCase(const char* path, std::string& resolved);
+// For tests: how many folders were listed so far, and whether changes are taken from the kernel's reports (on,
+// the default, where it offers them) or only from the folders' times (off); switching forgets every kept listing.
+int GetFolderListingCount();
+void UseFolderChangeReports(bool on);
 
 // fopen of the file ResolvePathCase names; the exact name is tried first, so that a hit costs no lookup.
 FILE* OpenFileResolvingCase(const char* path, const char* mode);
