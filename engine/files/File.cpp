@@ -258,6 +258,7 @@ CFileBuf* CFileBuf::OpenDisk(const char* path, uint32_t flags) {
                     CFileBuf* buf = new CFileBuf(file, true);
                     buf->m_TempPath = tempPath;
                     buf->m_TargetPath = full;
+                    buf->m_ForceToDisk = (flags & FILE_REBUILDABLE) == 0;
                     return buf;
                 }
             }
@@ -379,7 +380,7 @@ bool CFileBuf::Close() {
     if (!m_Owned) {
         ok = fflush(m_File) == 0;
     } else if (!m_TempPath.empty()) {
-        ok = FlushAndCloseFile(m_File) && !m_WriteFailed;
+        ok = FlushAndCloseFile(m_File, m_ForceToDisk) && !m_WriteFailed;
         ok = ok ? ReplaceFileWithTemp(m_TempPath.c_str(), m_TargetPath.c_str())
                 : (RemoveDiskFile(m_TempPath.c_str()), false);
     } else {
@@ -389,6 +390,7 @@ bool CFileBuf::Close() {
     m_TempPath.clear();
     m_TargetPath.clear();
     m_WriteFailed = false;
+    m_ForceToDisk = true;
     return ok;
 }
 

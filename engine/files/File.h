@@ -27,6 +27,7 @@ enum : uint32_t {
     FILE_CLEAR_READ_ONLY = 0x1000, // make an existing read-only file writable first
     FILE_APPEND = 0x2000,          // writing appends
     FILE_ENUMERATED_ONLY = 0x8000, // archive lookup limited to entries an enumeration registered
+    FILE_REBUILDABLE = 0x10000,    // a cache: replaced whole as ever, but not forced to the disk before the rename
 };
 
 // 0xA0 (absolute and quiet) for "/x", "\x", "C:..." and "./x"; otherwise 0.
@@ -82,8 +83,9 @@ private:
     static CFileBuf* AdoptReadFile(FILE* file);
 
     bool m_WriteFailed = false;
-    std::string m_TempPath;   // the temporary file of a whole-file write, empty otherwise
-    std::string m_TargetPath; // the file it replaces at close
+    bool m_ForceToDisk = true; // a whole-file write waits for the disk before it replaces its target
+    std::string m_TempPath;    // the temporary file of a whole-file write, empty otherwise
+    std::string m_TargetPath;  // the file it replaces at close
 };
 
 // A byte stream over a block of memory: growable (owned, grows by half) or over a caller's block.

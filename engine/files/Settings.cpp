@@ -2,6 +2,7 @@
 #include "engine/files/Settings.h"
 
 #include "engine/object/CharArray.h"
+#include "engine/platform/DiskFile.h"
 #include "engine/platform/Profile.h"
 
 #include <algorithm>
@@ -273,8 +274,9 @@ bool ReplaceFileExtension(char* path, size_t pathSize, const char* extension) {
 }
 
 bool DiskFolderExists(const char* folder) {
-    char pattern[kMaxPathChars];
-    return JoinPath(pattern, sizeof pattern, folder, "*.*") && FindFileExists(pattern);
+    // What a search for "*.*" in it finds ("." at least) without listing it: a save beside a thousand files would
+    // otherwise read them all.
+    return folder != nullptr && GetDiskEntryReadAccess(folder) == EDiskEntryAccess::kReadableFolder;
 }
 
 bool IsDiskFileWritable(const char* path) {

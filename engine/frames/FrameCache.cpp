@@ -143,7 +143,10 @@ bool CFrame::ReadPackedImage(CFile& file) {
 
 bool CFrame::WriteCacheFile(const char* folder, const char* name, int quality, bool lossless) {
     CFile file;
-    if (!file.Open(MakeFrameCachePath(folder, name).GetText(), FILE_CREATE | FILE_WRITE | FILE_CREATE_FOLDERS)) {
+    // The cache is rebuilt from the source whenever it is missing or damaged (the reader refuses a short one), so
+    // the write does not wait for the disk: one picture after another in a browser would wait for each.
+    if (!file.Open(MakeFrameCachePath(folder, name).GetText(),
+                   FILE_CREATE | FILE_WRITE | FILE_CREATE_FOLDERS | FILE_REBUILDABLE)) {
         return false;
     }
     bool ok = file.WriteInt32(m_OffsetX) && file.WriteInt32(m_OffsetY);

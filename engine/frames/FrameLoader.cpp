@@ -156,8 +156,10 @@ CFrame* CreateFrameFromFiles(const char* folder, const char* name, CFrameFilter*
     }
     CFrame* frame = static_cast<CFrame*>(object);
     const bool loaded = frame->LoadFromAsset(folder, name, chain, value, fileFlags);
+    // Only the defaults are written here, and written again when the file is missing: like a cache, it is not
+    // worth waiting for the disk. The property editor's saves of the author's changes stay durable.
     if (!hadFile && frame->GetClassInfo() != CFrame::SGetClassInfo()) {
-        frame->SaveToFile(propertyPath.GetText(), 0);
+        frame->SaveToFile(propertyPath.GetText(), FILE_REBUILDABLE);
     }
     if (!loaded) {
         delete frame;

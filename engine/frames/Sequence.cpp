@@ -643,7 +643,9 @@ bool CSequence::BuildFromImages(const char* folder, const char* name, CFrameFilt
 
 bool CSequence::WriteCache(const char* folder, const char* name, uint32_t quality, bool lossless, bool wasRLE) {
     CFile file;
-    if (!file.Open(GetSequenceCachePath(folder, name).GetText(), FILE_CREATE | FILE_WRITE | FILE_CREATE_FOLDERS)) {
+    // A cache is rebuilt from its sources whenever it is missing or damaged: it is not worth waiting for the disk.
+    if (!file.Open(GetSequenceCachePath(folder, name).GetText(),
+                   FILE_CREATE | FILE_WRITE | FILE_CREATE_FOLDERS | FILE_REBUILDABLE)) {
         return false;
     }
     CSequenceFrameInfoList infos;

@@ -1,4 +1,5 @@
-// Tests of CFile and its streams: path rules, whole-file writes that survive a failing disk, the compressed
+// Tests of CFile and its streams: path rules (names matched without regard to case as files come and go),
+// whole-file writes that survive a failing disk (caches without waiting for the disk), the compressed
 // block against Python's zlib, line readers, text output, memory files and bulk operations.
 #include "engine/files/File.h"
 
@@ -7,6 +8,7 @@
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/JString.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/platform/DiskFile.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +237,76 @@ TEST_F(FileTest, WriteFailingHalfWayLeavesTheOldFile) {
     EXPECT_FALSE(compressedClosed);
     EXPECT_TRUE(Get("save.dat") == old);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1);
+}
+
+// Every whole-file write replaces its target only at close and leaves no temporary file; only a cache (a file
+// that can be rebuilt) is handed over without waiting for the disk, and a failing cache write keeps the old file.
+TEST_F(FileTest, RebuildableWritesAreReplacedWholeWithoutWaitingForTheDisk) {
+    const struct Case {
+        uint32_t flags;
+        int forced; // files forced to the disk
+    } cases[] = {
+        {FILE_CREATE | FILE_WRITE, 1},
+        {FILE_CREATE | FILE_WRITE | FILE_COMPRESSED, 1},
+        {FILE_CREATE | FILE_WRITE | FILE_REBUILDABLE, 0},
+        {FILE_CREATE | FILE_WRITE | FILE_COMPRESSED | FILE_REBUILDABLE, 0},
+    };
+    for (const Case& c : cases) {
+        Put("file.dat", "old");
+        const int before = GetForcedDiskFlushCount();
+        CFile file;
+        ASSERT_TRUE(file.Open("file.dat", c.flags)) << c.flags;
+        file.Write("new", 3);
+        EXPECT_EQ(Get("file.dat"), "old") << c.flags;
+        ASSERT_TRUE(file.Close()) << c.flags;
+        EXPECT_EQ(GetForcedDiskFlushCount() - before, c.forced) << c.flags;
+        EXPECT_NE(Get("file.dat"), "old") << c.flags;
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1) << c.flags;
+
+        Put("file.dat", "old");
+        InjectDiskWriteFailure(2);
+        ASSERT_TRUE(file.Open("file.dat", c.flags)) << c.flags;
+        file.Write("newer", 5);
+        const bool closed = file.Close();
+        InjectDiskWriteFailure(-1);
+        EXPECT_FALSE(closed) << c.flags;
+        EXPECT_EQ(Get("file.dat"), "old") << c.flags;
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()), 1) << c.flags;
+    }
+}
+
+// A name looked up without regard to case is found as soon as its file exists, whoever made it: a file made or
+// removed by another program right after a lookup in its folder, or written and removed by this one.
+TEST_F(FileTest, FilesComingAndGoingAreFoundWithoutRegardToCase) {
+    Put("Pictures/First.tga", "1");
+    EXPECT_TRUE(FileExists("pictures/first.TGA"));
+    EXPECT_FALSE(FileExists("pictures/second.tga"));
+    const std::string folder = Disk("Pictures");
+    const struct Step {
+        const char* command; // run in the folder by the shell
+        const char* asked;
+        bool exists;
+    } steps[] = {
+        {"touch Second.tga", "PICTURES/second.tga", true},
+        {"cp First.tga Third.TGA", "pictures/THIRD.tga", true},
+        {"rm Second.tga", "pictures/SECOND.TGA", false},
+        {"mv Third.TGA Fourth.tga", "Pictures/third.tga", false},
+        {"true", "Pictures/fourth.TGA", true},
+    };
+    for (const Step& step : steps) {
+        const std::string command = "cd '" + folder + "' && " + step.command;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(FileExists(step.asked), step.exists) << step.command;
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open("Pictures/Fifth.tga", FILE_CREATE | FILE_WRITE | FILE_REBUILDABLE));
+    file.Write("5", 1);
+    ASSERT_TRUE(file.Close());
+    ASSERT_TRUE(file.Open("pictures/FIFTH.TGA", FILE_READ));
+    EXPECT_EQ(file.ReadByte(), '5');
+    file.Close();
+    ASSERT_TRUE(RemoveDiskFile(Disk("Pictures/Fifth.tga").c_str()));
+    EXPECT_FALSE(FileExists("pictures/fifth.tga"));
 }
 
 TEST_F(FileTest, ReadOnlyFileIsRefusedUnlessClearedFirst) {

@@ -290,6 +290,8 @@ TEST_F(SettingsTest, FindAndFolderTests) {
     EXPECT_TRUE(DiskFolderExists((Path("Empty") + "\\").c_str()));
     EXPECT_FALSE(DiskFolderExists(Path("Missing").c_str()));
     EXPECT_TRUE(DiskFolderExists(m_Folder.GetPath().c_str()));
+    EXPECT_TRUE(DiskFolderExists(Path("EMPTY").c_str()));
+    EXPECT_FALSE(DiskFolderExists(Path("a.txt").c_str()));
 }
 
 TEST_F(SettingsTest, DiskFileWritability) {

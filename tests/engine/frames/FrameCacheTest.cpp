@@ -1,6 +1,7 @@
 // The frame caches: frame records of plain and run-length frames (and damaged ones refused), the ".Frame" file
 // with its offsets and alpha steps, and the loader: a cache built from the source, reused, rebuilt when the
-// source or the property file is touched or the cache is damaged, and taken from an archive without a date test.
+// source or the property file is touched or the cache is damaged or cut short (it is written without waiting for the
+// disk), and taken from an archive without a date test.
 #include "engine/frames/FrameCache.h"
 
 #include "engine/blit/ColorTables.h"
@@ -11,6 +12,7 @@
 #include "engine/frames/FrameFilter.h"
 #include "engine/frames/PackedImage.h"
 #include "engine/frames/RunLengthFrame.h"
+#include "engine/platform/DiskFile.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/engine/frames/ImageToolHelpers.h"
 
@@ -273,17 +275,34 @@ TEST_F(FrameCacheTest, LoaderBuildsReusesAndRebuildsTheCache) {
     EXPECT_TRUE(SamePixels(first, touched));
 }
 
-TEST_F(FrameCacheTest, DamagedCacheIsRebuiltFromTheSource) {
+// A cache is written without waiting for the disk, so a crash may leave it short (never torn under its name: it
+// is renamed into place whole). Cut anywhere, it is refused and rebuilt from the source.
+TEST_F(FrameCacheTest, ShortCacheIsRefusedAndRebuiltFromTheSource) {
     MakeSource("Art/Ship.TGA", 0);
     SetTime("Art/Ship.TGA", "2020-01-01 00:00:00 UTC");
     CFrame first;
+    const int forced = GetForcedDiskFlushCount();
     ASSERT_TRUE(first.LoadFromAsset("Art", "Ship", &m_PlainChain, 0, 0));
-    std::string cache = Get("Cache/Art/Ship.Frame");
-    Put("Cache/Art/Ship.Frame", cache.substr(0, cache.size() / 2));
-    CFrame again;
-    ASSERT_TRUE(again.LoadFromAsset("Art", "Ship", &m_PlainChain, 0, 0));
-    EXPECT_TRUE(SamePixels(first, again));
+    EXPECT_EQ(GetForcedDiskFlushCount(), forced) << "a cache write waited for the disk";
+    const std::string cache = Get("Cache/Art/Ship.Frame");
+    ASSERT_GT(cache.size(), 16u);
+    for (size_t length : {size_t{0}, size_t{4}, size_t{8}, size_t{12}, cache.size() / 2, cache.size() - 1}) {
+        Put("Cache/Art/Ship.Frame", cache.substr(0, length));
+        CFrame cut;
+        EXPECT_FALSE(cut.ReadCacheFile("Art", "Ship")) << length;
+        CFrame again;
+        ASSERT_TRUE(again.LoadFromAsset("Art", "Ship", &m_PlainChain, 0, 0)) << length;
+        EXPECT_TRUE(SamePixels(first, again)) << length;
+        EXPECT_EQ(Get("Cache/Art/Ship.Frame"), cache) << length;
+    }
+    // A write that fails half-way keeps the old cache, and leaves no temporary file beside it.
+    InjectDiskWriteFailure(10);
+    EXPECT_FALSE(first.WriteCacheFile("Art", "Ship", 65, false));
+    InjectDiskWriteFailure(-1);
     EXPECT_EQ(Get("Cache/Art/Ship.Frame"), cache);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Disk("Cache/Art")), std::filesystem::directory_iterator()),
+        1);
     // Without the source a damaged cache loads nothing.
     Put("Cache/Art/Ship.Frame", cache.substr(0, 20));
     std::filesystem::remove(Disk("Art/Ship.TGA"));

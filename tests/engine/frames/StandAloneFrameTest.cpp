@@ -13,6 +13,7 @@
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Property.h"
+#include "engine/platform/DiskFile.h"
 #include "tests/engine/files/DataFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,13 @@ TEST_F(StandAloneFrameTest, OptionChangesRebuildOnlyInTheLevelEditor) {
     MakeImage("Art/Ship.TGA");
     CFrameList list(CStandAloneFrame::SGetClassInfo());
     list.Declare("Test Frames", "Art", 0);
+    // The first load writes the cache and the property file of the defaults: both are rebuilt when missing, so
+    // neither waits for the disk.
+    const int forced = GetForcedDiskFlushCount();
     auto* frame = static_cast<CStandAloneFrame*>(list.GetAt(0));
+    EXPECT_EQ(GetForcedDiskFlushCount(), forced);
+    EXPECT_TRUE(std::filesystem::exists(Disk("Art/Ship.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Disk("Cache/Art/Ship.Frame")));
     ASSERT_TRUE(frame);
     ASSERT_TRUE(frame->IsKindOf(CStandAloneFrame::SGetClassInfo()));
     EXPECT_EQ(frame->GetOffsetX(), 0);
@@ -98,9 +105,12 @@ TEST_F(StandAloneFrameTest, OptionChangesRebuildOnlyInTheLevelEditor) {
     center->SetFromText(frame, nullptr, "0", nullptr, 0);
 
     g_EditorOpen = true;
+    const int beforeEdit = GetForcedDiskFlushCount();
     center->SetFromText(frame, nullptr, "1", nullptr, 0);
     EXPECT_EQ(frame->GetOffsetX(), -3);
     EXPECT_NE(Get("Art/Ship.txt").find("Center Hot Spot"), std::string::npos);
+    // The author's change is saved durably.
+    EXPECT_EQ(GetForcedDiskFlushCount() - beforeEdit, 1);
     // The same value again changes nothing.
     const std::string cache = Get("Cache/Art/Ship.Frame");
     center->SetFromText(frame, nullptr, "1", nullptr, 0);

@@ -1,5 +1,6 @@
-// The disk path helpers: names matched without regard to case, component by component, and whole files read
-// in one go from an open stream whatever its position.
+// The disk path helpers: names matched without regard to case, component by component (with the listings of
+// folders kept between lookups and following their changes), and whole files read in one go from an open stream
+// whatever its position.
 #include "engine/platform/DiskFile.h"
 #include "tests/TestFolder.h"
 
@@ -44,10 +45,12 @@ TEST(DiskFile, PathsResolveWithoutRegardToCase) {
     }
 }
 
-// The names of a folder that has not changed for a while are kept between lookups; adding, renaming and
-// removing entries, or putting another folder in its place, must still be seen at once.
+// Without the kernel's reports of changes, only the names of a folder that has not changed for a while are kept
+// between lookups; adding, renaming and removing entries, or putting another folder in its place, must still be
+// seen at once.
 TEST(DiskFile, SettledFolderSeesItsChanges) {
     namespace fs = std::filesystem;
+    UseFolderChangeReports(false);
     CTestFolder folder;
     fs::create_directories(folder.Path("Data/Art"));
     folder.WriteFile("Data/Art/Ship.TGA", "x");
@@ -60,8 +63,10 @@ TEST(DiskFile, SettledFolderSeesItsChanges) {
         EXPECT_EQ(path, art + expected) << name;
     };
     resolve("ship.tga", true, "Ship.TGA");
+    const int listings = GetFolderListingCount();
     resolve("SHIP.TGA", true, "Ship.TGA");
     resolve("boat.tga", false, "boat.tga");
+    EXPECT_EQ(GetFolderListingCount(), listings); // kept
     folder.WriteFile("Data/Art/Boat.tga", "y");
     resolve("BOAT.TGA", true, "Boat.tga");
     fs::rename(art + "Ship.TGA", art + "Hull.TGA");
@@ -74,6 +79,57 @@ TEST(DiskFile, SettledFolderSeesItsChanges) {
     folder.WriteFile("Data/Art/Sail.TGA", "z");
     resolve("hull.tga", false, "hull.tga");
     resolve("sail.tga", true, "Sail.TGA");
+    UseFolderChangeReports(true);
+}
+
+// With the kernel's reports a folder is listed once, even one that has just changed and goes on changing, and
+// what other programs do in it right after a lookup (touch, cp, mv, rm, a folder put in its place) is seen at the
+// next lookup, as is what this program does.
+TEST(DiskFile, KeptFolderFollowsChangesByOtherPrograms) {
+    namespace fs = std::filesystem;
+    UseFolderChangeReports(true);
+    CTestFolder folder;
+    fs::create_directories(folder.Path("Data/Art"));
+    folder.WriteFile("Data/Art/Ship.TGA", "x");
+    const std::string art = folder.Path("Data/Art/");
+    auto resolve = [&](const std::string& name) {
+        std::string path = art + name;
+        return ResolveMissingPathCase(path) ? path.substr(art.size()) : std::string("(none)");
+    };
+    ASSERT_EQ(resolve("ship.tga"), "Ship.TGA");
+    const int listings = GetFolderListingCount();
+    struct Step {
+        const char* command; // run in the folder by the shell
+        const char* asked;
+        const char* found;
+    } steps[] = {
+        {"touch Boat.tga", "BOAT.TGA", "Boat.tga"},
+        {"cp Ship.TGA Raft.Tga", "raft.tga", "Raft.Tga"},
+        {"mv Ship.TGA Hull.TGA", "ship.tga", "(none)"},
+        {"true", "hull.tga", "Hull.TGA"},
+        {"rm Boat.tga", "boat.tga", "(none)"},
+        {"mkdir Sub", "SUB", "Sub"},
+        {"rmdir Sub", "sub", "(none)"},
+    };
+    for (const Step& step : steps) {
+        const std::string command = "cd '" + art + "' && " + step.command;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(resolve(step.asked), step.found) << step.command;
+    }
+    // This program's own new file and removal.
+    FILE* made = std::fopen((art + "Sail.tga").c_str(), "wb");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    EXPECT_EQ(resolve("SAIL.TGA"), "Sail.tga");
+    std::remove((art + "Sail.tga").c_str());
+    EXPECT_EQ(resolve("sail.tga"), "(none)");
+    EXPECT_EQ(GetFolderListingCount(), listings) << "the folder was listed again";
+
+    // Another folder put in the place of the kept one is listed afresh.
+    const std::string command = "cd '" + folder.Path("Data") + "' && mv Art Old && mkdir Art && touch Art/Mast.tga";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(resolve("hull.tga"), "(none)");
+    EXPECT_EQ(resolve("mast.TGA"), "Mast.tga");
 }
 
 TEST(DiskFile, WholeOpenFileIsReadFromItsStart) {
