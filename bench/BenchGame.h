@@ -1,8 +1,8 @@
 // The whole game for a benchmark that plays or edits rounds: started once per process over the build's rendered
-// data in a temporary folder of its own (the data linked in, the company logo left out so that no splash waits),
-// and user-made sets of one round written into that folder's "Rounds".
+// data in a temporary folder of its own, and user-made sets of one round written into that folder's "Rounds".
 #pragma once
 
+#include "bench/BenchGameFolder.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
@@ -27,24 +27,10 @@ public:
         static CCaromble* s_Game = [folderPrefix] {
             namespace fs = std::filesystem;
             static const CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            static std::string folder = (fs::temp_directory_path() / (std::string(folderPrefix) + "-XXXXXX")).string();
-            if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+            if (!EnterGameFolder(folderPrefix))
                 std::abort();
-            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME"})
-                setenv(name, folder.c_str(), 1);
-            const fs::path data = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
             std::error_code error;
-            fs::create_directories("Data/Resources", error);
             fs::create_directories("Rounds", error);
-            for (const fs::directory_entry& entry : fs::directory_iterator(data))
-                if (entry.path().filename() != "Resources")
-                    fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-            for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
-                if (entry.path().stem() != "CompanyLogo")
-                    fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
-            std::ofstream("Caromble.CFG", std::ios::binary) << "[Options]\r\nFull Screen=0\r\n";
             SetHostStartupInfo(&info);
             InstallAutopilotClock();
             CreateMainWindow();
@@ -58,6 +44,15 @@ public:
             return game;
         }();
         return s_Game;
+    }
+
+    // Makes a folder of its own under TMPDIR, whose name starts with the prefix, the game's: the build's rendered
+    // data linked in without the company logo (so that no splash waits), and the working, home and XDG folders. The
+    // folder goes at the process's normal exit.
+    static bool EnterGameFolder(const char* folderPrefix) {
+        static CBenchGameFolder folder(std::filesystem::path(CAROMBLE_BINARY_DIR) / "game" / "Data", {"CompanyLogo"},
+                                       folderPrefix);
+        return folder.Enter();
     }
 
     // Writes "Rounds/<name>.CarombleZ", a user-made set named so whose one round is the object text given (from

@@ -14,18 +14,23 @@
 
 class CBenchGameFolder {
 public:
-    // The data folder is mirrored into a new folder under TMPDIR, without its caches and without the resources
-    // whose names (before the extension) are listed, for example a splash that would hold the start-up.
-    CBenchGameFolder(const std::filesystem::path& data, std::initializer_list<const char*> leftOut) {
+    // The data folder is mirrored into a new folder under TMPDIR whose name starts with the prefix, without the
+    // resources whose names (before the extension) are listed, for example a splash that would hold the start-up.
+    CBenchGameFolder(const std::filesystem::path& data, std::initializer_list<const char*> leftOut,
+                     const char* prefix = "caromble-bench") {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "caromble-bench-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         m_Path = pattern;
         std::vector<std::string> left(leftOut.begin(), leftOut.end());
         std::error_code error;
         Mirror(data, m_Path / "Data", left, true, error);
+        // The caches are copied, not linked: the game starts as a player's second start does, and what it writes
+        // into them stays here.
         fs::create_directories(m_Path / "Data" / "Cache", error);
+        if (!error && fs::is_directory(data / "Cache"))
+            fs::copy(data / "Cache", m_Path / "Data" / "Cache", fs::copy_options::recursive, error);
         m_Ready = !error;
     }
     ~CBenchGameFolder() {

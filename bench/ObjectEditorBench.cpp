@@ -1,6 +1,7 @@
 // Opening the object editor on the bundled object that gives it the most property editors: every object list of
 // the running game and every round of the selected round set are looked at, the richest is chosen, and the editor
 // is built on it (its pages, labels, controls and custom editors); closing is not timed. The goal is under 50 ms.
+#include "bench/BenchGame.h"
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
@@ -29,20 +30,8 @@ namespace fs = std::filesystem;
 void StartGameOnce() {
     static bool s_Started = [] {
         static const CHostStartupInfo info{"Caromble", kHostStartupInfoTag, "/Headless"};
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        static std::string folder = (fs::temp_directory_path() / "caromble-editor-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0)
+        if (!CBenchGame::EnterGameFolder("caromble-editor-bench"))
             std::abort();
-        const fs::path data = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
-        std::error_code error;
-        fs::create_directories("Data/Resources", error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "Resources")
-                fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
-            if (entry.path().stem() != "CompanyLogo")
-                fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
         SetHostStartupInfo(&info);
         CreateMainWindow();
         CreateGame();

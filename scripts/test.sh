@@ -14,6 +14,15 @@ ensure_packages "${CAROMBLE_PACKAGES[@]}"
 tree_state() { git status --porcelain --untracked-files=all 2>/dev/null | LC_ALL=C sort; }
 before=$(tree_state)
 
+# The build takes about 6 GB and each display test copies the game (about 150 MB) into TMPDIR: on a full disk
+# they fail in ways that look like faults of the game, so a short disk is said first.
+for place in . "${TMPDIR:-/tmp}"; do
+    free_mb=$(df -Pm "$place" 2>/dev/null | awk 'NR == 2 { print $4 }')
+    if [ -n "$free_mb" ] && [ "$free_mb" -lt 4096 ]; then
+        echo "warning: only $free_mb MB free in $(cd "$place" && pwd); the build and the tests need about 6 GB" >&2
+    fi
+done
+
 BUILD=build/debug
 caromble_build_options
 # Line tables are all the sanitizers' reports need; full debugging information makes every compile and link of

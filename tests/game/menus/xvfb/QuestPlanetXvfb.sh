@@ -99,10 +99,13 @@ sleep 1
 shot 7-aborted
 check "Abort Game leads back to the planet select" planet_select_shows
 
-# Back: the main menu.
-key Escape
+# Back: the main menu. A key that comes while the planet select still fades in is lost: it is sent again (three
+# times at most) until the menu shows.
 rm -f "$WORK/last.png"
-poll 30 menu_up
+for _ in 1 2 3; do
+    key Escape
+    poll 15 menu_up && break
+done
 shot 8-main-menu-again
 check "Back from the planets shows the main menu" menu_up
 

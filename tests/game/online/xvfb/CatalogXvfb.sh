@@ -51,18 +51,11 @@ before_launch() {
     printf '[Channel]\r\nChannel Name=Test Channel\r\nCatalog URL=%s\r\n' "$CATALOG_URL" >"$WORK/game/Data2.dat"
 }
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+. "$SOURCE/tests/game/online/xvfb/catalog-xvfb-setup.sh"
 trap 'cleanup; stop_service; rm -rf "$SETS"' EXIT
-OTHER_SETS_X=285
-OTHER_SETS_Y=328
-# The page's places: the list's rows (15 pixels each from y 100), the search box and its Clear button, the bottom
-# row of buttons, and the options window's pop-ups (their choices open below them, 15 pixels apart).
-LIST=740x270+30+100
-SEARCH_X=300
-SEARCH_Y=62
+# The bottom row of buttons, and the options window's pop-ups (their choices open below them, 15 pixels apart).
 OPTIONS_X=340
 BUTTONS_Y=568
-CONNECT_X=422
-CONNECT_Y=323
 POPUP_X=560
 CHOICE_X=480
 DATE_Y=241
@@ -72,42 +65,12 @@ RATING_Y=299
 TRY_X=398
 TRY_Y=365
 requests() { grep -c "^POST \|^GET " "$SETS/service.txt"; }
-# click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.5
-    press "$1" "$2"
-}
 # choose POPUP_Y ENTRY: picks the entry (0 first) of an options pop-up.
 choose() {
     click $POPUP_X "$1"
     sleep 1
     click $CHOICE_X $(($1 + 24 + 15 * $2))
     sleep 1
-}
-# search TEXT: the search box emptied with the keyboard, then the text typed into it.
-search() {
-    click $SEARCH_X $SEARCH_Y
-    # The box takes the keys once the click has reached it; the first key after the click only wakes the keyboard.
-    sleep 1
-    key End
-    sleep 0.3
-    key ctrl+a
-    sleep 0.3
-    key BackSpace
-    sleep 0.3
-    # The prefix's colon goes as its own key: typed within the text it now and then arrives without its shift.
-    case "$1" in
-    *:*)
-        xdotool type --window "$window" --delay 50 "${1%%:*}"
-        sleep 0.3
-        key colon
-        sleep 0.3
-        xdotool type --window "$window" --delay 50 "${1#*:}"
-        ;;
-    ?*) xdotool type --window "$window" --delay 50 "$1" ;;
-    esac
-    sleep 1.5
 }
 # A press now and then reaches the game as the keyboard focus moves rather than as a click: the actions that must
 # happen are pressed again until the picture shows them. opens X Y REGION: presses until the region changes.
@@ -127,15 +90,6 @@ play_first_row() {
     click 200 107
     sleep 0.5
     xdotool click --repeat 2 --delay 80 1
-}
-# rows_in PICTURE: the rows the list shows, each told from the empty list's picture of its strip; six at most, the
-# strips above the options window.
-rows_in() {
-    local count=0 k
-    for k in 0 1 2 3 4 5; do
-        differs "$WORK/empty.png" "$1" "740x13+30+$((100 + 15 * k))" 25 && count=$((count + 1))
-    done
-    echo "$count"
 }
 
 poll 120 menu_up
@@ -186,10 +140,6 @@ check "a click on Name sorts the rows" poll 20 reversed
 # The searches. A press or a key now and then does not reach a busy game in time: each step is tried again (three
 # times at most) until the list shows what it should. A name nobody has gives the empty list that the rows are
 # counted against.
-list_empty() { # list_empty PICTURE: the list's area is one flat colour
-    awk -v d="$(convert "$1" -crop 740x200+30+100 +repage -colorspace Gray -format "%[fx:standard_deviation]" info:)" \
-        'BEGIN { exit !(d < 0.01) }'
-}
 for _ in 1 2 3; do
     search "Name:zzzz"
     shot 06-empty

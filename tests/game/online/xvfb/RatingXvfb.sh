@@ -32,54 +32,13 @@ before_launch() {
         '\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n' >>"$WORK/game/Stats.dat"
 }
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
+. "$SOURCE/tests/game/online/xvfb/catalog-xvfb-setup.sh"
 trap 'cleanup; stop_service' EXIT
-OTHER_SETS_X=285
-OTHER_SETS_Y=328
-# The catalog page's places (as in CatalogXvfb.sh): the prompt's Connect, the search box, the list's rows (15 pixels
-# each from y 100).
-CONNECT_X=422
-CONNECT_Y=323
-SEARCH_X=300
-SEARCH_Y=62
-LIST=740x270+30+100
 # The rating window (780 x 570) stands centred on the screen when the pause menu opens it; the catalog switches to
 # it in its own place, the screen's corner.
 RATE_X=10
 RATE_Y=15
 WINDOW=760x540+20+25
-# click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.5
-    press "$1" "$2"
-}
-# search TEXT: the search box emptied with the keyboard, then the text typed into it (a plain search, which looks at
-# names, authors and descriptions: a prefix's colon typed with the text now and then arrives without its shift).
-search() {
-    click $SEARCH_X $SEARCH_Y
-    # The box takes the keys once the click has reached it; the first key after the click only wakes the keyboard.
-    sleep 1
-    key End
-    sleep 0.3
-    key ctrl+a
-    sleep 0.3
-    key BackSpace
-    sleep 0.3
-    xdotool type --window "$window" --delay 50 "$1"
-    sleep 1.5
-}
-# rows_in PICTURE: the rows the list shows, each told from the empty list's picture of its strip; six at most.
-rows_in() {
-    local count=0 k
-    for k in 0 1 2 3 4 5; do
-        differs "$WORK/empty.png" "$1" "740x13+30+$((100 + 15 * k))" 25 && count=$((count + 1))
-    done
-    echo "$count"
-}
-list_empty() { # list_empty PICTURE: the list's area is one flat colour
-    awk -v d="$(convert "$1" -crop 740x200+30+100 +repage -colorspace Gray -format "%[fx:standard_deviation]" info:)" \
-        'BEGIN { exit !(d < 0.01) }'
-}
 # A press or a key now and then does not reach a busy game in time: a search is typed again (three times at most)
 # until the list shows what it should. searched ROWS SHOT TEXT: the last picture is SHOT.
 searched() {
