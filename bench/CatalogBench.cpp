@@ -146,14 +146,15 @@ BENCHMARK(BM_CatalogSort)->Arg(11)->Arg(12)->Arg(5)->Arg(4)->Arg(7)->Arg(13)->Un
 // ---- the catalog window in the running game ----
 
 constexpr double kFrameGoalMilliseconds = 1000.0 / 60.0;
-// Frames run before the timed ones: the game loads some pictures on their first use (the mascot's idle
-// animations, built from their images in a folder without caches), which is no part of scrolling.
+// Frames run before the timed ones: the game loads some pictures on their first use (the mascot's idle animations
+// start a few seconds after the window opens), which is no part of scrolling; their longest frame is reported apart.
 constexpr int kWarmUpFrames = 600;
 
 // The game's folder for the whole run (made before the first benchmark, removed at the end of main).
 CBenchGameFolder* g_Folder = nullptr;
-// The longest of the warm-up frames, reported beside the timed ones.
+// The longest of the warm-up frames (wall clock and processor), reported beside the timed ones.
 double g_WarmUpLongest = 0.0;
+double g_WarmUpLongestProcessor = 0.0;
 
 // The processor time this thread has used, in milliseconds.
 double ThreadMilliseconds() {
@@ -215,8 +216,11 @@ CCatalogWindow* OpenFullCatalog(CCaromble* game) {
         filter.m_GameVersion = 0;
         window->GetList()->Select(-1, true);
         window->RefreshList(true);
-        for (int i = 0; i < kWarmUpFrames; ++i)
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            const double begun = ThreadMilliseconds();
             g_WarmUpLongest = std::max(g_WarmUpLongest, RunFrame(game));
+            g_WarmUpLongestProcessor = std::max(g_WarmUpLongestProcessor, ThreadMilliseconds() - begun);
+        }
         return window;
     }();
     return s_Window;
@@ -304,6 +308,7 @@ void BM_CatalogWindowScrollFrame(benchmark::State& state) {
         state.SkipWithError("the list did not scroll");
     figures.Report(state, list, startScroll);
     state.counters["warm_up_longest_ms"] = g_WarmUpLongest;
+    state.counters["warm_up_longest_cpu_ms"] = g_WarmUpLongestProcessor;
 }
 BENCHMARK(BM_CatalogWindowScrollFrame)
     ->Arg(kWheel)
@@ -345,7 +350,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // The game's data linked into a folder of its own (the company logo left out: its splash waits in real time).
-    g_Folder = new CBenchGameFolder(std::filesystem::path(CAROMBLE_BINARY_DIR) / "game" / "Data", {"CompanyLogo"});
+    g_Folder = new CBenchGameFolder(std::filesystem::path(CAROMBLE_BINARY_DIR) / "game" / "Data", {"CompanyLogo"},
+                                    "caromble-catalog-bench");
     if (!g_Folder->Enter()) {
         std::fprintf(stderr, "the benchmark's game folder could not be made\n");
         delete g_Folder;
