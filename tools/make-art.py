@@ -394,8 +394,9 @@ def draw_catalog_emblem(svg):
 
 
 def draw_edition_badge(svg, edition):
-    """The catalog list's 16 x 16 badge of the game a level set was made for: a ringed planet on blue for Zenthari,
-    a flame on ember red for Emberwastes."""
+    """The catalog list's 14 x 14 badge of the game a level set was made for (drawn on a 16 x 16 grid): a ringed
+    planet on blue for Zenthari, a flame on ember red for Emberwastes."""
+    svg.add('<g transform="scale(0.875)">')
     if edition == "Zenthari":
         body = svg.radial([(0, (90, 150, 255), 1), (1, (20, 40, 120), 1)], cx=0.4, cy=0.35, r=0.7)
         svg.add('<circle cx="8" cy="8" r="7.3" fill="%s" stroke="#c8dcff" stroke-width="1"/>' % body)
@@ -408,6 +409,7 @@ def draw_edition_badge(svg, edition):
         svg.add('<path d="M8,2.8 C10.8,5.6 11.6,7.6 11.2,9.6 C10.8,11.8 9.4,13 8,13 C6.6,13 5.2,11.8 4.8,9.6 '
                 'C4.6,8.2 5.4,6.8 6.2,6.2 C6.4,7.6 7,8.2 7.6,8.4 C7.4,6.6 7.4,4.6 8,2.8 Z" fill="#ffe070" '
                 'stroke="#fff4c0" stroke-width="0.6"/>')
+    svg.add('</g>')
 
 
 def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=0.0, tint=(60, 200, 190)):
@@ -1327,7 +1329,7 @@ def catalogue():
     items.append(Sequence("Quests/Level Sets", 56, 56, [draw_catalog_emblem], crop=False))
     # The catalog list's edition column.
     for edition in ("Zenthari", "Emberwastes"):
-        items.append(Sequence("Menus/Icon" + edition, 16, 16, [lambda svg, e=edition: draw_edition_badge(svg, e)],
+        items.append(Sequence("Menus/Icon" + edition, 14, 14, [lambda svg, e=edition: draw_edition_badge(svg, e)],
                               crop=False))
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
