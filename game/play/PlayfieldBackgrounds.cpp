@@ -172,8 +172,8 @@ void CPlayfield::PreloadAssets() {
         if (CSprite* brick = bricks.GetAt(i))
             brick->PrecacheTransformedFrames();
     if (game != nullptr && game->GetMascotViewOption() == 0)
-        VisitAll(GetMascotAnimationArray(), false);
-    VisitAll(GetPowerUpTypeArray(), false);
+        VisitAll(GetMascotAnimationArray(), true);
+    VisitAll(GetPowerUpTypeArray(), true);
     GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);

@@ -492,6 +492,7 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
     const bool outer = !m_UseObstacleBoxes;
     m_UseObstacleBoxes = true;
     m_ObstacleBoxesTaken = false;
+    m_ObstacleBoxesKept = false;
     for (size_t i = 0; i < movers->m_Sprites.GetCount(); ++i) {
         CSprite* mover = movers->m_Sprites[i];
         if (!mover || !mover->IsVisible() || mover->IsDead())
@@ -502,6 +503,7 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
     if (outer)
         m_UseObstacleBoxes = false;
     m_ObstacleBoxesTaken = false;
+    m_ObstacleBoxesKept = false;
 }
 
 namespace {
@@ -532,39 +534,60 @@ CIntRect OuterBox(const float left, const float top, const float right, const fl
 
 } // namespace
 
+CSpriteList::CObstacleBox CSpriteList::MeasureObstacleBox(CSprite* o) {
+    CObstacleBox box;
+    box.m_Sprite = o;
+    // Only the obstacles a sweep would look at are asked for their polygons.
+    if (!o || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
+        return box;
+    const CPolygon2D* polygon = o->GetCollisionPolygon();
+    const CFPoint previous = o->GetPreviousPosition();
+    if (!polygon || !IsNearPlace(previous) || !IsNearPlace(o->m_Position))
+        return box;
+    const CIntRect& bounds = polygon->GetBounds();
+    box.m_Known = true;
+    box.m_Left = std::fmin(previous.x, o->m_Position.x) + static_cast<float>(bounds.left);
+    box.m_Right = std::fmax(previous.x, o->m_Position.x) + static_cast<float>(bounds.right);
+    box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
+    box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
+    return box;
+}
+
 void CSpriteList::TakeObstacleBoxes() {
-    m_ObstacleBoxes.assign(m_Sprites.GetCount(), CObstacleBox());
-    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
-        CSprite* o = m_Sprites[i];
-        CObstacleBox& box = m_ObstacleBoxes[i];
-        box.m_Sprite = o;
-        // Only the obstacles a sweep would look at are asked for their polygons.
-        if (!o || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
-            continue;
-        const CPolygon2D* polygon = o->GetCollisionPolygon();
-        const CFPoint previous = o->GetPreviousPosition();
-        if (!polygon || !IsNearPlace(previous) || !IsNearPlace(o->m_Position))
-            continue;
-        const CIntRect& bounds = polygon->GetBounds();
-        box.m_Known = true;
-        box.m_Left = std::fmin(previous.x, o->m_Position.x) + static_cast<float>(bounds.left);
-        box.m_Right = std::fmax(previous.x, o->m_Position.x) + static_cast<float>(bounds.right);
-        box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
-        box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
-    }
     // The grid names every obstacle whose box it cannot place (turned inside out, it is named for every way).
-    std::vector<CIntRect> outer(m_ObstacleBoxes.size());
-    std::vector<bool> present(m_ObstacleBoxes.size(), true);
-    for (size_t i = 0; i < m_ObstacleBoxes.size(); ++i) {
-        const CObstacleBox& box = m_ObstacleBoxes[i];
+    auto outerOf = [](const CObstacleBox& box) {
+        CIntRect outer;
         if (box.m_Known)
-            outer[i] = OuterBox(box.m_Left, box.m_Top, box.m_Right, box.m_Bottom);
+            outer = OuterBox(box.m_Left, box.m_Top, box.m_Right, box.m_Bottom);
         else
-            outer[i].Set(1, 0, 0, 0);
+            outer.Set(1, 0, 0, 0);
+        return outer;
+    };
+    const size_t count = m_Sprites.GetCount();
+    if (m_ObstacleBoxesKept && m_RearrangementsAtTake == m_Rearrangements && m_ObstacleBoxes.size() == count) {
+        for (size_t i = 0; i < count; ++i) {
+            const CObstacleBox box = MeasureObstacleBox(m_Sprites[i]);
+            CObstacleBox& kept = m_ObstacleBoxes[i];
+            if (box.m_Sprite == kept.m_Sprite && box.m_Known == kept.m_Known && box.m_Left == kept.m_Left &&
+                box.m_Top == kept.m_Top && box.m_Right == kept.m_Right && box.m_Bottom == kept.m_Bottom)
+                continue;
+            kept = box;
+            m_ObstacleGrid.Change(static_cast<uint32_t>(i), outerOf(box), true);
+        }
+        m_ObstacleBoxesTaken = true;
+        return;
+    }
+    m_ObstacleBoxes.resize(count);
+    std::vector<CIntRect> outer(count);
+    std::vector<bool> present(count, true);
+    for (size_t i = 0; i < count; ++i) {
+        m_ObstacleBoxes[i] = MeasureObstacleBox(m_Sprites[i]);
+        outer[i] = outerOf(m_ObstacleBoxes[i]);
     }
     m_ObstacleGrid.Build(outer, present);
     m_RearrangementsAtTake = m_Rearrangements;
     m_ObstacleBoxesTaken = true;
+    m_ObstacleBoxesKept = true;
 }
 
 void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out) {

@@ -102,7 +102,11 @@ private:
         float m_Right = 0.0f;
         float m_Bottom = 0.0f;
     };
+    // Takes the boxes, or brings those kept from an earlier take of the same pass up to date: each obstacle's box
+    // is measured again, and only those that changed go into the grid again, so that the many call-outs of a crowded
+    // step do not each build the grid anew.
     void TakeObstacleBoxes();
+    static CObstacleBox MeasureObstacleBox(CSprite* obstacle);
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
     // In list order, the obstacles whose kept boxes may meet the way (a superset of those ObstacleMayMeet lets
     // through), with those the boxes cannot place and those added since the boxes were taken.
@@ -135,6 +139,8 @@ private:
     uint64_t m_RearrangementsAtTake = 0;
     bool m_UseObstacleBoxes = false;
     bool m_ObstacleBoxesTaken = false;
+    // The boxes and the grid of this pass are there to be brought up to date (they were taken once in it).
+    bool m_ObstacleBoxesKept = false;
     int m_PassDepth = 0;
     bool m_HasHoles = false;
     bool m_Owns = true;

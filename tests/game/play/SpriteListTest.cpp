@@ -381,21 +381,30 @@ struct CSweepField {
 };
 
 CSweepField* g_Field = nullptr;
+// How many bricks each solid hit throws: the one hit, and those after it in the list.
+int g_ThrownPerHit = 1;
 
-// Records the hit and throws a solid brick elsewhere, so that later sweeps of the pass meet it where it went.
+// Records the hit and throws solid bricks elsewhere, so that later sweeps of the pass meet them where they went.
 void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*) {
     g_Field->m_Hits.emplace_back(g_Field->m_Balls.IndexOf(mover), g_Field->m_Bricks.IndexOf(other));
     const auto hits = static_cast<float>(g_Field->m_Hits.size());
-    if (!passThrough)
-        other->SetPosition(std::fmod(hits * 97.0f, 400.0f), std::fmod(hits * 61.0f, 300.0f));
+    if (passThrough)
+        return;
+    const size_t first = static_cast<size_t>(g_Field->m_Bricks.IndexOf(other));
+    for (int k = 0; k < g_ThrownPerHit; ++k) {
+        CSprite* brick = g_Field->m_Bricks.GetAt((first + static_cast<size_t>(k)) % g_Field->m_Bricks.GetCount());
+        const float step = hits + static_cast<float>(k) * 0.37f;
+        brick->SetPosition(std::fmod(step * 97.0f, 400.0f), std::fmod(step * 61.0f, 300.0f));
+    }
 }
 
 } // namespace
 
-// The pass over all movers keeps the obstacles' boxes between sweeps; it moves every ball as sweeping each one alone
-// does, also when handlers move the bricks.
+// The pass over all movers keeps the obstacles' boxes between sweeps (brought up to date after each handler); it
+// moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time.
 TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
+        g_ThrownPerHit = seed <= 10 ? 1 : 40;
         CSweepField pass(seed);
         CSweepField alone(seed);
         g_Field = &pass;
@@ -406,6 +415,7 @@ TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
             alone.m_Bricks.MoveSprite(KnockAside, alone.m_Balls.GetAt(i), &contact);
         }
         g_Field = nullptr;
+        g_ThrownPerHit = 1;
         EXPECT_EQ(pass.m_Hits, alone.m_Hits) << "seed " << seed;
         EXPECT_GT(pass.m_Hits.size(), 5u);
         for (size_t i = 0; i < pass.m_Balls.GetCount(); ++i) {

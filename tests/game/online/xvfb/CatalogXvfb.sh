@@ -191,10 +191,21 @@ check "a set for a newer build is not downloaded" test "$(grep -c "^GET /downloa
 key Return
 sleep 1
 
-# Play on a set that is not installed: the progress window; Cancel leaves no file.
+# Play on a set that is not installed: the progress window; Cancel leaves no file. A double click that a busy game
+# took as two single clicks is made again (three times at most) until the service sees the download.
+downloads() { grep -c "^GET /download/Comet%20Trail.CarombleZ" "$SETS/service.txt"; }
+download_started() { [ "$(downloads)" -gt "$1" ]; }
+play_until_download() {
+    local before
+    before="$(downloads)"
+    for _ in 1 2 3; do
+        play_first_row
+        poll 15 download_started "$before" && return 0
+    done
+    return 1
+}
 attempt 1 07-name search "Name:Comet"
-play_first_row
-poll 30 grep -q "^GET /download/Comet%20Trail.CarombleZ" "$SETS/service.txt"
+play_until_download
 # A busy machine may take a moment to draw the window: wait for it rather than for a fixed time.
 poll 5 probe_differs "$SHOTS/07-name.png" "$CENTRE" 2000
 shot 17-progress
@@ -205,7 +216,7 @@ shot 18-cancelled
 check "a cancelled download leaves no file" test -z "$(ls -A "$WORK/game/Rounds" 2>/dev/null)"
 
 # Play again: the download completes, the set is written and its game menu opens.
-play_first_row
+play_until_download
 poll 40 test -e "$WORK/game/Rounds/Comet Trail.CarombleZ"
 sleep 2
 shot 19-downloaded
@@ -234,7 +245,8 @@ sleep 1
 shot 20-cached
 check "the cached lines show before connecting" differs "$WORK/empty.png" "$SHOTS/20-cached.png" "740x13+30+175" 25
 press $CONNECT_X $CONNECT_Y
-sleep 3
+poll 30 probe_differs "$SHOTS/20-cached.png" "$CENTRE" 2000
+sleep 1
 shot 21-error
 check "a stopped service brings the error box" differs "$SHOTS/20-cached.png" "$SHOTS/21-error.png" "$CENTRE" 2000
 check "the cached lines stay listed under the error box" differs "$WORK/empty.png" "$SHOTS/21-error.png" "740x13+30+100" 25
@@ -242,8 +254,10 @@ start_service "$PORT"
 catalog_requests() { grep -c "^POST /gateway/catalog.php" "$SETS/service.txt"; }
 BEFORE="$(catalog_requests)"
 asked_again() { [ "$(catalog_requests)" -gt "$BEFORE" ]; }
-click $TRY_X $TRY_Y
-poll 30 asked_again
+for _ in 1 2 3; do
+    click $TRY_X $TRY_Y
+    poll 10 asked_again && break
+done
 sleep 2
 shot 22-retried
 check "\"Try Connecting Again\" asks the service again" asked_again
