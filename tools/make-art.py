@@ -393,6 +393,25 @@ def draw_catalog_emblem(svg):
             '<path d="M16,44 V49 H40 V44" fill="none" stroke="#ffd070" stroke-width="2"/>')
 
 
+def draw_edition_badge(svg, edition):
+    """The catalog list's 14 x 14 badge of the game a level set was made for (drawn on a 16 x 16 grid): a ringed
+    planet on blue for Zenthari, a flame on ember red for Emberwastes."""
+    svg.add('<g transform="scale(0.875)">')
+    if edition == "Zenthari":
+        body = svg.radial([(0, (90, 150, 255), 1), (1, (20, 40, 120), 1)], cx=0.4, cy=0.35, r=0.7)
+        svg.add('<circle cx="8" cy="8" r="7.3" fill="%s" stroke="#c8dcff" stroke-width="1"/>' % body)
+        svg.add('<circle cx="8" cy="8" r="3" fill="#e8f0ff"/>'
+                '<ellipse cx="8" cy="8" rx="6" ry="2" fill="none" stroke="#7ff0ff" stroke-width="1.2" '
+                'transform="rotate(-25 8 8)"/>')
+    else:
+        body = svg.radial([(0, (255, 140, 60), 1), (1, (130, 30, 10), 1)], cx=0.4, cy=0.35, r=0.7)
+        svg.add('<circle cx="8" cy="8" r="7.3" fill="%s" stroke="#ffd8a0" stroke-width="1"/>' % body)
+        svg.add('<path d="M8,2.8 C10.8,5.6 11.6,7.6 11.2,9.6 C10.8,11.8 9.4,13 8,13 C6.6,13 5.2,11.8 4.8,9.6 '
+                'C4.6,8.2 5.4,6.8 6.2,6.2 C6.4,7.6 7,8.2 7.6,8.4 C7.4,6.6 7.4,4.6 8,2.8 Z" fill="#ffe070" '
+                'stroke="#fff4c0" stroke-width="0.6"/>')
+    svg.add('</g>')
+
+
 def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=0.0, tint=(60, 200, 190)):
     """The scoreboard's mascot: a floating droid with one big eye, 96 x 96, centre (48, 50)."""
     cx, cy = 48, 50 + bob
@@ -1314,6 +1333,10 @@ def catalogue():
     items.append(Sequence("Quests/Delta Quadrant", 56, 56, [lambda svg: draw_quest_emblem(svg, DELTA_PLANET, 2)],
                           crop=False))
     items.append(Sequence("Quests/Level Sets", 56, 56, [draw_catalog_emblem], crop=False))
+    # The catalog list's edition column.
+    for edition in ("Zenthari", "Emberwastes"):
+        items.append(Sequence("Menus/Icon" + edition, 14, 14, [lambda svg, e=edition: draw_edition_badge(svg, e)],
+                              crop=False))
     items.append(Sequence("Trophies/Trophy Gold", 64, 64, [lambda svg: draw_trophy(svg, (240, 190, 60), True)]))
     items.append(Sequence("Trophies/Trophy Silver", 64, 64, [lambda svg: draw_trophy(svg, (200, 210, 225), True)]))
     items.append(Sequence("Trophies/Trophy Unearned", 64, 64, [lambda svg: draw_trophy(svg, (120, 130, 150), False)]))

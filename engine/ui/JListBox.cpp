@@ -1234,7 +1234,10 @@ void CJListBox::DrawRowText(CFrameInterface* frame, int row, int x, int y, const
 }
 
 void CJListBox::DrawCell(CFrameInterface* frame, int, int column, int x, int y, const CJString& text) {
-    CFont* font = GetFont();
+    DrawCellText(frame, column, x, y, text, GetFont());
+}
+
+void CJListBox::DrawCellText(CFrameInterface* frame, int column, int x, int y, const CJString& text, CFont* font) {
     if (!font || !m_Header)
         return;
     const int margin = m_Header->GetTextMargin();

@@ -66,6 +66,8 @@ public:
     virtual void DrawRowText(CFrameInterface* frame, int row, int x, int y, const CJString& text);
     // One column's text; x is the row position plus the column's offset.
     virtual void DrawCell(CFrameInterface* frame, int row, int column, int x, int y, const CJString& text);
+    // A column's text in the given font, placed by the column's alignment (the cell drawing of DrawCell).
+    void DrawCellText(CFrameInterface* frame, int column, int x, int y, const CJString& text, CFont* font);
     // The tree's text of the row's node; empty for -1.
     virtual CJString GetRowText(int row);
     virtual int GetRowHeight();

@@ -23,6 +23,11 @@ CLocalizedString s_Spotlight("Spotlight");
 CLocalizedString s_Downloading("Downloading");
 CLocalizedString s_DownloadShort("DL");
 CLocalizedString s_Installed("Installed");
+CLocalizedString s_ZenthariLevels("Levels designed for Caromble Zenthari");
+CLocalizedString s_EmberwastesLevels("Levels designed for Caromble Emberwastes");
+
+// The game version of the sets made for Zenthari; every other version is an Emberwastes set.
+constexpr uint32_t kZenthariVersion = 3;
 
 int Sign(double value) {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -187,6 +192,30 @@ CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, flo
     default:
         return CJString(" ");
     }
+}
+
+ECatalogCellLook ChooseCatalogCellLook(const CCatalogLineFromServer& line, int32_t id) {
+    switch (id) {
+    case 2:
+        return line.m_RatedGameplay ? ECatalogCellLook::kRatedFont : ECatalogCellLook::kListFont;
+    case 3:
+        return line.m_RatedVisuals ? ECatalogCellLook::kRatedFont : ECatalogCellLook::kListFont;
+    case 12:
+        return line.m_RatedOverall ? ECatalogCellLook::kRatedFont : ECatalogCellLook::kListFont;
+    case 11:
+        return line.m_Prerelease ? ECatalogCellLook::kPrereleaseFont : ECatalogCellLook::kListFont;
+    case 14:
+        return line.m_GameVersion == kZenthariVersion ? ECatalogCellLook::kZenthariIcon
+                                                      : ECatalogCellLook::kEmberwastesIcon;
+    default:
+        return ECatalogCellLook::kListFont;
+    }
+}
+
+CJString MakeCatalogCellToolTip(const CCatalogLineFromServer& line, int32_t id) {
+    if (id != 14)
+        return CJString();
+    return CJString(line.m_GameVersion == kZenthariVersion ? s_ZenthariLevels : s_EmberwastesLevels);
 }
 
 int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCatalogLineFromServer& b) {

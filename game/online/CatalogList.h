@@ -1,5 +1,5 @@
 // The catalog list's columns (the fixed ones and the two the player chooses), the sort choices of the sort
-// pop-up, the text of every cell and the order of two lines for a column.
+// pop-up, the text, look and tool tip of every cell and the order of two lines for a column.
 #pragma once
 
 #include "engine/object/JString.h"
@@ -39,6 +39,12 @@ std::vector<int32_t> MakeCatalogColumnIds(int32_t column1, int32_t column2);
 
 // The text of one cell (the line's player fields must be up to date); downloadFraction < 0 without a download.
 CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, float downloadFraction);
+// How the list draws a cell: its text in the list's font, in the font of a rating that is the player's own or of a
+// prerelease set, or the icon of the game the set was made for in place of the text.
+enum class ECatalogCellLook { kListFont, kRatedFont, kPrereleaseFont, kZenthariIcon, kEmberwastesIcon };
+ECatalogCellLook ChooseCatalogCellLook(const CCatalogLineFromServer& line, int32_t id);
+// The tool tip of a cell: the game the set was made for over its icon; empty for the other columns.
+CJString MakeCatalogCellToolTip(const CCatalogLineFromServer& line, int32_t id);
 // Negative, 0 or positive: the ascending order of two lines for a column, ties decided by name.
 int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCatalogLineFromServer& b);
 // The cell's leading digits as a number (0 without any).

@@ -35,6 +35,7 @@
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
+#include "game/online/CatalogListBox.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
@@ -421,7 +422,7 @@ CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString(
     AddChild(m_Header, 0);
     m_Header->MoveTo(listAt.x, listAt.y);
     BuildColumns();
-    m_List = new CJListBox(this, &m_View, nullptr, 0, 1);
+    m_List = new CCatalogListBox(this, &m_View);
     m_List->SetSize(m_Header->GetWidth(), std::max(20, listSize.y - m_Header->GetHeight() - 1));
     AddChild(m_List, 0);
     m_List->MoveTo(listAt.x, listAt.y + m_Header->GetHeight());
@@ -493,6 +494,16 @@ CCatalogLineFromServer* CCatalogWindow::GetSelectedLine() const {
     if (m_List == nullptr)
         return nullptr;
     const int index = m_View.GetCatalogIndex(m_List->GetSelectedData());
+    CCatalog& catalog = CCatalog::GetInstance();
+    return index >= 0 && index < catalog.GetCount() ? catalog.GetAt(index) : nullptr;
+}
+
+CCatalogLineFromServer* CCatalogWindow::GetLineOfRow(int row) const {
+    // While the catalog downloads, the one row shows the progress, not a line.
+    if (m_List == nullptr || row < 0 || row >= m_List->GetRowCount() ||
+        (m_CatalogTransfer != nullptr && !m_CatalogTransfer->IsDone()))
+        return nullptr;
+    const int index = m_View.GetCatalogIndex(m_List->GetRowData(row));
     CCatalog& catalog = CCatalog::GetInstance();
     return index >= 0 && index < catalog.GetCount() ? catalog.GetAt(index) : nullptr;
 }

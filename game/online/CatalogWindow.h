@@ -116,6 +116,9 @@ public:
     void BuildColumns();
 
     CCatalogLineFromServer* GetSelectedLine() const;
+    // The line a list row shows; null for a row past the end, and while the catalog downloads (the one row then shows
+    // the progress).
+    CCatalogLineFromServer* GetLineOfRow(int row) const;
     CJListBox* GetList() const { return m_List; }
     CJHeader* GetHeader() const { return m_Header; }
     CCatalogWindowVirtualArray& GetView() { return m_View; }

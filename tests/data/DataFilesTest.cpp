@@ -278,7 +278,8 @@ TEST_F(DataFiles, TheFramesFontsAndSequencesThatTheGameAsksForByNameExist) {
                              "Main Menu Background", "CompanyLogo"}) {
         EXPECT_GE(GetFrameList().Find(name), 0) << name;
     }
-    for (const char* name : {"Small Blue", "Zuzezivado", "OCR Monospaced Numbers", "Big White"}) {
+    for (const char* name :
+         {"Small Blue", "Zuzezivado", "OCR Monospaced Numbers", "Big White", "Catalog Rated", "Catalog Prerelease"}) {
         EXPECT_GE(GetFontList().Find(name), 0) << name;
     }
     const char* const sequences[] = {"Ball",
@@ -318,7 +319,9 @@ TEST_F(DataFiles, TheFramesFontsAndSequencesThatTheGameAsksForByNameExist) {
                                      "Page Up Cursor",
                                      "Page Down Cursor",
                                      "Page Left Cursor",
-                                     "Page Right Cursor"};
+                                     "Page Right Cursor",
+                                     "IconZenthari",
+                                     "IconEmberwastes"};
     for (const char* name : sequences) {
         EXPECT_GE(Sequences().Find(name), 0) << name;
     }

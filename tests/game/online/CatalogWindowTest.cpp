@@ -4,14 +4,17 @@
 // buttons.
 #include "game/online/CatalogWindow.h"
 #include "engine/blit/ColorTables.h"
+#include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
+#include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
+#include "game/online/CatalogListBox.h"
 #include "game/online/RateSetWindow.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
@@ -71,6 +74,52 @@ TEST(CatalogListTest, TheSortTableHasSixteenEntriesOfColumnAndDirection) {
     EXPECT_EQ(FindCatalogColumn(10), nullptr);
     EXPECT_EQ(MakeCatalogColumnIds(0, 0), (std::vector<int32_t>{14, 11, 13, 12}));
     EXPECT_EQ(MakeCatalogColumnIds(5, 1), (std::vector<int32_t>{14, 11, 13, 12, 5, 1}));
+}
+
+TEST(CatalogListTest, EachCellChoosesItsFontIconAndToolTipFromItsLine) {
+    using Look = ECatalogCellLook;
+    const char* const zenthari = "Levels designed for Caromble Zenthari";
+    const char* const emberwastes = "Levels designed for Caromble Emberwastes";
+    struct Case {
+        const char* m_What;
+        bool m_RatedOverall, m_RatedGameplay, m_RatedVisuals, m_Prerelease;
+        uint32_t m_GameVersion;
+        int32_t m_Id;
+        Look m_Look;
+        const char* m_ToolTip;
+    };
+    const Case cases[] = {
+        {"own overall rating", true, false, false, false, 2, 12, Look::kRatedFont, ""},
+        {"own overall, gameplay not", true, false, false, false, 2, 2, Look::kListFont, ""},
+        {"own overall, visuals not", true, false, false, false, 2, 3, Look::kListFont, ""},
+        {"own gameplay rating", false, true, false, false, 2, 2, Look::kRatedFont, ""},
+        {"own gameplay, overall not", false, true, false, false, 2, 12, Look::kListFont, ""},
+        {"own visuals rating", false, false, true, false, 2, 3, Look::kRatedFont, ""},
+        {"service's ratings only", false, false, false, false, 2, 12, Look::kListFont, ""},
+        {"every rating own, other column", true, true, true, false, 2, 8, Look::kListFont, ""},
+        {"prerelease name", false, false, false, true, 2, 11, Look::kPrereleaseFont, ""},
+        {"released name", false, false, false, false, 2, 11, Look::kListFont, ""},
+        {"prerelease, rating column", false, false, false, true, 2, 12, Look::kListFont, ""},
+        {"prerelease, own rating", true, false, false, true, 2, 12, Look::kRatedFont, ""},
+        {"version 3", false, false, false, false, 3, 14, Look::kZenthariIcon, zenthari},
+        {"version 3, prerelease and rated", true, true, true, true, 3, 14, Look::kZenthariIcon, zenthari},
+        {"version 2", false, false, false, false, 2, 14, Look::kEmberwastesIcon, emberwastes},
+        {"version 0", false, false, false, false, 0, 14, Look::kEmberwastesIcon, emberwastes},
+        {"version 4", false, false, false, false, 4, 14, Look::kEmberwastesIcon, emberwastes},
+        {"version 3, name column", false, false, false, false, 3, 11, Look::kListFont, ""},
+        {"version 3, author column", false, false, false, false, 3, 1, Look::kListFont, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        auto line = Line(1, "Set");
+        line->m_RatedOverall = c.m_RatedOverall;
+        line->m_RatedGameplay = c.m_RatedGameplay;
+        line->m_RatedVisuals = c.m_RatedVisuals;
+        line->m_Prerelease = c.m_Prerelease;
+        line->m_GameVersion = c.m_GameVersion;
+        EXPECT_EQ(ChooseCatalogCellLook(*line, c.m_Id), c.m_Look);
+        EXPECT_STREQ(MakeCatalogCellToolTip(*line, c.m_Id).GetText(), c.m_ToolTip);
+    }
 }
 
 TEST_F(CatalogWindowTest, TheComparatorOrdersEachColumnAndBreaksTiesByName) {
@@ -237,6 +286,15 @@ TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOver
 namespace {
 
 std::vector<std::string> g_Rated;
+std::string g_ShownToolTip;
+
+// A root that stands for the screen, so that tool tips reach the screen's hook.
+class CToolTipScreen : public CJWindow {
+public:
+    CToolTipScreen() : CJWindow(nullptr) {}
+    bool IsScreenWindow() const override { return true; }
+};
+
 bool OpenRatingStub(CMenuWindow*, const CJString& name, CCommand* whenClosed) {
     g_Rated.push_back(name.GetText());
     delete whenClosed;
@@ -367,4 +425,71 @@ TEST_F(CatalogScreenTest, TheAuthorAndTagButtonsSearchAndTheRateButtonNeedsTheRa
     ASSERT_TRUE(window->GetRateButton()->IsEnabled());
     window->RateSelected();
     EXPECT_EQ(g_Rated, std::vector<std::string>{"Caromble Emberwastes Standard"});
+}
+
+TEST_F(CatalogScreenTest, TheEditionIconNamesItsGameInTheToolTipUnderThePointer) {
+    // The window on a root that is the screen, as in the game.
+    auto* screen = new CToolTipScreen;
+    screen->SetPositionAndSize(0, 0, 800, 600);
+    screen->SetActive(true);
+    const auto saved = GetJWindowScreenHooks().m_ShowToolTip;
+    GetJWindowScreenHooks().m_ShowToolTip = [](CJWindow*, CJWindow*, int, int, const CJString& text, int, int, int) {
+        g_ShownToolTip = text.GetText();
+    };
+    FetchCatalog(Url("/gateway/catalog.php"));
+    SetCatalogOnline();
+    auto* window = new CCatalogWindow(screen);
+    screen->AddChild(window, kPlaceNone);
+    auto* list = dynamic_cast<CCatalogListBox*>(window->GetList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetHeader()->GetColumnData(0), 14);
+    ASSERT_EQ(list->GetHeader()->GetColumnData(1), 11);
+
+    // The screen point over a column of the row that shows a set.
+    auto pointOver = [&](const char* name, int column, CIntPoint& point) {
+        const int index = CCatalog::GetInstance().FindLevelSet(CJString(name));
+        const std::vector<int>& rows = window->GetView().m_Rows;
+        const auto found = std::find(rows.begin(), rows.end(), index);
+        if (index < 0 || found == rows.end())
+            return false;
+        const int row = list->FindRowOfData(static_cast<int>(found - rows.begin()));
+        const int x = list->GetHeader()->GetColumnX(column) + 4;
+        for (int y = 0; y < list->GetHeight(); ++y) {
+            if (list->RowAt(CIntPoint{x, y}) == row && list->ColumnAt(CIntPoint{x, y}) == column) {
+                point = CIntPoint{list->GetScreenRect().left + x, list->GetScreenRect().top + y + 2};
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* m_Name;
+        const char* m_ToolTip;
+    };
+    // Crystal Caves is made for version 3, Red,Blue for version 2.
+    for (const Case& c : {Case{"Crystal Caves", "Levels designed for Caromble Zenthari"},
+                          Case{"Red,Blue", "Levels designed for Caromble Emberwastes"}}) {
+        SCOPED_TRACE(c.m_Name);
+        CIntPoint point;
+        ASSERT_TRUE(pointOver(c.m_Name, 0, point));
+        g_ShownToolTip.clear();
+        CSequence* cursor = nullptr;
+        screen->MouseMove(point, CIntPoint{0, 0}, &cursor);
+        EXPECT_EQ(g_ShownToolTip, c.m_ToolTip);
+        // The name beside it is no edition.
+        ASSERT_TRUE(pointOver(c.m_Name, 1, point));
+        g_ShownToolTip.clear();
+        screen->MouseMove(point, CIntPoint{0, 0}, &cursor);
+        EXPECT_EQ(g_ShownToolTip.find("Levels designed"), std::string::npos);
+    }
+    EXPECT_TRUE(list->GetCellToolTip(-1, 0).IsEmpty());
+    EXPECT_TRUE(list->GetCellToolTip(list->GetRowCount(), 0).IsEmpty());
+
+    // Without the catalog fonts and icons (this test has no data), every cell falls back to the list's own drawing.
+    CFrame frame;
+    frame.AllocateAndBuildRows(800, 600, 32);
+    screen->Draw(&frame);
+
+    GetJWindowScreenHooks().m_ShowToolTip = saved;
+    delete screen;
 }
