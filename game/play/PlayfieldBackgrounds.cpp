@@ -16,6 +16,7 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/hud/CarombleServices.h"
 #include "game/hud/GeneralObjectArray.h"
+#include "game/hud/HudPanel.h"
 #include "game/hud/Mascot.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
@@ -174,6 +175,9 @@ void CPlayfield::PreloadAssets() {
     if (game != nullptr && game->GetMascotViewOption() == 0)
         VisitAll(GetMascotAnimationArray(), true);
     VisitAll(GetPowerUpTypeArray(), true);
+    // The HUD panels are drawn from the first frame of play on: reading their folder and pages then would make that
+    // frame a long one.
+    VisitAll(GetHudPanelArray(), true);
     GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);
