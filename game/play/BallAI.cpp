@@ -129,6 +129,25 @@ float SnapAngleTo16(float angle) {
     return WrapAngle(std::round(angle * 16.0f / kTwoPi) * kTwoPi / 16.0f);
 }
 
+void PrecacheBallTurns() {
+    if (!GetUseTransformedFrames())
+        return;
+    CLayeredSprite sprite;
+    const int32_t sequences[] = {GetPlayerBallArt(0), GetSequenceList().Find("Small Ball")};
+    for (const int32_t index : sequences) {
+        CSequence* sequence = SequenceAt(index);
+        if (sequence == nullptr)
+            continue;
+        // A layer as a ball's own: the same rounding of its angle finds the same cached pictures.
+        CSpriteLayer layer(sequence, &sprite);
+        for (uint32_t i = 0; i < sequence->GetFrameCount(); ++i)
+            for (int step = 0; step < 16; ++step) {
+                layer.m_Angle = SnapAngleTo16(static_cast<float>(step) * kTwoPi / 16.0f);
+                layer.GetTransformedFrame(sequence->GetFrame(i));
+            }
+    }
+}
+
 float GetShipBounceAngle(CSprite* ship, float x) {
     return (x - GetShipBounceCentreX(ship)) / 62.0f * 0.7853982f;
 }

@@ -18,6 +18,7 @@
 #include "game/hud/GeneralObjectArray.h"
 #include "game/hud/HudPanel.h"
 #include "game/hud/Mascot.h"
+#include "game/play/BallAI.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
 #include "game/play/PrintPowerUpTextAI.h"
@@ -178,6 +179,7 @@ void CPlayfield::PreloadAssets() {
     // The HUD panels are drawn from the first frame of play on: reading their folder and pages then would make that
     // frame a long one.
     VisitAll(GetHudPanelArray(), true);
+    PrecacheBallTurns();
     GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);
