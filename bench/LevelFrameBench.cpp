@@ -165,7 +165,8 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
         const double drawn = ThreadMilliseconds();
         figures.m_UpdateProcessor += updated - begun;
         figures.m_DrawProcessor += drawn - updated;
-        figures.Add(frame, start, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        figures.Add(frame, start,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         figures.Count(playfield);
         if (splitBalls && !split && pilot.HeldBall() == nullptr && playfield->GetBalls().GetCount() > 0) {
             CSprite* ball = playfield->GetBalls().GetAt(0);
