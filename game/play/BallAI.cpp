@@ -23,6 +23,7 @@
 #include "game/play/ship/PlayerAI.h"
 #include "game/plugins/BrickPlugIn.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS_INFO(CBallAI, CHitterOfBricks::SGetClassInfo(), 1.0f, true, nullptr);
@@ -129,11 +130,14 @@ float SnapAngleTo16(float angle) {
     return WrapAngle(std::round(angle * 16.0f / kTwoPi) * kTwoPi / 16.0f);
 }
 
-void PrecacheBallTurns() {
+void PrecacheBallTurns(const std::vector<int32_t>& otherLooks) {
     if (!GetUseTransformedFrames())
         return;
     CLayeredSprite sprite;
-    const int32_t sequences[] = {GetPlayerBallArt(0), GetSequenceList().Find("Small Ball")};
+    std::vector<int32_t> sequences = {GetPlayerBallArt(0), GetSequenceList().Find("Small Ball")};
+    for (const int32_t index : otherLooks)
+        if (index > 0 && std::find(sequences.begin(), sequences.end(), index) == sequences.end())
+            sequences.push_back(index);
     for (const int32_t index : sequences) {
         CSequence* sequence = SequenceAt(index);
         if (sequence == nullptr)

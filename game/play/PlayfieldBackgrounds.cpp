@@ -21,6 +21,7 @@
 #include "game/play/BallAI.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
 #include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/ProgressLink.h"
 #include "game/scenery/BackgroundDefinition.h"
@@ -179,7 +180,7 @@ void CPlayfield::PreloadAssets() {
     // The HUD panels are drawn from the first frame of play on: reading their folder and pages then would make that
     // frame a long one.
     VisitAll(GetHudPanelArray(), true);
-    PrecacheBallTurns();
+    PrecacheBallTurns(GetPowerUpBallLooks());
     GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);
