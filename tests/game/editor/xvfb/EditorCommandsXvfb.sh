@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
-# first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
-# adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
-# alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
-# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, its pointer over an edge
-# of the outline is its own "Add Point" (the arrow with Ctrl held, as in the menus), a drag moves a point of the
-# outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style
-# sheet when it is switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
-# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the first
+# round a palette button shows its tool tip while the pointer rests on it, a right click places a brick, Ctrl+C copies
+# it, Ctrl+V pastes the copy under the pointer, Ctrl+click adds the first brick to the selection and the Align Top key
+# (8) lines the copy up with it; Ctrl+Z takes the alignment back. Then, with the canvas layer shown and made editable, Q
+# ("New Shape") adds a shape decoration in the middle of the screen, the palette's "Ed.Shape" makes the outline editor
+# the editor's tool, its pointer over an edge of the outline is its own "Add Point" (the arrow with Ctrl held, as in the
+# menus), a drag moves a point of the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision
+# polygon with = and saves its style sheet when it is switched off. The pictures stay in
+# BUILD/screenshots/editor-commands for review. The pointer's pictures are read from the display with
+# BUILD/probe/pointer_image.
+# Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or the pointer probe.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: EditorCommandsXvfb.sh BUILD_FOLDER}" && pwd)"
@@ -21,7 +23,24 @@ xdotool mousemove --window "$window" 760 60
 sleep 1
 check "the main menu's pointer is the game's arrow" pointer_is MouseCursor 0,0
 open_editor || exit 1
+xdotool mousemove --window "$window" 200 350
+sleep 1
 shot 03-editor
+
+# Resting the pointer on the palette's first style button shows its name in a tip below the pointer; on the bare
+# level it goes again.
+TIP=80x14+540+211 # below the pointer at (541, 181), over the next row of style buttons
+xdotool mousemove --window "$window" 538 178
+sleep 0.3
+xdotool mousemove --window "$window" 541 181
+sleep 1
+shot 03a-tool-tip
+check "a palette button shows its tool tip" differs "$SHOTS/03-editor.png" "$SHOTS/03a-tool-tip.png" "$TIP" 300
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 03b-no-tool-tip
+check "the tip goes when the pointer leaves the button" alike "$SHOTS/03-editor.png" "$SHOTS/03b-no-tool-tip.png" \
+    "$TIP" 30
 
 FIRST=60x40+270+430 # the brick placed at (300, 450)
 COPY=60x40+390+490  # where the copy is pasted, around (420, 510), clear of the palette and the layer list
