@@ -408,7 +408,8 @@ void CSdlGameWindow::PostMessage(const PlatformWindowMessage& message) {
 void CSdlGameWindow::ShowSystemCursor(bool show) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    if (show && m_ShownPictureKey != 0)
+    // A picture hidden earlier is still the window's cursor: the arrow comes back in its place.
+    if (show && SDL_GetCursor() != SDL_GetDefaultCursor())
         SDL_SetCursor(SDL_GetDefaultCursor());
     m_ShownPictureKey = 0;
     // Each change goes to the display: only real changes are made.

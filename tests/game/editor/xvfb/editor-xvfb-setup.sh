@@ -31,6 +31,14 @@ pointer_is() {
         cut -d' ' -f1)" -le 8 ] 2>/dev/null
 }
 
+# pointer_hidden: the display shows no pointer over the game (every pixel of its pointer picture is clear).
+pointer_hidden() {
+    local shown
+    shown="$("$BUILD/probe/pointer_image" "$WORK/pointer.pam")" || return 1
+    echo "pointer shown: $shown"
+    [ "$(convert "$WORK/pointer.pam" -alpha extract -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]
+}
+
 # open_editor: from the start-up to the editor over the first round, its welcome page gone. Leaves the main menu in
 # $SHOTS/01-main-menu.png, the pause menu's options in $SHOTS/02-options.png and the welcome page in
 # $SHOTS/03-welcome.png. Each step waits for what it needs to see rather than for a fixed time, so that a slow
