@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -48,7 +49,14 @@ double ThreadMilliseconds() {
 
 // The game in a folder of its own over the rendered data, started once per process.
 CCaromble* StartGameOnce() {
-    return CBenchGame::StartOnce("caromble-level-frame-bench");
+    static CCaromble* s_Game = [] {
+        CCaromble* game = CBenchGame::StartOnce("caromble-level-frame-bench");
+        // The game draws its menu before any round is played, so that no round's first frame is the first draw
+        // of the process (which touches the screen's buffers for the first time).
+        game->Present();
+        return game;
+    }();
+    return s_Game;
 }
 
 // A level that reaches every cap: 2,000 bricks, guns of 9,999 shots without delay in repeating sequences, bricks
@@ -96,6 +104,7 @@ int InstallStressSet() {
 struct CFrameFigures {
     double m_Total = 0.0;
     double m_Longest = 0.0;
+    double m_LongestAfterFirst = 0.0;
     double m_UpdateProcessor = 0.0;
     double m_DrawProcessor = 0.0;
     long m_Frames = 0;
@@ -111,9 +120,15 @@ struct CFrameFigures {
         m_PeakBalls = std::max(m_PeakBalls, playfield->GetBalls().GetCount());
         m_PeakBricks = std::max(m_PeakBricks, playfield->GetBricks().GetCount());
     }
-    void Add(double milliseconds) {
+    void Add(int frame, std::chrono::steady_clock::time_point start, double milliseconds) {
         m_Total += milliseconds;
         m_Longest = std::max(m_Longest, milliseconds);
+        if (frame > 0)
+            m_LongestAfterFirst = std::max(m_LongestAfterFirst, milliseconds);
+        // Which frames are long, for a profile of them: CAROMBLE_BENCH_LONG_FRAMES=1 lists them.
+        if (milliseconds > kGoalMilliseconds && std::getenv("CAROMBLE_BENCH_LONG_FRAMES") != nullptr)
+            std::fprintf(stderr, "frame %d: %.2f ms, from %.6f s\n", frame, milliseconds,
+                         std::chrono::duration<double>(start.time_since_epoch()).count());
         ++m_Frames;
         if (milliseconds > kGoalMilliseconds)
             ++m_OverGoal;
@@ -121,6 +136,7 @@ struct CFrameFigures {
     void Report(benchmark::State& state) const {
         state.counters["mean_ms"] = m_Frames > 0 ? m_Total / static_cast<double>(m_Frames) : 0.0;
         state.counters["longest_ms"] = m_Longest;
+        state.counters["longest_after_first_ms"] = m_LongestAfterFirst;
         state.counters["update_cpu_ms"] = m_Frames > 0 ? m_UpdateProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["draw_cpu_ms"] = m_Frames > 0 ? m_DrawProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["frames_over_4ms"] = static_cast<double>(m_OverGoal);
@@ -149,7 +165,8 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
         const double drawn = ThreadMilliseconds();
         figures.m_UpdateProcessor += updated - begun;
         figures.m_DrawProcessor += drawn - updated;
-        figures.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        figures.Add(frame, start,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         figures.Count(playfield);
         if (splitBalls && !split && pilot.HeldBall() == nullptr && playfield->GetBalls().GetCount() > 0) {
             CSprite* ball = playfield->GetBalls().GetAt(0);

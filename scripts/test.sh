@@ -26,9 +26,10 @@ done
 BUILD=build/debug
 caromble_build_options
 # Line tables are all the sanitizers' reports need; full debugging information makes every compile and link of
-# this build about a fifth slower.
+# this build about a fifth slower. -O1 keeps every check of the sanitizers: the tests and the games of the display
+# tests run two to three times faster for it, and the build, with less instrumented code to emit, no slower.
 options=(-DCMAKE_BUILD_TYPE=Debug -DCAROMBLE_SANITIZE=ON -DCAROMBLE_POOL_MALLOC=ON -DCAROMBLE_TEST_SHARDS=ON
-    -DCAROMBLE_BENCH_LINK=OFF -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+    -DCAROMBLE_BENCH_LINK=OFF "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
 fuzz=0
 if command -v clang++ >/dev/null 2>&1; then
     ensure_packages clang libclang-rt-dev lld

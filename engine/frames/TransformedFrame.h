@@ -28,8 +28,10 @@ public:
 class CTransformedFrameCache : public CObject {
 public:
     // A source frame keeps at most this many transforms; the least recently used one goes first, so a sprite
-    // that turns through every angle can not grow its cache without end.
-    static constexpr size_t kMaxEntries = 32;
+    // that turns through every angle can not grow its cache without end. A whole turn of a sprite's pictures, at
+    // their angle step of 5.625 degrees, is 64 transforms: with fewer, many balls turning at once render the same
+    // pictures again every frame.
+    static constexpr size_t kMaxEntries = 64;
 
     CTransformedFrameCache();
     ~CTransformedFrameCache() override;

@@ -232,6 +232,11 @@ const CPolygon2D* CBrickBase::GetCollisionPolygon(CSprite*) {
     return style != nullptr ? &style->m_CollisionPoly : nullptr;
 }
 
+bool CBrickBase::GetCollisionPolygonKey(CSprite*, int64_t& key) {
+    key = m_StyleSheetIndex;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 void CBrickBase::CheckAcidImmunity(CAcidImmunityQuery*) {}

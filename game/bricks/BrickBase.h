@@ -78,6 +78,8 @@ public:
     void SyncState() override {}
     // The style sheet's "Collision Poly", untransformed (the layered sprite turns and scales it).
     const CPolygon2D* GetCollisionPolygon(CSprite* sprite) override;
+    // The style sheet's index.
+    bool GetCollisionPolygonKey(CSprite* sprite, int64_t& key) override;
 
     // Brick operations that kinds override.
     virtual void CheckAcidImmunity(CAcidImmunityQuery* query);

@@ -15,6 +15,8 @@ public:
 
     void Update(CSprite* sprite, int argument) override;
     const CPolygon2D* GetCollisionPolygon(CSprite* sprite) override;
+    // No key: the polygon is asked for every time.
+    bool GetCollisionPolygonKey(CSprite*, int64_t&) override { return false; }
     void CheckAcidImmunity(CAcidImmunityQuery* query) override;
     void DrawEditorOverlay(CBrickEditorDrawInfo* info) override;
     CJString GetKindDisplayName() const override;

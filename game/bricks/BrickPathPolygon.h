@@ -17,6 +17,8 @@ public:
 
     // The path itself; the sprite is made not collidable on the way.
     const CPolygon2D* GetCollisionPolygon(CSprite* sprite) override;
+    // No key: the polygon is asked for every time.
+    bool GetCollisionPolygonKey(CSprite*, int64_t&) override { return false; }
     void CheckAcidImmunity(CAcidImmunityQuery* query) override;
     void DrawEditorOverlay(CBrickEditorDrawInfo* info) override;
     // Turning or scaling the object carries its points along.

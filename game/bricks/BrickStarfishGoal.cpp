@@ -322,6 +322,17 @@ void CBrickPlugInStarFish::Draw(CPlugInDrawContext* context) {
                              select);
 }
 
+void CBrickPlugInStarFish::CollectArt(CPlugInArt* art) {
+    if (auto* animated = dynamic_cast<CFrameSelectorFromSequence*>(m_pAnimation))
+        art->AddSequence(animated->m_Sequence);
+    if (!GivesStarfish())
+        return;
+    CBallPlugInStarFish carried;
+    carried.SetDefaults();
+    carried.m_ShouldUseSpaceImage = IsSpaceStarfish();
+    carried.CollectArt(art);
+}
+
 bool CBrickPlugInStarFish::GivesStarfish() const {
     if (m_Type == kActualStarfish)
         return true;
@@ -368,6 +379,12 @@ void CBallPlugInStarFish::OnMessage(CMessage& message) {
     CSprite* sprite = m_Ball != nullptr ? m_Ball->GetSprite() : nullptr;
     if (message.GetId() == s_OutOfPlay && sprite != nullptr)
         AwardStarfish(sprite->m_Position, m_ShouldUseSpaceImage);
+}
+
+void CBallPlugInStarFish::CollectArt(CPlugInArt* art) {
+    // Drawn with the ball's turn, as a look of the ball is.
+    art->AddBallLook(m_ShouldUseSpaceImage ? m_NormalSpaceImage : m_Image);
+    art->AddBallLook(m_ShouldUseSpaceImage ? m_SmallSpaceImage : m_SmallImage);
 }
 
 void CBallPlugInStarFish::Draw(CFrameInterface* target) {

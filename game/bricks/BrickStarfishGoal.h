@@ -89,6 +89,8 @@ public:
     void AfterLoad(CUntypedCObjectPointer* owner) override;
     void Update(CPlugInUpdateInfo* info) override;
     void Draw(CPlugInDrawContext* context) override;
+    // Its animation, and the starfish it gives a ball.
+    void CollectArt(CPlugInArt* art) override;
     void ReceiveMessage(CMessage* message) override;
 
     // Whether the brick's destruction gives a starfish: always for "Actual Starfish", for "Automatic" when the
@@ -123,6 +125,7 @@ public:
     // A ball that falls out of play passes its starfish on.
     void OnMessage(CMessage& message) override;
     void Draw(CFrameInterface* target) override;
+    void CollectArt(CPlugInArt* art) override;
     void Start(int) override {}
 
     bool IsSpace() const { return m_ShouldUseSpaceImage; }

@@ -23,6 +23,7 @@
 #include "game/play/ship/PlayerAI.h"
 #include "game/plugins/BrickPlugIn.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS_INFO(CBallAI, CHitterOfBricks::SGetClassInfo(), 1.0f, true, nullptr);
@@ -127,6 +128,28 @@ float WrapAngle(float angle) {
 
 float SnapAngleTo16(float angle) {
     return WrapAngle(std::round(angle * 16.0f / kTwoPi) * kTwoPi / 16.0f);
+}
+
+void PrecacheBallTurns(const std::vector<int32_t>& otherLooks) {
+    if (!GetUseTransformedFrames())
+        return;
+    CLayeredSprite sprite;
+    std::vector<int32_t> sequences = {GetPlayerBallArt(0), GetSequenceList().Find("Small Ball")};
+    for (const int32_t index : otherLooks)
+        if (index > 0 && std::find(sequences.begin(), sequences.end(), index) == sequences.end())
+            sequences.push_back(index);
+    for (const int32_t index : sequences) {
+        CSequence* sequence = SequenceAt(index);
+        if (sequence == nullptr)
+            continue;
+        // A layer as a ball's own: the same rounding of its angle finds the same cached pictures.
+        CSpriteLayer layer(sequence, &sprite);
+        for (uint32_t i = 0; i < sequence->GetFrameCount(); ++i)
+            for (int step = 0; step < 16; ++step) {
+                layer.m_Angle = SnapAngleTo16(static_cast<float>(step) * kTwoPi / 16.0f);
+                layer.GetTransformedFrame(sequence->GetFrame(i));
+            }
+    }
 }
 
 float GetShipBounceAngle(CSprite* ship, float x) {

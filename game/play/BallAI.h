@@ -9,6 +9,7 @@
 #include "game/play/HitterOfBricks.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBallPlugIn;
 class CBrickBase;
@@ -24,6 +25,10 @@ struct CSpriteContact;
 float WrapAngle(float angle);
 // The nearest of 16 directions, 22.5 degrees apart, wrapped.
 float SnapAngleTo16(float angle);
+// Renders the player's ball pictures (the small ball's, and those of the other looks given, indexes in the
+// sequence list) turned to each of the 16 spin directions ahead of play: the pixel tests against the ships ask for
+// them turned, and rendering them then makes long frames.
+void PrecacheBallTurns(const std::vector<int32_t>& otherLooks);
 // The turn away from straight up of a ball leaving the ship at x: 45 degrees at 62 px from the ship's bounce
 // centre (its x plus the shield layer's offset), unclamped.
 float GetShipBounceAngle(CSprite* ship, float x);

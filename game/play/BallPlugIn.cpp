@@ -13,6 +13,7 @@
 #include "game/play/BallEffects.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
+#include "game/plugins/BrickPlugIn.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
 
 #include <cmath>
@@ -116,6 +117,8 @@ void CBallPlugIn::Draw(CFrameInterface*) {}
 
 void CBallPlugIn::DrawUnderlay(CFrameInterface*) {}
 
+void CBallPlugIn::CollectArt(CPlugInArt*) {}
+
 void CBallPlugIn::OnLookChanged() {}
 
 void CBallPlugIn::AfterBrickHit(CBrickBase*) {}
@@ -152,6 +155,13 @@ void CBallPlugInType1::Draw(CFrameInterface* target) {
     if (m_Ball == nullptr || IsMultiplayerGame())
         return;
     DrawBallOverlay(m_Ball, m_Ball->IsSmall() ? m_SmallOverlaySequence : m_OverlaySequence, target);
+}
+
+void CBallPlugInType1::CollectArt(CPlugInArt* art) {
+    art->AddSequence(m_OverlaySequence);
+    art->AddSequence(m_SmallOverlaySequence);
+    art->AddBallLook(m_PrimarySequence);
+    art->AddBallLook(m_SmallPrimarySequence);
 }
 
 void CBallPlugInType1::Start(int) {}

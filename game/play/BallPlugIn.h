@@ -12,6 +12,7 @@ class CBrickBase;
 class CSequence;
 class CFrameInterface;
 class CMessage;
+struct CPlugInArt;
 struct CSpriteContact;
 
 class CBallPlugIn : public CObject {
@@ -36,6 +37,8 @@ public:
     // After the ball's layers, on the untransformed target, in playfield coordinates.
     virtual void Draw(CFrameInterface* target);
     virtual void DrawUnderlay(CFrameInterface* frame);
+    // Names what this plug-in draws, for loading at level start.
+    virtual void CollectArt(CPlugInArt* art);
     // Converts per-second settings to per-step values; the argument carries nothing.
     virtual void Start(int argument) = 0;
     virtual void OnLookChanged();
@@ -58,6 +61,7 @@ public:
     bool CanCoexistWith(CBallPlugIn* other) override;
     void Update() override;
     void Draw(CFrameInterface* target) override;
+    void CollectArt(CPlugInArt* art) override;
     void Start(int argument) override;
     void OnLookChanged() override;
 

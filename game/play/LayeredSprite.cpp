@@ -357,6 +357,16 @@ const CPolygon2D* CLayeredSprite::GetCollisionPolygon() {
     return &m_TransformedPolygon;
 }
 
+CSpriteShapeKey CLayeredSprite::GetCollisionShapeKey() {
+    // The turned or scaled polygon is kept until its point count no longer matches: the count is part of the key.
+    CSpriteShapeKey key = CSprite::GetCollisionShapeKey();
+    key.m_Rotation = m_Rotation;
+    key.m_ScaleX = m_ScaleX;
+    key.m_ScaleY = m_ScaleY;
+    key.m_TransformedPoints = m_TransformedPolygon.GetPointCount();
+    return key;
+}
+
 void CLayeredSprite::PrecacheTransformedFrames() {
     for (CSpriteLayer* layer : m_Layers) {
         CSequence* sequence = layer->m_Sequence;

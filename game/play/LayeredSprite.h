@@ -23,6 +23,7 @@ public:
     CFPoint GetPreviousPosition() const override { return m_PreviousPosition; }
     void SetPreviousPosition(const CFPoint& point) override { m_PreviousPosition = point; }
     const CPolygon2D* GetCollisionPolygon() override;
+    CSpriteShapeKey GetCollisionShapeKey() override;
     CFrame* GetLayerFrame(int layer) const override;
     CFrame* GetCurrentFrame() const override;
     int GetLayerCount() const override { return static_cast<int>(m_Layers.size()); }

@@ -12,15 +12,22 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/hud/CarombleServices.h"
 #include "game/hud/GeneralObjectArray.h"
+#include "game/hud/HudPanel.h"
 #include "game/hud/Mascot.h"
+#include "game/play/BallAI.h"
+#include "game/play/BallPlugIn.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
 #include "game/play/PrintPowerUpTextAI.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/SpriteList.h"
+#include "game/plugins/BrickPlugIn.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -174,6 +181,30 @@ void CPlayfield::PreloadAssets() {
     if (game != nullptr && game->GetMascotViewOption() == 0)
         VisitAll(GetMascotAnimationArray(), true);
     VisitAll(GetPowerUpTypeArray(), true);
+    // The HUD panels are drawn from the first frame of play on: reading their folder and pages then would make that
+    // frame a long one.
+    VisitAll(GetHudPanelArray(), true);
+    // What the bricks' and balls' plug-ins draw: a sequence read in play (a barrel a gun adds to its brick, the
+    // starfish a ball is given) makes that frame a long one.
+    CPlugInArt art;
+    for (size_t i = 0; i < bricks.GetCount(); ++i)
+        if (CSprite* sprite = bricks.GetAt(i))
+            if (CBrickBase* brick = CastToBrickBase(sprite->m_AI))
+                brick->GetPlugIns().CollectArt(&art);
+    CSpriteList& balls = GetBalls();
+    for (size_t i = 0; i < balls.GetCount(); ++i)
+        if (CBallAI* ball = GetBallAI(balls.GetAt(i)))
+            for (CBallPlugIn* plugIn : ball->GetPlugIns())
+                if (plugIn != nullptr)
+                    plugIn->CollectArt(&art);
+    CSequenceList& sequences = GetSequenceList();
+    for (const std::vector<int32_t>* list : {&art.m_Sequences, &art.m_BallLooks})
+        for (const int32_t index : *list)
+            if (index < sequences.GetCount())
+                sequences.GetAt(index);
+    std::vector<int32_t> ballLooks = GetPowerUpBallLooks();
+    ballLooks.insert(ballLooks.end(), art.m_BallLooks.begin(), art.m_BallLooks.end());
+    PrecacheBallTurns(ballLooks);
     GetProgressLink().PreloadAssets();
     ResumeFileLoadCallback();
     g_AssetLoadMessages = ReadIniBool(GetConfigIniName(), "Options", "Asset Load Messages", false);

@@ -570,6 +570,26 @@ void CPowerUpNuclearBeam::LaunchShot(const CFPoint& origin, int32_t owner) {
     shot->AttachToSprite(sprite);
 }
 
+std::vector<int32_t> GetPowerUpBallLooks() {
+    std::vector<int32_t> looks;
+    CPowerUpTypeArray& types = GetPowerUpTypeArray();
+    for (int i = 0; i < types.GetCount(); ++i) {
+        if (!types.IsItemLoaded(i))
+            continue;
+        CObject* type = types.GetAt(i);
+        CObject* plugIn = nullptr;
+        if (auto* adding = dynamic_cast<CPowerUpAddPlugInToBall*>(type))
+            plugIn = adding->m_PlugInToAddToBalls;
+        else if (auto* charging = dynamic_cast<CPowerUpDischargeableBall*>(type))
+            plugIn = charging->m_BallPlugIn;
+        if (auto* look = dynamic_cast<CBallPlugInType1*>(plugIn)) {
+            looks.push_back(look->m_PrimarySequence);
+            looks.push_back(look->m_SmallPrimarySequence);
+        }
+    }
+    return looks;
+}
+
 void CPowerUpSaftyBumper::Activate(CPowerUpActivation& record) {
     CPowerUpBase::Activate(record);
     if (IsLevelFinished())

@@ -10,6 +10,7 @@
 #include "game/play/PowerUpBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class CSound;
 
@@ -272,6 +273,9 @@ public:
 };
 
 // Gives every ball in play a copy of its plug-in and every ship the charger that recharges it.
+// The looks (indexes in the sequence list) that the loaded power-ups' ball plug-ins give the balls they are added to.
+std::vector<int32_t> GetPowerUpBallLooks();
+
 class CPowerUpDischargeableBall : public CPowerUpBase {
 public:
     CPowerUpDischargeableBall();

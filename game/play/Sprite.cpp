@@ -223,6 +223,13 @@ const CPolygon2D* CSprite::GetCollisionPolygon() {
     return m_AI ? m_AI->GetCollisionPolygon(this) : nullptr;
 }
 
+CSpriteShapeKey CSprite::GetCollisionShapeKey() {
+    CSpriteShapeKey key;
+    key.m_AI = m_AI;
+    key.m_Known = m_AI == nullptr || m_AI->GetCollisionPolygonKey(this, key.m_Polygon);
+    return key;
+}
+
 void CSprite::SetPosition(float x, float y) {
     m_Position = CFPoint(x, y);
     m_X = RoundNearest(x);

@@ -39,6 +39,24 @@ using SpriteTintedBlitFunction = void (*)(CFrameInterface* target, CFrame* frame
                                           CBlitType* blitType);
 void SetSpriteTintedBlitFunction(SpriteTintedBlitFunction function);
 
+// What a sprite's collision polygon is made from, as far as the sprite can name it: two equal keys with m_Known
+// stand for the same polygon. Without m_Known the polygon has to be asked for.
+struct CSpriteShapeKey {
+    const CSpriteAI* m_AI = nullptr;
+    int64_t m_Polygon = 0;
+    float m_Rotation = 0.0f;
+    float m_ScaleX = 1.0f;
+    float m_ScaleY = 1.0f;
+    size_t m_TransformedPoints = 0;
+    bool m_Known = false;
+
+    bool operator==(const CSpriteShapeKey& other) const {
+        return m_Known && other.m_Known && m_AI == other.m_AI && m_Polygon == other.m_Polygon &&
+               m_Rotation == other.m_Rotation && m_ScaleX == other.m_ScaleX && m_ScaleY == other.m_ScaleY &&
+               m_TransformedPoints == other.m_TransformedPoints;
+    }
+};
+
 class CSprite : public CObject {
 public:
     CSprite();
@@ -61,6 +79,8 @@ public:
     virtual bool CircleOverlapsBox(const CSprite* other) const;
     virtual bool Overlaps(const CSprite* other) const;
     virtual const CPolygon2D* GetCollisionPolygon();
+    // Names what GetCollisionPolygon would answer now, without asking for it (which may look the polygon up).
+    virtual CSpriteShapeKey GetCollisionShapeKey();
     virtual CFrame* GetLayerFrame(int layer) const;
     virtual CFrame* GetCurrentFrame() const;
     virtual int GetLayerCount() const { return 1; }

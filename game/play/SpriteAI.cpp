@@ -34,3 +34,7 @@ void CSpriteAI::DrawOverlay(CSprite*, CFrameInterface*) {}
 const CPolygon2D* CSpriteAI::GetCollisionPolygon(CSprite* sprite) {
     return m_Next ? m_Next->GetCollisionPolygon(sprite) : nullptr;
 }
+
+bool CSpriteAI::GetCollisionPolygonKey(CSprite*, int64_t&) {
+    return false;
+}

@@ -6,6 +6,8 @@
 #include "engine/object/IntPoint.h"
 #include "engine/object/Object.h"
 
+#include <cstdint>
+
 class CFrameInterface;
 class CPolygon2D;
 class CSprite;
@@ -44,6 +46,11 @@ public:
     virtual void SyncState() {}
     // The next behaviour's answer; none at the end of the chain.
     virtual const CPolygon2D* GetCollisionPolygon(CSprite* sprite);
+    // A number that names the polygon GetCollisionPolygon answers for the sprite, where the behaviour has one: while
+    // it stays the same (and the sprite keeps its turn and scale), so does the polygon, and lists that keep the
+    // boxes of many obstacles over a pass need not ask for it again. False (the default) when there is none; a kind
+    // that answers GetCollisionPolygon otherwise than its base must answer this as well.
+    virtual bool GetCollisionPolygonKey(CSprite* sprite, int64_t& key);
 
     void UpdateNext(CSprite* sprite, int argument) {
         if (m_Next)

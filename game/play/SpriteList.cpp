@@ -491,8 +491,9 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
     CSpriteListPass moversPass(movers);
     const bool outer = !m_UseObstacleBoxes;
     m_UseObstacleBoxes = true;
+    // The boxes kept from an earlier pass are brought up to date like those of this one: only the obstacles that
+    // changed since (moved, turned, restyled, shown or hidden) are measured again.
     m_ObstacleBoxesTaken = false;
-    m_ObstacleBoxesKept = false;
     for (size_t i = 0; i < movers->m_Sprites.GetCount(); ++i) {
         CSprite* mover = movers->m_Sprites[i];
         if (!mover || !mover->IsVisible() || mover->IsDead())
@@ -503,7 +504,6 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
     if (outer)
         m_UseObstacleBoxes = false;
     m_ObstacleBoxesTaken = false;
-    m_ObstacleBoxesKept = false;
 }
 
 namespace {
@@ -534,11 +534,20 @@ CIntRect OuterBox(const float left, const float top, const float right, const fl
 
 } // namespace
 
-CSpriteList::CObstacleBox CSpriteList::MeasureObstacleBox(CSprite* o) {
+CSpriteList::CObstacleBox CSpriteList::MeasureObstacleBox(CSprite* o, CObstacleInputs& inputs) {
     CObstacleBox box;
     box.m_Sprite = o;
+    inputs = CObstacleInputs();
+    if (!o)
+        return box;
+    // Taken before the polygon is asked for, which may change the flags (a kind that is never met clears its
+    // collidable flag there): a box is kept only while the sprite stands as it was before its measure.
+    inputs.m_Flags = o->m_Flags;
+    inputs.m_Position = o->m_Position;
+    inputs.m_Previous = o->GetPreviousPosition();
+    inputs.m_Shape = o->GetCollisionShapeKey();
     // Only the obstacles a sweep would look at are asked for their polygons.
-    if (!o || !o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
+    if (!o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
         return box;
     const CPolygon2D* polygon = o->GetCollisionPolygon();
     const CFPoint previous = o->GetPreviousPosition();
@@ -551,6 +560,25 @@ CSpriteList::CObstacleBox CSpriteList::MeasureObstacleBox(CSprite* o) {
     box.m_Top = std::fmin(previous.y, o->m_Position.y) + static_cast<float>(bounds.top);
     box.m_Bottom = std::fmax(previous.y, o->m_Position.y) + static_cast<float>(bounds.bottom);
     return box;
+}
+
+namespace {
+
+bool SamePoint(const CFPoint& a, const CFPoint& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+} // namespace
+
+bool CSpriteList::KeepsObstacleBox(CSprite* o, const CObstacleInputs& inputs) {
+    if (!o || o->m_Flags != inputs.m_Flags || !SamePoint(o->m_Position, inputs.m_Position))
+        return false;
+    // Neither a sprite that no sweep looks at nor one without a key for its polygon is asked for anything more.
+    if (!o->IsVisible() || o->IsDead() || !(o->m_Flags & kSpriteCollidable))
+        return true;
+    if (!inputs.m_Shape.m_Known || !SamePoint(o->GetPreviousPosition(), inputs.m_Previous))
+        return false;
+    return o->GetCollisionShapeKey() == inputs.m_Shape;
 }
 
 void CSpriteList::TakeObstacleBoxes() {
@@ -566,7 +594,11 @@ void CSpriteList::TakeObstacleBoxes() {
     const size_t count = m_Sprites.GetCount();
     if (m_ObstacleBoxesKept && m_RearrangementsAtTake == m_Rearrangements && m_ObstacleBoxes.size() == count) {
         for (size_t i = 0; i < count; ++i) {
-            const CObstacleBox box = MeasureObstacleBox(m_Sprites[i]);
+            CSprite* sprite = m_Sprites[i];
+            if (sprite != nullptr && sprite == m_ObstacleBoxes[i].m_Sprite &&
+                KeepsObstacleBox(sprite, m_ObstacleInputs[i]))
+                continue;
+            const CObstacleBox box = MeasureObstacleBox(sprite, m_ObstacleInputs[i]);
             CObstacleBox& kept = m_ObstacleBoxes[i];
             if (box.m_Sprite == kept.m_Sprite && box.m_Known == kept.m_Known && box.m_Left == kept.m_Left &&
                 box.m_Top == kept.m_Top && box.m_Right == kept.m_Right && box.m_Bottom == kept.m_Bottom)
@@ -578,10 +610,11 @@ void CSpriteList::TakeObstacleBoxes() {
         return;
     }
     m_ObstacleBoxes.resize(count);
+    m_ObstacleInputs.resize(count);
     std::vector<CIntRect> outer(count);
     std::vector<bool> present(count, true);
     for (size_t i = 0; i < count; ++i) {
-        m_ObstacleBoxes[i] = MeasureObstacleBox(m_Sprites[i]);
+        m_ObstacleBoxes[i] = MeasureObstacleBox(m_Sprites[i], m_ObstacleInputs[i]);
         outer[i] = outerOf(m_ObstacleBoxes[i]);
     }
     m_ObstacleGrid.Build(outer, present);

@@ -102,11 +102,20 @@ private:
         float m_Right = 0.0f;
         float m_Bottom = 0.0f;
     };
-    // Takes the boxes, or brings those kept from an earlier take of the same pass up to date: each obstacle's box
-    // is measured again, and only those that changed go into the grid again, so that the many call-outs of a crowded
-    // step do not each build the grid anew.
+    // What an obstacle's box was measured from: while these stay the same, so does the box.
+    struct CObstacleInputs {
+        uint32_t m_Flags = 0;
+        CFPoint m_Position;
+        CFPoint m_Previous;
+        CSpriteShapeKey m_Shape;
+    };
+    // Takes the boxes, or brings those kept from an earlier take of the same pass up to date: an obstacle's box is
+    // measured again only where what it was measured from changed (a look at its flags, places and shape key, not
+    // at its polygon), and only boxes that changed go into the grid again, so that the many call-outs of a crowded
+    // step do not each measure every obstacle and build the grid anew.
     void TakeObstacleBoxes();
-    static CObstacleBox MeasureObstacleBox(CSprite* obstacle);
+    static CObstacleBox MeasureObstacleBox(CSprite* obstacle, CObstacleInputs& inputs);
+    static bool KeepsObstacleBox(CSprite* obstacle, const CObstacleInputs& inputs);
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
     // In list order, the obstacles whose kept boxes may meet the way (a superset of those ObstacleMayMeet lets
     // through), with those the boxes cannot place and those added since the boxes were taken.
@@ -132,6 +141,7 @@ private:
 
     CDynamicArray<CSprite*> m_Sprites;
     std::vector<CObstacleBox> m_ObstacleBoxes;
+    std::vector<CObstacleInputs> m_ObstacleInputs;
     CSpriteBoxGrid m_ObstacleGrid;
     // Counts the changes that move sprites to other places in the list (or put others there), so that the grid is
     // trusted only while the places are those the boxes were taken at.
@@ -139,7 +149,8 @@ private:
     uint64_t m_RearrangementsAtTake = 0;
     bool m_UseObstacleBoxes = false;
     bool m_ObstacleBoxesTaken = false;
-    // The boxes and the grid of this pass are there to be brought up to date (they were taken once in it).
+    // The boxes and the grid are there to be brought up to date (they were taken in this pass or an earlier one,
+    // and the list kept its places since).
     bool m_ObstacleBoxesKept = false;
     int m_PassDepth = 0;
     bool m_HasHoles = false;

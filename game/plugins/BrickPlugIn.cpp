@@ -11,6 +11,7 @@
 #include "game/play/Sprite.h"
 #include "game/script/Expression.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,6 +68,23 @@ CColor CBrickEditorDrawInfo::GetBlueOverlayColor() const {
 
 CColor CBrickEditorDrawInfo::GetGreenOverlayColor() const {
     return OverlayColor(m_OverlayIntensity, 100, 255, 100);
+}
+
+namespace {
+
+void AddArtIndexOnce(std::vector<int32_t>& indexes, int32_t index) {
+    if (index > 0 && std::find(indexes.begin(), indexes.end(), index) == indexes.end())
+        indexes.push_back(index);
+}
+
+} // namespace
+
+void CPlugInArt::AddSequence(int32_t index) {
+    AddArtIndexOnce(m_Sequences, index);
+}
+
+void CPlugInArt::AddBallLook(int32_t index) {
+    AddArtIndexOnce(m_BallLooks, index);
 }
 
 CBrickHitByBallOrShotMessage::CBrickHitByBallOrShotMessage(CHitterOfBricks* hitter)
@@ -133,6 +151,8 @@ void CBrickPlugIn::QueryFreezeBrick(bool*) {}
 void CBrickPlugIn::DrawEditorOverlay(CBrickEditorDrawInfo**) {}
 
 void CBrickPlugIn::Draw(CPlugInDrawContext*) {}
+
+void CBrickPlugIn::CollectArt(CPlugInArt*) {}
 
 int32_t CBrickPlugIn::FilterValue(int32_t value, void*) {
     return value;
@@ -224,6 +244,12 @@ void CBrickPlugInProxy::Draw(CPlugInDrawContext* context) {
     for (uint32_t i = 0; i < GetActiveChildCount(); ++i)
         if (CBrickPlugIn* child = GetActiveChild(i))
             child->Draw(context);
+}
+
+void CBrickPlugInProxy::CollectArt(CPlugInArt* art) {
+    for (uint32_t i = 0; i < GetChildCount(); ++i)
+        if (CBrickPlugIn* child = GetChild(i))
+            child->CollectArt(art);
 }
 
 int32_t CBrickPlugInProxy::FilterValue(int32_t value, void* context) {

@@ -10,6 +10,7 @@
 #include "engine/object/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBrickBase;
 class CExpression;
@@ -50,6 +51,17 @@ struct CBrickEditorDrawInfo {
     CColor GetGreenOverlayColor() const;
 };
 
+// The pictures plug-ins will draw in play, named at level start so that they are loaded then: reading a sequence
+// in the middle of play makes that frame a long one. Ball looks are drawn turned with a ball, so their turned
+// pictures are rendered too. Indexes of the sequence list; none (0 or below) and repeats are left out.
+struct CPlugInArt {
+    std::vector<int32_t> m_Sequences;
+    std::vector<int32_t> m_BallLooks;
+
+    void AddSequence(int32_t index);
+    void AddBallLook(int32_t index);
+};
+
 // Sent to a brick's plug-ins on every hit by a ball or shot; a plug-in sets m_HitHandled to cancel the hit.
 class CBrickHitByBallOrShotMessage : public CMessage {
 public:
@@ -86,6 +98,9 @@ public:
     virtual void Draw(CPlugInDrawContext* context);
     // Passes the value through unchanged; composites chain it through their children.
     virtual int32_t FilterValue(int32_t value, void* context);
+    // Names what this plug-in (and what it adds to its brick or gives a ball) draws; composites ask every child,
+    // active or not.
+    virtual void CollectArt(CPlugInArt* art);
 
     // Expression helpers: the context is {owner brick, [this plug-in]}. A missing expression gives 0, false or
     // the empty text.
@@ -115,6 +130,7 @@ public:
     void DrawEditorOverlay(CBrickEditorDrawInfo** info) override;
     void Draw(CPlugInDrawContext* context) override;
     int32_t FilterValue(int32_t value, void* context) override;
+    void CollectArt(CPlugInArt* art) override;
 
     virtual uint32_t GetChildCount() = 0;
     virtual CBrickPlugIn* GetChild(uint32_t index) = 0;

@@ -303,6 +303,11 @@ void CBrickPlugInChangeNeighborsWhenDestroyed::ReceiveMessage(CMessage* message)
                        true, true, m_ChangeSound, m_ChangeParticleGenerator, m_ChangeEffect, brick->GetRotation());
 }
 
+void CBrickPlugInChangeNeighborsWhenDestroyed::CollectArt(CPlugInArt* art) {
+    if (CBrickStyleSheet* style = StyleAt(m_ChangeToStyle))
+        art->AddSequence(style->GetPrimarySequence());
+}
+
 void CBrickPlugInChangeNeighborsWhenDestroyed::Draw(CPlugInDrawContext* context) {
     CBrickBase* brick = GetOwnerBrick();
     CLayeredSprite* sprite = brick != nullptr ? brick->GetLayeredSprite() : nullptr;

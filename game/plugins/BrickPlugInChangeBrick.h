@@ -45,6 +45,8 @@ public:
     void ReceiveMessage(CMessage* message) override;
     // The new look over the right part of the brick, behind an edge that swings to and fro.
     void Draw(CPlugInDrawContext* context) override;
+    // The style it changes to: reading it names its picture.
+    void CollectArt(CPlugInArt* art) override;
 
     int32_t m_ChangeToStyle = 0;
     int32_t m_ChangeFromStyle = 0;

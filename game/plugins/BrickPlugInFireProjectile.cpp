@@ -281,6 +281,16 @@ void CBrickPlugInFireProjectile::FireOneShot(float angle, int32_t owner) {
     PlayGameSound(sound);
 }
 
+void CBrickPlugInFireProjectile::CollectArt(CPlugInArt* art) {
+    art->AddSequence(m_ShotSequence);
+    // Turning the barrel of a brick that is no gun brick adds a gun plug-in with its defaults.
+    if (dynamic_cast<CBrickGun*>(GetOwnerBrick()) != nullptr)
+        return;
+    CBrickPlugInGun barrel;
+    barrel.SetDefaults();
+    barrel.CollectArt(art);
+}
+
 void CBrickPlugInFireProjectile::DrawEditorOverlay(CBrickEditorDrawInfo** info) {
     if (m_pDirection != nullptr && info != nullptr)
         m_pDirection->DrawEditorOverlay(this, *info);
@@ -313,6 +323,10 @@ uint32_t CBrickPlugInGun::FrameForAngle(float angle, uint32_t frames) {
     const float turn = NormalizeAngle(angle) / kTwoPi;
     const long index = std::lround(turn * static_cast<float>(frames));
     return index <= 0 || index >= static_cast<long>(frames) ? 0 : static_cast<uint32_t>(index);
+}
+
+void CBrickPlugInGun::CollectArt(CPlugInArt* art) {
+    art->AddSequence(m_GunSequence);
 }
 
 void CBrickPlugInGun::Draw(CPlugInDrawContext* context) {

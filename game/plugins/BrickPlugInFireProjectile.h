@@ -73,6 +73,8 @@ public:
     void Start() override;
     void Update(CPlugInUpdateInfo* info) override;
     void DrawEditorOverlay(CBrickEditorDrawInfo** info) override;
+    // Its shots, and the barrel it adds to a brick that has none.
+    void CollectArt(CPlugInArt* art) override;
 
     uint32_t GetFiredCount() const { return m_Fired; }
     float GetCountdown() const { return m_Countdown; }
@@ -111,6 +113,7 @@ public:
     CClassInfo* GetClassInfo() const override;
 
     void Draw(CPlugInDrawContext* context) override;
+    void CollectArt(CPlugInArt* art) override;
 
     // The brick's first gun plug-in, or a new one with its defaults added to the brick's root plug-in.
     static CBrickPlugInGun* FindOrAddGunPlugIn(CBrickBase* brick);

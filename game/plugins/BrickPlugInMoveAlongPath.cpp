@@ -447,6 +447,10 @@ void CBrickPlugInSpeedUp::ReceiveMessage(CMessage* message) {
         playfield->SpawnParticlesAtSprite(m_pOwnerBrick->GetSprite(), generator, nullptr, nullptr, 1.0f, 1.0f);
 }
 
+void CBrickPlugInSpeedUp::CollectArt(CPlugInArt* art) {
+    art->AddSequence(m_SpeedUpSequence);
+}
+
 void CBrickPlugInSpeedUp::Draw(CPlugInDrawContext* context) {
     if (context == nullptr || context->m_pPlayFrame == nullptr || m_SpeedUpSequence <= 0 || m_pOwnerBrick == nullptr ||
         m_pOwnerBrick->GetSprite() == nullptr)

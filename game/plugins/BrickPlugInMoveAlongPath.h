@@ -122,6 +122,7 @@ public:
     // A ball hitting the brick is sped up for a while and given a trail; the hit goes on to the brick.
     void ReceiveMessage(CMessage* message) override;
     void Draw(CPlugInDrawContext* context) override;
+    void CollectArt(CPlugInArt* art) override;
 
     // The boost time in frames: whole seconds only, at least one frame and at most a minute.
     uint32_t GetBoostFrames() const;

@@ -170,6 +170,30 @@ TEST_F(BrickStarfishGoalTest, ABrokenCarrierGivesItsKindOfStarfishToTheNearestBa
     EXPECT_EQ(m_Tutorials.m_Shown, std::vector<int>({7, 7}));
 }
 
+// Level start loads what the carriers name: their own animation, and the starfish of their kind that a ball will
+// carry turned with it, so that neither is read in the frame the brick breaks.
+TEST_F(BrickStarfishGoalTest, ACarrierNamesItsAnimationAndTheStarfishItWillGiveABall) {
+    auto index = [](const char* name) { return GetSequenceList().Find(name); };
+    const struct {
+        const char* sequence;
+        int32_t type;
+        std::vector<int32_t> looks;
+    } rows[] = {{"Starfish1",
+                 CBrickPlugInStarFish::kAutomatic,
+                 {index("Starfish Ball Overlay"), index("Starfish overlay small")}},
+                {"Wave/Space Star",
+                 CBrickPlugInStarFish::kActualStarfish,
+                 {index("Starfish4 Space"), index("Energy Ball Overlay Small")}},
+                {"Plain Shell", CBrickPlugInStarFish::kAutomatic, {}},
+                {"Starfish1", CBrickPlugInStarFish::kJustAnEffect, {}}};
+    for (const auto& row : rows) {
+        CPlugInArt art;
+        Carrier(row.sequence, row.type, 200.0f)->GetPlugIns().CollectArt(&art);
+        EXPECT_EQ(art.m_Sequences, std::vector<int32_t>{index(row.sequence)}) << row.sequence << " " << row.type;
+        EXPECT_EQ(art.m_BallLooks, row.looks) << row.sequence << " " << row.type;
+    }
+}
+
 TEST_F(BrickStarfishGoalTest, AStarfishWhoseBallIsLostGoesToAnotherBallOrToTheShip) {
     CBallAI* first = AddBall(100.0f, 300.0f);
     CBallAI* second = AddBall(400.0f, 300.0f);

@@ -1,16 +1,19 @@
 // The playfield's background, level music and preload: the play area a background gives, the music track that
-// rotates with the round, the background's own music when there is nothing to rotate, and the preload's report
-// of a missing asset.
+// rotates with the round, the background's own music when there is nothing to rotate, the preload's report of a
+// missing asset, and its reading of what the bricks' plug-ins will draw.
 #include "engine/app/Audio.h"
 #include "engine/app/MusicMixer.h"
 #include "engine/app/SoundFileList.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
 #include "engine/frames/FrameList.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/play/SpriteList.h"
+#include "game/plugins/BrickPlugIn.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/ParticleGeneratorInfo.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -192,5 +195,37 @@ TEST_F(PlayfieldBackgroundsTest, ThePreloadFetchesEveryNamedAssetOnce) {
     EXPECT_GT(audio.GetUsage(bounce)->m_TotalUses, before);
     EXPECT_GT(sparks.GetUsage(recall)->m_TotalUses, sparksBefore);
     EXPECT_TRUE(GetFrameList().IsItemLoaded(GetFrameList().Find("Score Board Frame")));
+    SetFileLoadCallback(nullptr);
+}
+
+namespace {
+
+// A plug-in that draws the sequence it names.
+class CNamingPlugIn : public CBrickPlugIn {
+public:
+    explicit CNamingPlugIn(int32_t sequence) : m_Sequence(sequence) {}
+    void CollectArt(CPlugInArt* art) override { art->AddSequence(m_Sequence); }
+    int32_t m_Sequence;
+};
+
+} // namespace
+
+TEST_F(PlayfieldBackgroundsTest, ThePreloadReadsWhatTheBricksPlugInsWillDraw) {
+    AddPreloadedAssets();
+    if (GetSequenceList().Find("Preload Test Barrel") < 0)
+        CBallTestWorld::AddSequence("Preload Test Barrel", 8, 8);
+    const int32_t barrel = GetSequenceList().Find("Preload Test Barrel");
+    static const int s_Style =
+        GetBrickStyleSheetArray().AddObject(new CBrickStyleSheetNormal, CJString("Preload Test Brick"));
+    const CFPoint centre(200.0f, 100.0f);
+    CLayeredSprite* sprite = CreateBrickWithSprite(nullptr, s_Style, kNewBrick, nullptr, &centre);
+    ASSERT_NE(sprite, nullptr);
+    m_Playfield.GetBricks().Append(sprite);
+    auto* brick = dynamic_cast<CBrickBase*>(sprite->m_AI);
+    ASSERT_NE(brick, nullptr);
+    brick->GetPlugIns().AddPlugIn(new CNamingPlugIn(barrel));
+    const uint32_t before = GetSequenceList().GetUsage(barrel)->m_TotalUses;
+    m_Playfield.PreloadAssets();
+    EXPECT_GT(GetSequenceList().GetUsage(barrel)->m_TotalUses, before);
     SetFileLoadCallback(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "game/play/ShotStingerMissile.h"
 #include "game/play/SpriteLayer.h"
 #include "game/play/SpriteList.h"
+#include "game/plugins/BrickPlugInSequence.h"
 #include "game/script/Expression.h"
 #include "tests/game/plugins/ScriptFixture.h"
 
@@ -304,6 +305,32 @@ TEST_F(FireProjectileTest, TheBarrelOverlayDrawsAtTheBrickAndNothingWithoutAPict
     gun->m_GunSequence = GetSequenceList().Find("Effects/Shooter Brick Overlay");
     gun->Draw(&context);
     EXPECT_EQ(target.GetRow(200)[300 * 4 + 1], 200) << "the barrel over the brick's centre";
+}
+
+// Level start loads what a brick's plug-ins name, so the barrel a plain brick gains when its gun first turns is
+// read then, not in the frame that first draws it; a gun brick turns its own picture and gains none.
+TEST_F(FireProjectileTest, AShooterNamesItsShotAndTheBarrelItWillAddEvenInsideASequence) {
+    const int32_t barrel = GetSequenceList().Find("Effects/Shooter Brick Overlay");
+    const int32_t shot = GetSequenceList().Find("Power Ups/LaserBall Shot");
+    ASSERT_GT(barrel, 0);
+    ASSERT_GT(shot, 0);
+    CBrickBase* plain = MakeBrick("Normal", 300, 200);
+    CBrickBase* gunBrick = MakeBrick("Gun", 100, 200);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(gunBrick, nullptr);
+    auto* steps = new CBrickPlugInSequence;
+    auto* shooter = new CBrickPlugInFireProjectile;
+    shooter->SetDefaults();
+    steps->AppendStep(shooter);
+    plain->GetPlugIns().AddPlugIn(steps);
+    AddShooter(gunBrick);
+    CPlugInArt plainArt;
+    plain->GetPlugIns().CollectArt(&plainArt);
+    EXPECT_EQ(plainArt.m_Sequences, (std::vector<int32_t>{shot, barrel}));
+    EXPECT_TRUE(plainArt.m_BallLooks.empty());
+    CPlugInArt gunArt;
+    gunBrick->GetPlugIns().CollectArt(&gunArt);
+    EXPECT_EQ(gunArt.m_Sequences, std::vector<int32_t>{shot});
 }
 
 // A level's gun of 9,999 shots without delay once filled the playfield with hundreds of thousands of shots: it fires
