@@ -1,5 +1,5 @@
-// The game decides when the desktop's cursor shows: over the window it hides it while the game draws its own
-// cursor, and gives it back whenever the mouse is handed to the desktop.
+// The game decides what the desktop's pointer shows over the window: the game's own cursor picture while the game
+// shows its cursor, nothing while it hides it, and the desktop's arrow whenever the mouse is handed to the desktop.
 #include "engine/app/Mouse.h"
 
 #include "engine/blit/BlitTrans.h"
@@ -7,6 +7,7 @@
 #include "engine/frames/Sequence.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,8 +18,15 @@ int g_WindowsCursorCount = 0;
 bool g_CursorImageSet = true;
 bool g_CursorClipped = false;
 
+// The pointer picture the game's cursor asks the desktop to show (0 for none).
+uint64_t g_PictureKey = 0;
+
 void ApplyCursorVisibility() {
-    CSdlGameWindow::Get().ShowSystemCursor(IsWindowsCursorShown());
+    CSdlGameWindow& window = CSdlGameWindow::Get();
+    if (IsWindowsCursorShown())
+        window.ShowSystemCursor(true);
+    else if (g_PictureKey == 0 || !window.ShowPictureCursor(g_PictureKey))
+        window.ShowSystemCursor(false);
 }
 
 // The desktop's ShowCursor: moves the count and returns it.
@@ -244,17 +252,116 @@ CFrame* CMouse::GetCursorFrame() const {
 }
 
 void CMouse::DrawCursor(CFrameInterface* target) const {
+    DrawCursorAt(target, m_X, m_Y);
+}
+
+void CMouse::DrawCursorAt(CFrameInterface* target, int x, int y) const {
     if (!target || !m_CursorSequence || !m_GameCursorVisible)
         return;
     if (m_CursorShadow) {
         CBlitType* translucent = GetBlitTrans();
         const float kept = translucent->GetOpacity();
         translucent->SetOpacity(m_ShadowOpacity);
-        target->BlitAt(m_CursorShadow, m_X, m_Y, translucent);
+        target->BlitAt(m_CursorShadow, x, y, translucent);
         translucent->SetOpacity(kept);
     }
     if (CFrame* frame = GetCursorFrame())
-        target->BlitAt(frame, m_X, m_Y, m_CursorSequence->GetBlitType());
+        target->BlitAt(frame, x, y, m_CursorSequence->GetBlitType());
+}
+
+bool CMouse::MakeCursorPicture(std::vector<uint32_t>& argb, int& width, int& height, int& hotX, int& hotY) const {
+    argb.clear();
+    CFrame* frame = m_GameCursorVisible ? GetCursorFrame() : nullptr;
+    if (!frame)
+        return false;
+    CIntRect bounds;
+    frame->GetBounds(bounds);
+    if (m_CursorShadow) {
+        CIntRect shadow;
+        m_CursorShadow->GetBounds(shadow);
+        bounds.Set(std::min(bounds.left, shadow.left), std::min(bounds.top, shadow.top),
+                   std::max(bounds.right, shadow.right), std::max(bounds.bottom, shadow.bottom));
+    }
+    width = bounds.Width();
+    height = bounds.Height();
+    if (width <= 0 || height <= 0)
+        return false;
+    // Whatever the blit types do with the frames' colour and opacity, the picture is drawn as the screen would
+    // show it over black and over white; the difference between the two is how much shows through.
+    const int depth = GetGameBitDepth() >= 16 ? GetGameBitDepth() : 32;
+    CFrame overBlack;
+    CFrame overWhite;
+    overBlack.AllocateAndBuildRows(width, height, depth);
+    overWhite.AllocateAndBuildRows(width, height, depth);
+    if (!overBlack.GetPixels() || !overWhite.GetPixels())
+        return false;
+    overBlack.Fill(CColor(0, 0, 0, 255));
+    overWhite.Fill(CColor(255, 255, 255, 255));
+    hotX = -bounds.left;
+    hotY = -bounds.top;
+    DrawCursorAt(&overBlack, hotX, hotY);
+    DrawCursorAt(&overWhite, hotX, hotY);
+    argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            CColor black;
+            CColor white;
+            overBlack.GetPixelColor(x, y, black);
+            overWhite.GetPixelColor(x, y, white);
+            const int through =
+                ((white.m_Red - black.m_Red) + (white.m_Green - black.m_Green) + (white.m_Blue - black.m_Blue)) / 3;
+            const int alpha = std::clamp(255 - through, 0, 255);
+            // The screen's few bits a channel leave a trace of either background where nothing was drawn.
+            if (alpha < 8) {
+                argb[static_cast<size_t>(y * width + x)] = 0;
+                continue;
+            }
+            auto unblend = [alpha](int channel) { return std::min(255, (channel * 255 + alpha / 2) / alpha); };
+            argb[static_cast<size_t>(y * width + x)] =
+                (static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(unblend(black.m_Red)) << 16) |
+                (static_cast<uint32_t>(unblend(black.m_Green)) << 8) | static_cast<uint32_t>(unblend(black.m_Blue));
+        }
+    }
+    return true;
+}
+
+uint64_t CMouse::MakeCursorPictureKey(const CFrame* frame) const {
+    // A frame rebuilt in place (new pixels, size or hot spot) is a new picture.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](uint64_t value) { key = (key ^ value) * 1099511628211ull; };
+    mix(reinterpret_cast<uintptr_t>(frame));
+    mix(reinterpret_cast<uintptr_t>(frame->GetPixels()));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(frame->GetWidth())) << 32 |
+        static_cast<uint32_t>(frame->GetHeight()));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(frame->GetOffsetX())) << 32 |
+        static_cast<uint32_t>(frame->GetOffsetY()));
+    mix(reinterpret_cast<uintptr_t>(m_CursorSequence ? m_CursorSequence->GetBlitType() : nullptr));
+    mix(reinterpret_cast<uintptr_t>(m_CursorShadow));
+    mix(static_cast<uint64_t>(m_ShadowOpacity * 1000.0f));
+    return key != 0 ? key : 1;
+}
+
+void CMouse::PresentCursor(bool drawn) {
+    uint64_t key = 0;
+    CFrame* frame = drawn && m_GameCursorVisible ? GetCursorFrame() : nullptr;
+    if (frame)
+        key = MakeCursorPictureKey(frame);
+    CSdlGameWindow& window = CSdlGameWindow::Get();
+    // The picture is made once for each frame (and again only when the window's scale changes); one the desktop
+    // refused is not tried again every frame.
+    if (key != 0 && window.Exists() && !window.HasPictureCursor(key) && key != m_RefusedPictureKey) {
+        std::vector<uint32_t> argb;
+        int width = 0;
+        int height = 0;
+        int hotX = 0;
+        int hotY = 0;
+        if (!MakeCursorPicture(argb, width, height, hotX, hotY) ||
+            !window.AddPictureCursor(key, argb.data(), width, height, hotX, hotY))
+            m_RefusedPictureKey = key;
+    }
+    m_PictureKey = key;
+    g_PictureKey = key;
+    ApplyCursorVisibility();
 }
 
 bool CMouse::GetCursorBounds(CIntRect& bounds) const {

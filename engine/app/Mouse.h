@@ -5,6 +5,9 @@
 
 #include "engine/object/FPoint.h"
 
+#include <cstdint>
+#include <vector>
+
 class CSequence;
 class CFrame;
 class CFrameInterface;
@@ -78,10 +81,23 @@ public:
     void DrawCursor(CFrameInterface* target) const;
     // The area the cursor covers at the pointer; false when nothing would be drawn.
     bool GetCursorBounds(CIntRect& bounds) const;
+    // Once a frame, after the windows are drawn: drawn says whether the game's cursor belongs on the screen now
+    // (a window is open and the toolkit reads the pointer). The desktop then shows the picture that DrawCursor
+    // would draw as the pointer itself, so that it follows the hand without waiting for the next picture and
+    // never covers what the picture shows; otherwise the desktop's arrow shows only while the mouse is given
+    // back to the desktop.
+    void PresentCursor(bool drawn);
+    // What DrawCursor draws, as a picture of its own: width x height pixels 0xAARRGGBB (rows top down) with the
+    // pointer's place in it; false when nothing would be drawn.
+    bool MakeCursorPicture(std::vector<uint32_t>& argb, int& width, int& height, int& hotX, int& hotY) const;
+    // The pointer picture PresentCursor asked for (0 for none): it names the frame, its pixels and its shadow.
+    uint64_t GetCursorPictureKey() const { return m_PictureKey; }
 
 private:
     // The still frame (the first) or the one at the animation position.
     CFrame* GetCursorFrame() const;
+    void DrawCursorAt(CFrameInterface* target, int x, int y) const;
+    uint64_t MakeCursorPictureKey(const CFrame* frame) const;
 
     CSequence* m_CursorSequence = nullptr;
     CFrame* m_CursorShadow = nullptr;
@@ -105,6 +121,8 @@ private:
     int m_LastY = 0;
     int m_MotionX = 0;
     int m_MotionY = 0;
+    uint64_t m_PictureKey = 0;
+    uint64_t m_RefusedPictureKey = 0;
 };
 
 CMouse& GetMouse();

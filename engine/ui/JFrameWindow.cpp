@@ -55,12 +55,12 @@ CJFrameWindow::CJFrameWindow(CJWindow* parent, const CJString& title) : CJSolidW
 CJFrameWindow::~CJFrameWindow() {
     delete m_FrameSkin;
     m_FrameSkin = nullptr;
-    // The tip may belong to a control of this window.
-    CScreenWindow* screen = GetScreenWindow();
-    if (!screen)
-        screen = GetMainScreenWindow();
-    if (screen)
+    // The tip may belong to a control of this window. A window outside the screen's tree (one taken out before it
+    // goes, or one made only to draw its frame) hides only a tip that one of its own controls asked for.
+    if (CScreenWindow* screen = GetScreenWindow())
         screen->HideToolTip();
+    else if (CScreenWindow* main = GetMainScreenWindow(); main && main->IsToolTipFrom(this))
+        main->HideToolTip();
 }
 
 void CJFrameWindow::InitFrame() {

@@ -376,8 +376,10 @@ void CScreenWindow::ShowToolTip(int, CJWindow* owner, int underlineStart, const 
     m_TipText = CJString();
     m_TipLines = CJString();
     m_TipUnderlined = false;
+    m_TipOwner = nullptr;
     if (text.IsEmpty() || !owner || !owner->GetFont())
         return;
+    m_TipOwner = owner;
     CFont* font = owner->GetFont();
     m_TipFont = font;
     m_TipFillColour = owner->GetTextColor();
@@ -415,6 +417,17 @@ void CScreenWindow::ShowToolTip(int, CJWindow* owner, int underlineStart, const 
         m_TipRect.Offset(2 - m_TipRect.left, 0);
     if (m_TipRect.bottom > height - 3)
         m_TipRect.Offset(0, height - 3 - m_TipRect.bottom);
+}
+
+bool CScreenWindow::IsToolTipFrom(const CJWindow* window) const {
+    if (m_TipText.IsEmpty() || !window)
+        return false;
+    if (window == m_TipOwner)
+        return true;
+    for (const CJWindow* child = window->GetFrontChild(); child; child = child->GetNextSibling())
+        if (IsToolTipFrom(child))
+            return true;
+    return false;
 }
 
 bool CScreenWindow::GetToolTipRect(CIntRect& out) const {

@@ -88,6 +88,9 @@ public:
     bool GetToolTipRect(CIntRect& out) const;
     const CJString& GetToolTipText() const { return m_TipText; }
     const CJString& GetToolTipLines() const { return m_TipLines; }
+    // Whether the shown tip was asked for by the window or one of the windows inside it (the window that asked is
+    // only compared, never used: it may be gone).
+    bool IsToolTipFrom(const CJWindow* window) const;
 
     // For the button being dispatched: MouseRepeat of the window after delayMs, then every intervalMs (0 = the
     // system keyboard delay and rate).
@@ -139,6 +142,7 @@ private:
     CJString m_TipLines;
     CIntRect m_TipRect;
     bool m_TipUnderlined = false;
+    const CJWindow* m_TipOwner = nullptr;
     int32_t m_UnderlineOffset = 0;
     int32_t m_UnderlineStart = 0;
     int32_t m_UnderlineEnd = 0;

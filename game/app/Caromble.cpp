@@ -27,12 +27,12 @@
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameList.h"
-#include "engine/frames/StandAloneFrame.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/frames/RunLengthFrame.h"
 #include "engine/frames/ScreenFrame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/frames/TransformedFrame.h"
 #include "engine/object/CpuFeatures.h"
 #include "engine/object/Message.h"
@@ -46,6 +46,7 @@
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JWindow.h"
 #include "engine/ui/ScreenBanner.h"
+#include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinThemeList.h"
 #include "game/app/CarombleStartup.h"
 #include "game/app/HeadlessRun.h"
@@ -108,14 +109,12 @@ int GetPictureDepth(const CScreenFrame& screen) {
     return (game == 16 || game == 24) && game < screen.GetBitDepth() ? game : screen.GetBitDepth();
 }
 
+// F6, F7 and Escape are the toolkit's key codes.
 constexpr int kKeyF1 = 31;
 constexpr int kKeyF5 = 2;
-constexpr int kKeyF6 = 28;
-constexpr int kKeyF7 = 21;
 constexpr int kKeyF9 = 29;
 constexpr int kKeyF10 = 25;
 constexpr int kKeyF11 = 26;
-constexpr int kKeyEscape = 27;
 constexpr int kKeyTilde = 126;
 constexpr int kLeftShiftKey = 42;
 constexpr int kRightShiftKey = 54;
@@ -741,6 +740,9 @@ void CCaromble::Present() {
     BringBackFrameUpToDate();
     m_ScreenFrame->Clear();
     ShowDirtyRectangleDisplay();
+    // The pointer shows while a window is open on the screen; play hides it.
+    const bool pointerShown = IsWindowShowing(0);
+    GetMouse().SetCursorVisible(pointerShown);
     if (m_Playfield) {
         m_Playfield->Draw(m_ScreenFrame.get());
         if (m_Playfield->m_ShowScoreboard)
@@ -749,6 +751,9 @@ void CCaromble::Present() {
     }
     GetScreenBannerInstance().Draw(m_ScreenFrame.get());
     DrawWindows();
+    // The game's cursor lies over the windows (the one the window under the pointer chose); while the toolkit's
+    // pointer input is off, the several mice draw pointers of their own.
+    GetMouse().PresentCursor(pointerShown && GetScreenWindow() != nullptr && GetScreenWindow()->IsPointerInput());
     DrawPerformanceTable(m_ScreenFrame.get(), GetReadoutFont());
     screen.Lock();
     m_ScreenFrame->PresentTo(&screen, GetBlitNormal());
@@ -937,8 +942,8 @@ bool CCaromble::SwitchToEditMode() {
     // In play (not paused, not between levels) F6 opens the editor on the round, and a game started from the
     // editor goes back to it.
     CLevelEditorHooks& hooks = GetLevelEditorHooks();
-    if (hooks.m_Open == nullptr || m_MenuState != kPlaying || !m_Playfield || IsGamePaused() ||
-        IsLevelEditorOpen() || m_Playfield->m_pShownXPCounter != nullptr)
+    if (hooks.m_Open == nullptr || m_MenuState != kPlaying || !m_Playfield || IsGamePaused() || IsLevelEditorOpen() ||
+        m_Playfield->m_pShownXPCounter != nullptr)
         return false;
     hooks.m_Open();
     return true;

@@ -7,6 +7,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/StandAloneFrame.h"
+#include "engine/object/ClassInfo.h"
 #include "engine/object/Command.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/TimedCommandList.h"
@@ -312,6 +313,7 @@ void CBrickLayoutEditorWindow::Update(float seconds) {
             undo->RecordChange(CurrentRound());
     m_AnimationCounter += seconds >= 1.0f ? 5 : 1;
     CJWindow::Update(seconds);
+    KeepToolBehindPanels();
     if (m_HighlightTimer > 0.0f) {
         m_HighlightTimer -= seconds;
         if (m_HighlightTimer < 0.0f)
@@ -454,8 +456,7 @@ CBrickBase* CBrickLayoutEditorWindow::GetFirstSelectedBrick() const {
 
 CBrickBase* CBrickLayoutEditorWindow::GetFirstSelectedBrickIfFirst() const {
     CObject* first = GetFirstSelectedObject();
-    return first != nullptr && first->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(first)
-                                                                             : nullptr;
+    return first != nullptr && first->IsKindOf(CBrickBase::SGetClassInfo()) ? static_cast<CBrickBase*>(first) : nullptr;
 }
 
 CDecoration* CBrickLayoutEditorWindow::GetFirstSelectedDecoration() const {
@@ -773,6 +774,45 @@ CObject* CBrickLayoutEditorWindow::HitTestLayers(const CIntPoint& point, int32_t
             return hit;
         }
     return nullptr;
+}
+
+CJString CBrickLayoutEditorWindow::DescribeObjectForToolTip(CObject* object) {
+    CJString text;
+    if (object->IsKindOf(CBrickBase::SGetClassInfo()))
+        text = static_cast<CBrickBase*>(object)->m_Name;
+    CJString comment;
+    if (const CProperty* property = object->GetClassInfo()->FindProperty("Comment"))
+        property->FormatValue(object, comment);
+    if (!text.IsEmpty() && !comment.IsEmpty())
+        text += ":\n";
+    text += comment;
+    return text;
+}
+
+bool CBrickLayoutEditorWindow::OnMouseOver(const CIntPoint& point) {
+    int32_t layer = kBrickLayer;
+    if (CObject* hit = HitTestLayers(ToPlayfield(point), layer)) {
+        const CJString text = DescribeObjectForToolTip(hit);
+        if (!text.IsEmpty()) {
+            ShowToolTip(0, text, -1, -1);
+            return true;
+        }
+    }
+    return CJWindow::OnMouseOver(point);
+}
+
+void CBrickLayoutEditorWindow::ActivateChild(CJWindow* child) {
+    CJWindow::ActivateChild(child);
+    if (child != m_pCurrentTool)
+        KeepToolBehindPanels();
+}
+
+void CBrickLayoutEditorWindow::KeepToolBehindPanels() {
+    // A tool in front of a panel (a panel added after it, or one activated since) would take the pointer's hover,
+    // and so the panel's tool tips, wherever it covers the panel; while it holds the mouse for a drag it stays.
+    CEditorTool* tool = m_pCurrentTool;
+    if (tool != nullptr && tool->GetParent() == this && tool->GetCaptureMask() == 0 && GetBackChild() != tool)
+        SendChildToBack(tool);
 }
 
 // ---------- undo, test play, exit

@@ -59,6 +59,11 @@ public:
     bool ClipboardCut(CClipboardQueryType query) override;
     bool ClipboardCopy(CClipboardQueryType query) override;
     bool ClipboardDelete(CClipboardQueryType query) override;
+    // The object under the pointer names itself in a tool tip (after the tool, which covers the level and is asked
+    // first).
+    bool OnMouseOver(const CIntPoint& point) override;
+    // Activating a panel turns the ring of children round; the current tool goes back behind the panels.
+    void ActivateChild(CJWindow* child) override;
 
     // Selection.
     void SelectObject(int32_t layer, CObject* object, bool add);
@@ -93,9 +98,12 @@ public:
     void ChangeSelectedStyle(int clicks);
     CBrickBase* HitTestBricks(const CIntPoint& playfieldPoint);
     CObject* HitTestLayers(const CIntPoint& playfieldPoint, int32_t& layer);
+    // A brick's name and an object's "Comment", as its tool tip shows them; empty when it has neither.
+    static CJString DescribeObjectForToolTip(CObject* object);
 
     // Tools: the current one sees the mouse before the editor; the rotate-and-scale tool is the default.
     void SetTool(CEditorTool* tool);
+    void KeepToolBehindPanels();
     void SelectDefaultTool();
     CEditorTool* GetCurrentTool() const { return m_pCurrentTool; }
     CRotateAndScaleTool* GetRotateAndScaleTool() const { return m_pRotateAndScaleTool; }

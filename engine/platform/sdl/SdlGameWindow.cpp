@@ -11,6 +11,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,7 @@ void CSdlGameWindow::Destroy() {
     if (GetPlatformDisplay() == this)
         SetPlatformDisplay(nullptr);
     ReleaseMode();
+    FreePictureCursors();
     SDL_DestroyRenderer(m_Renderer);
     SDL_DestroyWindow(m_Window);
     m_Renderer = nullptr;
@@ -404,8 +406,84 @@ void CSdlGameWindow::PostMessage(const PlatformWindowMessage& message) {
 }
 
 void CSdlGameWindow::ShowSystemCursor(bool show) {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // A picture hidden earlier is still the window's cursor: the arrow comes back in its place.
+    if (show && SDL_GetCursor() != SDL_GetDefaultCursor())
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    m_ShownPictureKey = 0;
+    // Each change goes to the display: only real changes are made.
+    if (show != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int CSdlGameWindow::GetPictureScale() const {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    if (m_Renderer)
+        SDL_RenderGetScale(m_Renderer, &scaleX, &scaleY);
+    const int scale = static_cast<int>(std::lround(std::min(scaleX, scaleY) * 100.0f));
+    return scale > 0 ? scale : 100;
+}
+
+bool CSdlGameWindow::AddPictureCursor(uint64_t key, const uint32_t* argb, int width, int height, int hotX, int hotY) {
+    if (!m_Window || key == 0 || !argb || width <= 0 || height <= 0)
+        return false;
+    const int scale = GetPictureScale();
+    SDL_Cursor*& cursor = m_PictureCursors[{key, scale}];
+    if (cursor)
+        return true;
+    // Nearest pixels keep the picture's hard outline crisp at any scale.
+    const int scaledWidth = std::max(1, (width * scale + 50) / 100);
+    const int scaledHeight = std::max(1, (height * scale + 50) / 100);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, scaledWidth, scaledHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        m_PictureCursors.erase({key, scale});
+        return false;
+    }
+    for (int y = 0; y < scaledHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        const int sourceY = std::min(height - 1, y * height / scaledHeight);
+        for (int x = 0; x < scaledWidth; ++x)
+            row[x] = argb[sourceY * width + std::min(width - 1, x * width / scaledWidth)];
+    }
+    const int scaledHotX = std::clamp((hotX * scale + 50) / 100, 0, scaledWidth - 1);
+    const int scaledHotY = std::clamp((hotY * scale + 50) / 100, 0, scaledHeight - 1);
+    cursor = SDL_CreateColorCursor(surface, scaledHotX, scaledHotY);
+    SDL_FreeSurface(surface);
+    if (!cursor) {
+        m_PictureCursors.erase({key, scale});
+        return false;
+    }
+    return true;
+}
+
+bool CSdlGameWindow::HasPictureCursor(uint64_t key) const {
+    return m_PictureCursors.count({key, GetPictureScale()}) != 0;
+}
+
+bool CSdlGameWindow::ShowPictureCursor(uint64_t key) {
+    if (!m_Window || key == 0)
+        return false;
+    auto found = m_PictureCursors.find({key, GetPictureScale()});
+    if (found == m_PictureCursors.end())
+        return false;
+    if (key != m_ShownPictureKey || SDL_GetCursor() != found->second) {
+        SDL_SetCursor(found->second);
+        m_ShownPictureKey = key;
+    }
+    if (SDL_ShowCursor(SDL_QUERY) != SDL_ENABLE)
+        SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
+void CSdlGameWindow::FreePictureCursors() {
+    if (m_ShownPictureKey != 0)
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    m_ShownPictureKey = 0;
+    for (auto& entry : m_PictureCursors)
+        SDL_FreeCursor(entry.second);
+    m_PictureCursors.clear();
 }
 
 void CSdlGameWindow::SetCursorPosition(int x, int y) {

@@ -6,13 +6,17 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/WindowMessage.h"
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 // The shell uses this class without seeing SDL's headers.
 class CSdlGameWindow : public CPlatformDisplay {
@@ -56,7 +60,18 @@ public:
     void PostMessage(const PlatformWindowMessage& message);
 
     // The system cursor over the window, its position in picture coordinates, and keeping it inside the window.
+    // Showing it shows the desktop's own arrow.
     void ShowSystemCursor(bool show);
+    // The game's own pointer pictures, shown by the desktop as the pointer over the window (so they cost the
+    // picture nothing and follow the hand at once). A picture is made once per key and window scale, from
+    // width x height pixels 0xAARRGGBB (rows top down) with its hot spot, scaled as the window scales the game's
+    // picture; the pictures go with the window.
+    bool AddPictureCursor(uint64_t key, const uint32_t* argb, int width, int height, int hotX, int hotY);
+    bool HasPictureCursor(uint64_t key) const;
+    // Shows the picture made for key at the present scale; false (and nothing changes) when there is none.
+    bool ShowPictureCursor(uint64_t key);
+    // The key of the picture the pointer shows; 0 while it shows the desktop's arrow or nothing.
+    uint64_t GetShownPictureCursor() const { return m_ShownPictureKey; }
     void SetCursorPosition(int x, int y);
     void ClipCursor(bool clip);
     void RaiseWindow();
@@ -89,6 +104,9 @@ private:
     // The rows [first, last) in which the surface differs from what the window shows, brought up to date in the
     // copy of it; first == last when nothing differs.
     void TakeChangedRows(int& first, int& last);
+    // Hundredths of the factor by which the window scales the game's picture (100 in a window of its size).
+    int GetPictureScale() const;
+    void FreePictureCursors();
 
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
@@ -111,4 +129,7 @@ private:
     std::vector<PlatformWindowMessage> m_Translated;
     unsigned m_PresentCount = 0;
     unsigned m_EventCount = 0;
+    // Pointer pictures by key and scale, and what the pointer shows (a picture's key, or 0 for the arrow or none).
+    std::map<std::pair<uint64_t, int>, SDL_Cursor*> m_PictureCursors;
+    uint64_t m_ShownPictureKey = 0;
 };

@@ -6,7 +6,9 @@
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
 #include "engine/files/Settings.h"
+#include "engine/frames/Frame.h"
 #include "engine/frames/ScreenFrame.h"
+#include "engine/frames/Sequence.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
@@ -288,6 +290,66 @@ TEST_F(GameWindowTest, AnEightBitFullScreenShowsItsColoursThroughThePalette) {
     screen.ReleaseSurfaces();
     CSdlGameWindow::Get().SetFullScreen(false);
     GetSettingsLocation().SetFileName(previous.c_str());
+}
+
+CFrame* SolidFrame(int size, const CColor& colour) {
+    auto* frame = new CFrame;
+    frame->AllocateAndBuildRows(size, size, 32);
+    frame->Fill(colour);
+    return frame;
+}
+
+// While the game shows its cursor over an open window, the window's pointer is to show the picture of the cursor's
+// current frame (a display without pointer pictures, as SDL's dummy one, shows none); otherwise it is nothing, or
+// the desktop's arrow while the mouse is given back to the desktop.
+TEST_F(GameWindowTest, ThePointerShowsTheGameCursorsPictureWhileTheGameDrawsIt) {
+    CSequence sequence; // owns its frames
+    sequence.AppendFrame(SolidFrame(8, CColor(255, 0, 0, 255)), false, false);
+    sequence.AppendFrame(SolidFrame(8, CColor(0, 0, 255, 255)), false, false);
+    CSdlGameWindow& window = CSdlGameWindow::Get();
+    CMouse& mouse = GetMouse();
+    CSequence* kept = mouse.SetCursorSequence(&sequence, true, false, false);
+    mouse.TakeFromWindows();
+    mouse.ShowGameCursor();
+
+    mouse.PresentCursor(true);
+    const uint64_t first = mouse.GetCursorPictureKey();
+    EXPECT_NE(first, 0u);
+    EXPECT_FALSE(IsWindowsCursorShown());
+    const bool pictures = window.HasPictureCursor(first);
+    if (pictures)
+        EXPECT_EQ(window.GetShownPictureCursor(), first);
+    // The next frame of the animation is a picture of its own; the first one is kept for when it comes back.
+    mouse.AdvanceCursorAnimation(0.1f, 2, 10.0f);
+    mouse.PresentCursor(true);
+    EXPECT_NE(mouse.GetCursorPictureKey(), first);
+    EXPECT_NE(mouse.GetCursorPictureKey(), 0u);
+    if (pictures) {
+        EXPECT_EQ(window.GetShownPictureCursor(), mouse.GetCursorPictureKey());
+        EXPECT_TRUE(window.HasPictureCursor(first));
+    }
+
+    // Not drawn (play, or the several mice), or hidden: no pointer at all.
+    mouse.PresentCursor(false);
+    EXPECT_EQ(mouse.GetCursorPictureKey(), 0u);
+    EXPECT_EQ(window.GetShownPictureCursor(), 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    mouse.HideGameCursor();
+    mouse.PresentCursor(true);
+    EXPECT_EQ(mouse.GetCursorPictureKey(), 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+    // Given back to the desktop: its arrow, whatever the game shows.
+    mouse.ShowGameCursor();
+    mouse.ReleaseToWindows();
+    mouse.PresentCursor(true);
+    EXPECT_EQ(window.GetShownPictureCursor(), 0u);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    mouse.TakeFromWindows();
+    mouse.SetCursorSequence(kept, true, false, false);
+    mouse.HideGameCursor();
+    mouse.PresentCursor(false);
 }
 
 TEST_F(GameWindowTest, ClosingTheWindowEndsTheProcessWithCodeZero) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,52 @@ TEST(MouseTest, TheCursorIsDrawnAtThePointerOverItsShadowOnlyWhileTheGameShowsIt
     mouse.DrawCursor(&target);
     EXPECT_EQ(red(3, 4), 255);
     EXPECT_NEAR(red(5, 6), 100, 2);
+    EXPECT_FLOAT_EQ(GetBlitTrans()->GetOpacity(), 1.0f);
+}
+
+// The pointer's picture is what DrawCursor draws, cut to the frame and its shadow, with the pointer's place in it.
+TEST(MouseTest, TheCursorPictureIsWhatDrawCursorDrawsWithItsHotSpot) {
+    CSequence sequence;
+    CFrame* frame = SolidFrame(4, CColor(255, 0, 0, 255));
+    frame->SetOffset(-1, -2); // the pointer one pixel right of the frame's left and two below its top
+    sequence.AppendFrame(frame, false, false);
+    CMouse mouse;
+    mouse.OnMove(300, 200); // where the pointer is does not matter
+    mouse.SetCursorSequence(&sequence, true, false, false);
+    std::vector<uint32_t> argb;
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    mouse.HideGameCursor();
+    EXPECT_FALSE(mouse.MakeCursorPicture(argb, width, height, hotX, hotY));
+
+    mouse.ShowGameCursor();
+    ASSERT_TRUE(mouse.MakeCursorPicture(argb, width, height, hotX, hotY));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(hotX, 1);
+    EXPECT_EQ(hotY, 2);
+    ASSERT_EQ(argb.size(), 16u);
+    EXPECT_EQ(argb[0], 0xFFFF0000u);
+    EXPECT_EQ(argb[15], 0xFFFF0000u);
+
+    // A shadow reaching past the frame widens the picture; where only the shadow lies, the picture lets half of
+    // what is behind it through.
+    std::unique_ptr<CFrame> shadow(SolidFrame(6, CColor(200, 200, 200, 255)));
+    mouse.SetCursorShadow(shadow.get(), 0.5f);
+    ASSERT_TRUE(mouse.MakeCursorPicture(argb, width, height, hotX, hotY));
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 8);
+    EXPECT_EQ(hotX, 1);
+    EXPECT_EQ(hotY, 2);
+    ASSERT_EQ(argb.size(), 56u);
+    const uint32_t shadowOnly = argb[7 * 7 + 6];
+    EXPECT_NEAR(static_cast<int>(shadowOnly >> 24), 128, 3);
+    EXPECT_NEAR(static_cast<int>((shadowOnly >> 16) & 0xFF), 200, 3);
+    EXPECT_EQ(argb[0], 0xFFFF0000u);         // the frame alone
+    EXPECT_EQ(argb[2 * 7 + 1], 0xFFFF0000u); // the frame over its shadow, at the pointer
+    EXPECT_EQ(argb[6], 0u);                  // neither
     EXPECT_FLOAT_EQ(GetBlitTrans()->GetOpacity(), 1.0f);
 }
 

@@ -1,6 +1,7 @@
 // The screen window driven the way the game drives it: the mouse and keyboard state is changed, one Update polls
 // it, and the tests check what reached the windows, what went to the game plug-ins, the tip and the drawn pixels.
 #include "engine/frames/Sequence.h"
+#include "engine/ui/JFrameWindow.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 namespace {
@@ -317,6 +318,31 @@ TEST_F(ScreenWindowTest, ToolTipPlacement) {
 
     // An empty text hides the tip.
     m_Screen->HideToolTip();
+    EXPECT_FALSE(m_Screen->GetToolTipRect(rect));
+}
+
+// Destroying a frame window hides the tip; one that is not on the screen (a frame drawn on its own, as the play
+// screen's panels draw theirs every frame) hides only a tip one of its own controls asked for.
+TEST_F(ScreenWindowTest, DestroyingAFrameWindowHidesOnlyATipItMayOwn) {
+    auto* owner = AddToScreen<CRecordingWindow>(100, 100, 50, 50);
+    CIntRect rect;
+    owner->ShowToolTip(0, CJString("Tip"));
+    ASSERT_TRUE(m_Screen->GetToolTipRect(rect));
+    { CJFrameWindow drawnAlone(nullptr, CJString("")); }
+    EXPECT_TRUE(m_Screen->GetToolTipRect(rect));
+
+    auto* taken = AddToScreen<CJFrameWindow>(200, 200, 100, 100);
+    auto* control = new CRecordingWindow(taken);
+    taken->AddChild(control, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    control->ShowToolTip(0, CJString("Control"));
+    EXPECT_TRUE(m_Screen->IsToolTipFrom(taken));
+    EXPECT_FALSE(m_Screen->IsToolTipFrom(owner));
+    m_Screen->RemoveChild(taken);
+    delete taken;
+    EXPECT_FALSE(m_Screen->GetToolTipRect(rect));
+
+    owner->ShowToolTip(0, CJString("Tip"));
+    delete AddToScreen<CJFrameWindow>(200, 200, 100, 100);
     EXPECT_FALSE(m_Screen->GetToolTipRect(rect));
 }
 

@@ -1,7 +1,7 @@
 // The level editor's point tools as the palette reaches them: "Ed.Shape" and "Ed.Poly" grey by the selection, make
 // their tool the editor's one tool and hand back to the default tool, and a point dragged with either tool is one
 // undo step that undo takes back; a style sheet's polygon has undo steps of its own for the editing session, and
-// the style sheet saved at its end is the one shown.
+// the style sheet saved at its end is the one shown. The tools stay behind the editor's panels.
 #include "engine/files/FileListList.h"
 #include "engine/object/Undo.h"
 #include "engine/shapes/Font.h"
@@ -104,6 +104,27 @@ protected:
     CBrickPathPolygon m_Path;
     CUndoList m_Undo;
 };
+
+// The current tool covers the level but stays behind the editor's panels, so that the pointer over a panel
+// reaches the panel's controls (their hover and tool tips); a brick under the pointer names itself in a tip.
+TEST_F(EditorPointToolsTest, TheToolStaysBehindThePanelsAndABrickNamesItselfInATip) {
+    m_Editor->SelectDefaultTool();
+    CEditorTool* tool = m_Editor->GetCurrentTool();
+    ASSERT_NE(tool, nullptr);
+    auto* panel = new CJWindow(m_Editor, "Later Panel");
+    m_Editor->AddChild(panel, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    EXPECT_EQ(m_Editor->GetBackChild(), panel);
+    m_Editor->Update(0.016f);
+    EXPECT_EQ(m_Editor->GetBackChild(), tool);
+    m_Editor->ActivateChild(m_Palette);
+    EXPECT_EQ(m_Editor->GetFrontChild(), m_Palette);
+    EXPECT_EQ(m_Editor->GetBackChild(), tool);
+
+    CBrickNormal brick;
+    EXPECT_STREQ(CBrickLayoutEditorWindow::DescribeObjectForToolTip(&brick).GetText(), "");
+    brick.m_Name = "Gate";
+    EXPECT_STREQ(CBrickLayoutEditorWindow::DescribeObjectForToolTip(&brick).GetText(), "Gate");
+}
 
 TEST_F(EditorPointToolsTest, TheSwitchesGreyByTheSelectionAndMakeTheirToolTheOnlyOne) {
     CJCheckBox* shapeSwitch = m_Palette->GetShapeSwitch();

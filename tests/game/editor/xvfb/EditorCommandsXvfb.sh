@@ -1,20 +1,46 @@
 #!/usr/bin/env bash
-# The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the
-# first round a right click places a brick, Ctrl+C copies it, Ctrl+V pastes the copy under the pointer, Ctrl+click
-# adds the first brick to the selection and the Align Top key (8) lines the copy up with it; Ctrl+Z takes the
-# alignment back. Then, with the canvas layer shown and made editable, Q ("New Shape") adds a shape decoration in the
-# middle of the screen, the palette's "Ed.Shape" makes the outline editor the editor's tool, a drag moves a point of
-# the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision polygon with = and saves its style
-# sheet when it is switched off. The pictures stay in BUILD/screenshots/editor-commands for review.
-# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# The level editor's editing commands on a real X display (Xvfb), driven as a person would: in the editor over the first
+# round a palette button shows its tool tip while the pointer rests on it, a right click places a brick, Ctrl+C copies
+# it, Ctrl+V pastes the copy under the pointer, Ctrl+click adds the first brick to the selection and the Align Top key
+# (8) lines the copy up with it; Ctrl+Z takes the alignment back. Then, with the canvas layer shown and made editable, Q
+# ("New Shape") adds a shape decoration in the middle of the screen, the palette's "Ed.Shape" makes the outline editor
+# the editor's tool, its pointer over an edge of the outline is its own "Add Point" (the arrow with Ctrl held, as in the
+# menus), a drag moves a point of the outline and Ctrl+Z takes the move back; "Ed.Poly" grows a brick's collision
+# polygon with = and saves its style sheet when it is switched off. The pictures stay in
+# BUILD/screenshots/editor-commands for review. The pointer's pictures are read from the display with
+# BUILD/probe/pointer_image.
+# Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or the pointer probe.
 # Usage: EditorCommandsXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: EditorCommandsXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=editor-commands
+[ -x "$BUILD/probe/pointer_image" ] || { echo "skipped: the pointer probe is not built (libxfixes)"; exit 77; }
 . "$SOURCE/tests/game/editor/xvfb/editor-xvfb-setup.sh"
+# The menus show the game's own arrow as the pointer.
+poll 120 menu_up
+xdotool mousemove --window "$window" 760 60
+sleep 1
+check "the main menu's pointer is the game's arrow" pointer_is MouseCursor 0,0
 open_editor || exit 1
+xdotool mousemove --window "$window" 200 350
+sleep 1
 shot 03-editor
+
+# Resting the pointer on the palette's first style button shows its name in a tip below the pointer; on the bare
+# level it goes again.
+TIP=80x14+540+211 # below the pointer at (541, 181), over the next row of style buttons
+xdotool mousemove --window "$window" 538 178
+sleep 0.3
+xdotool mousemove --window "$window" 541 181
+sleep 1
+shot 03a-tool-tip
+check "a palette button shows its tool tip" differs "$SHOTS/03-editor.png" "$SHOTS/03a-tool-tip.png" "$TIP" 300
+xdotool mousemove --window "$window" 200 350
+sleep 1
+shot 03b-no-tool-tip
+check "the tip goes when the pointer leaves the button" alike "$SHOTS/03-editor.png" "$SHOTS/03b-no-tool-tip.png" \
+    "$TIP" 30
 
 FIRST=60x40+270+430 # the brick placed at (300, 450)
 COPY=60x40+390+490  # where the copy is pasted, around (420, 510), clear of the palette and the layer list
@@ -97,6 +123,23 @@ xdotool mousemove --window "$window" 200 350
 sleep 0.5
 shot 10-shape-tool
 check "Ed.Shape shows the outline editor" differs "$SHOTS/09-new-shape.png" "$SHOTS/10-shape-tool.png" "$SHAPE" 40
+
+# The tool's own pointer: just below the outline's top edge a press would add a point, and the pointer is the
+# "Add Point" cross centred on the pointer; with Ctrl held a press there would do nothing, and the arrow shows.
+check "away from the outline the pointer is the arrow" pointer_is MouseCursor 0,0
+xdotool mousemove --window "$window" 400 252
+sleep 1
+check "over an edge Ed.Shape shows its Add Point pointer" pointer_is "Add Point" 16,16
+shot 10a-add-point
+check "the pointer is not drawn into the picture" alike "$SHOTS/10-shape-tool.png" "$SHOTS/10a-add-point.png" \
+    20x8+394+240 3
+xdotool keydown ctrl
+xdotool mousemove --window "$window" 420 300
+sleep 0.5
+xdotool mousemove --window "$window" 400 252
+sleep 1
+check "with Ctrl held the edge offers nothing: the arrow" pointer_is MouseCursor 0,0
+xdotool keyup ctrl
 
 # A drag of the outline's top-right point takes it up and to the right.
 xdotool mousemove --window "$window" 450 250

@@ -3,15 +3,16 @@
 # Options -> Edit Level opens the editor over it; a right click places a brick, a left drag moves it, Ctrl+click and
 # the rubber band select several, the wheel changes the style, the rotate-and-scale handles turn and widen a brick,
 # a brick on a locked layer cannot be picked and a hidden layer is not drawn,
-# Ctrl+Z and Ctrl+Y step back and forth (a drag, a turn or a scaling is one step), F6 plays the round and Esc comes
-# back to the editor, and Esc then leaves it; the round file read back holds what was on screen. The pictures stay
-# in BUILD/screenshots/editor for review.
-# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# Ctrl+Z and Ctrl+Y step back and forth (a drag, a turn or a scaling is one step), F6 plays the round (with no
+# pointer shown) and Esc comes back to the editor, and Esc then leaves it; the round file read back holds what was on
+# screen. The pictures stay in BUILD/screenshots/editor for review.
+# Exits 77 (skipped) without Xvfb, xdotool, ImageMagick or the pointer probe (BUILD/probe/pointer_image).
 # Usage: EditorXvfb.sh BUILD_FOLDER
 set -u
 BUILD="$(cd "${1:?usage: EditorXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=editor
+[ -x "$BUILD/probe/pointer_image" ] || { echo "skipped: the pointer probe is not built (libxfixes)"; exit 77; }
 . "$SOURCE/tests/game/editor/xvfb/editor-xvfb-setup.sh"
 open_editor || exit 1
 check "Options -> Edit Level opens the editor over the round" differs "$SHOTS/02-options.png" \
@@ -203,6 +204,7 @@ clock_runs() {
     differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
 }
 poll 90 clock_runs
+check "play hides the pointer" pointer_hidden
 board_still() {
     probe
     cp "$WORK/probe.png" "$WORK/board-a.png"

@@ -16,6 +16,29 @@ welcome_shows() {
 probe_welcome() { probe && welcome_shows "$WORK/probe.png"; }
 probe_no_welcome() { probe && ! welcome_shows "$WORK/probe.png"; }
 
+# pointer_is NAME HOT: the pointer the display shows over the game is the first picture of the game's cursor NAME
+# (Data/Resources/Cursors/-NAME) with its hot spot at HOT ("X,Y"). Screenshots leave the pointer out: the display's
+# own pointer picture is read (BUILD/probe/pointer_image) and kept in the screenshots folder as pointer-NAME.pam.
+pointer_is() {
+    local shown wanted="$WORK/game/Data/Resources/Cursors/-$1/0000.tga" kept="$SHOTS/pointer-${1// /-}.pam"
+    shown="$("$BUILD/probe/pointer_image" "$kept")" || return 1
+    echo "pointer shown: $shown; $1 is $(identify -format '%wx%h' "$wanted" 2>/dev/null) hot $2"
+    case "$shown" in *" hot $2") ;; *) return 1 ;; esac
+    convert "$kept" -background gray -flatten "$WORK/pointer-shown.png" &&
+        convert "$wanted" -background gray -flatten "$WORK/pointer-wanted.png" || return 1
+    # The game draws in 16 bits a colour: the faint pixels of an outline come out a few steps off.
+    [ "$(compare -metric AE -fuzz 20% "$WORK/pointer-shown.png" "$WORK/pointer-wanted.png" null: 2>&1 |
+        cut -d' ' -f1)" -le 8 ] 2>/dev/null
+}
+
+# pointer_hidden: the display shows no pointer over the game (every pixel of its pointer picture is clear).
+pointer_hidden() {
+    local shown
+    shown="$("$BUILD/probe/pointer_image" "$WORK/pointer.pam")" || return 1
+    echo "pointer shown: $shown"
+    [ "$(convert "$WORK/pointer.pam" -alpha extract -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]
+}
+
 # open_editor: from the start-up to the editor over the first round, its welcome page gone. Leaves the main menu in
 # $SHOTS/01-main-menu.png, the pause menu's options in $SHOTS/02-options.png and the welcome page in
 # $SHOTS/03-welcome.png. Each step waits for what it needs to see rather than for a fixed time, so that a slow

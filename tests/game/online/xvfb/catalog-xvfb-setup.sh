@@ -37,6 +37,12 @@ search() {
     ?*) xdotool type --window "$window" --delay 50 "$1" ;;
     esac
     sleep 1.5
+    # The pointer leaves the box for the bare page: the box's tool tip would lie over the list. The page learns what
+    # lies under the pointer as it draws, so the tip goes with the second move there.
+    xdotool mousemove --window "$window" 700 14
+    sleep 0.5
+    xdotool mousemove --window "$window" 704 16
+    sleep 0.5
 }
 # rows_in PICTURE: the rows the list shows, each told from the empty list's picture of its strip ($WORK/empty.png);
 # six at most, the strips above the options window.
