@@ -740,9 +740,10 @@ void CCaromble::Present() {
     BringBackFrameUpToDate();
     m_ScreenFrame->Clear();
     ShowDirtyRectangleDisplay();
-    // The pointer shows while a window is open on the screen; play hides it.
+    // The pointer shows while a window is open on the screen; play hides it. Whether the game's cursor is wanted
+    // at all stays with the toolkit and the windows (a tutorial page keeps the desktop's count of its own): only
+    // the picture handed to the desktop follows play.
     const bool pointerShown = IsWindowShowing(0);
-    GetMouse().SetCursorVisible(pointerShown);
     if (m_Playfield) {
         m_Playfield->Draw(m_ScreenFrame.get());
         if (m_Playfield->m_ShowScoreboard)

@@ -75,7 +75,13 @@ xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
 check "the level's script opens the tutorial page" poll 60 probe_differs "$SHOTS/1-play.png" "$CENTRE" 8000
-sleep 1
+# The page is taken once it stands: on a busy machine the first probe that differs can come while the page is
+# still opening, in the frame in which play stops.
+page_stands() {
+    probe && cp "$WORK/probe.png" "$WORK/page-a.png" && sleep 0.5 && probe &&
+        differs "$SHOTS/1-play.png" "$WORK/probe.png" "$PAGE" 3000 && alike "$WORK/page-a.png" "$WORK/probe.png" "$PAGE" 20
+}
+poll 30 page_stands
 shot 2-page
 sleep 2
 shot 3-page-later
