@@ -120,15 +120,15 @@ struct CFrameFigures {
         m_PeakBalls = std::max(m_PeakBalls, playfield->GetBalls().GetCount());
         m_PeakBricks = std::max(m_PeakBricks, playfield->GetBricks().GetCount());
     }
-    void Add(int frame, std::chrono::steady_clock::time_point start, double milliseconds) {
+    void Add(int frame, std::chrono::steady_clock::time_point start, double milliseconds, double update, double draw) {
         m_Total += milliseconds;
         m_Longest = std::max(m_Longest, milliseconds);
         if (frame > 0)
             m_LongestAfterFirst = std::max(m_LongestAfterFirst, milliseconds);
         // Which frames are long, for a profile of them: CAROMBLE_BENCH_LONG_FRAMES=1 lists them.
         if (milliseconds > kGoalMilliseconds && std::getenv("CAROMBLE_BENCH_LONG_FRAMES") != nullptr)
-            std::fprintf(stderr, "frame %d: %.2f ms, from %.6f s\n", frame, milliseconds,
-                         std::chrono::duration<double>(start.time_since_epoch()).count());
+            std::fprintf(stderr, "frame %d: %.2f ms (processor: update %.2f, draw %.2f), from %.6f s\n", frame,
+                         milliseconds, update, draw, std::chrono::duration<double>(start.time_since_epoch()).count());
         ++m_Frames;
         if (milliseconds > kGoalMilliseconds)
             ++m_OverGoal;
@@ -166,7 +166,8 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
         figures.m_UpdateProcessor += updated - begun;
         figures.m_DrawProcessor += drawn - updated;
         figures.Add(frame, start,
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                    updated - begun, drawn - updated);
         figures.Count(playfield);
         if (splitBalls && !split && pilot.HeldBall() == nullptr && playfield->GetBalls().GetCount() > 0) {
             CSprite* ball = playfield->GetBalls().GetAt(0);

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using EKind = CBlitGammaCorrectionBase::EKind;
@@ -109,7 +113,28 @@ void Gamma32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
     const uint32_t level = static_cast<uint32_t>(increase ? g.GetAmount() : 255 - g.GetAmount());
     const uint32_t colour = 0xFF000000u | level << 16 | level << 8 | level;
     ForEachRow(source, sourceRect, dest, destRect, [increase, colour](uint8_t* d, const uint8_t* s, int width) {
-        for (int x = 0; x < 4 * width; ++x) {
+        const int bytes = 4 * width;
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: four pixels, each with the colour's four bytes. A whole screen goes through
+        // here on every frame of a fade.
+        const __m128i pattern = _mm_set1_epi32(static_cast<int>(colour));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_unpacklo_epi8(pattern, zero);
+        for (; x + 16 <= bytes; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            __m128i out;
+            if (increase) {
+                out = _mm_adds_epu8(v, pattern);
+            } else {
+                const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor), 8);
+                const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor), 8);
+                out = _mm_packus_epi16(low, high);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+        }
+#endif
+        for (; x < bytes; ++x) {
             const int c = static_cast<int>((colour >> (8 * (x & 3))) & 0xFF);
             d[x] = static_cast<uint8_t>(increase ? std::min(255, s[x] + c) : (s[x] * c) >> 8);
         }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -100,6 +101,29 @@ TEST_F(BlitGammaCorrectionTest, ThirtyTwoBitSources) {
     Draw(GetBlitDecreasedGamma(), *source, *wide);
     EXPECT_EQ(std::vector<uint8_t>(wide->GetPixels(), wide->GetPixels() + 8),
               (std::vector<uint8_t>{250, 250, 250, 8, 6, 6, 6, 199}));
+}
+
+// A row long enough for the wide path and an odd tail: every byte follows the one-byte rule.
+TEST_F(BlitGammaCorrectionTest, ThirtyTwoBitRowsFollowTheByteRuleAtAnyWidth) {
+    std::vector<uint8_t> bytes(4 * 37);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>((i * 97 + 13) & 0xFF);
+    auto source = Frame(37, 32, bytes);
+    for (const bool increase : {true, false})
+        for (const int amount : {0, 1, 77, 200, 255}) {
+            CBlitGammaCorrectionBase* type = increase ? GetBlitIncreasedGamma() : GetBlitDecreasedGamma();
+            type->SetAmount(amount);
+            auto dest = Frame(37, 32, std::vector<uint8_t>(bytes.size(), 0));
+            const CIntRect rect{0, 0, 37, 1};
+            type->GetBlitFunction(source.get(), dest.get())(source.get(), rect, dest.get(), rect, type);
+            const int level = increase ? type->GetAmount() : 255 - type->GetAmount();
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                const int c = i % 4 == 3 ? 255 : level;
+                const int expected = increase ? std::min(255, bytes[i] + c) : (bytes[i] * c) >> 8;
+                ASSERT_EQ(dest->GetPixels()[i], expected) << "byte " << i << (increase ? " brighter " : " darker ")
+                                                          << amount;
+            }
+        }
 }
 
 TEST_F(BlitGammaCorrectionTest, CompressedSpritesDrawOnEveryCorrectedScreen) {
