@@ -1011,8 +1011,11 @@ void CCaromble::SetLevelTitle() {
     }
     const int count = m_Playfield ? m_Playfield->GetRoundCount() : 0;
     const CJString text = BuildLevelTitle(GetRoundSetDisplayName(), number, count, name);
-    CFont* font = GetScoreBoardLayout()->GetLevelNameFont();
+    CScoreBoardLayout* layout = GetScoreBoardLayout();
+    CFont* font = layout->GetLevelNameFont();
+    // Measuring the title makes its glyphs; the rest of the board's are made here as well, before the first frame.
     m_LevelTitleWidth = font ? font->GetTextWidth(text) : 0;
+    layout->PrepareGlyphs();
     m_LevelTitlePosition = -99;
     m_LevelTitle = text;
     m_LevelTitle.Append(text);

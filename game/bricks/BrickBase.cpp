@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -208,9 +209,18 @@ void CBrickBase::Update(CSprite* sprite, int argument) {
     UpdateNext(sprite, argument);
 }
 
+bool CBrickBase::HasDrawing(CSprite*) {
+    if (m_PlugIns.GetCount() > 0)
+        return true;
+    CBrickStyleSheet* style = GetStyleSheet();
+    return style != nullptr && style->GetPlugInCount() > 0;
+}
+
 void CBrickBase::Draw(const CSpriteDrawContext& context) {
-    COffsetProxyFrame offsetFrame(context.m_Target, context.m_Origin.x, context.m_Origin.y);
-    CFrameInterface* brickFrame = context.m_Local != nullptr ? context.m_Local : &offsetFrame;
+    std::optional<COffsetProxyFrame> offsetFrame;
+    CFrameInterface* brickFrame = context.m_Local;
+    if (brickFrame == nullptr)
+        brickFrame = &offsetFrame.emplace(context.m_Target, context.m_Origin.x, context.m_Origin.y);
     CPlugInDrawContext plugInContext;
     plugInContext.m_pBrickFrame = brickFrame;
     plugInContext.m_pPlayFrame = context.m_Target;

@@ -74,6 +74,9 @@ public:
 
     // Sprite behaviour.
     void Draw(const CSpriteDrawContext& context) override;
+    // A brick draws only through its plug-ins and its style's: one with none has nothing to draw. Kinds that
+    // override Draw answer true.
+    bool HasDrawing(CSprite* sprite) override;
     void Update(CSprite* sprite, int argument) override;
     void SyncState() override {}
     // The style sheet's "Collision Poly", untransformed (the layered sprite turns and scales it).

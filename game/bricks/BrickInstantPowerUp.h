@@ -38,6 +38,7 @@ public:
     // Refuses until the last use; then the style's destruction effects.
     int32_t OnDestroyed(const CBrickHitterRecord& record) override;
     void Draw(const CSpriteDrawContext& context) override;
+    bool HasDrawing(CSprite*) override { return true; }
 
     bool IsBallInside(CBallAI* ball) const;
 

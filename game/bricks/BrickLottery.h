@@ -65,6 +65,7 @@ public:
     // The "Edit List" button of the object editor.
     void AddCustomEditors(CObjectEditor* editor) override;
     void Draw(const CSpriteDrawContext& context) override;
+    bool HasDrawing(CSprite*) override { return true; }
     void CheckAcidImmunity(CAcidImmunityQuery* query) override;
     void DrawEditorOverlay(CBrickEditorDrawInfo* info) override;
     CJString GetKindDisplayName() const override;

@@ -46,6 +46,7 @@ public:
     // Drops, flight, bomb layer, poisoning and arm sparks, once per frame.
     void UpdateStyleAnimation() override;
     void Draw(const CSpriteDrawContext& context) override;
+    bool HasDrawing(CSprite*) override { return true; }
     int32_t TakeHit(CHitterOfBricks* hitter, const CFPoint& contactNormal) override;
     // Takes back this ship's poisons, then the destruction effects of a destructible brick.
     int32_t OnDestroyed(const CBrickHitterRecord& record) override;

@@ -75,6 +75,19 @@ CScoreBoardLayout::~CScoreBoardLayout() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
+void CScoreBoardLayout::PrepareGlyphs() const {
+    const CJString digits("0123456789-:.,%");
+    for (CFont* font : {GetNumbersFont(), GetHighlightedNumbersFont()})
+        if (font != nullptr) {
+            font->GetTextWidth(digits);
+            font->GetTextWidth(m_CoinsOnLevelFormat);
+        }
+    if (CFont* font = GetLabelFont())
+        for (const CJString* label : {&m_TimeLabel, &m_ScoreLabel, &m_MultiPlayer1ScoreLabel, &m_MultiPlayer2ScoreLabel,
+                                      &m_SpeedLabel, &m_BallsLabel, &m_CoinsLabel, &m_CoinsOnLevelLabel})
+            font->GetTextWidth(*label);
+}
+
 CFont* CScoreBoardLayout::ResolveFont(int32_t index) {
     CFontList& fonts = GetFontList();
     const int count = fonts.GetCount();

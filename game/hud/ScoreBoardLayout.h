@@ -27,6 +27,9 @@ public:
     CFont* GetHighlightedNumbersFont() const {
         return ResolveFont(m_HighlightedNumbersFont >= 0 ? m_HighlightedNumbersFont : m_NumbersFont);
     }
+    // Makes the glyphs of the labels and of every digit and sign the numbers show, so that the first frame of
+    // play does not render them.
+    void PrepareGlyphs() const;
 
     CJString m_TimeLabel;
     CIntPoint m_TimeLabelPosition;

@@ -303,7 +303,7 @@ void CLayeredSprite::Draw(CFrameInterface* target) {
             target->BlitAt(frame, layer->m_OffsetX + m_X, layer->m_OffsetY + m_Y, m_BlitType);
         }
     }
-    if (m_AI) {
+    if (m_AI && m_AI->HasDrawing(this)) {
         CTransformedFrameCacheProxyFrame cacheProxy(target);
         COffsetRotateScaleProxyFrame local(g_UseTransformedFrames ? static_cast<CFrameInterface*>(&cacheProxy)
                                                                   : target);

@@ -36,6 +36,9 @@ public:
     virtual void DrawOnFrame(CSprite* sprite, CFrameInterface* target);
     // Calls DrawOnFrame; the chain is not followed.
     virtual void Draw(const CSpriteDrawContext& context);
+    // Whether Draw would draw anything for the sprite now; a layered sprite does not ask a behaviour that answers
+    // false to draw, and saves making its proxies. A kind that overrides Draw or DrawOnFrame answers true.
+    virtual bool HasDrawing(CSprite*) { return true; }
     // The next behaviour's answer; false at the end of the chain.
     virtual bool IgnoresContact(CSprite* sprite, CSprite* other, const CMovementSegment& segment);
     virtual bool IsFree() { return true; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -380,7 +381,10 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
         CSprite* a = m_Sprites[i];
         if (!a || !a->IsVisible())
             continue;
-        CSpritePointer alive(a);
+        // Only a handler can delete the sprite: it is watched from the first handler on, which spares the watch
+        // for the many sprites that meet nothing.
+        std::optional<CSpritePointer> watch;
+        auto alive = [&] { return !watch || watch->Get() != nullptr; };
         CCollisionBox own = GetCollisionBox(a);
         if (!own.m_Any)
             continue;
@@ -396,18 +400,20 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
             if (!handler && !handler2)
                 return false;
             boxes.Visited(unrecorded, j + 1, a);
+            if (!watch)
+                watch.emplace(a);
             CSpritePointer bAlive(b);
             if (handler)
                 handler(a, b, data);
-            if (handler2 && alive && bAlive)
+            if (handler2 && alive() && bAlive)
                 handler2(b, a, data2);
             boxes.Retake();
-            if (alive && (own.m_X != a->m_X || own.m_Y != a->m_Y))
+            if (alive() && (own.m_X != a->m_X || own.m_Y != a->m_Y))
                 own = GetCollisionBox(a);
             unrecorded = from = j + 1;
             return true;
         };
-        while (alive && from < other->m_Sprites.GetCount()) {
+        while (alive() && from < other->m_Sprites.GetCount()) {
             bool called = false;
             if (from < boxes.GetCount()) {
                 boxes.Find(own, from, near);
@@ -432,7 +438,7 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
             if (!called)
                 from = other->m_Sprites.GetCount();
         }
-        if (alive)
+        if (alive())
             boxes.Visited(unrecorded, other->m_Sprites.GetCount(), a);
     }
     return any;
