@@ -2,7 +2,9 @@
 // level may keep alive (bricks, live shots, falling power-ups, balls), each played by the autopilot over the
 // rendered data with a whole frame (update and draw) per step. The goal: no frame over 4 ms. The counters give
 // the mean and the longest frame in milliseconds and how many frames took longer than 4, and the processor time
-// of the mean frame's update and draw (which a busy machine does not stretch, as it stretches the clock's).
+// of the mean frame's update and draw (which a busy machine does not stretch, as it stretches the clock's), of
+// the longest frame by processor time, and how many frames took more than 4 ms of it (a frame the machine took
+// the processor away from counts by the clock, not here).
 #include "bench/BenchGame.h"
 #include "engine/app/GameBase.h"
 #include "engine/app/GameWindow.h"
@@ -107,8 +109,10 @@ struct CFrameFigures {
     double m_LongestAfterFirst = 0.0;
     double m_UpdateProcessor = 0.0;
     double m_DrawProcessor = 0.0;
+    double m_LongestProcessor = 0.0;
     long m_Frames = 0;
     long m_OverGoal = 0;
+    long m_OverGoalProcessor = 0;
     size_t m_PeakShots = 0;
     size_t m_PeakDrops = 0;
     size_t m_PeakBalls = 0;
@@ -132,6 +136,11 @@ struct CFrameFigures {
         ++m_Frames;
         if (milliseconds > kGoalMilliseconds)
             ++m_OverGoal;
+        m_UpdateProcessor += update;
+        m_DrawProcessor += draw;
+        m_LongestProcessor = std::max(m_LongestProcessor, update + draw);
+        if (update + draw > kGoalMilliseconds)
+            ++m_OverGoalProcessor;
     }
     void Report(benchmark::State& state) const {
         state.counters["mean_ms"] = m_Frames > 0 ? m_Total / static_cast<double>(m_Frames) : 0.0;
@@ -140,6 +149,8 @@ struct CFrameFigures {
         state.counters["update_cpu_ms"] = m_Frames > 0 ? m_UpdateProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["draw_cpu_ms"] = m_Frames > 0 ? m_DrawProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["frames_over_4ms"] = static_cast<double>(m_OverGoal);
+        state.counters["longest_cpu_ms"] = m_LongestProcessor;
+        state.counters["frames_over_4ms_cpu"] = static_cast<double>(m_OverGoalProcessor);
         state.counters["peak_shots"] = static_cast<double>(m_PeakShots);
         state.counters["peak_drops"] = static_cast<double>(m_PeakDrops);
         state.counters["peak_balls"] = static_cast<double>(m_PeakBalls);
@@ -163,8 +174,6 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
         const double updated = ThreadMilliseconds();
         game->Present();
         const double drawn = ThreadMilliseconds();
-        figures.m_UpdateProcessor += updated - begun;
-        figures.m_DrawProcessor += drawn - updated;
         figures.Add(frame, start,
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
                     updated - begun, drawn - updated);
