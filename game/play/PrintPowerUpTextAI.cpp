@@ -111,7 +111,7 @@ void CPrintPowerUpTextAI::GetTextPosition(const CSprite* sprite, int w, int h, i
     const CPlayfield* playfield = GetPlayfield();
     const CIntRect bounds = playfield ? playfield->m_ViewBounds : CIntRect{11, 10, 626, 600};
     int rise = static_cast<int>(std::trunc(options.m_Speed * (options.m_DisplayTime - m_RemainingTime)));
-    y = std::min(options.m_MaxHeightToDrawAt, sprite->m_Y) - rise - h;
+    y = std::min<int32_t>(options.m_MaxHeightToDrawAt, sprite->m_Y) - rise - h;
     x = sprite->m_X;
     int half = w / 2;
     if (x < bounds.left + half + 4)

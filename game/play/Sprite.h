@@ -57,6 +57,31 @@ struct CSpriteShapeKey {
     }
 };
 
+// How many times any sprite's whole-pixel place changed, since the program started.
+inline uint64_t g_SpritePlaceChanges = 0;
+
+// A sprite's whole-pixel coordinate: it reads as an integer, and every change of it is counted in
+// g_SpritePlaceChanges, so that a pass over a list can tell at one look that no sprite moved while a handler ran.
+class CSpriteCoordinate {
+public:
+    constexpr CSpriteCoordinate(int32_t value = 0) : m_Value(value) {}
+    CSpriteCoordinate(const CSpriteCoordinate&) = default;
+    CSpriteCoordinate& operator=(const CSpriteCoordinate& other) { return *this = other.m_Value; }
+    CSpriteCoordinate& operator=(int32_t value) {
+        if (value != m_Value) {
+            m_Value = value;
+            ++g_SpritePlaceChanges;
+        }
+        return *this;
+    }
+    CSpriteCoordinate& operator+=(int32_t delta) { return *this = m_Value + delta; }
+    CSpriteCoordinate& operator-=(int32_t delta) { return *this = m_Value - delta; }
+    constexpr operator int32_t() const { return m_Value; }
+
+private:
+    int32_t m_Value;
+};
+
 class CSprite : public CObject {
 public:
     CSprite();
@@ -125,8 +150,8 @@ public:
     int32_t m_FrameIndex = 0;
     CFPoint m_Position;
     CColor m_Tint;
-    int32_t m_X = 0;
-    int32_t m_Y = 0;
+    CSpriteCoordinate m_X = 0;
+    CSpriteCoordinate m_Y = 0;
     CSequence* m_Sequence = nullptr;
     float m_Friction = 0.95f;
     uint32_t m_Flags = kSpriteVisible | kSpriteCollidable;

@@ -269,8 +269,9 @@ namespace {
 // exactly those whose box test would fail.
 class COverlapBoxes {
 public:
-    explicit COverlapBoxes(const CDynamicArray<CSprite*>& sprites)
-        : m_Sprites(sprites), m_Count(sprites.GetCount()), m_Next(m_Count), m_Kept(m_Count), m_Places(m_Count) {
+    COverlapBoxes(const CDynamicArray<CSprite*>& sprites, const uint64_t& rearrangements)
+        : m_Sprites(sprites), m_Rearrangements(rearrangements), m_Count(sprites.GetCount()), m_Next(m_Count),
+          m_Kept(m_Count), m_Places(m_Count) {
         std::vector<CIntRect> boxes(m_Count);
         std::vector<bool> present(m_Count, false);
         for (size_t j = 0; j < m_Count; ++j) {
@@ -282,6 +283,7 @@ public:
             }
         }
         m_Grid.Build(boxes, present);
+        NoteLook();
     }
 
     size_t GetCount() const { return m_Count; }
@@ -311,33 +313,50 @@ public:
 
     // After a handler: the box each place's next visit would test with, the kept one while its sprite stays where it
     // was, a new one otherwise. Most sprites stay where they were: for them this is a look at their place alone.
+    // When no sprite's place changed and the list kept its order since the last look, only the stale places can
+    // need a new box, and only they are looked at.
     void Retake() {
         const size_t count = std::min(m_Count, m_Sprites.GetCount());
         CSprite* const* sprites = m_Sprites.begin();
-        for (size_t j = 0; j < count; ++j) {
-            const CSprite* b = sprites[j];
-            if (!b)
-                continue;
-            CPlace& place = m_Places[j];
-            const bool stays = place.m_Taken && place.m_X == b->m_X && place.m_Y == b->m_Y;
-            if (stays && !place.m_Stale)
-                continue;
-            CCollisionBox next;
-            if (stays) {
-                next = m_Kept[j];
-            } else {
-                next = GetCollisionBox(b);
-                MarkStale(j);
-            }
-            CCollisionBox& was = m_Next[j];
-            if (next.m_Any != was.m_Any || next.m_Box.left != was.m_Box.left || next.m_Box.top != was.m_Box.top ||
-                next.m_Box.right != was.m_Box.right || next.m_Box.bottom != was.m_Box.bottom)
-                m_Grid.Change(static_cast<uint32_t>(j), next.m_Box, next.m_Any);
-            was = next;
+        if (m_PlaceChangesSeen == g_SpritePlaceChanges && m_RearrangementsSeen == m_Rearrangements) {
+            // Stale places stay stale here, so the list does not grow while it is walked.
+            for (size_t k = 0; k < m_StaleList.size(); ++k)
+                if (const size_t j = m_StaleList[k]; j < count && sprites[j] != nullptr)
+                    Retake(j, sprites[j]);
+            NoteLook();
+            return;
         }
+        for (size_t j = 0; j < count; ++j)
+            if (const CSprite* b = sprites[j])
+                Retake(j, b);
+        NoteLook();
     }
 
 private:
+    void NoteLook() {
+        m_PlaceChangesSeen = g_SpritePlaceChanges;
+        m_RearrangementsSeen = m_Rearrangements;
+    }
+
+    void Retake(size_t j, const CSprite* b) {
+        CPlace& place = m_Places[j];
+        const bool stays = place.m_Taken && place.m_X == b->m_X && place.m_Y == b->m_Y;
+        if (stays && !place.m_Stale)
+            return;
+        CCollisionBox next;
+        if (stays) {
+            next = m_Kept[j];
+        } else {
+            next = GetCollisionBox(b);
+            MarkStale(j);
+        }
+        CCollisionBox& was = m_Next[j];
+        if (next.m_Any != was.m_Any || next.m_Box.left != was.m_Box.left || next.m_Box.top != was.m_Box.top ||
+            next.m_Box.right != was.m_Box.right || next.m_Box.bottom != was.m_Box.bottom)
+            m_Grid.Change(static_cast<uint32_t>(j), next.m_Box, next.m_Any);
+        was = next;
+    }
+
     void MarkStale(size_t j) {
         if (!m_Places[j].m_Stale) {
             m_Places[j].m_Stale = true;
@@ -354,6 +373,9 @@ private:
     };
 
     const CDynamicArray<CSprite*>& m_Sprites;
+    const uint64_t& m_Rearrangements;
+    uint64_t m_PlaceChangesSeen = 0;
+    uint64_t m_RearrangementsSeen = 0;
     size_t m_Count;
     // The box the next visit of each place tests with (the kept one unless the place is stale), and the box kept
     // from the last visit.
@@ -375,7 +397,7 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
     bool any = false;
     // Pairs whose boxes do not meet cannot overlap: each sprite of this list asks the grid for the sprites of the
     // other whose boxes may meet its own, in the order of the list, so that far pairs cost nothing at all.
-    COverlapBoxes boxes(other->m_Sprites);
+    COverlapBoxes boxes(other->m_Sprites, other->m_Rearrangements);
     std::vector<uint32_t> near;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
         CSprite* a = m_Sprites[i];
