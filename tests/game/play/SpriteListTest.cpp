@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -346,6 +347,68 @@ TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     sprites[1]->SetVisible(false);
     g_Pairs2.clear();
     EXPECT_FALSE(list.CollideWith(RecordPair, 0, &list, nullptr, 0));
+}
+
+namespace {
+
+std::function<void(CSprite*, CSprite*)> g_OnPair;
+void RecordPairAndAct(CSprite* a, CSprite* b, int) {
+    g_Pairs2.emplace_back(a, b);
+    if (g_OnPair)
+        g_OnPair(a, b);
+}
+
+} // namespace
+
+// A handler may move any sprite of the other list, also one whose box an earlier sprite of the pass already took: a
+// later sprite meets a brick moved next to it, whether the handler placed it or wrote its whole-pixel place alone,
+// and one that went by before does not. A pass whose handlers move nothing finds the same pairs again.
+TEST(SpriteList, AnOverlapPassMeetsWhatAHandlerMovedNextToALaterSprite) {
+    CFrame picture;
+    picture.AllocateAndBuildRows(10, 10, 32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.GetRow(y)[x * 4 + 3] = 255;
+    for (const bool placeAlone : {false, true}) {
+        SCOPED_TRACE(placeAlone ? "whole-pixel place written" : "placed");
+        CSpriteList balls;
+        CSpriteList bricks;
+        auto add = [&](CSpriteList& list, float x) {
+            auto* sprite = new CPictureSprite;
+            sprite->m_Frame = &picture;
+            sprite->SetPosition(x, 0);
+            list.Append(sprite);
+            return sprite;
+        };
+        CSprite* ball0 = add(balls, 0);
+        CSprite* ball1 = add(balls, 100);
+        CSprite* ball2 = add(balls, 200);
+        CSprite* brick0 = add(bricks, 102);
+        CSprite* brick1 = add(bricks, 500);
+        CSprite* brick2 = add(bricks, 600);
+        add(bricks, 700);
+        g_OnPair = [&](CSprite* a, CSprite*) {
+            if (a != ball1)
+                return;
+            if (placeAlone) {
+                brick1->m_X = 203;
+                brick2->m_X = 4;
+            } else {
+                brick1->SetPosition(203, 0);
+                brick2->SetPosition(4, 0);
+            }
+        };
+        g_Pairs2.clear();
+        EXPECT_TRUE(balls.CollideWith(RecordPairAndAct, 0, &bricks, nullptr, 0));
+        g_OnPair = nullptr;
+        EXPECT_EQ(g_Pairs2, (std::vector<std::pair<CSprite*, CSprite*>>{{ball1, brick0}, {ball2, brick1}}));
+
+        // Nothing moves now: where the bricks went, each ball meets its own.
+        g_Pairs2.clear();
+        EXPECT_TRUE(balls.CollideWith(RecordPairAndAct, 0, &bricks, nullptr, 0));
+        EXPECT_EQ(g_Pairs2,
+                  (std::vector<std::pair<CSprite*, CSprite*>>{{ball0, brick2}, {ball1, brick0}, {ball2, brick1}}));
+    }
 }
 
 namespace {
