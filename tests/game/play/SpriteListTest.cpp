@@ -304,6 +304,14 @@ std::vector<std::pair<CSprite*, CSprite*>> g_Pairs2;
 void RecordPair(CSprite* a, CSprite* b, int) {
     g_Pairs2.emplace_back(a, b);
 }
+// A 32-bit picture of the size, every pixel opaque.
+void MakeOpaque(CFrame& picture, int width, int height) {
+    picture.AllocateAndBuildRows(width, height, 32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.GetRow(y)[x * 4 + 3] = 255;
+}
+
 int g_GroupSizes = 0;
 void RecordGroup(CSprite*, CSpriteList* group, int) {
     g_GroupSizes = g_GroupSizes * 10 + static_cast<int>(group->GetCount());
@@ -312,10 +320,7 @@ void RecordGroup(CSprite*, CSpriteList* group, int) {
 
 TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     CFrame picture;
-    picture.AllocateAndBuildRows(10, 10, 32);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            picture.GetRow(y)[x * 4 + 3] = 255;
+    MakeOpaque(picture, 10, 10);
     CSpriteList list;
     CPictureSprite* sprites[3];
     for (int i = 0; i < 3; ++i) {
@@ -334,10 +339,7 @@ TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     CSpriteList others;
     auto* wide = new CPictureSprite;
     CFrame wideFrame;
-    wideFrame.AllocateAndBuildRows(30, 10, 32);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 30; ++x)
-            wideFrame.GetRow(y)[x * 4 + 3] = 255;
+    MakeOpaque(wideFrame, 30, 10);
     wide->m_Frame = &wideFrame;
     others.Append(wide);
     g_GroupSizes = 0;
@@ -365,10 +367,7 @@ void RecordPairAndAct(CSprite* a, CSprite* b, int) {
 // and one that went by before does not. A pass whose handlers move nothing finds the same pairs again.
 TEST(SpriteList, AnOverlapPassMeetsWhatAHandlerMovedNextToALaterSprite) {
     CFrame picture;
-    picture.AllocateAndBuildRows(10, 10, 32);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            picture.GetRow(y)[x * 4 + 3] = 255;
+    MakeOpaque(picture, 10, 10);
     for (const bool placeAlone : {false, true}) {
         SCOPED_TRACE(placeAlone ? "whole-pixel place written" : "placed");
         CSpriteList balls;
