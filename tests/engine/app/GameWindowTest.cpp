@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TestFolder.h"
+#include "tests/engine/app/CursorFrames.h"
 
 #include <string>
 #include <vector>
@@ -290,13 +291,6 @@ TEST_F(GameWindowTest, AnEightBitFullScreenShowsItsColoursThroughThePalette) {
     screen.ReleaseSurfaces();
     CSdlGameWindow::Get().SetFullScreen(false);
     GetSettingsLocation().SetFileName(previous.c_str());
-}
-
-CFrame* SolidFrame(int size, const CColor& colour) {
-    auto* frame = new CFrame;
-    frame->AllocateAndBuildRows(size, size, 32);
-    frame->Fill(colour);
-    return frame;
 }
 
 // While the game shows its cursor over an open window, the window's pointer is to show the picture of the cursor's

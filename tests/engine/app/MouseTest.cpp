@@ -5,6 +5,7 @@
 #include "engine/blit/BlitTrans.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
+#include "tests/engine/app/CursorFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -92,13 +93,6 @@ TEST(MouseTest, CursorAnimation) {
     mouse.AdvanceCursorAnimation(0.5f, 4, 10.0f);
     EXPECT_TRUE(mouse.IsAnimationFinished());
     EXPECT_FLOAT_EQ(mouse.GetAnimationPosition(), 0.0f);
-}
-
-CFrame* SolidFrame(int size, const CColor& colour) {
-    auto* frame = new CFrame;
-    frame->AllocateAndBuildRows(size, size, 32);
-    frame->Fill(colour);
-    return frame;
 }
 
 TEST(MouseTest, TheCursorIsDrawnAtThePointerOverItsShadowOnlyWhileTheGameShowsIt) {
