@@ -284,6 +284,22 @@ AVX2_TARGET inline __m256i Alpha32x8(__m256i sv, int opacity) {
     return opacity >= 0 ? _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(opacity)), 8) : a;
 }
 
+// Eight pixels, with the whole groups that need no arithmetic done without it: all but invisible leaves the
+// destination, all but opaque takes the source.
+template <bool Translucent> AVX2_TARGET inline void Trans32x8Store(uint8_t* d, __m256i sv, int opacity) {
+    if (!Translucent) {
+        const __m256i a = _mm256_srli_epi32(sv, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(4), a)) == -1)
+            return;
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(250))) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
+            return;
+        }
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, opacity)));
+}
+
 template <bool Translucent>
 AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, int opacity) {
     if (width < 8) {
@@ -291,25 +307,24 @@ AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, 
         return;
     }
     const int o = Translucent ? opacity : -1;
+    const int whole = width & ~7;
+    if (whole == width) {
+        for (int x = 0; x < width; x += 8, d += 32, s += 32)
+            Trans32x8Store<Translucent>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), o);
+        return;
+    }
+    // A row that does not end on a whole group: its last eight pixels are blended from the destination as it was,
+    // before the groups overlapping them wrote it, and stored last.
     uint8_t* const lastDest = d + 4 * (width - 8);
     const __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * (width - 8)));
-    const __m256i last =
-        Trans32x8(lastSource, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)), Alpha32x8(lastSource, o));
-    for (int x = 0; x + 8 <= width; x += 8, d += 32, s += 32) {
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        if (!Translucent) {
-            const __m256i a = _mm256_srli_epi32(sv, 24);
-            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(4), a)) == -1)
-                continue;
-            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(250))) == -1) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
-                continue;
-            }
-        }
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, o)));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest), last);
+    alignas(32) uint8_t last[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(last),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastDest)));
+    Trans32x8Store<Translucent>(last, lastSource, o);
+    for (int x = 0; x < whole; x += 8, d += 32, s += 32)
+        Trans32x8Store<Translucent>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), o);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest),
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
 }
 
 AVX2_TARGET inline __m256i Expand5x16(__m256i x) {

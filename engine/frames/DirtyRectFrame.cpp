@@ -72,8 +72,7 @@ void CDirtyRectFrame::SetBackgroundColour(uint8_t red, uint8_t green, uint8_t bl
 }
 
 void CDirtyRectFrame::AddToCurrentAndPending(const CIntRect& rect) {
-    m_Lists[static_cast<size_t>(m_CurrentBuffer)].AddRect(rect);
-    m_Pending.AddRect(rect);
+    m_Lists[static_cast<size_t>(m_CurrentBuffer)].AddRect(rect, &m_Pending);
 }
 
 void CDirtyRectFrame::AddToAllBuffers(const CIntRect& rect) {

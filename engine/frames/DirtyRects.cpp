@@ -15,7 +15,33 @@ void CDirtyRects::SetSize(int width, int height) {
     m_Cells.assign(static_cast<size_t>(m_Rows) * m_Columns, CCell{});
 }
 
+namespace {
+
+void WidenCell(CDirtyRects::CCell& cell, int l, int t, int r, int b, int width, int height) {
+    if (cell.m_Dirty) {
+        l = std::min(l, static_cast<int>(cell.m_Left));
+        t = std::min(t, static_cast<int>(cell.m_Top));
+        r = std::max(r, static_cast<int>(cell.m_Right));
+        b = std::max(b, static_cast<int>(cell.m_Bottom));
+    }
+    cell.m_Left = static_cast<uint8_t>(std::clamp(l, 0, width));
+    cell.m_Top = static_cast<uint8_t>(std::clamp(t, 0, height));
+    cell.m_Right = static_cast<uint8_t>(std::clamp(r, 0, width));
+    cell.m_Bottom = static_cast<uint8_t>(std::clamp(b, 0, height));
+    cell.m_Dirty = 1;
+}
+
+} // namespace
+
 void CDirtyRects::AddRect(const CIntRect& rect) {
+    AddRect(rect, nullptr);
+}
+
+void CDirtyRects::AddRect(const CIntRect& rect, CDirtyRects* also) {
+    if (also != nullptr && also->m_Cells.size() != m_Cells.size()) {
+        also->AddRect(rect);
+        also = nullptr;
+    }
     if (rect.left >= rect.right || rect.top >= rect.bottom)
         return;
     int left = std::max(rect.left, 0);
@@ -28,19 +54,11 @@ void CDirtyRects::AddRect(const CIntRect& rect) {
         int cy = row << m_YShift;
         for (int column = left >> m_XShift; column <= (right - 1) >> m_XShift; ++column) {
             int cx = column << m_XShift;
-            CCell& cell = m_Cells[m_RowStarts[row] + static_cast<uint32_t>(column)];
-            int l = left - cx, t = top - cy, r = right - cx, b = bottom - cy;
-            if (cell.m_Dirty) {
-                l = std::min(l, static_cast<int>(cell.m_Left));
-                t = std::min(t, static_cast<int>(cell.m_Top));
-                r = std::max(r, static_cast<int>(cell.m_Right));
-                b = std::max(b, static_cast<int>(cell.m_Bottom));
-            }
-            cell.m_Left = static_cast<uint8_t>(std::clamp(l, 0, m_CellWidth));
-            cell.m_Top = static_cast<uint8_t>(std::clamp(t, 0, m_CellHeight));
-            cell.m_Right = static_cast<uint8_t>(std::clamp(r, 0, m_CellWidth));
-            cell.m_Bottom = static_cast<uint8_t>(std::clamp(b, 0, m_CellHeight));
-            cell.m_Dirty = 1;
+            const size_t index = m_RowStarts[row] + static_cast<uint32_t>(column);
+            const int l = left - cx, t = top - cy, r = right - cx, b = bottom - cy;
+            WidenCell(m_Cells[index], l, t, r, b, m_CellWidth, m_CellHeight);
+            if (also != nullptr)
+                WidenCell(also->m_Cells[index], l, t, r, b, m_CellWidth, m_CellHeight);
         }
     }
 }

@@ -24,6 +24,8 @@ public:
     // Rebuilds the grid for the size with every cell clean.
     void SetSize(int width, int height);
     void AddRect(const CIntRect& rect);
+    // Adds the rectangle to this grid and to another of the same size (or, of another size, on its own) at once.
+    void AddRect(const CIntRect& rect, CDirtyRects* also);
     void AddPixel(int x, int y) { AddRect(CIntRect{x, y, x + 1, y + 1}); }
     bool IsCellDirty(uint32_t column, uint32_t row) const;
     const CCell& GetCell(uint32_t column, uint32_t row) const { return m_Cells[m_RowStarts[row] + column]; }

@@ -13,7 +13,6 @@
 namespace {
 
 PerformanceClockFunction g_Clock = &PlatformGetMilliseconds;
-bool g_ProfilingOn = false;
 bool g_RequestedProfiling = false;
 bool g_ProfilingTogglePending = false;
 int g_TimingAllowed = 1;
@@ -63,18 +62,6 @@ CPerformanceMonitor::~CPerformanceMonitor() {
         g_CurrentMonitor = m_Parent;
     }
     GetPerformanceMonitorList().Remove(this);
-}
-
-void CPerformanceMonitor::Begin() {
-    if (g_ProfilingOn) {
-        BeginTiming();
-    }
-}
-
-void CPerformanceMonitor::End() {
-    if (g_ProfilingOn) {
-        EndTiming();
-    }
 }
 
 void CPerformanceMonitor::BeginTiming() {
@@ -232,7 +219,7 @@ void EndFrameTiming() {
 void UpdatePerformanceMonitors() {
     CPerformanceMonitorList& list = GetPerformanceMonitorList();
     bool selectionChanged = false;
-    if (g_ProfilingOn) {
+    if (g_PerformanceProfilingOn) {
         bool anySelected = false;
         for (int i = 0; i < list.GetCount(); ++i) {
             CPerformanceMonitor* monitor = list.GetAt(i);
@@ -247,9 +234,9 @@ void UpdatePerformanceMonitors() {
     }
     if (g_ProfilingTogglePending) {
         g_ProfilingTogglePending = false;
-        bool wasOn = g_ProfilingOn;
-        g_ProfilingOn = g_RequestedProfiling;
-        if (g_ProfilingOn && !wasOn) {
+        bool wasOn = g_PerformanceProfilingOn;
+        g_PerformanceProfilingOn = g_RequestedProfiling;
+        if (g_PerformanceProfilingOn && !wasOn) {
             CPerformanceMonitor& everything = GetEverythingMonitor();
             CPerformanceMonitor& nothing = GetNothingMonitor();
             ++g_TimingAllowed;
@@ -276,7 +263,7 @@ void ResetPerformanceMonitors() {
 }
 
 bool PerformanceMonitorCommand(int keyCode) {
-    if (!g_ProfilingOn) {
+    if (!g_PerformanceProfilingOn) {
         return false;
     }
     CPerformanceMonitorList& list = GetPerformanceMonitorList();
@@ -315,7 +302,7 @@ void RequestProfiling(bool on) {
 }
 
 bool IsProfilingOn() {
-    return g_ProfilingOn;
+    return g_PerformanceProfilingOn;
 }
 
 bool IsPerformanceDisplayOn() {

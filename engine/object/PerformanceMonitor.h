@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Whether the monitors time anything: the game's debug code flips it between frames. Off, a span costs a test.
+inline bool g_PerformanceProfilingOn = false;
+
 class CPerformanceMonitor {
 public:
     static constexpr int kHistoryFrames = 90;
@@ -20,8 +23,14 @@ public:
     CPerformanceMonitor& operator=(const CPerformanceMonitor&) = delete;
 
     // Both do nothing while profiling is off; nested Begin/End pairs of one monitor count as one span.
-    void Begin();
-    void End();
+    void Begin() {
+        if (g_PerformanceProfilingOn)
+            BeginTiming();
+    }
+    void End() {
+        if (g_PerformanceProfilingOn)
+            EndTiming();
+    }
 
     // Adds this frame's totals to the history and clears them and the nesting state.
     void Roll();

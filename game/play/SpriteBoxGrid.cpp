@@ -16,9 +16,13 @@ bool IsTurnedInsideOut(const CIntRect& box) {
     return box.left > box.right || box.top > box.bottom;
 }
 
-int64_t FloorDivide(int64_t value, int64_t by) {
-    const int64_t quotient = value / by;
-    return (value % by != 0 && value < 0) ? quotient - 1 : quotient;
+// The cells' side is a power of two, so that a coordinate finds its cell with a shift (which rounds down, as the
+// cells are counted, for places left of or above the first cell too).
+int ShiftFor(int64_t size) {
+    int shift = 0;
+    while ((int64_t{1} << shift) < size)
+        ++shift;
+    return shift;
 }
 
 } // namespace
@@ -55,63 +59,56 @@ void CSpriteBoxGrid::Rebuild() {
     m_Columns = m_Rows = 0;
     m_CellStart.assign(1, 0);
     if (regular > 0) {
-        m_CellSize = std::max(kSmallestCell, sizes / regular);
+        m_CellShift = ShiftFor(std::max(kSmallestCell, sizes / regular));
         const int64_t mostCells = std::max(kFewestCells, kCellsPerBox * regular);
         for (;;) {
-            m_Columns = FloorDivide(m_Right - m_Left, m_CellSize) + 1;
-            m_Rows = FloorDivide(m_Bottom - m_Top, m_CellSize) + 1;
+            m_Columns = ((m_Right - m_Left) >> m_CellShift) + 1;
+            m_Rows = ((m_Bottom - m_Top) >> m_CellShift) + 1;
             if (m_Columns * m_Rows <= mostCells)
                 break;
-            m_CellSize *= 2;
+            ++m_CellShift;
         }
         m_CellStart.assign(static_cast<size_t>(m_Columns * m_Rows) + 1, 0);
     }
-    // Counted, then filled: each place goes into every cell its box touches.
-    auto span = [&](const CIntRect& box, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
-        x0 = CellX(box.left);
-        x1 = CellX(box.right);
-        y0 = CellY(box.top);
-        y1 = CellY(box.bottom);
-        return (x1 - x0 + 1) * (y1 - y0 + 1) <= kMostCellsPerBox;
-    };
+    // Counted, then filled: each place goes into every cell its box touches (the cells it spans are kept between
+    // the two walks).
+    m_Spans.clear();
     for (size_t i = 0; i < m_Boxes.size(); ++i) {
         if (!m_Present[i])
             continue;
-        int64_t x0, y0, x1, y1;
-        if (IsTurnedInsideOut(m_Boxes[i]) || !span(m_Boxes[i], x0, y0, x1, y1)) {
+        const CIntRect& box = m_Boxes[i];
+        if (IsTurnedInsideOut(box)) {
             m_Always.push_back(static_cast<uint32_t>(i));
             continue;
         }
-        for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t x = x0; x <= x1; ++x)
+        const CSpan span{static_cast<uint32_t>(i), static_cast<uint32_t>(CellX(box.left)),
+                         static_cast<uint32_t>(CellY(box.top)), static_cast<uint32_t>(CellX(box.right)),
+                         static_cast<uint32_t>(CellY(box.bottom))};
+        if (int64_t{span.m_X1 - span.m_X0 + 1} * (span.m_Y1 - span.m_Y0 + 1) > kMostCellsPerBox) {
+            m_Always.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        m_Spans.push_back(span);
+        for (uint32_t y = span.m_Y0; y <= span.m_Y1; ++y)
+            for (uint32_t x = span.m_X0; x <= span.m_X1; ++x)
                 ++m_CellStart[static_cast<size_t>(y * m_Columns + x) + 1];
     }
     for (size_t c = 1; c < m_CellStart.size(); ++c)
         m_CellStart[c] += m_CellStart[c - 1];
     m_CellItems.resize(m_CellStart.back());
-    std::vector<uint32_t> filled(m_CellStart.begin(), m_CellStart.end() - 1);
-    size_t always = 0;
-    for (size_t i = 0; i < m_Boxes.size(); ++i) {
-        if (!m_Present[i])
-            continue;
-        if (always < m_Always.size() && m_Always[always] == i) {
-            ++always;
-            continue;
-        }
-        int64_t x0, y0, x1, y1;
-        span(m_Boxes[i], x0, y0, x1, y1);
-        for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t x = x0; x <= x1; ++x)
-                m_CellItems[filled[static_cast<size_t>(y * m_Columns + x)]++] = static_cast<uint32_t>(i);
-    }
+    m_Filled.assign(m_CellStart.begin(), m_CellStart.end() - 1);
+    for (const CSpan& span : m_Spans)
+        for (uint32_t y = span.m_Y0; y <= span.m_Y1; ++y)
+            for (uint32_t x = span.m_X0; x <= span.m_X1; ++x)
+                m_CellItems[m_Filled[static_cast<size_t>(y * m_Columns + x)]++] = span.m_Index;
 }
 
 int64_t CSpriteBoxGrid::CellX(int64_t x) const {
-    return std::clamp<int64_t>(FloorDivide(x - m_Left, m_CellSize), 0, m_Columns - 1);
+    return std::clamp<int64_t>((x - m_Left) >> m_CellShift, 0, m_Columns - 1);
 }
 
 int64_t CSpriteBoxGrid::CellY(int64_t y) const {
-    return std::clamp<int64_t>(FloorDivide(y - m_Top, m_CellSize), 0, m_Rows - 1);
+    return std::clamp<int64_t>((y - m_Top) >> m_CellShift, 0, m_Rows - 1);
 }
 
 void CSpriteBoxGrid::Change(uint32_t index, const CIntRect& box, bool present) {

@@ -37,6 +37,13 @@ private:
     // Places handed back for every question: boxes turned inside out or too large for the cells, and places
     // changed since the cells were filled.
     std::vector<uint32_t> m_Always;
+    // While the cells are filled: the cells each place's box spans, and where each cell's next place goes.
+    struct CSpan {
+        uint32_t m_Index;
+        uint32_t m_X0, m_Y0, m_X1, m_Y1;
+    };
+    std::vector<CSpan> m_Spans;
+    std::vector<uint32_t> m_Filled;
     std::vector<uint32_t> m_Changed;
     // The question each place was last handed back for, so that a place in several cells comes once.
     std::vector<uint32_t> m_Stamp;
@@ -45,7 +52,7 @@ private:
     int64_t m_Top = 0;
     int64_t m_Right = -1;
     int64_t m_Bottom = -1;
-    int64_t m_CellSize = 1;
+    int m_CellShift = 0;
     int64_t m_Columns = 0;
     int64_t m_Rows = 0;
 };

@@ -405,44 +405,54 @@ TEST_F(BlitKernelsTest, EightBitSourcesFallBackToTheGamePaletteAndOtherwiseDrawN
 namespace {
 
 // Every row width from 1 to 70, with and without the wider registers, so that each way of splitting a row into groups
-// of eight, four and the rest meets the reference.
+// of eight, four and the rest meets the reference. Pixels come one by one, or in runs of eight of one kind (invisible,
+// opaque or blended) at any offset, so that the ways of passing over whole groups meet it too.
 TEST_F(BlitKernelsTest, AlphaRowsOfEveryShortWidth) {
     std::mt19937 random(23);
     const bool wide = g_BlitUseAvx2;
     for (bool useAvx2 : {false, wide})
         for (int width = 1; width <= 70; ++width)
-            for (int opacity : {-1, 100}) {
-                std::vector<uint8_t> source(4 * static_cast<size_t>(width));
-                for (size_t i = 0; i < source.size(); ++i)
-                    source[i] = static_cast<uint8_t>(i % 4 == 3 && random() % 3 == 0 ? 255 * (random() % 2) : random());
-                std::vector<uint8_t> dest32(4 * static_cast<size_t>(width) + 4),
-                    dest16(2 * static_cast<size_t>(width) + 2);
-                for (uint8_t& b : dest32)
-                    b = static_cast<uint8_t>(random());
-                for (uint8_t& b : dest16)
-                    b = static_cast<uint8_t>(random());
-                std::vector<uint8_t> expected32 = dest32, expected16 = dest16;
-                for (int x = 0; x < width; ++x) {
-                    const uint8_t* s = source.data() + 4 * x;
-                    const int a = opacity < 0 ? s[3] : (s[3] * opacity) >> 8;
-                    uint8_t* d = expected32.data() + 4 * x;
-                    if (a >= 4)
-                        for (int k = 0; k < 4; ++k)
-                            d[k] =
-                                static_cast<uint8_t>(a >= 251 ? s[k] : d[k] + FloorDiv((s[k] - d[k]) * (a >> 1), 128));
-                    uint8_t* d16 = expected16.data() + 2 * x;
-                    uint8_t dc[3];
-                    Widen(Get16(d16), dc);
-                    Put16(d16, PackRGB565(Rounded(dc[2], s[2], s[3]), Rounded(dc[1], s[1], s[3]),
-                                          Rounded(dc[0], s[0], s[3])));
+            for (int opacity : {-1, 100})
+                for (int runs : {0, 1, 2}) {
+                    std::vector<uint8_t> source(4 * static_cast<size_t>(width));
+                    for (size_t i = 0; i < source.size(); ++i)
+                        source[i] =
+                            static_cast<uint8_t>(i % 4 == 3 && random() % 3 == 0 ? 255 * (random() % 2) : random());
+                    if (runs > 0)
+                        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+                            const size_t run = (x + static_cast<size_t>(runs) * 3) / 8;
+                            const int kind = static_cast<int>((run * 7 + static_cast<size_t>(width)) % 3);
+                            if (kind < 2)
+                                source[4 * x + 3] = static_cast<uint8_t>(kind == 0 ? random() % 4 : 251 + random() % 5);
+                        }
+                    std::vector<uint8_t> dest32(4 * static_cast<size_t>(width) + 4),
+                        dest16(2 * static_cast<size_t>(width) + 2);
+                    for (uint8_t& b : dest32)
+                        b = static_cast<uint8_t>(random());
+                    for (uint8_t& b : dest16)
+                        b = static_cast<uint8_t>(random());
+                    std::vector<uint8_t> expected32 = dest32, expected16 = dest16;
+                    for (int x = 0; x < width; ++x) {
+                        const uint8_t* s = source.data() + 4 * x;
+                        const int a = opacity < 0 ? s[3] : (s[3] * opacity) >> 8;
+                        uint8_t* d = expected32.data() + 4 * x;
+                        if (a >= 4)
+                            for (int k = 0; k < 4; ++k)
+                                d[k] = static_cast<uint8_t>(a >= 251 ? s[k]
+                                                                     : d[k] + FloorDiv((s[k] - d[k]) * (a >> 1), 128));
+                        uint8_t* d16 = expected16.data() + 2 * x;
+                        uint8_t dc[3];
+                        Widen(Get16(d16), dc);
+                        Put16(d16, PackRGB565(Rounded(dc[2], s[2], s[3]), Rounded(dc[1], s[1], s[3]),
+                                              Rounded(dc[0], s[0], s[3])));
+                    }
+                    g_BlitUseAvx2 = useAvx2;
+                    Trans32To32Row(dest32.data(), source.data(), width, opacity);
+                    ASSERT_EQ(dest32, expected32) << "width " << width << " opacity " << opacity << " avx2 " << useAvx2;
+                    Trans32To16Row(dest16.data(), source.data(), width);
+                    g_BlitUseAvx2 = wide;
+                    ASSERT_EQ(dest16, expected16) << "width " << width << " avx2 " << useAvx2;
                 }
-                g_BlitUseAvx2 = useAvx2;
-                Trans32To32Row(dest32.data(), source.data(), width, opacity);
-                ASSERT_EQ(dest32, expected32) << "width " << width << " opacity " << opacity << " avx2 " << useAvx2;
-                Trans32To16Row(dest16.data(), source.data(), width);
-                g_BlitUseAvx2 = wide;
-                ASSERT_EQ(dest16, expected16) << "width " << width << " avx2 " << useAvx2;
-            }
 }
 
 } // namespace
