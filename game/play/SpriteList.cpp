@@ -651,12 +651,12 @@ void CSpriteList::TakeObstacleBoxes() {
     m_ObstacleBoxesKept = true;
 }
 
-void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out) {
+void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t from, size_t count, std::vector<uint32_t>& out) {
     const size_t kept = std::min(count, m_ObstacleBoxes.size());
-    m_ObstacleGrid.Find(OuterBox(way.m_Left, way.m_Top, way.m_Right, way.m_Bottom), 0, static_cast<uint32_t>(kept),
-                        out);
+    m_ObstacleGrid.Find(OuterBox(way.m_Left, way.m_Top, way.m_Right, way.m_Bottom), static_cast<uint32_t>(from),
+                        static_cast<uint32_t>(kept), out);
     // Obstacles added since the boxes were taken have none.
-    for (size_t i = kept; i < count; ++i)
+    for (size_t i = std::max(from, kept); i < count; ++i)
         out.push_back(static_cast<uint32_t>(i));
 }
 
@@ -931,26 +931,32 @@ bool CSpriteList::SweepAgainst(SpriteContactHandler handler, const CFPoint& star
     const size_t count = only ? only->size() : m_Sprites.GetCount();
     size_t next = 0;
     // While the boxes are kept (and the list keeps its order), the grid over them names the obstacles that may lie
-    // near the way, in list order; anything the sweep calls out to drops the boxes, and the rest of the list is then
-    // looked at one by one.
+    // near the way, in list order; anything the sweep calls out to drops the boxes, which are then brought up to
+    // date before the grid names those of the rest of the list. Without boxes, the list is looked at one by one.
     if (useBoxes && way.m_Known) {
         if (!m_ObstacleBoxesTaken)
             TakeObstacleBoxes();
-    }
-    if (useBoxes && way.m_Known && m_RearrangementsAtTake == m_Rearrangements) {
         std::vector<uint32_t> near;
-        FindObstaclesNear(way, count, near);
-        next = count;
-        for (uint32_t i : near) {
-            const Outcome outcome = tryObstacle(i);
-            if (outcome == kAbandon)
-                return false;
-            if (outcome == kStop)
-                break;
-            if (!m_ObstacleBoxesTaken) {
-                next = i + 1;
-                break;
+        size_t from = 0;
+        while (m_RearrangementsAtTake == m_Rearrangements) {
+            FindObstaclesNear(way, from, count, near);
+            next = count;
+            bool calledOut = false;
+            for (uint32_t i : near) {
+                const Outcome outcome = tryObstacle(i);
+                if (outcome == kAbandon)
+                    return false;
+                if (outcome == kStop)
+                    break;
+                if (!m_ObstacleBoxesTaken) {
+                    from = next = i + 1;
+                    calledOut = true;
+                    break;
+                }
             }
+            if (!calledOut)
+                break;
+            TakeObstacleBoxes();
         }
     }
     for (size_t k = next; k < count; ++k) {

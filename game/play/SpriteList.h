@@ -117,9 +117,9 @@ private:
     static CObstacleBox MeasureObstacleBox(CSprite* obstacle, CObstacleInputs& inputs);
     static bool KeepsObstacleBox(CSprite* obstacle, const CObstacleInputs& inputs);
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
-    // In list order, the obstacles whose kept boxes may meet the way (a superset of those ObstacleMayMeet lets
-    // through), with those the boxes cannot place and those added since the boxes were taken.
-    void FindObstaclesNear(const CObstacleBox& way, size_t count, std::vector<uint32_t>& out);
+    // In list order from the place `from` on, the obstacles whose kept boxes may meet the way (a superset of those
+    // ObstacleMayMeet lets through), with those the boxes cannot place and those added since the boxes were taken.
+    void FindObstaclesNear(const CObstacleBox& way, size_t from, size_t count, std::vector<uint32_t>& out);
     // Around a call out of a sweep: sweeps made meanwhile (by a handler) do without the boxes, and the boxes are
     // taken again afterwards.
     class CCallOut {

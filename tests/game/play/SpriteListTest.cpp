@@ -445,12 +445,14 @@ struct CSweepField {
 CSweepField* g_Field = nullptr;
 // How many bricks each solid hit throws: the one hit, and those after it in the list.
 int g_ThrownPerHit = 1;
+// Whether a ball passing through a brick throws bricks too, in the middle of its sweep.
+bool g_ThrowOnPassThrough = false;
 
 // Records the hit and throws solid bricks elsewhere, so that later sweeps of the pass meet them where they went.
 void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*) {
     g_Field->m_Hits.emplace_back(g_Field->m_Balls.IndexOf(mover), g_Field->m_Bricks.IndexOf(other));
     const auto hits = static_cast<float>(g_Field->m_Hits.size());
-    if (passThrough)
+    if (passThrough && !g_ThrowOnPassThrough)
         return;
     const size_t first = static_cast<size_t>(g_Field->m_Bricks.IndexOf(other));
     for (int k = 0; k < g_ThrownPerHit; ++k) {
@@ -463,10 +465,12 @@ void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*
 } // namespace
 
 // The pass over all movers keeps the obstacles' boxes between sweeps (brought up to date after each handler); it
-// moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time.
+// moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time, and
+// when a ball passing through a brick moves others in the middle of its sweep.
 TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
-    for (uint32_t seed = 1; seed <= 20; ++seed) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
         g_ThrownPerHit = seed <= 10 ? 1 : 40;
+        g_ThrowOnPassThrough = seed > 20;
         CSweepField pass(seed);
         CSweepField alone(seed);
         g_Field = &pass;
@@ -478,6 +482,7 @@ TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
         }
         g_Field = nullptr;
         g_ThrownPerHit = 1;
+        g_ThrowOnPassThrough = false;
         EXPECT_EQ(pass.m_Hits, alone.m_Hits) << "seed " << seed;
         EXPECT_GT(pass.m_Hits.size(), 5u);
         for (size_t i = 0; i < pass.m_Balls.GetCount(); ++i) {
