@@ -31,7 +31,7 @@ public:
         CSprite::Update();
     }
     CFPoint GetPreviousPosition() const override { return m_Previous; }
-    CFPoint m_Previous;
+    CSpritePoint m_Previous;
 };
 
 CPolygon2D Box(float halfWidth, float halfHeight) {

@@ -391,7 +391,7 @@ CFPoint CBrickBase::GetBoundingSize() {
     const CPolygon2D* polygon = GetTransformedCollisionPolygon();
     if (polygon == nullptr || polygon->GetPointCount() == 0)
         return CFPoint();
-    const CFPoint at = m_pSprite != nullptr ? m_pSprite->m_Position : GetCenter();
+    const CFPoint at = m_pSprite != nullptr ? CFPoint(m_pSprite->m_Position) : GetCenter();
     const CIntRect bounds = polygon->GetBoundsAt(at);
     return CFPoint(static_cast<float>(bounds.Width()), static_cast<float>(bounds.Height()));
 }
@@ -469,6 +469,7 @@ bool CBrickBase::SetStyleSheetIndex(int32_t index) {
     if (!AcceptsStyleSheet(style))
         return false;
     m_StyleSheetIndex = index;
+    NoteSpriteStateChange();
     InvalidateTransformedPolygon();
     return true;
 }

@@ -133,8 +133,8 @@ int32_t CBrickMagnetic::TakeHit(CHitterOfBricks*, const CFPoint&) {
             const CJString mine = style != nullptr ? style->m_MagneticGroupName : CJString();
             const CJString theirs = partnerStyle != nullptr ? partnerStyle->m_MagneticGroupName : CJString();
             const int32_t type = mine.CompareNoCase(theirs) == 0 ? kAttracting : kRepelling;
-            const CFPoint partnerAt = partner->m_pSprite != nullptr ? partner->m_pSprite->m_Position : CFPoint();
-            const CFPoint ownAt = m_pSprite != nullptr ? m_pSprite->m_Position : CFPoint();
+            const CFPoint partnerAt = partner->m_pSprite != nullptr ? CFPoint(partner->m_pSprite->m_Position) : CFPoint();
+            const CFPoint ownAt = m_pSprite != nullptr ? CFPoint(m_pSprite->m_Position) : CFPoint();
             StartFlying(type, partnerAt);
             partner->StartFlying(type, ownAt);
             return kHitCounted;

@@ -289,8 +289,10 @@ CBrickBase* CreateBrickFromStyleSheet(CBrickStyleSheetArray* list, int32_t style
         if (mode == kConvertBrick || mode == kNewBrickWithPlugIns)
             brick->CopyPlugInsFrom(oldBrick);
     }
-    if (!brick->SetStyleSheetIndex(styleIndex))
+    if (!brick->SetStyleSheetIndex(styleIndex)) {
         brick->m_StyleSheetIndex = styleIndex;
+        NoteSpriteStateChange();
+    }
     if (oldBrick != nullptr && mode == kConvertBrick) {
         // The caller puts the new brick in the old one's place; a sprite that still runs the old brick lets go
         // of it first, so that it never calls a deleted behaviour.

@@ -85,7 +85,7 @@ void CBallPlugInProbe::Update() {
 
 CFPoint CBallPlugInProbe::GetOrbitPoint() const {
     CSprite* ball = m_Ball != nullptr ? m_Ball->GetSprite() : nullptr;
-    const CFPoint centre = ball != nullptr ? ball->m_Position : CFPoint();
+    const CFPoint centre = ball != nullptr ? CFPoint(ball->m_Position) : CFPoint();
     CFPoint offset(m_Radius, 0.0f);
     offset.Rotate(m_Angle * kDegreesToRadians);
     return CFPoint(centre.x + offset.x, centre.y + offset.y);

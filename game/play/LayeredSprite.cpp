@@ -345,6 +345,7 @@ const CPolygon2D* CLayeredSprite::GetCollisionPolygon() {
     if (m_TransformedPolygon.GetPointCount() == polygon->GetPointCount())
         return &m_TransformedPolygon;
     m_TransformedPolygon.Clear();
+    NoteSpriteStateChange();
     const float scaleX = ClampScale(m_ScaleX);
     const float scaleY = ClampScale(m_ScaleY);
     std::vector<CFPoint> points(polygon->GetPointCount());

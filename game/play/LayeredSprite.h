@@ -40,18 +40,21 @@ public:
     }
     CSpriteLayer* GetLayer(int index) const { return m_Layers[static_cast<size_t>(index)]; }
     // Callers that change the scale or rotation of a sprite whose polygon was asked for call this.
-    void ClearPolygonCache() { m_TransformedPolygon.Clear(); }
+    void ClearPolygonCache() {
+        m_TransformedPolygon.Clear();
+        NoteSpriteStateChange();
+    }
     bool IsPlaced() const { return m_X != kNeverPlaced; }
 
     static constexpr int32_t kNeverPlaced = INT32_MIN;
 
     std::vector<CSpriteLayer*> m_Layers;
-    float m_ScaleX = 1.0f;
-    float m_ScaleY = 1.0f;
+    CSpriteFloat m_ScaleX = 1.0f;
+    CSpriteFloat m_ScaleY = 1.0f;
     // Radians.
-    float m_Rotation = 0.0f;
+    CSpriteFloat m_Rotation = 0.0f;
     CPolygon2D m_TransformedPolygon;
-    CFPoint m_PreviousPosition{-9999.0f, -9999.0f};
+    CSpritePoint m_PreviousPosition{-9999.0f, -9999.0f};
 };
 
 // Plays the audio definition at the index (none plays nothing) at volume 1 and pitch 1; past the step's

@@ -108,7 +108,7 @@ CLayeredSprite* CPlayfield::DropPowerUp(CSprite* sourceSprite, int index, bool n
     copy->m_DefinitionIndex = index;
     auto* sprite = new CLayeredSprite;
     GetPowerUps().Append(sprite);
-    CFPoint source = sourceSprite != nullptr ? sourceSprite->m_Position : CFPoint(320.0f, 300.0f);
+    CFPoint source = sourceSprite != nullptr ? CFPoint(sourceSprite->m_Position) : CFPoint(320.0f, 300.0f);
     sprite->SetPosition(ClampDropX(source.x, GetSequenceWidth(copy)), source.y);
     copy->Launch(sprite);
     return sprite;

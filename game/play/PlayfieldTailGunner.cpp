@@ -93,7 +93,7 @@ CBallAI* CPlayfieldTailGunnerWorld::GetBall(int index) {
 
 CFPoint CPlayfieldTailGunnerWorld::GetBallPosition(CBallAI* ball) {
     CSprite* sprite = ball != nullptr ? ball->GetSprite() : nullptr;
-    return sprite != nullptr ? sprite->m_Position : CFPoint();
+    return sprite != nullptr ? CFPoint(sprite->m_Position) : CFPoint();
 }
 
 bool CPlayfieldTailGunnerWorld::IsBallHeldByShip(CBallAI* ball) {

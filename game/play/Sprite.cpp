@@ -86,6 +86,7 @@ void SetSpriteTintedBlitFunction(SpriteTintedBlitFunction function) {
 CSprite::CSprite() : m_BlitType(GetBlitTypeList().GetBlitType(0)), m_Tint(255, 255, 255, 255) {}
 
 CSprite::~CSprite() {
+    NoteSpriteStateChange();
     if (g_CurrentSprite == this)
         g_CurrentSprite = nullptr;
     delete m_AI;
@@ -237,6 +238,7 @@ void CSprite::SetPosition(float x, float y) {
 }
 
 void CSprite::AddAI(CSpriteAI* ai) {
+    NoteSpriteStateChange();
     CSpriteAI** link = &m_AI;
     while (*link)
         link = &(*link)->m_Next;
@@ -252,6 +254,7 @@ CSpriteAI* CSprite::FindAI(const CClassInfo* classInfo) const {
 }
 
 CSpriteAI* CSprite::RemoveAI(const CClassInfo* classInfo) {
+    NoteSpriteStateChange();
     for (CSpriteAI** link = &m_AI; *link; link = &(*link)->m_Next) {
         CSpriteAI* ai = *link;
         if (ai->IsKindOf(classInfo)) {

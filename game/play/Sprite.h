@@ -59,6 +59,75 @@ struct CSpriteShapeKey {
 
 // How many times any sprite's whole-pixel place changed, since the program started.
 inline uint64_t g_SpritePlaceChanges = 0;
+// How many times anything an obstacle's box in a sweep is measured from changed, since the program started: any
+// sprite's float place, previous place, flags, turn or scale, behaviours or what its behaviour names its polygon by
+// (counted by NoteSpriteStateChange where it is not counted by the types below), and sprites deleted.
+inline uint64_t g_SpriteStateChanges = 0;
+inline void NoteSpriteStateChange() {
+    ++g_SpriteStateChanges;
+}
+
+// A float coordinate of a sprite's place: it reads as a float, and every change of it is counted in
+// g_SpriteStateChanges.
+class CSpriteFloat {
+public:
+    constexpr CSpriteFloat(float value = 0.0f) : m_Value(value) {}
+    CSpriteFloat(const CSpriteFloat&) = default;
+    CSpriteFloat& operator=(const CSpriteFloat& other) { return *this = other.m_Value; }
+    CSpriteFloat& operator=(float value) {
+        if (!(value == m_Value)) {
+            m_Value = value;
+            ++g_SpriteStateChanges;
+        }
+        return *this;
+    }
+    CSpriteFloat& operator+=(float delta) { return *this = m_Value + delta; }
+    CSpriteFloat& operator-=(float delta) { return *this = m_Value - delta; }
+    CSpriteFloat& operator*=(float factor) { return *this = m_Value * factor; }
+    CSpriteFloat& operator/=(float divisor) { return *this = m_Value / divisor; }
+    constexpr operator float() const { return m_Value; }
+
+private:
+    float m_Value;
+};
+
+// A sprite's float place (or previous place): reads as a point, and every change of a coordinate is counted.
+struct CSpritePoint {
+    CSpriteFloat x;
+    CSpriteFloat y;
+
+    CSpritePoint() = default;
+    CSpritePoint(float px, float py) : x(px), y(py) {}
+    CSpritePoint(const CFPoint& point) : x(point.x), y(point.y) {}
+    CSpritePoint& operator=(const CFPoint& point) {
+        x = point.x;
+        y = point.y;
+        return *this;
+    }
+    operator CFPoint() const { return CFPoint(x, y); }
+};
+
+// A sprite's flags: read as a number, and every change is counted in g_SpriteStateChanges.
+class CSpriteFlags {
+public:
+    constexpr CSpriteFlags(uint32_t value = 0) : m_Value(value) {}
+    CSpriteFlags(const CSpriteFlags&) = default;
+    CSpriteFlags& operator=(const CSpriteFlags& other) { return *this = other.m_Value; }
+    CSpriteFlags& operator=(uint32_t value) {
+        if (value != m_Value) {
+            m_Value = value;
+            ++g_SpriteStateChanges;
+        }
+        return *this;
+    }
+    CSpriteFlags& operator|=(uint32_t bits) { return *this = m_Value | bits; }
+    CSpriteFlags& operator&=(uint32_t bits) { return *this = m_Value & bits; }
+    CSpriteFlags& operator^=(uint32_t bits) { return *this = m_Value ^ bits; }
+    constexpr operator uint32_t() const { return m_Value; }
+
+private:
+    uint32_t m_Value;
+};
 
 // A sprite's whole-pixel coordinate: it reads as an integer, and every change of it is counted in
 // g_SpritePlaceChanges, so that a pass over a list can tell at one look that no sprite moved while a handler ran.
@@ -98,6 +167,7 @@ public:
     virtual void SetVelocityFromContact(const CSpriteContact& contact);
     virtual bool IgnoresContactWith(CSprite* other, const CMovementSegment& segment);
     virtual void GetBounds(CIntRect& out) const;
+    // A sprite that keeps a previous place of its own keeps it in a CSpritePoint, so that its changes are counted.
     virtual CFPoint GetPreviousPosition() const { return m_Position; }
     virtual void SetPreviousPosition(const CFPoint&) {}
     virtual void SyncState() {}
@@ -148,13 +218,13 @@ public:
     CFPoint m_Acceleration;
     float m_FramePosition = 0.0f;
     int32_t m_FrameIndex = 0;
-    CFPoint m_Position;
+    CSpritePoint m_Position;
     CColor m_Tint;
     CSpriteCoordinate m_X = 0;
     CSpriteCoordinate m_Y = 0;
     CSequence* m_Sequence = nullptr;
     float m_Friction = 0.95f;
-    uint32_t m_Flags = kSpriteVisible | kSpriteCollidable;
+    CSpriteFlags m_Flags = kSpriteVisible | kSpriteCollidable;
     int32_t m_Lifetime = 0;
     int32_t m_Age = 0;
 

@@ -620,20 +620,31 @@ void CSpriteList::TakeObstacleBoxes() {
         return outer;
     };
     const size_t count = m_Sprites.GetCount();
+    // Counted before the measures, which may change the sprites (a measure that does is measured again next time).
+    const uint64_t changes = g_SpriteStateChanges;
     if (m_ObstacleBoxesKept && m_RearrangementsAtTake == m_Rearrangements && m_ObstacleBoxes.size() == count) {
-        for (size_t i = 0; i < count; ++i) {
+        auto bringUpToDate = [&](size_t i) {
             CSprite* sprite = m_Sprites[i];
             if (sprite != nullptr && sprite == m_ObstacleBoxes[i].m_Sprite &&
                 KeepsObstacleBox(sprite, m_ObstacleInputs[i]))
-                continue;
+                return;
             const CObstacleBox box = MeasureObstacleBox(sprite, m_ObstacleInputs[i]);
             CObstacleBox& kept = m_ObstacleBoxes[i];
             if (box.m_Sprite == kept.m_Sprite && box.m_Known == kept.m_Known && box.m_Left == kept.m_Left &&
                 box.m_Top == kept.m_Top && box.m_Right == kept.m_Right && box.m_Bottom == kept.m_Bottom)
-                continue;
+                return;
             kept = box;
             m_ObstacleGrid.Change(static_cast<uint32_t>(i), outerOf(box), true);
+        };
+        // While no sprite changed, only those whose polygon has no key can have another box.
+        if (changes == m_StateChangesAtTake) {
+            for (uint32_t i : m_ObstaclesWithoutKey)
+                bringUpToDate(i);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                bringUpToDate(i);
         }
+        NoteObstaclesWithoutKey(changes);
         m_ObstacleBoxesTaken = true;
         return;
     }
@@ -647,8 +658,17 @@ void CSpriteList::TakeObstacleBoxes() {
     }
     m_ObstacleGrid.Build(outer, present);
     m_RearrangementsAtTake = m_Rearrangements;
+    NoteObstaclesWithoutKey(changes);
     m_ObstacleBoxesTaken = true;
     m_ObstacleBoxesKept = true;
+}
+
+void CSpriteList::NoteObstaclesWithoutKey(uint64_t changes) {
+    m_StateChangesAtTake = changes;
+    m_ObstaclesWithoutKey.clear();
+    for (size_t i = 0; i < m_ObstacleInputs.size(); ++i)
+        if (!m_ObstacleInputs[i].m_Shape.m_Known)
+            m_ObstaclesWithoutKey.push_back(static_cast<uint32_t>(i));
 }
 
 void CSpriteList::FindObstaclesNear(const CObstacleBox& way, size_t from, size_t count, std::vector<uint32_t>& out) {
@@ -761,7 +781,12 @@ bool CSpriteList::MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpri
     if (!alive || !found)
         return false;
     mover->SetVelocityFromContact(contact);
+    // The mover's own place is nothing the boxes of this list's obstacles are measured from: when nothing else
+    // changed since they were taken, they stay as taken.
+    const uint64_t before = g_SpriteStateChanges;
     mover->SetPosition(position.x, position.y);
+    if (mover->m_OwnerList != this && m_StateChangesAtTake == before)
+        m_StateChangesAtTake = g_SpriteStateChanges;
     if (out)
         *out = contact;
     // The sprite hit may have been deleted by a handler of a pass-through contact meanwhile.

@@ -115,6 +115,8 @@ private:
     // step do not each measure every obstacle and build the grid anew.
     void TakeObstacleBoxes();
     static CObstacleBox MeasureObstacleBox(CSprite* obstacle, CObstacleInputs& inputs);
+    // After a take: the count of sprite changes it began at, and the obstacles whose polygon has no key.
+    void NoteObstaclesWithoutKey(uint64_t changes);
     static bool KeepsObstacleBox(CSprite* obstacle, const CObstacleInputs& inputs);
     bool ObstacleMayMeet(size_t index, const CSprite* obstacle, const CObstacleBox& way) const;
     // In list order from the place `from` on, the obstacles whose kept boxes may meet the way (a superset of those
@@ -147,6 +149,10 @@ private:
     // trusted only while the places are those the boxes were taken at.
     uint64_t m_Rearrangements = 0;
     uint64_t m_RearrangementsAtTake = 0;
+    // While g_SpriteStateChanges stays at the count the last take began at, only the boxes of the obstacles whose
+    // polygon has no key are measured again.
+    uint64_t m_StateChangesAtTake = 0;
+    std::vector<uint32_t> m_ObstaclesWithoutKey;
     bool m_UseObstacleBoxes = false;
     bool m_ObstacleBoxesTaken = false;
     // The boxes and the grid are there to be brought up to date (they were taken in this pass or an earlier one,

@@ -183,7 +183,7 @@ CFaceAngleTowardsPosition::~CFaceAngleTowardsPosition() {
 
 float CFaceAngleTowardsPosition::GetAngle(CBrickPlugInCreateBricks* plugIn) {
     CSprite* sprite = OwnerSprite(plugIn);
-    return AngleFromTo(sprite != nullptr ? sprite->m_Position : CFPoint(), m_Position);
+    return AngleFromTo(sprite != nullptr ? CFPoint(sprite->m_Position) : CFPoint(), m_Position);
 }
 
 void CFaceAngleTowardsPosition::DrawEditorOverlay(CBrickPlugInCreateBricks* plugIn, CBrickEditorDrawInfo* info) {

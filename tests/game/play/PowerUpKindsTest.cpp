@@ -376,7 +376,7 @@ TEST_F(PowerUpKindEffectTest, AThinSafetyBumperStaysBelowTheShipAndSendsAMissedB
         float lowest = ball->m_Position.y;
         for (int step = 0; step < 30 && !ball->IsDead() && ball->m_Velocity.y > 0.0f; ++step) {
             m_World.m_Playfield.Update(1.0f / 60.0f);
-            lowest = std::max(lowest, ball->m_Position.y);
+            lowest = std::max<float>(lowest, ball->m_Position.y);
         }
         EXPECT_LT(ball->m_Velocity.y, 0.0f);
         EXPECT_LT(lowest, 600.0f);

@@ -428,6 +428,8 @@ struct CSweepField {
             const CFPoint at(random(0.0f, 400.0f), random(0.0f, 300.0f));
             const bool moves = random(0.0f, 1.0f) < 0.2f;
             brick->MoveFromTo(moves ? CFPoint(at.x + random(-8.0f, 8.0f), at.y + random(-8.0f, 8.0f)) : at, at);
+            // Half the outlines have a key, so that their boxes are kept while no sprite changes.
+            TestAIOf(brick)->m_Keyed = i % 2 == 0;
             m_Bricks.Append(brick);
         }
         for (int i = 0; i < 60; ++i) {

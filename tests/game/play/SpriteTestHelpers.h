@@ -32,10 +32,16 @@ public:
     bool IgnoresContact(CSprite* sprite, CSprite* other, const CMovementSegment& segment) override {
         return m_PassThrough || CSpriteAI::IgnoresContact(sprite, other, segment);
     }
+    // A keyed outline is named by a key, as a brick's style names its polygon; without one it is asked for.
+    bool GetCollisionPolygonKey(CSprite*, int64_t& key) override {
+        key = 1;
+        return m_Keyed;
+    }
 
     int m_Updates = 0;
     int m_Draws = 0;
     bool m_PassThrough = false;
+    bool m_Keyed = false;
     CPolygon2D m_Outline;
     std::function<void(CSprite*)> m_OnUpdate;
 };
@@ -56,7 +62,7 @@ public:
         m_Previous = from;
         SetPosition(to.x, to.y);
     }
-    CFPoint m_Previous;
+    CSpritePoint m_Previous;
 };
 
 inline CPolygon2D MakeTestBox(float left, float top, float right, float bottom) {
