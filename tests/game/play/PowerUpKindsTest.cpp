@@ -17,6 +17,7 @@
 #include "game/scenery/ParticleGeneratorInfoList.h"
 #include "tests/engine/files/DataFolderFixture.h"
 #include "tests/game/play/BallTestWorld.h"
+#include "tests/game/progress/StatsFolderScope.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,7 @@ protected:
     }
     static float SpeedOf(CSprite* ball) { return std::hypot(ball->m_Velocity.x, ball->m_Velocity.y); }
 
+    CStatsFolderScope m_Stats;
     CBallTestWorld m_World;
     CTestShipInput m_Input;
     CLayeredSprite* m_Ship = nullptr;

@@ -8,6 +8,7 @@
 #include "game/play/SpriteList.h"
 #include "game/progress/Stats.h"
 #include "tests/game/play/BallTestWorld.h"
+#include "tests/game/progress/StatsFolderScope.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
         powerUp.Activate(record);
     }
 
+    CStatsFolderScope m_Stats;
     CBallTestWorld m_World;
     CTestShipInput m_Input;
     CTailGunner* m_Gunner = nullptr;

@@ -8,6 +8,7 @@
 #include "game/progress/Stats.h"
 #include "game/script/ScriptPosition.h"
 #include "tests/game/plugins/ScriptFixture.h"
+#include "tests/game/progress/StatsFolderScope.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ protected:
         return result.GetTextRef().GetText();
     }
 
+    CStatsFolderScope m_Stats;
     CBrickBase* m_Left = nullptr;
     CBrickBase* m_Right = nullptr;
     CBrickBase* m_Steel = nullptr;
