@@ -67,29 +67,39 @@ inline void NoteSpriteStateChange() {
     ++g_SpriteStateChanges;
 }
 
-// A float coordinate of a sprite's place: it reads as a float, and every change of it is counted in
-// g_SpriteStateChanges.
-class CSpriteFloat {
+// A value of a sprite that reads as the plain value and counts every change of it in *Counter, so that a pass over
+// a list can tell at one look that no sprite changed while a handler ran.
+template <class T, uint64_t* Counter> class CSpriteCounted {
 public:
-    constexpr CSpriteFloat(float value = 0.0f) : m_Value(value) {}
-    CSpriteFloat(const CSpriteFloat&) = default;
-    CSpriteFloat& operator=(const CSpriteFloat& other) { return *this = other.m_Value; }
-    CSpriteFloat& operator=(float value) {
+    constexpr CSpriteCounted(T value = T()) : m_Value(value) {}
+    CSpriteCounted(const CSpriteCounted&) = default;
+    CSpriteCounted& operator=(const CSpriteCounted& other) { return *this = other.m_Value; }
+    CSpriteCounted& operator=(T value) {
         if (!(value == m_Value)) {
             m_Value = value;
-            ++g_SpriteStateChanges;
+            ++*Counter;
         }
         return *this;
     }
-    CSpriteFloat& operator+=(float delta) { return *this = m_Value + delta; }
-    CSpriteFloat& operator-=(float delta) { return *this = m_Value - delta; }
-    CSpriteFloat& operator*=(float factor) { return *this = m_Value * factor; }
-    CSpriteFloat& operator/=(float divisor) { return *this = m_Value / divisor; }
-    constexpr operator float() const { return m_Value; }
+    CSpriteCounted& operator+=(T delta) { return *this = static_cast<T>(m_Value + delta); }
+    CSpriteCounted& operator-=(T delta) { return *this = static_cast<T>(m_Value - delta); }
+    CSpriteCounted& operator*=(T factor) { return *this = static_cast<T>(m_Value * factor); }
+    CSpriteCounted& operator/=(T divisor) { return *this = static_cast<T>(m_Value / divisor); }
+    CSpriteCounted& operator|=(T bits) { return *this = static_cast<T>(m_Value | bits); }
+    CSpriteCounted& operator&=(T bits) { return *this = static_cast<T>(m_Value & bits); }
+    CSpriteCounted& operator^=(T bits) { return *this = static_cast<T>(m_Value ^ bits); }
+    constexpr operator T() const { return m_Value; }
 
 private:
-    float m_Value;
+    T m_Value;
 };
+
+// A float coordinate of a sprite's place, its turn or its scale.
+using CSpriteFloat = CSpriteCounted<float, &g_SpriteStateChanges>;
+// A sprite's flags.
+using CSpriteFlags = CSpriteCounted<uint32_t, &g_SpriteStateChanges>;
+// A sprite's whole-pixel coordinate.
+using CSpriteCoordinate = CSpriteCounted<int32_t, &g_SpritePlaceChanges>;
 
 // A sprite's float place (or previous place): reads as a point, and every change of a coordinate is counted.
 struct CSpritePoint {
@@ -105,50 +115,6 @@ struct CSpritePoint {
         return *this;
     }
     operator CFPoint() const { return CFPoint(x, y); }
-};
-
-// A sprite's flags: read as a number, and every change is counted in g_SpriteStateChanges.
-class CSpriteFlags {
-public:
-    constexpr CSpriteFlags(uint32_t value = 0) : m_Value(value) {}
-    CSpriteFlags(const CSpriteFlags&) = default;
-    CSpriteFlags& operator=(const CSpriteFlags& other) { return *this = other.m_Value; }
-    CSpriteFlags& operator=(uint32_t value) {
-        if (value != m_Value) {
-            m_Value = value;
-            ++g_SpriteStateChanges;
-        }
-        return *this;
-    }
-    CSpriteFlags& operator|=(uint32_t bits) { return *this = m_Value | bits; }
-    CSpriteFlags& operator&=(uint32_t bits) { return *this = m_Value & bits; }
-    CSpriteFlags& operator^=(uint32_t bits) { return *this = m_Value ^ bits; }
-    constexpr operator uint32_t() const { return m_Value; }
-
-private:
-    uint32_t m_Value;
-};
-
-// A sprite's whole-pixel coordinate: it reads as an integer, and every change of it is counted in
-// g_SpritePlaceChanges, so that a pass over a list can tell at one look that no sprite moved while a handler ran.
-class CSpriteCoordinate {
-public:
-    constexpr CSpriteCoordinate(int32_t value = 0) : m_Value(value) {}
-    CSpriteCoordinate(const CSpriteCoordinate&) = default;
-    CSpriteCoordinate& operator=(const CSpriteCoordinate& other) { return *this = other.m_Value; }
-    CSpriteCoordinate& operator=(int32_t value) {
-        if (value != m_Value) {
-            m_Value = value;
-            ++g_SpritePlaceChanges;
-        }
-        return *this;
-    }
-    CSpriteCoordinate& operator+=(int32_t delta) { return *this = m_Value + delta; }
-    CSpriteCoordinate& operator-=(int32_t delta) { return *this = m_Value - delta; }
-    constexpr operator int32_t() const { return m_Value; }
-
-private:
-    int32_t m_Value;
 };
 
 class CSprite : public CObject {
