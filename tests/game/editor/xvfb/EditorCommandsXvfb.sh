@@ -72,7 +72,9 @@ xdotool mousemove --window "$window" 200 350
 sleep 0.5
 shot 05-pasted
 check "Ctrl+V pastes the copy under the pointer" differs "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$COPY" 600
-check "the first brick stays where it was" alike "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$FIRST" 300
+# The paste selects the copy alone: the first brick loses its selection frame (about 330 pixels); a moved brick would
+# differ by over 1,000.
+check "the first brick stays where it was" alike "$SHOTS/04-placed.png" "$SHOTS/05-pasted.png" "$FIRST" 600
 
 # Ctrl+click adds the first brick to the selection; 8 aligns the tops of both.
 xdotool keydown ctrl
