@@ -636,15 +636,17 @@ void CSpriteList::TakeObstacleBoxes() {
             kept = box;
             m_ObstacleGrid.Change(static_cast<uint32_t>(i), outerOf(box), true);
         };
-        // While no sprite changed, only those whose polygon has no key can have another box.
+        // While no sprite changed, only those whose polygon has no key can have another box. Only they were
+        // measured again, so only they can have come by a key.
         if (changes == m_StateChangesAtTake) {
             for (uint32_t i : m_ObstaclesWithoutKey)
                 bringUpToDate(i);
+            std::erase_if(m_ObstaclesWithoutKey, [&](uint32_t i) { return m_ObstacleInputs[i].m_Shape.m_Known; });
         } else {
             for (size_t i = 0; i < count; ++i)
                 bringUpToDate(i);
+            NoteObstaclesWithoutKey(changes);
         }
-        NoteObstaclesWithoutKey(changes);
         m_ObstacleBoxesTaken = true;
         return;
     }
