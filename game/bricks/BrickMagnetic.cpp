@@ -20,10 +20,11 @@ const CLocalizedString g_MagneticName("Magnetic Brick", "The name of the brick k
 
 void RegisterMagnetic() {
     CClassInfo* info = CBrickMagnetic::SGetClassInfo();
-    info->AddProperty(new CFloatProperty("Move Speed", "pixels per second", PROPERTY_MEMBER(CBrickMagnetic, m_MoveSpeed),
-                                         kPropertyNormal, 840.0f, nullptr, 0.0f, 0.0f, 0.0));
-    info->AddProperty(new CBoolProperty("Activated", PROPERTY_MEMBER(CBrickMagnetic, m_Activated), kPropertyNormal,
-                                        false, nullptr));
+    info->AddProperty(new CFloatProperty("Move Speed", "pixels per second",
+                                         PROPERTY_MEMBER(CBrickMagnetic, m_MoveSpeed), kPropertyNormal, 840.0f, nullptr,
+                                         0.0f, 0.0f, 0.0));
+    info->AddProperty(
+        new CBoolProperty("Activated", PROPERTY_MEMBER(CBrickMagnetic, m_Activated), kPropertyNormal, false, nullptr));
 }
 
 void RegisterStyleSheetMagnetic() {
@@ -108,7 +109,8 @@ int CBrickMagnetic::CountMagnets() const {
 void CBrickMagnetic::StartFlying(int32_t type, const CFPoint& target) {
     if (m_pSprite == nullptr)
         return;
-    const CFPoint direction = UnitVector(CFPoint(target.x - m_pSprite->m_Position.x, target.y - m_pSprite->m_Position.y));
+    const CFPoint direction =
+        UnitVector(CFPoint(target.x - m_pSprite->m_Position.x, target.y - m_pSprite->m_Position.y));
     m_State = type;
     auto* style = dynamic_cast<CBrickStyleSheetMagnetic*>(GetStyleSheet());
     const float factor = type == kAttracting ? 0.15f : -1.0f;
@@ -133,7 +135,8 @@ int32_t CBrickMagnetic::TakeHit(CHitterOfBricks*, const CFPoint&) {
             const CJString mine = style != nullptr ? style->m_MagneticGroupName : CJString();
             const CJString theirs = partnerStyle != nullptr ? partnerStyle->m_MagneticGroupName : CJString();
             const int32_t type = mine.CompareNoCase(theirs) == 0 ? kAttracting : kRepelling;
-            const CFPoint partnerAt = partner->m_pSprite != nullptr ? CFPoint(partner->m_pSprite->m_Position) : CFPoint();
+            const CFPoint partnerAt =
+                partner->m_pSprite != nullptr ? CFPoint(partner->m_pSprite->m_Position) : CFPoint();
             const CFPoint ownAt = m_pSprite != nullptr ? CFPoint(m_pSprite->m_Position) : CFPoint();
             StartFlying(type, partnerAt);
             partner->StartFlying(type, ownAt);

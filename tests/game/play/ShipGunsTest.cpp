@@ -386,8 +386,9 @@ TEST_F(ShipGunsTest, TheTargetSearchChoosesAsTryingEveryBrickWould) {
         std::vector<CSprite*> placed;
         for (int i = 0; i < 90; ++i) {
             const bool twin = !placed.empty() && random(0.0f, 1.0f) < 0.1f;
-            const CFPoint at = twin ? CFPoint(placed[static_cast<size_t>(random(0.0f, 0.999f) * placed.size())]->m_Position)
-                                    : CFPoint(random(20.0f, 620.0f), random(20.0f, 420.0f));
+            const CFPoint at =
+                twin ? CFPoint(placed[static_cast<size_t>(random(0.0f, 0.999f) * placed.size())]->m_Position)
+                     : CFPoint(random(20.0f, 620.0f), random(20.0f, 420.0f));
             CSprite* brick = random(0.0f, 1.0f) < 0.25f ? OptionalBrick(at.x, at.y) : Brick(at.x, at.y);
             auto* layered = static_cast<CLayeredSprite*>(brick);
             if (random(0.0f, 1.0f) < 0.2f) {
