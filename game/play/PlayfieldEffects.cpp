@@ -107,28 +107,32 @@ CLayeredSprite* CPlayfield::SpawnEffectSprite(CSequence* sequence, const CFPoint
                                               const CColor* tint, float tailFraction, float rotation, float scaleX,
                                               float scaleY) {
     auto* sprite = new CLayeredSprite;
-    sprite->SetPosition(position.x, position.y);
-    if (velocity)
-        sprite->m_Velocity = *velocity;
-    if (acceleration) {
-        sprite->m_Acceleration = *acceleration;
-        sprite->m_Friction = 0.95f;
+    {
+        // No list holds the sprite yet: a pass over the lists that spawned it need not look again.
+        CUnlistedSpriteSetup setup;
+        sprite->SetPosition(position.x, position.y);
+        if (velocity)
+            sprite->m_Velocity = *velocity;
+        if (acceleration) {
+            sprite->m_Acceleration = *acceleration;
+            sprite->m_Friction = 0.95f;
+        }
+        sprite->AddLayer(sequence);
+        sprite->m_Rotation = rotation;
+        sprite->ClearPolygonCache();
+        sprite->m_ScaleX = scaleX;
+        sprite->m_ScaleY = scaleY;
+        sprite->ClearPolygonCache();
+        if (sequence)
+            if (CBlitType* type = sequence->GetBlitType())
+                sprite->m_BlitType = type;
+        if (speed != 0.0f) {
+            const float rate = sequence ? sequence->GetEffectiveFramesPerSecond() / 60.0f : 1.0f;
+            sprite->AddAI(new CEffectSpriteAI(speed * rate, tailFraction));
+        }
+        if (tint)
+            sprite->m_Tint = *tint;
     }
-    sprite->AddLayer(sequence);
-    sprite->m_Rotation = rotation;
-    sprite->ClearPolygonCache();
-    sprite->m_ScaleX = scaleX;
-    sprite->m_ScaleY = scaleY;
-    sprite->ClearPolygonCache();
-    if (sequence)
-        if (CBlitType* type = sequence->GetBlitType())
-            sprite->m_BlitType = type;
-    if (speed != 0.0f) {
-        const float rate = sequence ? sequence->GetEffectiveFramesPerSecond() / 60.0f : 1.0f;
-        sprite->AddAI(new CEffectSpriteAI(speed * rate, tailFraction));
-    }
-    if (tint)
-        sprite->m_Tint = *tint;
     (list ? list : &m_LayerLists[kForegroundLayer])->Append(sprite);
     return sprite;
 }

@@ -60,12 +60,30 @@ struct CSpriteShapeKey {
 // How many times any sprite's whole-pixel place changed, since the program started.
 inline uint64_t g_SpritePlaceChanges = 0;
 // How many times anything an obstacle's box in a sweep is measured from changed, since the program started: any
-// sprite's float place, previous place, flags, turn or scale, behaviours or what its behaviour names its polygon by
-// (counted by NoteSpriteStateChange where it is not counted by the types below), and sprites deleted.
+// sprite's float place, previous place, flags (but for a kill: see Kill), turn or scale, behaviours or what its
+// behaviour names its polygon by (counted by NoteSpriteStateChange where it is not counted by the types below), and
+// sprites deleted.
 inline uint64_t g_SpriteStateChanges = 0;
 inline void NoteSpriteStateChange() {
     ++g_SpriteStateChanges;
 }
+
+// While a sprite that no list holds yet is set up, none of its changes is counted: no pass over a list can have
+// looked at it, and a list that takes it in sees its count change. The scope must touch no other sprite.
+class CUnlistedSpriteSetup {
+public:
+    CUnlistedSpriteSetup() = default;
+    ~CUnlistedSpriteSetup() {
+        g_SpriteStateChanges = m_StateChanges;
+        g_SpritePlaceChanges = m_PlaceChanges;
+    }
+    CUnlistedSpriteSetup(const CUnlistedSpriteSetup&) = delete;
+    CUnlistedSpriteSetup& operator=(const CUnlistedSpriteSetup&) = delete;
+
+private:
+    uint64_t m_StateChanges = g_SpriteStateChanges;
+    uint64_t m_PlaceChanges = g_SpritePlaceChanges;
+};
 
 // A value of a sprite that reads as the plain value and counts every change of it in *Counter, so that a pass over
 // a list can tell at one look that no sprite changed while a handler ran.
@@ -89,6 +107,8 @@ public:
     CSpriteCounted& operator&=(T bits) { return *this = static_cast<T>(m_Value & bits); }
     CSpriteCounted& operator^=(T bits) { return *this = static_cast<T>(m_Value ^ bits); }
     constexpr operator T() const { return m_Value; }
+    // For a change that nothing counting changes needs to see.
+    void SetUncounted(T value) { m_Value = value; }
 
 private:
     T m_Value;
@@ -151,7 +171,9 @@ public:
     virtual void SetVisible(bool visible);
     virtual void SetNoShadow(bool noShadow);
 
-    void Kill() { m_Flags |= kSpriteDead; }
+    // A kill is not counted as a change: a dead sprite is no obstacle to any sweep, whatever its kept box says,
+    // and the many kills of a crowded step would each make the sweeps look at every obstacle again.
+    void Kill() { m_Flags.SetUncounted(m_Flags | kSpriteDead); }
     bool IsDead() const { return (m_Flags & kSpriteDead) != 0; }
     bool IsVisible() const { return (m_Flags & kSpriteVisible) != 0; }
     // Visible, collidable and not dead.

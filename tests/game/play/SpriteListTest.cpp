@@ -449,6 +449,8 @@ CSweepField* g_Field = nullptr;
 int g_ThrownPerHit = 1;
 // Whether a ball passing through a brick throws bricks too, in the middle of its sweep.
 bool g_ThrowOnPassThrough = false;
+// Whether a solid hit kills bricks (the one hit, and one further on in the list) instead of throwing them.
+bool g_KillOnHit = false;
 
 // Records the hit and throws solid bricks elsewhere, so that later sweeps of the pass meet them where they went.
 void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*) {
@@ -457,6 +459,11 @@ void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*
     if (passThrough && !g_ThrowOnPassThrough)
         return;
     const size_t first = static_cast<size_t>(g_Field->m_Bricks.IndexOf(other));
+    if (g_KillOnHit) {
+        other->Kill();
+        g_Field->m_Bricks.GetAt((first + g_Field->m_Hits.size() * 7) % g_Field->m_Bricks.GetCount())->Kill();
+        return;
+    }
     for (int k = 0; k < g_ThrownPerHit; ++k) {
         CSprite* brick = g_Field->m_Bricks.GetAt((first + static_cast<size_t>(k)) % g_Field->m_Bricks.GetCount());
         const float step = hits + static_cast<float>(k) * 0.37f;
@@ -467,12 +474,14 @@ void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*
 } // namespace
 
 // The pass over all movers keeps the obstacles' boxes between sweeps (brought up to date after each handler); it
-// moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time, and
-// when a ball passing through a brick moves others in the middle of its sweep.
+// moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time, when
+// a ball passing through a brick moves others in the middle of its sweep, and when handlers kill bricks (which
+// the list is told of, instead of looking at all of them again).
 TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
-    for (uint32_t seed = 1; seed <= 30; ++seed) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
         g_ThrownPerHit = seed <= 10 ? 1 : 40;
         g_ThrowOnPassThrough = seed > 20;
+        g_KillOnHit = seed > 30;
         CSweepField pass(seed);
         CSweepField alone(seed);
         g_Field = &pass;
@@ -485,6 +494,7 @@ TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
         g_Field = nullptr;
         g_ThrownPerHit = 1;
         g_ThrowOnPassThrough = false;
+        g_KillOnHit = false;
         EXPECT_EQ(pass.m_Hits, alone.m_Hits) << "seed " << seed;
         EXPECT_GT(pass.m_Hits.size(), 5u);
         for (size_t i = 0; i < pass.m_Balls.GetCount(); ++i) {
