@@ -113,11 +113,14 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
             uint32_t written = 0;
             if (startOffset != 0)
                 state.m_Reader->Seek(startOffset);
-            // A looping track shorter than the ring fills it with repeats, so that the first round ends without
+            // Only the ring's first part is decoded here, so that starting a track does not hold up the frame
+            // that starts it; the rest is silence until the refills, which begin at its end, reach it.
+            const uint32_t decoded = std::min(firstBytes, CSoundStreamState::kFirstFillBytes);
+            // A looping track shorter than that part fills it with repeats, so that the first round ends without
             // a gap as well.
-            while (written < firstBytes) {
+            while (written < decoded) {
                 const int32_t wanted =
-                    std::max(0, std::min(static_cast<int32_t>(firstBytes - written), state.m_RemainingBytes));
+                    std::max(0, std::min(static_cast<int32_t>(decoded - written), state.m_RemainingBytes));
                 const int32_t read = std::max(0, state.m_Reader->Read(first + written, wanted));
                 state.m_RemainingBytes -= read;
                 written += static_cast<uint32_t>(read);
@@ -133,6 +136,8 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
                 FillSilence(first + written, firstBytes - written, state.m_Bits);
                 written = firstBytes;
             }
+            if (written < firstBytes)
+                FillSilence(first + written, firstBytes - written, state.m_Bits);
             state.m_Buffer->Unlock();
             state.m_FillPosition = written % CSoundStreamState::kBufferBytes;
         }

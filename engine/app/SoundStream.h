@@ -17,6 +17,9 @@ struct CSoundStreamState {
     static constexpr uint32_t kBufferBytes = 200000;
     static constexpr uint32_t kMinimumRefill = 40000;
     static constexpr uint32_t kTimerPeriod = 50;
+    // What a track's start decodes at once, on the thread that starts it; the refills decode the rest of the ring
+    // long before it plays (a quarter of a second of CD sound, against the refill's 50 ms).
+    static constexpr uint32_t kFirstFillBytes = kMinimumRefill;
 
     std::atomic<int32_t> m_Volume{0};
     std::atomic<bool> m_Playing{false};
