@@ -96,9 +96,18 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
         state.m_TailBytes = 0;
         state.m_LastPlayPosition = 0;
         state.m_Bits = format.m_BitsPerSample;
-        state.m_Buffer.reset();
-        state.m_Buffer = CAudioOutput::Get().GetMixer().CreateBuffer(
-            format.m_Channels, format.m_BitsPerSample, format.m_SamplesPerSec, CSoundStreamState::kBufferBytes);
+        // The last track's ring serves again for a track of the same format (all that is in it is written
+        // below): a new ring's pages would be touched for the first time on this thread.
+        CAudioBuffer* kept = state.m_Buffer.get();
+        if (kept != nullptr && kept->GetChannels() == format.m_Channels && kept->GetBits() == format.m_BitsPerSample &&
+            kept->GetSize() == CSoundStreamState::kBufferBytes && kept->SetFrequency(format.m_SamplesPerSec)) {
+            kept->Stop();
+            kept->SetCurrentPosition(0);
+        } else {
+            state.m_Buffer.reset();
+            state.m_Buffer = CAudioOutput::Get().GetMixer().CreateBuffer(
+                format.m_Channels, format.m_BitsPerSample, format.m_SamplesPerSec, CSoundStreamState::kBufferBytes);
+        }
         ok = state.m_Buffer != nullptr;
     }
     if (ok) {
@@ -114,7 +123,7 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
             if (startOffset != 0)
                 state.m_Reader->Seek(startOffset);
             // Only the ring's first part is decoded here, so that starting a track does not hold up the frame
-            // that starts it; the rest is silence until the refills, which begin at its end, reach it.
+            // that starts it; the rest is made silent until the refills, which begin at its end, reach it.
             const uint32_t decoded = std::min(firstBytes, CSoundStreamState::kFirstFillBytes);
             // A looping track shorter than that part fills it with repeats, so that the first round ends without
             // a gap as well.

@@ -18,8 +18,8 @@ struct CSoundStreamState {
     static constexpr uint32_t kMinimumRefill = 40000;
     static constexpr uint32_t kTimerPeriod = 50;
     // What a track's start decodes at once, on the thread that starts it; the refills decode the rest of the ring
-    // long before it plays (a quarter of a second of CD sound, against the refill's 50 ms).
-    static constexpr uint32_t kFirstFillBytes = kMinimumRefill;
+    // before it plays (a ninth of a second of CD sound, more than two of the refill's 50 ms periods).
+    static constexpr uint32_t kFirstFillBytes = 20000;
 
     std::atomic<int32_t> m_Volume{0};
     std::atomic<bool> m_Playing{false};

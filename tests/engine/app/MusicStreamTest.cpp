@@ -86,6 +86,26 @@ TEST_F(MusicStreamTest, LongTrackStreamsThroughTheRingAndStopsAtItsTail) {
     EXPECT_FALSE(stream.IsPlaying());
 }
 
+// The next track starts in the ring the last one played in: none of the last one is heard again, whether the
+// next one is shorter than what a start decodes or longer than the ring.
+TEST_F(MusicStreamTest, TheNextTrackPlaysAloneInTheRingTheLastOneLeft) {
+    const std::vector<int16_t> loud = PutTrack("Music/Loud.wav", 3.1, "square 440");
+    const std::vector<int16_t> shortTrack = PutTrack("Music/Short.wav", 0.2);
+    const std::vector<int16_t> longTrack = PutTrack("Music/Long.wav", 2.5, "sine 200-2000");
+    CSoundStream stream;
+    for (const auto& [name, track] :
+         {std::pair{"Music/Short.wav", &shortTrack}, std::pair{"Music/Long.wav", &longTrack}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(stream.PlayFile("Music/Loud.wav", 0, false));
+        Play(stream, 44100 * 2);
+        ASSERT_TRUE(stream.PlayFile(name, 0, false));
+        const std::vector<int16_t> out = Play(stream, track->size() + 44100);
+        EXPECT_TRUE(std::equal(track->begin(), track->end(), out.begin()));
+        EXPECT_TRUE(std::all_of(out.begin() + static_cast<ptrdiff_t>(track->size()), out.end(),
+                                [](int16_t s) { return s == 0; }));
+    }
+}
+
 TEST_F(MusicStreamTest, LoopingTracksRepeatWithoutAGap) {
     for (double seconds : {0.4, 1.7}) {
         SCOPED_TRACE(seconds);
