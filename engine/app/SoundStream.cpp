@@ -1,6 +1,8 @@
-// The streaming core: the first fill, the refill on the timer thread (or the main thread), looping without a gap,
-// stopping once the tail has played, and the cross-fade reader. The refill owns the state while it holds the busy
-// flag; the main thread holds the flag (or has ended the timer) whenever it replaces or deletes readers.
+// The streaming core: the first fill (by the timer's next tick where there is a timer thread, so that starting a
+// track decodes nothing on the thread that starts it), the refill on the timer thread (or the main thread),
+// looping without a gap, stopping once the tail has played, and the cross-fade reader. The refill owns the state
+// while it holds the busy flag; the main thread holds the flag (or has ended the timer) whenever it replaces or
+// deletes readers.
 #include "engine/app/SoundStream.h"
 
 #include "engine/app/SoundDevice.h"
@@ -70,6 +72,42 @@ int32_t CSoundStream::GetVolume() const {
     return m_State ? m_State->m_Volume.load() : 0;
 }
 
+bool CSoundStream::FillFromStart(CSoundStreamState& state, uint32_t bytes) {
+    uint8_t* first = nullptr;
+    uint8_t* second = nullptr;
+    uint32_t firstBytes = 0;
+    uint32_t secondBytes = 0;
+    if (!state.m_Buffer->Lock(0, CSoundStreamState::kBufferBytes, &first, &firstBytes, &second, &secondBytes))
+        return false;
+    uint32_t written = 0;
+    const uint32_t decoded = std::min(firstBytes, bytes);
+    // A looping track shorter than that part fills it with repeats, so that the first round ends without a gap as
+    // well.
+    while (written < decoded) {
+        const int32_t wanted = std::max(0, std::min(static_cast<int32_t>(decoded - written), state.m_RemainingBytes));
+        const int32_t read = std::max(0, state.m_Reader->Read(first + written, wanted));
+        state.m_RemainingBytes -= read;
+        written += static_cast<uint32_t>(read);
+        if (state.m_RemainingBytes > 0 && read > 0)
+            continue;
+        if (state.m_Loop && read > 0 && state.m_TotalBytes > 0) {
+            state.m_Reader->Seek(0);
+            state.m_RemainingBytes = state.m_TotalBytes;
+            continue;
+        }
+        state.m_EndReached = true;
+        state.m_TailBytes = static_cast<int32_t>(written);
+        break;
+    }
+    // Silence after the track, or after the part decoded now: what the last track left in the ring must not play
+    // before the refills, which go on from the part's end, reach it.
+    FillSilence(first + written, firstBytes - written, state.m_Bits);
+    state.m_Buffer->Unlock();
+    // The ring of a track that ended in it is full: only its tail plays out.
+    state.m_FillPosition = state.m_EndReached ? 0 : written % CSoundStreamState::kBufferBytes;
+    return true;
+}
+
 bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
     if (!m_State || path == nullptr || *path == 0)
         return false;
@@ -111,44 +149,15 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
         ok = state.m_Buffer != nullptr;
     }
     if (ok) {
-        uint8_t* first = nullptr;
-        uint8_t* second = nullptr;
-        uint32_t firstBytes = 0;
-        uint32_t secondBytes = 0;
-        ok = state.m_Buffer->Lock(0, CSoundStreamState::kBufferBytes, &first, &firstBytes, &second, &secondBytes);
-        if (!ok) {
+        if (startOffset != 0)
+            state.m_Reader->Seek(startOffset);
+        // With a timer thread, its next tick fills the ring and starts it (within 50 ms): the frame that starts
+        // a track decodes none of it. Without one, the start decodes the ring's first part and the refills of
+        // Pump the rest.
+        state.m_StartPending = m_Threaded && !m_TimerFailed;
+        if (!state.m_StartPending && !FillFromStart(state, CSoundStreamState::kFirstFillBytes)) {
             state.m_Reader.reset();
-        } else {
-            uint32_t written = 0;
-            if (startOffset != 0)
-                state.m_Reader->Seek(startOffset);
-            // Only the ring's first part is decoded here, so that starting a track does not hold up the frame
-            // that starts it; the rest is made silent until the refills, which begin at its end, reach it.
-            const uint32_t decoded = std::min(firstBytes, CSoundStreamState::kFirstFillBytes);
-            // A looping track shorter than that part fills it with repeats, so that the first round ends without
-            // a gap as well.
-            while (written < decoded) {
-                const int32_t wanted =
-                    std::max(0, std::min(static_cast<int32_t>(decoded - written), state.m_RemainingBytes));
-                const int32_t read = std::max(0, state.m_Reader->Read(first + written, wanted));
-                state.m_RemainingBytes -= read;
-                written += static_cast<uint32_t>(read);
-                if (state.m_RemainingBytes > 0 && read > 0)
-                    continue;
-                if (loop && read > 0 && state.m_TotalBytes > 0) {
-                    state.m_Reader->Seek(0);
-                    state.m_RemainingBytes = state.m_TotalBytes;
-                    continue;
-                }
-                state.m_EndReached = true;
-                state.m_TailBytes = static_cast<int32_t>(written);
-                FillSilence(first + written, firstBytes - written, state.m_Bits);
-                written = firstBytes;
-            }
-            if (written < firstBytes)
-                FillSilence(first + written, firstBytes - written, state.m_Bits);
-            state.m_Buffer->Unlock();
-            state.m_FillPosition = written % CSoundStreamState::kBufferBytes;
+            ok = false;
         }
     }
     if (!ok) {
@@ -158,7 +167,8 @@ bool CSoundStream::PlayFile(const char* path, int32_t startOffset, bool loop) {
         return false;
     }
     state.m_Buffer->SetVolume(StreamAttenuation(state.m_Volume));
-    state.m_Buffer->Play(true);
+    if (!state.m_StartPending)
+        state.m_Buffer->Play(true);
     state.m_Playing = true;
     Release();
     if (m_Threaded && !state.m_Timer.IsRunning() && !m_TimerFailed) {
@@ -179,6 +189,17 @@ void CSoundStream::Refill(void* pointer) {
         return;
     }
     const uint32_t size = CSoundStreamState::kBufferBytes;
+    // A track started since the last tick: the whole ring is filled, and then it plays.
+    if (state->m_StartPending && !state->m_Stop) {
+        state->m_StartPending = false;
+        if (FillFromStart(*state, size)) {
+            buffer->Play(true);
+            state->m_Busy.store(false, std::memory_order_release);
+            return;
+        }
+        state->m_Stop = true;
+    }
+    state->m_StartPending = false;
     bool stopNow = false;
     uint32_t play = 0;
     uint32_t write = 0;

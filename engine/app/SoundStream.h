@@ -17,8 +17,8 @@ struct CSoundStreamState {
     static constexpr uint32_t kBufferBytes = 200000;
     static constexpr uint32_t kMinimumRefill = 40000;
     static constexpr uint32_t kTimerPeriod = 50;
-    // What a track's start decodes at once, on the thread that starts it; the refills decode the rest of the ring
-    // before it plays (a ninth of a second of CD sound, more than two of the refill's 50 ms periods).
+    // What a track's start decodes at once on the thread that starts it, when no timer thread does it; the
+    // refills decode the rest of the ring before it plays (a ninth of a second of CD sound).
     static constexpr uint32_t kFirstFillBytes = 20000;
 
     std::atomic<int32_t> m_Volume{0};
@@ -41,6 +41,8 @@ struct CSoundStreamState {
     std::atomic<bool> m_Stop{false};
     bool m_EndReached = false;
     bool m_Loop = false;
+    // A track was opened, and the next refill fills the ring and starts it.
+    bool m_StartPending = false;
 };
 
 class CSoundStream {
@@ -80,6 +82,8 @@ public:
     static void Refill(void* state);
 
 private:
+    // Writes the ring from its start: up to `bytes` of the track, silence after; false when it cannot be written.
+    static bool FillFromStart(CSoundStreamState& state, uint32_t bytes);
     // Waits for a running refill and keeps others out until Release.
     void Hold();
     void Release();

@@ -198,7 +198,10 @@ TEST_F(MusicStreamTest, RefillsOnTheTimerThreadWithoutADataRace) {
     // The mixing runs on a thread of its own at the pace of real output, as the audio device's does.
     std::atomic<bool> done{false};
     std::vector<int16_t> out;
-    const size_t frames = track.size() * 2;
+    // The timer's next tick fills the ring and starts the track: the output is silent until then.
+    const size_t lead = 4410;
+    ASSERT_NE(track.front(), 0);
+    const size_t frames = track.size() * 2 + lead;
     std::thread audio([&] {
         CAudioMixer& mixer = CAudioOutput::Get().GetMixer();
         auto next = std::chrono::steady_clock::now();
@@ -217,8 +220,10 @@ TEST_F(MusicStreamTest, RefillsOnTheTimerThreadWithoutADataRace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     audio.join();
-    out.resize(frames);
-    EXPECT_EQ(out, Repeated(track, frames));
+    const auto start = std::find_if(out.begin(), out.end(), [](int16_t s) { return s != 0; });
+    ASSERT_LE(start - out.begin(), static_cast<ptrdiff_t>(lead)) << "a tick starts the track within 100 ms";
+    const std::vector<int16_t> played(start, start + static_cast<ptrdiff_t>(track.size() * 2));
+    EXPECT_EQ(played, Repeated(track, track.size() * 2));
     ASSERT_TRUE(stream.StartCrossFade("Music/Loop.wav", 0.5f, true));
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     stream.CommitCrossFade();
