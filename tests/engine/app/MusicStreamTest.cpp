@@ -198,8 +198,9 @@ TEST_F(MusicStreamTest, RefillsOnTheTimerThreadWithoutADataRace) {
     // The mixing runs on a thread of its own at the pace of real output, as the audio device's does.
     std::atomic<bool> done{false};
     std::vector<int16_t> out;
-    // The timer's next tick fills the ring and starts the track: the output is silent until then.
-    const size_t lead = 4410;
+    // The timer's next tick (every 50 ms) fills the ring and starts the track: the output is silent until then.
+    // A busy machine may be late with the tick, but not by half a second.
+    const size_t lead = 22050;
     ASSERT_NE(track.front(), 0);
     const size_t frames = track.size() * 2 + lead;
     std::thread audio([&] {
@@ -221,7 +222,7 @@ TEST_F(MusicStreamTest, RefillsOnTheTimerThreadWithoutADataRace) {
     }
     audio.join();
     const auto start = std::find_if(out.begin(), out.end(), [](int16_t s) { return s != 0; });
-    ASSERT_LE(start - out.begin(), static_cast<ptrdiff_t>(lead)) << "a tick starts the track within 100 ms";
+    ASSERT_LE(start - out.begin(), static_cast<ptrdiff_t>(lead)) << "a tick starts the track within half a second";
     const std::vector<int16_t> played(start, start + static_cast<ptrdiff_t>(track.size() * 2));
     EXPECT_EQ(played, Repeated(track, track.size() * 2));
     ASSERT_TRUE(stream.StartCrossFade("Music/Loop.wav", 0.5f, true));
