@@ -475,8 +475,8 @@ void KnockAside(CSprite* mover, CSprite* other, int passThrough, CSpriteContact*
 
 // The pass over all movers keeps the obstacles' boxes between sweeps (brought up to date after each handler); it
 // moves every ball as sweeping each one alone does, also when handlers move a brick or many bricks at a time, when
-// a ball passing through a brick moves others in the middle of its sweep, and when handlers kill bricks (which
-// the list is told of, instead of looking at all of them again).
+// a ball passing through a brick moves others in the middle of its sweep, and when handlers kill bricks (which the
+// kept boxes do not count as a change: a dead brick is no obstacle).
 TEST(SpriteList, ThePassMovesEveryBallAsSweepingItAloneDoes) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         g_ThrownPerHit = seed <= 10 ? 1 : 40;
