@@ -1,5 +1,6 @@
 // Processor detection happens once; the class table maps the families and models of the processors the game
-// was tuned on, and everything newer or unknown counts as a middle class.
+// was tuned on, and everything newer or unknown counts as a middle class. The model is the whole model number,
+// extended bits included (PlatformDecodeCpuSignature), so a current processor never matches an old one's entry.
 #include "engine/object/CpuFeatures.h"
 
 #include "engine/platform/Cpu.h"

@@ -14,7 +14,7 @@ public:
     bool HasMmx() const { return m_MmxUsable; }
     uint32_t GetFamily() const { return m_Family; }
     uint32_t GetModel() const { return m_Model; }
-    // 1 (oldest) to 10, from the family and model.
+    // 1 (oldest) to 10, from the family and the whole model number (extended model bits included).
     int GetProcessorClass() const;
 
 private:

@@ -14,12 +14,18 @@ PlatformCpuInfo PlatformQueryCpu() {
     unsigned int d = 0;
     if (__get_cpuid(1, &a, &b, &c, &d)) {
         info.hasIdentification = true;
-        info.family = (a >> 8) & 0xF;
-        info.model = (a >> 4) & 0xF;
+        PlatformDecodeCpuSignature(a, info);
         info.features = d;
     }
 #endif
     return info;
+}
+
+void PlatformDecodeCpuSignature(uint32_t signature, PlatformCpuInfo &info) {
+    info.family = (signature >> 8) & 0xF;
+    info.model = (signature >> 4) & 0xF;
+    if (info.family == 6 || info.family == 15)
+        info.model |= ((signature >> 16) & 0xF) << 4;
 }
 
 bool PlatformMmxRuns(const PlatformCpuInfo &info) {

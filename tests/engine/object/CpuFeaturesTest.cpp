@@ -21,6 +21,26 @@ TEST(CpuFeaturesTest, ProcessorClasses) {
     EXPECT_FALSE(CCpuFeatures().HasMmx());
 }
 
+// The signature's extended model bits count: a processor of family 6 whose low model bits are 7 is one of the
+// oldest only when its extended model is 0.
+TEST(CpuFeaturesTest, TheClassComesFromTheWholeModelNumber) {
+    const struct {
+        uint32_t signature, family, model;
+        int processorClass;
+    } cases[] = {{0x00000673, 6, 0x07, 5},  {0x00090672, 6, 0x97, 6},  {0x000806F8, 6, 0x8F, 6},
+                 {0x000A0671, 6, 0xA7, 6},  {0x00000652, 6, 0x05, 4},  {0x00030651, 6, 0x35, 6},
+                 {0x00000F48, 15, 0x04, 9}, {0x00010F41, 15, 0x14, 7}, {0x00B00F40, 15, 0x04, 9},
+                 {0x00A20F12, 15, 0x21, 7}, {0x00050570, 5, 0x07, 1}};
+    for (const auto &c : cases) {
+        PlatformCpuInfo info;
+        PlatformDecodeCpuSignature(c.signature, info);
+        EXPECT_EQ(info.family, c.family) << std::hex << c.signature;
+        EXPECT_EQ(info.model, c.model) << std::hex << c.signature;
+        EXPECT_EQ(CCpuFeatures(false, info.family, info.model).GetProcessorClass(), c.processorClass)
+            << std::hex << c.signature;
+    }
+}
+
 TEST(CpuFeaturesTest, DetectionOnThisMachine) {
     const CCpuFeatures &features = GetCpuFeatures();
     EXPECT_EQ(&features, &GetCpuFeatures());
