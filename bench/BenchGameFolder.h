@@ -1,6 +1,8 @@
 // A folder of its own for a benchmark that runs the game over the build's rendered data: real folders that mirror
-// the data folder, with links to its files, so that whatever the game writes (caches, settings, profile) lands
-// here and never in the build. The folder goes with the object, and with the process's normal exit.
+// the data folder, with links to the files of its subfolders, so that whatever the game writes (caches, settings,
+// profile) lands here and never in the build. The few small files of the data folder itself are copied: the game
+// writes to one of them (it appends the texts it misses to "Local.txt"), and a write through a link would change
+// the build's own file. The folder goes with the object, and with the process's normal exit.
 #pragma once
 
 #include <cstdio>
@@ -77,6 +79,8 @@ private:
                 continue;
             if (entry.is_directory())
                 Mirror(entry.path(), to / name, leftOut, false, error);
+            else if (top)
+                fs::copy_file(entry.path(), to / name, error);
             else
                 fs::create_symlink(entry.path(), to / name, error);
             if (error)

@@ -11,6 +11,8 @@
 #include "engine/files/FileListList.h"
 #include "engine/files/FileSearch.h"
 #include "engine/files/Localization.h"
+#include "game/online/CatalogFilter.h"
+#include "game/online/CatalogList.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
@@ -574,8 +576,8 @@ TEST_F(DataFiles, EveryObjectFileParsesAndResavesByteForByte) {
 }
 
 // The localisation table that the game reads at start-up lists every text of the program and of the bundled
-// object files, each translated as itself: translators start from the whole list, and the game's first start
-// appends nothing. With CAROMBLE_RESAVE_DATA=1 the texts it lacks are added to data/Local.txt.
+// object files, each translated as itself: translators start from the whole list, and the game appends nothing
+// (the replays check what their games ask for as they run). With CAROMBLE_RESAVE_DATA=1 the texts it lacks are added to data/Local.txt.
 TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFiles) {
     const fs::path source = kSourceData / "Local.txt";
     ASSERT_TRUE(fs::is_regular_file(source));
@@ -597,6 +599,27 @@ TEST_F(DataFiles, TheLocalisationTableListsEveryTextOfTheProgramAndOfTheObjectFi
         stream.SetSilent(true);
         object->LoadFromStream(stream);
     }
+    // The texts the program asks for only as it runs: the clock's and the figures' separators, the catalog's
+    // filter, column and sort titles.
+    CJString clock;
+    clock.FormatHoursMinutesSeconds(3723.0f);
+    CJString figure;
+    figure.FormatThousands(1234567);
+    for (const auto* table : {&GetGameVersionChoices(), &GetDateRangeChoices(), &GetRatingChoices(),
+                              &GetPlayedChoices(), &GetColumnChoices()})
+        for (const CCatalogChoice& choice : *table) {
+            CJString text(choice.m_Name);
+            LocalizeString(text);
+        }
+    for (const CCatalogSortChoice& choice : GetCatalogSortTable()) {
+        CJString text(choice.m_Name);
+        LocalizeString(text);
+    }
+    for (int32_t id = 0; id < 64; ++id)
+        if (const CCatalogColumn* column = FindCatalogColumn(id)) {
+            CJString text(column->m_Title);
+            LocalizeString(text);
+        }
     const std::string completed = ReadBytes(table);
     if (completed == original)
         return;
