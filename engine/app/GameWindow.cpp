@@ -481,8 +481,11 @@ extern "C" int StartGame(const CHostStartupInfo* info) {
     SetHostStartupInfo(info);
     KeepCommandLine(info && info->m_CommandLine ? info->m_CommandLine : "");
     const bool headless = IsHeadlessRun();
-    if (headless)
+    // A headless run plays on the autopilot's clock: nothing of it waits in real time.
+    if (headless) {
+        SetScreenWaitsInRealTime(false);
         CSdlGameWindow::UseHeadlessDrivers();
+    }
     CSdlGameWindow::InstallPlatformHooks();
     // A headless run takes no input and shows nothing: it may run beside the game and beside other runs.
     if (!headless && GetInstanceLock().Acquire("QimCurrentlyRunningMutex") == CInstanceLock::kHeldElsewhere) {

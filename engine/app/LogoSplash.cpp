@@ -50,6 +50,9 @@ void CLogoSplash::SetImage(CFrame* image, CFrameOverlayOptions* overlays, const 
     Finish();
     if (!image || (!image->GetPixels() && !image->IsCompressed()) || image->GetWidth() == 0)
         return;
+    // A run on the autopilot's clock shows no splash: the splash's fades and its least showing time are real time.
+    if (!ScreenWaitsInRealTime())
+        return;
     CScreenFrame& screen = GetScreenFrame();
     if (!screen.HasMode())
         return;

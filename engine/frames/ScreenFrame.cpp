@@ -95,6 +95,20 @@ CScreenFrame::CLockScope::~CLockScope() {
         m_Screen.Unlock();
 }
 
+namespace {
+
+bool g_ScreenWaitsInRealTime = true;
+
+} // namespace
+
+void SetScreenWaitsInRealTime(bool on) {
+    g_ScreenWaitsInRealTime = on;
+}
+
+bool ScreenWaitsInRealTime() {
+    return g_ScreenWaitsInRealTime;
+}
+
 CScreenFrame::CScreenFrame() {
     m_BlackPalette.SetKind(CPalette::kColors256);
     std::memset(m_BlackPalette.GetData(), 0, GetPaletteSize(CPalette::kColors256));
@@ -313,6 +327,8 @@ void CScreenFrame::FadePalette(CFrameInterface* frame, const CIntRect* sourceRec
         const uint8_t* start = m_FadeStartPalette.GetData();
         const uint8_t* end = target.GetData();
         uint8_t* step = m_FadePalette.GetData();
+        if (!ScreenWaitsInRealTime())
+            milliseconds = 0;
         const uint32_t startTick = PlatformGetTickCount();
         uint32_t elapsed = 0;
         do {
@@ -324,7 +340,7 @@ void CScreenFrame::FadePalette(CFrameInterface* frame, const CIntRect* sourceRec
             if (drawFrame) {
                 DrawFadeFrame(frame, sourceRect, destRect, blitType);
                 Present();
-            } else {
+            } else if (milliseconds > 0) {
                 PlatformSleep(1);
             }
         } while (static_cast<int64_t>(elapsed) < milliseconds);
@@ -385,6 +401,12 @@ void CScreenFrame::UpdateBrightnessFade(float elapsed) {
 void CScreenFrame::RunFade() {
     if (!m_HasMode)
         return;
+    if (!ScreenWaitsInRealTime()) {
+        // The fade's whole time at once: a fade out ends black, a fade in at full brightness.
+        for (int i = 0; i < 4 && m_FadeState != kSteady; ++i)
+            UpdateBrightnessFade(m_FadeRemaining + 1.0f);
+        return;
+    }
     std::unique_ptr<CFrame> snapshot(new CFrame);
     {
         CLockScope lock(*this);

@@ -136,6 +136,13 @@ private:
 // Fills the fixed screen palette and the game palette, each when it has no colours yet, with the engine's own
 // 256 colours (black, a 6 x 6 x 6 colour cube, greys and white), so that 8-bit pictures have colours to use, and
 // builds the blitters' palette tables from the game palette when they do not hold it yet.
+// Whether the screen's blocking fades and the splashes take their time on the real clock (on by default). A run
+// on the autopilot's step clock (the headless run, the seeded replays) turns this off: a blocking fade then ends at
+// once at its end state, a palette fade takes its target at once and a splash shows nothing, so that no such run
+// sleeps.
+void SetScreenWaitsInRealTime(bool on);
+bool ScreenWaitsInRealTime();
+
 void EnsureDefaultPalettes();
 
 CScreenFrame& GetScreenFrame();

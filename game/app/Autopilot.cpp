@@ -3,6 +3,7 @@
 
 #include "engine/app/GameBase.h"
 #include "engine/app/Mouse.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/object/Random.h"
 #include "engine/ui/JWindow.h"
 #include "engine/ui/ScreenWindow.h"
@@ -69,6 +70,8 @@ void TraceStep(std::FILE* file, long step, CPlayfield* playfield) {
 void InstallAutopilotClock(uint64_t start) {
     g_StepClock = start;
     SetGameClock(StepClock);
+    // Steps, not the real clock, make the time: the screen's fades and splashes must not wait on it.
+    SetScreenWaitsInRealTime(false);
 }
 
 CAutopilot::CAutopilot(CCaromble* game) : m_Game(game), m_Playfield(game->GetPlayfield()) {}
