@@ -301,6 +301,44 @@ TEST_F(ScreenFrameTest, PaletteFadesEndOnTheTargetAndDrawTheFrameOnlyAboveEightB
     EXPECT_EQ(m_Display.m_Palette[3], 200);
 }
 
+// On the autopilot's clock nothing waits in real time: a blocking fade of a minute ends at once at its end state
+// without presenting a step, and a palette fade of a minute takes its target in one step (its last presented four
+// times, as always). With real-time waits the same blocking fade presents its steps.
+TEST_F(ScreenFrameTest, WithoutRealTimeWaitsFadesEndAtOnce) {
+    ASSERT_TRUE(GetScreenFrame().ChooseScreenMode(true));
+    CScreenFrame& screen = GetScreenFrame();
+    SetScreenWaitsInRealTime(false);
+    int presents = m_Display.m_Presents;
+    screen.StartFadeOut(60.0f, 5.0f, true);
+    EXPECT_EQ(screen.GetFadeState(), CScreenFrame::kSteady);
+    EXPECT_EQ(screen.GetFadeFactor(), 0.0f);
+    EXPECT_EQ(m_Display.m_Presents, presents);
+    screen.StartFadeIn(60.0f, true);
+    EXPECT_EQ(screen.GetFadeFactor(), 1.0f);
+    EXPECT_EQ(screen.GetFadeState(), CScreenFrame::kSteady);
+
+    CPalette target;
+    target.SetKind(CPalette::kColors256);
+    std::memset(target.GetData(), 200, 768);
+    CFrame picture;
+    picture.AllocateAndBuildRows(8, 8, 32);
+    presents = m_Display.m_Presents;
+    screen.FadePalette(&picture, nullptr, nullptr, nullptr, target, 60000);
+    EXPECT_EQ(m_Display.m_Palette[3], 200);
+    EXPECT_EQ(m_Display.m_Presents - presents, 5);
+    SetScreenWaitsInRealTime(true);
+
+    presents = m_Display.m_Presents;
+    screen.StartFadeOut(0.05f, 5.0f, true);
+    EXPECT_EQ(screen.GetFadeFactor(), 0.0f);
+    EXPECT_GT(m_Display.m_Presents, presents);
+    // The screen at full brightness again for what follows.
+    screen.StartFadeIn(0.01f, false);
+    screen.UpdateBrightnessFade(1.0f);
+    EXPECT_EQ(screen.GetFadeFactor(), 1.0f);
+    screen.ReleaseSurfaces();
+}
+
 TEST_F(ScreenFrameTest, TheLegacyColourSettingMakesA555ScreenThatFillsAndCopiesIn555) {
     WriteIniBool(GetSettingsLocation().GetFileName(), GetSettingsLocation().GetSection(), "Use Legacy Color Mode",
                  true);
