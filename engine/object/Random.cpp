@@ -32,6 +32,7 @@ constexpr std::array<uint8_t, 256> kBitLength = MakeBitLengths();
 
 CRandom g_GameRandom;
 CRandom g_MiscRandom;
+CRandom g_SceneryRandom;
 
 CRandom &GetRandom() {
     static CRandom random;

@@ -45,9 +45,12 @@ private:
 // The generator of the engine's own random choices, made on first use.
 CRandom &GetRandom();
 
-// The game's two process-wide generators: gameplay draws from the first, effects and shuffles from the second.
+// The game's process-wide generators: gameplay draws from the first, effects and shuffles from the second. The
+// background's creatures (fish, plankton, debris, flocks, seaweed, smoke) draw from the third alone: how many of
+// them a level makes depends on the "Background Detail Level" setting, and what the balls do must not.
 extern CRandom g_GameRandom;
 extern CRandom g_MiscRandom;
+extern CRandom g_SceneryRandom;
 
 // The number of bits needed to write v: 0 for 0, 1 for 1, 2 for 2 and 3, ..., 32 for values from 2^31.
 int BitLength(uint32_t v);

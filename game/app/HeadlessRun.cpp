@@ -68,6 +68,7 @@ CHeadlessRunResult RunHeadlessGame(CCaromble* game, const CHeadlessRunOptions& o
     InstallAutopilotClock(GetMilliseconds());
     g_GameRandom.Seed(options.m_Seed);
     g_MiscRandom.Seed(options.m_Seed ^ 0x5eed5eedu);
+    g_SceneryRandom.Seed(options.m_Seed ^ 0x5ce7e5u);
     result.m_Rounds = playfield->GetRoundCount();
     const long budget = options.m_GameSeconds > 0.0 ? static_cast<long>(options.m_GameSeconds * kStepsPerSecond) : 0;
     const long perLevel = static_cast<long>(options.m_SecondsPerLevel * kStepsPerSecond);

@@ -108,7 +108,11 @@ void CSpriteLayer::SetAnimationPosition(float position) {
 }
 
 void CSpriteLayer::RandomizeAnimationPosition() {
-    SetAnimationPosition(g_NoRandomAnimationStart ? 0.0f : g_GameRandom.GetFloatRange(0.0f, 1.0f));
+    RandomizeAnimationPosition(g_GameRandom);
+}
+
+void CSpriteLayer::RandomizeAnimationPosition(CRandom& random) {
+    SetAnimationPosition(g_NoRandomAnimationStart ? 0.0f : random.GetFloatRange(0.0f, 1.0f));
 }
 
 void CSpriteLayer::SetFrame(int32_t index) {

@@ -28,12 +28,17 @@ enum : uint32_t {
     kLayerVisible = 0x1,
 };
 
+class CRandom;
+
 class CSpriteLayer {
 public:
     CSpriteLayer(CSequence* sequence, CLayeredSprite* owner);
 
     void SetAnimationPosition(float position);
+    // A random starting frame, from the play's generator unless another is given (the background's creatures
+    // pass their own).
     void RandomizeAnimationPosition();
+    void RandomizeAnimationPosition(CRandom& random);
     // A still frame: the animation position is no longer used.
     void SetFrame(int32_t index);
     // Keeps the animation at the same fraction.

@@ -119,13 +119,13 @@ void CFlockingSimulation::Rebuild() {
     const uint32_t count = std::min(m_NumBoids, kMaxBoids);
     m_Boids.Reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const float angle = g_MiscRandom.GetFloatRange(0.0f, kTurn);
-        const float distance = g_MiscRandom.GetFloatRange(0.0f, m_MaxDistFromCenter);
+        const float angle = g_SceneryRandom.GetFloatRange(0.0f, kTurn);
+        const float distance = g_SceneryRandom.GetFloatRange(0.0f, m_MaxDistFromCenter);
         CBoid boid;
         boid.x = static_cast<float>(m_CenterPosition.x) + FastCos(angle) * distance;
         boid.y = static_cast<float>(m_CenterPosition.y) + FastSin(angle) * distance;
-        boid.m_Heading = g_MiscRandom.GetFloatRange(0.0f, kTurn);
-        boid.m_Speed = m_Velocity * g_MiscRandom.GetFloatRange(0.85f, 1.25f);
+        boid.m_Heading = g_SceneryRandom.GetFloatRange(0.0f, kTurn);
+        boid.m_Speed = m_Velocity * g_SceneryRandom.GetFloatRange(0.85f, 1.25f);
         boid.m_DesiredHeading = boid.m_Heading;
         m_Boids.Append(boid);
     }
@@ -175,7 +175,7 @@ void CFlockingSimulation::StepBoid(size_t index, float seconds) {
         if (v.x != 0.0f || v.y != 0.0f)
             boid.m_DesiredHeading = WrapTurn(FastAtan2(v.y, v.x));
     } else {
-        boid.m_DesiredHeading = g_MiscRandom.GetFloatRange(0.0f, kTurn);
+        boid.m_DesiredHeading = g_SceneryRandom.GetFloatRange(0.0f, kTurn);
     }
     const float cx = static_cast<float>(m_CenterPosition.x) - boid.x;
     const float cy = static_cast<float>(m_CenterPosition.y) - boid.y;

@@ -135,7 +135,8 @@ void CSeaWeed::Update(float seconds) {
     // The game's own clock: the tide stands still while the game does, as in a pause.
     const CGameBase* game = GetGameBase();
     const float t = game != nullptr ? static_cast<float>(game->GetTotalTime()) : 0.0f;
-    const float current = m_RandomCurrent > 0.0f ? g_MiscRandom.GetFloatRange(-m_RandomCurrent, m_RandomCurrent) : 0.0f;
+    const float current =
+        m_RandomCurrent > 0.0f ? g_SceneryRandom.GetFloatRange(-m_RandomCurrent, m_RandomCurrent) : 0.0f;
     if (m_Tide != nullptr) {
         m_Tide->m_AX = current + FastCos(t * kTurn * frequency) * m_TideStrength;
         m_Tide->m_AY = 0.0f;

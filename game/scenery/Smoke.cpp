@@ -76,7 +76,7 @@ void RegisterAI() {
 
 float Jitter(float amount) {
     const float size = std::fabs(amount);
-    return g_MiscRandom.GetFloatRange(-size, size);
+    return g_SceneryRandom.GetFloatRange(-size, size);
 }
 
 } // namespace

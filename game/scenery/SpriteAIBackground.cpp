@@ -96,11 +96,11 @@ void RegisterAnimateAtInterval() {
 }
 
 float RandomFloat(float low, float high) {
-    return g_MiscRandom.GetFloatRange(low, high);
+    return g_SceneryRandom.GetFloatRange(low, high);
 }
 
 int RandomInt(int low, int high) {
-    return g_MiscRandom.GetIntRange(low, high);
+    return g_SceneryRandom.GetIntRange(low, high);
 }
 
 // A recoloured copy of a frame: each pixel moves towards the tint by the tint's alpha, its own alpha kept.
@@ -163,7 +163,7 @@ CLayeredSprite* CSpriteAIBackground::AddRandomLayer(CSprite* sprite, int32_t seq
     if (layered == nullptr)
         return nullptr;
     const int layer = layered->AddLayer(SequenceAt(sequence));
-    layered->GetLayer(layer)->RandomizeAnimationPosition();
+    layered->GetLayer(layer)->RandomizeAnimationPosition(g_SceneryRandom);
     return layered;
 }
 
@@ -211,7 +211,7 @@ void CFishAI::OnAttach(CSprite* sprite) {
     if (layered == nullptr)
         return;
     const int layer = layered->AddLayer(m_SequenceInUse);
-    layered->GetLayer(layer)->RandomizeAnimationPosition();
+    layered->GetLayer(layer)->RandomizeAnimationPosition(g_SceneryRandom);
     layered->m_ScaleX = m_Scale;
     layered->m_ScaleY = m_Scale;
     Respawn(sprite, true);

@@ -71,6 +71,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
+const fs::path kSourceTable = fs::path(CAROMBLE_SOURCE_DIR) / "data" / "Local.txt";
 
 // What the replay reached, written by the game's process for the test to compare: one "key value" a line.
 const char kResultFile[] = "replay.txt";
@@ -97,14 +98,21 @@ bool PlanetSelectIsInFront(CScreenWindow* screen) {
 // The game in a folder of its own (settings, profile and registry go there too) over the rendered data folder,
 // seen through links so that its frame caches stay valid and are kept. The company logo is left out: its splash would
 // hold the start-up for three seconds of real time.
-CCaromble* StartGame(const std::string& folder) {
+// Every setting the replays depend on is written here: "Background Detail Level" would otherwise default from the
+// processor (1 on the oldest classes, 2 on the rest), and the replay must not depend on the machine. The replay's
+// play must not depend on the level either (the background's creatures draw from a generator of their own): a
+// second replay runs at level 1 and must give the same steps.
+CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel = 2) {
     Check(chdir(folder.c_str()) == 0, "chdir");
     std::error_code error;
     // The caches the game writes stay with the rendered data, as they do when the game runs from the build.
     fs::create_directories(kRenderedData / "Cache", error);
     fs::create_directories("Data/Resources", error);
+    // The localisation table is the source's, copied: the game appends the texts it misses to it, which must
+    // neither reach the build's data nor go unnoticed (TextsTheGameAppended).
+    fs::copy_file(kSourceTable, "Data/Local.txt", error);
     for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData))
-        if (entry.path().filename() != "Resources")
+        if (entry.path().filename() != "Resources" && entry.path().filename() != "Local.txt")
             fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
     for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData / "Resources"))
         if (entry.path().stem() != "CompanyLogo")
@@ -116,7 +124,7 @@ CCaromble* StartGame(const std::string& folder) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::FILE* settings = std::fopen("Caromble.CFG", "wb");
     Check(settings != nullptr, "writing the settings");
-    std::fputs("[Options]\r\nFull Screen=0\r\n", settings);
+    std::fprintf(settings, "[Options]\r\nFull Screen=0\r\nBackground Detail Level=%d\r\n", backgroundDetailLevel);
     std::fclose(settings);
     static CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
     SetHostStartupInfo(&info);
@@ -134,9 +142,21 @@ CCaromble* StartGame(const std::string& folder) {
 constexpr int kAside = 0;
 constexpr float kMiddle = 318.0f;
 
-// The replay, in the game's own process; its results go to the result file and the process ends.
-void PlayScriptedGame(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+// The background's creatures of every layer list.
+long CountBackgroundCreatures(CPlayfield* playfield) {
+    long count = 0;
+    for (int i = 0; i < CPlayfield::kLayerListCount; ++i)
+        count += static_cast<long>(playfield->GetLayerList(i).GetCount());
+    return count;
+}
+
+// The replay, in the game's own process; its results go to the result file and the process ends. With a trace
+// file named, every step goes there; the short replay ends at the game over.
+void PlayScriptedGame(const std::string& folder, int backgroundDetailLevel = 2, const char* traceFile = nullptr,
+                      bool toGameOverOnly = false) {
+    if (traceFile != nullptr)
+        setenv("CAROMBLE_REPLAY_TRACE", (folder + "/" + traceFile).c_str(), 1);
+    CCaromble* game = StartGame(folder, backgroundDetailLevel);
     CPlayfield* playfield = game->GetPlayfield();
     Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
           game->GetMenuState());
@@ -159,8 +179,10 @@ void PlayScriptedGame(const std::string& folder) {
     GetCurrentMainMenu()->Close();
     // A new game on the hardest difficulty (the quickest ball) from the round set's first level, with fixed random
     // sequences.
-    g_GameRandom.Seed(20261214);
-    g_MiscRandom.Seed(1214);
+    // The background's creatures draw from a generator of their own, left seeded from the clock: the play must not
+    // depend on them.
+    g_GameRandom.Seed(20261219);
+    g_MiscRandom.Seed(1219);
     game->StartNewGame(4, 0, false);
     const int firstRound = playfield->m_RoundIndex;
     const uint32_t spareAtStart = playfield->m_SpareBalls;
@@ -172,6 +194,7 @@ void PlayScriptedGame(const std::string& folder) {
     while (player.HeldBall() == nullptr && player.m_Steps < 1200)
         player.Step(CAutopilot::PointerFor(kMiddle), false);
     Check(player.HeldBall() != nullptr, "a ball on the ship", player.m_Steps);
+    Record("background creatures at the first level", CountBackgroundCreatures(playfield));
 
     // The first ball is launched and let fall.
     player.Step(CAutopilot::PointerFor(kMiddle), true);
@@ -202,6 +225,8 @@ void PlayScriptedGame(const std::string& folder) {
     Record("round at game over", playfield->m_RoundIndex);
     Record("balls lost", playfield->m_Game.m_BallsLost);
     Record("final score", playfield->GetScore());
+    if (toGameOverOnly)
+        std::_Exit(0);
 
     // The game-over box stands over the play screen, whose score board shows the final score.
     CScreenWindow* screen = game->GetScreenWindow();
@@ -978,27 +1003,59 @@ std::map<std::string, long> ReadResults(const std::string& path, std::string& te
     return results;
 }
 
-} // namespace
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
 
-TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEveryTime) {
-    // The game's start-up mounts the data once per process: the replay runs in a process of its own, which runs
-    // this test again from its start and so learns the folder from the environment.
+// What the game appended to its copy of the localisation table: every text the program asks for is in
+// data/Local.txt, so nothing.
+std::string TextsTheGameAppended(const std::string& folder) {
+    const std::string original = ReadWholeFile(kSourceTable.string());
+    const std::string copy = ReadWholeFile(folder + "/Data/Local.txt");
+    if (copy.compare(0, original.size(), original) != 0)
+        return "(the table was changed, not appended to)";
+    return copy.substr(original.size());
+}
+
+// Runs the scripted replay in a process of its own and gives its results (and, when a trace file is named, the
+// trace). The game's start-up mounts the data once per process: the replay's process runs the calling test again
+// from its start and so learns its folder from the environment variable named.
+std::map<std::string, long> RunScriptedGame(const char* folderVariable, int backgroundDetailLevel, bool toGameOverOnly,
+                                            std::string& text, std::string* trace = nullptr) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder;
-    if (const char* inherited = std::getenv("CAROMBLE_REPLAY_FOLDER")) {
+    if (const char* inherited = std::getenv(folderVariable)) {
         folder = inherited;
     } else {
         char pattern[] = "/tmp/caromble-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        if (mkdtemp(pattern) == nullptr) {
+            ADD_FAILURE() << "no temporary folder";
+            return {};
+        }
         folder = pattern;
-        setenv("CAROMBLE_REPLAY_FOLDER", pattern, 1);
+        setenv(folderVariable, pattern, 1);
     }
-    EXPECT_EXIT(PlayScriptedGame(folder), ::testing::ExitedWithCode(0), "");
-    std::string text;
+    const char* traceFile = trace != nullptr ? "trace.txt" : nullptr;
+    EXPECT_EXIT(PlayScriptedGame(folder, backgroundDetailLevel, traceFile, toGameOverOnly),
+                ::testing::ExitedWithCode(0), "");
     std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
-    unsetenv("CAROMBLE_REPLAY_FOLDER");
+    if (trace != nullptr)
+        *trace = ReadWholeFile(folder + "/" + traceFile);
+    unsetenv(folderVariable);
     std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     fs::remove_all(folder, error);
+    return results;
+}
+
+} // namespace
+
+TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEveryTime) {
+    std::string text;
+    std::map<std::string, long> results = RunScriptedGame("CAROMBLE_REPLAY_FOLDER", 2, false, text);
     SCOPED_TRACE(text);
     // The figures in every log, so that two machines' runs compare at a glance (CAROMBLE_REPLAY_TRACE gives the
     // steps themselves).
@@ -1018,13 +1075,15 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["balls lost"], 2);
     // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
     // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
-    // folder.
-    EXPECT_EQ(results["level complete at step"], 5235);
-    EXPECT_EQ(results["score at level complete"], 1210);
-    EXPECT_EQ(results["score at the next round"], 3531);
+    // folder, and at either background detail level (the test below), so on every processor class.
+    EXPECT_EQ(results["level complete at step"], 6704);
+    EXPECT_EQ(results["score at level complete"], 1060);
+    EXPECT_EQ(results["score at the next round"], 3366);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 6237);
-    EXPECT_EQ(results["final score"], 3541);
+    EXPECT_EQ(results["game over at step"], 7797);
+    EXPECT_EQ(results["final score"], 3386);
+    // The first level's background has creatures at detail level 2.
+    EXPECT_GT(results["background creatures at the first level"], 0);
     EXPECT_EQ(results["main menu ball launched"], 1);
     EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
     EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
@@ -1081,6 +1140,33 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["level clock runs after the page"], 1);
 }
 
+// How much of the background the game makes is a display setting, which defaults from the processor: it must not
+// change a single step of play. The same replay at "Background Detail Level" 1 (the default on the oldest
+// processor classes) and 2 gives the same trace (both generators' draw counts, the ship and every ball at every
+// step) and the same figures.
+TEST(ScriptedGame, TheBundledReplayPlaysTheSameStepsAtEitherBackgroundDetailLevel) {
+    std::string textAt1, textAt2, traceAt1, traceAt2;
+    std::map<std::string, long> at1 = RunScriptedGame("CAROMBLE_REPLAY_FOLDER_1", 1, true, textAt1, &traceAt1);
+    std::map<std::string, long> at2 = RunScriptedGame("CAROMBLE_REPLAY_FOLDER_2", 2, true, textAt2, &traceAt2);
+    SCOPED_TRACE(textAt1 + "---\n" + textAt2);
+    // The setting took: level 1 makes no background creatures, level 2 makes them.
+    EXPECT_EQ(at1["background creatures at the first level"], 0);
+    EXPECT_GT(at2["background creatures at the first level"], 0);
+    for (const char* key : {"level complete at step", "score at level complete", "score at the next round",
+                            "game over at step", "final score"}) {
+        EXPECT_EQ(at1[key], at2[key]) << key;
+        EXPECT_GT(at1[key], 0) << key;
+    }
+    ASSERT_FALSE(traceAt2.empty());
+    if (traceAt1 != traceAt2) {
+        std::istringstream one(traceAt1), two(traceAt2);
+        std::string lineAt1, lineAt2;
+        while (std::getline(one, lineAt1) && std::getline(two, lineAt2) && lineAt1 == lineAt2) {
+        }
+        ADD_FAILURE() << "the traces part at\n  level 1: " << lineAt1 << "\n  level 2: " << lineAt2;
+    }
+}
+
 TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder;
@@ -1097,6 +1183,7 @@ TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing
     std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
     unsetenv("CAROMBLE_HEADLESS_FOLDER");
     std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
     EXPECT_EQ(results["steps"], 120 * 60);
@@ -1124,6 +1211,7 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
     unsetenv("CAROMBLE_SHOWCASE_FOLDER");
     std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
 
@@ -1162,6 +1250,7 @@ TEST(ScriptedGame, TheMainQuestPlayedToItsEndWinsTheWorldCupAndTheRingGameTheRin
     std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
     unsetenv("CAROMBLE_QUEST_FOLDER");
     std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
 
@@ -1195,6 +1284,7 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
     unsetenv("CAROMBLE_TWO_MICE_FOLDER");
     std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     fs::remove_all(folder, error);
     SCOPED_TRACE(text);
 

@@ -56,7 +56,7 @@ struct CCreature {
 };
 
 TEST(BackgroundCreatures, FishSwimAcrossTheirTankAndComeBackOnTheirOwnSide) {
-    g_MiscRandom.Seed(7);
+    g_SceneryRandom.Seed(7);
     for (float multiplier : {1.0f, 3.0f}) {
         auto* fish = new CFishAI;
         fish->m_TankSizeMultiplier = multiplier;
