@@ -200,8 +200,10 @@ bool CFontFace::RenderCoverage(uint32_t code, CGlyphCoverage& out) {
         out.m_Top = bitmapGlyph->top;
         out.m_Advance = static_cast<int>(m_FtFace->glyph->advance.x >> 6);
         out.m_Coverage.resize(static_cast<size_t>(out.m_Width) * static_cast<size_t>(out.m_Rows));
+        // A glyph without ink (a space, a zero-width mark) may have rows but no columns and no buffer: nothing to copy.
         const unsigned char* source = bitmap.buffer;
-        for (int row = 0; row < out.m_Rows; ++row, source += bitmap.pitch)
+        const int rowsToCopy = out.m_Width > 0 && source != nullptr ? out.m_Rows : 0;
+        for (int row = 0; row < rowsToCopy; ++row, source += bitmap.pitch)
             std::memcpy(&out.m_Coverage[static_cast<size_t>(row) * static_cast<size_t>(out.m_Width)], source,
                         static_cast<size_t>(out.m_Width));
     }
@@ -223,7 +225,10 @@ bool CFontFace::CoverageToFrame(CFrame& frame, const CGlyphCoverage& glyph, cons
 
     const uint32_t colourValue = colour.Get32BitValue() & 0x00FFFFFFu;
     const int top = ascent - glyph.m_Top;
-    for (int row = 0; row < glyph.m_Rows; ++row) {
+    // A glyph of no columns has no coverage to read, whatever its rows.
+    const bool inked = glyph.m_Width > 0 && glyph.m_Rows > 0 &&
+                       glyph.m_Coverage.size() >= static_cast<size_t>(glyph.m_Width) * static_cast<size_t>(glyph.m_Rows);
+    for (int row = 0; inked && row < glyph.m_Rows; ++row) {
         const int y = top + row;
         if (y < 0 || y >= height)
             continue;

@@ -82,6 +82,30 @@ TEST(FontFaceTest, CoverageAndMetricsMatchFreeType) {
     EXPECT_EQ(face, nullptr);
 }
 
+// A glyph with rows but no columns (a zero-width mark, as a broken or unusual font gives) has no coverage: it
+// makes a frame of its advance with nothing drawn, and reads nothing past its empty coverage.
+TEST(FontFaceTest, AZeroWidthGlyphMakesAnEmptyFrame) {
+    CFontFace* face = CFontFace::Open(kSans, 12.0f);
+    ASSERT_NE(face, nullptr);
+    for (int advance : {0, 5}) {
+        CGlyphCoverage glyph;
+        glyph.m_Width = 0;
+        glyph.m_Rows = 7;
+        glyph.m_Top = 6;
+        glyph.m_Advance = advance;
+        CFrame frame;
+        ASSERT_TRUE(face->CoverageToFrame(frame, glyph, CColor(255, 0, 0, 255)));
+        EXPECT_EQ(frame.GetWidth(), std::max(advance, 1));
+        CColor pixel;
+        for (int y = 0; y < frame.GetHeight(); ++y)
+            for (int x = 0; x < frame.GetWidth(); ++x) {
+                frame.GetPixelColor(x, y, pixel);
+                EXPECT_EQ(pixel.m_Alpha, 0) << x << "," << y;
+            }
+    }
+    CFontFace::Close(face);
+}
+
 TEST(FontFaceTest, FractionalPointSizeIsTruncatedTo26Dot6) {
     // 12.7 x 64 = 812.8: the size set is 812.
     CFontFace* face = CFontFace::Open(kSans, 12.7f);
