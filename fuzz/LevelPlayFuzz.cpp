@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,30 +56,39 @@ fs::path RenderedData() {
     return fs::path(CAROMBLE_LEVEL_PLAY_DATA);
 }
 
+// The seed level a brief run starts from, and its bytes once read: that input must play (a level whose set is
+// refused, or a game that does not start it, would let every input pass untried).
+std::string g_SeedToPlay;
+std::string g_SeedBytes;
+
 void Fail(const char* what, long step, double value) {
     std::fprintf(stderr, "LevelPlayFuzz: %s at step %ld (%g)\n", what, step, value);
     std::abort();
 }
 
 // The game in a scratch folder of its own over the rendered data, seen through links; the folder of levels is a
-// real one (its files linked), so that nothing the run writes reaches the build's data. Null without data.
+// real one (its files linked), so that nothing the run writes reaches the build's data. Without data, or a game
+// that does not start, the run stops.
 struct CLevelPlayWorld {
     CLevelPlayWorld() {
         const fs::path data = RenderedData();
+        // Without data no input would be played, and the run would pass for having tried nothing.
         if (!fs::is_directory(data / "Resources")) {
             std::fprintf(stderr,
-                         "LevelPlayFuzz: no rendered game data at %s (set CAROMBLE_FUZZ_DATA); inputs are "
-                         "not played\n",
+                         "LevelPlayFuzz: no rendered game data at %s (build the data, or set CAROMBLE_FUZZ_DATA)\n",
                          data.c_str());
-            return;
+            std::abort();
         }
         std::error_code error;
         fs::create_directories(m_Folder / "Data/Resources", error);
         fs::create_directories(m_Folder / "Rounds", error);
         if (chdir(m_Folder.c_str()) != 0)
             return;
+        // The data folder's own files are copied: the game appends the texts it misses to "Local.txt".
         for (const fs::directory_entry& entry : fs::directory_iterator(data))
-            if (entry.path().filename() != "Resources")
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), fs::path("Data") / entry.path().filename(), error);
+            else if (entry.path().filename() != "Resources")
                 fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
         for (const fs::directory_entry& entry : fs::directory_iterator(data / "Resources"))
             if (entry.path().stem() != "CompanyLogo")
@@ -94,8 +104,10 @@ struct CLevelPlayWorld {
         CreateMainWindow();
         CreateGame();
         m_Game = GetCaromble();
-        if (m_Game == nullptr)
-            return;
+        if (m_Game == nullptr) {
+            std::fprintf(stderr, "LevelPlayFuzz: the game did not start over %s\n", data.c_str());
+            std::abort();
+        }
         // A run of the autopilot is no game of the player's, and a refused set is only logged.
         CStats::SetReadOnly(true);
         GetProgressHooks().m_TellPlayer = [](const char*, const char*) {};
@@ -143,7 +155,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static std::vector<char*> s_Pointers;
     const fs::path start = fs::current_path();
     // Each input is a few hundred steps of a whole game: a run of a few seconds (the test script's) would spend
-    // minutes on the corpus and seeds before its time is looked at, so it starts from nothing instead.
+    // minutes on the corpus and seeds before its time is looked at, so it starts from the first seed level alone
+    // (which must play: g_SeedToPlay) and mutates that.
     bool brief = false;
     for (int i = 1; i < *argc; ++i) {
         const std::string argument = (*argv)[i];
@@ -152,8 +165,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     for (int i = 0; i < *argc; ++i) {
         std::string argument = (*argv)[i];
-        if (brief && i > 0 && !argument.empty() && argument[0] != '-')
+        if (brief && i > 0 && !argument.empty() && argument[0] != '-') {
+            const fs::path folder = argument[0] == '/' ? fs::path(argument) : start / argument;
+            if (g_SeedToPlay.empty() && fs::is_directory(folder)) {
+                std::vector<fs::path> levels;
+                std::error_code error;
+                for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+                    if (entry.path().extension() == ".Caromble")
+                        levels.push_back(entry.path());
+                if (!levels.empty()) {
+                    std::sort(levels.begin(), levels.end());
+                    g_SeedToPlay = levels.front().string();
+                }
+            }
             continue;
+        }
         for (const char* option : {"-artifact_prefix=", "-exact_artifact_path="}) {
             const std::string prefix = option;
             if (argument.rfind(prefix, 0) == 0 && argument.size() > prefix.size() && argument[prefix.size()] != '/')
@@ -166,6 +192,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (std::none_of(s_Arguments.begin(), s_Arguments.end(),
                      [](const std::string& a) { return a.rfind("-artifact_prefix=", 0) == 0; }))
         s_Arguments.push_back("-artifact_prefix=" + start.string() + "/");
+    if (!g_SeedToPlay.empty())
+        s_Arguments.push_back("-seed_inputs=" + g_SeedToPlay);
     for (std::string& argument : s_Arguments)
         s_Pointers.push_back(argument.data());
     s_Pointers.push_back(nullptr);
@@ -176,8 +204,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CLevelPlayWorld& world = GetWorld();
-    if (world.m_Game == nullptr)
-        return 0;
+    if (!g_SeedToPlay.empty() && g_SeedBytes.empty()) {
+        std::ifstream seed(g_SeedToPlay, std::ios::binary);
+        g_SeedBytes.assign(std::istreambuf_iterator<char>(seed), std::istreambuf_iterator<char>());
+    }
+    const bool seed = !g_SeedBytes.empty() && size == g_SeedBytes.size() &&
+                      std::equal(data, data + size, reinterpret_cast<const uint8_t*>(g_SeedBytes.data()));
     WriteSet(world.m_Folder / "Rounds/Fuzzed.CarombleZ", data, size);
     // A new scan forgets the entry of the last input, refused or loaded.
     CRoundSetList& list = GetRoundSetList();
@@ -185,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int index = list.Find("Fuzzed");
     CRoundSet* set = index >= 0 ? list.GetObjectWithErrorMode(index, false) : nullptr;
     if (set == nullptr || set->GetRoundCount() == 0) {
+        if (seed)
+            Fail("the seed level's set was refused", 0, 0.0);
         if (index >= 0)
             list.Unload(index);
         return 0;
@@ -200,6 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_MiscRandom.Seed(1215);
     game->StartNewGame(2, 0, false);
     CAutopilot pilot(game);
+    if (seed && (!game->IsPlaying() || playfield->GetCurrentRound() != set->GetRound(0) ||
+                 playfield->GetBricks().GetCount() == 0))
+        Fail("the seed level is not played", 0, 0.0);
     for (long step = 0; step < kSteps && game->IsPlaying(); ++step) {
         const auto start = std::chrono::steady_clock::now();
         pilot.Step(pilot.AimPointer(), !playfield->m_LevelFinished && pilot.LaunchPress());

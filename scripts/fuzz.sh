@@ -24,7 +24,11 @@ if [ -z "$BUILD" ]; then
     cmake --build "$BUILD" -j "$(build_jobs)"
 fi
 
-# Runs one target on its corpus and seeds; on failure, shows the end of its log.
+# A sanitizer's report ends the run and fails it (the builds do not recover from one; the options say so for a
+# build made otherwise).
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Runs one target on its corpus and seeds; on failure, or on a sanitizer's report in its log, shows the end of it.
 fuzz_one() {
     local name=$1
     local corpus="build/fuzz-corpus/$name"
@@ -35,6 +39,11 @@ fuzz_one() {
         -artifact_prefix="build/fuzz-corpus/$name-" "$corpus" "${seeds[@]}" >"build/fuzz-corpus/$name.log" 2>&1; then
         echo "fuzz target $name failed:"
         tail -n 60 "build/fuzz-corpus/$name.log"
+        return 1
+    fi
+    if grep -q -E "runtime error:|ERROR: [A-Za-z]+Sanitizer" "build/fuzz-corpus/$name.log"; then
+        echo "fuzz target $name reported a sanitizer error:"
+        grep -m 5 -A 20 -E "runtime error:|ERROR: [A-Za-z]+Sanitizer" "build/fuzz-corpus/$name.log"
         return 1
     fi
 }
