@@ -14,6 +14,7 @@
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayout.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/play/BallAI.h"
 #include "game/play/Playfield.h"
@@ -158,13 +159,35 @@ struct CFrameFigures {
     }
 };
 
-// kFrames whole frames of the selected set's round, each timed; the first ball is split to the cap when asked.
-void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigures& figures) {
+// Why the game is not playing the set's round as it was read, or null: a round that did not load (a class missing
+// from the program, say) leaves the game on another round, whose frames must not be reported as this one's.
+const char* RoundNotLoaded(CCaromble* game, int round, size_t leastBricks) {
+    CPlayfield* playfield = game->GetPlayfield();
+    CRoundSet* set = GetSelectedRoundSet();
+    CObject* read = set != nullptr ? set->GetRound(round) : nullptr;
+    if (read == nullptr || !read->IsKindOf(CBrickLayout::SGetClassInfo()))
+        return "the round was not read";
+    if (!game->IsPlaying() || playfield->m_RoundIndex != round || playfield->GetCurrentRound() != read)
+        return "the game does not play the round";
+    if (static_cast<CBrickLayout*>(read)->GetBrickCount() < static_cast<int>(leastBricks) ||
+        playfield->GetBricks().GetCount() < leastBricks)
+        return "the round was laid without its bricks";
+    return nullptr;
+}
+
+// kFrames whole frames of the selected set's round, each timed; the first ball is split to the cap when asked. The
+// round must have loaded with at least the bricks given; else why not.
+const char* PlayRound(CCaromble* game, int set, int round, bool splitBalls, size_t leastBricks,
+                      CFrameFigures& figures) {
     CPlayfield* playfield = game->GetPlayfield();
     SetSelectedRoundSetIndex(set);
     g_GameRandom.Seed(20261215);
     g_MiscRandom.Seed(1215);
     game->StartNewGame(0, round, false);
+    if (const char* why = RoundNotLoaded(game, round, leastBricks)) {
+        playfield->ClearAllLists();
+        return why;
+    }
     CAutopilot pilot(game);
     bool split = false;
     for (int frame = 0; frame < kFrames && game->IsPlaying(); ++frame) {
@@ -187,6 +210,7 @@ void PlayRound(CCaromble* game, int set, int round, bool splitBalls, CFrameFigur
         }
     }
     playfield->ClearAllLists();
+    return nullptr;
 }
 
 void BM_ShowcaseRoundFrames(benchmark::State& state) {
@@ -197,9 +221,14 @@ void BM_ShowcaseRoundFrames(benchmark::State& state) {
         return;
     }
     CFrameFigures figures;
+    const char* why = nullptr;
     for (auto _ : state)
-        PlayRound(game, set, static_cast<int>(state.range(0)), false, figures);
-    figures.Report(state);
+        if ((why = PlayRound(game, set, static_cast<int>(state.range(0)), false, 1, figures)) != nullptr) {
+            state.SkipWithError(why);
+            break;
+        }
+    if (why == nullptr)
+        figures.Report(state);
 }
 BENCHMARK(BM_ShowcaseRoundFrames)->DenseRange(0, 21)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -211,9 +240,15 @@ void BM_StressLevelAtEveryCapFrames(benchmark::State& state) {
         return;
     }
     CFrameFigures figures;
+    // Every brick of the level is laid: a level read without its plug-in classes is not the stress level.
+    const char* why = nullptr;
     for (auto _ : state)
-        PlayRound(game, set, 0, true, figures);
-    figures.Report(state);
+        if ((why = PlayRound(game, set, 0, true, kMaxPlayfieldBricks, figures)) != nullptr) {
+            state.SkipWithError(why);
+            break;
+        }
+    if (why == nullptr)
+        figures.Report(state);
 }
 BENCHMARK(BM_StressLevelAtEveryCapFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
