@@ -487,6 +487,19 @@ void PlayHeadless(const std::string& folder) {
     Record("games", result.m_Games);
     Record("levels", result.m_LevelsCompleted + result.m_LevelsPassedOver);
     Record("speed known", result.GetSpeed() > 0.0);
+    // A second run in the same process plays the same game: nothing the first left behind (the levels it
+    // completed, the experience it earned, the clock it ran) reaches it.
+    const long score = game->GetPlayfield()->GetScore();
+    const long draws = static_cast<long>(g_GameRandom.GetDraws());
+    // Three more runs earn the experience of a rank or more, as the benchmark's runs do before its long run.
+    for (int run = 0; run < 2; ++run)
+        RunHeadlessGame(game, options);
+    const CHeadlessRunResult again = RunHeadlessGame(game, options);
+    Record("second run: the same levels completed", again.m_LevelsCompleted == result.m_LevelsCompleted);
+    Record("second run: the same levels passed over", again.m_LevelsPassedOver == result.m_LevelsPassedOver);
+    Record("second run: the same games", again.m_Games == result.m_Games);
+    Record("second run: the same score", game->GetPlayfield()->GetScore() == score);
+    Record("second run: the same draws", static_cast<long>(g_GameRandom.GetDraws()) == draws);
     // The run is no game of the player's: nothing of it is saved, even when the game closes.
     CStats::SaveAtExit();
     Record("profile written", fs::exists("Stats.dat"));
@@ -1193,6 +1206,8 @@ TEST(ScriptedGame, TheHeadlessRunPlaysItsGameTimeThroughTheLevelsAndSavesNothing
     EXPECT_GE(results["levels"], 2);
     EXPECT_EQ(results["speed known"], 1);
     EXPECT_EQ(results["profile written"], 0);
+    for (const char* same : {"levels completed", "levels passed over", "games", "score", "draws"})
+        EXPECT_EQ(results[std::string("second run: the same ") + same], 1) << same;
 }
 
 TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
