@@ -10,11 +10,13 @@
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/files/File.h"
 #include "engine/object/Random.h"
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/play/BallAI.h"
 #include "game/play/Playfield.h"
@@ -63,7 +65,9 @@ CCaromble* StartGameOnce() {
 }
 
 // A level that reaches every cap: 2,000 bricks, guns of 9,999 shots without delay in repeating sequences, bricks
-// that drop 999 power-ups again and again, and (split from the first ball once it is in play) 100 balls.
+// that drop 999 power-ups again and again, and (split from the first ball once it is in play) 100 balls; paths of
+// as many points as a level may hold, with 100 bricks moving along them, and as many decorations and decoration
+// points as a level may hold.
 std::string StressLevel() {
     std::ostringstream bricks;
     int count = 0;
@@ -85,17 +89,50 @@ std::string StressLevel() {
                                       "Delay Before First Fire=0\r\nDelay Between Each Fire=0\r\nShots Per Burst=0\r\n"
                                       "Direction=CProjectileAngleCurrentAngle\r\n{\r\n}\r\n}\r\n");
     const std::string drops = repeating("CBrickPlugInDropPowerup\r\n{\r\nNumber Of Power-ups To Drop=999\r\n}\r\n");
+    auto repeatingMove = [](int path) {
+        return "\t\t\tPlugIns=CBrickPlugInSimultaneous\r\n\t\t\t{\r\n\t\t\t\tSimultaneous PlugIns=Array\r\n"
+               "\t\t\t\t{\r\n\t\t\t\t\tSimultaneous PlugIn=CBrickPlugInMoveAlongPath\r\n\t\t\t\t\t{\r\n"
+               "\t\t\t\t\t\tPath=CScriptReferenceToTarget\r\n\t\t\t\t\t\t{\r\n\t\t\t\t\t\t\tName=Path " +
+               std::to_string(path) +
+               "\r\n\t\t\t\t\t\t}\r\n\t\t\t\t\t\tTime To Complete One Loop=10\r\n\t\t\t\t\t}\r\n\t\t\t\t}\r\n"
+               "\t\t\t}\r\n";
+    };
     for (int i = 0; i < 10; ++i)
         brick("CBrickGun", "Gun", 40 + i * 60, 40, gun);
     for (int i = 0; i < 10; ++i)
         brick("CBrickNormal", "Indestructible", 40 + i * 60, 70, drops);
+    // Two paths of half the path points each, zig-zagging across the upper half, and 50 bricks moving along each.
+    const int pathPoints = static_cast<int>(kMaxLevelPathPoints) / 2;
+    for (int path = 0; path < 2; ++path) {
+        std::ostringstream points;
+        for (int i = 0; i < pathPoints; ++i)
+            points << (i > 0 ? ", " : "") << (i * 560 / pathPoints - 280) << ", " << ((i % 2) * 30 - 15);
+        brick("CBrickPathPolygon", "Path", 320, 130 + path * 120,
+              "\t\t\tName=Path " + std::to_string(path) + "\r\n\t\t\tm_Polygon=" + points.str() + "\r\n");
+    }
+    for (int i = 0; i < 100; ++i)
+        brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100, repeatingMove(i % 2));
     // The rest fill the upper half, many on top of one another.
-    for (int i = 0; count < static_cast<int>(kMaxPlayfieldBricks); ++i)
+    for (int i = 0; count < static_cast<int>(kMaxLevelBricks); ++i)
         brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100 + ((i / 15) % 12) * 20, "");
+    // Decorations to the cap, their shapes holding every decoration point a level may hold.
+    std::ostringstream decorations;
+    const int decorationCount = static_cast<int>(kMaxLevelDecorations);
+    const int pointsEach = static_cast<int>(kMaxLevelShapePoints / kMaxLevelDecorations);
+    for (int i = 0; i < decorationCount; ++i) {
+        decorations << "\t\t\tDecoration=CDecorationShape\r\n\t\t\t{\r\n\t\t\t\tPosition=" << (i % 40) * 16 << ","
+                    << (i / 40) * 24 << "\r\n\t\t\t\tShape=[ ] :M 0, 0";
+        for (int p = 1; p < pointsEach; ++p)
+            decorations << " :L " << (p * 7) % 12 << ", " << (p * 5) % 12;
+        decorations << "\r\n\t\t\t\tFill Color=" << 60 + i % 150 << ",90,160,255\r\n\t\t\t}\r\n";
+    }
     std::ostringstream level;
     level << "CBrickLayout\r\n{\r\n\tDisplay Name=Stress\r\n\tBackground Type=Nebula\r\n\tBricks=Array\r\n\t{\r\n"
           << "\t\tItem Count=" << count << "\r\n"
-          << bricks.str() << "\t}\r\n}\r\n";
+          << bricks.str() << "\t}\r\n"
+          << "\tProjectedToCanvasDecorationSet=CDecorationSet\r\n\t{\r\n\t\tDecorations=Array\r\n\t\t{\r\n"
+          << "\t\t\tItem Count=" << decorationCount << "\r\n"
+          << decorations.str() << "\t\t}\r\n\t}\r\n}\r\n";
     return level.str();
 }
 
@@ -251,6 +288,30 @@ void BM_StressLevelAtEveryCapFrames(benchmark::State& state) {
         figures.Report(state);
 }
 BENCHMARK(BM_StressLevelAtEveryCapFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A level of 9.5 MB whose one path has a million points, read as the game reads a level from outside (it is refused
+// for its path once read): the read is linear in the file's size, well under a second.
+void BM_ReadMillionPointLevel(benchmark::State& state) {
+    StartGameOnce();
+    std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tBrick=CBrickPathPolygon\r\n"
+                       "\t\t{\r\n\t\t\tBrick Position=300,300\r\n\t\t\tStyle Sheet=Path\r\n\t\t\tm_Polygon=";
+    char point[32];
+    for (int i = 0; i < 1000000; ++i)
+        text.append(point, static_cast<size_t>(std::snprintf(point, sizeof point, i > 0 ? ", %d.5, %d" : "%d.5, %d",
+                                                             i % 600, i / 600)));
+    text += "\r\n\t\t}\r\n\t}\r\n}\r\n";
+    bool refused = false;
+    for (auto _ : state) {
+        CMemFileBuf memory(text.data(), text.size(), false);
+        CJString error;
+        CObject* level = CreateObjectFromBuffer(&memory, 0, nullptr, false, false, false, &error);
+        refused = level == nullptr && error.Find("points in its paths") >= 0;
+        delete level;
+    }
+    state.counters["megabytes"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["refused_for_its_path"] = refused ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ReadMillionPointLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/app/Mouse.h"
 #include "engine/app/SoundDevice.h"
 #include "engine/app/StandInGame.h"
+#include "engine/app/TerminationHandling.h"
 #include "engine/files/File.h"
 #include "engine/files/WritePaths.h"
 #include "engine/frames/ScreenFrame.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/InstanceLock.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/platform/sdl/SdlGameWindow.h"
 
 #include <algorithm>
@@ -460,6 +462,9 @@ int GetDesktopBitsPerPixel() {
 void RunMainLoopTurn() {
     BeginFrameTiming();
     PumpMessages();
+    // SIGTERM or SIGINT closes the game as its close button does.
+    if (GetTerminationSignal() != 0)
+        Shutdown();
     bool active = g_HasFocus && !g_Minimised;
     CGameBase* game = GetGameBase();
     // An idle window waits a tenth of a second at a time; a running game until its next step is due. A message
@@ -478,6 +483,7 @@ void RunMainLoopTurn() {
 }
 
 extern "C" int StartGame(const CHostStartupInfo* info) {
+    InstallTerminationHandling();
     SetHostStartupInfo(info);
     KeepCommandLine(info && info->m_CommandLine ? info->m_CommandLine : "");
     const bool headless = IsHeadlessRun();

@@ -868,9 +868,13 @@ bool CFile::OpenStream(const char* path, uint32_t flags) {
             return false;
         }
         size_t length = 0;
+        CInflateLimit::TakeRefusal();
         uint8_t* block = (flags & FILE_COMPRESSED) ? ReadCompressedBlock(plain, &length) : nullptr;
         if (block) {
             m_Buf = new CMemFileBuf(block, length, true);
+        } else if (CInflateLimit::HasRefusal()) {
+            // A packed file too large to unpack is not read as the text it is not; the reader says why.
+            return false;
         } else {
             // A disk file is read in one go, around the stdio buffer.
             size_t wholeLength = 0;
@@ -1375,8 +1379,11 @@ bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
     const uint32_t uncompressedLength = LoadLE32(header + 5);
     const int64_t left = file.GetSize() - file.Tell();
     if (left < 0 || compressedLength > static_cast<uint64_t>(left) ||
-        uncompressedLength > CInflateLimit::GetCurrent() ||
         uncompressedLength > static_cast<uint64_t>(compressedLength) * kMaxInflateRatio) {
+        return false;
+    }
+    if (uncompressedLength > CInflateLimit::GetCurrent()) {
+        CInflateLimit::NoteRefusal(uncompressedLength);
         return false;
     }
     const uint8_t* compressed = file.GetBuf() ? file.GetBuf()->Advance(compressedLength) : nullptr;

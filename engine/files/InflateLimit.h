@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The most bytes a compressed block may inflate to while one lives: a loader of files from outside (a downloaded
 // round set) sets a limit near what real files of that kind need, so that a small file cannot claim gigabytes.
@@ -15,6 +16,13 @@ public:
     CInflateLimit& operator=(const CInflateLimit&) = delete;
 
     static uint64_t GetCurrent();
+
+    // A block refused because it would inflate beyond the limit is noted, so that the reader of the file can say
+    // so instead of reading the packed bytes as text. TakeRefusal answers the reason in a player's words ("" when no
+    // block was refused since it was last taken) and forgets it.
+    static void NoteRefusal(uint64_t claimedBytes);
+    static std::string TakeRefusal();
+    static bool HasRefusal();
 
 private:
     uint64_t m_Previous;

@@ -1,6 +1,7 @@
 // The object stream and the object readers and writers that run over it: the text object format with its
 // reference table, the binary record form and the tagged form.
 #include "engine/files/ObjectStream.h"
+#include "engine/files/ReadChecks.h"
 
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -400,6 +402,58 @@ void CObject::WriteText(CObjectStream& stream, bool withClassBlock) {
 
 namespace {
 
+struct CObjectReadCheckEntry {
+    CClassInfo* m_Class;
+    ObjectReadCheck m_Check;
+};
+
+struct CArrayReadCapEntry {
+    const CProperty* m_Property;
+    int64_t m_Most;
+    const char* m_Refusal;
+};
+
+std::vector<CObjectReadCheckEntry>& ObjectReadChecks() {
+    static std::vector<CObjectReadCheckEntry> s_Checks;
+    return s_Checks;
+}
+
+std::vector<CArrayReadCapEntry>& ArrayReadCaps() {
+    static std::vector<CArrayReadCapEntry> s_Caps;
+    return s_Caps;
+}
+
+} // namespace
+
+void AddObjectReadCheck(CClassInfo* classInfo, ObjectReadCheck check) {
+    ObjectReadChecks().push_back({classInfo, check});
+}
+
+bool RunObjectReadChecks(CObject& object, CObjectStream& stream) {
+    for (const CObjectReadCheckEntry& entry : ObjectReadChecks())
+        if (object.IsKindOf(entry.m_Class) && !entry.m_Check(object, stream))
+            return false;
+    return true;
+}
+
+void AddArrayReadCap(const CProperty* arrayProperty, int64_t most, const char* refusal) {
+    ArrayReadCaps().push_back({arrayProperty, most, refusal});
+}
+
+bool CheckArrayReadCap(const CProperty* arrayProperty, int64_t count, CObjectStream& stream) {
+    for (const CArrayReadCapEntry& entry : ArrayReadCaps()) {
+        if (entry.m_Property != arrayProperty || count <= entry.m_Most)
+            continue;
+        CJString message;
+        message.Format(entry.m_Refusal, static_cast<long long>(count), static_cast<long long>(entry.m_Most));
+        stream.SetFormatErrorHere(message);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 constexpr int kLineRoom = 48;
 
 // One level of nesting for the duration of a read.
@@ -484,10 +538,10 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
         if (first == '}') {
             if (embedded) {
                 stream.Seek(linePosition);
-                return true;
+                return RunObjectReadChecks(*this, stream);
             }
             if (wide ? line.CompareText("}") == 0 : text == "}")
-                return true;
+                return RunObjectReadChecks(*this, stream);
             break;
         }
         if (first == '{') {
@@ -530,7 +584,7 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
             if (embedded) {
                 if (property == firstFound) {
                     stream.Seek(linePosition);
-                    return true;
+                    return RunObjectReadChecks(*this, stream);
                 }
                 if (firstFound == nullptr)
                     firstFound = property;
@@ -546,7 +600,7 @@ bool CObject::ReadText(CObjectStream& stream, bool embedded) {
                 firstBodyLine = true;
             } else if (embedded) {
                 stream.Seek(linePosition);
-                return true;
+                return RunObjectReadChecks(*this, stream);
             } else {
                 ReadProperty(name, value, stream);
             }

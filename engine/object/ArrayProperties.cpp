@@ -5,6 +5,7 @@
 
 #include "engine/files/BlockStream.h"
 #include "engine/files/ObjectStream.h"
+#include "engine/files/ReadChecks.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/MemoryPool.h"
@@ -592,7 +593,7 @@ void CPropertyArrayProperty::ReadBlock(CObject* object, CObjectStream& stream) c
             if (m_Names != nullptr)
                 continue;
             const int64_t declared = std::strtoll(text.GetText(), nullptr, 10);
-            if (!CheckCount(stream, declared, kMinimumTextElementBytes))
+            if (!CheckCount(stream, declared, kMinimumTextElementBytes) || !CheckArrayReadCap(this, declared, stream))
                 return;
             SetCount(object, static_cast<int32_t>(declared));
         } else if (m_Names != nullptr) {

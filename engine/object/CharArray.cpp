@@ -250,6 +250,53 @@ char* AllocateDString(const char* text) {
     return copy;
 }
 
+namespace {
+
+bool IsNumberHexDigit(char c) {
+    return IsDecimalDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// Where the characters that may belong to the number at digits end: the digits, a point and more digits, the
+// exponent, or an "inf", "infinity" or "nan(...)". The number's reader is given only these, so that reading a number
+// costs its own length and never that of the rest of the text (a polygon of a million points is one line).
+const char* NumberTextEnd(const char* digits, bool hex) {
+    const char* p = digits;
+    const char lower = static_cast<char>(*p | 0x20);
+    if (!hex && (lower == 'i' || lower == 'n')) {
+        for (int letters = 0; letters < 8 && ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z'); ++letters)
+            ++p;
+        if (*p == '(') {
+            ++p;
+            while (IsDecimalDigit(*p) || ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') || *p == '_')
+                ++p;
+            if (*p == ')')
+                ++p;
+        }
+        return p;
+    }
+    bool (*const isDigit)(char) = hex ? IsNumberHexDigit : IsDecimalDigit;
+    while (isDigit(*p))
+        ++p;
+    if (*p == '.') {
+        ++p;
+        while (isDigit(*p))
+            ++p;
+    }
+    if ((*p | 0x20) == (hex ? 'p' : 'e')) {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (IsDecimalDigit(*exponent)) {
+            p = exponent;
+            while (IsDecimalDigit(*p))
+                ++p;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
 double ParseFloatText(const char* text, const char** end) {
     if (end != nullptr)
         *end = text;
@@ -265,7 +312,7 @@ double ParseFloatText(const char* text, const char** end) {
     // from_chars takes a minus sign of its own, which atof refuses after the sign or the "0x" prefix.
     if (*digits == '+' || *digits == '-')
         return 0.0;
-    const char* last = digits + std::strlen(digits);
+    const char* last = NumberTextEnd(digits, hex);
     double value = 0.0;
     const std::from_chars_result result =
         hex ? std::from_chars(digits, last, value, std::chars_format::hex) : std::from_chars(digits, last, value);

@@ -104,9 +104,20 @@ void CListPropertyABC::ParseValue(CObject* object, const CJString& text, CObject
         index = FindDefaultIndexOrFatal(list);
     if (index == -1 && list != nullptr) {
         if (stream != nullptr && stream->IsSilent() && !list->CanDoWithoutItems()) {
-            CJString message("Fatal not found when looking for ");
+            // Said in a player's words: which file is missing, where the game looked, and (from the stream) the
+            // file and line that needed it.
+            CJString message("The file \"");
             message += text;
-            stream->SetErrorHere(message);
+            message += "\" is missing";
+            const CJString listName = list->GetListName();
+            if (listName.IsNotEmpty()) {
+                message += " from the game's ";
+                message += listName;
+            }
+            const char* folder = list->GetFolder();
+            if (folder != nullptr && *folder != 0)
+                message.AppendFormat(" (looked for in \"%s\")", folder);
+            stream->SetFormatErrorHere(message);
         } else {
             index = list->FindOrFatal(text);
         }

@@ -3,6 +3,7 @@
 #include "engine/object/Object.h"
 
 #include "engine/files/BlockStream.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/DynamicArray.h"
@@ -406,8 +407,14 @@ CObject* CUntypedCObjectPointer::Get() const {
 CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, CObject** object, bool useReferences,
                               bool reportErrors, CJString* error) {
     CObjectStream stream;
-    if (!stream.OpenFile(path, flags | FILE_MEMORY | FILE_READ, !useReferences))
+    if (!stream.OpenFile(path, flags | FILE_MEMORY | FILE_READ, !useReferences)) {
+        const std::string refusal = CInflateLimit::TakeRefusal();
+        if (error != nullptr && !refusal.empty()) {
+            *error = refusal.c_str();
+            error->AppendFormat(" (in \"%s\")", path);
+        }
         return nullptr;
+    }
     if (!reportErrors)
         stream.SetSilent(true);
     CLoadSourceScope source(path);

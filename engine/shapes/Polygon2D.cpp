@@ -836,19 +836,27 @@ void CPolygon2D::FormatText(CJString& out) const {
 }
 
 void CPolygon2D::AppendFromText(const char* text) {
+    // The points are appended as SetPoint appends them (one equal to the point before it is left out), and the
+    // bounds and centre are worked out once at the end: a polygon of a million points reads in linear time.
+    const size_t before = m_Points.GetCount();
     const char* p = text;
     while (*p) {
         float x = 0.0f;
         float y = 0.0f;
         if (!ScanPair(p, x, y))
             break;
-        SetPoint(x, y, -1);
+        const CFPoint point(x, y);
+        const size_t count = m_Points.GetCount();
+        if (count == 0 || !SamePoint(m_Points[count - 1], point))
+            m_Points.Append(point);
         const char* comma = std::strchr(p, ',');
         comma = comma ? std::strchr(comma + 1, ',') : nullptr;
         if (!comma)
             break;
         p = comma + 1;
     }
+    if (m_Points.GetCount() != before)
+        PointsChanged();
     if (m_Points.GetCount() == 1 && std::strchr(text, 'e'))
         Clear();
 }

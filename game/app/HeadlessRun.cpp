@@ -6,6 +6,7 @@
 #include "engine/app/GameBase.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/Random.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/ui/JWindow.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
@@ -86,6 +87,8 @@ CHeadlessRunResult RunHeadlessGame(CCaromble* game, const CHeadlessRunOptions& o
     long levelStart = 0;
     bool finished = false;
     while (budget == 0 || pilot.m_Steps < budget) {
+        // A headless run saves nothing: SIGTERM or SIGINT ends it at once.
+        EndIfTerminationRequested();
         pilot.Play();
         if (playfield->m_LevelFinished && !finished) {
             ++result.m_LevelsCompleted;

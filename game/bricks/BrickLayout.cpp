@@ -6,6 +6,8 @@
 #include "engine/app/MusicMixer.h"
 #include "engine/app/VideoSettings.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/ObjectStream.h"
+#include "engine/files/ReadChecks.h"
 #include "engine/files/Settings.h"
 #include "engine/files/ZipArchive.h"
 #include "engine/frames/ColorProperty.h"
@@ -22,6 +24,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/bricks/LevelList.h"
 #include "game/bricks/NamedListProperty.h"
 #include "game/play/Playfield.h"
@@ -69,6 +72,15 @@ public:
         return value != nullptr && value->GetClassInfo() == GetDefaultClass() && value->AreAllDefaults();
     }
 };
+
+bool CheckLevelRead(CObject& object, CObjectStream& stream) {
+    const auto& level = static_cast<const CBrickLayout&>(object);
+    const CJString over = DescribeLevelOverCap(level, CountLevel(level));
+    if (over.IsEmpty())
+        return true;
+    stream.SetFormatErrorHere(over);
+    return false;
+}
 
 void RegisterBrickLayout() {
     CClassInfo* info = CBrickLayout::SGetClassInfo();
@@ -126,9 +138,15 @@ void RegisterBrickLayout() {
     info->AddProperty(new CUintProperty("Power-Ups/Additional Chance Of Getting Conditional Extra Life",
                                         PROPERTY_MEMBER(CBrickLayout, m_AdditionalExtraLifeChance), kPropertyNormal, 0,
                                         nullptr, 0, 0));
-    info->AddProperty(new CPropertyArrayProperty(
+    auto* bricks = new CPropertyArrayProperty(
         "Bricks", PROPERTY_ARRAY_MEMBER(CBrickLayout, m_InitialBrickLayout), false,
-        new CPObjectProperty("Brick", 0, sizeof(CObject*), 0, CBrickBase::SGetClassInfo()), kPropertyHidden, nullptr));
+        new CPObjectProperty("Brick", 0, sizeof(CObject*), 0, CBrickBase::SGetClassInfo()), kPropertyHidden, nullptr);
+    info->AddProperty(bricks);
+    // A level that declares more bricks than any level may lay is refused before a brick is made; a level over any
+    // cap is refused once it has been read.
+    AddArrayReadCap(bricks, kMaxLevelBricks,
+                    "The level lays %lld bricks, more than the %lld the game can play in one level");
+    AddObjectReadCheck(info, &CheckLevelRead);
     info->AddProperty(new CPointProperty("Thumbnail/Capture Center", PROPERTY_MEMBER(CBrickLayout, m_CaptureCenter),
                                          kPropertyNormal, 318, 240, nullptr));
     info->AddProperty(new CUintProperty("Thumbnail/Capture Width", PROPERTY_MEMBER(CBrickLayout, m_CaptureWidth),

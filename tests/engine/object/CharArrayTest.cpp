@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -203,6 +205,46 @@ TEST(CharArrayTest, FloatTextIsReadAsAtofReadsIt) {
                              "-0x1p99999", "0x1p-99999", "inf",   "-Infinity", "abc",    "",       "\v7"})
         EXPECT_EQ(ParseFloatText(text), std::atof(text)) << text;
     EXPECT_EQ(ParseFloatText(nullptr), 0.0);
+}
+
+TEST(CharArrayTest, FloatTextStopsWhereStrtodStops) {
+    // Every form a number takes, each followed by more text: the number and where it ends are strtod's.
+    for (const char* text :
+         {"2.5, 7", "-0.25x", "1e5,", "1e", "1e+", "1.5e-3y", ".5.5", "12abc", "nan", "nan(123)z", "nan(", "NaN(x_1)",
+          "inf,1", "infinity!", "Infinityx", "informal", "0x1.8p1,", "0x.8p", "0x1p", "0X1Fz", "1e999,2", "-1e-999 3",
+          "7", "  \t42;", "00012.500e+0002,"}) {
+        char* expectedEnd = nullptr;
+        const double expected = std::strtod(text, &expectedEnd);
+        const char* end = nullptr;
+        const double value = ParseFloatText(text, &end);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(value)) << text;
+        else
+            EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(end - text, expectedEnd - text) << text;
+    }
+}
+
+TEST(CharArrayTest, FloatTextReadsNothingBeyondTheNumber) {
+    // A number costs its own length, never that of the text after it: a polygon of a million points is one line,
+    // and reading each of its numbers to the end of the line took hours. The number here ends a page that is
+    // followed by one that may not be read, and the text has no terminator: reading on would fault.
+    const long page = sysconf(_SC_PAGESIZE);
+    void* block = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    char* pages = static_cast<char*>(block);
+    ASSERT_EQ(mprotect(pages + page, static_cast<size_t>(page), PROT_NONE), 0);
+    for (const char* number : {"-12.75,", "3e4 ", "0x1Ap2;", "inf,", "nan(7) "}) {
+        const size_t length = std::strlen(number);
+        char* text = pages + page - static_cast<long>(length);
+        std::memcpy(text, number, length);
+        const char* end = nullptr;
+        const double value = ParseFloatText(text, &end);
+        EXPECT_EQ(end, text + length - 1) << number;
+        if (!std::isnan(value))
+            EXPECT_EQ(value, std::strtod(std::string(number).c_str(), nullptr)) << number;
+    }
+    munmap(block, static_cast<size_t>(2 * page));
 }
 
 TEST(CharArrayTest, GeneralFloatTextIsPrintfs) {

@@ -87,8 +87,13 @@ TEST(ListProperty, UnknownNameFallsBackToTheDefaultItem) {
 TEST(ListProperty, SilentStreamCollectsAMissingNameAndStoresNoItem) {
     CPropertyTestThing thing;
     std::string error;
+    CurrentLoadSource = "Things/Horn.txt";
     EXPECT_FALSE(ReadObjectText(thing, "CPropertyTestThing\r\n{\r\nSound=Whistle\r\n}\r\n", true, &error));
-    EXPECT_EQ(error, "Fatal not found when looking for Whistle");
+    CurrentLoadSource.Empty();
+    // In a player's words: which file is missing, and which file at which line needed it.
+    EXPECT_EQ(error.rfind("The file \"Whistle\" is missing from the game's Test Sounds", 0), 0u) << error;
+    EXPECT_NE(error.find("(in \"Things/Horn.txt:Sound\""), std::string::npos) << error;
+    EXPECT_EQ(error.find("Fatal"), std::string::npos) << error;
     EXPECT_EQ(thing.m_Sound, -1);
     EXPECT_EQ(Format(*Sound(), thing), "");
 }

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +125,45 @@ TEST(Polygon2D, BoundsOfHugeOrUndefinedPointsSaturate) {
     huge.AppendFromText("111111E11,0, 5,5, -1e30,2");
     EXPECT_EQ(huge.GetBounds().right, 1 << 30);
     EXPECT_EQ(huge.GetBounds().left, -(1 << 30));
+}
+
+// A level's path of a million points (9.5 MB on one line) is read in one pass: reading it point by point, each
+// point worked the bounds out again over all the points before it, and each number was measured to the end of the
+// line. It never finished; now it takes well under a second (a test's time-out would fail it otherwise).
+TEST(Polygon2D, AMillionPointsReadInOnePassAsSetPointWouldAddThem) {
+    constexpr int kPoints = 1000000;
+    std::string text;
+    text.reserve(static_cast<size_t>(kPoints) * 12);
+    char point[32];
+    for (int i = 0; i < kPoints; ++i) {
+        // Every tenth point repeats the one before it, which the reading leaves out as SetPoint does.
+        const int x = i % 10 == 9 ? (i - 1) % 1000 : i % 1000;
+        const int y = i % 10 == 9 ? (i - 1) / 1000 : i / 1000;
+        text.append(point, static_cast<size_t>(std::snprintf(point, sizeof point, i > 0 ? ", %d, %d" : "%d, %d", x, y)));
+    }
+    CPolygon2D polygon;
+    polygon.AppendFromText(text.c_str());
+    ASSERT_EQ(polygon.GetPointCount(), static_cast<size_t>(kPoints - kPoints / 10));
+    EXPECT_EQ(polygon.GetBounds().left, 0);
+    EXPECT_EQ(polygon.GetBounds().top, 0);
+    EXPECT_EQ(polygon.GetBounds().right, 998); // x = 999 falls on the repeated points
+    EXPECT_EQ(polygon.GetBounds().bottom, 999);
+
+    // The same points set one by one give the same polygon.
+    CPolygon2D small;
+    small.AppendFromText("1, 2, 1, 2, 5, 7, -3, 4.5, -3, 4.5");
+    CPolygon2D set;
+    for (const CFPoint& point : {CFPoint(1, 2), CFPoint(1, 2), CFPoint(5, 7), CFPoint(-3, 4.5f), CFPoint(-3, 4.5f)})
+        set.SetPoint(point.x, point.y, -1);
+    ASSERT_EQ(small.GetPointCount(), set.GetPointCount());
+    for (size_t i = 0; i < set.GetPointCount(); ++i) {
+        EXPECT_EQ(small.GetPoint(i).x, set.GetPoint(i).x);
+        EXPECT_EQ(small.GetPoint(i).y, set.GetPoint(i).y);
+    }
+    EXPECT_EQ(small.GetBounds().left, set.GetBounds().left);
+    EXPECT_EQ(small.GetBounds().bottom, set.GetBounds().bottom);
+    EXPECT_EQ(small.GetCentre().x, set.GetCentre().x);
+    EXPECT_EQ(small.GetCentre().y, set.GetCentre().y);
 }
 
 TEST(Polygon2D, EditingKeepsClosedOutlinesClosed) {

@@ -271,6 +271,47 @@ TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
     EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
 }
 
+// A level naming a file the game does not have is refused in a player's words: which file is missing and which
+// level file needed it (it was told as "Fatal not found when looking for ...").
+TEST_F(LevelListTest, ALevelNamingAMissingFileSaysWhichFileIsMissing) {
+    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n"
+                             "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=1,2\r\n"
+                             "\t\t\tStyle Sheet=Painted Far Away\r\n\t\t}\r\n\t}\r\n}\r\n";
+    Put("Resources/From A Friend.Caromble", text);
+    CRoundList& list = GetRoundList();
+    list.Declare("Rounds", "Resources", 0);
+    const int index = list.Find("From A Friend");
+    ASSERT_GE(index, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The file \"Painted Far Away\" is missing"), std::string::npos) << told;
+    EXPECT_NE(told.find("From A Friend.Caromble"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Fatal not found"), std::string::npos) << told;
+    EXPECT_EQ(Get("Resources/From A Friend.Caromble"), text);
+}
+
+// A level over a cap is refused by the game's list of levels, which tells the player the file, the count and the cap.
+TEST_F(LevelListTest, ALevelOverTheBrickCapIsRefusedAndTheFileLeftAsItIs) {
+    std::string bricks;
+    for (int i = 0; i <= 2000; ++i)
+        bricks += "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" + std::to_string(20 + i % 30 * 20) +
+                  ",40\r\n\t\t\tStyle Sheet=Normal\r\n\t\t}\r\n";
+    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n" + bricks + "\t}\r\n}\r\n";
+    Put("Resources/Crowded.Caromble", text);
+    CRoundList& list = GetRoundList();
+    list.Declare("Rounds", "Resources", 0);
+    const int index = list.Find("Crowded");
+    ASSERT_GE(index, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.GetAt(index), nullptr);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("lays 2001 bricks, more than the 2000 the game can play in one level"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Crowded.Caromble"), std::string::npos) << told;
+    EXPECT_EQ(Get("Resources/Crowded.Caromble"), text);
+}
+
 TEST_F(LevelBackgroundTest, ADetailChangeRebuildsOrEmptiesTheCreaturesAndLeavesTheBricks) {
     CBrickLayout level;
     level.m_BackgroundType = m_Index;

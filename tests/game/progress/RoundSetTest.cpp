@@ -248,6 +248,32 @@ TEST_F(ProgressTest, TheSelectedSetFallsBackToTheDefault) {
     EXPECT_NE(std::string(path.GetText()).find("Caromble Emberwastes Standard.CarombleZ"), std::string::npos);
 }
 
+// A packed set that would unpack to more than a set may hold is refused for its size, in a player's words, naming
+// the file (it was told as "Corrupt file (no class name)", the packed bytes having been read as text).
+TEST_F(ProgressTest, APackedSetTooLargeToUnpackIsRefusedForItsSize) {
+    std::string bytes(9 + 100000, 'z');
+    const uint32_t packed = 100000;
+    const uint32_t unpacked = 80u << 20;
+    bytes[0] = 1;
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<size_t>(1 + i)] = static_cast<char>((packed >> (8 * i)) & 0xFF);
+        bytes[static_cast<size_t>(5 + i)] = static_cast<char>((unpacked >> (8 * i)) & 0xFF);
+    }
+    Put("Rounds/Huge.CarombleZ", bytes);
+    DeclareLists();
+    const int index = GetRoundSetList().Find("Huge");
+    ASSERT_GE(index, 0);
+    SetSelectedRoundSetIndex(index);
+    ASSERT_NE(GetSelectedRoundSet(), nullptr);
+    EXPECT_EQ(GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard"));
+    ASSERT_EQ(m_Told.size(), 1u);
+    const std::string& told = m_Told[0];
+    EXPECT_NE(told.find("Huge.CarombleZ"), std::string::npos) << told;
+    EXPECT_NE(told.find("unpacked, the file would take 80 MB, more than the 64 MB"), std::string::npos) << told;
+    EXPECT_EQ(told.find("class name"), std::string::npos) << told;
+    EXPECT_EQ(Get("Rounds/Huge.CarombleZ"), bytes);
+}
+
 TEST_F(ProgressTest, ASetNamingAnUnknownClassIsRefusedByNameAndTheDefaultSetIsPlayed) {
     const std::string text =
         "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tRound=CTestLevel\r\n\t\t{\r\n"
