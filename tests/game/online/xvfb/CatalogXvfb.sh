@@ -26,7 +26,7 @@ SERVICE_PID=""
 # start_service PORT: downloads go slowly (about 6 s for a set) so that the progress window can be seen and
 # cancelled.
 start_service() {
-    python3 "$SOURCE/tests/game/online/catalog_service.py" --serve "$SETS" --port "$1" --rate 200 \
+    python3 "$SOURCE/tools/catalog-service/catalog_service.py" --serve "$SETS" --port "$1" --rate 200 \
         >>"$SETS/service.txt" 2>&1 &
     SERVICE_PID=$!
     for _ in $(seq 100); do grep -q "Catalog URL=" "$SETS/service.txt" && break; sleep 0.1; done

@@ -14,7 +14,7 @@ RUN=rating
 SETS="$(mktemp -d /tmp/caromble-rating-sets-XXXXXX)"
 SHOWCASE="$BUILD/game/Data/Resources/Caromble Showcase.CarombleZ"
 cp "$SHOWCASE" "$SETS/Aurora Drift.CarombleZ"
-python3 "$SOURCE/tests/game/online/catalog_service.py" --serve "$SETS" --port 0 >"$SETS/service.txt" 2>&1 &
+python3 "$SOURCE/tools/catalog-service/catalog_service.py" --serve "$SETS" --port 0 >"$SETS/service.txt" 2>&1 &
 SERVICE_PID=$!
 for _ in $(seq 50); do grep -q "Catalog URL=" "$SETS/service.txt" && break; sleep 0.1; done
 CATALOG_URL="$(sed -n 's/^Catalog URL=//p' "$SETS/service.txt")"

@@ -4,7 +4,7 @@
 Run by hand, it serves the level sets of a folder on 127.0.0.1 and keeps ratings and submissions in an SQLite
 database in that folder:
 
-    python3 tests/game/online/catalog_service.py --serve FOLDER [--port 8080] [--rate BYTES_PER_SECOND]
+    python3 tools/catalog-service/catalog_service.py --serve FOLDER [--port 8080] [--rate BYTES_PER_SECOND]
 
 and the game is pointed at it with "Catalog URL=http://127.0.0.1:8080/gateway/catalog.php" in the section
 "[Channel]" of "Data2.dat" in the game's folder. Every "<name>.CarombleZ" of the folder is listed and downloadable;
