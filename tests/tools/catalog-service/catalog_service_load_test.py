@@ -3,7 +3,6 @@
 CATALOG_LOAD_SECONDS), each opening a new connection for every request and going round the game's requests: the
 catalog, a ratings upload, a set's download and its picture. Not one request may fail (a refusal, a 503 or a
 dropped connection all count), and every rating the service acknowledged is in its database afterwards."""
-import http.client
 import os
 import sqlite3
 import sys
@@ -13,7 +12,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from service_harness import Folder, Reply, SHOWCASE, Service, multipart  # noqa: E402
+from service_harness import Folder, SHOWCASE, Service, call, post  # noqa: E402
 
 CLIENTS = int(os.environ.get("CATALOG_LOAD_CLIENTS", "200"))
 SECONDS = float(os.environ.get("CATALOG_LOAD_SECONDS", "20"))
@@ -32,18 +31,11 @@ class Client(threading.Thread):
         # The last grade the service acknowledged for each set.
         self.acknowledged = {}
 
-    def call(self, method, path, body=None, headers=None):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=60)
-        try:
-            connection.request(method, path, body=body, headers=headers or {})
-            answer = connection.getresponse()
-            return Reply(answer.status, answer.headers, answer.read())
-        finally:
-            connection.close()
+    def call(self, method, path):
+        return call(self.port, method, path, timeout=60)
 
     def post(self, path, fields):
-        body, kind = multipart(fields)
-        return self.call("POST", path, body, {"Content-Type": kind})
+        return post(self.port, path, fields, timeout=60)
 
     def step(self, turn):
         name = SETS[turn % len(SETS)]

@@ -58,6 +58,22 @@ class Reply:
         return None
 
 
+def call(port, method, path, body=None, headers=None, timeout=30):
+    """One request on a connection of its own."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+    try:
+        connection.request(method, path, body=body, headers=headers or {})
+        answer = connection.getresponse()
+        return Reply(answer.status, answer.headers, answer.read())
+    finally:
+        connection.close()
+
+
+def post(port, path, fields, files=(), timeout=30):
+    body, kind = multipart(fields, files)
+    return call(port, "POST", path, body, {"Content-Type": kind}, timeout)
+
+
 class Service:
     """The service serving FOLDER/sets with its state in FOLDER/state (or where told), its output collected."""
 
@@ -118,17 +134,10 @@ class Service:
         return done.returncode, done.stdout.decode("latin-1"), done.stderr.decode("latin-1")
 
     def request(self, method, path, body=None, headers=None, timeout=30):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
-        try:
-            connection.request(method, path, body=body, headers=headers or {})
-            answer = connection.getresponse()
-            return Reply(answer.status, answer.headers, answer.read())
-        finally:
-            connection.close()
+        return call(self.port, method, path, body, headers, timeout)
 
     def post(self, path, fields, files=(), timeout=30):
-        body, kind = multipart(fields, files)
-        return self.request("POST", path, body, {"Content-Type": kind}, timeout)
+        return post(self.port, path, fields, files, timeout)
 
     def catalog(self, session=""):
         return self.post("/gateway/catalog.php", [("Version", "1 0 62"), ("SessionID", session),
