@@ -193,7 +193,8 @@ class SpooledFile:
                 self.error = error
                 self.discard()
             finally:
-                out.close()
+                with contextlib.suppress(OSError):
+                    out.close()
 
     def discard(self):
         if self._out is not None:
