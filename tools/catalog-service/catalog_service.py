@@ -42,7 +42,6 @@ import http.server
 import os
 import re
 import secrets
-import shutil
 import socket
 import sqlite3
 import struct

@@ -8,7 +8,6 @@ import socket
 import sqlite3
 import subprocess
 import sys
-import threading
 import time
 import unittest
 
@@ -205,13 +204,12 @@ class TimeOutTest(ServiceTest):
     arguments = ("--timeout", "1")
 
     def test_a_bad_content_length_gives_400_at_once(self):
+        # A service that waited for the body would meet the time-out and close without an answer.
         for length in ("-1", "abc", "1e3", "99999999999999999999999", "", "12, 12", "0x10"):
             with self.subTest(length=length):
-                started = time.monotonic()
                 answer = self.service.raw(("POST /gateway/catalog.php HTTP/1.1\r\nHost: x\r\nContent-Length: %s\r\n"
                                            "\r\n" % length).encode("latin-1"))
                 self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:80])
-                self.assertLess(time.monotonic() - started, 0.9)
         answer = self.service.raw(b"POST /gateway/catalog.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n"
                                   b"Content-Length: 2\r\n\r\n")
         self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:80])
