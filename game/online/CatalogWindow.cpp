@@ -1099,8 +1099,13 @@ void CCatalogWindow::RequestCatalog() {
 
 void CCatalogWindow::OnCatalogReceived() {
     CCatalog& catalog = CCatalog::GetInstance();
+    const CJString session = GetStats()->m_SessionID;
     catalog.ReceiveReply(*m_CatalogTransfer);
     if (catalog.IsLoadedFromServer()) {
+        // A session given now (the first, or a new one for a session the service did not know) carries the
+        // ratings that waited for it or were refused under the old one.
+        if (GetStats()->m_SessionID.Compare(session) != 0)
+            StartRatingsUpload(GetWebTransfers());
         ReturnFromForcedWindow();
     } else if (catalog.GetResponse() != nullptr && !catalog.GetResponse()->m_Success) {
         // The lines kept from the last good reply stay listed while the service cannot be reached; the failure is

@@ -222,6 +222,10 @@ CWebTransfer* CreateRatingsUpload(CRatingsBatch& batch) {
 }
 
 bool StartRatingsUpload(CWebTransferList& list) {
+    // The service keeps a rating by the session it issued: before the first catalog reply has given one, the
+    // ratings wait for it (the catalog window sends them when the reply comes).
+    if (GetStats()->m_SessionID.IsEmpty())
+        return false;
     CRatingsBatch batch;
     CWebTransfer* transfer = CreateRatingsUpload(batch);
     if (transfer == nullptr)

@@ -69,5 +69,5 @@ void MarkAllRatingsSent(const CRatingsBatch& batch);
 // request sends.
 CWebTransfer* CreateRatingsUpload(CRatingsBatch& batch);
 // Starts an upload to the URL directory's "Rate URL" in the list, which polls it; when the service accepts it,
-// the records it carried are marked sent. False when nothing was unsent.
+// the records it carried are marked sent. False when nothing was unsent or the profile has no session yet.
 bool StartRatingsUpload(CWebTransferList& list);

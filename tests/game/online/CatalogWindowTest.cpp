@@ -16,6 +16,10 @@
 #include "game/online/CatalogList.h"
 #include "game/online/CatalogListBox.h"
 #include "game/online/RateSetWindow.h"
+#include "game/online/RatingData.h"
+#include "game/online/WebTransfer.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/Stats.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
 
@@ -425,6 +429,35 @@ TEST_F(CatalogScreenTest, TheAuthorAndTagButtonsSearchAndTheRateButtonNeedsTheRa
     ASSERT_TRUE(window->GetRateButton()->IsEnabled());
     window->RateSelected();
     EXPECT_EQ(g_Rated, std::vector<std::string>{"Caromble Emberwastes Standard"});
+}
+
+TEST_F(CatalogScreenTest, RatingsGivenBeforeTheFirstSessionGoWithTheSessionTheCatalogGives) {
+    CStats* stats = GetStats();
+    stats->m_SessionID = "";
+    auto* rating = static_cast<CRatingData*>(
+        stats->GetCurrentPlayer()->GetStatsForRoundSetNamed(CJString("Crystal Caves"))->GetRatingData());
+    rating->SetOverallRating(12);
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    SetCatalogOnline();
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    // The game's frames: the window polls its catalog request, the game the ratings upload.
+    for (int frame = 0; frame < 4000 && !rating->m_DidSend; ++frame) {
+        window->Update(0.016f);
+        GetWebTransfers().PollAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    RunUntilIdle(*window);
+    const std::string session = stats->m_SessionID.GetText();
+    ASSERT_FALSE(session.empty());
+    std::vector<CRecordedRequest> uploads;
+    for (const CRecordedRequest& request : Requests())
+        if (request.m_Path == "/gateway/rate.php")
+            uploads.push_back(request);
+    ASSERT_EQ(uploads.size(), 1u) << "no upload goes without a session";
+    EXPECT_EQ(uploads[0].Field("SessionID"), session);
+    EXPECT_NE(uploads[0].Field("ratings").find(",Crystal Caves,12,0,0,,"), std::string::npos);
+    EXPECT_TRUE(rating->m_DidSend);
 }
 
 TEST_F(CatalogScreenTest, TheEditionIconNamesItsGameInTheToolTipUnderThePointer) {

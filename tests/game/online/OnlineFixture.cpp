@@ -104,7 +104,7 @@ void OnlineTest::SetUpTestSuite() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     s_RecordFolder = pattern;
     const std::string command =
-        "exec python3 '" CAROMBLE_SOURCE_DIR "/tests/game/online/catalog_service.py' '" + s_RecordFolder + "'";
+        "exec python3 '" CAROMBLE_SOURCE_DIR "/tools/catalog-service/catalog_service.py' '" + s_RecordFolder + "'";
     s_Service = popen(command.c_str(), "r");
     ASSERT_NE(s_Service, nullptr);
     ASSERT_EQ(fscanf(s_Service, "PORT %d CLOSED %d TLS %d", &s_Port, &s_ClosedPort, &s_TlsPort), 3)

@@ -1,5 +1,5 @@
 // The online tests' fixture: the progress tests' program folder (profile, round sets) with the online files kept
-// there too, and the loopback catalog service (tests/game/online/catalog_service.py) started once for the test
+// there too, and the loopback catalog service (tools/catalog-service/catalog_service.py) started once for the test
 // program on an ephemeral port. Every transfer goes through the real libcurl to that service.
 #pragma once
 

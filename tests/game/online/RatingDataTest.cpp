@@ -63,6 +63,18 @@ TEST_F(RatingDataTest, NothingUnsentMakesNoBatchAndNoTransfer) {
     EXPECT_FALSE(StartRatingsUpload(GetWebTransfers()));
 }
 
+TEST_F(RatingDataTest, WithoutASessionNothingIsSentAndTheRatingsWait) {
+    GetStats()->m_SessionID = "";
+    CRatingData* caves = RatingFor(*GetStats()->GetCurrentPlayer(), "Crystal Caves");
+    caves->SetOverallRating(15);
+    GetURLDirectory()->m_RateURL = Url("/gateway/rate.php").c_str();
+    CWebTransferList list;
+    EXPECT_FALSE(StartRatingsUpload(list));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_FALSE(caves->m_DidSend);
+}
+
 TEST_F(RatingDataTest, TheBatchIsUploadedAndMarkedSentWhenTheServiceAcceptsIt) {
     CStats* stats = GetStats();
     stats->m_SessionID = "sess-ratings";
@@ -109,6 +121,7 @@ TEST_F(RatingDataTest, TheBatchIsUploadedAndMarkedSentWhenTheServiceAcceptsIt) {
 }
 
 TEST_F(RatingDataTest, ARefusedOrFailedUploadLeavesEverythingUnsent) {
+    GetStats()->m_SessionID = "sess-refused";
     CRatingData* caves = RatingFor(*GetStats()->GetCurrentPlayer(), "Crystal Caves");
     caves->SetOverallRating(15);
     for (const std::string& url : {Url("/gateway/rate-refused.php"), Url("/variant/notfound"), ClosedUrl()}) {

@@ -14,6 +14,8 @@ BUILD="$(cd "${1:?usage: CatalogXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=catalog
 SETS="$(mktemp -d /tmp/caromble-catalog-sets-XXXXXX)"
+# The service keeps its database outside the folder it serves.
+STATE="$(mktemp -d /tmp/caromble-catalog-state-XXXXXX)"
 # The service's sets: copies of the shipped showcase under four names, described for the filters: an author and
 # tags, an old date, and a set for a newer build.
 SHOWCASE="$BUILD/game/Data/Resources/Caromble Showcase.CarombleZ"
@@ -26,7 +28,8 @@ SERVICE_PID=""
 # start_service PORT: downloads go slowly (about 6 s for a set) so that the progress window can be seen and
 # cancelled.
 start_service() {
-    python3 "$SOURCE/tests/game/online/catalog_service.py" --serve "$SETS" --port "$1" --rate 200 \
+    python3 "$SOURCE/tools/catalog-service/catalog_service.py" --serve "$SETS" --state "$STATE" --port "$1" \
+        --rate 200 \
         >>"$SETS/service.txt" 2>&1 &
     SERVICE_PID=$!
     for _ in $(seq 100); do grep -q "Catalog URL=" "$SETS/service.txt" && break; sleep 0.1; done
@@ -39,20 +42,20 @@ start_service 0
 CATALOG_URL="$(sed -n 's/^Catalog URL=//p' "$SETS/service.txt" | head -1)"
 PORT="$(echo "$CATALOG_URL" | sed 's|^http://127.0.0.1:\([0-9]*\)/.*|\1|')"
 # One player has rated "Aurora Drift" A: the only set of the "A Or Higher" rating choice.
-python3 - "$SETS/catalog.sqlite" <<'PY'
+python3 - "$STATE/catalog.sqlite" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
-db.execute("INSERT INTO ratings (player, roundset, overall, fun, graphics, tags, percent, at) "
-           "VALUES ('someone', 'Aurora Drift', 13, 12, 12, '', 0, 0)")
+db.execute("INSERT INTO ratings (session, player, roundset, overall, fun, graphics, tags, percent, at) "
+           "VALUES ('sess-someone', 'someone', 'Aurora Drift', 13, 12, 12, '', 0, 0)")
 db.commit()
 PY
-trap 'stop_service; rm -rf "$SETS"' EXIT
+trap 'stop_service; rm -rf "$SETS" "$STATE"' EXIT
 before_launch() {
     printf '[Channel]\r\nChannel Name=Test Channel\r\nCatalog URL=%s\r\n' "$CATALOG_URL" >"$WORK/game/Data2.dat"
 }
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
 . "$SOURCE/tests/game/online/xvfb/catalog-xvfb-setup.sh"
-trap 'cleanup; stop_service; rm -rf "$SETS"' EXIT
+trap 'cleanup; stop_service; rm -rf "$SETS" "$STATE"' EXIT
 # The bottom row of buttons, and the options window's pop-ups (their choices open below them, 15 pixels apart).
 OPTIONS_X=340
 BUTTONS_Y=568

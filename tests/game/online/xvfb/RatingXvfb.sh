@@ -12,13 +12,16 @@ BUILD="$(cd "${1:?usage: RatingXvfb.sh BUILD_FOLDER}" && pwd)"
 SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=rating
 SETS="$(mktemp -d /tmp/caromble-rating-sets-XXXXXX)"
+# The service keeps its database outside the folder it serves.
+STATE="$(mktemp -d /tmp/caromble-rating-state-XXXXXX)"
 SHOWCASE="$BUILD/game/Data/Resources/Caromble Showcase.CarombleZ"
 cp "$SHOWCASE" "$SETS/Aurora Drift.CarombleZ"
-python3 "$SOURCE/tests/game/online/catalog_service.py" --serve "$SETS" --port 0 >"$SETS/service.txt" 2>&1 &
+python3 "$SOURCE/tools/catalog-service/catalog_service.py" --serve "$SETS" --state "$STATE" --port 0 \
+    >"$SETS/service.txt" 2>&1 &
 SERVICE_PID=$!
 for _ in $(seq 50); do grep -q "Catalog URL=" "$SETS/service.txt" && break; sleep 0.1; done
 CATALOG_URL="$(sed -n 's/^Catalog URL=//p' "$SETS/service.txt")"
-stop_service() { kill "$SERVICE_PID" 2>/dev/null; wait "$SERVICE_PID" 2>/dev/null; rm -rf "$SETS"; }
+stop_service() { kill "$SERVICE_PID" 2>/dev/null; wait "$SERVICE_PID" 2>/dev/null; rm -rf "$SETS" "$STATE"; }
 trap stop_service EXIT
 # The set is installed, and the profile's player finished its first round (a profile in its plain-text form).
 before_launch() {
@@ -188,7 +191,7 @@ check "the catalog, online, uploads the rating" poll 30 rate_posts_reach 1
 # stored CONDITION: the player's rating of the set as the service keeps it meets the Python condition on overall,
 # fun and tags.
 stored() {
-    python3 - "$SETS/catalog.sqlite" "$1" <<'PY'
+    python3 - "$STATE/catalog.sqlite" "$1" <<'PY'
 import sqlite3, sys
 rows = sqlite3.connect(sys.argv[1]).execute(
     "SELECT overall, fun, tags FROM ratings WHERE player = 'Tester' AND roundset = 'Aurora Drift'").fetchall()

@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""The catalog service a player runs, against what a busy or hostile client does to it: a writer holding the
+database, requests for its own files, made-up ratings, oversized and half-sent requests, a full disk, terminal
+escapes in request lines, folders it cannot write, and publishing a submission."""
+import os
+import resource
+import socket
+import sqlite3
+import subprocess
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from service_harness import Folder, Service, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
+
+with open(SHOWCASE, "rb") as _file:
+    SET = _file.read()
+RATINGS_HEADER = "player_name,roundset_name,overall_rating,fun_rating,graphics_rating,tags,percent_complete"
+
+
+class ServiceTest(unittest.TestCase):
+    arguments = ()
+
+    def setUp(self):
+        self.folder = Folder()
+        self.root = self.folder.__enter__()
+        self.addCleanup(self.folder.__exit__)
+        self.service = self.start()
+
+    def start(self, *arguments, **options):
+        service = Service(self.root, *(self.arguments + arguments), **options)
+        self.addCleanup(service.stop)
+        return service
+
+    def ratings(self):
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            return db.execute("SELECT session, player, roundset, overall, fun, graphics, percent FROM ratings "
+                              "ORDER BY player, session").fetchall()
+
+
+class BusyDatabaseTest(ServiceTest):
+    arguments = ("--busy-wait", "0.5")
+
+    def test_a_writer_holding_the_database_gives_503_with_retry_after_then_the_request_goes_through(self):
+        session = self.service.session()
+        holder = sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite"), isolation_level=None)
+        holder.execute("BEGIN EXCLUSIVE")
+        try:
+            reply = self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"])
+            self.assertEqual(reply.status, 503)
+            self.assertEqual(reply.headers["Retry-After"], "1")
+            self.assertEqual(reply.field("Success"), "0")
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"]).status, 200)
+        self.assertEqual(len(self.ratings()), 1)
+
+    def test_the_database_keeps_a_write_ahead_log(self):
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            self.assertEqual(db.execute("PRAGMA journal_mode").fetchone()[0], "wal")
+
+
+class ServedFilesTest(ServiceTest):
+    def setUp(self):
+        super().setUp()
+        for name, data in (("Aurora Drift.CarombleZ", SET), ("Aurora Drift.jpg", b"\xff\xd8\xff\xe0picture"),
+                           ("Aurora Drift.txt", b"Author=Ada\n"), ("notes.sqlite", b"SQLite format 3\0secret"),
+                           ("keys.pem", b"secret"), (".hidden.CarombleZ", SET), ("notes.txt", b"secret")):
+            with open(os.path.join(self.service.sets, name), "wb") as out:
+                out.write(data)
+
+    def test_the_database_lies_outside_the_served_folder_and_is_never_served(self):
+        self.service.session()
+        self.assertTrue(os.path.exists(os.path.join(self.service.state, "catalog.sqlite")))
+        self.assertFalse([name for name in os.listdir(self.service.sets) if "sqlite" in name and name != "notes.sqlite"])
+        for path in ("/download/catalog.sqlite", "/download/notes.sqlite", "/images/notes.sqlite",
+                     "/download/keys.pem", "/download/notes.txt", "/images/Aurora%20Drift.txt", "/download/.hidden.CarombleZ", "/images/Aurora%20Drift.CarombleZ",
+                     "/download/..%2Fstate%2Fcatalog.sqlite", "/download/Aurora%20Drift.jpg%00.CarombleZ"):
+            with self.subTest(path=path):
+                reply = self.service.request("GET", path)
+                self.assertEqual(reply.status, 404)
+                self.assertNotIn(b"SQLite", reply.body)
+                self.assertNotIn(b"secret", reply.body)
+
+    def test_sets_pictures_and_texts_are_served(self):
+        self.assertEqual(self.service.request("GET", "/download/Aurora%20Drift.CarombleZ").body, SET)
+        self.assertEqual(self.service.request("GET", "/images/Aurora%20Drift.jpg").body, b"\xff\xd8\xff\xe0picture")
+        self.assertEqual(self.service.request("GET", "/download/Aurora%20Drift.txt").body, b"Author=Ada\n")
+
+    def test_a_state_folder_inside_the_served_folder_is_refused(self):
+        code, _, errors = Service(self.root, start=False, state=os.path.join(self.service.sets, "state")).run()
+        self.assertEqual(code, 1)
+        self.assertIn("lies in the served folder", errors)
+
+
+class RatingsTest(ServiceTest):
+    def test_grades_out_of_range_are_refused_and_nothing_of_the_upload_is_stored(self):
+        session = self.service.session()
+        for grade in ("inf", "nan", "1e308", "-99", "16", "1", "3", "12.5", "", " 12", "0x0c", "012", "1000"):
+            for column in range(3):
+                grades = ["12", "12", "12"]
+                grades[column] = grade
+                with self.subTest(grade=grade, column=column):
+                    reply = self.service.rate(session, ["Ada,Aurora Drift,10,10,10,,50",
+                                                        "Bo,Aurora Drift,%s,,50" % ",".join(grades)])
+                    self.assertEqual(reply.status, 400)
+                    self.assertEqual(reply.field("Success"), "0")
+                    self.assertEqual(self.ratings(), [])
+        for percent in ("inf", "nan", "1e308", "", "50.5"):
+            with self.subTest(percent=percent):
+                self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,%s" % percent]).status, 400)
+        self.assertEqual(self.ratings(), [])
+
+    def test_every_grade_of_the_game_is_stored_and_the_percent_is_kept_within_0_and_100(self):
+        session = self.service.session()
+        grades = [0, 2] + list(range(4, 16))
+        lines = ["P%d,Set %d,%d,%d,%d,fun;easy,%d" % (g, g, g, g, g, (-5, 8333, 40)[g % 3]) for g in grades]
+        self.assertEqual(self.service.rate(session, lines).status, 200)
+        stored = {row[1]: row[3:] for row in self.ratings()}
+        for g in grades:
+            self.assertEqual(stored["P%d" % g], (g, g, g, (0, 100, 40)[g % 3]))
+
+    def test_a_rating_is_kept_per_issued_session_so_a_name_overwrites_nobody_else(self):
+        first, second = self.service.session(), self.service.session()
+        self.assertNotEqual(first, second)
+        self.assertEqual(self.service.rate(first, ["Ada,Aurora Drift,14,0,0,,50"]).status, 200)
+        # Someone else sending the same player's name keeps a rating of their own.
+        self.assertEqual(self.service.rate(second, ["Ada,Aurora Drift,2,2,2,,50"]).status, 200)
+        self.assertEqual([(row[0], row[3]) for row in self.ratings()], sorted([(first, 14), (second, 2)]))
+        # The same session changes its own rating.
+        self.assertEqual(self.service.rate(first, ["Ada,Aurora Drift,12,0,0,,60"]).status, 200)
+        self.assertEqual(sorted((row[0], row[3]) for row in self.ratings()), sorted([(first, 12), (second, 2)]))
+        # Two players of one installation keep one rating each.
+        self.assertEqual(self.service.rate(first, ["Bo,Aurora Drift,8,0,0,,10"]).status, 200)
+        self.assertEqual(len(self.ratings()), 3)
+        # The catalog averages them.
+        self.service.catalog()
+
+    def test_a_session_the_service_never_issued_is_refused_and_a_catalog_request_gets_a_new_one(self):
+        for made_up in ("", "sess-0123456789abcdef", "x" * 200):
+            with self.subTest(session=made_up):
+                reply = self.service.rate(made_up, ["Ada,Aurora Drift,14,0,0,,50"])
+                self.assertEqual(reply.status, 403)
+                self.assertEqual(reply.field("Success"), "0")
+                issued = self.service.catalog(made_up).field("SessionID")
+                self.assertNotEqual(issued, made_up)
+                self.assertTrue(issued.startswith("sess-"))
+        self.assertEqual(self.ratings(), [])
+        session = self.service.session()
+        self.assertEqual(self.service.catalog(session).field("SessionID"), session)
+
+    def test_one_upload_holds_at_most_200_lines(self):
+        session = self.service.session()
+        lines = ["P%d,Aurora Drift,12,0,0,,50" % i for i in range(201)]
+        self.assertEqual(self.service.rate(session, lines).status, 400)
+        self.assertEqual(self.ratings(), [])
+        self.assertEqual(self.service.rate(session, lines[:200]).status, 200)
+        self.assertEqual(len(self.ratings()), 200)
+
+    def test_the_catalog_lists_the_average_of_the_ratings(self):
+        with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
+            out.write(SET)
+        self.service.rate(self.service.session(), ["Ada,Aurora Drift,14,10,0,,50"])
+        self.service.rate(self.service.session(), ["Ada,Aurora Drift,12,0,0,,50"])
+        line = self.service.catalog().body.decode("latin-1").split("\r\n")[-2]
+        self.assertEqual(line.split(",")[1:2] + line.split(",")[8:12], ["Aurora Drift", "13.00", "2", "10.00", "2"])
+
+
+class UploadCapTest(ServiceTest):
+    def test_a_body_above_the_cap_is_refused_before_it_is_sent(self):
+        for headers in ("", "Expect: 100-continue\r\n"):
+            with self.subTest(headers=headers):
+                answer = self.service.raw(("POST /gateway/submit.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                           "multipart/form-data; boundary=b\r\n%sContent-Length: %d\r\n\r\n"
+                                           % (headers, UPLOAD_CAP + (64 << 10) + 1)).encode("latin-1"))
+                self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:80])
+                self.assertNotIn(b"100 Continue", answer)
+        # The ratings and the catalog take far less.
+        answer = self.service.raw(b"POST /gateway/rate.php HTTP/1.1\r\nHost: x\r\nContent-Length: 2000000\r\n\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:80])
+
+    def test_a_submission_goes_to_the_disk_as_it_arrives(self):
+        data = compressed(os.urandom(16 << 20) + SET)
+        before = self.service.status_value("VmHWM")
+        reply = self.service.submit("Big Set.CarombleZ", data)
+        self.assertEqual(reply.status, 200, reply.body)
+        grown = self.service.status_value("VmHWM") - before
+        self.assertLess(grown, 8 << 10, "the service grew by %d kB for a %d kB submission" % (grown, len(data) >> 10))
+        folder = os.path.join(self.service.state, "submissions")
+        (name,) = os.listdir(folder)
+        with open(os.path.join(folder, name), "rb") as stored:
+            self.assertEqual(stored.read(), data)
+
+    def test_a_submitted_file_above_the_cap_is_refused_and_leaves_nothing(self):
+        reply = self.service.submit("Big Set.CarombleZ", b"x" * (UPLOAD_CAP + 1))
+        self.assertEqual(reply.status, 413)
+        self.assertEqual(os.listdir(os.path.join(self.service.state, "submissions")), [])
+
+
+class TimeOutTest(ServiceTest):
+    arguments = ("--timeout", "1")
+
+    def test_a_bad_content_length_gives_400_at_once(self):
+        # A service that waited for the body would meet the time-out and close without an answer.
+        for length in ("-1", "abc", "1e3", "99999999999999999999999", "", "12, 12", "0x10"):
+            with self.subTest(length=length):
+                answer = self.service.raw(("POST /gateway/catalog.php HTTP/1.1\r\nHost: x\r\nContent-Length: %s\r\n"
+                                           "\r\n" % length).encode("latin-1"))
+                self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:80])
+        answer = self.service.raw(b"POST /gateway/catalog.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n"
+                                  b"Content-Length: 2\r\n\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:80])
+        answer = self.service.raw(b"POST /gateway/catalog.php HTTP/1.1\r\nHost: x\r\nContent-Length: 9999999999\r\n"
+                                  b"\r\n")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:80])
+        self.assertNotIn(b"Traceback", b"".join(self.service.output + self.service.errors))
+
+    def test_half_sent_requests_are_ended_after_the_time_out_and_never_pile_up(self):
+        connections = []
+        parts = [b"GET /download/x HTTP/1.1\r\nHo", b"POST /gateway/catalog.php HTTP/1.1\r\nContent-Length: 100\r\n"
+                 b"\r\nabc", b"P", b""]
+        for number in range(300):
+            connection = socket.create_connection(("127.0.0.1", self.service.port), timeout=10)
+            connection.sendall(parts[number % len(parts)])
+            connections.append(connection)
+        # Meanwhile the service answers.
+        self.assertEqual(self.service.catalog().status, 200)
+        time.sleep(2.5)
+        ended = 0
+        for connection in connections:
+            connection.settimeout(5)
+            try:
+                while connection.recv(65536):
+                    pass
+                ended += 1
+            except (ConnectionResetError, socket.timeout):
+                ended += isinstance(sys.exc_info()[1], ConnectionResetError)
+            connection.close()
+        self.assertEqual(ended, len(connections))
+        deadline = time.monotonic() + 10
+        while self.service.status_value("Threads") > 10 and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertLessEqual(self.service.status_value("Threads"), 10)
+        self.assertEqual(self.service.catalog().status, 200)
+
+
+class FullDiskTest(ServiceTest):
+    def setUp(self):
+        self.folder = Folder()
+        self.root = self.folder.__enter__()
+        self.addCleanup(self.folder.__exit__)
+        # No file of the service may grow beyond 2 MB, as if its disk were that full.
+        limit = 2 << 20
+        self.service = self.start(preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+
+    def test_a_submission_that_does_not_fit_gives_507_and_leaves_nothing(self):
+        session = self.service.session()
+        reply = self.service.submit("Big Set.CarombleZ", compressed(os.urandom(3 << 20)), session)
+        self.assertEqual(reply.status, 507, reply.body)
+        self.assertEqual(reply.field("Success"), "0")
+        self.assertEqual(os.listdir(os.path.join(self.service.state, "submissions")), [])
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            self.assertEqual(db.execute("SELECT COUNT(*) FROM submissions").fetchone()[0], 0)
+        # What fits is taken.
+        self.assertEqual(self.service.submit("Small Set.CarombleZ", compressed(SET), session).status, 200)
+        self.assertEqual(len(os.listdir(os.path.join(self.service.state, "submissions"))), 1)
+
+
+class OperatorOutputTest(ServiceTest):
+    def test_request_lines_are_printed_with_escapes_for_anything_but_printable_ascii(self):
+        self.service.raw(b"GET /x\x1b[2J\x1b]0;owned\x07\x9b31m\\ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        self.service.request("GET", "/download/Gro%C3%9Fe%20Pr%C3%BCfung.CarombleZ")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and len(self.service.output) < 4:
+            time.sleep(0.1)
+        printed = b"".join(self.service.output)
+        self.assertIn(b"GET /x\\x1b[2J\\x1b]0;owned\\x07\\x9b31m\\\\\n", printed)
+        self.assertIn(b"GET /download/Gro%C3%9Fe%20Pr%C3%BCfung.CarombleZ\n", printed)
+        self.assertFalse([c for c in printed if c < 32 and c != 10 or c > 126])
+
+    def run_locked_out(self, command):
+        """Runs the service where it may not write: as root, which writes everywhere, it runs as nobody, with the
+        system's Python (a Python under root's home cannot be run by nobody)."""
+        user = None
+        if os.geteuid() == 0:
+            if not os.access("/usr/bin/python3", os.X_OK):
+                self.skipTest("running as root without /usr/bin/python3 for another user")
+            os.chmod(self.root, 0o755)
+            os.chmod(self.service.sets, 0o755)
+            command = ["/usr/bin/python3"] + command[1:]
+            user = 65534
+        done = subprocess.run(command, capture_output=True, user=user, timeout=60)
+        errors = done.stderr.decode("latin-1")
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(len(errors.strip().split("\n")), 1, errors)
+        return errors
+
+    def assert_one_line(self, service, words):
+        code, output, errors = service.run("--port", "0")
+        self.assertEqual(code, 1, output)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(len(errors.strip().split("\n")), 1, errors)
+        self.assertIn(words, errors)
+
+    def test_a_state_folder_it_cannot_write_gives_one_line(self):
+        state = os.path.join(self.root, "locked")
+        os.makedirs(state)
+        os.chmod(state, 0o555)
+        service = Service(self.root, start=False, state=os.path.join(state, "inner"))
+        self.assertIn("cannot keep the database and submissions in", self.run_locked_out(service.command("--port", "0")))
+
+    def test_a_read_only_database_gives_one_line(self):
+        self.service.session()
+        self.service.stop()
+        os.chmod(self.service.state, 0o555)
+        for name in os.listdir(self.service.state):
+            os.chmod(os.path.join(self.service.state, name), 0o555 if name == "submissions" else 0o444)
+        self.assertIn("cannot keep the database and submissions in",
+                      self.run_locked_out(self.service.command("--port", "0")))
+
+    def test_a_file_where_the_state_folder_should_be_gives_one_line(self):
+        path = os.path.join(self.root, "a-file")
+        with open(path, "w") as out:
+            out.write("x")
+        self.assert_one_line(Service(self.root, start=False, state=path), "cannot keep the database")
+
+    def test_a_port_in_use_gives_one_line(self):
+        code, _, errors = Service(self.root, start=False).run("--port", str(self.service.port))
+        self.assertEqual(code, 1)
+        self.assertNotIn("Traceback", errors)
+        self.assertEqual(len(errors.strip().split("\n")), 1, errors)
+        self.assertIn("cannot listen on 127.0.0.1:%d" % self.service.port, errors)
+
+
+class PublishTest(ServiceTest):
+    def submitted(self, filename, data):
+        self.assertEqual(self.service.submit(filename, data, self.service.session()).status, 200)
+        folder = os.path.join(self.service.state, "submissions")
+        return max(os.listdir(folder), key=lambda name: os.path.getmtime(os.path.join(folder, name)))
+
+    def test_a_published_submission_is_listed_and_downloaded_as_the_game_saved_it(self):
+        data = compressed(SET)
+        submission = self.submitted("Crystal Run.CarombleZ", data)
+        code, output, errors = self.service.run("--publish", submission)
+        self.assertEqual(code, 0, errors)
+        self.assertIn("Published", output)
+        self.assertEqual(os.listdir(os.path.join(self.service.state, "submissions")), [])
+        self.assertIn("\r\n1,Crystal Run,", self.service.catalog().body.decode("latin-1"))
+        self.assertEqual(self.service.request("GET", "/download/Crystal%20Run.CarombleZ").body, data)
+        # Under another name, given by the operator; a name served already is refused.
+        second = self.submitted("Crystal Run.CarombleZ", SET)
+        code, _, errors = self.service.run("--publish", second)
+        self.assertEqual(code, 1)
+        self.assertIn("served already", errors)
+        self.assertEqual(self.service.run("--publish", second, "--name", "crystal run")[0], 1)
+        code, _, errors = self.service.run("--publish", second, "--name", "Crystal Run Plain")
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(self.service.request("GET", "/download/Crystal%20Run%20Plain.CarombleZ").body, SET)
+
+    def test_a_submission_that_is_no_sound_set_stays_where_it_is(self):
+        text = SET.replace(b"\r\n", b"\n")
+        cases = {
+            "cut short": compressed(SET)[:-10],
+            "bytes after": compressed(SET) + b"x",
+            "wrong length": compressed(SET)[:5] + b"\0\0\0\0" + compressed(SET)[9:],
+            "damaged": compressed(SET)[:200] + bytes(100) + compressed(SET)[300:],
+            "not a set": compressed(b"CStats\r\n{\r\n}\r\n"),
+            "a picture": b"\xff\xd8\xff\xe0" + bytes(200),
+            "text after": SET + b"CRoundSetUserMade\r\n{\r\n}\r\n",
+            "unclosed": text[:len(text) // 2],
+            "huge inflation": b"\x01" + (10).to_bytes(4, "little") + (1 << 30).to_bytes(4, "little") + bytes(10),
+        }
+        for case, data in cases.items():
+            with self.subTest(case=case):
+                submission = self.submitted("Bad %s.CarombleZ" % case, data)
+                code, _, errors = self.service.run("--publish", submission)
+                self.assertEqual(code, 1, case)
+                self.assertIn("is not published", errors)
+                self.assertEqual(len(errors.strip().split("\n")), 1, errors)
+                self.assertTrue(os.path.exists(os.path.join(self.service.state, "submissions", submission)))
+        self.assertEqual(sorted(os.listdir(self.service.sets)), [])
+
+    def test_names_the_game_would_refuse_are_not_published(self):
+        submission = self.submitted("Fine.CarombleZ", SET)
+        for name in ("../escape", ".hidden", "a,b", "x" * 101, "tab\there", "a:b", "back\\slash", ""):
+            with self.subTest(name=name):
+                code, _, errors = self.service.run("--publish", submission, "--name", name)
+                self.assertEqual(code, 1)
+                self.assertNotIn("Traceback", errors)
+        for bad in ("../catalog.sqlite", "missing.CarombleZ"):
+            self.assertEqual(self.service.run("--publish", bad)[0], 1)
+        self.assertEqual(os.listdir(self.service.sets), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
