@@ -31,6 +31,7 @@
 #include "engine/object/Message.h"
 #include "engine/object/Object.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/object/Property.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/shapes/Font.h"
@@ -195,6 +196,8 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     }
 
     std::srand(34695);
+    // Only a developer copy's table grows into the list for translators; a shipped one stays as shipped.
+    GetLocalizationTable().SetAppendToFile(QueryGameFeature("Edit Asset"));
     GetLocalizationTable().Load("Local.txt", PlatformFileExists("SimulateTranslation.txt"));
     m_UpdateCount = 0;
     m_PresentCount = 0;

@@ -290,6 +290,8 @@ void CLocalizationTable::Localize(CJString& text, const char* comment, bool noPs
 }
 
 void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) {
+    if (!m_AppendToFile)
+        return;
     // A text that could not be read back as the same entry stays out of the file: a broken table would stop
     // the next start. It is still known (untranslated) in memory.
     if (!CanBeWrittenAsEntry(text, comment))

@@ -52,6 +52,9 @@ public:
     // Reports every placeholder of the English text that the translation lacks (line -1: not from the file).
     void CheckTokens(int line, const CJString &english, const CJString &translation);
     void SetPostProcessFunction(LocalizationPostProcessFunction function) { m_PostProcess = function; }
+    // Whether texts the table lacks are appended to its file (they are always added in memory). A shipped
+    // installation keeps its table as shipped: what players and level makers load is never added to it.
+    void SetAppendToFile(bool append) { m_AppendToFile = append; }
 
     bool HasTable() const { return m_HasTable; }
     bool HasError() const { return m_Error; }
@@ -79,6 +82,7 @@ private:
     bool m_InDataFolder = false;
     bool m_HasTable = false;
     bool m_Unicode = false; // entries are appended in the file's own encoding
+    bool m_AppendToFile = true;
     CList<CPair> m_Pairs;
     bool m_Error = false;
     LocalizationPostProcessFunction m_PostProcess = nullptr;

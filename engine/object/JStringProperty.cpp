@@ -276,8 +276,11 @@ const CJString& CJStringProperty::GetDynamicText(const CObject* object) const {
 }
 
 void CJStringProperty::SetFromEditorText(CObject* object, const CJString& text) const {
-    const bool check = IsLocalizationTokenCheckOn();
-    SetLocalizationTokenCheck(false);
-    ParseValue(object, text, nullptr);
-    SetLocalizationTokenCheck(check);
+    // What the user types is the text itself, never one to translate: it is shown as typed, and the localisation
+    // table (with its file) never hears of it.
+    CJString* strings = StringsAt(object, *this);
+    strings[0] = text;
+    strings[0].FromPortableText();
+    if (m_Localized)
+        strings[1] = strings[0];
 }

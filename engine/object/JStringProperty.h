@@ -49,8 +49,8 @@ public:
     const CJString& GetTranslatedText(const CObject* object) const;
     // The value of a dynamic text property: the object's stored text, else the default text.
     const CJString& GetDynamicText(const CObject* object) const;
-    // What the text editor stores when the user has entered a text: the placeholder check of the localisation
-    // table is off meanwhile, since a text being typed need not carry the placeholders of its English form yet.
+    // What the text editor stores when the user has entered a text: the text as typed, also as the shown text of
+    // a localised property, without asking the localisation table (a typed text is not one to translate).
     void SetFromEditorText(CObject* object, const CJString& text) const;
 
 private:

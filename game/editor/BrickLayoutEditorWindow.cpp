@@ -10,6 +10,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Command.h"
 #include "engine/object/ObjectClipboard.h"
+#include "engine/object/Property.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/object/Undo.h"
 #include "engine/shapes/FontList.h"
@@ -242,9 +243,9 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     CPlayfield* playfield = GetPlayfield();
     CBrickLayout* round = CurrentRound();
     if (playfield != nullptr && round != nullptr) {
-        CJString path;
-        m_CanModify = playfield->m_SpecialRoundIndex == -1 && round == GetProgressLink().GetRound(EditedRoundIndex()) &&
-                      GetObjectFileName(round, path) && round->CanSaveCurrentRound() && IsPathWritable(path.GetText());
+        CProgressLink& progress = GetProgressLink();
+        m_CanModify = playfield->m_SpecialRoundIndex == -1 && round == progress.GetRound(EditedRoundIndex()) &&
+                      MayLevelEditorWrite(progress.GetObjectHoldingRound(EditedRoundIndex()));
         // The first brick's style is the one a right click places until another is picked.
         for (int i = 0; i < round->GetBrickCount(); ++i)
             if (CBrickBase* brick = round->GetBrick(i)) {
@@ -264,6 +265,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
+    if (m_CanModify && round != nullptr)
+        m_SavedRound = round->Duplicate();
     m_pSidePanel = new CEditorSidePanel(this);
     AddChild(m_pSidePanel, kPlaceNone);
     // In the screen's bottom-left corner, clear of the palette at the right (the editor reaches far beyond the
@@ -292,12 +295,10 @@ CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
     CBrickLayout* round = CurrentRound();
     if (playfield != nullptr && round != nullptr && playfield->m_RoundIndex < playfield->GetRoundCount()) {
         round->ShowAllBricks();
-        if (m_CanModify) {
-            CBrickLayoutServices& services = GetBrickLayoutServices();
-            if (services.m_SaveObject != nullptr)
-                services.m_SaveObject(round);
-        }
+        SaveRoundIfChanged();
     }
+    delete m_SavedRound;
+    m_SavedRound = nullptr;
     DetachBricksFromPlayfield();
     if (g_CurrentEditor == this)
         g_CurrentEditor = nullptr;
@@ -307,10 +308,14 @@ CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
 
 // ---------- per frame
 
-void CBrickLayoutEditorWindow::Update(float seconds) {
+void CBrickLayoutEditorWindow::RecordPendingChange() {
     if (GetLevelEditorOptions()->m_EnableUndo)
         if (CUndoList* undo = EditorUndoList())
             undo->RecordChange(CurrentRound());
+}
+
+void CBrickLayoutEditorWindow::Update(float seconds) {
+    RecordPendingChange();
     m_AnimationCounter += seconds >= 1.0f ? 5 : 1;
     CJWindow::Update(seconds);
     KeepToolBehindPanels();
@@ -323,9 +328,34 @@ void CBrickLayoutEditorWindow::Update(float seconds) {
         m_ModifyAttempted = false;
         ShowTutorialPage("Editor Cannot Modify", true);
     }
-    if (CBrickLayout* round = CurrentRound())
-        if (m_CanModify)
-            round->m_EditedInThisEdition = true;
+}
+
+bool CBrickLayoutEditorWindow::SaveRoundIfChanged() {
+    CBrickLayout* round = CurrentRound();
+    CPlayfield* playfield = GetPlayfield();
+    if (!m_CanModify || round == nullptr || playfield == nullptr || playfield->m_RoundIndex < 0 ||
+        playfield->m_RoundIndex >= playfield->GetRoundCount())
+        return false;
+    const bool changed = m_SavedRound == nullptr || !round->IsEqual(*m_SavedRound);
+    bool saved = false;
+    if (changed) {
+        // A round changed in the editor says so until it is played through again.
+        round->m_EditedInThisEdition = true;
+        if (CObject* holder = GetProgressLink().GetObjectHoldingRound(playfield->m_RoundIndex))
+            saved = SaveObject(holder);
+        delete m_SavedRound;
+        m_SavedRound = round->Duplicate();
+    }
+    return saved;
+}
+
+bool MayLevelEditorWrite(CObject* object) {
+    CJString path;
+    if (object == nullptr || !GetObjectFileName(object, path) || !CanSaveObject(object))
+        return false;
+    // A path inside the data folder is the bundled data, which players play as shipped.
+    const bool bundled = (GetPathRootFlags(path.GetText()) & FILE_ABSOLUTE) == 0;
+    return !bundled || QueryGameFeature("Edit Asset");
 }
 
 float CBrickLayoutEditorWindow::GetSelectionHighlightIntensity() {
@@ -662,6 +692,10 @@ void CBrickLayoutEditorWindow::DeleteSelection() {
     // A point tool lets go of the object it edits before the object goes.
     if (m_pCurrentTool != nullptr && m_pCurrentTool->EditsSelection())
         SelectDefaultTool();
+    // An edit the per-frame recording has not seen yet (a brick placed or pasted in this frame) stays a step of its
+    // own, and the deletion is one more: Ctrl+Z brings the deleted objects back.
+    RecordPendingChange();
+    AddUndoCheckpoint("DeleteCheckpoint", "");
     // The sprites let go of the bricks before the bricks go.
     DetachBricksFromPlayfield();
     std::vector<CObject*> doomed;

@@ -117,6 +117,10 @@ public:
     void ExitEditor();
 
     bool CanModify() const { return m_CanModify; }
+    // Writes the file that holds the round (the round's own, or its set's) when the round differs from what it
+    // was when the editor opened or last wrote it; a round left as it was is never written. False when nothing
+    // was written.
+    bool SaveRoundIfChanged();
     // Notes an edit that was refused; the reason is shown once the mouse buttons are up.
     void RefuseEdit();
     float GetSelectionHighlightIntensity();
@@ -193,6 +197,8 @@ private:
     // Removes a selected object from the round and destroys it (bricks) or takes it out of its set.
     void DeleteObject(CObject* object);
     void RebuildPlayfield();
+    // With "Enable Undo" on, a change of the round not yet recorded becomes an undo step now.
+    void RecordPendingChange();
     CDecorationSet* GetDecorationSet(int32_t layer) const;
     void DrawGrid(CFrameInterface* frame);
     void DrawBrickOverlays(CFrameInterface* frame, float intensity);
@@ -207,6 +213,8 @@ private:
     CIntPoint m_PressPoint;
     bool m_CanModify = false;
     bool m_ModifyAttempted = false;
+    // The round as the editor opened it or last wrote it (owned; null while the round may not be changed).
+    CObject* m_SavedRound = nullptr;
     float m_HighlightTimer = -1.0f;
     bool m_HighlightToggle = false;
     uint32_t m_AnimationCounter = 0;
@@ -246,6 +254,11 @@ void ApplyValuePaste(EValuePaste kind, CObject* source, const CJString* text, co
 
 // Mirrors a brick about the pivot (factors -1, 1 or 1, -1): what the editor's flips do to each selected brick.
 void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFPoint& pivot);
+
+// Whether the level editor may write the object's file (a round's own level file, the file of a set that packs its
+// rounds, a brick style sheet): the file must exist and be writable, and a file of the bundled data (a path inside
+// the data folder) may change only in a developer copy. A set in the player's own folder is the maker's to edit.
+bool MayLevelEditorWrite(CObject* object);
 
 // Global entry points.
 bool IsLevelEditorOpenNow();

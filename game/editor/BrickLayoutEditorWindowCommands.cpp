@@ -127,12 +127,16 @@ bool CBrickLayoutEditorWindow::ClipboardPaste(CClipboardQueryType query) {
             new CJMessageBox(this, CJString("Paste"), refusal, this);
         return true;
     }
+    // The paste is one undo step of its own, apart from any edit before it.
+    RecordPendingChange();
+    AddUndoCheckpoint("PasteCheckpoint", "");
     if (pasted->IsKindOf(CSelectedObjects::SGetClassInfo()))
         PasteSelection(static_cast<CSelectedObjects*>(pasted.get()));
     else if (pasted->IsKindOf(CSelectedBricks::SGetClassInfo()))
         PasteBricks(static_cast<CSelectedBricks*>(pasted.get()));
     else
         PasteDecorations(static_cast<CSelectedDecorations*>(pasted.get()));
+    TakeUndoSnapshot();
     return true;
 }
 

@@ -88,6 +88,22 @@ bool OptionsFileName(const CObject* object, CJString& path) {
     return true;
 }
 
+// The options belong to the player: they may be saved (and the file made) wherever the game writes, also before
+// the file exists, as on a fresh game.
+bool MayOptionsBeSaved(CObject* object, bool& result) {
+    if (object != &Instance())
+        return false;
+    result = AreWritesRedirected() || IsPathWritable(GetWritePath(kLevelEditorOptionsFile).c_str(), FILE_ABSOLUTE);
+    return true;
+}
+
+bool SaveOptionsObject(CObject* object, bool& result) {
+    if (object != &Instance())
+        return false;
+    result = SaveLevelEditorOptions();
+    return true;
+}
+
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CLevelEditorOptions, CObject::SGetClassInfo(), 1.0f, false, RegisterLevelEditorOptions);
@@ -118,6 +134,8 @@ CLevelEditorOptions* GetLevelEditorOptions() {
     static bool s_HookAdded = false;
     if (!s_HookAdded) {
         AddObjectFileNameHook(OptionsFileName);
+        AddCheckObjectFileHook(MayOptionsBeSaved);
+        AddSaveObjectHook(SaveOptionsObject);
         s_HookAdded = true;
     }
     return &options;

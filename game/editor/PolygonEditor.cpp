@@ -802,7 +802,7 @@ bool CBrickPolygonEditor::CanEdit(CBrickBase* brick) {
     if (brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
         return true;
     CBrickStyleSheet* sheet = brick->GetStyleSheet();
-    return sheet != nullptr && CanSaveObject(sheet);
+    return sheet != nullptr && MayLevelEditorWrite(sheet);
 }
 
 void CBrickPolygonEditor::UpdateCommandState() {
@@ -815,7 +815,7 @@ void CBrickPolygonEditor::UpdateCommandState() {
     CBrickStyleSheet* sheet = brick->GetStyleSheet();
     if (sheet != m_CheckedStyleSheet) {
         m_CheckedStyleSheet = sheet;
-        m_StyleSheetSavable = sheet != nullptr && CanSaveObject(sheet);
+        m_StyleSheetSavable = sheet != nullptr && MayLevelEditorWrite(sheet);
     }
     SetEnabled(m_StyleSheetSavable);
 }
@@ -827,6 +827,10 @@ bool CBrickPolygonEditor::Attach(CBrickBase* brick) {
     m_StyleSheetOwner = brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()) ? nullptr : brick;
     m_BrickHolder.m_Brick = brick;
     m_EditedPolygon = m_BrickHolder.GetPolygon();
+    if (m_EditedPolygon != nullptr)
+        m_PolygonAtAttach.CopyFrom(*m_EditedPolygon);
+    else
+        m_PolygonAtAttach.Clear();
     SetTarget(&m_BrickHolder);
     // A path polygon is the round's: the editor's undo list keeps its steps.
     KeepOwnUndoSteps(m_StyleSheetOwner != nullptr);
@@ -849,9 +853,14 @@ void CBrickPolygonEditor::Deactivate() {
         menu->Close();
     }
     FinishDrawing();
+    // The style sheet is shared by every brick of its style and shipped with the game: it is written only when
+    // the session leaves its polygon changed (edits undone to the start leave the file alone).
     if (m_StyleSheetOwner != nullptr)
-        if (CBrickStyleSheet* sheet = static_cast<CBrickBase*>(m_StyleSheetOwner)->GetStyleSheet())
-            SaveObject(sheet);
+        if (CBrickStyleSheet* sheet = static_cast<CBrickBase*>(m_StyleSheetOwner)->GetStyleSheet()) {
+            const CPolygon2D* now = m_BrickHolder.GetPolygon();
+            if (now == nullptr || !PolygonsEqual(*now, m_PolygonAtAttach))
+                SaveObject(sheet);
+        }
     m_BrickHolder.m_Brick = nullptr;
     m_Brick = nullptr;
     m_StyleSheetOwner = nullptr;

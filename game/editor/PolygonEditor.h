@@ -192,6 +192,8 @@ private:
     CObject* m_StyleSheetOwner = nullptr;
     // The polygon the brick offered when the tool attached: another one (a new style) ends the editing.
     const CPolygon2D* m_EditedPolygon = nullptr;
+    // The style sheet's polygon as the tool found it: a session that ends with it unchanged writes nothing.
+    CPolygon2D m_PolygonAtAttach;
     // The style sheet last asked whether it may be saved, and its answer.
     const CObject* m_CheckedStyleSheet = nullptr;
     bool m_StyleSheetSavable = false;

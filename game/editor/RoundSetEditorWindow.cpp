@@ -25,7 +25,9 @@
 #include "game/scenery/BackgroundDefinition.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -120,7 +122,9 @@ CRoundSetEditorWindow::CRoundSetEditorWindow(CJWindow* parent) : CJFrameWindow(p
     g_RoundSetEditor = this;
     AddCloseButton();
     CRoundSet* set = GetEditedRoundSet();
-    m_Editable = set != nullptr && CanSaveObject(set);
+    m_Editable = set != nullptr && MayLevelEditorWrite(set);
+    if (m_Editable)
+        m_OpenedSet = set->Duplicate();
 
     m_Header = new CJHeader(this, 500);
     m_Header->AddColumn(CJString("#"), 30, nullptr, 2, 0, 0);
@@ -166,9 +170,11 @@ CRoundSetEditorWindow::CRoundSetEditorWindow(CJWindow* parent) : CJFrameWindow(p
 CRoundSetEditorWindow::~CRoundSetEditorWindow() {
     if (g_RoundSetEditor == this)
         g_RoundSetEditor = nullptr;
+    CObject* opened = std::exchange(m_OpenedSet, nullptr);
+    const std::unique_ptr<CObject> owned(opened);
     if (!IsQuitting() && m_Editable)
         if (CRoundSet* set = GetEditedRoundSet())
-            if (!SaveObject(set))
+            if ((opened == nullptr || !set->IsEqual(*opened)) && !SaveObject(set))
                 if (CScreenWindow* screen = GetMainScreenWindow()) {
                     CJString path;
                     GetObjectFileName(set, path);
@@ -440,12 +446,7 @@ int CRoundSetEditorWindow::OnChildNotify(CJWindow* child, int code) {
 void CBrickLayoutEditorWindow::OpenRoundSetEditor() {
     if (g_RoundSetEditor != nullptr)
         return;
-    if (CanModify())
-        if (CBrickLayout* round = GetPlayfield() != nullptr ? GetPlayfield()->GetCurrentRound() : nullptr) {
-            CBrickLayoutServices& services = GetBrickLayoutServices();
-            if (services.m_SaveObject != nullptr)
-                services.m_SaveObject(round);
-        }
+    SaveRoundIfChanged();
     auto* window = new CRoundSetEditorWindow(this);
     window->SetModal(true);
     AddChildOnTop(window, kPlaceCentered);

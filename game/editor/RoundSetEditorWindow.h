@@ -58,6 +58,8 @@ private:
     CJButton* m_CopyAll = nullptr;
     CJButton* m_Paste = nullptr;
     bool m_Editable = false;
+    // The set as the window found it (owned; null unless editable): an unchanged set is not written again.
+    CObject* m_OpenedSet = nullptr;
 };
 
 // The round set the editor edits (the player's selected one).

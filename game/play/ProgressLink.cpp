@@ -20,6 +20,10 @@ CBrickLayout* CProgressLink::GetRound(int index) {
     return index >= 0 && index < rounds.GetCount() ? rounds.GetAt(index) : nullptr;
 }
 
+CObject* CProgressLink::GetObjectHoldingRound(int index) {
+    return GetRound(index);
+}
+
 bool CProgressLink::IsRoundCompleted(int round) {
     return round >= 0 && round < 64 && (m_CompletedRounds & (uint64_t{1} << round)) != 0;
 }

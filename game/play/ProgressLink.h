@@ -66,6 +66,9 @@ public:
     // The selected round set: its rounds in order. The stand-in plays the "Rounds" list itself.
     virtual int GetRoundCount();
     virtual CBrickLayout* GetRound(int index);
+    // The object whose file holds that round, saved when the round changes: the round itself here; the set
+    // itself for a set that packs its rounds into its own file.
+    virtual CObject* GetObjectHoldingRound(int index);
     // The quest's "Num Lives Left" carried from the previous planet; it becomes 0.
     virtual uint32_t TakeQuestLivesLeft() { return std::exchange(m_QuestLivesLeft, 0u); }
 

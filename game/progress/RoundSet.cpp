@@ -4,6 +4,7 @@
 
 #include "engine/app/ProductInfo.h"
 #include "engine/files/File.h"
+#include "engine/files/FileListList.h"
 #include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
@@ -109,6 +110,32 @@ CObject* CopyTemplateRound() {
     return round != nullptr ? round->Duplicate() : nullptr;
 }
 
+// Adds the round (now the list's) as a new level file beside the "Template" round, under the first free name
+// "New Round N", and writes it. The entry's index, -1 when the file cannot be written.
+int AddRoundFile(CObjectArrayBase& files, CObject* round) {
+    CJString folder;
+    const int templateIndex = files.Find("Template");
+    if (templateIndex >= 0) {
+        const CJString name = files.GetItemNameString(templateIndex);
+        const int slash =
+            std::max(name.FindChar('/', name.GetLength() - 1, false), name.FindChar('\\', name.GetLength() - 1, false));
+        if (slash >= 0)
+            folder = name.Left(slash + 1);
+    }
+    CJString name;
+    for (int n = 1;; ++n) {
+        name.Format("%sNew Round %d", folder.GetText(), n);
+        if (files.Find(name) < 0)
+            break;
+    }
+    const int entry = files.AddObject(round, name);
+    if (entry >= 0 && !SaveObject(round)) {
+        LogProgressMessage("The new round could not be written.");
+        return -1;
+    }
+    return entry;
+}
+
 template <class T> void SwapEntries(CPropertyArray<T>& array, int i, int j) {
     if (i < 0 || j < 0 || i >= array.GetCount() || j >= array.GetCount())
         return;
@@ -171,13 +198,22 @@ void CRoundSetSeparateFiles::SwapRounds(int i, int j) {
 }
 
 void CRoundSetSeparateFiles::InsertRound(int position, CObject* round) {
-    CVirtualArray* list = RoundList();
-    int32_t entry = 0;
-    if (list != nullptr) {
-        auto* files = dynamic_cast<CObjectFileArray*>(list);
-        entry = round != nullptr && files != nullptr ? files->FindIndexOfObject(round) : -1;
+    auto* files = dynamic_cast<CObjectArrayBase*>(RoundList());
+    if (files == nullptr) {
+        delete round;
+        return;
+    }
+    int32_t entry = round != nullptr ? files->FindIndexOfObject(round) : -1;
+    if (entry < 0) {
+        // Never the shared "Template" itself (an edit of it would change every new round): a level file of its
+        // own beside it, holding the round or a copy of the template.
+        if (round == nullptr)
+            round = CopyTemplateRound();
+        if (round == nullptr)
+            return;
+        entry = AddRoundFile(*files, round);
         if (entry < 0)
-            entry = std::max(list->Find("Template"), 0);
+            return;
     }
     position = std::clamp(position, 0, m_RoundList.GetCount());
     g_SeparateRoundsProperty->SetCount(this, m_RoundList.GetCount() + 1, position);

@@ -57,7 +57,8 @@ public:
     CObject* GetRound(int index) override;
     CObject* GetFileHoldingRound(int index) override { return GetRound(index); }
     void SwapRounds(int i, int j) override;
-    // The new entry names the given round's level file when the round list holds it, else the "Template" round.
+    // The new entry names the given round's level file when the round list holds it; otherwise the round (now the
+    // list's), or without one a copy of the "Template" round, becomes a level file of its own beside the template.
     void InsertRound(int position, CObject* round) override;
     void RemoveRound(int index) override;
 

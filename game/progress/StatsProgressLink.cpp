@@ -273,6 +273,15 @@ CBrickLayout* CStatsProgressLink::GetRound(int index) {
     return AsLevel(set->GetRound(index));
 }
 
+CObject* CStatsProgressLink::GetObjectHoldingRound(int index) {
+    CRoundSet* set = GetPlayableRoundSet();
+    if (set == nullptr)
+        return CProgressLink::GetObjectHoldingRound(index);
+    if (index < 0 || index >= set->GetRoundCount())
+        return nullptr;
+    return set->GetFileHoldingRound(index);
+}
+
 uint32_t CStatsProgressLink::TakeQuestLivesLeft() {
     if (GetPlayableRoundSet() == nullptr)
         return CProgressLink::TakeQuestLivesLeft();

@@ -25,6 +25,7 @@ public:
 
     int GetRoundCount() override;
     CBrickLayout* GetRound(int index) override;
+    CObject* GetObjectHoldingRound(int index) override;
     uint32_t TakeQuestLivesLeft() override;
     void SetQuestLivesLeft(uint32_t lives) override;
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -155,9 +157,46 @@ TEST_F(LocalizedTextTest, TranslationFollowsEveryChangeWhileFilesKeepTheEnglish)
                                            return &play;
                                        }())));
     EXPECT_STREQ(copy.m_Title[1].GetText(), "Spielen");
-    Title()->SetFromEditorText(&copy, CJString("Quit"));
-    EXPECT_STREQ(copy.m_Title[1].GetText(), "Beenden");
-    EXPECT_TRUE(IsLocalizationTokenCheckOn());
+}
+
+// What the user types into a text field is the text itself: shown as typed (even when it happens to be a text of
+// the table), never looked up, and never added to the table's file, keystroke by keystroke.
+TEST_F(LocalizedTextTest, TypedTextIsShownAsTypedAndNeverGrowsTheTable) {
+    const std::string table = m_Folder + "/Local.txt";
+    std::ifstream before(table, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    const size_t entries = GetLocalizationTable().GetCount();
+    CPropertyTestThing thing;
+    thing.SetDefaults();
+    for (const char* typed : {"M", "Ma", "Mak", "Make", "Quit"})
+        Title()->SetFromEditorText(&thing, CJString(typed));
+    EXPECT_STREQ(thing.m_Title[0].GetText(), "Quit");
+    EXPECT_STREQ(Title()->GetTranslatedText(&thing).GetText(), "Quit");
+    EXPECT_EQ(GetLocalizationTable().GetCount(), entries);
+    std::ifstream after(table, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), original);
+    EXPECT_NE(WriteObjectText(thing).find("\tTitle=Quit\r\n"), std::string::npos);
+}
+
+// A table that is not to grow (a shipped installation's) learns a missing text in memory only.
+TEST_F(LocalizedTextTest, ATableKeptAsShippedAddsMissingTextsInMemoryOnly) {
+    const std::string table = m_Folder + "/Local.txt";
+    std::ifstream before(table, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    GetLocalizationTable().SetAppendToFile(false);
+    CJString text("A level maker's own words");
+    LocalizeString(text);
+    GetLocalizationTable().SetAppendToFile(true);
+    EXPECT_STREQ(text.GetText(), "A level maker's own words");
+    EXPECT_NE(GetLocalizationTable().FindTranslation(CJString("A level maker's own words")), nullptr);
+    std::ifstream after(table, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), original);
+    // The same table appends as ever once it may grow.
+    CJString other("Another text");
+    LocalizeString(other);
+    std::ifstream grown(table, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(grown)), std::istreambuf_iterator<char>());
+    EXPECT_NE(now.find("Another text"), std::string::npos);
 }
 
 TEST(JStringProperty, DefaultsSettersAndDynamicValues) {

@@ -1,8 +1,10 @@
 // The level editor's point tools as the palette reaches them: "Ed.Shape" and "Ed.Poly" grey by the selection, make
 // their tool the editor's one tool and hand back to the default tool, and a point dragged with either tool is one
-// undo step that undo takes back; a style sheet's polygon has undo steps of its own for the editing session, and
-// the style sheet saved at its end is the one shown. The tools stay behind the editor's panels.
+// undo step that undo takes back; a style sheet's polygon has undo steps of its own for the editing session, the
+// style sheet is saved at its end only when its polygon changed, and a shipped style sheet is the developer's
+// only. The tools stay behind the editor's panels.
 #include "engine/files/FileListList.h"
+#include "engine/object/Property.h"
 #include "engine/object/Undo.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
@@ -47,12 +49,29 @@ bool MaySave(CObject* object, bool& result) {
     result = true;
     return true;
 }
+// The watched style sheet's file is one of the bundled data, which a developer copy may change.
+bool WatchedSheetFile(const CObject* object, CJString& path) {
+    if (object == nullptr || object != WatchedSheet())
+        return false;
+    path = "Resources/Point Tools Plain.BrickStyleSheet";
+    return true;
+}
+bool DeveloperCopy(const char*) {
+    return true;
+}
 bool RecordSave(CObject* object, bool& result) {
     if (object == nullptr || object != WatchedSheet())
         return false;
     SavedPolygons().push_back(PolygonText(static_cast<CBrickStyleSheet*>(object)->m_CollisionPoly));
     result = true;
     return true;
+}
+
+// The hooks above, added once for the test program.
+void HookWatchedSheet() {
+    static const bool s_Hooked = (AddSaveObjectHook(&RecordSave), AddCheckObjectFileHook(&MaySave),
+                                  AddObjectFileNameHook(&WatchedSheetFile), true);
+    (void)s_Hooked;
 }
 
 class EditorPointToolsTest : public ScreenTest {
@@ -230,8 +249,8 @@ TEST_F(EditorPointToolsTest, KeysReachTheCurrentPointToolBeforeTheEditor) {
 }
 
 TEST_F(EditorPointToolsTest, AStyleSheetPolygonUndoesWithinTheSessionAndIsSavedAsShown) {
-    static const bool s_Hooked = (AddSaveObjectHook(&RecordSave), AddCheckObjectFileHook(&MaySave), true);
-    (void)s_Hooked;
+    HookWatchedSheet();
+    SetGameFeatureQuery(&DeveloperCopy);
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
     if (styles.Find("Point Tools Plain") < 0)
         styles.AddObject(new CBrickStyleSheetNormal, CJString("Point Tools Plain"));
@@ -286,19 +305,41 @@ TEST_F(EditorPointToolsTest, AStyleSheetPolygonUndoesWithinTheSessionAndIsSavedA
     EXPECT_EQ(sheet->m_CollisionPoly.GetPoint(1).x, 120.0f);
     EXPECT_TRUE(m_Editor->HotKeyPressed(kKeyUndo));
 
-    // Switching the tool off saves the style sheet as it is shown: the square again.
+    // Switching the tool off with every edit undone leaves the style sheet's file alone: the square is what the
+    // file holds already.
     EXPECT_TRUE(SavedPolygons().empty());
     m_Palette->GetPolygonSwitch()->Click();
-    ASSERT_EQ(SavedPolygons().size(), 1u);
-    EXPECT_EQ(SavedPolygons()[0], original);
-    // The next session starts without the last one's steps.
+    EXPECT_TRUE(SavedPolygons().empty()) << "an undone edit wrote the style sheet";
+    EXPECT_EQ(PolygonText(sheet->m_CollisionPoly), original);
+    // The next session starts without the last one's steps; a drag it keeps is saved as shown when it ends.
     m_Palette->GetPolygonSwitch()->Click();
     ASSERT_EQ(m_Editor->GetCurrentTool(), tool);
     EXPECT_FALSE(tool->CanUndoStep(false));
     EXPECT_FALSE(tool->CanUndoStep(true));
+    Drag(tool, CIntPoint{100, 0}, 5);
     // The tool lets the brick go before the brick goes.
     m_Palette->GetPolygonSwitch()->Click();
+    ASSERT_EQ(SavedPolygons().size(), 1u);
+    EXPECT_EQ(SavedPolygons()[0], dragged);
     m_Editor->ClearSelection();
+    WatchedSheet() = nullptr;
+    SetGameFeatureQuery(nullptr);
+}
+
+// In a copy that players play (with "Credits.txt") a shipped style sheet is not the maker's to change: "Ed.Poly"
+// stays greyed for a brick of it.
+TEST_F(EditorPointToolsTest, AShippedStyleSheetIsNotOfferedForPolygonEditingInAPlayersCopy) {
+    HookWatchedSheet();
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    if (styles.Find("Point Tools Plain") < 0)
+        styles.AddObject(new CBrickStyleSheetNormal, CJString("Point Tools Plain"));
+    CBrickNormal brick;
+    brick.m_StyleSheetIndex = styles.Find("Point Tools Plain");
+    WatchedSheet() = brick.GetStyleSheet();
+    EXPECT_FALSE(CBrickPolygonEditor::CanEdit(&brick));
+    SetGameFeatureQuery(&DeveloperCopy);
+    EXPECT_TRUE(CBrickPolygonEditor::CanEdit(&brick));
+    SetGameFeatureQuery(nullptr);
     WatchedSheet() = nullptr;
 }
 

@@ -1,6 +1,8 @@
 // Tests of round sets and their summary cache: rings, sources of user-made rounds, inserting rounds, the plain
 // text decision, the renaming of old round-set files, "Levelsets.dat", and sets that share a file name.
 #include "game/progress/RoundSet.h"
+
+#include "engine/files/FileListList.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/Stats.h"
 #include "tests/game/progress/ProgressFixture.h"
@@ -23,6 +25,20 @@ CRoundSet* LoadSet(const char* name) {
     CRoundSetList& list = GetRoundSetList();
     const int index = list.Find(name);
     return index < 0 ? nullptr : list.GetObjectWithErrorMode(index, false);
+}
+
+// The new level files a test lets the game "write" (nothing reaches the disk): each one saved is noted.
+std::vector<CObject*>& SavedNewRounds() {
+    static std::vector<CObject*> s_Saved;
+    return s_Saved;
+}
+bool g_WatchNewRounds = false;
+bool SaveNewRound(CObject* object, bool& result) {
+    if (!g_WatchNewRounds || object == nullptr || !object->IsKindOf(CTestLevel::SGetClassInfo()))
+        return false;
+    SavedNewRounds().push_back(object);
+    result = true;
+    return true;
 }
 
 } // namespace
@@ -92,6 +108,40 @@ TEST_F(ProgressTest, BuiltInSetsReferToLevelFiles) {
     EXPECT_EQ(set->GetTotalRings(), 5);
     set->InsertRound(1, set->GetRound(0));
     EXPECT_EQ(set->GetRound(1), set->GetRound(0));
+}
+
+// Insert into a set of level files adds a level file of its own holding a copy of the template, never the shared
+// "Template" round itself: an edit of the new round must not change the template every new round starts from.
+TEST_F(ProgressTest, AnEmptyInsertIntoASetOfLevelFilesAddsACopyOfTheTemplateAsANewFile) {
+    static const bool s_Hooked = (AddSaveObjectHook(&SaveNewRound), true);
+    (void)s_Hooked;
+    SavedNewRounds().clear();
+    g_WatchNewRounds = true;
+    Put("Data/Levels/First.Caromble", "CTestLevel\r\n{\r\n}\r\n");
+    PutResource("Built In.CarombleZ",
+                "CRoundSetSeparateFiles\r\n{\r\n\tRound List=Array\r\n\t{\r\n\t\tRound=First\r\n\t}\r\n}\r\n");
+    DeclareLists();
+    CRoundSet* set = LoadSet("Built In");
+    ASSERT_NE(set, nullptr);
+    CObject* shared = m_Levels.GetAt(m_Levels.Find("Template"));
+    ASSERT_NE(shared, nullptr);
+    set->InsertRound(1, nullptr);
+    set->InsertRound(0, nullptr);
+    ASSERT_EQ(set->GetRoundCount(), 3);
+    for (int i : {0, 2}) {
+        CObject* inserted = set->GetRound(i);
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_NE(inserted, shared) << i;
+        EXPECT_STREQ(static_cast<CTestLevel*>(inserted)->m_Author[0].GetText(), "Nobody") << "a copy of the template";
+    }
+    EXPECT_GE(m_Levels.Find("New Round 1"), 0);
+    EXPECT_GE(m_Levels.Find("New Round 2"), 0);
+    ASSERT_EQ(SavedNewRounds().size(), 2u) << "each new round is written as its own file";
+    EXPECT_EQ(SavedNewRounds()[0], set->GetRound(2));
+    static_cast<CTestLevel*>(set->GetRound(2))->m_Author[0] = "Maker";
+    EXPECT_STREQ(static_cast<CTestLevel*>(shared)->m_Author[0].GetText(), "Nobody");
+    EXPECT_EQ(set->GetRound(1), m_Levels.GetAt(m_Levels.Find("First")));
+    g_WatchNewRounds = false;
 }
 
 TEST_F(ProgressTest, ASetThatCannotLoadIsCachedByItsFileNameWithZeroRounds) {

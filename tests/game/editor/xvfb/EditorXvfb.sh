@@ -194,28 +194,9 @@ sleep 2
 shot 13-test-play
 # Back in the editor the round stands still: the score board's clock stops. (An Esc during the test game's brick
 # show only skips the show, so Esc is pressed again until the editor is back.)
-CLOCK=76x16+722+191
-# The test game plays once its clock runs; an Esc sent before then would only skip the brick show.
-clock_runs() {
-    probe
-    cp "$WORK/probe.png" "$WORK/clock-a.png"
-    sleep 1.5
-    probe
-    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
-}
 poll 90 clock_runs
 check "play hides the pointer" pointer_hidden
-board_still() {
-    probe
-    cp "$WORK/probe.png" "$WORK/board-a.png"
-    sleep 2
-    probe
-    alike "$WORK/board-a.png" "$WORK/probe.png" "$CLOCK" 3
-}
-for _ in 1 2 3 4 5; do
-    key Escape
-    poll 20 board_still && break
-done
+back_to_editor
 sleep 1
 shot 14-back-in-editor
 check "Esc in the test game comes back to the editor with the moved brick" differs "$SHOTS/05-editor.png" \

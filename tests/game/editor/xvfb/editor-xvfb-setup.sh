@@ -3,6 +3,11 @@
 # on the main quest's first round and its pause menu's Options -> Edit Level. The caller sets BUILD, SOURCE and RUN
 # (and may define before_launch) as for the menu tests' set-up, sources this and calls open_editor.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+# The tests that edit the bundled first round run a developer copy (no "Credits.txt"): a copy that players play
+# refuses every change to its bundled data. A caller with a before_launch of its own decides for itself.
+if ! declare -F before_launch >/dev/null; then
+    before_launch() { rm -f "$WORK/game/Data/Credits.txt"; }
+fi
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
 
 WELCOME_TITLE=140x20+245+263 # the title of the editor's welcome page, drawn in yellow (#FFCC40)
@@ -37,6 +42,33 @@ pointer_hidden() {
     shown="$("$BUILD/probe/pointer_image" "$WORK/pointer.pam")" || return 1
     echo "pointer shown: $shown"
     [ "$(convert "$WORK/pointer.pam" -alpha extract -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]
+}
+
+# The score board's clock: it runs while a game plays and stands still under the editor. A test game plays once its
+# clock runs; an Esc sent before then would only skip the brick show.
+CLOCK=76x16+722+191
+clock_runs() {
+    probe
+    cp "$WORK/probe.png" "$WORK/clock-a.png"
+    sleep 1.5
+    probe
+    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
+board_still() {
+    probe
+    cp "$WORK/probe.png" "$WORK/board-a.png"
+    sleep 2
+    probe
+    alike "$WORK/board-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
+# back_to_editor: Esc in a test game, again until the editor is back over the round (its clock stands still).
+back_to_editor() {
+    local _
+    for _ in 1 2 3 4 5; do
+        key Escape
+        poll 20 board_still && return 0
+    done
+    return 1
 }
 
 # open_editor: from the start-up to the editor over the first round, its welcome page gone. Leaves the main menu in

@@ -110,11 +110,7 @@ key Return
 poll 30 test -e "$WORK/game/Stats.dat"
 wait_differs "$SHOTS/01-main-menu.png" "$QUESTS" 20000
 sleep 1
-probe
-cp "$WORK/probe.png" "$WORK/quests.png"
-press $OTHER_SETS_X $OTHER_SETS_Y
-wait_differs "$WORK/quests.png" "$CENTRE" 5000
-sleep 1
+other_sets_prompt
 shot 02-prompt
 check "nothing is sent to the service before the player agrees" test "$(requests)" = 0
 
@@ -240,11 +236,7 @@ cp "$WORK/probe.png" "$WORK/menu-again.png"
 press 400 340
 wait_differs "$WORK/menu-again.png" "$QUESTS" 20000
 sleep 1
-probe
-cp "$WORK/probe.png" "$WORK/quests.png"
-press $OTHER_SETS_X $OTHER_SETS_Y
-wait_differs "$WORK/quests.png" "$CENTRE" 5000
-sleep 1
+other_sets_prompt
 shot 20-cached
 check "the cached lines show before connecting" differs "$WORK/empty.png" "$SHOTS/20-cached.png" "740x13+30+175" 25
 press $CONNECT_X $CONNECT_Y

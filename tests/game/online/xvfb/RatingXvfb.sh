@@ -215,11 +215,7 @@ cp "$WORK/probe.png" "$WORK/menu-again.png"
 press 400 340
 wait_differs "$WORK/menu-again.png" "$QUESTS" 8000
 sleep 1
-probe
-cp "$WORK/probe.png" "$WORK/quests.png"
-press $OTHER_SETS_X $OTHER_SETS_Y
-wait_differs "$WORK/quests.png" "$CENTRE" 5000
-sleep 1
+other_sets_prompt
 probe
 cp "$WORK/probe.png" "$WORK/prompt.png"
 REQUESTS_BEFORE="$(grep -c "^POST \|^GET " "$SETS/service.txt")"

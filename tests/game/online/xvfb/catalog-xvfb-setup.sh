@@ -8,6 +8,15 @@ CONNECT_Y=323
 SEARCH_X=300
 SEARCH_Y=62
 LIST=740x270+30+100
+# other_sets_prompt: from the quest select on the screen, the quest of other players' level sets, until the catalog's
+# prompt asks before anything is sent.
+other_sets_prompt() {
+    probe
+    cp "$WORK/probe.png" "$WORK/quests.png"
+    press $OTHER_SETS_X $OTHER_SETS_Y
+    wait_differs "$WORK/quests.png" "$CENTRE" 5000
+    sleep 1
+}
 # click X Y: the pointer goes there first and rests, so that the control under it knows it before the press.
 click() {
     xdotool mousemove --window "$window" "$1" "$2"

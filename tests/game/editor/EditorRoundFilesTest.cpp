@@ -1,0 +1,246 @@
+// The level editor over a running round and the files behind it: a round of a set in the player's own folder (held
+// in the set's file) may be changed, a round of the bundled data only in a developer copy; opening and closing the
+// editor writes nothing, an edit writes the file that holds the round; Delete is an undo step of its own, also
+// right after a brick was placed; the editor's options can be saved on a fresh game, where their file is missing.
+#include "engine/files/File.h"
+#include "engine/files/FileListList.h"
+#include "engine/files/WritePaths.h"
+#include "engine/object/Property.h"
+#include "engine/object/Undo.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
+#include "game/bricks/BrickBasicDestructible.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickStyleSheet.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/LevelEditorOptions.h"
+#include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
+#include "tests/TestFolder.h"
+#include "tests/engine/ui/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+// The files the test gives its objects: an object of the map has that path as its file.
+std::map<const CObject*, std::string>& ObjectPaths() {
+    static std::map<const CObject*, std::string> s_Paths;
+    return s_Paths;
+}
+
+bool TestFileName(const CObject* object, CJString& path) {
+    const auto found = ObjectPaths().find(object);
+    if (found == ObjectPaths().end())
+        return false;
+    path = found->second.c_str();
+    return true;
+}
+
+bool g_DeveloperCopy = false;
+bool TestFeature(const char*) {
+    return g_DeveloperCopy;
+}
+
+// The selected set as the game links it: one round, held in the file of the holder (the round itself, or a set
+// that packs its rounds).
+class COneRoundLink : public CProgressLink {
+public:
+    int GetRoundCount() override { return 1; }
+    CBrickLayout* GetRound(int index) override { return index == 0 ? m_Round : nullptr; }
+    CObject* GetObjectHoldingRound(int index) override { return index == 0 ? m_Holder : nullptr; }
+
+    CBrickLayout* m_Round = nullptr;
+    CObject* m_Holder = nullptr;
+};
+
+class EditorRoundFilesTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        static const bool s_Hooked = (AddObjectFileNameHook(&TestFileName), true);
+        (void)s_Hooked;
+        if (GetFontList().Find("Plain White 12") < 0)
+            GetFontList().AddObject(new CFont, CJString("Plain White 12"));
+        std::filesystem::create_directories(m_Folder.Path("Data/Resources/Rounds"));
+        std::filesystem::create_directories(m_Folder.Path("Rounds"));
+        SetDataFolder(m_Folder.Path("Data").c_str());
+        SetGameFeatureQuery(&TestFeature);
+        g_DeveloperCopy = false;
+        m_Round.SetDefaults();
+        m_Set.SetDefaults();
+        m_Link.m_Round = &m_Round;
+        m_Link.m_Holder = &m_Round;
+        SetProgressLink(&m_Link);
+        m_Playfield.m_RoundIndex = 0;
+    }
+    void TearDown() override {
+        CloseEditor();
+        SetProgressLink(nullptr);
+        SetGameFeatureQuery(nullptr);
+        ObjectPaths().clear();
+        SetDataFolder(".");
+        ScreenTest::TearDown();
+    }
+
+    // The holder's file: a path of the player's folder (absolute) or of the bundled data (relative), holding text.
+    void GiveFile(const CObject* holder, const std::string& path, const char* text = "as it was") {
+        const std::string disk = path[0] == '/' ? path : m_Folder.Path("Data/" + path);
+        std::ofstream(disk, std::ios::binary) << text;
+        ObjectPaths()[holder] = path;
+    }
+    std::string OwnPath(const std::string& name) const { return m_Folder.Path("Rounds/" + name); }
+    std::string ReadOwn(const std::string& name) const { return m_Folder.ReadFile("Rounds/" + name); }
+
+    CBrickLayoutEditorWindow* OpenEditor() {
+        m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+        m_Screen->AddChild(m_Editor, kPlaceNone);
+        return m_Editor;
+    }
+    void CloseEditor() {
+        if (m_Editor == nullptr)
+            return;
+        m_Editor->ClearSelection();
+        delete m_Editor;
+        m_Editor = nullptr;
+    }
+    // A brick of a plain style of its own in the round.
+    CBrickBase* AddBrick(float x, float y) {
+        // The palette's round check counts the rings by their style.
+        CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+        for (const char* name : {"Plain", "Coin"})
+            if (styles.Find(name) < 0)
+                styles.AddObject(new CBrickStyleSheetNormal, CJString(name));
+        auto* brick = new CBrickNormal;
+        brick->SetDefaults();
+        brick->m_StyleSheetIndex = styles.Find("Plain");
+        brick->m_Position = CFPoint(x, y);
+        m_Round.AddBrick(brick);
+        return brick;
+    }
+
+    CTestFolder m_Folder;
+    CBrickLayout m_Round;
+    CBrickLayout m_Set; // stands for a set that packs its rounds into its own file
+    COneRoundLink m_Link;
+    CPlayfield m_Playfield;
+    CBrickLayoutEditorWindow* m_Editor = nullptr;
+};
+
+TEST_F(EditorRoundFilesTest, ARoundHeldByASetInThePlayersFolderMayChangeABundledOneOnlyInADeveloperCopy) {
+    struct {
+        const char* m_What;
+        bool m_OwnFolder; // the holder's file is in the player's folder, else in the bundled data
+        bool m_HeldBySet; // the round is packed in its set's file and has no file of its own
+        bool m_Developer; // no "Credits.txt": a developer copy
+        bool m_ReadOnly;  // the file may not be written
+        bool m_Expected;
+    } const cases[] = {
+        {"a new set of the player's own", true, true, false, false, true},
+        {"a round file of the player's own", true, false, false, false, true},
+        {"a shipped round in a copy players play", false, false, false, false, false},
+        {"a shipped set's round in a copy players play", false, true, false, false, false},
+        {"a shipped round in a developer copy", false, false, true, false, true},
+        {"the player's set that cannot be written", true, true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        ObjectPaths().clear();
+        g_DeveloperCopy = c.m_Developer;
+        CObject* holder = c.m_HeldBySet ? static_cast<CObject*>(&m_Set) : &m_Round;
+        m_Link.m_Holder = holder;
+        const std::string path =
+            c.m_OwnFolder ? OwnPath("Own.CarombleZ") : std::string("Resources/Rounds/Own.Caromble");
+        GiveFile(holder, path);
+        const std::string disk = c.m_OwnFolder ? path : m_Folder.Path("Data/" + path);
+        if (c.m_ReadOnly)
+            std::filesystem::permissions(disk, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        OpenEditor();
+        EXPECT_EQ(m_Editor->CanModify(), c.m_Expected) << c.m_What;
+        CloseEditor();
+        std::filesystem::permissions(disk, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        std::filesystem::remove(disk);
+    }
+}
+
+TEST_F(EditorRoundFilesTest, OpeningAndClosingWritesNothingAndAnEditWritesTheFileThatHoldsTheRound) {
+    AddBrick(100, 100);
+    m_Link.m_Holder = &m_Set;
+    GiveFile(&m_Set, OwnPath("Mine.CarombleZ"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    CloseEditor();
+    EXPECT_EQ(ReadOwn("Mine.CarombleZ"), "as it was") << "nothing changed: the file stays as it was";
+    EXPECT_FALSE(m_Round.m_EditedInThisEdition);
+
+    // A brick moved: the set's file is written with it, and the round says it was edited.
+    OpenEditor();
+    m_Round.GetBrick(0)->m_Position = CFPoint(140, 100);
+    Step();
+    CloseEditor();
+    const std::string written = ReadOwn("Mine.CarombleZ");
+    EXPECT_NE(written, "as it was");
+    EXPECT_TRUE(m_Round.m_EditedInThisEdition);
+
+    // Opened again and left alone: the file is not written a second time.
+    std::ofstream(OwnPath("Mine.CarombleZ"), std::ios::binary) << "written once";
+    OpenEditor();
+    Step();
+    CloseEditor();
+    EXPECT_EQ(ReadOwn("Mine.CarombleZ"), "written once");
+}
+
+TEST_F(EditorRoundFilesTest, DeleteIsAnUndoStepOfItsOwnAlsoForABrickJustPlaced) {
+    CBrickBase* first = AddBrick(100, 100);
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+
+    // With no edit before it, Delete and Ctrl+Z: the brick is back.
+    m_Editor->SelectObject(kBrickLayer, first, false);
+    m_Editor->DeleteSelection();
+    EXPECT_EQ(m_Round.GetBrickCount(), 0);
+    m_Editor->Undo();
+    ASSERT_EQ(m_Round.GetBrickCount(), 1);
+    EXPECT_FLOAT_EQ(m_Round.GetBrick(0)->m_Position.x, 100.0f);
+
+    // A brick placed and deleted in the same frame: undo brings it back first, then takes the placing back.
+    CBrickBase* placed = AddBrick(200, 120);
+    m_Editor->SelectObject(kBrickLayer, placed, false);
+    m_Editor->DeleteSelection();
+    EXPECT_EQ(m_Round.GetBrickCount(), 1);
+    m_Editor->Undo();
+    ASSERT_EQ(m_Round.GetBrickCount(), 2);
+    EXPECT_FLOAT_EQ(m_Round.GetBrick(1)->m_Position.x, 200.0f);
+    m_Editor->Undo();
+    EXPECT_EQ(m_Round.GetBrickCount(), 1);
+    m_Editor->Redo();
+    m_Editor->Redo();
+    EXPECT_EQ(m_Round.GetBrickCount(), 1) << "redo deletes it again";
+}
+
+TEST(LevelEditorOptionsFile, AFreshGameCanSaveTheOptionsAndMakesTheirFile) {
+    CTestFolder folder;
+    if (GetFontList().Find("Plain White 12") < 0)
+        GetFontList().AddObject(new CFont, CJString("Plain White 12"));
+    RedirectWrites(folder.GetPath().c_str(), folder.GetPath().c_str());
+    ResetLevelEditorOptionsForTesting();
+    CLevelEditorOptions* options = GetLevelEditorOptions();
+    ASSERT_FALSE(std::filesystem::exists(folder.Path("EditorOptions.txt")));
+    // What the object editor asks before it offers the options for change, and what it does when it closes.
+    EXPECT_TRUE(CanSaveObject(options)) << "the options window would open greyed";
+    options->m_ShowGrid = true;
+    EXPECT_TRUE(SaveObject(options));
+    EXPECT_NE(folder.ReadFile("EditorOptions.txt").find("Show Grid=1"), std::string::npos);
+    options->SetDefaults();
+    RedirectWrites(nullptr, nullptr);
+    ResetLevelEditorOptionsForTesting();
+}
+
+} // namespace
