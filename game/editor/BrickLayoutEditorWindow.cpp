@@ -3,12 +3,15 @@
 // global entry points that the game, the playfield and the bricks reach through the hooks installed here.
 #include "game/editor/BrickLayoutEditorWindow.h"
 
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/Localization.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Command.h"
+#include "engine/object/FunctionCommandRegistry.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/object/Undo.h"
@@ -31,6 +34,7 @@
 #include "game/editor/RotateAndScaleTool.h"
 #include "game/editor/Shape2DEditorTool.h"
 #include "game/hud/CarombleServices.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/play/Playfield.h"
@@ -38,6 +42,7 @@
 #include "game/play/Sprite.h"
 #include "game/play/ViewOffset.h"
 #include "game/plugins/BrickPlugIn.h"
+#include "game/progress/Stats.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/Decoration.h"
 #include "game/scenery/DecorationSet.h"
@@ -83,6 +88,20 @@ void StartEditorGame(bool withMarkers) {
     // The markers' test play also shows the expression testers' values over their bricks.
     playfield->m_ShowEditorBricks = withMarkers;
     playfield->m_ShowDebugValues = withMarkers;
+}
+
+CLocalizedString s_TestPlayDifficulty("Test Play At %s[Difficulty] Difficulty");
+
+// The test game runs at the player's difficulty, which changes how it plays (at Kids the ball is slow, a bumper
+// guards the bottom and no life is lost): the centre display says which it is.
+void SayTestPlayDifficulty() {
+    CZuzEZivadoDisplay* display = GetZuzEZivado();
+    const int32_t difficulty = GetProgressLink().GetPlayerDifficulty();
+    if (display == nullptr || difficulty < 0)
+        return;
+    CJString text(s_TestPlayDifficulty);
+    text.ReplaceAll(CJString("%s[Difficulty]"), GetDifficultyName(static_cast<uint32_t>(difficulty)));
+    display->ShowText(text, 1, 4.0f);
 }
 
 // The whole-pixel polygon points of a brick sprite at its position.
@@ -228,6 +247,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     SetUndoListHook(&EditorUndoList);
     SetUndoObjectHook(&EditorUndoObject);
     g_CurrentEditor = this;
+    // What a maker types (names, texts, numbers) is never taken for a typed code while the editor is open.
+    GetFunctionCommandRegistry().Disable();
     InstallEditorHosts(true);
     SetTransparent(true);
     CLevelEditorOptions* options = GetLevelEditorOptions();
@@ -279,6 +300,7 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
     InstallEditorHosts(false);
+    GetFunctionCommandRegistry().Enable();
     m_Selection.ClearBorrowed();
     m_pCurrentBrick = nullptr;
     SetTool(nullptr);
@@ -323,9 +345,38 @@ void CBrickLayoutEditorWindow::Update(float seconds) {
         m_ModifyAttempted = false;
         ShowTutorialPage("Editor Cannot Modify", true);
     }
+    FollowRoundLooks();
     if (CBrickLayout* round = CurrentRound())
         if (m_CanModify)
             round->m_EditedInThisEdition = true;
+}
+
+void CBrickLayoutEditorWindow::FollowRoundLooks() {
+    CBrickLayout* round = CurrentRound();
+    CPlayfield* playfield = GetPlayfield();
+    if (round == nullptr || playfield == nullptr)
+        return;
+    // A canvas decoration moved, edited, added or removed (in the object editor too): the canvas bricks show the
+    // art projected onto them, so the round is rebuilt.
+    if (CDecorationSet* canvas = GetDecorationSet(kCanvasArtLayer)) {
+        const uint32_t checksum = canvas->GetChecksum();
+        if (checksum != m_CanvasChecksum) {
+            m_CanvasChecksum = checksum;
+            RebuildPlayfield();
+        }
+    }
+    // A colour changed in the round's properties ("Canvas Color", "Blank Background Color") is painted at once.
+    const CColor& colour = round->GetBackgroundColorForCanvas();
+    if (colour.m_Red != m_CachedBackgroundColor.m_Red || colour.m_Green != m_CachedBackgroundColor.m_Green ||
+        colour.m_Blue != m_CachedBackgroundColor.m_Blue || colour.m_Alpha != m_CachedBackgroundColor.m_Alpha) {
+        m_CachedBackgroundColor = colour;
+        CBackgroundDefinitionList& definitions = GetBackgroundDefinitionList();
+        CBackgroundDefinition* definition =
+            round->m_BackgroundType >= 0 && round->m_BackgroundType < definitions.GetCount()
+                ? definitions.GetAt(round->m_BackgroundType)
+                : nullptr;
+        playfield->SetBackground(colour, definition, nullptr, false);
+    }
 }
 
 float CBrickLayoutEditorWindow::GetSelectionHighlightIntensity() {
@@ -861,6 +912,7 @@ void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
     // The destructor saves the round; the game then plays it from the editor.
     delete this;
     StartEditorGame(withMarkers);
+    SayTestPlayDifficulty();
 }
 
 void CBrickLayoutEditorWindow::ExitEditor() {
@@ -1086,6 +1138,11 @@ bool CBrickLayoutEditorWindow::KeyPressed(int key) {
         dx = step;
         break;
     case kKeyEnter:
+        // Enter in a field of the open object editor ends the typing there: it never reopens the editor on the
+        // selection, which would leave an owned object's page for the brick's first one.
+        if (CObjectEditor* open = GetCurrentObjectEditor();
+            open != nullptr && open->GetParent() == this && open->IsActive())
+            return true;
         if (!HasSelection())
             return false;
         EditSelectedObject();
