@@ -131,7 +131,8 @@ CFPoint CDecal::MapToLevel(const CFPoint& imagePoint) const {
 
 void CDecal::GetOutlinePoints(CFPoint (&points)[7]) const {
     CIntRect bounds;
-    bounds.Set(0, 0, 2, 2);
+    // A decal without a picture (a new one) is outlined as a square that can be seen and grabbed.
+    bounds.Set(-kEmptyHalfSize, -kEmptyHalfSize, kEmptyHalfSize, kEmptyHalfSize);
     if (CFrame* frame = GetCurrentFrame())
         frame->GetBounds(bounds);
     const int32_t top = bounds.top;

@@ -212,6 +212,25 @@ TEST(Decal, IsHitWhereItsPixelsAreOpaqueEnoughOrEverywhereWithoutAnImage) {
     EXPECT_FALSE(decal->IsInRect(area));
 }
 
+// A new decal has no picture yet ("!None", or a picture of no pixels): it is outlined as a square of 32 pixels
+// grown by 2 around its place, which a click anywhere picks, so that it can be found, grabbed and given a picture.
+TEST(Decal, WithoutPicturePixelsItIsASquareThatCanBeClicked) {
+    static const int s_Empty = GetFrameList().AddObject(new CFrame, CJString("Decoration Test Empty Picture"));
+    for (int index : {-1, s_Empty}) {
+        std::unique_ptr<CDecal> decal(MakeDecal(200, 150, false));
+        static_cast<CFrameFrameSelector*>(decal->m_ImageSource)->m_FrameIndex = index;
+        EXPECT_EQ(decal->GetCurrentFrame(), nullptr) << index;
+        EXPECT_TRUE(decal->HitTest(CFPoint{200, 150})) << index;
+        EXPECT_TRUE(decal->HitTest(CFPoint{210, 160})) << index;
+        CIntRect bounds;
+        decal->GetBounds(bounds);
+        EXPECT_EQ(bounds.left, 182) << index;
+        EXPECT_EQ(bounds.top, 132) << index;
+        EXPECT_EQ(bounds.right, 218) << index;
+        EXPECT_EQ(bounds.bottom, 168) << index;
+    }
+}
+
 TEST(Decal, TheFormerImageKeyNamesAFrame) {
     SquareFrameIndex();
     std::unique_ptr<CObject> object =
