@@ -281,6 +281,11 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
         if (playfield->m_pBrickLayer != nullptr)
             playfield->m_pBrickLayer->Stop();
         playfield->GetBricks().DeleteAll();
+        // Nothing of play stays under the editor, where play stands still: a power-up a brick dropped as the game
+        // began (a "Drop Powerup" plug-in) or one still falling from a test game would hang there for good, after
+        // its brick was deleted too.
+        playfield->GetPowerUps().DeleteAll();
+        playfield->GetShots().DeleteAll();
     }
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())

@@ -1,6 +1,7 @@
 // The level editor over a round on the playfield follows what changes the round's looks without an edit of its own:
 // a background colour changed in the round's properties is painted on the next frame, and a changed canvas
-// decoration rebuilds the playfield on the next frame.
+// decoration rebuilds the playfield on the next frame. Nothing of the game beneath (a falling power-up, a shot)
+// stays under the editor.
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/bricks/BrickLayout.h"
@@ -92,4 +93,17 @@ TEST_F(EditorRoundLooksTest, AChangedCanvasDecorationRebuildsThePlayfieldOnTheNe
     shape->Move(30, 0);
     Step();
     EXPECT_EQ(m_Playfield->GetLayerList(0).GetCount(), 0u) << "a moved canvas decoration did not rebuild";
+}
+
+TEST_F(EditorRoundLooksTest, NoFallingPowerUpOrShotOfTheGameBeneathStaysUnderTheEditor) {
+    // A test game's "+1" capsule still falling, and a shot, when the editor opens again over the round.
+    delete m_Editor;
+    m_Editor = nullptr;
+    m_Playfield->GetPowerUps().Append(new CLayeredSprite);
+    m_Playfield->GetShots().Append(new CLayeredSprite);
+    m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+    m_Screen->AddChild(m_Editor, kPlaceNone);
+    Step();
+    EXPECT_EQ(m_Playfield->GetPowerUps().GetCount(), 0u);
+    EXPECT_EQ(m_Playfield->GetShots().GetCount(), 0u);
 }

@@ -142,7 +142,7 @@ TEST_F(LevelEditorServicesTest, EnterInAnOwnedObjectsPageStaysOnThatPage) {
 
     // Enter typed in one of its fields ends the typing there; the page stays, so the next typing lands in it.
     EXPECT_TRUE(m_Editor->KeyPressed(kKeyEnter));
-    EXPECT_EQ(Shown(), &m_Second) << "Enter went back to the brick's page";
+    ASSERT_EQ(Shown(), &m_Second) << "Enter went back to the brick's page";
     EXPECT_EQ(GetObjectEditorHistory().GetCount(), 2);
 
     // With the level in front again (a click on it activates the editor's tool), Enter opens the selection.
