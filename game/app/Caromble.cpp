@@ -802,10 +802,8 @@ bool CCaromble::OnCharacterTyped(int code) {
         OpenPauseMenu();
         break;
     case kKeyF9:
-        if (m_Playfield) {
-            if (CBrickLayout* level = m_Playfield->GetCurrentRound())
-                level->CaptureThumbnail(true);
-        }
+        if (m_Playfield)
+            m_Playfield->RequestThumbnailCapture(true);
         PlayConfirmSound();
         break;
     case kKeyF1:

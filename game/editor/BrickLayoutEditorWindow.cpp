@@ -3,12 +3,15 @@
 // global entry points that the game, the playfield and the bricks reach through the hooks installed here.
 #include "game/editor/BrickLayoutEditorWindow.h"
 
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/Localization.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/StandAloneFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Command.h"
+#include "engine/object/FunctionCommandRegistry.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/Property.h"
 #include "engine/object/TimedCommandList.h"
@@ -32,6 +35,7 @@
 #include "game/editor/RotateAndScaleTool.h"
 #include "game/editor/Shape2DEditorTool.h"
 #include "game/hud/CarombleServices.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/CaromblePauseMenu.h"
 #include "game/play/Playfield.h"
@@ -39,6 +43,7 @@
 #include "game/play/Sprite.h"
 #include "game/play/ViewOffset.h"
 #include "game/plugins/BrickPlugIn.h"
+#include "game/progress/Stats.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/Decoration.h"
 #include "game/scenery/DecorationSet.h"
@@ -84,6 +89,20 @@ void StartEditorGame(bool withMarkers) {
     // The markers' test play also shows the expression testers' values over their bricks.
     playfield->m_ShowEditorBricks = withMarkers;
     playfield->m_ShowDebugValues = withMarkers;
+}
+
+CLocalizedString s_TestPlayDifficulty("Test Play At %s[Difficulty] Difficulty");
+
+// The test game runs at the player's difficulty, which changes how it plays (at Kids the ball is slow, a bumper
+// guards the bottom and no life is lost): the centre display says which it is.
+void SayTestPlayDifficulty() {
+    CZuzEZivadoDisplay* display = GetZuzEZivado();
+    const int32_t difficulty = GetProgressLink().GetPlayerDifficulty();
+    if (display == nullptr || difficulty < 0)
+        return;
+    CJString text(s_TestPlayDifficulty);
+    text.ReplaceAll(CJString("%s[Difficulty]"), GetDifficultyName(static_cast<uint32_t>(difficulty)));
+    display->ShowText(text, 1, 4.0f);
 }
 
 // The whole-pixel polygon points of a brick sprite at its position.
@@ -229,6 +248,8 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
     SetUndoListHook(&EditorUndoList);
     SetUndoObjectHook(&EditorUndoObject);
     g_CurrentEditor = this;
+    // What a maker types (names, texts, numbers) is never taken for a typed code while the editor is open.
+    GetFunctionCommandRegistry().Disable();
     InstallEditorHosts(true);
     SetTransparent(true);
     CLevelEditorOptions* options = GetLevelEditorOptions();
@@ -261,6 +282,11 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
         if (playfield->m_pBrickLayer != nullptr)
             playfield->m_pBrickLayer->Stop();
         playfield->GetBricks().DeleteAll();
+        // Nothing of play stays under the editor, where play stands still: a power-up a brick dropped as the game
+        // began (a "Drop Powerup" plug-in) or one still falling from a test game would hang there for good, after
+        // its brick was deleted too.
+        playfield->GetPowerUps().DeleteAll();
+        playfield->GetShots().DeleteAll();
     }
     RebuildPlayfield();
     if (CUndoList* undo = EditorUndoList())
@@ -282,6 +308,7 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
 
 CBrickLayoutEditorWindow::~CBrickLayoutEditorWindow() {
     InstallEditorHosts(false);
+    GetFunctionCommandRegistry().Enable();
     m_Selection.ClearBorrowed();
     m_pCurrentBrick = nullptr;
     SetTool(nullptr);
@@ -328,6 +355,7 @@ void CBrickLayoutEditorWindow::Update(float seconds) {
         m_ModifyAttempted = false;
         ShowTutorialPage("Editor Cannot Modify", true);
     }
+    FollowRoundLooks();
 }
 
 bool CBrickLayoutEditorWindow::SaveRoundIfChanged() {
@@ -356,6 +384,34 @@ bool MayLevelEditorWrite(CObject* object) {
     // A path inside the data folder is the bundled data, which players play as shipped.
     const bool bundled = (GetPathRootFlags(path.GetText()) & FILE_ABSOLUTE) == 0;
     return !bundled || QueryGameFeature("Edit Asset");
+}
+
+void CBrickLayoutEditorWindow::FollowRoundLooks() {
+    CBrickLayout* round = CurrentRound();
+    CPlayfield* playfield = GetPlayfield();
+    if (round == nullptr || playfield == nullptr)
+        return;
+    // A canvas decoration moved, edited, added or removed (in the object editor too): the canvas bricks show the
+    // art projected onto them, so the round is rebuilt.
+    if (CDecorationSet* canvas = GetDecorationSet(kCanvasArtLayer)) {
+        const uint32_t checksum = canvas->GetChecksum();
+        if (checksum != m_CanvasChecksum) {
+            m_CanvasChecksum = checksum;
+            RebuildPlayfield();
+        }
+    }
+    // A colour changed in the round's properties ("Canvas Color", "Blank Background Color") is painted at once.
+    const CColor& colour = round->GetBackgroundColorForCanvas();
+    if (colour.m_Red != m_CachedBackgroundColor.m_Red || colour.m_Green != m_CachedBackgroundColor.m_Green ||
+        colour.m_Blue != m_CachedBackgroundColor.m_Blue || colour.m_Alpha != m_CachedBackgroundColor.m_Alpha) {
+        m_CachedBackgroundColor = colour;
+        CBackgroundDefinitionList& definitions = GetBackgroundDefinitionList();
+        CBackgroundDefinition* definition =
+            round->m_BackgroundType >= 0 && round->m_BackgroundType < definitions.GetCount()
+                ? definitions.GetAt(round->m_BackgroundType)
+                : nullptr;
+        playfield->SetBackground(colour, definition, nullptr, false);
+    }
 }
 
 float CBrickLayoutEditorWindow::GetSelectionHighlightIntensity() {
@@ -895,6 +951,7 @@ void CBrickLayoutEditorWindow::TestPlay(bool withMarkers) {
     // The destructor saves the round; the game then plays it from the editor.
     delete this;
     StartEditorGame(withMarkers);
+    SayTestPlayDifficulty();
 }
 
 void CBrickLayoutEditorWindow::ExitEditor() {
@@ -1120,6 +1177,11 @@ bool CBrickLayoutEditorWindow::KeyPressed(int key) {
         dx = step;
         break;
     case kKeyEnter:
+        // Enter in a field of the open object editor ends the typing there: it never reopens the editor on the
+        // selection, which would leave an owned object's page for the brick's first one.
+        if (CObjectEditor* open = GetCurrentObjectEditor();
+            open != nullptr && open->GetParent() == this && open->IsActive())
+            return true;
         if (!HasSelection())
             return false;
         EditSelectedObject();

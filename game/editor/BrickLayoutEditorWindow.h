@@ -5,6 +5,7 @@
 // it closes. The free functions are the entry points the rest of the game calls.
 #pragma once
 
+#include "engine/frames/Color.h"
 #include "engine/object/IntPoint.h"
 #include "engine/ui/JWindow.h"
 #include "game/editor/SelectedObjects.h"
@@ -104,6 +105,9 @@ public:
     // Tools: the current one sees the mouse before the editor; the rotate-and-scale tool is the default.
     void SetTool(CEditorTool* tool);
     void KeepToolBehindPanels();
+    // Rebuilds the playfield when the canvas decorations changed and repaints the background when the round's
+    // colour changed since the last frame, whatever changed them.
+    void FollowRoundLooks();
     void SelectDefaultTool();
     CEditorTool* GetCurrentTool() const { return m_pCurrentTool; }
     CRotateAndScaleTool* GetRotateAndScaleTool() const { return m_pRotateAndScaleTool; }
@@ -216,6 +220,9 @@ private:
     // The round as the editor opened it or last wrote it (owned; null while the round may not be changed).
     CObject* m_SavedRound = nullptr;
     float m_HighlightTimer = -1.0f;
+    // What the playfield last showed of the round: the canvas decorations' checksum and the background colour.
+    uint32_t m_CanvasChecksum = 0;
+    CColor m_CachedBackgroundColor;
     bool m_HighlightToggle = false;
     uint32_t m_AnimationCounter = 0;
     int32_t m_ChosenStyle = 0;

@@ -4,6 +4,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/NumericProperties.h"
 #include "game/online/Catalog.h"
+#include "game/online/CatalogWindow.h"
 #include "game/online/RatingData.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
@@ -150,9 +151,9 @@ void UpdateLineForPlayer(CCatalogLineFromServer& line) {
     if (done >= rounds) {
         line.m_PlayedPercent = 100;
     } else {
-        int32_t percent = static_cast<int32_t>(static_cast<uint64_t>(done) * 100 / rounds);
-        percent = std::min(percent, 99);
-        if (done > 0)
+        // Rounded as the details pane rounds its "Played" figure, so that the list and the pane agree.
+        int32_t percent = std::min(DownloadPercent(static_cast<float>(done) / static_cast<float>(rounds)), 99);
+        if (done > 0 || record->m_CareerTotals.m_PointsScored > 0)
             percent = std::max(percent, 1);
         line.m_PlayedPercent = percent;
     }

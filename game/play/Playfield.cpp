@@ -226,6 +226,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
     m_LastBallSpeed = 0.0f;
     m_DifficultyBonusGiven = false;
     m_UpdateThumbnail = false;
+    m_ForcedThumbnail = false;
     m_LevelTime = 0.0f;
     m_SecondsWithoutAction = 0.0f;
     m_EndLevelTimer = 0;
@@ -333,6 +334,21 @@ void CPlayfield::SetRound(int index, bool special) {
     }
 }
 
+void CPlayfield::RequestThumbnailCapture(bool forced) {
+    // Without the score board no notice is drawn, and the overlays that capture are not drawn either.
+    if (!m_ShowScoreboard) {
+        if (forced)
+            if (CBrickLayout* level = GetCurrentRound())
+                level->CaptureThumbnail(true);
+        return;
+    }
+    m_UpdateThumbnail = true;
+    m_ForcedThumbnail = m_ForcedThumbnail || forced;
+    // The back frame holds the notice: it is drawn again without it.
+    if (CCarombleServices* game = GetCarombleServices())
+        game->InvalidateScreen();
+}
+
 void CPlayfield::PutBallInPlay() {
     const bool scored = m_SpecialRoundIndex == -1 && (m_ShowScoreboard || !m_pBackground);
     CBrickLayout* level = GetCurrentRound();
@@ -340,7 +356,7 @@ void CPlayfield::PutBallInPlay() {
         RestartAfterLostBall(false);
         GetAudioArray().PlayByName("Ball In Play.wav");
         if (level && level->m_EditedInThisEdition)
-            m_UpdateThumbnail = true;
+            RequestThumbnailCapture(false);
     }
     CSpriteList& bricks = GetBricks();
     for (size_t i = 0; i < bricks.GetCount(); ++i)

@@ -130,6 +130,9 @@ public:
     void SetRound(int index, bool special);
     // Called by the brick layer when it has laid the level.
     void PutBallInPlay();
+    // Asks the current level to capture its thumbnail from the next picture drawn, which leaves out the
+    // untested-level notice: the thumbnail is what the level grid, the catalog and downloaders see.
+    void RequestThumbnailCapture(bool forced);
     void RestartAfterLostBall(bool lostLife);
     CBallAI* AddNewBall();
     void ClearAllLists();
@@ -341,7 +344,10 @@ public:
     // Set for the level editor's test game that shows the values of the bricks' expression testers.
     bool m_ShowDebugValues = false;
     bool m_CanvasEnabled = true;
+    // A thumbnail capture waits for the next picture drawn without the untested-level notice; a forced one turns
+    // automatic capturing off (the maker's own, F9).
     bool m_UpdateThumbnail = false;
+    bool m_ForcedThumbnail = false;
     bool m_ShowRespawnMessage = false;
     // The experience tally of the round in play, and the one being shown after its level.
     CEndLevelXPCounter* m_pXPCounter = nullptr;

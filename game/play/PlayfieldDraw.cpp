@@ -91,9 +91,6 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
     const bool scoreboard = m_pBackground ? m_pBackground->GetShowScoreboard() : m_ShowScoreboard;
     const int detail = game ? game->GetBackgroundDetailLevel() : 2;
     if (detail > 0 || (m_pBackground && !scoreboard)) {
-        if (!m_pShownXPCounter)
-            if (CObject* decorations = GetRoundDecorationSet(0); decorations != nullptr && IsEditorLayerShown(0))
-                DrawDecorationSet(decorations, target);
         const bool mainMenu = game && game->IsInMainMenu();
         if (mainMenu) {
             static const int s_MainMenuBackground = GetFrameList().FindOrFatal("Main Menu Background");
@@ -102,6 +99,12 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
                 BlitAtOrigin(target, picture);
         }
         BlitAtOrigin(target, m_pBackgroundImage);
+        // The level's decorations behind the bricks stand on the background's picture, as the level editor shows
+        // them (under it an opaque picture would hide them). While the editor is open they are drawn each frame
+        // with the mid layer, so that they follow every edit.
+        if (!m_pShownXPCounter && !IsLevelEditorOpen())
+            if (CObject* decorations = GetRoundDecorationSet(0); decorations != nullptr)
+                DrawDecorationSet(decorations, target);
         // The logo stands on the menu's picture, whichever of the two drew it.
         if (mainMenu)
             game->DrawChannelLogo(target);
@@ -117,6 +120,9 @@ void CPlayfield::DrawBackground(CFrameInterface* frame) {
 }
 
 void CPlayfield::DrawMidLayer(CFrameInterface* frame) {
+    if (!m_pShownXPCounter && IsLevelEditorOpen() && IsEditorLayerShown(0))
+        if (CObject* decorations = GetRoundDecorationSet(0))
+            DrawDecorationSet(decorations, frame);
     CCarombleServices* game = GetCarombleServices();
     CFrame* taken = nullptr;
     if (m_pMidgroundImage && (!game || game->GetBackgroundDetailLevel() == 2))
@@ -205,9 +211,14 @@ void CPlayfield::DrawOverlays(CFrameInterface* frame) {
     if (m_pBrickLayer)
         m_pBrickLayer->Draw(frame);
     if (m_UpdateThumbnail) {
-        if (CBrickLayout* level = GetCurrentRound())
-            level->CaptureThumbnail(false);
+        const bool forced = m_ForcedThumbnail;
         m_UpdateThumbnail = false;
+        m_ForcedThumbnail = false;
+        if (CBrickLayout* level = GetCurrentRound())
+            level->CaptureThumbnail(forced);
+        // The notice left out of the captured picture comes back.
+        if (CCarombleServices* game = GetCarombleServices())
+            game->InvalidateScreen();
     }
     if (m_ResumeCountDown > 0.0f) {
         const int shown = GetCountDownNumber(m_ResumeCountDown);
@@ -251,7 +262,8 @@ void CPlayfield::DrawRespawnMessage(CFrameInterface* target) {
 // part is only looked up.
 void CPlayfield::DrawUntestedNotice(CFrameInterface* frame) {
     CBrickLayout* level = GetCurrentRound();
-    if (!frame || !level || !level->m_EditedInThisEdition)
+    // A picture that becomes the level's thumbnail is drawn without it.
+    if (!frame || !level || !level->m_EditedInThisEdition || m_UpdateThumbnail)
         return;
     CJString untested;
     if (level->GetUntestedParts(&untested) || untested.IsEmpty())

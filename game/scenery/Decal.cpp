@@ -101,9 +101,14 @@ bool CDecal::ReadProperty(const CJString& name, const CJString& value, CObjectSt
 CFrame* CDecal::GetCurrentFrame() const {
     if (m_ImageSource == nullptr)
         return nullptr;
+    // The frame list's first item, "!None", is no image, whatever picture the list keeps for it (a new decal
+    // names it): with it the decal would be a few pixels that nobody can see or click.
+    if (m_ImageSource->IsKindOf(CFrameFrameSelector::SGetClassInfo()) &&
+        static_cast<const CFrameFrameSelector*>(m_ImageSource)->m_FrameIndex <= 0)
+        return nullptr;
     FrameSelectContext context;
     context.owner = const_cast<CDecal*>(this);
-    // The list's empty first item ("!None") is no image; cached pictures are sampled through a plain copy.
+    // Cached pictures are sampled through a plain copy.
     return m_PlainCopy.Get(m_ImageSource->GetFrame(context));
 }
 
@@ -131,7 +136,8 @@ CFPoint CDecal::MapToLevel(const CFPoint& imagePoint) const {
 
 void CDecal::GetOutlinePoints(CFPoint (&points)[7]) const {
     CIntRect bounds;
-    bounds.Set(0, 0, 2, 2);
+    // A decal without a picture (a new one) is outlined as a square that can be seen and grabbed.
+    bounds.Set(-kEmptyHalfSize, -kEmptyHalfSize, kEmptyHalfSize, kEmptyHalfSize);
     if (CFrame* frame = GetCurrentFrame())
         frame->GetBounds(bounds);
     const int32_t top = bounds.top;

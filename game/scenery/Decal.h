@@ -16,6 +16,8 @@ public:
     // Scales are used within these bounds.
     static constexpr float kMinScale = 0.01f;
     static constexpr float kMaxScale = 3.0f;
+    // Half the side of the square a decal without a picture stands as, in image pixels.
+    static constexpr int32_t kEmptyHalfSize = 16;
 
     CDecal();
     ~CDecal() override;

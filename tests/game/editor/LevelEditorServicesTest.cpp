@@ -3,10 +3,15 @@
 // picker open over the editor hears of every selection change, and Delete is not offered for an empty selection
 // or a round that may not be changed.
 #include "engine/editors/ObjectEditor.h"
+#include "engine/object/Command.h"
+#include "engine/object/FunctionCommandRegistry.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/LevelEditorOptions.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
+#include "game/play/ProgressLink.h"
+#include "tests/game/menus/FixedFont.h"
 #include "game/script/ScriptTargetPropertyEditor.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
@@ -120,6 +125,94 @@ TEST_F(LevelEditorServicesTest, DeleteIsOfferedOnlyForASelectionThatMayBeChanged
     // Without a running round nothing may be changed.
     ASSERT_FALSE(m_Editor->CanModify());
     EXPECT_FALSE(m_Editor->ClipboardDelete(CJWindow::kClipboardQuery));
+}
+
+TEST_F(LevelEditorServicesTest, EnterInAnOwnedObjectsPageStaysOnThatPage) {
+    m_Editor->SelectObject(kBrickLayer, &m_First, false);
+    ASSERT_TRUE(m_Editor->KeyPressed(kKeyEnter));
+    ASSERT_EQ(Shown(), &m_First);
+    // A button of the brick's page opens the page of an object the brick owns, with Back to the brick.
+    OpenObjectEditor(m_Editor, &m_Second, &m_First, true);
+    CObjectEditor* nested = GetCurrentObjectEditor();
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(Shown(), &m_Second);
+    ASSERT_NE(nested->GetBackButton(), nullptr);
+    m_Editor->ActivateChild(nested);
+    ASSERT_TRUE(nested->IsActive());
+
+    // Enter typed in one of its fields ends the typing there; the page stays, so the next typing lands in it.
+    EXPECT_TRUE(m_Editor->KeyPressed(kKeyEnter));
+    ASSERT_EQ(Shown(), &m_Second) << "Enter went back to the brick's page";
+    EXPECT_EQ(GetObjectEditorHistory().GetCount(), 2);
+
+    // With the level in front again (a click on it activates the editor's tool), Enter opens the selection.
+    ASSERT_NE(m_Editor->GetRotateAndScaleTool(), nullptr);
+    m_Editor->ActivateChild(m_Editor->GetRotateAndScaleTool());
+    ASSERT_FALSE(nested->IsActive());
+    EXPECT_TRUE(m_Editor->KeyPressed(kKeyEnter));
+    EXPECT_EQ(Shown(), &m_First);
+}
+
+namespace {
+
+class CKidsProgressLink : public CProgressLink {
+public:
+    int32_t GetPlayerDifficulty() override { return m_Difficulty; }
+    int32_t m_Difficulty = 0;
+};
+
+} // namespace
+
+TEST_F(LevelEditorServicesTest, TestPlaySaysAtWhichDifficultyItPlays) {
+    CFixedFont font(8, 10);
+    CZuzEZivadoDisplay display(&font, &font, &font);
+    display.SetBox({0, 0}, {400, 200});
+    CZuzEZivadoDisplay* previous = GetZuzEZivado();
+    SetZuzEZivado(&display);
+    CKidsProgressLink link;
+    SetProgressLink(&link);
+    // F6: the editor closes and the round is played at the player's difficulty, Kids here.
+    m_Editor->TestPlay(false);
+    m_Editor = nullptr;
+    ASSERT_GE(display.GetLineCount(), 1);
+    EXPECT_STREQ(display.GetLine(0).GetText(), "Test Play At Kids Difficulty");
+    EXPECT_GT(display.GetDisplayTime(), 0.0f);
+
+    link.m_Difficulty = 3;
+    m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+    m_Screen->AddChild(m_Editor, kPlaceNone);
+    m_Editor->TestPlay(true);
+    m_Editor = nullptr;
+    ASSERT_GE(display.GetLineCount(), 1);
+    EXPECT_STREQ(display.GetLine(0).GetText(), "Test Play At Hard Difficulty");
+    SetProgressLink(nullptr);
+    SetZuzEZivado(previous);
+}
+
+TEST_F(LevelEditorServicesTest, TypedCodesAreNotRecognisedWhileTheEditorIsOpen) {
+    CFunctionCommandRegistry& registry = GetFunctionCommandRegistry();
+    static int s_Runs = 0;
+    s_Runs = 0;
+    registry.RegisterFunctionCommand("qxzqxz", [] { ++s_Runs; });
+    auto type = [&registry] {
+        for (char c : std::string("qxzqxz"))
+            registry.OnTypedChar(static_cast<uint32_t>(c));
+    };
+    // The game switches the registry on at start-up; the editor then opens over the running game.
+    delete m_Editor;
+    registry.Enable();
+    m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+    m_Screen->AddChild(m_Editor, kPlaceNone);
+    EXPECT_FALSE(registry.IsEnabled());
+    type();
+    EXPECT_EQ(s_Runs, 0) << "a code typed into the editor ran";
+
+    delete m_Editor;
+    m_Editor = nullptr;
+    EXPECT_TRUE(registry.IsEnabled()) << "codes are recognised again once the editor is gone";
+    type();
+    EXPECT_EQ(s_Runs, 1);
+    registry.Disable();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // "catalogx.bin", the session id and URL directory in the profile, the cache read back without a connection
 // and the local round sets that complete the list.
 #include "game/online/Catalog.h"
+#include "game/online/CatalogFilter.h"
+#include "game/online/CatalogWindow.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
@@ -9,6 +11,7 @@
 
 #include "engine/app/VideoSettings.h"
 #include "engine/object/ModulePath.h"
+#include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
 
 #include <gtest/gtest.h>
@@ -420,4 +423,27 @@ TEST_F(CatalogTest, AHugeReplyIsReadWithinItsBoundsOfLinesColumnsAndTags) {
     std::vector<CJString> pieces;
     SplitString(CJString(std::string(1000, ';').c_str()), ';', pieces, 10);
     EXPECT_EQ(pieces.size(), 10u);
+}
+
+// The list's "Played" column and the details pane's "Played" figure round alike: 1 of 13 rounds is 8% in both.
+TEST_F(CatalogTest, ThePlayedPercentOfTheListRoundsAsTheDetailsDo) {
+    CStats* stats = GetStats();
+    CPlayerStatsForRoundSet* record = stats->GetCurrentPlayer()->GetStatsForRoundSetNamed(CJString("Thirteen"));
+    CCatalogLineFromServer line;
+    line.m_Name = "Thirteen";
+    line.m_Rounds = 13;
+    struct Case {
+        uint32_t m_Completed;
+        uint32_t m_Points;
+        int32_t m_Percent;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 50, 1}, {1, 0, 8}, {6, 0, 46}, {12, 0, 92}, {13, 0, 100}, {999, 0, 100}};
+    for (const Case& c : cases) {
+        record->m_NumberOfRoundsCompleted = c.m_Completed;
+        record->m_CareerTotals.m_PointsScored = c.m_Points;
+        UpdateLineForPlayer(line);
+        EXPECT_EQ(line.m_PlayedPercent, c.m_Percent) << c.m_Completed << " of 13, " << c.m_Points << " points";
+        if (c.m_Completed <= 13 && c.m_Points == 0)
+            EXPECT_EQ(line.m_PlayedPercent, DownloadPercent(static_cast<float>(c.m_Completed) / 13.0f));
+    }
 }

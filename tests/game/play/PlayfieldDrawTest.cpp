@@ -147,6 +147,48 @@ TEST_F(PlayfieldDrawTest, TheLevelsDecorationsLieBehindAndItsProjectedOnesShowOn
     m_Playfield.m_SpecialRoundIndex = -1;
 }
 
+TEST_F(PlayfieldDrawTest, TheDecorationsBehindTheBricksShowOverTheBackgroundPictureInPlayAndInTheEditor) {
+    auto* level = new CBrickLayout;
+    auto* shape = new CDecorationShape;
+    shape->SetDefaults();
+    shape->SetPosition(200, 200);
+    shape->m_FillColor.SetRGBA(220, 30, 40, 255);
+    static_cast<CDecorationSet*>(level->m_DecorationSet)->Add(shape);
+    m_Playfield.m_SpecialRoundIndex = GetRoundList().AddObject(level, CJString("Decorated Background Test"));
+    // An opaque background picture, as the bundled backgrounds have (this one, centred on its hot spot, covers the
+    // top-left quarter of the screen).
+    std::unique_ptr<CFrame> background(MakeSolidFrame(800, 600, 50, 60, 70));
+    m_Playfield.m_pBackgroundImage = background.get();
+    m_Playfield.m_BackgroundColor.SetRGBA(0, 0, 0, 255);
+    CColor pixel;
+
+    // In play: the back frame's picture holds the decoration on the background's picture.
+    CRecordingFrame played;
+    m_Playfield.DrawBackground(&played);
+    played.GetPixelColor(200, 200, pixel);
+    EXPECT_EQ(pixel.m_Red, 220) << "the background picture hides the decoration in play";
+    played.GetPixelColor(60, 260, pixel);
+    EXPECT_EQ(pixel.m_Red, 50);
+
+    // In the editor: the background is drawn without it and every frame draws it, so that it follows each edit.
+    SetLevelEditorOpenQuery([] { return true; });
+    CRecordingFrame edited;
+    m_Playfield.DrawBackground(&edited);
+    edited.GetPixelColor(200, 200, pixel);
+    EXPECT_EQ(pixel.m_Red, 50) << "drawn into the back frame's picture, the decoration would not follow an edit";
+    m_Playfield.Draw(&edited);
+    edited.GetPixelColor(200, 200, pixel);
+    EXPECT_EQ(pixel.m_Red, 220) << "the decoration is not drawn while editing";
+    shape->SetPosition(300, 250);
+    m_Playfield.Draw(&edited);
+    edited.GetPixelColor(300, 250, pixel);
+    EXPECT_EQ(pixel.m_Red, 220) << "a moved decoration is drawn where it went";
+    SetLevelEditorOpenQuery(nullptr);
+
+    m_Playfield.m_pBackgroundImage = nullptr;
+    m_Playfield.m_SpecialRoundIndex = -1;
+}
+
 namespace {
 
 // The one level of the set, and a text drawer that keeps what it was asked to draw.
@@ -195,6 +237,21 @@ TEST_F(PlayfieldDrawTest, AnEditedLevelNotYetPlayedThroughShowsWhatIsUntested) {
     // Saved since its last play-through: the records name another checksum.
     link.m_Level.m_SavedChecksum = 77;
     m_Playfield.DrawUntestedNotice(&frame);
+    ASSERT_EQ(drawer.m_Texts.size(), 1u);
+    EXPECT_EQ(drawer.m_Texts[0], "Untested: Level and Rings");
+
+    // A thumbnail about to be captured (a ball put in play, F9) is drawn without the notice, in the back frame's
+    // picture and in the mid layer alike; once the overlays have captured it the notice comes back.
+    drawer.m_Texts.clear();
+    m_Playfield.m_ShowScoreboard = true;
+    m_Playfield.RequestThumbnailCapture(false);
+    EXPECT_TRUE(m_Playfield.m_UpdateThumbnail);
+    m_Playfield.DrawBackground(&frame);
+    m_Playfield.DrawUntestedNotice(&frame);
+    EXPECT_TRUE(drawer.m_Texts.empty()) << "the notice is drawn into the picture the thumbnail is taken from";
+    m_Playfield.DrawOverlays(&frame);
+    EXPECT_FALSE(m_Playfield.m_UpdateThumbnail);
+    m_Playfield.DrawBackground(&frame);
     ASSERT_EQ(drawer.m_Texts.size(), 1u);
     EXPECT_EQ(drawer.m_Texts[0], "Untested: Level and Rings");
     SetProgressLink(nullptr);

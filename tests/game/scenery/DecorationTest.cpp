@@ -212,6 +212,32 @@ TEST(Decal, IsHitWhereItsPixelsAreOpaqueEnoughOrEverywhereWithoutAnImage) {
     EXPECT_FALSE(decal->IsInRect(area));
 }
 
+// A new decal has no picture yet ("!None", or a picture of no pixels): it is outlined as a square of 32 pixels
+// grown by 2 around its place, which a click anywhere picks, so that it can be found, grabbed and given a picture.
+TEST(Decal, WithoutPicturePixelsItIsASquareThatCanBeClicked) {
+    // The game's frame list keeps a small picture for its first item, "!None"; a new decal names that item.
+    if (GetFrameList().GetCount() == 0)
+        GetFrameList().AddObject(new CFrame, CJString("!None"));
+    if (CFrame* none = GetFrameList().GetAt(0); none != nullptr && none->GetWidth() == 0) {
+        none->AllocateAndBuildRows(2, 2, 32);
+        none->Fill(CColor(0, 0, 0, 0));
+    }
+    static const int s_Empty = GetFrameList().AddObject(new CFrame, CJString("Decoration Test Empty Picture"));
+    for (int index : {0, -1, s_Empty}) {
+        std::unique_ptr<CDecal> decal(MakeDecal(200, 150, false));
+        static_cast<CFrameFrameSelector*>(decal->m_ImageSource)->m_FrameIndex = index;
+        EXPECT_EQ(decal->GetCurrentFrame(), nullptr) << index;
+        EXPECT_TRUE(decal->HitTest(CFPoint{200, 150})) << index;
+        EXPECT_TRUE(decal->HitTest(CFPoint{210, 160})) << index;
+        CIntRect bounds;
+        decal->GetBounds(bounds);
+        EXPECT_EQ(bounds.left, 182) << index;
+        EXPECT_EQ(bounds.top, 132) << index;
+        EXPECT_EQ(bounds.right, 218) << index;
+        EXPECT_EQ(bounds.bottom, 168) << index;
+    }
+}
+
 TEST(Decal, TheFormerImageKeyNamesAFrame) {
     SquareFrameIndex();
     std::unique_ptr<CObject> object =
