@@ -6,6 +6,7 @@
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/ScreenWindow.h"
+#include "engine/ui/SkinTheme.h"
 
 namespace {
 
@@ -267,8 +268,15 @@ void CJMenu::Draw(CFrameInterface* frame) {
     CIntRect rect;
     rect.Set(0, 0, GetContentWidth(), GetContentHeight());
     if (!IsTransparent()) {
-        if (CFrame* texture = GetBackgroundTexture())
+        if (CFrame* texture = GetBackgroundTexture()) {
             frame->Blit(texture, rect, rect, GetTilingBlitType(texture));
+        } else if (CSkinTheme* theme = GetTheme()) {
+            // Without a texture the theme's window colour, opaque: entries written over the level behind a menu
+            // could not be read.
+            CColor fill = theme->GetWindowFill(this);
+            fill.m_Alpha = 255;
+            frame->FillRect(rect, fill);
+        }
     }
     DrawBevel(GetFont(), frame, rect, true, 15, false);
     CJSolidWindow::Draw(frame);
@@ -276,6 +284,8 @@ void CJMenu::Draw(CFrameInterface* frame) {
 
 CJPullDownMenu::CJPullDownMenu(CJWindow* parent) : CJMenu(parent) {
     m_Modal = true;
+    // A pull-down stands over whatever is below it, also when it opens from a see-through window.
+    SetTransparent(false);
 }
 
 void CJPullDownMenu::AddItem(CJMenuItem* entry) {
