@@ -6,6 +6,7 @@
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 
 #include <cerrno>
@@ -281,3 +282,16 @@ void CJStringProperty::SetFromEditorText(CObject* object, const CJString& text) 
     ParseValue(object, text, nullptr);
     SetLocalizationTokenCheck(check);
 }
+
+CJStringProperty* GetCommentProperty() {
+    static CJStringProperty* property = [] {
+        auto* made = new CJStringProperty("Comment", 0, sizeof(CJString), 0);
+        CDynamicPropertyRegistrar(CObject::SGetClassInfo(), made, 0);
+        return made;
+    }();
+    return property;
+}
+
+namespace {
+CStartupCall g_RegisterCommentProperty([](CStartupCall*) { GetCommentProperty(); });
+} // namespace
