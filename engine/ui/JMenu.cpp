@@ -8,6 +8,8 @@
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinTheme.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Holds(const CIntRect& rect, const CIntPoint& point) {
@@ -358,7 +360,11 @@ void CJMenuBar::OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) {
     int y = entryClip.bottom;
     if (root->GetHeight() < y + menu->GetHeight())
         y = entryClip.top - menu->GetHeight();
-    OpenAt(root, menu, entryClip.left, y);
+    // A bar near the right edge (the level editor's palette) opens its wide pull-downs leftwards, inside the screen.
+    int x = entryClip.left;
+    if (x + menu->GetWidth() > root->GetWidth())
+        x = std::max(0, root->GetWidth() - menu->GetWidth());
+    OpenAt(root, menu, x, y);
 }
 
 bool CJMenuBar::MouseDown(int button, const CIntPoint& point) {

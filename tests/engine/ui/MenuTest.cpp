@@ -154,6 +154,18 @@ TEST_F(MenuTest, NearTheBottomThePullDownOpensAboveTheEntry) {
     EXPECT_EQ(m_PullDown->GetScreenRect().bottom, m_File->GetVisibleClip().top);
 }
 
+TEST_F(MenuTest, NearTheRightEdgeThePullDownStaysOnTheScreen) {
+    // The bar's entry stands near the right edge; a wide pull-down opens leftwards instead of running off.
+    Build(720, 100);
+    m_PullDown->AddItem(new CJTextMenuItem(m_PullDown, CJString("Send Backward (Page Down)"), Command()));
+    ClickAt(Centre(m_File));
+    ASSERT_TRUE(m_PullDown->IsShownOnScreen());
+    const CIntRect& shown = m_PullDown->GetScreenRect();
+    EXPECT_LE(shown.right, 800);
+    EXPECT_GE(shown.left, 0);
+    EXPECT_EQ(shown.top, m_File->GetScreenRect().bottom);
+}
+
 TEST_F(MenuTest, ClickingOutsideClosesTheChainAndIsNotPassedOn) {
     Build(100, 100);
     auto* below = AddToScreen<CRecordingWindow>(500, 400, 100, 100);
