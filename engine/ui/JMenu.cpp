@@ -163,8 +163,11 @@ CJTextMenuItem::CJTextMenuItem(CJWindow* menu, const CJString& text, CCommand* c
     m_TabStop = true;
     m_Command = command;
     SetText(text);
-    if (shortcutKey)
+    if (shortcutKey) {
         SetShortcutKey(shortcutKey);
+        // The key's name may have been added to the title: the entry is as wide as what it shows.
+        FitToTitle();
+    }
 }
 
 void CJTextMenuItem::SetSubMenu(CJPullDownMenu* menu, bool showArrow) {
@@ -178,6 +181,10 @@ void CJTextMenuItem::SetSubMenu(CJPullDownMenu* menu, bool showArrow) {
 
 void CJTextMenuItem::SetText(const CJString& text) {
     CJWindow::SetText(text);
+    FitToTitle();
+}
+
+void CJTextMenuItem::FitToTitle() {
     CFont* font = GetFont();
     if (!font)
         return;

@@ -157,7 +157,12 @@ TEST_F(MenuTest, NearTheBottomThePullDownOpensAboveTheEntry) {
 TEST_F(MenuTest, NearTheRightEdgeThePullDownStaysOnTheScreen) {
     // The bar's entry stands near the right edge; a wide pull-down opens leftwards instead of running off.
     Build(720, 100);
-    m_PullDown->AddItem(new CJTextMenuItem(m_PullDown, CJString("Send Backward (Page Down)"), Command()));
+    auto* backward = new CJTextMenuItem(m_PullDown, CJString("Send Backward"), Command(), kKeyPageDown);
+    m_PullDown->AddItem(backward);
+    // The shortcut's name is part of what the entry shows, and of its width.
+    ASSERT_STREQ(backward->GetTextChars(), "Send Backward (Page Down)");
+    EXPECT_GE(backward->GetWidth(), backward->GetFont()->GetTextWidth(backward->GetText()));
+    EXPECT_GE(m_PullDown->GetWidth(), backward->GetWidth());
     ClickAt(Centre(m_File));
     ASSERT_TRUE(m_PullDown->IsShownOnScreen());
     const CIntRect& shown = m_PullDown->GetScreenRect();
