@@ -1360,8 +1360,9 @@ OVERLAY_PAGES = {
 
 
 def interface(data):
-    # The window toolkit's theme of the game: dark blue glass panels with light bevels, light text in the game's
-    # fonts. It names no images, so that it loads wherever the fonts do.
+    # The window toolkit's theme of the game: dark blue panels with light bevels, light text in the game's fonts.
+    # Windows are filled solid, so that their text reads over the busiest level behind them; buttons and lists on
+    # them keep their glassy fills. It names no images, so that it loads wherever the fonts do.
     def bevel(fill, top_outer, top_inner, bottom_inner, bottom_outer):
         return Obj("CClassicSkinBorder", ("Texture/Background Texture", ""), ("Background Color", fill),
                    ("Texture Margin", 0),
@@ -1383,7 +1384,7 @@ def interface(data):
             ("Window/Vertical Space Between Controls", 8),
             ("Window/Horizontal Space Between Controls", 8),
             ("Window/Margin", 10),
-            ("Window/Window Border", bevel("14,22,46,235", "150,190,255,255", "90,130,210,150", "10,20,50,160",
+            ("Window/Window Border", bevel("14,22,46,255", "150,190,255,255", "90,130,210,150", "10,20,50,160",
                                            "0,4,16,255")),
             ("ListBox/ListBox Border", bevel("6,10,24,200", "0,4,16,255", "10,20,50,160", "90,130,210,150",
                                              "150,190,255,255")),
@@ -1410,7 +1411,7 @@ def interface(data):
             ("Window/Vertical Space Between Controls", 2),
             ("Window/Horizontal Space Between Controls", 2),
             ("Window/Margin", 2),
-            ("Window/Window Border", bevel("4,6,16,220", "40,60,110,255", "20,30,60,200", "20,30,60,200",
+            ("Window/Window Border", bevel("4,6,16,255", "40,60,110,255", "20,30,60,200", "20,30,60,200",
                                            "40,60,110,255")),
             ("Button/Button Border", bevel("10,16,36,200", "70,100,170,220", "30,45,90,150", "10,20,50,160",
                                            "0,0,20,230")),

@@ -496,13 +496,17 @@ CColor GetFrameRateReadoutColour(float all) {
     return CColor(0, 0, 1, 255);
 }
 
+CIntRect GetFrameRateReadoutBox(CFont& font, const CJString& text, int screenWidth) {
+    const int width = text.GetLength() * font.GetCharWidth('X');
+    const int left = (screenWidth - width) / 2;
+    return CIntRect{left, 0, left + width, font.GetHeightScaled()};
+}
+
 void CGameBase::DrawFrameRateReadout(float draw, float present, float all) {
     const CJString text = FormatFrameRateReadout(g_LastUpdateRate, draw, present, all);
     CScreenFrame& screen = GetScreenFrame();
-    const int width = text.GetLength() * m_ReadoutFont->GetCharWidth('X');
-    const int left = (screen.GetWidth() - width) / 2;
     screen.Lock();
-    screen.FillRect(CIntRect{left, 0, left + width, m_ReadoutFont->GetAscent()}, GetFrameRateReadoutColour(all));
+    screen.FillRect(GetFrameRateReadoutBox(*m_ReadoutFont, text, screen.GetWidth()), GetFrameRateReadoutColour(all));
     m_ReadoutFont->DrawText(&screen, screen.GetWidth() / 2, 0, text, kJustifyCenter);
     screen.Unlock();
 }

@@ -7,6 +7,7 @@
 #include "engine/app/FixedStepClock.h"
 #include "engine/app/FrameTimeAverager.h"
 #include "engine/object/GamePlugIn.h"
+#include "engine/object/IntRect.h"
 
 #include <cstdint>
 #include <vector>
@@ -179,3 +180,6 @@ float GetLastUpdateRate();
 // the real frame rate is below 30, shading to the near-black of a steady rate between 30 and 40.
 CJString FormatFrameRateReadout(float update, float draw, float present, float all);
 CColor GetFrameRateReadoutColour(float all);
+// Its box on a screen of the width: as wide as the text's length in X's of the font, one line of the font high
+// (descenders included), centred at the top edge.
+CIntRect GetFrameRateReadoutBox(CFont& font, const CJString& text, int screenWidth);

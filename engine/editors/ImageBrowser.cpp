@@ -259,7 +259,7 @@ void CImageBrowser::AddItems(CVirtualTree* tree, int folder, bool recursive) {
             CJString name = m_List != nullptr ? GetAssetFileName(m_List->GetItemNameString(child)) : CJString();
             AddRecord(new CTextImageBrowserItemBridge(name, GetCaptionFont()), child, false, false);
         } else if (m_List->IsItemLoaded(child)) {
-            AddRecord(CreateImageBrowserBridge(m_List, child), child, false, false);
+            AddRecord(MakeItemBridge(child), child, false, false);
         } else {
             AddRecord(new CTextImageBrowserItemBridge(CJString("Not Loaded"), GetPlaceholderFont()), child, false,
                       true);
@@ -329,30 +329,38 @@ bool CImageBrowser::HasUnloaded() const {
     return false;
 }
 
+CImageBrowserItemBridge* CImageBrowser::MakeItemBridge(int item) {
+    CQuietErrorReports reports;
+    if (CImageBrowserItemBridge* bridge = CreateImageBrowserBridge(m_List, item))
+        return bridge;
+    if (std::find(m_ReportedFailures.begin(), m_ReportedFailures.end(), item) == m_ReportedFailures.end()) {
+        m_ReportedFailures.push_back(item);
+        CJString text("The image browser could not load \"");
+        if (m_List != nullptr)
+            text += m_List->GetItemNameString(item);
+        text += "\"";
+        // What the reader said of the file, else what the list knows of its last failed load.
+        auto* base = dynamic_cast<CObjectArrayBase*>(m_List);
+        if (!reports.GetText().empty()) {
+            text += ": ";
+            text += reports.GetText().c_str();
+        } else if (base != nullptr && !base->GetLastError().IsEmpty()) {
+            text += ": ";
+            text += base->GetLastError();
+        } else {
+            text += ".";
+        }
+        LogProblem(text.GetText());
+    }
+    return new CTextImageBrowserItemBridge(CJString("Broken"), GetPlaceholderFont());
+}
+
 void CImageBrowser::LoadItem(int index) {
     if (index < 0 || index >= GetCount())
         return;
     const uint64_t start = g_Clock();
     const int item = m_Records[static_cast<size_t>(index)].m_Item;
-    CImageBrowserItemBridge* bridge = CreateImageBrowserBridge(m_List, item);
-    if (bridge == nullptr) {
-        // One line in the log per broken picture, and a placeholder in its cell.
-        if (std::find(m_ReportedFailures.begin(), m_ReportedFailures.end(), item) == m_ReportedFailures.end()) {
-            m_ReportedFailures.push_back(item);
-            CJString text("The image browser could not load \"");
-            if (m_List != nullptr)
-                text += m_List->GetItemNameString(item);
-            text += "\"";
-            if (auto* base = dynamic_cast<CObjectArrayBase*>(m_List)) {
-                text += ": ";
-                text += base->GetLastError();
-            } else {
-                text += ".";
-            }
-            LogProblem(text.GetText());
-        }
-        bridge = new CTextImageBrowserItemBridge(CJString("Broken"), GetPlaceholderFont());
-    }
+    CImageBrowserItemBridge* bridge = MakeItemBridge(item);
     ReplaceBridge(index, bridge);
     const uint64_t end = g_Clock();
     m_NextLoadTime = end + std::min<uint64_t>(2 * (end - start), kLongestLoadPause);
@@ -440,7 +448,9 @@ void CImageBrowser::Draw(CFrameInterface* frame) {
             continue;
         if (cell.Width() < kWideCaption) {
             const int top = cell.bottom - 1 - font->GetHeightScaled() * record.m_CaptionLines;
-            font->DrawTextInWidth(frame, cell.left, top, record.m_Caption, cell.Width(), 0, kJustifyCenter);
+            // A centred line is drawn about its x: the cell's middle.
+            font->DrawTextInWidth(frame, cell.left + cell.Width() / 2, top, record.m_Caption, cell.Width(), 0,
+                                  kJustifyCenter);
         } else {
             font->DrawText(frame, cell.left, cell.bottom - font->GetHeightScaled() - 2, record.m_Caption);
         }

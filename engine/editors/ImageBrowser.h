@@ -66,6 +66,7 @@ public:
     void Draw(CFrameInterface* destination, const CIntPoint& point) override;
     void Update(float) override {}
     void GetBounds(CIntRect& rect) override;
+    const CJString& GetText() const { return m_Text; }
 
 private:
     CJString m_Text;
@@ -133,6 +134,9 @@ public:
     static void SetClock(Clock clock);
 
 private:
+    // The item's bridge, or for a picture that cannot be read one log line (once per item) and "Broken": no error
+    // box stops the author for each file of a folder.
+    CImageBrowserItemBridge* MakeItemBridge(int item);
     Record MakeRecord(CImageBrowserItemBridge* bridge, int item, bool folder);
     void AddRecord(CImageBrowserItemBridge* bridge, int item, bool folder, bool notLoaded);
     void ReplaceBridge(int index, CImageBrowserItemBridge* bridge);

@@ -92,9 +92,12 @@ CImageBrowserFrameWindow::CImageBrowserFrameWindow(CJWindow* parent, const CJStr
     }
     RestorePlacement(Section(), true);
     m_SplitBar->MoveTo(ReadIniInt(file, Section(), "Split Bar Pos", 130), m_SplitBar->GetY());
+    // The popped-up folder list keeps the width it has as a column: it gets that width first, also when the
+    // window opens with the tree popped up.
+    m_LayoutReady = true;
+    LayOut();
     m_PopupTree = ReadIniBool(file, Section(), "Popup Tree", false);
     m_PopupToggle->SetText(CJString(m_PopupTree ? u"\u25BC" : u"\u25C4"));
-    m_LayoutReady = true;
     const bool autoLoad = ReadIniBool(file, Section(), "Auto Load", true);
     m_AutoLoad->SetChecked(autoLoad ? 1 : 0);
     m_Grid->SetAutoLoad(autoLoad);

@@ -45,6 +45,7 @@ public:
     CJButton* GetActionButton() const { return m_ActionButton; }
     CJButton* GetLoadNowButton() const { return m_LoadNow; }
     CJCheckBox* GetAutoLoadBox() const { return m_AutoLoad; }
+    CJButton* GetPopupToggle() const { return m_PopupToggle; }
     CVirtualArray* GetList() const { return m_List; }
     int GetMode() const { return m_Mode; }
 

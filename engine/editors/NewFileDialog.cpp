@@ -8,6 +8,7 @@
 #include "engine/object/Command.h"
 #include "engine/object/NewFileOptions.h"
 #include "engine/object/VirtualArray.h"
+#include "engine/ui/CloseNotification.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -164,7 +165,6 @@ CNewFileDialog::CNewFileDialog(CJWindow* parent, CNewFileOptions* request)
     AddChild(m_SaveButton, kPlaceRightOfRef, m_NameEdit);
     m_CancelButton = new CJButton(this, "Cancel");
     AddChild(m_CancelButton, kPlaceBelowPrev);
-    ArrangeRow(m_SaveButton, m_SaveButton, 0, true, true, -999, false);
     const int wide = std::max(m_SaveButton->GetWidth(), m_CancelButton->GetWidth());
     m_SaveButton->SetWidth(wide);
     m_CancelButton->SetWidth(wide);
@@ -182,10 +182,22 @@ CJWindow* CNewFileDialog::AddLabel(const char* text) {
     return label;
 }
 
-void CNewFileDialog::ShowError(const CJString& text) {
-    auto* box = new CJMessageBox(this, s_ErrorTitle, text);
+CNewFileDialog::~CNewFileDialog() {
+    delete m_OpenBox;
+}
+
+void CNewFileDialog::ShowBox(CJMessageBox* box) {
+    delete m_OpenBox;
     m_LastMessage = box;
-    ShowModal(box, kPlaceCentered);
+    m_OpenBox = box;
+    box->AddChild(new CCloseNotification(new CCallCommand([this] { m_OpenBox = nullptr; })), kPlaceNone, nullptr, 0,
+                  0, kPlaceFlagNoGrow);
+    CJWindow* root = GetParent() != nullptr ? GetRootWindow() : this;
+    root->ShowModal(box, kPlaceCentered);
+}
+
+void CNewFileDialog::ShowError(const CJString& text) {
+    ShowBox(new CJMessageBox(this, s_ErrorTitle, text));
 }
 
 void CNewFileDialog::ReadFields() {
@@ -228,8 +240,7 @@ bool CNewFileDialog::Save() {
         text += "\"";
         auto* box = new CJMessageBox(this, s_ErrorTitle, text, nullptr, s_Cancel);
         box->AddButton(s_CreateFolder, new CCallCommand([this] { CreateFolderAndSave(); }));
-        m_LastMessage = box;
-        ShowModal(box, kPlaceCentered);
+        ShowBox(box);
         return false;
     }
     // The command may close the editor that owns the request; the dialog goes at its next update.

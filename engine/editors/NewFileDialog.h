@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class CJMessageBox;
 class CClassInfo;
 class CJButton;
 class CJComboBox;
@@ -33,6 +34,8 @@ class CNewFileDialog : public CJFrameWindow {
 public:
     // The request stays its owner's; the owner detaches it (SetRequest(nullptr)) when it goes away first.
     CNewFileDialog(CJWindow* parent, CNewFileOptions* request);
+    // A message box of the dialog's that is still open goes with it.
+    ~CNewFileDialog() override;
 
     bool KeyPressed(int key) override;
     int OnChildNotify(CJWindow* child, int code) override;
@@ -55,6 +58,8 @@ public:
 protected:
     CJWindow* AddLabel(const char* text);
     void ShowError(const CJString& text);
+    // Shows the box modal and centred on the screen: inside the small dialog its text would be cut.
+    void ShowBox(CJMessageBox* box);
 
     CNewFileOptions* m_Request;
     CJEdit* m_LocationEdit = nullptr;
@@ -64,6 +69,7 @@ protected:
     CJButton* m_CancelButton = nullptr;
     CJWindow* m_LastLabel = nullptr;
     CJWindow* m_LastMessage = nullptr;
+    CJWindow* m_OpenBox = nullptr;
 };
 
 // The classes a new object may be of, by display name.

@@ -75,6 +75,9 @@ void CNumberSpinPropertyEditorBase::Refresh() {
 bool CNumberSpinPropertyEditorBase::OnControlNotify(CJWindow* window, int code) {
     const char* name = GetProperty()->GetName().GetText();
     if (window != nullptr && window == m_Spin && code == kNotifyChanged) {
+        // A field emptied to type a new value holds no value yet: the object keeps its own.
+        if (!CJEdit::HoldsTypedNumber(m_Spin->GetText()))
+            return true;
         AddUndoCheckpoint("NumberSpinControlCheckpoint", name);
         SetFromEditorText(m_Spin->GetText());
         if (m_OtherValueBox != nullptr)

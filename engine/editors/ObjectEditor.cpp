@@ -386,9 +386,38 @@ void CObjectEditor::MakeTitle() {
         if (!name.empty() && name[0] == '-')
             name.erase(0, 1);
     }
+    // The class as users know it ("Script Position Point Relative To Brick Starting Position"), not its code name.
+    CJString kind;
+    if (m_Object.Get() != nullptr)
+        m_Object->GetClassInfo()->GetUserName(kind, nullptr);
     CJString title;
-    title.Format("%s : %s", name.c_str(), m_Object.Get() != nullptr ? m_Object->GetClassInfo()->GetName() : "");
-    SetText(title);
+    title.Format("%s : %s", name.c_str(), kind.GetText() != nullptr ? kind.GetText() : "");
+    SetText(FitTitle(title));
+}
+
+CJString CObjectEditor::FitTitle(const CJString& title) {
+    // The title is centred on the window: it must clear the Back button on the left and, as much again, the close
+    // button on the right. A longer one loses its end to "...".
+    CFont* font = GetTitleFont();
+    if (font == nullptr)
+        return title;
+    int reserve = 0;
+    if (m_BackButton != nullptr)
+        reserve = std::max(reserve, GetLeftInset() + m_BackButton->GetRect().right + 4);
+    if (CJWindow* close = GetCloseButton())
+        reserve = std::max(reserve, close->GetWidth() + 8);
+    const int room = GetWidth() - 2 * reserve;
+    if (font->GetTextWidth(title) <= room)
+        return title;
+    CJString shortened(title);
+    while (shortened.GetLength() > 0) {
+        shortened.AssignLeft(CJString(shortened), shortened.GetLength() - 1);
+        CJString candidate(shortened);
+        candidate += "...";
+        if (font->GetTextWidth(candidate) <= room)
+            return candidate;
+    }
+    return CJString("...");
 }
 
 // ---- destruction ----
@@ -462,9 +491,14 @@ CJWindow* CObjectEditor::AddPropertyLabel(CObjectEditorCatagory* category, const
     if (property != nullptr)
         label->SetToolTip(property->GetDescription());
     if (CFont* font = GetFont()) {
+        // A longer name is wrapped onto more lines of that width rather than cut ("Destroyed If Hit..."): the row
+        // grows to the label's height.
         const int widest = font->GetNarrowTextWidth(kMaxLabelText);
-        if (label->GetWidth() > widest)
-            label->SetWidth(widest);
+        if (label->GetWidth() > widest) {
+            label->SetText(font->FitText(text, widest - 2 * label->GetBevelWidth() - 2));
+            if (label->GetWidth() > widest)
+                label->SetWidth(widest);
+        }
     }
     category->m_Pane->AddChild(label, category->m_LastLabel != nullptr ? kPlaceBelowPrev : kPlaceTopLeft);
     if (m_ExtraLabelGap != 0) {

@@ -153,6 +153,8 @@ private:
     // Rows follow one another by their tallest window, each label in the middle of its row.
     void LayOutRows();
     void MakeTitle();
+    // The title shortened to the room between the Back and close buttons.
+    CJString FitTitle(const CJString& title);
     void SaveOwner();
     // Runs what a notification asked for once the notification is over; this editor is gone afterwards.
     void RunPendingOpen();

@@ -6,15 +6,26 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 #include "engine/object/PObjectProperty.h"
+#include "engine/object/JStringProperty.h"
+#include "engine/object/Translator.h"
 #include "engine/object/Undo.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
+#include "engine/ui/JStatic.h"
 
 namespace {
 
 // Buttons that describe an object are as wide as this text at most.
 const char* const kDescribeWidthText = "Max Button Width Example Text. Testing, testing, 123";
+// A comment line above such a button is as wide as this text at most.
+const char* const kCommentWidthText = "Max Button Width Example Text";
+
+// The owned object's comment, empty when it has none.
+const CJString& CommentOf(const CObject* owned) {
+    static const CJString none;
+    return owned != nullptr ? GetCommentProperty()->GetDynamicText(owned) : none;
+}
 
 } // namespace
 
@@ -67,7 +78,13 @@ int CClassChoiceList::IndexOfClass(const CClassInfo* classInfo) const {
 
 CPObjectPropertyEditor::CPObjectPropertyEditor(CObjectEditor* editor, CObject* object, CPObjectProperty* property,
                                                CProperty* pageProperty, bool typeOnly)
-    : CPropertyEditor(editor, object, property, pageProperty), m_OwnedProperty(property), m_TypeOnly(typeOnly) {}
+    : CPropertyEditor(editor, object, property, pageProperty), m_OwnedProperty(property), m_TypeOnly(typeOnly) {
+    // The comment line stands above the button: the label is placed one line lower to make room for it.
+    const CObject* owned = property->GetValue(object);
+    if (!typeOnly && owned != nullptr && !property->IsInline(object) && !CommentOf(owned).IsEmpty())
+        if (CFont* font = editor->GetFont())
+            editor->AddExtraLabelGap(font->GetHeightScaled());
+}
 
 void CPObjectPropertyEditor::CreateControls(bool enabled) {
     CJWindow* page = GetWindow();
@@ -99,6 +116,54 @@ void CPObjectPropertyEditor::CreateControls(bool enabled) {
         m_DeleteButton->SetEnabled(enabled);
         page->AddChild(m_DeleteButton, kPlaceRightOfPrev);
     }
+    AddConversions(page, owned, enabled);
+    const CJString& comment = CommentOf(owned);
+    if (!comment.IsEmpty()) {
+        m_CommentLine = new CJStatic(page, comment);
+        if (CFont* font = page->GetFont()) {
+            const int widest = font->GetNarrowTextWidth(kCommentWidthText);
+            if (m_CommentLine->GetWidth() > widest)
+                m_CommentLine->SetWidth(widest);
+        }
+        page->AddChild(m_CommentLine, kPlaceNone);
+        m_CommentLine->MoveTo(m_OpenButton->GetRect().left, m_OpenButton->GetRect().top - m_CommentLine->GetHeight());
+    }
+}
+
+void CPObjectPropertyEditor::AddConversions(CJWindow* page, CObject* owned, bool enabled) {
+    m_Conversions.clear();
+    m_ConvertItems.RemoveAll();
+    CClassInfo* base = m_OwnedProperty->GetBaseClass();
+    for (CTranslator* translator = GetTranslatorList(); translator != nullptr; translator = translator->GetNext()) {
+        CClassInfo* target = nullptr;
+        const CJString label = translator->CanTranslate(owned, &target);
+        if (label.IsEmpty() || target == nullptr || (base != nullptr && !target->IsKindOf(base)))
+            continue;
+        if (m_Conversions.empty())
+            m_ConvertItems.Add(".Convert to...", 0u);
+        m_Conversions.push_back(translator);
+        m_ConvertItems.Add(label, static_cast<unsigned int>(m_Conversions.size()));
+    }
+    if (m_Conversions.empty())
+        return;
+    m_ConvertMenu = new CJPopUpMenu(page, &m_ConvertItems, 999999);
+    m_ConvertMenu->SelectByData(0, true);
+    m_ConvertMenu->SetEnabled(enabled);
+    page->AddChild(m_ConvertMenu, kPlaceRightOfPrev);
+}
+
+void CPObjectPropertyEditor::Convert(CTranslator* translator) {
+    CObject* owned = m_OwnedProperty->GetValue(GetObject());
+    if (owned == nullptr)
+        return;
+    AddUndoCheckpoint("PObjectPropertyCheckpoint", m_OwnedProperty->GetName().GetText());
+    // The translator takes the object it converts: it is given a copy, and the member lets go of its own object
+    // the way every other change does (through the setter, or deleted when replaced).
+    CObject* converted = translator->Translate(owned->Duplicate());
+    m_OwnedProperty->StoreValue(GetObject(), converted);
+    NotifyValueChanged();
+    TakeUndoSnapshot();
+    RequestLayout();
 }
 
 bool CPObjectPropertyEditor::OnControlNotify(CJWindow* window, int code) {
@@ -121,6 +186,12 @@ bool CPObjectPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         NotifyValueChanged();
         TakeUndoSnapshot();
         RequestLayout();
+        return true;
+    }
+    if (window == m_ConvertMenu && code == kNotifyChanged) {
+        const int chosen = m_ConvertMenu->GetSelectedData();
+        if (chosen >= 1 && chosen <= static_cast<int>(m_Conversions.size()))
+            Convert(m_Conversions[static_cast<size_t>(chosen - 1)]);
         return true;
     }
     if (code != kNotifyUsed)
@@ -147,6 +218,8 @@ bool CPObjectPropertyEditor::OnControlNotify(CJWindow* window, int code) {
 }
 
 void CPObjectPropertyEditor::SetEnabled(bool enabled) {
+    if (m_ConvertMenu != nullptr)
+        m_ConvertMenu->SetEnabled(enabled);
     if (m_ComboBox != nullptr)
         m_ComboBox->SetEnabled(enabled && m_OwnedProperty->GetClassCanChange());
     if (m_DeleteButton != nullptr)

@@ -5,6 +5,7 @@
 
 #include "engine/editors/PropertyEditor.h"
 #include "engine/object/DynamicArray.h"
+#include "engine/object/DynamicList.h"
 #include "engine/object/VirtualArray.h"
 
 #include <vector>
@@ -12,6 +13,8 @@
 class CClassInfo;
 class CJButton;
 class CJComboBox;
+class CJStatic;
+class CTranslator;
 class CPObjectProperty;
 
 // The classes an owned-object member may hold, by their user names; "(none)" first when the member may be empty.
@@ -48,8 +51,18 @@ public:
     CJButton* GetDeleteButton() const { return m_DeleteButton; }
     CJButton* GetMoreButton() const { return m_MoreButton; }
     CClassChoiceList& GetClassList() { return m_Classes; }
+    // ".Convert to..." over the translators that turn the owned object into a class the member may hold; null
+    // when none does.
+    CJComboBox* GetConvertMenu() const { return m_ConvertMenu; }
+    const std::vector<CTranslator*>& GetConversions() const { return m_Conversions; }
+    CDynamicList& GetConvertItems() { return m_ConvertItems; }
+    // The owned object's "Comment" above its button; null when it has none.
+    CJStatic* GetCommentLine() const { return m_CommentLine; }
 
 private:
+    void AddConversions(CJWindow* page, CObject* owned, bool enabled);
+    void Convert(CTranslator* translator);
+
     CPObjectProperty* m_OwnedProperty;
     bool m_TypeOnly;
     bool m_More = false;
@@ -58,6 +71,10 @@ private:
     CJButton* m_MoreButton = nullptr;
     CJButton* m_OpenButton = nullptr;
     CJButton* m_DeleteButton = nullptr;
+    CJStatic* m_CommentLine = nullptr;
+    CJComboBox* m_ConvertMenu = nullptr;
+    CDynamicList m_ConvertItems;
+    std::vector<CTranslator*> m_Conversions;
 };
 
 // Registers the editors of an owned-object member: one editor, or for an inline object its type and then the

@@ -62,6 +62,8 @@ template <class P> void CPointPropertyEditorOf<P>::Refresh() {
 template <class P> bool CPointPropertyEditorOf<P>::OnControlNotify(CJWindow* window, int code) {
     if (window == nullptr || (window != m_X && window != m_Y) || code != kNotifyChanged)
         return false;
+    if (!CJEdit::HoldsTypedNumber(m_X->GetText()) || !CJEdit::HoldsTypedNumber(m_Y->GetText()))
+        return true;
     constexpr bool kFloating = std::is_same_v<P, CFPointProperty>;
     AddUndoCheckpoint(kFloating ? "FPointPropertyCheckpoint" : "PointPropertyCheckpoint",
                       this->GetProperty()->GetName().GetText());
@@ -194,7 +196,8 @@ bool CColorPropertyEditor::OnControlNotify(CJWindow* window, int code) {
         return false;
     for (CJSpin* spin : m_Spins) {
         if (spin != nullptr && window == spin) {
-            StoreSpinColor();
+            if (CJEdit::HoldsTypedNumber(spin->GetText()))
+                StoreSpinColor();
             return true;
         }
     }

@@ -9,7 +9,33 @@
 #include <string>
 #include <vector>
 
+namespace {
+thread_local CQuietErrorReports *t_QuietReports = nullptr;
+} // namespace
+
+CQuietErrorReports::CQuietErrorReports() : m_Outer(t_QuietReports) {
+    t_QuietReports = this;
+}
+
+CQuietErrorReports::~CQuietErrorReports() {
+    t_QuietReports = m_Outer;
+}
+
+bool CQuietErrorReports::Keep(const char *caption, const char *text) {
+    CQuietErrorReports *scope = t_QuietReports;
+    if (scope == nullptr)
+        return false;
+    if (!scope->m_Text.empty())
+        scope->m_Text += "; ";
+    scope->m_Text += caption ? caption : "";
+    scope->m_Text += ": ";
+    scope->m_Text += text ? text : "";
+    return true;
+}
+
 void FatalDataError(const char *caption, const char *text) {
+    if (CQuietErrorReports::Keep(caption, text))
+        return;
     PlatformShowArrowCursor();
     PlatformBringDesktopToForeground();
     PlatformShowMessageBox(caption, text);
@@ -17,6 +43,8 @@ void FatalDataError(const char *caption, const char *text) {
 }
 
 void ShowErrorMessage(const char *caption, const char *text) {
+    if (CQuietErrorReports::Keep(caption, text))
+        return;
     PlatformShowArrowCursor();
     PlatformShowMessageBox(caption, text);
 }

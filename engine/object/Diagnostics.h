@@ -6,6 +6,7 @@
 #include "engine/platform/Process.h"
 
 #include <cstdint>
+#include <string>
 
 // Reports an error in data with a message box. It does not end the process: the caller does, as a rule
 // with exit code -1.
@@ -16,6 +17,26 @@ void ShowErrorMessage(const char *caption, const char *text);
 
 // Writes a line to the program's log (standard error) for a problem that the player need not be stopped for.
 void LogProblem(const char *text);
+
+// While one lives on a thread, the error boxes of that thread (FatalDataError, ShowErrorMessage) are not shown:
+// their texts are kept here instead, for a caller that reports many items at once (a grid of pictures) and says in
+// one log line per item what went wrong. Scopes nest; the innermost one keeps the texts.
+class CQuietErrorReports {
+public:
+    CQuietErrorReports();
+    ~CQuietErrorReports();
+    CQuietErrorReports(const CQuietErrorReports &) = delete;
+    CQuietErrorReports &operator=(const CQuietErrorReports &) = delete;
+
+    // The texts kept so far, "caption: text" each, separated by "; " (empty when none came).
+    const std::string &GetText() const { return m_Text; }
+    // Keeps one report; false when no scope is open on this thread.
+    static bool Keep(const char *caption, const char *text);
+
+private:
+    CQuietErrorReports *m_Outer;
+    std::string m_Text;
+};
 
 // Reports take 8-bit text: a wide string is narrowed for them.
 inline CJString NarrowedForReport(const CJString &text) {

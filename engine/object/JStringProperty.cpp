@@ -6,6 +6,7 @@
 #include "engine/files/Localization.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/object/CharArray.h"
+#include "engine/object/ClassInfo.h"
 #include "engine/object/Object.h"
 
 #include <cerrno>
@@ -284,3 +285,16 @@ void CJStringProperty::SetFromEditorText(CObject* object, const CJString& text) 
     if (m_Localized)
         strings[1] = strings[0];
 }
+
+CJStringProperty* GetCommentProperty() {
+    static CJStringProperty* property = [] {
+        auto* made = new CJStringProperty("Comment", 0, sizeof(CJString), 0);
+        CDynamicPropertyRegistrar(CObject::SGetClassInfo(), made, 0);
+        return made;
+    }();
+    return property;
+}
+
+namespace {
+CStartupCall g_RegisterCommentProperty([](CStartupCall*) { GetCommentProperty(); });
+} // namespace

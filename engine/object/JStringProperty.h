@@ -62,3 +62,7 @@ private:
     CJString m_DefaultText;
     Setter m_Setter;
 };
+
+// The dynamic text property "Comment" that every object may carry (the object editor's "Insert Property" offers
+// it); the owned-object editor shows it above the object's button. Registered on CObject at start-up.
+CJStringProperty* GetCommentProperty();

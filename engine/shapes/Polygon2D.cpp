@@ -9,6 +9,7 @@
 #include "engine/object/CharArray.h"
 #include "engine/object/MathTables.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "engine/shapes/Font.h"
 
 #include <algorithm>
 #include <cctype>
@@ -768,6 +769,25 @@ void CPolygon2D::Draw(CFrameInterface* target, float x, float y, const CColor& c
         target->SetPixel(RoundNearest(x + p.x), RoundNearest(y + p.y), colour);
         target->FrameRectCoords(RoundNearest(x - 5), RoundNearest(y - 5), RoundNearest(x + 5), RoundNearest(y + 5),
                                 colour);
+    }
+}
+
+void CPolygon2D::DrawPointNumbers(CFrameInterface* target, float x, float y, CFont* font, int skip,
+                                  int firstNumber) const {
+    const size_t count = m_Points.GetCount();
+    if (target == nullptr || font == nullptr || count < 2)
+        return;
+    EnsureEdges();
+    const int height = font->GetHeightScaled();
+    const float half = static_cast<float>(height) * 0.5f;
+    const int last = static_cast<int>(count) - skip - 2;
+    for (int j = 0; j <= last; ++j) {
+        const CFPoint& point = m_Points[static_cast<size_t>(j)];
+        const CFPoint normal =
+            static_cast<size_t>(j) < m_Edges.GetCount() ? m_Edges[static_cast<size_t>(j)].m_Normal : CFPoint();
+        const int numberX = RoundNearest(x + point.x + normal.x * half);
+        const int numberY = RoundNearest(y + point.y + normal.y * half) - static_cast<int>(static_cast<unsigned>(height) / 2u);
+        font->DrawNumber(target, numberX, numberY, firstNumber + j, kJustifyCenter);
     }
 }
 

@@ -13,6 +13,7 @@
 class CFile;
 class CFrameInterface;
 class CColor;
+class CFont;
 
 struct CPolygonEdge {
     CFPoint m_Normal;
@@ -136,6 +137,10 @@ public:
     // Draws the edges as one-pixel lines, leaving out `skip` edges at the end; a single point is drawn as a pixel in
     // a small box.
     void Draw(CFrameInterface* target, float x, float y, const CColor& colour, int skip = 0) const;
+    // Numbers the points that start the edges Draw draws (firstNumber, firstNumber + 1, ...) in the font, each
+    // centred half a line of the font out along its edge's normal.
+    void DrawPointNumbers(CFrameInterface* target, float x, float y, CFont* font, int skip = 0,
+                          int firstNumber = 0) const;
 
 private:
     void PointsChanged();

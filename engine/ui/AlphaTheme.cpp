@@ -268,6 +268,11 @@ bool CJWindowAlphaTheme::GetListBackgroundColor(CColor& colour) {
     return true;
 }
 
+CColor CJWindowAlphaTheme::GetWindowFill(CJWindow* window) {
+    CSkinBorder* border = GetData()->m_WindowBorder;
+    return border != nullptr ? border->m_BackgroundColor : CSkinTheme::GetWindowFill(window);
+}
+
 CFrame* CJWindowAlphaTheme::GetWindowTexture(CJWindow*) {
     CSkinBorder* border = GetData()->m_WindowBorder;
     return border != nullptr ? border->GetBackgroundTexture() : nullptr;

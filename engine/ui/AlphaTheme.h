@@ -20,6 +20,8 @@ public:
     void ApplyTo(CJWindow* window, CJWindow* parent) override;
     // The list box border's background colour.
     bool GetListBackgroundColor(CColor& colour) override;
+    // The window border's fill.
+    CColor GetWindowFill(CJWindow* window) override;
     CFrame* GetWindowTexture(CJWindow* window) override;
     CButtonSkin* CreateButtonSkin(CJButton* button) override;
     CStaticTextSkin* CreateStaticTextSkin(CJStatic* text) override;

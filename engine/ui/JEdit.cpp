@@ -320,15 +320,17 @@ bool CJEdit::TypeCharacter(int key, const CJString& before) {
     unsigned int c = static_cast<unsigned int>(key);
     if (m_UpperCase && c >= 'a' && c <= 'z')
         c = c - 'a' + 'A';
+    // A refused character is swallowed with the error sound: passed on, it would reach the hot keys of the windows
+    // behind the field (a letter typed into a number field of the level editor would run its commands).
     const int forbiddenCount = m_ForbiddenCharacters.GetLength();
     for (int i = 0; i < forbiddenCount; ++i)
         if (m_ForbiddenCharacters.GetAt(i) == c) {
             RequestErrorSound();
-            return false;
+            return true;
         }
     if (m_NumericOnly && c != '-' && c != '.' && (c < '0' || c > '9')) {
         RequestErrorSound();
-        return false;
+        return true;
     }
     CJString candidate = before;
     int position = m_Caret;
@@ -352,6 +354,14 @@ bool CJEdit::TypeCharacter(int key, const CJString& before) {
     m_Caret = m_SelectionAnchor = m_SelectionEnd = position + 1;
     ValidateChange(before);
     return true;
+}
+
+bool CJEdit::HoldsTypedNumber(const CJString& text) {
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i)
+        if (text.GetAt(i) >= '0' && text.GetAt(i) <= '9')
+            return true;
+    return false;
 }
 
 bool CJEdit::TypeText(const CJString& text) {

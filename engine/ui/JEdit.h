@@ -33,6 +33,9 @@ public:
     // Whether the text lies in the numeric range (always, without one, or when empty); an invalid text
     // requests the error sound.
     virtual bool Validate(const CJString& text);
+    // Whether a number field's text holds a number the user typed: an empty field, a lone sign or point is one
+    // being typed, and reads as 0 only by accident. Editors that store as the user types store nothing then.
+    static bool HoldsTypedNumber(const CJString& text);
 
     void SetCaret(int position, int mode = kCaretByShift);
     void SelectAll();

@@ -6,6 +6,9 @@
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/ScreenWindow.h"
+#include "engine/ui/SkinTheme.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -160,8 +163,11 @@ CJTextMenuItem::CJTextMenuItem(CJWindow* menu, const CJString& text, CCommand* c
     m_TabStop = true;
     m_Command = command;
     SetText(text);
-    if (shortcutKey)
+    if (shortcutKey) {
         SetShortcutKey(shortcutKey);
+        // The key's name may have been added to the title: the entry is as wide as what it shows.
+        FitToTitle();
+    }
 }
 
 void CJTextMenuItem::SetSubMenu(CJPullDownMenu* menu, bool showArrow) {
@@ -175,6 +181,10 @@ void CJTextMenuItem::SetSubMenu(CJPullDownMenu* menu, bool showArrow) {
 
 void CJTextMenuItem::SetText(const CJString& text) {
     CJWindow::SetText(text);
+    FitToTitle();
+}
+
+void CJTextMenuItem::FitToTitle() {
     CFont* font = GetFont();
     if (!font)
         return;
@@ -267,8 +277,15 @@ void CJMenu::Draw(CFrameInterface* frame) {
     CIntRect rect;
     rect.Set(0, 0, GetContentWidth(), GetContentHeight());
     if (!IsTransparent()) {
-        if (CFrame* texture = GetBackgroundTexture())
+        if (CFrame* texture = GetBackgroundTexture()) {
             frame->Blit(texture, rect, rect, GetTilingBlitType(texture));
+        } else if (CSkinTheme* theme = GetTheme()) {
+            // Without a texture the theme's window colour, opaque: entries written over the level behind a menu
+            // could not be read.
+            CColor fill = theme->GetWindowFill(this);
+            fill.m_Alpha = 255;
+            frame->FillRect(rect, fill);
+        }
     }
     DrawBevel(GetFont(), frame, rect, true, 15, false);
     CJSolidWindow::Draw(frame);
@@ -276,6 +293,8 @@ void CJMenu::Draw(CFrameInterface* frame) {
 
 CJPullDownMenu::CJPullDownMenu(CJWindow* parent) : CJMenu(parent) {
     m_Modal = true;
+    // A pull-down stands over whatever is below it, also when it opens from a see-through window.
+    SetTransparent(false);
 }
 
 void CJPullDownMenu::AddItem(CJMenuItem* entry) {
@@ -348,7 +367,11 @@ void CJMenuBar::OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) {
     int y = entryClip.bottom;
     if (root->GetHeight() < y + menu->GetHeight())
         y = entryClip.top - menu->GetHeight();
-    OpenAt(root, menu, entryClip.left, y);
+    // A bar near the right edge (the level editor's palette) opens its wide pull-downs leftwards, inside the screen.
+    int x = entryClip.left;
+    if (x + menu->GetWidth() > root->GetWidth())
+        x = std::max(0, root->GetWidth() - menu->GetWidth());
+    OpenAt(root, menu, x, y);
 }
 
 bool CJMenuBar::MouseDown(int button, const CIntPoint& point) {

@@ -65,6 +65,10 @@ public:
 
     void Draw(CFrameInterface* frame) override;
     void SetText(const CJString& text) override;
+
+private:
+    // The entry's size from its title as shown (a shortcut key's name included).
+    void FitToTitle();
 };
 
 class CJMenu : public CJSolidWindow {

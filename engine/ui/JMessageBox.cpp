@@ -28,6 +28,8 @@ CJMessageBox::CJMessageBox(CJWindow* parent, const CJString& title, const CJStri
                            const CJString& caption, CCommand* command, bool closeAfter)
     : CJFrameWindow(parent, title) {
     SetModal(true);
+    // A message is read whatever window asked for it: it never takes a see-through parent's look.
+    CJFrameWindow::SetTransparent(this, false);
     m_EqualizeWidths = true;
     CJString shown = text;
     if (CFont* font = GetFont(); font && font->WrapText(text) > kWrapWidth)

@@ -300,6 +300,13 @@ void CJWindow::SetShortcutKey(int key) {
         default:
             break;
         }
+        // A key below the space with no name here (the arrows) has no character to show: the title stays as it
+        // is rather than ending in "()" round an invisible control character.
+        const bool nameless = name == nullptr && static_cast<unsigned char>(upper) < 32;
+        if (nameless) {
+            m_HotKey = static_cast<uint8_t>(upper);
+            return;
+        }
         CJString keyName = name ? CJString(name) : CJString(static_cast<int>(static_cast<unsigned char>(upper)), 1);
         CJString title = m_Title;
         title += " (";

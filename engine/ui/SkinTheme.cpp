@@ -13,6 +13,10 @@ CFrame* CSkinTheme::GetWindowTexture(CJWindow*) {
     return nullptr;
 }
 
+CColor CSkinTheme::GetWindowFill(CJWindow* window) {
+    return window->GetBackgroundColor();
+}
+
 void CJWindowClassicTheme::ApplyTo(CJWindow* window, CJWindow* parent) {
     if (parent)
         window->SetFont(parent->GetFont());

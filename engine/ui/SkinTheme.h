@@ -3,10 +3,10 @@
 // the built-in one without settings; it is the toolkit default until the game installs its own skin theme.
 #pragma once
 
+#include "engine/frames/Color.h"
 #include "engine/object/Object.h"
 
 class CButtonSkin;
-class CColor;
 class CStaticTextSkin;
 class CFrameWindowSkin;
 class CFrame;
@@ -27,6 +27,8 @@ public:
     virtual bool GetListBackgroundColor(CColor&) { return false; }
     // The window's background texture, or null for the toolkit's global window textures.
     virtual CFrame* GetWindowTexture(CJWindow* window);
+    // The colour a window without a texture is filled with (the window's own background colour here).
+    virtual CColor GetWindowFill(CJWindow* window);
     // Each call makes a new skin that the asking window owns and deletes with itself.
     virtual CButtonSkin* CreateButtonSkin(CJButton* button) = 0;
     virtual CStaticTextSkin* CreateStaticTextSkin(CJStatic* text) = 0;

@@ -1,6 +1,7 @@
 // The path polygon's points, its straight and curved evaluation, its editor drawing and its style sheet.
 #include "game/bricks/BrickPathPolygon.h"
 
+#include "engine/app/GameBase.h"
 #include "engine/files/Localization.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/SequenceList.h"
@@ -9,6 +10,7 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/MathTables.h"
 #include "engine/object/NumericProperties.h"
+#include "game/bricks/BrickServices.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 
@@ -179,7 +181,7 @@ void CBrickPathPolygon::GetPointAtSegmentFraction(float t, bool open, CFPoint& o
     out = Plus(m_Polygon.GetPoint(static_cast<size_t>(n - 1)), position);
 }
 
-void CBrickPathPolygon::DrawPath(CFrameInterface* frame, bool open, const CColor& colour, bool) const {
+void CBrickPathPolygon::DrawPath(CFrameInterface* frame, bool open, const CColor& colour, bool pointNumbers) const {
     if (frame == nullptr || m_Polygon.GetPointCount() < 2)
         return;
     const CFPoint position = GetSpritePosition();
@@ -201,12 +203,21 @@ void CBrickPathPolygon::DrawPath(CFrameInterface* frame, bool open, const CColor
         return;
     }
     m_Polygon.Draw(frame, position.x, position.y, colour, open ? 1 : 0);
+    if (pointNumbers)
+        if (CGameBase* game = GetGameBase())
+            m_Polygon.DrawPointNumbers(frame, position.x, position.y, game->GetReadoutFont(), open ? 1 : 0);
 }
 
 void CBrickPathPolygon::DrawEditorOverlay(CBrickEditorDrawInfo* info) {
     DrawPlugInsEditorOverlay(info);
-    if (info == nullptr || info->m_pTarget == nullptr || m_pSprite == nullptr || !info->m_Selected)
+    if (info == nullptr || info->m_pTarget == nullptr || m_pSprite == nullptr)
         return;
+    if (!info->m_Selected) {
+        const CBrickServices& services = GetBrickServices();
+        if (services.m_ShowPathPolygons != nullptr && services.m_ShowPathPolygons())
+            DrawPath(info->m_pTarget, false, CColor(196, 196, 196, 255), false);
+        return;
+    }
     if (info->m_HighlightFraction > 0.0f) {
         const float fraction = info->m_HighlightFraction > 1.0f ? 1.0f : info->m_HighlightFraction;
         const CColor white(255, 255, 255, static_cast<uint8_t>(std::lround(fraction * 255.0f)));

@@ -13,6 +13,8 @@ class CVirtualArray;
 struct CBrickServices {
     bool (*m_ShowCollisionPolygons)() = nullptr;
     bool (*m_ShowGridPolygons)() = nullptr;
+    // "Show Path Polygons": paths drawn also when they are not selected.
+    bool (*m_ShowPathPolygons)() = nullptr;
     // "Show Movement Option" is "Only Movement of Selected Bricks".
     bool (*m_OnlySelectedMovement)() = nullptr;
     void (*m_RefreshLevelEditor)() = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/frames/Frame.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
@@ -234,10 +235,8 @@ CJString DescribeBrickForInformation(CBrickBase* brick) {
         text += brick->m_Name;
         text += "\n";
     }
-    const CProperty* comment = brick->GetClassInfo()->FindProperty("Comment");
-    if (comment != nullptr) {
-        CJString value;
-        comment->FormatValue(brick, value);
+    {
+        const CJString& value = GetCommentProperty()->GetDynamicText(brick);
         if (!value.IsEmpty()) {
             text += "Comment: ";
             text += value;

@@ -12,6 +12,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Command.h"
 #include "engine/object/FunctionCommandRegistry.h"
+#include "engine/object/JStringProperty.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/Property.h"
 #include "engine/object/TimedCommandList.h"
@@ -167,6 +168,10 @@ bool ShowGridPolygonsOption() {
     return g_CurrentEditor != nullptr && GetLevelEditorOptions()->m_ShowGridPolygons;
 }
 
+bool ShowPathPolygonsOption() {
+    return g_CurrentEditor != nullptr && GetLevelEditorOptions()->m_ShowPathPolygons;
+}
+
 bool OnlySelectedMovementOption() {
     return GetLevelEditorOptions()->m_ShowMovementOption == CLevelEditorOptions::kOnlySelectedMovement;
 }
@@ -186,6 +191,7 @@ struct CLevelEditorInstaller {
         CBrickServices& bricks = GetBrickServices();
         bricks.m_ShowCollisionPolygons = &ShowCollisionPolygonsOption;
         bricks.m_ShowGridPolygons = &ShowGridPolygonsOption;
+        bricks.m_ShowPathPolygons = &ShowPathPolygonsOption;
         bricks.m_OnlySelectedMovement = &OnlySelectedMovementOption;
         bricks.m_RefreshLevelEditor = &RefreshAfterBrickEdit;
     }
@@ -625,6 +631,19 @@ void CBrickLayoutEditorWindow::SetTool(CEditorTool* tool) {
     }
 }
 
+void CBrickLayoutEditorWindow::BeginPickLayer(CJWindow* picker) {
+    if (m_Palette != nullptr)
+        m_Palette->Show(false, false);
+    SetTool(m_pRotateAndScaleTool);
+    m_PickWindow = picker;
+}
+
+void CBrickLayoutEditorWindow::EndPickLayer() {
+    if (m_Palette != nullptr)
+        m_Palette->Show(true, false);
+    m_PickWindow = nullptr;
+}
+
 void CBrickLayoutEditorWindow::SelectDefaultTool() {
     SetTool(m_pRotateAndScaleTool);
 }
@@ -870,9 +889,7 @@ CJString CBrickLayoutEditorWindow::DescribeObjectForToolTip(CObject* object) {
     CJString text;
     if (object->IsKindOf(CBrickBase::SGetClassInfo()))
         text = static_cast<CBrickBase*>(object)->m_Name;
-    CJString comment;
-    if (const CProperty* property = object->GetClassInfo()->FindProperty("Comment"))
-        property->FormatValue(object, comment);
+    const CJString& comment = GetCommentProperty()->GetDynamicText(object);
     if (!text.IsEmpty() && !comment.IsEmpty())
         text += ":\n";
     text += comment;

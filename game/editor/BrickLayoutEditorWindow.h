@@ -153,7 +153,11 @@ public:
     void MakeObjectNameUnique(CBrickBase* brick);
     // The script target picker open over this window, or null; while it is open a selection fills it in.
     CJWindow* GetPickWindow() const { return m_PickWindow; }
-    void SetPickWindow(CJWindow* picker) { m_PickWindow = picker; }
+    // A script target is picked in the level: the palette goes so that the whole level can be clicked, the
+    // rotate-and-scale tool is current, and the picker hears of selection changes. EndPickLayer brings the palette
+    // back.
+    void BeginPickLayer(CJWindow* picker);
+    void EndPickLayer();
 
     // Paste, value pastes, arranging and the reference finder (BrickLayoutEditorWindowCommands.cpp); the menu
     // bar calls these, HandleCommandKey binds their keys.

@@ -11,11 +11,11 @@ CJWindow* CLevelEditorPickHost::GetPickSource() {
 }
 
 void CLevelEditorPickHost::BeginPickLayer(CJWindow* picker) {
-    m_Editor->SetPickWindow(picker);
+    m_Editor->BeginPickLayer(picker);
 }
 
 void CLevelEditorPickHost::EndPickLayer() {
-    m_Editor->SetPickWindow(nullptr);
+    m_Editor->EndPickLayer();
 }
 
 void CLevelEditorPickHost::SelectObjects(const CDynamicArray<CBrickBase*>& bricks) {

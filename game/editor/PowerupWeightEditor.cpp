@@ -3,12 +3,16 @@
 #include "game/editor/PowerupWeightEditor.h"
 
 #include "engine/ui/JButton.h"
+#include "engine/ui/JEdit.h"
 #include "engine/ui/JSpin.h"
 #include "engine/ui/JStatic.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,40 +58,76 @@ CPowerupWeightEditor::CPowerupWeightEditor(CJWindow* parent, CBrickLayout* round
 
     CPowerUpTypeArray& kinds = GetPowerUpTypeArray();
     const int count = kinds.GetCount();
+    // Every row's name (right-aligned), weight spin and share, made first and placed once the rows of a column are
+    // known.
     for (int i = 0; i < count; ++i) {
         auto* label = new CJStatic(this, kinds.GetDisplayName(i));
         label->SetAlignment(2);
-        if (i == 0)
-            AddChild(label, kPlaceTopLeft);
-        else
-            AddChild(label, kPlaceBelowRef, m_NameLabels[static_cast<size_t>(i - 1)], kDefaultGap, 2);
         m_NameLabels.Append(label);
-    }
-    if (count > 0)
-        m_NameLabels[0]->EqualizeWidths(m_NameLabels[static_cast<size_t>(count - 1)], 2);
-    for (int j = 0; j < count; ++j) {
         auto* spin = new CJSpin(this, CJString(), "100");
         spin->SetRange(0.0f, 100.0f);
         spin->SetStep(1.0f);
-        spin->SetTextInt(static_cast<int>(WeightOf(j)));
-        AddChild(spin, kPlaceRightMiddleRef, m_NameLabels[static_cast<size_t>(j)]);
+        spin->GetField()->SetRange(0.0f, 100.0f);
+        spin->SetTextInt(static_cast<int>(WeightOf(i)));
         m_WeightSpins.Append(spin);
-        auto* percent = new CJStatic(this, CJString("100%"));
-        AddChild(percent, kPlaceRightMiddlePrev);
-        m_PercentLabels.Append(percent);
+        m_PercentLabels.Append(new CJStatic(this, CJString("100%")));
+    }
+    // As many rows as fit the screen the editor stands on; further kinds go into further columns side by side, the
+    // names of a column as wide as its widest, so that its spins line up.
+    const int rows =
+        count > 0 ? RowsPerColumn(count, std::max(m_NameLabels[0]->GetHeight(), m_WeightSpins[0]->GetHeight()) + 2) : 1;
+    for (int first = 0; first < count; first += rows) {
+        int widest = 0;
+        for (int i = first; i < count && i < first + rows; ++i)
+            widest = std::max(widest, m_NameLabels[static_cast<size_t>(i)]->GetWidth());
+        for (int i = first; i < count && i < first + rows; ++i)
+            m_NameLabels[static_cast<size_t>(i)]->SetWidth(widest);
+    }
+    for (int i = 0; i < count; ++i) {
+        CJStatic* label = m_NameLabels[static_cast<size_t>(i)];
+        const int row = i % rows;
+        if (i == 0) {
+            AddChild(label, kPlaceTopLeft);
+        } else if (row == 0) {
+            CJStatic* besideOf = m_PercentLabels[static_cast<size_t>(i - rows)];
+            AddChild(label, kPlaceRightOfRef, besideOf, kColumnGap, kDefaultGap);
+            label->MoveTo(label->GetX(), m_NameLabels[static_cast<size_t>(i - rows)]->GetY());
+        } else {
+            AddChild(label, kPlaceBelowRef, m_NameLabels[static_cast<size_t>(i - 1)], kDefaultGap, 2);
+        }
+        AddChild(m_WeightSpins[static_cast<size_t>(i)], kPlaceRightMiddleRef, label);
+        AddChild(m_PercentLabels[static_cast<size_t>(i)], kPlaceRightMiddlePrev);
     }
     if (count > 0)
         m_WeightSpins[0]->SetEnabled(false);
     m_Summary = new CJStatic(this, CJString("XXXXXXXXXXXXXXXXXXXXXXXXX"));
     m_Summary->SetAlignment(1);
+    // Below the longest column, centred in the window.
     AddChild(m_Summary, kPlaceBelowCenterRef,
-             count > 0 ? static_cast<CJWindow*>(m_NameLabels[static_cast<size_t>(count - 1)]) : nullptr);
+             count > 0 ? static_cast<CJWindow*>(m_NameLabels[static_cast<size_t>(std::min(count, rows) - 1)])
+                       : nullptr);
+    // The summary is the window's last row: the window reaches below it.
+    const int below = m_Summary->GetRect().bottom + GetMargin();
+    if (GetClientHeight() < below)
+        SetSize(GetWidth(), GetHeight() + below - GetClientHeight());
     SetDefaultButton(GetCloseButton());
     SetCancelButton(GetCloseButton());
     UpdateTexts(false);
 }
 
 CPowerupWeightEditor::~CPowerupWeightEditor() = default;
+
+int CPowerupWeightEditor::RowsPerColumn(int count, int rowHeight) {
+    if (count <= 0)
+        return 1;
+    // The window is built before it joins the screen it will stand on: the screen is its parent's root.
+    CJWindow* root = GetParent() != nullptr ? GetParent()->GetRootWindow() : GetMainScreenWindow();
+    const int screenHeight = root != nullptr ? root->GetHeight() : 600;
+    // The title, the summary, the borders and a margin take the rest.
+    const int fit = std::max(1, (screenHeight - kReservedHeight) / std::max(1, rowHeight));
+    const int columns = (count + fit - 1) / fit;
+    return (count + columns - 1) / columns;
+}
 
 uint32_t CPowerupWeightEditor::WeightOf(int kind) const {
     if (m_Round == nullptr)

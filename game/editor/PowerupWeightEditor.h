@@ -39,7 +39,12 @@ public:
     int GetKindCount() const { return static_cast<int>(m_WeightSpins.GetCount()); }
 
 private:
+    // Rows of a column such that the window fits the screen; the columns share the kinds evenly.
+    int RowsPerColumn(int count, int rowHeight);
     uint32_t WeightOf(int kind) const;
+
+    static constexpr int kColumnGap = 16;
+    static constexpr int kReservedHeight = 130;
 
     CBrickLayout* m_Round;
     CDynamicArray<CJStatic*> m_NameLabels;

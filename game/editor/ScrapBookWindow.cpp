@@ -159,6 +159,9 @@ CJString GetClipboardDescription() {
 // ---------- clipboard view
 
 CClipboardViewWindow::CClipboardViewWindow(CJWindow* parent) : CJFrameWindow(parent, CJString(kClipboardTitle)) {
+    // Opaque over the see-through level editor it opens from; its transparency button still lets the author look
+    // through it.
+    CJFrameWindow::SetTransparent(this, false);
     g_ClipboardView = this;
     SetSize(200, 43);
     MoveTo(640 - GetWidth(), 480 - GetHeight());
@@ -184,6 +187,7 @@ void CClipboardViewWindow::Draw(CFrameInterface* frame) {
 // ---------- scrap book
 
 CScrapBookWindow::CScrapBookWindow(CJWindow* parent) : CJFrameWindow(parent, s_ScrapBookTitle) {
+    CJFrameWindow::SetTransparent(this, false);
     g_ScrapBook = this;
     m_Data = CScrapBookData::Load(ScrapBookReadPath().c_str(), &m_LoadError);
     SetSize(200, 43);

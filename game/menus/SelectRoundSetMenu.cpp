@@ -244,6 +244,8 @@ bool DeleteUserRoundSet(int index) {
 
 CSelectRoundSetMenu::CSelectRoundSetMenu(CJWindow* parent, bool editorMode)
     : CMenuWindow(parent, s_Title), m_EditorMode(editorMode) {
+    // Opened from the level editor, it would take the editor's see-through look and show its list over the level.
+    CJFrameWindow::SetTransparent(this, false);
     BeginBusy();
     AddCloseButton();
     m_AdditionalLevelsCaption = ReadChannelString("Additional Levels Button Name", "");
@@ -457,6 +459,7 @@ CSelectRoundSetMenu* OpenSelectRoundSetMenuForEditor(CJWindow* screen, CCommand*
 CRoundSetNameDialog::CRoundSetNameDialog(CJWindow* parent, const CJString& title, const CJString& confirm,
                                          const CJString& text, CCommand* completion)
     : CJFrameWindow(parent, title), m_Completion(completion) {
+    CJFrameWindow::SetTransparent(this, false);
     AddCloseButton();
     auto* label = new CJStatic(this, s_NameLabel);
     AddChild(label, kPlaceTopLeft);

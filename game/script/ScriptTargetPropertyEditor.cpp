@@ -110,6 +110,7 @@ void CScriptTargetPropertyEditor::Refresh() {
 CJPickLayerPartWindow::CJPickLayerPartWindow(CScriptTargetPickHost* host, CJWindow* objectEditor, CJEdit* target)
     : CJFrameWindow(host->GetPickSource(), CJString("Select Brick")), m_Host(host), m_ObjectEditor(objectEditor),
       m_Target(target) {
+    CJFrameWindow::SetTransparent(this, false);
     m_Busy = true;
     if (m_ObjectEditor != nullptr)
         m_ObjectEditor->Show(false, true);
@@ -134,8 +135,9 @@ CJPickLayerPartWindow::~CJPickLayerPartWindow() {
     // A level editor that is going away has withdrawn as the host first.
     if (g_PickHost == m_Host)
         m_Host->EndPickLayer();
+    // Shown again in front, where it was: the palette that came back must not cover it or its close button.
     if (m_ObjectEditor != nullptr && m_ObjectEditor == GetCurrentObjectEditor())
-        m_ObjectEditor->Show(true, false);
+        m_ObjectEditor->Show(true, true);
 }
 
 void CJPickLayerPartWindow::RefreshCount() {

@@ -508,6 +508,40 @@ TEST_F(DataFiles, TheGameThemesListLinesReadOnTheirFillAndOnTheSelection) {
     EXPECT_GE(contrast(font->m_GeneratedColor, data->m_SelectColor), 4.5);
 }
 
+// Every theme's windows (and the menus, which take the same fill) are solid, and the texts written on them in the
+// theme's fonts read on that fill with the contrast of the web's accessibility rules for text (4.5).
+TEST_F(DataFiles, EveryThemesWindowsAreSolidAndTheirTextsReadOnThem) {
+    const auto luminance = [](const CColor& colour) {
+        const auto linear = [](uint8_t channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.m_Red) + 0.7152 * linear(colour.m_Green) + 0.0722 * linear(colour.m_Blue);
+    };
+    const auto contrast = [&](const CColor& a, const CColor& b) {
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    CSkinThemeList& themes = GetSkinThemeList();
+    ASSERT_GE(themes.GetCount(), 1);
+    for (int i = 0; i < themes.GetCount(); ++i) {
+        auto* theme = dynamic_cast<CJWindowAlphaTheme*>(themes.GetAt(i));
+        if (theme == nullptr)
+            continue;
+        SCOPED_TRACE(themes.GetItemNameString(i).GetText());
+        CAlphaSkinData* data = theme->GetData();
+        ASSERT_NE(data->m_WindowBorder, nullptr);
+        const CColor fill = data->m_WindowBorder->m_BackgroundColor;
+        EXPECT_EQ(fill.m_Alpha, 255) << "the level shows through the windows";
+        ASSERT_NE(data->GetGeneralFont(), nullptr);
+        for (CFont* font : {data->GetGeneralFont(), data->GetStaticTextFont(), data->GetHeadingFont()})
+            if (font != nullptr)
+                EXPECT_GE(contrast(font->m_GeneratedColor, fill), 4.5) << font->m_GeneratedColor.m_Red << ","
+                                                                        << font->m_GeneratedColor.m_Green << ","
+                                                                        << font->m_GeneratedColor.m_Blue;
+    }
+}
+
 // A page saved while its fonts were not found keeps empty font names and draws no text at all (the planet-completed
 // card once showed only its picture).
 TEST_F(DataFiles, EveryTextOfEveryPageHasAFont) {

@@ -3,6 +3,8 @@
 
 #include "engine/frames/Color.h"
 #include "engine/object/JString.h"
+#include "engine/shapes/FontBitmap.h"
+#include "tests/engine/shapes/FontTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,19 @@ TEST(GameBaseTest, TheReadoutTurnsRedAsTheRealFrameRateDropsBelowForty) {
         EXPECT_EQ(colour.m_Blue, c.blue);
         EXPECT_EQ(colour.m_Alpha, 255);
     }
+}
+
+TEST(GameBaseTest, TheReadoutBoxIsOneLineOfTheFontHighAndCentred) {
+    std::unique_ptr<CFontBitmap> font = MakeTestFont();
+    font->m_PointSize = 18.5f;
+    const CJString text = FormatFrameRateReadout(60.0f, 60.0f, 60.0f, 60.0f);
+    const CIntRect box = GetFrameRateReadoutBox(*font, text, 800);
+    // A line of the font: the descenders of "p" and the like lie inside the box, not under it.
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.Height(), 19);
+    EXPECT_NE(box.Height(), font->GetAscent());
+    EXPECT_EQ(box.Width(), text.GetLength() * font->GetCharWidth('X'));
+    EXPECT_EQ(box.left, (800 - box.Width()) / 2);
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 #include "engine/editors/AssetDependencyBrowserWindow.h"
 #include "engine/editors/AssetDependencyFinder.h"
 #include "engine/editors/ImageBrowser.h"
+#include "engine/editors/ImageBrowserFrameWindow.h"
 #include "engine/editors/ListBrowserWindow.h"
 #include "engine/editors/NewFileDialog.h"
 #include "engine/files/DirectoryTree.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/ObjectFileArray.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Diagnostics.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Property.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -69,8 +72,15 @@ public:
     bool HasBrowserItems() override { return true; }
     CImageBrowserItemBridge* CreateBrowserItem(int index) override {
         ++m_BridgesMade;
-        return new CTestPictureBridge(static_cast<CBrowserTestPicture*>(GetAt(index))->m_Width);
+        const int width = static_cast<CBrowserTestPicture*>(GetAt(index))->m_Width;
+        // A picture whose pixels cannot be read: the reader reports it as the frame readers do.
+        if (width == kUnreadableWidth) {
+            FatalDataError("Error loading a frame", "The picture's rows end early");
+            return nullptr;
+        }
+        return new CTestPictureBridge(width);
     }
+    static constexpr int kUnreadableWidth = 999;
     int m_BridgesMade = 0;
 };
 
@@ -430,6 +440,134 @@ TEST_F(AssetBrowsersTest, ListBrowserDuplicatesAnItemIntoItsFolder) {
     browser->RequestClose();
     Step();
     SetGameFeatureQuery(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+int g_BoxesShown = 0;
+bool CountBox(const char*, const char*) {
+    ++g_BoxesShown;
+    return true;
+}
+
+TEST_F(AssetBrowsersTest, BrokenPicturesShowNoBoxButOneLogLineEachAndBrokenInTheirCells) {
+    Put("Pictures/Bad/Unparsable.Object.txt", "CBrowserTestPicture\r\n{\r\n\tWidth=\r\n");
+    Put("Pictures/Bad/Unreadable.Object.txt", Picture(CTestPictureList::kUnreadableWidth));
+    Put("Pictures/Bad/Unreadable2.Object.txt", Picture(CTestPictureList::kUnreadableWidth));
+    Put("Pictures/Bad/Good.Object.txt", Picture(40));
+    GetPictures()->Declare(nullptr, "Pictures", 0);
+    PlatformMessageBoxHooks hooks;
+    hooks.showMessageBox = CountBox;
+    SetPlatformMessageBoxHooks(hooks);
+    g_BoxesShown = 0;
+    auto* grid = new CImageBrowser(m_Screen);
+    grid->SetPositionAndSize(0, 0, 300, 400);
+    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CVirtualTree* tree = GetPictures()->GetTree();
+    grid->SetList(GetPictures());
+    grid->SetTree(tree);
+    grid->AddItems(tree, tree->GetParent(Picture("Bad/Good")), false);
+    ASSERT_EQ(grid->GetCount(), 4);
+    ::testing::internal::CaptureStderr();
+    grid->LoadAll();
+    grid->LoadAll();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    SetPlatformMessageBoxHooks(PlatformMessageBoxHooks());
+    EXPECT_EQ(g_BoxesShown, 0) << log;
+    int lines = 0;
+    for (size_t at = 0; (at = log.find("The image browser could not load", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 3) << log;
+    EXPECT_NE(log.find("\"Bad/Unreadable\": Error loading a frame: The picture's rows end early"), std::string::npos)
+        << log;
+    int broken = 0;
+    for (int i = 0; i < grid->GetCount(); ++i) {
+        auto* text = dynamic_cast<CTextImageBrowserItemBridge*>(grid->GetRecord(i).m_Bridge);
+        broken += text != nullptr && text->GetText().Compare(CJString("Broken")) == 0;
+    }
+    EXPECT_EQ(broken, 3);
+    // Outside the browser a reader's report still shows its box.
+    SetPlatformMessageBoxHooks(hooks);
+    FatalDataError("Error loading a frame", "elsewhere");
+    SetPlatformMessageBoxHooks(PlatformMessageBoxHooks());
+    EXPECT_EQ(g_BoxesShown, 1);
+    m_Screen->RemoveChild(grid);
+    delete grid;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetBrowsersTest, ACaptionIsCentredOnItsCell) {
+    auto* grid = new CImageBrowser(m_Screen);
+    grid->SetPositionAndSize(0, 0, 400, 300);
+    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CVirtualTree* tree = GetPictures()->GetTree();
+    grid->SetList(GetPictures());
+    grid->SetTree(tree);
+    grid->AddItems(tree, tree->GetRoot(), false);
+    grid->LoadAll();
+    grid->Arrange();
+    MoveMouse(790, 590);
+    Step();
+    DrawScreen();
+    // "Red" has a picture 120 wide: its caption is much narrower than its cell.
+    int red = -1;
+    for (int i = 0; i < grid->GetCount(); ++i)
+        if (grid->GetRecord(i).m_Item == Picture("Red"))
+            red = i;
+    ASSERT_GE(red, 0);
+    const CIntRect cell = grid->GetRecord(red).m_Cell;
+    const CIntRect client = grid->GetScreenRect();
+    const int height = GetUiTestFont()->GetHeightScaled();
+    const int background = static_cast<int>(Pixel(client.left + cell.left + cell.Width() / 2, client.top + cell.top + 3));
+    int first = 100000;
+    int last = -1;
+    // Inside the cell only, less its bevel: a caption centred on the cell's edge shows only its right half there.
+    for (int x = client.left + cell.left + 3; x < client.left + cell.right - 3; ++x)
+        for (int y = client.top + cell.bottom - height - 2; y < client.top + cell.bottom - 2; ++y)
+            if (static_cast<int>(Pixel(x, y)) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, first) << "the caption is drawn";
+    const int middle = client.left + cell.left + cell.Width() / 2;
+    EXPECT_NEAR((first + last) / 2, middle, 4) << "caption from " << first << " to " << last;
+    EXPECT_GT(first, client.left + cell.left + 10) << "the whole caption lies in its cell";
+    m_Screen->RemoveChild(grid);
+    delete grid;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetBrowsersTest, AFolderListPoppedUpKeepsItsWidthWhenTheBrowserOpensAgain) {
+    auto open = [this] {
+        auto* browser = new CImageBrowserFrameWindow(m_Screen, CJString("Image Browser"), 0, nullptr, nullptr,
+                                                     GetPictures());
+        m_Screen->AddChild(browser, kPlaceNone);
+        Step();
+        return browser;
+    };
+    CImageBrowserFrameWindow* browser = open();
+    const int column = browser->GetFolderList()->GetWidth();
+    ASSERT_GT(column, 50);
+    browser->GetPopupToggle()->Click();
+    Step();
+    const int popped = browser->GetFolderList()->GetWidth();
+    EXPECT_EQ(popped, column);
+    const int gridTop = browser->GetGrid()->GetY();
+    delete browser;
+    // Opened again with the tree popped up, as the settings say: the same usable list, not a sliver.
+    browser = open();
+    EXPECT_EQ(browser->GetFolderList()->GetWidth(), popped);
+    EXPECT_EQ(browser->GetGrid()->GetY(), gridTop);
+    EXPECT_EQ(browser->GetFolderList()->GetHeight(), browser->GetPopupToggle()->GetHeight());
+    delete browser;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/object/NewFileOptions.h"
 #include "engine/object/NumericProperties.h"
 #include "engine/object/Undo.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -332,6 +333,37 @@ TEST_F(NewFileDialogTest, TheClassIsChosenOnlyForANewItemOfSeveralPossibleClasse
     EXPECT_EQ(dialog.GetClassCount(), 1);
     EXPECT_EQ(dialog.GetClassComboBox(), nullptr) << "one class leaves nothing to choose";
     EXPECT_EQ(request.m_ClassToCreate, CNewFileChoiceB::SGetClassInfo());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewFileDialogTest, TheDialogAndItsRefusalFitTheScreenUncut) {
+    CListPropertyEditor* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->GetNewButton()->Click();
+    CNewFileDialog* dialog = editor->GetNewFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    Step();
+    // No control covers another (the Save button stood over the Extension field) and all lie inside.
+    EXPECT_EQ(DescribeMisfits(dialog), "");
+    Fill(dialog, "..", "Escaped");
+    CJWindow* box = dialog->GetLastMessage();
+    ASSERT_NE(box, nullptr);
+    Step();
+    // The refusal is a box on the screen, not inside the dialog that would cut it, and its whole text shows.
+    EXPECT_EQ(box->GetParent(), m_Screen);
+    EXPECT_EQ(DescribeMisfits(box), "");
+    EXPECT_NE(BoxText(box).find("\"..\""), std::string::npos) << BoxText(box);
+    for (CJWindow* child = box->GetFrontChild(); child != nullptr; child = child->GetNextSibling()) {
+        CFont* font = child->GetFont();
+        if (font == nullptr || child->GetTextChars() == nullptr || dynamic_cast<CJStatic*>(child) == nullptr)
+            continue;
+        EXPECT_LE(font->WrapText(child->GetText()), child->GetWidth()) << child->GetTextChars();
+    }
+    box->RequestClose();
+    Step();
 }
 
 } // namespace

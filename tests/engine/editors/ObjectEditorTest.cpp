@@ -21,11 +21,13 @@
 #include "engine/object/ListProperty.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
+#include "engine/object/Translator.h"
 #include "engine/object/Undo.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
+#include "engine/ui/JMenu.h"
 #include "engine/ui/JSpin.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JTabControl.h"
@@ -252,7 +254,7 @@ TEST_F(ObjectEditorTest, PagesFollowTheGroupsAndLabelsTheNames) {
     EXPECT_EQ(EditorOf<CPropertyEditor>("Hidden"), nullptr) << "hidden properties have no editor";
     // Labels of a page share the width of the widest.
     EXPECT_EQ(count->GetLabel()->GetWidth(), EditorOf<CPropertyEditor>("Title")->GetLabel()->GetWidth());
-    EXPECT_STREQ(editor->GetTextChars(), " : CEditorTestThing");
+    EXPECT_STREQ(editor->GetTextChars(), " : Editor Test Thing");
     EXPECT_EQ(editor->GetBackButton(), nullptr) << "one record: no Back";
 }
 
@@ -424,7 +426,7 @@ TEST_F(ObjectEditorTest, AWritableOwnerIsSavedOnCloseAndTitlesTheWindow) {
     g_FiledObject = m_Thing.get();
     CObjectEditor* editor = Open(m_Thing.get(), m_Thing.get());
     EXPECT_TRUE(editor->IsEditable());
-    EXPECT_STREQ(editor->GetTextChars(), "Bricks : CEditorTestThing");
+    EXPECT_STREQ(editor->GetTextChars(), "Bricks : Editor Test Thing");
     Enter(EditorOf<CNumberSpinPropertyEditorBase>("Count")->GetSpin(), "42");
     CloseCurrentObjectEditor();
     std::ifstream file(g_FiledPath);
@@ -535,6 +537,283 @@ TEST_F(ObjectEditorTest, AFailedSaveOnCloseSaysSo) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
     EXPECT_NE(said.find("Thing.txt"), std::string::npos) << said;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectEditorTest, AFieldEmptiedOrHalfTypedStoresNothingUntilANumberIsTyped) {
+    struct Case {
+        const char* m_Name;
+        CJWindow* (*m_Field)(CPropertyEditor*);
+        std::string (*m_Read)(const CEditorTestThing&);
+    } cases[] = {
+        {"Count", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Count); }},
+        {"Limit", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Limit); }},
+        {"Cell", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CPointPropertyEditor*>(e)->GetXSpin(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Cell.x) + "," + std::to_string(t.m_Cell.y); }},
+        {"Spot", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CFPointPropertyEditor*>(e)->GetYSpin(); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Spot.x) + "," + std::to_string(t.m_Spot.y); }},
+        {"Tint", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(1); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Tint.m_Green); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_Name);
+        m_Thing->SetDefaults();
+        m_Undo->DeleteCheckpoints();
+        Open(m_Thing.get());
+        CPropertyEditor* editor = EditorOf<CPropertyEditor>(test.m_Name);
+        ASSERT_NE(editor, nullptr);
+        CJWindow* field = test.m_Field(editor);
+        const std::string before = test.m_Read(*m_Thing);
+        const int edits = m_Thing->m_Edits;
+        for (const char* halfTyped : {"", "-", ".", "-."}) {
+            Enter(field, halfTyped);
+            EXPECT_EQ(test.m_Read(*m_Thing), before) << "\"" << halfTyped << "\"";
+        }
+        EXPECT_EQ(m_Thing->m_Edits, edits) << "nothing was edited";
+        EXPECT_FALSE(m_Undo->CanUndo()) << "no checkpoint for a value nobody typed";
+        Enter(field, "-0");
+        EXPECT_NE(m_Thing->m_Edits, edits) << "a typed zero is a value";
+    }
+    // Typed as a person would: the field's text is selected, Backspace empties it, the brick keeps its size.
+    m_Thing->SetDefaults();
+    Open(m_Thing.get());
+    auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
+    CJEdit* field = count->GetSpin()->GetField();
+    const CIntRect box = field->GetScreenRect();
+    Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    ASSERT_TRUE(field->IsActive());
+    Type(14); // End
+    Type(8);  // Backspace
+    EXPECT_STREQ(field->GetTextChars(), "");
+    EXPECT_EQ(m_Thing->m_Count, 5);
+    Type('4');
+    Type('2');
+    EXPECT_EQ(m_Thing->m_Count, 42);
+}
+
+} // namespace
+
+namespace {
+
+// Turns a plain part into a wide one of the same size, and (never offered) any part into a thing, which the
+// member cannot hold.
+class CWidenPartTranslator : public CTranslator {
+public:
+    CJString CanTranslate(CObject* object, CClassInfo** target) override {
+        if (object == nullptr || object->GetClassInfo() != CEditorTestPart::SGetClassInfo())
+            return CJString();
+        if (target != nullptr)
+            *target = CEditorTestWidePart::SGetClassInfo();
+        return CJString("Wide Part");
+    }
+    CObject* Translate(CObject* object) override {
+        auto* wide = new CEditorTestWidePart;
+        wide->SetDefaults();
+        wide->m_Size = static_cast<CEditorTestPart*>(object)->m_Size;
+        wide->m_Width = 99;
+        delete object;
+        return wide;
+    }
+} g_WidenPart;
+
+class CPartToThingTranslator : public CTranslator {
+public:
+    CJString CanTranslate(CObject* object, CClassInfo** target) override {
+        if (object == nullptr || !object->IsKindOf(CEditorTestPart::SGetClassInfo()))
+            return CJString();
+        if (target != nullptr)
+            *target = CEditorTestThing::SGetClassInfo();
+        return CJString("Thing");
+    }
+    CObject* Translate(CObject* object) override {
+        delete object;
+        return new CEditorTestThing;
+    }
+} g_PartToThing;
+
+std::vector<std::string> Rows(CVirtualArray& list) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetCount(); ++i)
+        rows.emplace_back(list.GetItemNameString(i).GetText());
+    return rows;
+}
+
+TEST_F(ObjectEditorTest, AnOwnedObjectOffersTheConversionsIntoClassesTheMemberHolds) {
+    auto* part = new CEditorTestPart;
+    part->SetDefaults();
+    part->m_Size = 17;
+    m_Thing->m_Part = part;
+    Open(m_Thing.get());
+    auto* editor = EditorOf<CPObjectPropertyEditor>("Part");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->GetConvertMenu(), nullptr);
+    EXPECT_EQ(Rows(editor->GetConvertItems()), (std::vector<std::string>{".Convert to...", "Wide Part"}));
+    EXPECT_STREQ(editor->GetConvertMenu()->GetSelectedText().GetText(), ".Convert to...");
+    // Choosing the conversion puts the converted object in the member, and undo takes it back.
+    editor->GetConvertMenu()->SelectByData(1, false);
+    ASSERT_NE(m_Thing->m_Part, nullptr);
+    ASSERT_EQ(m_Thing->m_Part->GetClassInfo(), CEditorTestWidePart::SGetClassInfo());
+    EXPECT_EQ(static_cast<CEditorTestWidePart*>(m_Thing->m_Part)->m_Size, 17);
+    EXPECT_EQ(static_cast<CEditorTestWidePart*>(m_Thing->m_Part)->m_Width, 99);
+    Step();
+    // A wide part has no conversion the member can take: no menu.
+    auto* rebuilt = EditorOf<CPObjectPropertyEditor>("Part");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetConvertMenu(), nullptr);
+    ASSERT_TRUE(m_Undo->CanUndo());
+    m_Undo->Undo(m_Thing.get());
+    ASSERT_NE(m_Thing->m_Part, nullptr);
+    EXPECT_EQ(m_Thing->m_Part->GetClassInfo(), CEditorTestPart::SGetClassInfo());
+}
+
+TEST_F(ObjectEditorTest, ACommentIsOfferedAsAPropertyAndShownAboveTheOwnedObjectsButton) {
+    CJStringProperty* comment = GetCommentProperty();
+    // "Insert Property" offers "Comment" to an object that has none.
+    CObjectEditor* window = Open(m_Thing.get());
+    CJMenuItem* edit = dynamic_cast<CJMenuItem*>(window->GetMenuBar()->GetBackChild());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->GetStoredSubMenu(), nullptr);
+    CJPullDownMenu* offered = nullptr;
+    for (CJWindow* item = edit->GetStoredSubMenu()->GetFrontChild(); item != nullptr; item = item->GetNextSibling())
+        if (CJString(item->GetTextChars()).Find("Insert Property") == 0)
+            offered = static_cast<CJMenuItem*>(item)->GetStoredSubMenu();
+    ASSERT_NE(offered, nullptr);
+    bool listed = false;
+    for (CJWindow* item = offered->GetFrontChild(); item != nullptr; item = item->GetNextSibling())
+        listed = listed || std::string(item->GetTextChars()) == "Comment";
+    EXPECT_TRUE(listed);
+    CloseCurrentObjectEditor();
+
+    auto* part = new CEditorTestPart;
+    part->SetDefaults();
+    m_Thing->m_Part = part;
+    Open(m_Thing.get());
+    auto* plain = EditorOf<CPObjectPropertyEditor>("Part");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetCommentLine(), nullptr);
+    const int plainTop = plain->GetOpenButton()->GetRect().top;
+    CloseCurrentObjectEditor();
+
+    void* block = part->GetOrCreateDynamicValue(comment);
+    comment->Member<CJString>(static_cast<CObject*>(block)) = CJString("Holds the door");
+    Open(m_Thing.get());
+    auto* commented = EditorOf<CPObjectPropertyEditor>("Part");
+    ASSERT_NE(commented, nullptr);
+    ASSERT_NE(commented->GetCommentLine(), nullptr);
+    EXPECT_STREQ(commented->GetCommentLine()->GetTextChars(), "Holds the door");
+    const CIntRect line = commented->GetCommentLine()->GetRect();
+    const CIntRect button = commented->GetOpenButton()->GetRect();
+    EXPECT_EQ(line.left, button.left);
+    EXPECT_EQ(line.bottom, button.top);
+    // The row moved down to make room, so the comment covers nothing of the row above.
+    EXPECT_GE(button.top - plainTop, GetCurrentObjectEditor()->GetFont()->GetHeightScaled());
+    for (CJWindow* other = commented->GetCommentLine()->GetParent()->GetFrontChild(); other != nullptr;
+         other = other->GetNextSibling()) {
+        CIntRect both;
+        if (other != commented->GetCommentLine() && other->IsVisible())
+            EXPECT_FALSE(both.Intersect(line, other->GetRect())) << "the comment covers " << other->GetTextChars();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A class whose code name is far longer than an object editor is wide.
+class CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound : public CObject {
+public:
+    CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound() override {
+        DestroyPropertyMembers(SGetClassInfo());
+    }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+};
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound, nullptr, 0.0f, false, nullptr);
+
+namespace {
+
+TEST_F(ObjectEditorTest, ALongTitleShowsTheUsersClassNameAndClearsTheBackButton) {
+    CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound first;
+    CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound second;
+    Open(&first);
+    CObjectEditor* editor = Open(&second, nullptr, true);
+    ASSERT_NE(editor->GetBackButton(), nullptr);
+    const std::string title = editor->GetTextChars();
+    EXPECT_EQ(title.find("CEditorTest"), std::string::npos) << title;
+    EXPECT_EQ(title.rfind(" : Editor Test Position", 0), 0u) << title;
+    // Centred, the title stays clear of Back and of the close button.
+    CFont* font = editor->GetTitleFont();
+    ASSERT_NE(font, nullptr);
+    const int width = font->GetTextWidth(editor->GetText());
+    const int left = (editor->GetWidth() - width) / 2;
+    EXPECT_GE(left, editor->GetLeftInset() + editor->GetBackButton()->GetRect().right) << title;
+    EXPECT_LE(left + width, editor->GetCloseButton()->GetScreenRect().left - editor->GetScreenRect().left) << title;
+}
+
+} // namespace
+
+class CEditorTestLongNames : public CObject {
+public:
+    CEditorTestLongNames() { ConstructPropertyMembers(SGetClassInfo()); }
+    ~CEditorTestLongNames() override { DestroyPropertyMembers(SGetClassInfo()); }
+    static CClassInfo* SGetClassInfo();
+    CClassInfo* GetClassInfo() const override;
+
+    int32_t m_Count = 0;
+    int32_t m_Hit = 0;
+};
+
+namespace {
+
+void RegisterLongNames() {
+    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty(
+        "Max Simultaneous PlugIns Count", PROPERTY_MEMBER(CEditorTestLongNames, m_Count), kPropertyNormal, 3, nullptr,
+        0, 0));
+    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty(
+        "Destroyed If Hit By A Ball From Below", PROPERTY_MEMBER(CEditorTestLongNames, m_Hit), kPropertyNormal, 0,
+        nullptr, 0, 0));
+}
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CEditorTestLongNames, nullptr, 0.0f, false, RegisterLongNames);
+
+namespace {
+
+TEST_F(ObjectEditorTest, ALongPropertyNameWrapsInsteadOfBeingCut) {
+    CEditorTestLongNames object;
+    CObjectEditor* editor = Open(&object);
+    CFont* font = editor->GetFont();
+    ASSERT_NE(font, nullptr);
+    const int cap = font->GetNarrowTextWidth("Max Name Length 1234567890:");
+    for (const char* name : {"Max Simultaneous PlugIns Count", "Destroyed If Hit By A Ball From Below"}) {
+        SCOPED_TRACE(name);
+        CPropertyEditor* property =
+            FindPropertyEditor(&object, CEditorTestLongNames::SGetClassInfo()->FindProperty(name), 0);
+        ASSERT_NE(property, nullptr);
+        CJWindow* label = property->GetLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->GetWidth(), cap);
+        // Every word is there, and every line fits the label.
+        std::string text = label->GetTextChars();
+        std::string joined;
+        for (char c : text)
+            joined += c == '\n' ? ' ' : c;
+        EXPECT_EQ(joined, std::string(name) + ":");
+        EXPECT_LE(font->WrapText(label->GetText()) + 2 * label->GetBevelWidth(), label->GetWidth()) << text;
+        // The label's row holds it whole: the next row starts below it.
+        EXPECT_EQ(DescribeMisfits(label->GetParent()), "");
+    }
+    CloseCurrentObjectEditor();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Tests of the float polygon: editing, bounds and centre, containment and nearness, the swept contact against a
 // brute-force search, symmetric overlap, offsetting, the "POLY2D" block and the text form of the property.
 #include "engine/shapes/Polygon2D.h"
+#include "engine/shapes/FontBitmap.h"
+#include "tests/engine/shapes/FontTestHelpers.h"
 
 #include "engine/files/File.h"
 #include "engine/object/Object.h"
@@ -593,3 +595,42 @@ TEST(Polygon2D, IntersectRectClipsEdgeByEdge) {
         }
     }
 }
+
+namespace {
+
+TEST(Polygon2D, PointNumbersStandHalfALineOutAlongEachDrawnEdge) {
+    std::unique_ptr<CFontBitmap> font = MakeTestFont();
+    font->m_PointSize = 20.0f;
+    // A straight path of three points: two edges, numbered 0 and 1 at the points that start them.
+    CPolygon2D path;
+    path.SetPoint(0, 0, 0);
+    path.SetPoint(100, 0, 1);
+    path.SetPoint(100, 50, 2);
+    CRecordingFrame frame(640, 480);
+    path.DrawPointNumbers(&frame, 200.0f, 100.0f, font.get());
+    ASSERT_EQ(frame.m_Draws.size(), 2u);
+    const CFPoint normal0 = path.GetEdge(0).m_Normal;
+    const CFPoint normal1 = path.GetEdge(1).m_Normal;
+    // Each number is one glyph of the same width (digits are alike), so the two draws lie apart as their spots do.
+    const long x0 = std::lround(200.0f + normal0.x * 10.0f);
+    const long x1 = std::lround(300.0f + normal1.x * 10.0f);
+    const long y0 = std::lround(100.0f + normal0.y * 10.0f);
+    const long y1 = std::lround(100.0f + normal1.y * 10.0f);
+    EXPECT_EQ(frame.m_Draws[1].m_X - frame.m_Draws[0].m_X, x1 - x0);
+    EXPECT_EQ(frame.m_Draws[1].m_Y - frame.m_Draws[0].m_Y, y1 - y0);
+    // Centred: the glyph starts half its width left of its spot (a bitmap glyph's own offset aside).
+    const CFrame* glyph = font->GetGlyphFrame('0');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_NEAR(frame.m_Draws[0].m_X, x0 - font->GetCharWidth('0') / 2 + glyph->GetOffsetX(), 1);
+    // Leaving out the last edge leaves out its number; no font, or a lone point, numbers nothing.
+    CRecordingFrame open(640, 480);
+    path.DrawPointNumbers(&open, 200.0f, 100.0f, font.get(), 1);
+    EXPECT_EQ(open.m_Draws.size(), 1u);
+    path.DrawPointNumbers(&open, 200.0f, 100.0f, nullptr);
+    CPolygon2D lone;
+    lone.SetPoint(5, 5, 0);
+    lone.DrawPointNumbers(&open, 0.0f, 0.0f, font.get());
+    EXPECT_EQ(open.m_Draws.size(), 1u);
+}
+
+} // namespace

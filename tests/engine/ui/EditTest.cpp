@@ -3,6 +3,7 @@
 // the parent's change notifications.
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
+#include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JMenu.h"
 #include "tests/engine/ui/ScreenFixture.h"
@@ -295,6 +296,53 @@ TEST_F(EditScreenTest, CaretBlinksEvery256Milliseconds) {
     m_Frame.Fill(CColor(0, 0, 0, 255));
     m_Screen->Draw(&m_Frame);
     EXPECT_NE(Pixel(x, y), highlight);
+}
+
+} // namespace
+
+namespace {
+
+// Keys come from the screen window as the game delivers them: what the focused field does not take goes on to the
+// hot keys of every window on the screen.
+int g_HotKeyRuns = 0;
+
+class EditKeyRoutingTest : public ScreenTest {
+protected:
+    CSoundRecorder m_Sounds;
+};
+
+TEST_F(EditKeyRoutingTest, ARefusedCharacterRunsNoHotKeyBehindTheField) {
+    auto* button = new CJButton(m_Screen, "&All");
+    button->SetCommand(new CFunctionCommand([] { ++g_HotKeyRuns; }));
+    m_Screen->AddChild(button, kPlaceTopLeft);
+    struct Case {
+        const char* m_Name;
+        bool m_Numeric;
+        const char* m_Forbidden;
+        int m_Key;
+    } cases[] = {{"letter in a number field", true, "", 'a'},
+                 {"upper-case letter in a number field", true, "", 'A'},
+                 {"forbidden character", false, "a", 'a'}};
+    for (const Case& c : cases) {
+        auto* edit = new CJEdit(m_Screen, "12");
+        edit->SetNumericOnly(c.m_Numeric);
+        edit->SetForbiddenCharacters(c.m_Forbidden);
+        m_Screen->AddChild(edit, kPlaceBelowPrev);
+        m_Screen->ActivateChild(edit);
+        edit->SetCaret(2, CJEdit::kCaretCollapse);
+        g_HotKeyRuns = 0;
+        m_Sounds.m_Sounds.clear();
+        Type(c.m_Key);
+        EXPECT_EQ(g_HotKeyRuns, 0) << c.m_Name;
+        EXPECT_STREQ(edit->GetText().GetText(), "12") << c.m_Name;
+        EXPECT_EQ(m_Sounds.m_Sounds.size(), 1u) << c.m_Name;
+        EXPECT_TRUE(edit->IsActive()) << c.m_Name;
+        delete edit;
+    }
+    // The hot key itself still works where no field takes the key.
+    m_Screen->ActivateChild(nullptr);
+    Type('a');
+    EXPECT_EQ(g_HotKeyRuns, 1);
 }
 
 } // namespace

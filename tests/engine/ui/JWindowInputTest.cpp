@@ -68,6 +68,21 @@ TEST_F(JWindowInputTest, ShortcutKeysUnderlineTheirCharacterOrAppendTheKeyName) 
     EXPECT_EQ(quit.GetHotKeyPosition(), 6);
     EXPECT_EQ(quit.GetUnderlineLength(), 1);
 
+    // The arrow keys have no name and no character to show: the title stays, the key is the hot key.
+    const struct {
+        int m_Key;
+        const char16_t* m_Title;
+    } arrows[] = {{11, u"\u25C4"}, {12, u"\u25BA"}};
+    for (const auto& arrow : arrows) {
+        CJWindow button(nullptr, nullptr);
+        button.SetText(CJString(arrow.m_Title));
+        button.SetShortcutKey(arrow.m_Key);
+        EXPECT_EQ(button.GetText().GetLength(), 1) << arrow.m_Key;
+        EXPECT_EQ(button.GetText().GetAtUnchecked(0), static_cast<unsigned>(arrow.m_Title[0]));
+        EXPECT_EQ(button.GetHotKey(), arrow.m_Key);
+        EXPECT_EQ(button.GetUnderlineLength(), 0);
+    }
+
     CJWindow underline(nullptr, "Delete");
     EXPECT_EQ(underline.UnderlineHotKey('L'), 2) << "found in lower case";
     EXPECT_EQ(underline.GetHotKey(), 'L');

@@ -2,8 +2,15 @@
 // screen edges, choosing entries, closing the chain by clicking outside, keys, shortcut keys of closed menus and
 // separators.
 #include "engine/object/Command.h"
+#include "engine/ui/AlphaTheme.h"
 #include "engine/ui/JMenu.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/SkinTheme.h"
 #include "tests/engine/ui/ScreenFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +154,23 @@ TEST_F(MenuTest, NearTheBottomThePullDownOpensAboveTheEntry) {
     EXPECT_EQ(m_PullDown->GetScreenRect().bottom, m_File->GetVisibleClip().top);
 }
 
+TEST_F(MenuTest, NearTheRightEdgeThePullDownStaysOnTheScreen) {
+    // The bar's entry stands near the right edge; a wide pull-down opens leftwards instead of running off.
+    Build(720, 100);
+    auto* backward = new CJTextMenuItem(m_PullDown, CJString("Send Backward"), Command(), kKeyPageDown);
+    m_PullDown->AddItem(backward);
+    // The shortcut's name is part of what the entry shows, and of its width.
+    ASSERT_STREQ(backward->GetTextChars(), "Send Backward (Page Down)");
+    EXPECT_GE(backward->GetWidth(), backward->GetFont()->GetTextWidth(backward->GetText()));
+    EXPECT_GE(m_PullDown->GetWidth(), backward->GetWidth());
+    ClickAt(Centre(m_File));
+    ASSERT_TRUE(m_PullDown->IsShownOnScreen());
+    const CIntRect& shown = m_PullDown->GetScreenRect();
+    EXPECT_LE(shown.right, 800);
+    EXPECT_GE(shown.left, 0);
+    EXPECT_EQ(shown.top, m_File->GetScreenRect().bottom);
+}
+
 TEST_F(MenuTest, ClickingOutsideClosesTheChainAndIsNotPassedOn) {
     Build(100, 100);
     auto* below = AddToScreen<CRecordingWindow>(500, 400, 100, 100);
@@ -262,6 +286,89 @@ TEST_F(MenuTest, HoveringAnEntryActivatesItAndDrawsTheShade) {
     const CIntRect& s = m_Save->GetScreenRect();
     const CIntRect& o = m_Open->GetScreenRect();
     EXPECT_LT(Pixel((s.left + s.right) / 2, s.top + 1) & 0xFF, Pixel((o.left + o.right) / 2, o.top + 1) & 0xFF);
+}
+
+} // namespace
+
+namespace {
+
+// A window that paints its whole rectangle in one colour: what lies behind a menu.
+class CBackdrop : public CJWindow {
+public:
+    using CJWindow::CJWindow;
+    void Draw(CFrameInterface* frame) override {
+        CIntRect all;
+        all.Set(0, 0, GetWidth(), GetHeight());
+        frame->FillRect(all, m_Colour);
+        CJWindow::Draw(frame);
+    }
+    CColor m_Colour = CColor(0, 0, 0, 255);
+};
+
+// The pixels of a window's rectangle on the screen's frame.
+std::vector<uint32_t> PixelsOf(CFrame& frame, CJWindow* window) {
+    std::vector<uint32_t> pixels;
+    const CIntRect& r = window->GetScreenRect();
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(frame.GetPixelValue(x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+std::unique_ptr<CSkinTheme> GlassTheme() {
+    // A theme of the game's kind: dark windows drawn by the window border's fill.
+    const std::string text = "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n"
+                             "\t\tWindow Border=CClassicSkinBorder\r\n\t\t{\r\n"
+                             "\t\t\tBackground Color=14,22,46,255\r\n\t\t}\r\n\t}\r\n}\r\n";
+    CObject* object = CreateObjectFromMemory(text.data(), text.size());
+    return std::unique_ptr<CSkinTheme>(dynamic_cast<CSkinTheme*>(object));
+}
+
+TEST_F(MenuTest, PullDownsAndMessageBoxesOfASeeThroughWindowAreSolidInBothThemes) {
+    std::unique_ptr<CSkinTheme> glass = GlassTheme();
+    ASSERT_NE(glass, nullptr);
+    for (CSkinTheme* theme : {static_cast<CSkinTheme*>(GetClassicTheme()), glass.get()}) {
+        SCOPED_TRACE(theme->GetClassInfo()->GetName());
+        auto* backdrop = AddToScreen<CBackdrop>(0, 0, 800, 600);
+        // The level editor's window: see-through, so that the level shows; its menus and boxes must not be.
+        auto* editor = new CRecordingWindow(backdrop);
+        editor->SetTheme(theme);
+        editor->SetTransparent(true);
+        editor->SetPositionAndSize(0, 0, 800, 600);
+        backdrop->AddChild(editor, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+        auto* bar = new CJMenuBar(editor);
+        editor->AddChild(bar, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+        auto* file = new CJTextMenuItem(bar, CJString("&File"));
+        bar->AddItem(file);
+        bar->SetSize(300, file->GetRect().bottom + 2);
+        auto* pullDown = new CJPullDownMenu(bar);
+        pullDown->AddItem(new CJTextMenuItem(pullDown, CJString("Open"), Command()));
+        pullDown->AddItem(new CJTextMenuItem(pullDown, CJString("Save Level As"), Command()));
+        file->SetSubMenu(pullDown, false);
+        ClickAt(Centre(file));
+        ASSERT_TRUE(pullDown->IsShownOnScreen());
+        auto* box = new CJMessageBox(editor, CJString("No Layer Select"), CJString("Make a layer editable first"));
+        editor->ShowModal(box, kPlaceTopLeft);
+        box->MoveTo(400, 300);
+        Step();
+        std::vector<uint32_t> menuOnBlack, boxOnBlack;
+        for (const CColor& behind : {CColor(0, 0, 0, 255), CColor(255, 255, 255, 255), CColor(255, 0, 255, 255)}) {
+            backdrop->m_Colour = behind;
+            DrawScreen();
+            const std::vector<uint32_t> menu = PixelsOf(m_Frame, pullDown);
+            const std::vector<uint32_t> message = PixelsOf(m_Frame, box);
+            if (menuOnBlack.empty()) {
+                menuOnBlack = menu;
+                boxOnBlack = message;
+                continue;
+            }
+            EXPECT_EQ(menu, menuOnBlack) << "the level shows through the menu";
+            EXPECT_EQ(message, boxOnBlack) << "the level shows through the message box";
+        }
+        delete box;
+        delete backdrop;
+        Step();
+    }
 }
 
 } // namespace

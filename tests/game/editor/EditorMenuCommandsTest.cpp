@@ -6,13 +6,17 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JMenu.h"
+#include "engine/ui/JSpin.h"
+#include "engine/ui/JStatic.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickLayoutEditorWindowServices.h"
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/editor/PowerupWeightEditor.h"
+#include "game/editor/RotateAndScaleTool.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/PowerUpKinds.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +180,65 @@ TEST(PowerUpWeights, SharesLeaveTheFirstKindOutOfTheTotal) {
         EXPECT_EQ(shares.m_Neutral, c.m_Neutral);
         EXPECT_EQ(shares.m_Bad, c.m_Bad);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMenuCommandsTest, PickingATargetPutsThePaletteAwayUntilThePickEnds) {
+    CJWindow picker(m_Screen);
+    ASSERT_NE(m_Editor->GetToolPalette(), nullptr);
+    ASSERT_TRUE(m_Editor->GetToolPalette()->IsVisible());
+    m_Editor->BeginPickLayer(&picker);
+    EXPECT_FALSE(m_Editor->GetToolPalette()->IsVisible()) << "the level is free to click";
+    EXPECT_EQ(m_Editor->GetPickWindow(), &picker);
+    EXPECT_EQ(m_Editor->GetCurrentTool(), static_cast<CEditorTool*>(m_Editor->GetRotateAndScaleTool()));
+    m_Editor->EndPickLayer();
+    EXPECT_TRUE(m_Editor->GetToolPalette()->IsVisible());
+    EXPECT_EQ(m_Editor->GetPickWindow(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorMenuCommandsTest, ThePowerUpWeightsOfThirtyTwoKindsFitTheScreenInAlignedColumns) {
+    CPowerUpTypeArray& kinds = GetPowerUpTypeArray();
+    kinds.RemoveAll();
+    for (int i = 0; i < 32; ++i) {
+        auto* kind = new CPowerUpSlow;
+        kind->SetDefaults();
+        // The test font is about twice as wide as the game's: these names take the room the game's longest take.
+        const std::string name = i == 20 ? "Rail Ball" : "Kind " + std::to_string(i);
+        kinds.AddObject(kind, CJString(name.c_str()));
+    }
+    auto* window = new CPowerupWeightEditor(m_Editor, nullptr);
+    m_Editor->AddChildOnTop(window, kPlaceCentered);
+    Step();
+    ASSERT_EQ(window->GetKindCount(), 32);
+    // Every row, the Good/Bad sum and the close button on an 800 by 600 screen, nothing over anything else.
+    EXPECT_EQ(DescribeMisfits(window), "");
+    const CIntRect shown = window->GetScreenRect();
+    for (int i = 0; i < 32; ++i) {
+        const CIntRect spin = window->GetSpin(i)->GetScreenRect();
+        EXPECT_TRUE(spin.left >= shown.left && spin.right <= shown.right && spin.bottom <= shown.bottom) << i;
+    }
+    const CIntRect summary = window->GetSummary()->GetScreenRect();
+    EXPECT_LE(summary.bottom, shown.bottom);
+    // The spins of a column stand one under the other.
+    int columns = 1;
+    for (int i = 1; i < 32; ++i) {
+        const CIntRect above = window->GetSpin(i - 1)->GetRect();
+        const CIntRect spin = window->GetSpin(i)->GetRect();
+        if (spin.top > above.top)
+            EXPECT_EQ(spin.left, above.left) << i;
+        else
+            ++columns;
+    }
+    EXPECT_GE(columns, 2);
+    delete window;
+    kinds.RemoveAll();
 }
 
 } // namespace

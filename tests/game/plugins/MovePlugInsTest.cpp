@@ -3,7 +3,10 @@
 // spring catching up with its anchor, guarded and free constant-speed movers at the play-area edge, and bricks
 // that their kind holds still.
 #include "engine/object/ArrayProperties.h"
+#include "engine/frames/Frame.h"
 #include "game/bricks/BrickPathPolygon.h"
+#include "game/bricks/BrickServices.h"
+#include "game/plugins/BrickPlugIn.h"
 #include "game/plugins/BrickPlugInMove.h"
 #include "game/plugins/BrickPlugInMoveAlongPath.h"
 #include "game/script/Expression.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -529,3 +533,63 @@ TEST_F(MovePlugInsTest, SpeedUpBoostFramesAreWholeSeconds) {
         EXPECT_EQ(speedUp.GetBoostFrames(), c.frames) << c.seconds;
     }
 }
+
+namespace {
+
+bool g_ShowPaths = false;
+bool ShowPathsForTest() {
+    return g_ShowPaths;
+}
+
+TEST_F(MovePlugInsTest, AnUnselectedPathIsDrawnInGreyOnlyWithTheEditorsOption) {
+    CBrickPathPolygon* path = MakePath(300.0f, 200.0f, {{0, 0}, {100, 0}, {100, 60}});
+    // The level editor's own options are not at hand here: the test stands in for them.
+    CBrickServices& services = GetBrickServices();
+    const CBrickServices saved = services;
+    services.m_ShowPathPolygons = &ShowPathsForTest;
+    services.m_OnlySelectedMovement = nullptr;
+    services.m_ShowCollisionPolygons = nullptr;
+    services.m_ShowGridPolygons = nullptr;
+    enum EShown { kNothing, kGrey, kSelectedCyan };
+    struct Case {
+        bool m_Option;
+        bool m_Selected;
+        EShown m_Shown; // at the middle of the first segment
+    } cases[] = {{false, false, kNothing}, {true, false, kGrey}, {false, true, kSelectedCyan}, {true, true, kSelectedCyan}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.m_Option << ", selected " << c.m_Selected);
+        g_ShowPaths = c.m_Option;
+        CFrame target;
+        target.AllocateAndBuildRows(800, 600, 32);
+        CBrickEditorDrawInfo info;
+        info.m_pTarget = &target;
+        info.m_Selected = c.m_Selected;
+        path->DrawEditorOverlay(&info);
+        // The line is smoothed over the rows next to it: the strongest of them tells its colour.
+        const CFPoint at = path->GetSprite()->m_Position;
+        uint32_t strongest = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const uint32_t pixel =
+                target.GetPixelValue(static_cast<int>(at.x) + 50, static_cast<int>(std::lround(at.y)) + dy) & 0xFFFFFF;
+            strongest = std::max(strongest, pixel);
+        }
+        const uint32_t red = strongest >> 16, green = (strongest >> 8) & 255, blue = strongest & 255;
+        switch (c.m_Shown) {
+        case kNothing:
+            EXPECT_EQ(strongest, 0u);
+            break;
+        case kGrey: // 196, 196, 196
+            EXPECT_GT(red, 90u);
+            EXPECT_EQ(red, green);
+            EXPECT_EQ(green, blue);
+            break;
+        case kSelectedCyan: // 200, 255, 255
+            EXPECT_GT(green, red);
+            EXPECT_EQ(green, blue);
+            break;
+        }
+    }
+    services = saved;
+}
+
+} // namespace

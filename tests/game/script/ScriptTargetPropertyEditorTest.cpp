@@ -111,4 +111,20 @@ TEST_F(ScriptTargetEditorTest, EnterInThePickerSetsTheTargetAndEscapeLeavesIt) {
     EXPECT_EQ(m_Host.m_Ended, 2);
 }
 
+TEST_F(ScriptTargetEditorTest, TheObjectEditorComesBackInFrontOfTheWindowsThatTookItsPlace) {
+    // A tool palette beside the property window, as the level editor has.
+    auto* palette = AddToScreen<CJWindow>(500, 20, 200, 300);
+    CJPickLayerPartWindow* picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    CObjectEditor* editor = GetCurrentObjectEditor();
+    // While the property window is hidden, the palette is clicked, which brings it to the front.
+    m_Screen->ActivateChild(palette);
+    picker->KeyPressed(27);
+    Step();
+    ASSERT_TRUE(editor->IsVisible());
+    EXPECT_EQ(m_Screen->GetFrontChild(), editor) << "the property window and its close button are in front";
+    EXPECT_TRUE(editor->IsActive());
+}
+
 } // namespace
+
