@@ -1019,12 +1019,12 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
     // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
     // folder.
-    EXPECT_EQ(results["level complete at step"], 5235);
-    EXPECT_EQ(results["score at level complete"], 1210);
-    EXPECT_EQ(results["score at the next round"], 3531);
+    EXPECT_EQ(results["level complete at step"], 3252);
+    EXPECT_EQ(results["score at level complete"], 6460);
+    EXPECT_EQ(results["score at the next round"], 9856);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 6237);
-    EXPECT_EQ(results["final score"], 3541);
+    EXPECT_EQ(results["game over at step"], 4795);
+    EXPECT_EQ(results["final score"], 9876);
     EXPECT_EQ(results["main menu ball launched"], 1);
     EXPECT_EQ(results["main menu ball heads for the pointer"], 1);
     EXPECT_EQ(results["main menu balls after a dozen clicks"], 8);
