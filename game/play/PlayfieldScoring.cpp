@@ -315,6 +315,9 @@ void CPlayfield::ScoreLevelEnd() {
                         ++m_Player2Wins;
                     else
                         ++m_Draws;
+                    // The result window comes in through a dimmed screen, as it goes out and as the single
+                    // player's tally comes in.
+                    CEndLevelXPCounter::FadeScreenThroughBlack();
                     m_pCompetitiveWindow = progress.OpenCompetitiveWindow();
                 }
                 mayGoOn = m_pCompetitiveWindow == nullptr;
