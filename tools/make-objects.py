@@ -533,6 +533,8 @@ CREATURES = {
 # Levels: a grid of 40 x 24 cells over the play area (x 11 to 626), 14 columns wide from x 39, rows from y 60.
 
 COLUMNS, ROWS = 14, 13
+# Every round has five rings: the score board counts them out of five and the ring records keep five a round.
+RINGS_PER_ROUND = 5
 
 
 def cell_position(column, row, left=39):
@@ -564,28 +566,32 @@ def brick(kind, column, row, forced=None, left=39):
 # indestructible one, "*" for a power-up brick, "$" for a gold ring and "." for an empty cell.
 LEVELS = [
     ("First Light", "Nebula", "Five bands of colour and two gifts.", [
-        "..............",
+        "......$.......",
         ".rrrrrrrrrrrr.",
         ".oooooooooooo.",
         ".yyyy*yy*yyyy.",
         ".gggggggggggg.",
         ".cccccccccccc.",
+        "..............",
+        "..$...$$...$..",
     ]),
     ("Pyramid", "Ember", "Climb to the top.", [
-        "......kk......",
+        "$.....kk.....$",
         ".....kppk.....",
         "....bb**bb....",
         "...cccccccc...",
         "..gggggggggg..",
         ".yyyyyyyyyyyy.",
         "oooooooooooooo",
+        "..............",
+        "...$...$...$..",
     ]),
     ("Diamond", "Deep Sea", "A jewel with a precious core.", [
         "$.....cc.....$",
         ".....cbbc.....",
         "....cbppbc....",
         "...cbp**pbc...",
-        "..cbp*ss*pbc..",
+        "..cbp*$s*pbc..",
         "...cbp**pbc...",
         "....cbppbc....",
         ".....cbbc.....",
@@ -593,11 +599,11 @@ LEVELS = [
     ]),
     ("Checkers", "Grid", "Mind the gaps.", [
         "k.k.k$k.k.k.k.",
-        ".b.b.b.b.b.b.b",
+        ".b.b.b$b.b.b.b",
         "k.k.k*k.k.k.k.",
         ".b.b.b.b.b*b.b",
-        "c.c.c.c.c.c.c.",
-        ".p.p.p.p.p.p.p",
+        "c$c.c.c.c.c.c.",
+        ".p.p.p.p$p.p.p",
         "c.c*c.c.c$c.c.",
     ]),
     ("Fortress", "Nebula", "Steel walls guard the heart; find the gate.", [
@@ -605,13 +611,13 @@ LEVELS = [
         "#rrrrrrrrrrrr#",
         "#roooooooooor#",
         "#roy******yor#",
-        "#royyyyyyyyor#",
-        "#roooooooooor#",
+        "#royyy$$yyyor#",
+        "#roooo$ooooor#",
         "#rrrrrrrrrrrr#",
         "#####.$$.#####",
     ]),
     ("Invaders", "Grid", "They come in rows.", [
-        "...g......g...",
+        "...g..$$..g...",
         "....g....g....",
         "...gggggggg...",
         "..gg.gggg.gg..",
@@ -621,12 +627,12 @@ LEVELS = [
         "....gg..gg....",
         ".$.....*....$.",
         "....k......k..",
-        "...kkk.*..kkk.",
+        "$..kkk.*..kkk.",
     ]),
     ("Zigzag", "Ember", "Follow the bends.", [
         "rr....rr....rr",
         ".rr..rr.rr..rr",
-        "..rrrr...rrrr.",
+        "..rrrr.$.rrrr.",
         "##############",
         "oo....oo....oo",
         ".oo*.oo.oo.*oo",
@@ -654,19 +660,19 @@ LEVELS = [
         "#g#g#g##g#g#g#",
         "#y#y#y##y#y#y#",
         "#o#o#o##o#o#o#",
-        "$r.r.r$$r.r.r$",
+        "$r$r.r$$r.r.r$",
     ]),
     ("Heart", "Ember", "Play with feeling.", [
         "..rrr.$$.rrr..",
         ".rkkkr..rkkkr.",
         "rkk*kkrrkk*kkr",
         "rkkkkkkkkkkkkr",
-        "rkkkkkssskkkkr",
+        "rkkkk$sss$kkkr",
         ".rkkkkkkkkkkr.",
         "..rkkkkkkkkr..",
         "...rkkk*kkr...",
         "....rkkkkr....",
-        ".....rkkr.....",
+        ".....r$kr.....",
         "......rr......",
     ]),
     ("Maze", "Grid", "The long way round.", [
@@ -676,8 +682,8 @@ LEVELS = [
         "#y#**#y#o#*#o#",
         "#y#$.#yyo#$#o#",
         "#y##.#####.#o#",
-        "#ggg.......ooo",
-        "#g##########..",
+        "#ggg..$.$..ooo",
+        "#g##########.$",
         "#gggggggggggg.",
     ]),
     ("Finale", "Nebula", "Everything at once.", [
@@ -690,7 +696,8 @@ LEVELS = [
         "bbbbbbbbbbbbbb",
         "p*pp#pppp#pp*p",
         "kkkkkkkkkkkkkk",
-        "##..##..##..##",
+        "##$.##$$##.$##",
+        "......$.......",
     ]),
 ]
 
@@ -745,6 +752,7 @@ MAIN_MENU_PATTERNS = {
 def levels(data):
     names = []
     for number, (title, background, note, rows) in enumerate(LEVELS, 1):
+        assert sum(text.count("$") for text in rows) == RINGS_PER_ROUND, title
         bricks = []
         for row, text in enumerate(rows):
             assert len(text) == COLUMNS, (title, text)
@@ -1209,12 +1217,15 @@ def page(preview, *overlays, font="Big White"):
                ("Text Overlays", ObjArray("Array Item", list(overlays))))
 
 
-def completed_game_page(quest_line):
-    """A won quest's page: the cup's headline is drawn in the frame; the player's win record below it."""
+def completed_game_page(quest_line, next_quest):
+    """A won quest's page: the cup's headline is drawn in the frame; below it the title, which a long name wraps
+    onto a second line, the way on when there is a next quest, and under the frame's rule the player's win record."""
+    lines = [text("Title", "%s[playerName] " + quest_line, "Big White", (68, 104), 500)]
+    if next_quest:
+        lines.append(text("Next", "%s[NowPlayDelta]", "Small Gold", (68, 194), 500))
     return page(
         "Splash",
-        text("Title", "%s[playerName] " + quest_line, "Big White", (68, 160), 500),
-        text("Next", "%s[NowPlayDelta]", "Small Gold", (68, 196), 500),
+        *lines,
         text("Score", "Tournament score %s[TournamentScore]", "Med Gold", (68, 240), 500),
         text("Rings", "Rings %s[RingsFound] of %s[TotalRings] (%s[RingPercent]%)", "Small Gold", (68, 276), 500),
         text("Bricks", "Bricks destroyed %s[BricksDestroyed]   Spheres lost %s[BallsLost]   Spheres left "
@@ -1315,8 +1326,9 @@ OVERLAY_PAGES = {
         text("Time", "%s[totalGames] games, %s[timePlayed] played, longest %s[longestGame]", "Small Blue", (68, 384),
              500),
         text("Pilot", "%s[playerName], %s[currentDate]", "Small Blue", (68, 420), 500, opacity=0.7)),
-    "Completed Game": completed_game_page("has won the Caromble Zenthari quest!"),
-    "Completed Game Delta": completed_game_page("has won the Delta Quadrant!"),
+    "Completed Game": completed_game_page("has won the Caromble Zenthari quest!", True),
+    # The second episode is the last quest: its page points nowhere further.
+    "Completed Game Delta": completed_game_page("has won the Delta Quadrant!", False),
     "Starfish": page(
         "Splash",
         animation("Starfish", "Effects/Starfish1", (318, 260), 2.0),
@@ -1785,10 +1797,38 @@ SHOWCASE_SET = "Caromble Showcase"
 SHOWCASE = []
 
 
+RING_ROWS = (12, 11, 10, 9, 8, 13, 14, 7, 6, 5, 4, 3, 2, 1, 0)
+RING_COLUMNS = (1, 4, 7, 10, 12, 2, 5, 8, 11, 0, 3, 6, 9, 13)
+
+
+def with_five_rings(bricks):
+    """The bricks with rings added in free cells low in the play area until the round holds the five rings that the
+    score board and the ring records count; a round that places five already is left as it is."""
+    centres = []
+    for b in bricks:
+        for name, value in b.props:
+            if name == "Debug/Brick Position":
+                x, y = (float(v) for v in value.split(","))
+                centres.append((x + 34, y + 23))
+    rings = sum(1 for b in bricks if b.cls == "CBrickCoin")
+    added = []
+    for row in RING_ROWS:
+        for column in RING_COLUMNS:
+            if rings + len(added) >= RINGS_PER_ROUND:
+                return bricks + added
+            x, y = cell_position(column, row)
+            if all(abs(x + 34 - cx) >= 44 or abs(y + 23 - cy) >= 30 for cx, cy in centres):
+                added.append(brick("$", column, row))
+                centres.append((x + 34, y + 23))
+    assert rings + len(added) >= RINGS_PER_ROUND, "no room for five rings"
+    return bricks + added
+
+
 def showcase(data):
     levels = [level for make in SHOWCASE for level in make()]
     names = []
     for number, (title, background, note, bricks, *more) in enumerate(levels, 1):
+        bricks = with_five_rings(bricks)
         item = "Showcase/Round %02d %s" % (number, title)
         names.append(item)
         extra = more[0] if more else []

@@ -707,10 +707,7 @@ void CCaromble::BringBackFrameUpToDate() {
     if (m_MenuState == kMainMenu) {
         static CFont* const s_VersionFont = FindFont("Small Blue");
         if (s_VersionFont) {
-            CJString version("Version ");
-            version += GetVersionString();
-            version += " - ";
-            version += ReadChannelString("Channel Name");
+            const CJString version = ComposeVersionLine(GetVersionString(), ReadChannelString("Channel Name"));
             // The letters stand on the line GetLineHeight() below the top; the descenders need a few rows more.
             s_VersionFont->DrawText(&clipped, m_BackFrame->GetWidth() - 6,
                                     m_BackFrame->GetHeight() - s_VersionFont->GetLineHeight() - 6, version,
@@ -1119,6 +1116,16 @@ CJString GetDistributionChannelName() {
     if (info == nullptr || info->m_DistributionChannel == nullptr || *info->m_DistributionChannel == 0)
         return CJString("UNKNOWN");
     return CJString(info->m_DistributionChannel);
+}
+
+CJString ComposeVersionLine(const CJString& version, const CJString& channelName) {
+    CJString line("Version ");
+    line += version;
+    if (!channelName.IsEmpty()) {
+        line += " - ";
+        line += channelName;
+    }
+    return line;
 }
 
 void PlayConfirmSound() {

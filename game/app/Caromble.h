@@ -153,6 +153,8 @@ CCaromble* GetCaromble();
 
 // The distribution channel of the start-up record; "UNKNOWN" when the record carries none.
 CJString GetDistributionChannelName();
+// The main menu's version line: "Version " and the version, then " - " and the channel's name when it has one.
+CJString ComposeVersionLine(const CJString& version, const CJString& channelName);
 // The detail level after the given one when cycling: 2, 1, 0, then 2 again.
 int NextBackgroundDetailLevel(int level);
 // The confirmation sound ("Score.wav").

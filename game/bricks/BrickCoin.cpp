@@ -147,8 +147,10 @@ void CBrickCoin::ApplyStyleImage() {
             if (round != nullptr) {
                 m_RingNumber = round->TakeNextRingNumber();
                 CProgressLink& progress = GetProgressLink();
+                // A test play from the level editor plays every ring, whatever the player found before.
                 if (progress.AreGoldRingsDisabled() || m_RingNumber > kRingsPerLevel ||
-                    progress.WasRingFound(playfield->m_RoundIndex, m_RingNumber))
+                    (playfield->RecordsPlayersProgress() &&
+                     progress.WasRingFound(playfield->m_RoundIndex, m_RingNumber)))
                     MakeSilver();
             }
         }
@@ -208,24 +210,27 @@ void CBrickStyleSheetCoin::OnCoinCollected(const CFPoint& position, CHitterOfBri
         return;
     CProgressLink& progress = GetProgressLink();
     CBrickLayout* round = playfield->GetCurrentRound();
+    // A test play from the level editor counts the rings of this play only: the player's record, experience and
+    // ring game stay as they were, and the level still learns that all its rings can be collected.
+    const bool records = playfield->RecordsPlayersProgress();
     // Rings of a level edited in this edition count for experience only once the level's rings were verified.
-    if (round == nullptr || !round->m_EditedInThisEdition || round->AreRingsVerified()) {
+    if (records && (round == nullptr || !round->m_EditedInThisEdition || round->AreRingsVerified())) {
         progress.AddRingExperience();
         if (playfield->m_pXPCounter != nullptr)
             ++playfield->m_pXPCounter->m_RingsCollected;
     }
+    const int before = playfield->CountRingsFound();
     ++playfield->m_Game.m_CoinsCollected;
     ++playfield->m_Game.m_GoldRingsThisLevel;
     GetScoreBoardNumber(EScoreBoardNumber::kExperience).NoteChange();
-    const int before = playfield->CountRingsFound();
-    if (coin != nullptr)
+    if (coin != nullptr && records)
         progress.SetRingFound(playfield->m_RoundIndex, coin->GetRingNumber());
     const int after = playfield->CountRingsFound();
     if (after >= static_cast<int>(m_CoinsPerLevel) && round != nullptr &&
         round->RecordRingsFound(static_cast<uint32_t>(after)))
         if (CCarombleServices* game = GetCarombleServices())
             game->InvalidateScreen();
-    if (before < CBrickCoin::kRingsPerLevel && after >= CBrickCoin::kRingsPerLevel)
+    if (records && before < CBrickCoin::kRingsPerLevel && after >= CBrickCoin::kRingsPerLevel)
         CheckRingGameCompletion();
     GetScoreBoardNumber(EScoreBoardNumber::kRingsOnLevel).NoteChange();
     GetTimedCommandList().RunAll();
@@ -252,7 +257,8 @@ void CBrickStyleSheetCoin::AwardAllRingsBonus(const CFPoint& position, CHitterOf
     if (!playfield->IsSpecialRoundOrNoScoreboard() && m_GotAllCoinsOnLevelTutorial > 0)
         progress.DisplayTutorial(m_GotAllCoinsOnLevelTutorial, false);
     playfield->AddScore(CPlayfield::GetOwnerPlayerIndex(hitter), static_cast<int32_t>(m_GotAllCoinsBonusPoints));
-    progress.OnAllRingsCollected();
+    if (playfield->RecordsPlayersProgress())
+        progress.OnAllRingsCollected();
     SpawnPowerUpText(position, text);
 }
 

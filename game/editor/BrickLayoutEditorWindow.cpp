@@ -1326,6 +1326,12 @@ void OpenLevelEditor() {
         return;
     game->BeginBusy();
     if (g_CurrentEditor == nullptr) {
+        // A game in progress is kept as Save and Exit keeps it: the editor's own game takes the playfield, and the
+        // planet offers to resume the player's game at the start of its level.
+        CPlayfield* playfield = GetPlayfield();
+        if (game->IsPlaying() && playfield->m_SpecialRoundIndex == -1 && playfield->RecordsPlayersProgress() &&
+            !playfield->m_GameOver)
+            SuspendRunningGame();
         // The round's name banner of the game under the editor would stand over the bricks being edited.
         GetScreenBannerInstance().SetText(CJString());
         auto* editor = new CBrickLayoutEditorWindow(game->GetScreenWindow());

@@ -354,7 +354,9 @@ void CPlanetSelectWindow::Draw(CFrameInterface* frame) {
             }
         substitutions.AddString(CJString("%S[TournamentScore]"),
                                 Thousands(static_cast<int>(std::min<int64_t>(tournament, INT32_MAX))));
-        substitutions.AddInt(CJString("%S[BestScore]"), static_cast<int>(stats->m_CareerBest.m_PointsScored));
+        // Both scores in the same form, with thousands separated ("4,301").
+        substitutions.AddString(CJString("%S[BestScore]"),
+                                Thousands(static_cast<int>(stats->m_CareerBest.m_PointsScored)));
         substitutions.AddInt(CJString("%S[ShowBestScore]"), HasCompletedRoundSet(stats) ? 1 : 0);
         substitutions.AddString(
             CJString("%s[PercentGoldRingsFound]"),

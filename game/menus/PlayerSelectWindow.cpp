@@ -51,9 +51,14 @@ CPlayerSelectWindow::CPlayerSelectWindow(CJWindow* parent, CCommand* completion)
     m_DeleteButton = new CJButton(this, s_Delete);
     m_DeleteButton->SetCommand(new CObjectFunctionCommand<CPlayerSelectWindow>(this, &CPlayerSelectWindow::OnDelete));
     AddChild(m_DeleteButton, kPlaceRightOfPrev);
-    ArrangeRow(m_SelectButton, m_DeleteButton, 0, true, false, -999, true);
+    // Cancel, and Esc with it, leaves the current player as it was.
+    auto* cancel = new CJButton(this, s_Cancel);
+    cancel->SetCommand(new CObjectFunctionCommand<CPlayerSelectWindow>(this, &CPlayerSelectWindow::Complete));
+    AddChild(cancel, kPlaceRightOfPrev);
+    ArrangeRow(m_SelectButton, cancel, 0, true, false, -999, true);
     ActivateChild(m_SelectButton);
     SetDefaultButton(m_SelectButton);
+    SetCancelButton(cancel);
 }
 
 CPlayerSelectWindow::~CPlayerSelectWindow() {

@@ -1,5 +1,6 @@
 // The player select window ("Change Player"): the players of the profile in a list headed by a new-player entry;
-// choosing one makes it the current player, and the window adds a player, edits one or asks before deleting one.
+// choosing one makes it the current player, and the window adds a player, edits one or asks before deleting one;
+// Cancel and Esc close it with the current player unchanged.
 #pragma once
 
 #include "engine/object/DynamicList.h"
@@ -29,6 +30,9 @@ public:
     void OnDelete();
     void DeleteSelectedPlayer();
     void OnNewPlayerSaved();
+    // Takes the completion command out, closes the window, runs the command once: after a choice, and after Cancel
+    // (or Esc), which leaves the current player as it was while the caller still shows the players as edited here.
+    void Complete();
 
     CJListBox* GetListBox() const { return m_ListBox; }
     CJButton* GetSelectButton() const { return m_SelectButton; }
@@ -40,8 +44,6 @@ private:
     // The selected item of the list (-1 none, 0 the new-player entry) and the player index it stands for.
     int GetSelectedItem();
     int GetSelectedPlayerIndex();
-    // Takes the completion command out, closes the window, runs the command once.
-    void Complete();
 
     CJListBox* m_ListBox = nullptr;
     CJButton* m_SelectButton = nullptr;

@@ -630,8 +630,18 @@ void CBallAI::HitShip(CSprite* ball, CSprite* ship) {
         return;
     }
 
-    if (ball->m_Velocity.y <= 0.0f)
+    if (ball->m_Velocity.y <= 0.0f) {
+        // A ball that meets the ship below the top of its paddle without falling (level, or rising off the Kids
+        // bumper) would go through the ship's body or stay under it: it leaves upwards and away from the ship's
+        // centre at its speed, as a falling one leaves downwards.
+        if (ball->m_Position.y > kShipSideY) {
+            const float speed = Length(ball->m_Velocity);
+            const float angle =
+                ball->m_Position.x > GetShipBounceCentreX(ship) ? -kPi / 4.0f : -3.0f * kPi / 4.0f;
+            ball->m_Velocity = CFPoint(std::cos(angle) * speed, std::sin(angle) * speed);
+        }
         return;
+    }
     if (playfield != nullptr && m_Owner != player && playfield->GetBalls().GetCount() == 1 &&
         playfield->IsMultiplayer() && playfield->m_Game.m_EachPlayerHasOwnScore)
         PlayGameSoundByName("Multiplayer/Ball Change Possession.ogg");

@@ -261,7 +261,11 @@ public:
     bool CashInOptionalBrick();
     void RecordRoundCompletion();
     void SuggestHarderSetting();
+    // The rings of the current level that count as found (0..5): the current player's record of them, or in a test
+    // play from the level editor the rings this play picked up, as such a play leaves the player's record alone.
     int CountRingsFound() const;
+    // False in a test play from the level editor: it changes no statistic, ring, trophy or experience of the player.
+    bool RecordsPlayersProgress() const { return !m_TestingFromEditor; }
     void ShowPlanetCompleted(bool playSound);
     void ShowGameCompleted(bool showNextQuest, CObject* quest, bool recordWin);
     void AddCommonTextSubstitutions(class CTextSubstitutionList& list);

@@ -14,6 +14,7 @@
 #include "engine/object/Message.h"
 #include "engine/object/TimedCommandList.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickCoin.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
 #include "game/hud/CarombleServices.h"
@@ -314,6 +315,9 @@ void CPlayfield::ScoreLevelEnd() {
                         ++m_Player2Wins;
                     else
                         ++m_Draws;
+                    // The result window comes in through a dimmed screen, as it goes out and as the single
+                    // player's tally comes in.
+                    CEndLevelXPCounter::FadeScreenThroughBlack();
                     m_pCompetitiveWindow = progress.OpenCompetitiveWindow();
                 }
                 mayGoOn = m_pCompetitiveWindow == nullptr;
@@ -385,7 +389,7 @@ bool CPlayfield::CashInOptionalBrick() {
 
 void CPlayfield::RecordRoundCompletion() {
     CProgressLink& progress = GetProgressLink();
-    if (m_Game.m_UsedCheat || !progress.AllowedToUnlockLevels())
+    if (m_Game.m_UsedCheat || !RecordsPlayersProgress() || !progress.AllowedToUnlockLevels())
         return;
     if (m_RoundIndex + 1 >= GetRoundCount() && !progress.HasCompletedRoundSet())
         progress.OnRoundSetCompletedFirstTime();
@@ -407,7 +411,11 @@ void CPlayfield::SuggestHarderSetting() {
 }
 
 int CPlayfield::CountRingsFound() const {
-    return GetCurrentRound() != nullptr ? GetProgressLink().CountRingsFound(m_RoundIndex) : 0;
+    if (GetCurrentRound() == nullptr)
+        return 0;
+    if (!RecordsPlayersProgress())
+        return static_cast<int>(std::min<uint32_t>(m_Game.m_GoldRingsThisLevel, CBrickCoin::kRingsPerLevel));
+    return GetProgressLink().CountRingsFound(m_RoundIndex);
 }
 
 void CPlayfield::LeaveFinishedGame() {

@@ -24,10 +24,13 @@
 
 namespace {
 
-// The playfield whose game the player is playing, or null (no playfield, or a special round).
+// The playfield whose game the player is playing, or null (no playfield, a special round, or a test play from the
+// level editor, which leaves the player's record alone).
 CPlayfield* GetPlayersPlayfield() {
     CPlayfield* playfield = GetPlayfield();
-    return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 ? playfield : nullptr;
+    return playfield != nullptr && playfield->m_SpecialRoundIndex == -1 && playfield->RecordsPlayersProgress()
+               ? playfield
+               : nullptr;
 }
 
 // The playfield's frame counters of the current game already added to the profile's.
@@ -352,6 +355,9 @@ void CStatsProgressLink::DisplayTutorial(int index, bool forced) {
 
 void CStatsProgressLink::OnNewRound() {
     CopyGameFromPlayfield();
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield != nullptr && !playfield->RecordsPlayersProgress())
+        return;
     if (CAchievementWorkVariables* counters = GetCurrentPlayerAchievementWorkVariables())
         counters->OnRoundStarted();
     if (GetPlayersPlayfield() != nullptr)
@@ -428,7 +434,9 @@ void CStatsProgressLink::OnAllRingsCollected() {
 }
 
 void CStatsProgressLink::OnBrickDestroyed() {
-    ++CStats::GetInstance().GetCurrentGameStats().m_BricksDestroyed;
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || playfield->RecordsPlayersProgress())
+        ++CStats::GetInstance().GetCurrentGameStats().m_BricksDestroyed;
 }
 
 int32_t CStatsProgressLink::GetShipArt() {

@@ -16,6 +16,7 @@
 #include "engine/files/ObjectFileArray.h"
 #include "engine/files/ObjectStream.h"
 #include "engine/frames/FrameList.h"
+#include "engine/frames/FrameOverlay.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
@@ -35,8 +36,10 @@
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/RoundValidation.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/hud/Mascot.h"
+#include "game/hud/ScoreBoardLayout.h"
 #include "game/hud/UILayout.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/PlayScreenTexts.h"
@@ -45,8 +48,10 @@
 #include "game/play/ship/PlayerShipStyleSheet.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/GameType.h"
+#include "game/progress/PlayerStats.h"
 #include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
 #include "game/progress/Tutorial.h"
 #include "game/scenery/BackgroundDefinition.h"
 #include "game/scenery/ParticleGeneratorInfoList.h"
@@ -819,3 +824,114 @@ TEST(DataSources, EverySequenceOfTheArtScriptHasItsPropertiesCommitted) {
 }
 
 } // namespace
+
+// Every round of every planet of the bundled quests holds the rings that the score board counts ("This Level 3/5")
+// and the ring records keep, and the level editor's ring check counts the same and finds none missing.
+TEST_F(DataFiles, EveryBundledRoundHoldsTheRingsTheScoreBoardCounts) {
+    // The round sets keep their summary cache in the statistics' folder, and write it there when the program ends:
+    // this test's folder takes it, and the cache goes with the folder.
+    CTestFolder folder;
+    CStats::SetFolder(folder.GetPath().c_str());
+    struct CFolderBack {
+        ~CFolderBack() {
+            DiscardRoundSetInfoCache();
+            CStats::SetFolder(".");
+        }
+    } back;
+    const CScoreBoardLayout* board = GetScoreBoardLayout();
+    ASSERT_NE(board, nullptr);
+    const std::string format = board->m_CoinsOnLevelFormat.GetText();
+    const size_t slash = format.rfind('/');
+    ASSERT_NE(slash, std::string::npos) << format;
+    const int counted = std::atoi(format.c_str() + slash + 1);
+    EXPECT_EQ(counted, CPlayerStatsForRoundSet::kRingsPerRound) << format;
+    int rounds = 0;
+    CQuestArray& quests = GetQuestArray();
+    for (int q = 0; q < quests.GetCount(); ++q) {
+        CQuest* quest = quests.GetAt(q);
+        ASSERT_NE(quest, nullptr);
+        for (int p = 0; p < quest->GetPlanetCount(); ++p) {
+            CPlanetInfo* planet = quest->GetPlanet(p);
+            if (planet == nullptr || planet->m_RoundSet < 0)
+                continue;
+            CRoundSet* set = GetRoundSetList().GetAt(planet->m_RoundSet);
+            ASSERT_NE(set, nullptr) << quest->GetDisplayName().GetText() << " planet " << p;
+            int rings = 0;
+            for (int r = 0; r < set->GetRoundCount(); ++r) {
+                auto* round = static_cast<CBrickLayout*>(set->GetRound(r));
+                ASSERT_NE(round, nullptr) << set->GetDisplayName().GetText() << " round " << r;
+                CRingCounter counter;
+                counter.Run(round);
+                const int total = counter.m_PlacedRings + counter.m_GeneratedRings + counter.m_ChangeSelfRings;
+                EXPECT_EQ(total, counted) << set->GetDisplayName().GetText() << " round " << r + 1 << ": "
+                                          << ComputeRoundValidationSummary(round).GetText();
+                EXPECT_EQ(ComputeRoundValidationSummary(round).Find("Missing Rings"), -1)
+                    << set->GetDisplayName().GetText() << " round " << r + 1;
+                rings += total;
+                ++rounds;
+            }
+            EXPECT_EQ(set->GetTotalRings(), rings) << set->GetDisplayName().GetText();
+        }
+    }
+    EXPECT_GT(rounds, 20);
+}
+
+// The page of a won quest: with a long player name in the title and every substitution the game fills in, no two
+// lines of text print over each other, and only the main quest's page sends the player on to the second episode.
+TEST_F(DataFiles, TheWonQuestPagesLinesStandApartAndOnlyTheMainQuestPointsOn) {
+    CFrameOverlayTextDrawer* drawer = GetFrameOverlayTextDrawer();
+    ASSERT_NE(drawer, nullptr);
+    CTextSubstitutionList values;
+    values.AddString("%s[playerName]", "Commander Wolfgang");
+    values.AddString("%s[NowPlayDelta]", g_NowPlayDeltaText);
+    values.AddString("%s[NeedMoreRings]", g_NeedMoreRingsText);
+    values.AddString("%s[TournamentScore]", "1,234,567");
+    values.AddString("%s[RingsFound]", "120");
+    values.AddString("%s[TotalRings]", "170");
+    values.AddString("%s[RingPercent]", "70");
+    values.AddString("%s[BricksDestroyed]", "12345");
+    values.AddString("%s[BallsLost]", "123");
+    values.AddString("%s[BallsRemaining]", "12");
+    values.AddString("%s[TotalTimePlayed]", "12:34:56");
+    values.AddString("%s[DateAwarded]", "Wednesday, 16 December 2026");
+    for (const char* name : {"Completed Game", "Completed Game Delta"}) {
+        const int index = GetFrameOverlayOptionsList().Find(name);
+        ASSERT_GE(index, 0) << name;
+        CFrameOverlayOptions* page = GetFrameOverlayOptionsList().GetAt(index);
+        ASSERT_NE(page, nullptr) << name;
+        struct Line {
+            std::string id, text;
+            int left, right, top, bottom;
+        };
+        std::vector<Line> lines;
+        for (CFrameOverlay* overlay : page->m_ListOfOverlays) {
+            if (overlay == nullptr || !overlay->IsKindOf(CFrameOverlayTextOverlay::SGetClassInfo()))
+                continue;
+            auto* text = static_cast<CFrameOverlayTextOverlay*>(overlay);
+            const CJString shown = values.Apply(text->m_Text);
+            if (shown.IsEmpty())
+                continue;
+            const int font = text->m_Font >= 0 ? text->m_Font : page->m_TextFont;
+            int height = drawer->MeasureWrapped(font, shown, static_cast<int>(text->m_Width),
+                                                static_cast<int>(text->m_LineGap));
+            if (text->m_Height != 0)
+                height = std::min(height, static_cast<int>(text->m_Height));
+            lines.push_back({text->m_ID.GetText(), shown.GetText(), text->m_BoundsLeft.x,
+                             text->m_BoundsLeft.x + static_cast<int>(text->m_Width), text->m_BoundsLeft.y,
+                             text->m_BoundsLeft.y + height});
+        }
+        EXPECT_GE(lines.size(), 5u) << name;
+        for (size_t a = 0; a < lines.size(); ++a)
+            for (size_t b = a + 1; b < lines.size(); ++b) {
+                const bool across = lines[a].left < lines[b].right && lines[b].left < lines[a].right;
+                const bool down = lines[a].top < lines[b].bottom && lines[b].top < lines[a].bottom;
+                EXPECT_FALSE(across && down) << name << ": \"" << lines[a].text << "\" (" << lines[a].top << " to "
+                                             << lines[a].bottom << ") and \"" << lines[b].text << "\" ("
+                                             << lines[b].top << " to " << lines[b].bottom << ")";
+            }
+        const bool pointsOn = std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+            return line.text.find("Delta Quadrant or the Other") != std::string::npos;
+        });
+        EXPECT_EQ(pointsOn, std::string(name) == "Completed Game") << name;
+    }
+}

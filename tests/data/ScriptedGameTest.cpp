@@ -17,6 +17,7 @@
 #include "engine/app/StandInGame.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/ScreenFrame.h"
 #include "engine/object/Random.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
@@ -889,6 +890,10 @@ void PlayTwoMice(const std::string& folder) {
     playfield->m_Game.m_PlayerPoints[1] = 200;
     CEndLevelCompetitiveWindow* result = finishLevel();
     Check(result != nullptr, "the result window after the first level");
+    // The screen was taken through black as the window opened, and comes back in.
+    Record("result: the screen dims as it opens",
+           GetScreenFrame().GetFadeState() == CScreenFrame::kFadingIn &&
+               GetScreenFrame().GetEffectiveBrightness() < GetScreenFrame().GetScreenBrightness());
     Record("result on top", screen->GetFrontChild() == result);
     Record("result: both buttons", result->GetContinueButton() != nullptr && result->GetEndGameButton() != nullptr);
     Record("result: the level tallied", playfield->m_Player1Wins == 1 && playfield->m_Player2Wins == 0);
@@ -1338,6 +1343,7 @@ TEST(ScriptedGame, TwoMiceChooseTheirShipsAndBallsAndPlayACompetitiveGame) {
     EXPECT_EQ(results["each plays the chosen ball"], 1);
     EXPECT_EQ(results["ships apart, each under its mouse"], 1);
     EXPECT_EQ(results["result on top"], 1);
+    EXPECT_EQ(results["result: the screen dims as it opens"], 1);
     EXPECT_EQ(results["result: both buttons"], 1);
     EXPECT_EQ(results["result: the level tallied"], 1);
     EXPECT_EQ(results["result: nothing revealed at first"], 1);

@@ -328,6 +328,11 @@ TEST(CarombleTest, DetailLevelsCycleDownwardsAndWrap) {
     EXPECT_EQ(NextBackgroundDetailLevel(0), 2);
 }
 
+TEST(CarombleTest, TheVersionLineNamesTheChannelOnlyWhenThereIsOne) {
+    EXPECT_STREQ(ComposeVersionLine(CJString("1.2"), CJString("Retail")).GetText(), "Version 1.2 - Retail");
+    EXPECT_STREQ(ComposeVersionLine(CJString("1.2"), CJString()).GetText(), "Version 1.2");
+}
+
 TEST(CarombleTest, TheDistributionChannelIsTheStartUpRecordsFourthField) {
     const CHostStartupInfo* previous = GetHostStartupInfo();
     static const CHostStartupInfo named{"Caromble", kHostStartupInfoTag, "", "Retail Box"};

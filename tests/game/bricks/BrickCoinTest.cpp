@@ -132,6 +132,26 @@ TEST_F(BrickCoinTest, TheAllRingsBonusIsPaidOnceWhenTheFifthRingIsCollected) {
     EXPECT_EQ(m_Playfield->CountRingsFound(), 5);
 }
 
+// A test play from the level editor plays every ring gold, counts the rings of this play on the score board, and
+// leaves the player's rings, experience and ring game as they were.
+TEST_F(BrickCoinTest, ATestPlayFromTheEditorCountsItsRingsButLeavesThePlayersRecordAlone) {
+    m_Rounds.SetRingFound(0, 2);
+    m_Playfield->m_TestingFromEditor = true;
+    const std::vector<CBrickCoin*> coins = MakeCoins(5);
+    for (CBrickCoin* coin : coins)
+        EXPECT_FALSE(IsSilver(coin)) << "ring " << coin->GetRingNumber();
+    for (int i = 0; i < 5; ++i) {
+        coins[i]->TakeHit(&m_Ball, CFPoint(0.0f, 1.0f));
+        EXPECT_EQ(m_Playfield->CountRingsFound(), i + 1);
+    }
+    for (int ring = 1; ring <= 5; ++ring)
+        EXPECT_EQ(m_Rounds.WasRingFound(0, ring), ring == 2) << "ring " << ring;
+    EXPECT_EQ(m_Rounds.m_RingExperience, 0);
+    EXPECT_EQ(m_Rounds.m_AllRingsNotices, 0);
+    EXPECT_EQ(m_Playfield->m_Game.m_GoldRingsThisLevel, 5u);
+    EXPECT_EQ(m_Playfield->GetScore(), 5 * 10 + 5000) << "the play itself pays the all-rings bonus";
+}
+
 TEST_F(BrickCoinFourPerLevelTest, WithFourCoinsPerLevelTheBonusComesWithTheFourthAndNotAgain) {
     const std::vector<CBrickCoin*> coins = MakeCoins(5);
     std::vector<int> bonuses;

@@ -263,4 +263,30 @@ TEST_F(PlayerEditWindowTest, TheNewPlayerRowOpensTheNewPlayerWindowInPlaceOfTheL
     EXPECT_EQ(m_Screen->GetFrontChild(), nullptr) << "both windows are gone";
 }
 
+// Cancel and Esc close the list with the current player as it was, also when another row was picked in it.
+TEST_F(PlayerEditWindowTest, CancelAndEscapeLeaveTheCurrentPlayerAsItWas) {
+    AddNamedPlayer("Adam");
+    GetStats()->SetCurrentPlayer(0);
+    const CJString current = GetStats()->GetCurrentPlayer()->m_Name;
+    for (const bool escape : {false, true}) {
+        int runs = 0;
+        auto* window = new CPlayerSelectWindow(m_Screen, new CCountingCommand(&runs));
+        m_Screen->ShowModal(window, kPlaceCentered);
+        ASSERT_NE(window->GetCancelButton(), nullptr);
+        EXPECT_STREQ(window->GetCancelButton()->GetText().GetText(), "Cancel");
+        CJListBox* box = window->GetListBox();
+        box->Select(box->FindRowOfData(2), true);
+        if (escape)
+            EXPECT_TRUE(window->KeyPressed(kKeyEscape));
+        else
+            window->GetCancelButton()->Click();
+        m_Screen->Update(0.0f);
+        EXPECT_EQ(m_Screen->GetFrontChild(), nullptr) << (escape ? "Esc" : "Cancel") << " closes the list";
+        EXPECT_EQ(GetStats()->m_CurrentPlayer, 0u) << (escape ? "Esc" : "Cancel");
+        EXPECT_STREQ(GetStats()->GetCurrentPlayer()->m_Name.GetText(), current.GetText());
+        EXPECT_EQ(runs, 1) << "the caller shows the players again";
+        EXPECT_FALSE(StatsFileExists());
+    }
+}
+
 } // namespace

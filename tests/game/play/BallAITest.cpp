@@ -538,3 +538,51 @@ TEST_F(BallAITest, ABallKnockedDownTheShipsSideWhileOverlappingItLeavesIt) {
     }
     EXPECT_FALSE(ball->Overlaps(ship));
 }
+
+// A ship standing still in a Kids game, whose bumper turns the ball back up at the bottom: a ball that arrives at
+// the ship's side below the top of its paddle, at a shallow angle from either side, rising, level or falling, is
+// always on its way out while it overlaps the ship or is under it (moving away from the ship's centre), so that it
+// never rests there nor goes through the ship's body.
+TEST_F(BallAITest, ABallMeetingTheStillShipsSideAtAShallowAngleNeverRestsInsideOrUnderIt) {
+    m_World.m_Playfield.m_Game.m_Difficulty = 0;
+    CTestShipInput input;
+    CSprite* ship = m_World.AddShip(300.0f, 560.0f, &input);
+    ship->m_Velocity = CFPoint();
+    CIntRect bounds;
+    ship->GetBounds(bounds);
+    const float shipLeft = static_cast<float>(bounds.left + ship->m_X);
+    const float shipRight = static_cast<float>(bounds.right + ship->m_X);
+    const float centre = ship->m_Position.x;
+    for (const float side : {-1.0f, 1.0f})
+        for (const float degrees : {-8.0f, -4.0f, -1.0f, 0.0f, 1.0f, 4.0f, 8.0f, 15.0f})
+            for (const float y : {548.0f, 552.0f, 556.0f, 562.0f}) {
+                SCOPED_TRACE(::testing::Message() << "from the " << (side < 0 ? "left" : "right") << " at "
+                                                  << degrees << " degrees below the level, y " << y);
+                const float radians = degrees * 3.14159265f / 180.0f;
+                const float speed = 6.0f;
+                CLayeredSprite* ball = m_World.AddBall(centre + side * 70.0f, y, -side * speed * std::cos(radians),
+                                                       speed * std::sin(radians));
+                int inwards = 0;
+                int inside = 0;
+                int longest = 0;
+                // The first meeting, until the ball is clear of the ship again (or lost).
+                for (int step = 0; step < 200 && !ball->IsDead() && !(longest > 0 && inside == 0); ++step) {
+                    CBallTestWorld::Step(ball);
+                    ball->GetLayer(0)->m_Angle = 0.0f;
+                    m_World.m_Playfield.CollideSprites();
+                    const CFPoint at = ball->m_Position;
+                    const bool under = at.x > shipLeft && at.x < shipRight && at.y > ship->m_Position.y;
+                    if (ball->Overlaps(ship) || under) {
+                        longest = std::max(longest, ++inside);
+                        if ((at.x - centre) * ball->m_Velocity.x <= 0.0f)
+                            ++inwards;
+                    } else {
+                        inside = 0;
+                    }
+                }
+                EXPECT_EQ(inwards, 0) << "steps inside or under the ship heading for its centre";
+                // Out across half the ship and the ball at the slowest way out, 45 degrees.
+                EXPECT_LE(longest, static_cast<int>((shipRight - shipLeft) / 2.0f + 16.0f) / 4 + 1);
+                m_World.m_Playfield.GetBalls().DeleteAll();
+            }
+}

@@ -42,10 +42,12 @@ window_or_end() {
     window="$(xdotool search --name '^Caromble$' 2>/dev/null | head -1)"
     [ -n "$window" ] || ! kill -0 "$GAME_PID" 2>/dev/null
 }
-# launch: starts the game in the work folder (its output is kept across starts) and waits for its window.
+# launch: starts the game in the work folder (its output is kept across starts) and waits for its window. The
+# caller may set GAME_ARGS (for instance "/NoCompression", which writes "Stats.dat" as text).
 launch() {
-    (cd "$WORK/game" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./caromble >>"$WORK/out.txt" \
-        2>>"$WORK/err.txt") &
+    # shellcheck disable=SC2086
+    (cd "$WORK/game" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./caromble ${GAME_ARGS:-} \
+        >>"$WORK/out.txt" 2>>"$WORK/err.txt") &
     GAME_PID=$!
     window=""
     poll 120 window_or_end
