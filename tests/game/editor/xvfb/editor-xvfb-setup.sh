@@ -4,9 +4,14 @@
 # (and may define before_launch) as for the menu tests' set-up, sources this and calls open_editor.
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 # The tests that edit the bundled first round run a developer copy (no "Credits.txt"): a copy that players play
-# refuses every change to its bundled data. A caller with a before_launch of its own decides for itself.
+# refuses every change to its bundled data. A developer copy also shows the background's creatures in the editor,
+# which would move through the pictures the tests compare: the background detail below the highest leaves them
+# out. A caller with a before_launch of its own decides for itself.
 if ! declare -F before_launch >/dev/null; then
-    before_launch() { rm -f "$WORK/game/Data/Credits.txt"; }
+    before_launch() {
+        rm -f "$WORK/game/Data/Credits.txt"
+        printf 'Background Detail Level=1\r\n' >>"$WORK/game/Caromble.CFG"
+    }
 fi
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
 
