@@ -293,8 +293,9 @@ BENCHMARK(BM_StressLevelAtEveryCapFrames)->Unit(benchmark::kMillisecond)->Iterat
 // for its path once read): the read is linear in the file's size, well under a second.
 void BM_ReadMillionPointLevel(benchmark::State& state) {
     StartGameOnce();
-    std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tBrick=CBrickPathPolygon\r\n"
-                       "\t\t{\r\n\t\t\tBrick Position=300,300\r\n\t\t\tStyle Sheet=Path\r\n\t\t\tm_Polygon=";
+    std::string text =
+        "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tBrick=CBrickPathPolygon\r\n"
+        "\t\t{\r\n\t\t\tBrick Position=300,300\r\n\t\t\tStyle Sheet=Path\r\n\t\t\tm_Polygon=";
     char point[32];
     for (int i = 0; i < 1000000; ++i)
         text.append(point, static_cast<size_t>(std::snprintf(point, sizeof point, i > 0 ? ", %d.5, %d" : "%d.5, %d",

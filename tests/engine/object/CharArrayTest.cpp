@@ -209,10 +209,11 @@ TEST(CharArrayTest, FloatTextIsReadAsAtofReadsIt) {
 
 TEST(CharArrayTest, FloatTextStopsWhereStrtodStops) {
     // Every form a number takes, each followed by more text: the number and where it ends are strtod's.
-    for (const char* text :
-         {"2.5, 7", "-0.25x", "1e5,", "1e", "1e+", "1.5e-3y", ".5.5", "12abc", "nan", "nan(123)z", "nan(", "NaN(x_1)",
-          "inf,1", "infinity!", "Infinityx", "informal", "0x1.8p1,", "0x.8p", "0x1p", "0X1Fz", "1e999,2", "-1e-999 3",
-          "7", "  \t42;", "00012.500e+0002,"}) {
+    for (const char* text : {"2.5, 7",   "-0.25x",    "1e5,",  "1e",        "1e+",
+                             "1.5e-3y",  ".5.5",      "12abc", "nan",       "nan(123)z",
+                             "nan(",     "NaN(x_1)",  "inf,1", "infinity!", "Infinityx",
+                             "informal", "0x1.8p1,",  "0x.8p", "0x1p",      "0X1Fz",
+                             "1e999,2",  "-1e-999 3", "7",     "  \t42;",   "00012.500e+0002,"}) {
         char* expectedEnd = nullptr;
         const double expected = std::strtod(text, &expectedEnd);
         const char* end = nullptr;
@@ -230,7 +231,8 @@ TEST(CharArrayTest, FloatTextReadsNothingBeyondTheNumber) {
     // and reading each of its numbers to the end of the line took hours. The number here ends a page that is
     // followed by one that may not be read, and the text has no terminator: reading on would fault.
     const long page = sysconf(_SC_PAGESIZE);
-    void* block = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block =
+        mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(block, MAP_FAILED);
     char* pages = static_cast<char*>(block);
     ASSERT_EQ(mprotect(pages + page, static_cast<size_t>(page), PROT_NONE), 0);

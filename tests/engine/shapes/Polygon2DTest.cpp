@@ -141,7 +141,8 @@ TEST(Polygon2D, AMillionPointsReadInOnePassAsSetPointWouldAddThem) {
         // Every tenth point repeats the one before it, which the reading leaves out as SetPoint does.
         const int x = i % 10 == 9 ? (i - 1) % 1000 : i % 1000;
         const int y = i % 10 == 9 ? (i - 1) / 1000 : i / 1000;
-        text.append(point, static_cast<size_t>(std::snprintf(point, sizeof point, i > 0 ? ", %d, %d" : "%d, %d", x, y)));
+        text.append(point,
+                    static_cast<size_t>(std::snprintf(point, sizeof point, i > 0 ? ", %d, %d" : "%d, %d", x, y)));
     }
     CPolygon2D polygon;
     polygon.AppendFromText(text.c_str());

@@ -1,8 +1,8 @@
 // A level from outside that holds more than the game plays at 60 frames a second is refused as it is read, with a
 // message naming the file, the count and the cap: bricks (declared or laid, brick-layer effects counted), decorations,
 // the points of the decorations' shapes and the points of the paths. A level at every cap is read.
-#include "game/bricks/BrickPathPolygon.h"
 #include "game/bricks/LevelCaps.h"
+#include "game/bricks/BrickPathPolygon.h"
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/DecorationShape.h"
 
