@@ -12,6 +12,7 @@
 #include "engine/object/Command.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/platform/TextEncoding.h"
 
 #include <curl/curl.h>
 
@@ -401,12 +402,34 @@ CWebTransferList& GetWebTransfers() {
 
 CJString UrlEscape(const CJString& text) {
     InitialiseLibcurlOnce();
-    char* escaped = curl_easy_escape(nullptr, text.GetText(), 0);
+    // The service reads percent escapes as UTF-8, as every web server does: the game's 8-bit text is turned into
+    // UTF-8 before its bytes are escaped.
+    const std::string utf8 = Windows1252ToUtf8(text.GetText());
+    char* escaped = curl_easy_escape(nullptr, utf8.c_str(), static_cast<int>(utf8.size()));
     if (escaped == nullptr)
         return CJString();
     CJString result(escaped);
     curl_free(escaped);
     return result;
+}
+
+CJString UrlEscapeUnsafe(const CJString& text) {
+    const std::string utf8 = Windows1252ToUtf8(text.GetText());
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        // What a URL may hold as it stands, "%" included: escapes already made are kept.
+        if (byte > 0x20 && byte < 0x7F && std::strchr("\"<>\\^`{|}", c) == nullptr) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return CJString(out.c_str());
 }
 
 CJString GetURLScheme(const CJString& url) {

@@ -150,8 +150,12 @@ private:
 // The transfers of the program that the game polls once per frame.
 CWebTransferList& GetWebTransfers();
 
-// Percent-encodes the text for a URL.
+// Percent-encodes the whole text for one part of a URL: the game's 8-bit text as UTF-8, every byte but letters,
+// digits and "-._~" escaped.
 CJString UrlEscape(const CJString& text);
+// Escapes only what a URL cannot hold as it stands (blanks, controls, quotes, brackets, bytes above 127, as UTF-8)
+// and keeps the rest, "/" and escapes already made among it: for a path the service gives as it is.
+CJString UrlEscapeUnsafe(const CJString& text);
 // Cleans libcurl's global state once at exit when its initialisation succeeded.
 void WebGlobalCleanup();
 

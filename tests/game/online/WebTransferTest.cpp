@@ -243,9 +243,27 @@ TEST_F(WebTransferTest, TheGamesListPollsItsTransfersAndACompletionMayRemoveItsO
     list.Clear();
 }
 
-TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncoded) {
-    EXPECT_STREQ(UrlEscape("Crystal Caves").GetText(), "Crystal%20Caves");
-    EXPECT_STREQ(UrlEscape("Caf\xe9/1").GetText(), "Caf%E9%2F1");
+TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncodedAsUtf8) {
+    const struct {
+        const char* m_Text;
+        const char* m_Whole;
+        const char* m_Unsafe;
+    } cases[] = {
+        {"Crystal Caves", "Crystal%20Caves", "Crystal%20Caves"},
+        {"Caf\xe9/1", "Caf%C3%A9%2F1", "Caf%C3%A9/1"},
+        {"Gro\xdf" "e Pr\xfc" "fung", "Gro%C3%9Fe%20Pr%C3%BCfung", "Gro%C3%9Fe%20Pr%C3%BCfung"},
+        // Windows-1252's own characters (the euro sign, 0x80) are their UTF-8 bytes, not Latin-1 ones.
+        {"\x80 5", "%E2%82%AC%205", "%E2%82%AC%205"},
+        {"My Set.jpg", "My%20Set.jpg", "My%20Set.jpg"},
+        // A path the service gives keeps its folders, its query and the escapes it already has.
+        {"pics/a%20b.jpg?v=2", "pics%2Fa%2520b.jpg%3Fv%3D2", "pics/a%20b.jpg?v=2"},
+        {"a\"b<c>{d}|e\\f^g`h\ti", "a%22b%3Cc%3E%7Bd%7D%7Ce%5Cf%5Eg%60h%09i", "a%22b%3Cc%3E%7Bd%7D%7Ce%5Cf%5Eg%60h%09i"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(UrlEscape(c.m_Text).GetText(), c.m_Whole) << c.m_Text;
+        EXPECT_STREQ(UrlEscapeUnsafe(c.m_Text).GetText(), c.m_Unsafe) << c.m_Text;
+    }
 }
 
 TEST_F(WebTransferTest, RedirectsStayOnTheFirstSiteAndNeverRepostElsewhere) {
