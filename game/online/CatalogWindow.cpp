@@ -9,6 +9,7 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
@@ -336,6 +337,38 @@ void CDownloadProgressWindow::OnCancel() {
 }
 
 // ---- storing a download ----
+
+bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
+    if (data == nullptr || size == 0) {
+        reason = "the reply is empty";
+        return false;
+    }
+    // The game saves its sets compressed (one compressed block around the text) unless the player asked for plain
+    // text; both are shared. The block is inflated within the cap of a plain download before its text is read.
+    CMemFileBuf* text = nullptr;
+    if (data[0] == 1) {
+        CFile packed;
+        packed.AttachBuf(new CMemFileBuf(const_cast<uint8_t*>(data), size, false), FILE_READ);
+        size_t length = 0;
+        uint8_t* inflated = nullptr;
+        {
+            CInflateLimit limit(kMaxDownloadBytes);
+            inflated = ReadCompressedBlock(packed, &length);
+        }
+        packed.Close();
+        if (inflated == nullptr) {
+            reason = "the compressed level set is damaged or larger than allowed";
+            return false;
+        }
+        text = new CMemFileBuf(inflated, length, true);
+    } else {
+        text = new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
+    }
+    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason);
+    delete text;
+    delete set;
+    return set != nullptr;
+}
 
 bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
                              CJString& error) {
@@ -1175,15 +1208,12 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
         line->m_RunningDownload = nullptr;
         CJString error;
         if (IsRoundSetFileReply(*transfer)) {
-            // Only a round set is written: the text is read through a silent stream first.
+            // Only a round set is written, as it came: its text is read through a silent stream first.
             CMemFileBuf* reply = transfer->GetReplyBuffer();
-            reply->Seek(0);
             CJString reason;
-            CObject* set = ReadExpectedObject(*reply, CRoundSet::SGetClassInfo(), reason);
-            if (set == nullptr) {
+            if (!IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason)) {
                 error = s_NotRoundSet;
             } else {
-                delete set;
                 stored = StoreDownloadedRoundSet(CStats::MakePath("Rounds/"), line->m_Name, reply->GetData(),
                                                  reply->GetLength(), error);
             }

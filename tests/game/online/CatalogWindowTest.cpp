@@ -4,6 +4,7 @@
 // buttons.
 #include "game/online/CatalogWindow.h"
 #include "engine/blit/ColorTables.h"
+#include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/ui/JButton.h"
@@ -279,6 +280,66 @@ TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOver
     // Nothing else was left behind: no temporary file, no refused name.
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"Crystal Caves.CarombleZ"});
     EXPECT_FALSE(std::filesystem::exists(Path("escape.CarombleZ")));
+}
+
+namespace {
+
+// The bytes of a compressed block around the text, as the game saves its sets.
+std::string Compressed(const std::string& text, int level = 6) {
+    CFile file;
+    file.AttachBuf(new CMemFileBuf(), FILE_WRITE);
+    EXPECT_TRUE(WriteCompressedBlock(file, text.data(), text.size(), level));
+    auto* buffer = static_cast<CMemFileBuf*>(file.GetBuf());
+    const std::string bytes(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    file.Close();
+    return bytes;
+}
+
+} // namespace
+
+TEST(DownloadedSetTest, ACompressedSetIsAcceptedAsAPlainOneWithinTheSameCap) {
+    const std::string plain = "CRoundSetUserMade\r\n{\r\n}\r\n";
+    const std::string packed = Compressed(plain);
+    ASSERT_EQ(packed[0], 1);
+    // Text a little over a download's cap (32 MB) that compresses some twentyfold, well within a block's own ratio:
+    // refused for its size alone, though a set loaded from the disk may inflate to 64 MB. A block of blanks with a
+    // random letter every 64 bytes, longer than the compressor's window, repeated.
+    std::string block(64u << 10, ' ');
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < block.size(); i += 64) {
+        seed = seed * 1103515245u + 12345u;
+        block[i] = static_cast<char>('a' + (seed >> 27) % 26);
+    }
+    std::string text = plain;
+    text.reserve((33u << 20) + plain.size());
+    while (text.size() < (33u << 20))
+        text += block;
+    const std::string huge = Compressed(text, 1);
+    text.clear();
+    std::string damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x55;
+    const struct {
+        const char* m_Case;
+        std::string m_Bytes;
+        bool m_Accepted;
+    } cases[] = {
+        {"plain", plain, true},
+        {"compressed", packed, true},
+        {"compressed beyond the cap", huge, false},
+        {"damaged block", damaged, false},
+        {"cut block", packed.substr(0, packed.size() - 3), false},
+        {"compressed other class", Compressed("CStats\r\n{\r\n}\r\n"), false},
+        {"plain other class", "CStats\r\n{\r\n}\r\n", false},
+        {"a lone 1", std::string(1, '\1'), false},
+        {"empty", std::string(), false},
+    };
+    for (const auto& c : cases) {
+        CJString reason;
+        EXPECT_EQ(IsDownloadedRoundSet(reinterpret_cast<const uint8_t*>(c.m_Bytes.data()), c.m_Bytes.size(), reason),
+                  c.m_Accepted)
+            << c.m_Case;
+        EXPECT_EQ(reason.IsEmpty(), c.m_Accepted) << c.m_Case << ": " << reason.GetText();
+    }
 }
 
 // ---- the window itself, on a root window with the toolkit's test font and its two pages made in memory ----
