@@ -32,6 +32,8 @@ CLocalizedString s_Waiting("Waiting for reply....Please wait....");
 CLocalizedString s_NoAuthor("Please fill in an author name.");
 CLocalizedString s_NoDescription("Please fill in a description.");
 CLocalizedString s_NoCover("Please select a valid cover level.");
+CLocalizedString s_WhatTestingIs("To test a level, play it above Kids, no cheats: finish within 5 minutes, find every "
+                                 "ring.");
 CLocalizedString s_ElsewhereURL("The service's submission address is not on the catalog's server; nothing was sent.");
 
 CJString RoundDisplayName(CRoundSet& set, int index) {
@@ -114,6 +116,7 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
     const int rounds = roundSet.GetRoundCount();
     if (roundSet.m_RoundToGetImageFrom >= static_cast<uint32_t>(rounds))
         add(s_NoCover);
+    bool untestedListed = false;
     for (int i = 0; i < rounds && problems < kMaxProblems; ++i) {
         CObject* round = roundSet.GetRound(i);
         if (round == nullptr || !round->IsKindOf(CBrickLayout::SGetClassInfo()))
@@ -125,7 +128,11 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
         line.Format("Level %d has untested ", i + 1);
         line += untested;
         add(line);
+        untestedListed = true;
     }
+    // What makes a level tested is told once, after the levels, so that the author knows what to do.
+    if (untestedListed)
+        AppendLine(text, s_WhatTestingIs);
     return text;
 }
 

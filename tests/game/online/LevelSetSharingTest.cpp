@@ -162,11 +162,16 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
                         "Please select a valid cover level.\r\nLevel 1 has untested "),
               0u)
         << text;
+    // Ten problems, then what makes a level tested.
     size_t lines = 1;
     for (char c : text)
         lines += c == '\n';
-    EXPECT_EQ(lines, 10u) << text;
+    EXPECT_EQ(lines, 11u) << text;
     EXPECT_EQ(text.find("Level 8 "), std::string::npos);
+    const std::string explanation =
+        "\r\nTo test a level, play it above Kids, no cheats: finish within 5 minutes, find every ring.";
+    ASSERT_GE(text.size(), explanation.size());
+    EXPECT_EQ(text.substr(text.size() - explanation.size()), explanation) << text;
 
     set.m_Author[1] = "Ada";
     set.m_Description[1] = "Caves";
@@ -175,6 +180,14 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
     EXPECT_EQ(untested.find("Level 1 has untested Level and Rings\r\n"), 0u) << untested;
     EXPECT_NE(untested.find("Level 10 has untested"), std::string::npos);
     EXPECT_EQ(untested.find("Level 11 "), std::string::npos);
+    EXPECT_NE(untested.find("finish within 5 minutes, find every ring."), std::string::npos) << untested;
+
+    // Every level tested: nothing to explain.
+    for (int i = 0; i < 12; ++i) {
+        auto* round = static_cast<CBrickLayout*>(set.GetRound(i));
+        round->m_CompletedChecksum = round->m_RingsChecksum = round->m_SavedChecksum;
+    }
+    EXPECT_STREQ(CSubmitLevelSetWindow::Validate(set).GetText(), "");
 }
 
 TEST_F(LevelSetSharingTest, ASubmissionPostsTheFileOnlyToTheCatalogsServer) {
