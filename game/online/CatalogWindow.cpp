@@ -1003,16 +1003,21 @@ void CCatalogWindow::OpenFilterWindow() {
 
 // ---- consent and errors ----
 
-CJMessageBox* CCatalogWindow::MakeConnectBox(bool withFirewallAdvice) {
+CJMessageBox* MakeConnectPrompt(CJWindow* parent, bool withFirewallAdvice, CCommand* onCancel, CCommand* onConnect) {
     CJString text(s_ConnectText);
     if (withFirewallAdvice) {
         text += "\n \n";
         text += s_FirewallAdvice;
     }
-    auto* box = new CJMessageBox(this, s_ConnectTitle, text, nullptr, s_Cancel,
-                                 new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled));
-    box->AddButton(s_Connect, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
+    auto* box = new CJMessageBox(parent, s_ConnectTitle, text, nullptr, s_Cancel, onCancel);
+    box->AddButton(s_Connect, onConnect);
     return box;
+}
+
+CJMessageBox* CCatalogWindow::MakeConnectBox(bool withFirewallAdvice) {
+    return MakeConnectPrompt(this, withFirewallAdvice,
+                             new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled),
+                             new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
 }
 
 void CCatalogWindow::AskToConnect() {

@@ -12,7 +12,9 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/menus/MenuPage.h"
+#include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
+#include "game/online/CatalogWindow.h"
 #include "game/online/WebTransfer.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
@@ -98,8 +100,9 @@ CSubmitLevelSetWindow::CSubmitLevelSetWindow(CJWindow* parent) : CJWindow(parent
 }
 
 CSubmitLevelSetWindow::~CSubmitLevelSetWindow() {
-    // Deleting the transfer abandons the request.
+    // Deleting a transfer abandons its request.
     delete m_Transfer;
+    delete m_CatalogTransfer;
 }
 
 CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
@@ -138,7 +141,10 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
 
 void CSubmitLevelSetWindow::UpdateStatus() {
     bool ready = false;
-    if (m_Transfer != nullptr) {
+    if (m_CatalogTransfer != nullptr) {
+        m_Status = s_Sending;
+        m_Status.AppendFormat("%d%%", 0);
+    } else if (m_Transfer != nullptr) {
         const float fraction = m_Transfer->GetUploadFraction();
         if (fraction >= 1.0f) {
             m_Status = s_Waiting;
@@ -157,6 +163,8 @@ void CSubmitLevelSetWindow::UpdateStatus() {
 }
 
 void CSubmitLevelSetWindow::Update(float seconds) {
+    if (m_CatalogTransfer != nullptr && !IsCloseRequested())
+        m_CatalogTransfer->Poll();
     if (m_Transfer != nullptr && !IsCloseRequested())
         m_Transfer->Poll();
     // Last: a window asked to close goes inside it.
@@ -191,11 +199,56 @@ void CSubmitLevelSetWindow::Draw(CFrameInterface* frame) {
 }
 
 void CSubmitLevelSetWindow::Submit() {
-    if (m_Transfer != nullptr)
+    if (m_Transfer != nullptr || m_CatalogTransfer != nullptr)
         return;
     UpdateStatus();
     CRoundSet* set = GetSelectedRoundSet();
     if (set == nullptr || m_Status.Compare(CJString(s_Ready)) != 0)
+        return;
+    // Nothing goes out before the player has agreed to connect in this run, with the catalog's own prompt.
+    if (!IsCatalogOnline()) {
+        ShowModal(MakeConnectPrompt(this, false, nullptr,
+                                    new CObjectFunctionCommand<CSubmitLevelSetWindow>(
+                                        this, &CSubmitLevelSetWindow::OnConnect)),
+                  kPlaceCentered);
+        return;
+    }
+    // The submission address and the session id come with the catalog: fetched first when they did not come in
+    // this run.
+    if (!CCatalog::GetInstance().IsLoadedFromServer()) {
+        m_CatalogTransfer = CreateCatalogRequest();
+        m_CatalogTransfer->SetCompletionCommand(
+            new CObjectFunctionCommand<CSubmitLevelSetWindow>(this, &CSubmitLevelSetWindow::OnCatalogReceived));
+        StartCatalogRequest(*m_CatalogTransfer);
+        return;
+    }
+    SendSubmission();
+}
+
+void CSubmitLevelSetWindow::OnConnect() {
+    SetCatalogOnline();
+    Submit();
+}
+
+void CSubmitLevelSetWindow::OnCatalogReceived() {
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReceiveReply(*m_CatalogTransfer);
+    // The completion runs last inside the transfer's poll, so the transfer may go here.
+    delete m_CatalogTransfer;
+    m_CatalogTransfer = nullptr;
+    if (catalog.IsLoadedFromServer()) {
+        Submit();
+        return;
+    }
+    const CWebResponse* failure = catalog.GetResponse();
+    ShowModal(new CJMessageBox(this, s_ErrorTitle,
+                               failure != nullptr ? MakeSubmissionErrorText(failure->m_ErrorMessage) : CJString()),
+              kPlaceCentered);
+}
+
+void CSubmitLevelSetWindow::SendSubmission() {
+    CRoundSet* set = GetSelectedRoundSet();
+    if (set == nullptr)
         return;
     CJString path;
     GetSelectedRoundSetFilePath(path);
