@@ -53,6 +53,7 @@ CURLSH* GetShare() {
         if (g_Share != nullptr) {
             curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
             curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         }
     }
     return g_Share;
@@ -125,6 +126,13 @@ private:
         }
         m_State.store(kLoading, std::memory_order_relaxed);
         m_Loader = std::thread([this, file, folder] {
+            // The first TLS context of a run makes OpenSSL fetch and cache its algorithms (some 70 ms); one made
+            // and dropped here spares the game's thread that too.
+            if (SSL_CTX* warm = SSL_CTX_new(TLS_client_method())) {
+                if (SSL* connection = SSL_new(warm))
+                    SSL_free(connection);
+                SSL_CTX_free(warm);
+            }
             X509_STORE* store = X509_STORE_new();
             if (store != nullptr) {
                 // As libcurl sets up its own store: an intermediate certificate in the store is trusted as an

@@ -13,13 +13,15 @@
 
 class CLoopbackTlsService {
 public:
-    explicit CLoopbackTlsService(const std::string& sourceFolder) {
+    // With plain, the same server speaks plain http (for a comparison).
+    explicit CLoopbackTlsService(const std::string& sourceFolder, bool plain = false) : m_Plain(plain) {
         char pattern[] = "/tmp/caromble-tls-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return;
         m_Folder = pattern;
         const std::string command =
-            "exec python3 '" + sourceFolder + "/tests/game/online/tls_service.py' '" + m_Folder + "'";
+            "exec python3 '" + sourceFolder + "/tests/game/online/tls_service.py' '" + m_Folder + "'" +
+            (plain ? " --plain" : "");
         m_Process = popen(command.c_str(), "r");
         char authority[1024] = {};
         int pid = 0;
@@ -44,7 +46,9 @@ public:
 
     // 0 when the server could not be started (no python3 or openssl).
     int GetPort() const { return m_Port; }
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(m_Port) + path; }
+    std::string Url(const std::string& path) const {
+        return (m_Plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(m_Port) + path;
+    }
     // The authority's certificate (PEM).
     const std::string& GetAuthority() const { return m_Authority; }
     // A bundle of the system's authorities (when the file exists) followed by this server's: what a player's
@@ -66,4 +70,5 @@ private:
     FILE* m_Process = nullptr;
     pid_t m_Pid = 0;
     int m_Port = 0;
+    bool m_Plain = false;
 };

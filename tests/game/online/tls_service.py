@@ -2,12 +2,13 @@
 """An https server on loopback whose certificate authority is made here, for the tests and the benchmark of https
 transfers.
 
-    python3 tls_service.py FOLDER
+    python3 tls_service.py FOLDER [--plain]
 
 makes, in FOLDER, a certificate authority ("ca.pem") and a certificate for 127.0.0.1 signed by it (P-256 keys,
 quick to make), listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CA <path of
 ca.pem> PID <its process id>". Every GET or POST is answered with a successful reply object; "/bytes/<n>" answers
 n bytes of type application/octet-stream. It stops with "/shutdown" or when the process that started it ends.
+With --plain it speaks plain http instead, for a comparison.
 """
 import http.server
 import os
@@ -83,9 +84,10 @@ def main():
     folder = sys.argv[1]
     ca, certificate, key = make_certificates(folder)
     server = Server(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(certificate, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if "--plain" not in sys.argv[2:]:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d CA %s PID %d" % (server.server_address[1], ca, os.getpid()), flush=True)
     parent = os.getppid()
 
