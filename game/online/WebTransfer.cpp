@@ -53,7 +53,6 @@ CURLSH* GetShare() {
         if (g_Share != nullptr) {
             curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
             curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
         }
     }
     return g_Share;
