@@ -214,8 +214,10 @@ void CSubmitLevelSetWindow::Submit() {
         return;
     }
     // The submission address and the session id come with the catalog: fetched first when they did not come in
-    // this run.
-    if (!CCatalog::GetInstance().IsLoadedFromServer()) {
+    // this run, or do not stand on the catalog's server.
+    const CJString origin = GetURLOrigin(GetURLDirectory()->m_SubmitURL);
+    if (!CCatalog::GetInstance().IsLoadedFromServer() || origin.IsEmpty() ||
+        origin.Compare(GetURLOrigin(GetCatalogURL())) != 0) {
         m_CatalogTransfer = CreateCatalogRequest();
         m_CatalogTransfer->SetCompletionCommand(
             new CObjectFunctionCommand<CSubmitLevelSetWindow>(this, &CSubmitLevelSetWindow::OnCatalogReceived));
@@ -236,11 +238,12 @@ void CSubmitLevelSetWindow::OnCatalogReceived() {
     // The completion runs last inside the transfer's poll, so the transfer may go here.
     delete m_CatalogTransfer;
     m_CatalogTransfer = nullptr;
-    if (catalog.IsLoadedFromServer()) {
-        Submit();
+    const CWebResponse* reply = catalog.GetResponse();
+    if (reply != nullptr && reply->m_Success) {
+        SendSubmission();
         return;
     }
-    const CWebResponse* failure = catalog.GetResponse();
+    const CWebResponse* failure = reply;
     ShowModal(new CJMessageBox(this, s_ErrorTitle,
                                failure != nullptr ? MakeSubmissionErrorText(failure->m_ErrorMessage) : CJString()),
               kPlaceCentered);

@@ -336,6 +336,7 @@ TEST_F(SubmitLevelSetScreenTest, SubmitBeforeAnyConnectAsksToConnectFetchesTheCa
     ASSERT_NE(window, nullptr);
     window->UpdateStatus();
     ASSERT_TRUE(window->GetSubmitButton()->IsEnabled());
+    ASSERT_STREQ(GetCatalogURL().GetText(), Url("/gateway/catalog.php").c_str());
 
     // The catalog's prompt first; nothing is sent before Connect.
     window->Submit();
