@@ -33,6 +33,7 @@
 #include "game/hud/CarombleServices.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
@@ -1231,9 +1232,13 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
             // Listed as the scan of the "Rounds" folder lists it; adding it as a new set would write a default set
             // over the download.
             CRoundSetList& sets = GetRoundSetList();
-            if (sets.Find(line->m_Name) < 0) {
+            const int listed = sets.Find(line->m_Name);
+            if (listed < 0) {
                 const std::string file = std::string("Rounds/") + line->m_Name.GetText();
                 sets.AddFile(CStats::MakePath(file.c_str()).GetText(), CFileInformation());
+            } else {
+                // A set deleted in this run and downloaded again is there once more.
+                ForgetRoundSetDeletion(listed);
             }
             line->m_Installed = true;
         } else {
@@ -1299,8 +1304,12 @@ void CCatalogWindow::PlaySelected() {
     }
     CRoundSetList& sets = GetRoundSetList();
     const int index = sets.Find(line->m_Name);
-    if (index < 0)
+    if (index < 0 || IsRoundSetDeletedInThisRun(index)) {
+        // Deleted since the list was made: downloaded again rather than played from what memory kept of it.
+        line->m_Installed = false;
+        DownloadLevelSet();
         return;
+    }
     CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
     if (set == nullptr) {
         // The reason is the loader's text: substituted once, never used as a format.
