@@ -16,13 +16,21 @@
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
 #include "game/online/CatalogListBox.h"
+#include "game/menus/SelectRoundSetMenu.h"
+#include "game/online/CatalogWebResponse.h"
 #include "game/online/RateSetWindow.h"
+#include "game/online/SubmitLevelSetWindow.h"
+#include "game/online/WebTransfer.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -553,4 +561,76 @@ TEST_F(CatalogScreenTest, TheEditionIconNamesItsGameInTheToolTipUnderThePointer)
 
     GetJWindowScreenHooks().m_ShowToolTip = saved;
     delete screen;
+}
+
+TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPlayer) {
+    // The service as a player runs it, serving a folder of its own; submissions land beside it.
+    char pattern[] = "/tmp/catalog-served-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string served = pattern;
+    const std::string command = "exec python3 '" CAROMBLE_SOURCE_DIR "/tests/game/online/catalog_service.py' --serve '" +
+                                served + "' --port 0";
+    FILE* service = popen(command.c_str(), "r");
+    ASSERT_NE(service, nullptr);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), service), nullptr);
+    std::string catalogUrl(line);
+    ASSERT_EQ(catalogUrl.rfind("Catalog URL=", 0), 0u) << catalogUrl;
+    catalogUrl = catalogUrl.substr(12, catalogUrl.find_last_not_of("\r\n") - 11);
+    auto stop = [&] {
+        CWebTransfer shutdown;
+        shutdown.Start(CJString((catalogUrl.substr(0, catalogUrl.find("/gateway")) + "/shutdown").c_str()));
+        PollUntilDone(shutdown);
+        pclose(service);
+        std::error_code ignored;
+        std::filesystem::remove_all(served, ignored);
+    };
+
+    // The maker's set, saved by the game in its own (compressed) form, goes to the service.
+    FetchCatalog(catalogUrl);
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Shared Caves")).IsEmpty());
+    const std::string saved = Get("Rounds/Shared Caves.CarombleZ");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved[0], 1) << "saved compressed";
+    CWebTransfer* submission = CreateLevelSetSubmission(CJString(Path("Rounds/Shared Caves.CarombleZ").c_str()));
+    CJString error;
+    ASSERT_TRUE(StartLevelSetSubmission(*submission, error)) << error.GetText();
+    PollUntilDone(*submission);
+    std::unique_ptr<CWebResponse> reply(submission->GetResponse());
+    EXPECT_TRUE(reply->m_Success) << reply->m_ErrorMessage.GetText();
+    delete submission;
+    // The operator publishes it under its name.
+    std::vector<std::string> submitted;
+    for (const auto& entry : std::filesystem::directory_iterator(served + "/submissions"))
+        submitted.push_back(entry.path().string());
+    ASSERT_EQ(submitted.size(), 1u);
+    std::filesystem::copy_file(submitted[0], served + "/Shared Caves.CarombleZ");
+
+    // Another player, who has not got the set, finds it in the catalog and downloads it.
+    const int made = GetRoundSetList().Find("Shared Caves");
+    ASSERT_TRUE(DeleteUserRoundSet(made));
+    ASSERT_FALSE(Exists("Rounds/Shared Caves.CarombleZ"));
+    auto* other = new CPlayerStats();
+    other->SetDefaults();
+    other->m_Name = "Second";
+    GetStats()->AddPlayer(other);
+    CCatalog::GetInstance().RemoveAllLines();
+    FetchCatalog(catalogUrl);
+    SetCatalogOnline();
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    ASSERT_TRUE(SelectNamed(*window, "Shared Caves"));
+    EXPECT_FALSE(window->GetSelectedLine()->m_Installed);
+    window->DownloadLevelSet();
+    ASSERT_NE(window->GetProgressWindow(), nullptr);
+    // The list filtered to other sets meanwhile, so that the finished download is not played (the level select
+    // menu has no page here).
+    GetCurrentCatalogFilter().m_SearchText = "Name:Nothing Like It";
+    GetCurrentCatalogFilter().m_Changed = true;
+    window->Update(0.016f);
+    RunUntilIdle(*window);
+    EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName(CJString("Shared Caves"))->m_Installed);
+    EXPECT_EQ(Get("Rounds/Shared Caves.CarombleZ"), saved) << "the set as the maker's game saved it";
+    EXPECT_FALSE(IsRoundSetDeletedInThisRun(GetRoundSetList().Find("Shared Caves")));
+    stop();
 }
