@@ -6,7 +6,8 @@ CAROMBLE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     zip unzip python3
-    libjpeg62-turbo-dev libfreetype-dev libagg-dev libsdl2-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libevdev-dev
+    libjpeg62-turbo-dev libfreetype-dev libagg-dev libsdl2-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libssl-dev libevdev-dev
+    openssl ca-certificates
     libpixman-1-dev libcairo2-dev libxfixes-dev
     imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps x11-utils xfonts-base fonts-dejavu-core
     librsvg2-bin

@@ -46,6 +46,7 @@ enum EJWindowKey : int {
     kKeyUndo = 26,
     kKeyEscape = 27,
     kKeyF6 = 28,
+    kKeyF2 = 30,
     kKeyDefaultButton = 250,
 };
 

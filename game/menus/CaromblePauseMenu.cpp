@@ -316,10 +316,16 @@ void CCaromblePauseMenu::SaveAndExit() {
     SuspendRunningGame();
     const bool rate = m_RateOnExit && !IsSelectedRoundSetInSelectedQuest();
     CloseMenu();
-    if (rate)
-        OpenRatingWindowForSelectedSet(true);
-    else
+    if (!rate) {
         ShowPlanetSelectOrCatalog();
+        return;
+    }
+    // The game is left as it is without the rating: the main menu comes back, its round waiting behind the rating
+    // window, so that nothing plays on under it (no clock, no ball lost), and the catalog the window leads to has
+    // the main menu to go back to.
+    if (CCarombleServices* game = GetCarombleServices())
+        game->ShowMainMenu();
+    OpenRatingWindowForSelectedSet(true);
 }
 
 void CCaromblePauseMenu::Restart() {

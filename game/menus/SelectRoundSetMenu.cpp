@@ -15,9 +15,11 @@
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JMessageBox.h"
+#include "engine/ui/ScreenWindow.h"
 #include "engine/ui/JStatic.h"
 #include "game/hud/CarombleServices.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/CatalogWindow.h"
 #include "game/progress/PlayerStats.h"
@@ -237,7 +239,21 @@ bool DeleteUserRoundSet(int index) {
     ::remove(path.GetText());
     if (GetSelectedRoundSetIndex() == index)
         CStats::GetInstance().SelectDefaultRoundSet();
+    // The catalog lists it as a set to download again, not as one installed.
+    if (CCatalogLineFromServer* line = CCatalog::GetInstance().FindLevelSetByName(FileNamePart(itemName)))
+        line->m_Installed = false;
     return true;
+}
+
+bool IsRoundSetDeletedInThisRun(int index) {
+    CRoundSetList& sets = GetRoundSetList();
+    return index >= 0 && index < sets.GetCount() && DeletedItems().count(Folded(sets.GetItemNameString(index))) != 0;
+}
+
+void ForgetRoundSetDeletion(int index) {
+    CRoundSetList& sets = GetRoundSetList();
+    if (index >= 0 && index < sets.GetCount())
+        DeletedItems().erase(Folded(sets.GetItemNameString(index)));
 }
 
 // ---- the menu ----
@@ -279,6 +295,7 @@ CSelectRoundSetMenu::CSelectRoundSetMenu(CJWindow* parent, bool editorMode)
         m_Rename = new CJButton(this, s_Rename);
         m_Rename->SetToolTip(s_RenameTip);
         m_Rename->SetCommand(new CObjectFunctionCommand<CSelectRoundSetMenu>(this, &CSelectRoundSetMenu::OnRename));
+        m_Rename->SetHotKey(static_cast<char>(kKeyF2));
         AddChild(m_Rename, kPlaceRightOfPrev);
     }
     m_Delete = new CJButton(this, s_Delete);

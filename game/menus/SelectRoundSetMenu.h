@@ -40,6 +40,10 @@ CJString CreateUserRoundSet(const CJString& typedName);
 // Deletes the user set's file and forgets it; the player's selection falls back to the default set when it was
 // this one. False when the item is not a user set.
 bool DeleteUserRoundSet(int index);
+// Whether the list's entry is a set deleted in this run (the list keeps its entries until the next scan), and the
+// end of that when a set of the name is there again (downloaded anew).
+bool IsRoundSetDeletedInThisRun(int index);
+void ForgetRoundSetDeletion(int index);
 
 class CSelectRoundSetMenu : public CMenuWindow {
 public:

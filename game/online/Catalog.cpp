@@ -10,6 +10,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/platform/DurableFile.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
@@ -264,7 +265,8 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
             delete line;
             continue;
         }
-        line->m_Installed = GetRoundSetList().Find(line->m_Name) >= 0;
+        const int installed = GetRoundSetList().Find(line->m_Name);
+        line->m_Installed = installed >= 0 && !IsRoundSetDeletedInThisRun(installed);
         IndexTags(*line);
         AppendLine(line);
     }
@@ -278,7 +280,7 @@ void CCatalog::AddLocalLevelSets() {
         const CJString itemName = sets.GetItemNameString(i);
         const CJString fileName(GetFileNameFromPath(itemName.GetText()));
         if (itemName.CompareNoCaseN("Rounds/Planet", 13) == 0 || fileName.CompareNoCase("Brick Layers") == 0 ||
-            FindLevelSet(fileName) >= 0)
+            FindLevelSet(fileName) >= 0 || IsRoundSetDeletedInThisRun(i))
             continue;
         auto* line = new CCatalogLineFromServer();
         line->SetDefaults();

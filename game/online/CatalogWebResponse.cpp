@@ -202,7 +202,8 @@ CJString MakeLevelSetDownloadURL(const CCatalogLineFromServer& line) {
 
 CJString MakePreviewImageURL(const CCatalogLineFromServer& line) {
     CJString url = GetURLDirectory()->m_ImageURL;
-    url += line.m_ImageURL;
+    // The path is the service's as it stands; only what a URL cannot hold (a blank in a set's name) is escaped.
+    url += UrlEscapeUnsafe(line.m_ImageURL);
     return url;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/files/File.h"
 #include "engine/files/FileSearch.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/files/Settings.h"
 #include "engine/frames/Frame.h"
@@ -32,6 +33,7 @@
 #include "game/hud/CarombleServices.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/NewGameMenu.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
@@ -336,6 +338,38 @@ void CDownloadProgressWindow::OnCancel() {
 }
 
 // ---- storing a download ----
+
+bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
+    if (data == nullptr || size == 0) {
+        reason = "the reply is empty";
+        return false;
+    }
+    // The game saves its sets compressed (one compressed block around the text) unless the player asked for plain
+    // text; both are shared. The block is inflated within the cap of a plain download before its text is read.
+    CMemFileBuf* text = nullptr;
+    if (data[0] == 1) {
+        CFile packed;
+        packed.AttachBuf(new CMemFileBuf(const_cast<uint8_t*>(data), size, false), FILE_READ);
+        size_t length = 0;
+        uint8_t* inflated = nullptr;
+        {
+            CInflateLimit limit(kMaxDownloadBytes);
+            inflated = ReadCompressedBlock(packed, &length);
+        }
+        packed.Close();
+        if (inflated == nullptr) {
+            reason = "the compressed level set is damaged or larger than allowed";
+            return false;
+        }
+        text = new CMemFileBuf(inflated, length, true);
+    } else {
+        text = new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
+    }
+    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason);
+    delete text;
+    delete set;
+    return set != nullptr;
+}
 
 bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
                              CJString& error) {
@@ -970,16 +1004,21 @@ void CCatalogWindow::OpenFilterWindow() {
 
 // ---- consent and errors ----
 
-CJMessageBox* CCatalogWindow::MakeConnectBox(bool withFirewallAdvice) {
+CJMessageBox* MakeConnectPrompt(CJWindow* parent, bool withFirewallAdvice, CCommand* onCancel, CCommand* onConnect) {
     CJString text(s_ConnectText);
     if (withFirewallAdvice) {
         text += "\n \n";
         text += s_FirewallAdvice;
     }
-    auto* box = new CJMessageBox(this, s_ConnectTitle, text, nullptr, s_Cancel,
-                                 new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled));
-    box->AddButton(s_Connect, new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
+    auto* box = new CJMessageBox(parent, s_ConnectTitle, text, nullptr, s_Cancel, onCancel);
+    box->AddButton(s_Connect, onConnect);
     return box;
+}
+
+CJMessageBox* CCatalogWindow::MakeConnectBox(bool withFirewallAdvice) {
+    return MakeConnectPrompt(this, withFirewallAdvice,
+                             new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnConnectCancelled),
+                             new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnUpdatePressed));
 }
 
 void CCatalogWindow::AskToConnect() {
@@ -1180,15 +1219,12 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
         line->m_RunningDownload = nullptr;
         CJString error;
         if (IsRoundSetFileReply(*transfer)) {
-            // Only a round set is written: the text is read through a silent stream first.
+            // Only a round set is written, as it came: its text is read through a silent stream first.
             CMemFileBuf* reply = transfer->GetReplyBuffer();
-            reply->Seek(0);
             CJString reason;
-            CObject* set = ReadExpectedObject(*reply, CRoundSet::SGetClassInfo(), reason);
-            if (set == nullptr) {
+            if (!IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason)) {
                 error = s_NotRoundSet;
             } else {
-                delete set;
                 stored = StoreDownloadedRoundSet(CStats::MakePath("Rounds/"), line->m_Name, reply->GetData(),
                                                  reply->GetLength(), error);
             }
@@ -1201,9 +1237,13 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
             // Listed as the scan of the "Rounds" folder lists it; adding it as a new set would write a default set
             // over the download.
             CRoundSetList& sets = GetRoundSetList();
-            if (sets.Find(line->m_Name) < 0) {
+            const int listed = sets.Find(line->m_Name);
+            if (listed < 0) {
                 const std::string file = std::string("Rounds/") + line->m_Name.GetText();
                 sets.AddFile(CStats::MakePath(file.c_str()).GetText(), CFileInformation());
+            } else {
+                // A set deleted in this run and downloaded again is there once more.
+                ForgetRoundSetDeletion(listed);
             }
             line->m_Installed = true;
         } else {
@@ -1269,8 +1309,12 @@ void CCatalogWindow::PlaySelected() {
     }
     CRoundSetList& sets = GetRoundSetList();
     const int index = sets.Find(line->m_Name);
-    if (index < 0)
+    if (index < 0 || IsRoundSetDeletedInThisRun(index)) {
+        // Deleted since the list was made: downloaded again rather than played from what memory kept of it.
+        line->m_Installed = false;
+        DownloadLevelSet();
         return;
+    }
     CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
     if (set == nullptr) {
         // The reason is the loader's text: substituted once, never used as a format.

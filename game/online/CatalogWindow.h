@@ -199,6 +199,13 @@ private:
     CJPopUpMenu* m_PopUps[6] = {};
 };
 
+// The prompt that asks the player's leave to connect ("Connect to Internet"), not yet shown: Cancel runs onCancel,
+// Connect onConnect (either may be null); with the firewall advice for a player in full screen.
+CJMessageBox* MakeConnectPrompt(CJWindow* parent, bool withFirewallAdvice, CCommand* onCancel, CCommand* onConnect);
+
+// True when a download is a round set, saved compressed (inflated within the download cap first) or as plain
+// text; false with the reason otherwise.
+bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason);
 // Writes a downloaded round set as "<name>.CarombleZ" in the folder: only a name that is one file-name component,
 // through a temporary file renamed into place, never over a file whose name differs only in case. False with the
 // reason otherwise; nothing is left behind then.

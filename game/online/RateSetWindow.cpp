@@ -543,8 +543,10 @@ void CRateSetWindow::OnContinue() {
     if (CCarombleServices* game = GetCarombleServices()) {
         if (toCatalog) {
             game->ShowMainMenu();
+            // The catalog opens from the main menu, which it keeps as its way back: replacing the main menu left
+            // nothing but the title picture once the catalog was closed.
             if (CMenuWindow* menu = GetCurrentMainMenu())
-                menu->ReplaceWithMenu(new CCatalogWindow(menu), true);
+                ShowCatalogWindow(menu);
         }
     }
 }

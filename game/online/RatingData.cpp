@@ -164,7 +164,8 @@ CJString BuildPlayerRatingsCsv(CPlayerStats& player, CRatingsBatch* batch) {
         lines += CsvSafeName(record->m_RoundSetName);
         lines.AppendFormat(",%d,%d,%d,", rating->m_OverallRating, rating->m_FunRating, rating->m_GraphicsRating);
         lines += rating->m_Tags;
-        lines.AppendFormat(",%d\n", rating->m_PercentComplete);
+        // A profile may hold a share stored before it was kept within 0..100.
+        lines.AppendFormat(",%d\n", CRatingData::ClampPercent(rating->m_PercentComplete));
         if (batch != nullptr)
             batch->push_back(CSentRating{rating, rating->m_OverallRating, rating->m_FunRating, rating->m_GraphicsRating,
                                          rating->m_PercentComplete, rating->m_Tags});

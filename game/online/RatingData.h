@@ -26,8 +26,10 @@ public:
     void SetFunRating(int32_t value);
     void SetGraphicsRating(int32_t value);
     void SetTags(const CJString& tags);
-    // Progress alone never makes the record unsent.
-    void SetPercentComplete(int32_t value) { m_PercentComplete = value; }
+    // Progress alone never makes the record unsent. Kept within 0..100: a set that counts more rounds completed than
+    // it has (every set made with "New" starts at 1000) is complete, not more.
+    void SetPercentComplete(int32_t value) { m_PercentComplete = ClampPercent(value); }
+    static int32_t ClampPercent(int32_t value) { return value < 0 ? 0 : value > 100 ? 100 : value; }
 
     bool m_DidSend = true;
     int32_t m_OverallRating = 0;

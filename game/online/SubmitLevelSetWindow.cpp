@@ -12,7 +12,9 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/menus/MenuPage.h"
+#include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
+#include "game/online/CatalogWindow.h"
 #include "game/online/WebTransfer.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
@@ -32,6 +34,8 @@ CLocalizedString s_Waiting("Waiting for reply....Please wait....");
 CLocalizedString s_NoAuthor("Please fill in an author name.");
 CLocalizedString s_NoDescription("Please fill in a description.");
 CLocalizedString s_NoCover("Please select a valid cover level.");
+CLocalizedString s_WhatTestingIs("To test a level, play it above Kids, no cheats: finish within 5 minutes, find every "
+                                 "ring.");
 CLocalizedString s_ElsewhereURL("The service's submission address is not on the catalog's server; nothing was sent.");
 
 CJString RoundDisplayName(CRoundSet& set, int index) {
@@ -96,8 +100,9 @@ CSubmitLevelSetWindow::CSubmitLevelSetWindow(CJWindow* parent) : CJWindow(parent
 }
 
 CSubmitLevelSetWindow::~CSubmitLevelSetWindow() {
-    // Deleting the transfer abandons the request.
+    // Deleting a transfer abandons its request.
     delete m_Transfer;
+    delete m_CatalogTransfer;
 }
 
 CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
@@ -114,6 +119,7 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
     const int rounds = roundSet.GetRoundCount();
     if (roundSet.m_RoundToGetImageFrom >= static_cast<uint32_t>(rounds))
         add(s_NoCover);
+    bool untestedListed = false;
     for (int i = 0; i < rounds && problems < kMaxProblems; ++i) {
         CObject* round = roundSet.GetRound(i);
         if (round == nullptr || !round->IsKindOf(CBrickLayout::SGetClassInfo()))
@@ -125,13 +131,20 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
         line.Format("Level %d has untested ", i + 1);
         line += untested;
         add(line);
+        untestedListed = true;
     }
+    // What makes a level tested is told once, after the levels, so that the author knows what to do.
+    if (untestedListed)
+        AppendLine(text, s_WhatTestingIs);
     return text;
 }
 
 void CSubmitLevelSetWindow::UpdateStatus() {
     bool ready = false;
-    if (m_Transfer != nullptr) {
+    if (m_CatalogTransfer != nullptr) {
+        m_Status = s_Sending;
+        m_Status.AppendFormat("%d%%", 0);
+    } else if (m_Transfer != nullptr) {
         const float fraction = m_Transfer->GetUploadFraction();
         if (fraction >= 1.0f) {
             m_Status = s_Waiting;
@@ -150,6 +163,8 @@ void CSubmitLevelSetWindow::UpdateStatus() {
 }
 
 void CSubmitLevelSetWindow::Update(float seconds) {
+    if (m_CatalogTransfer != nullptr && !IsCloseRequested())
+        m_CatalogTransfer->Poll();
     if (m_Transfer != nullptr && !IsCloseRequested())
         m_Transfer->Poll();
     // Last: a window asked to close goes inside it.
@@ -184,11 +199,59 @@ void CSubmitLevelSetWindow::Draw(CFrameInterface* frame) {
 }
 
 void CSubmitLevelSetWindow::Submit() {
-    if (m_Transfer != nullptr)
+    if (m_Transfer != nullptr || m_CatalogTransfer != nullptr)
         return;
     UpdateStatus();
     CRoundSet* set = GetSelectedRoundSet();
     if (set == nullptr || m_Status.Compare(CJString(s_Ready)) != 0)
+        return;
+    // Nothing goes out before the player has agreed to connect in this run, with the catalog's own prompt.
+    if (!IsCatalogOnline()) {
+        ShowModal(MakeConnectPrompt(this, false, nullptr,
+                                    new CObjectFunctionCommand<CSubmitLevelSetWindow>(
+                                        this, &CSubmitLevelSetWindow::OnConnect)),
+                  kPlaceCentered);
+        return;
+    }
+    // The submission address and the session id come with the catalog: fetched first when they did not come in
+    // this run, or do not stand on the catalog's server.
+    const CJString origin = GetURLOrigin(GetURLDirectory()->m_SubmitURL);
+    if (!CCatalog::GetInstance().IsLoadedFromServer() || origin.IsEmpty() ||
+        origin.Compare(GetURLOrigin(GetCatalogURL())) != 0) {
+        m_CatalogTransfer = CreateCatalogRequest();
+        m_CatalogTransfer->SetCompletionCommand(
+            new CObjectFunctionCommand<CSubmitLevelSetWindow>(this, &CSubmitLevelSetWindow::OnCatalogReceived));
+        StartCatalogRequest(*m_CatalogTransfer);
+        return;
+    }
+    SendSubmission();
+}
+
+void CSubmitLevelSetWindow::OnConnect() {
+    SetCatalogOnline();
+    Submit();
+}
+
+void CSubmitLevelSetWindow::OnCatalogReceived() {
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReceiveReply(*m_CatalogTransfer);
+    // The completion runs last inside the transfer's poll, so the transfer may go here.
+    delete m_CatalogTransfer;
+    m_CatalogTransfer = nullptr;
+    const CWebResponse* reply = catalog.GetResponse();
+    if (reply != nullptr && reply->m_Success) {
+        SendSubmission();
+        return;
+    }
+    const CWebResponse* failure = reply;
+    ShowModal(new CJMessageBox(this, s_ErrorTitle,
+                               failure != nullptr ? MakeSubmissionErrorText(failure->m_ErrorMessage) : CJString()),
+              kPlaceCentered);
+}
+
+void CSubmitLevelSetWindow::SendSubmission() {
+    CRoundSet* set = GetSelectedRoundSet();
+    if (set == nullptr)
         return;
     CJString path;
     GetSelectedRoundSetFilePath(path);

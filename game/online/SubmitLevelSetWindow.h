@@ -33,13 +33,18 @@ public:
 
     // The problems that keep the set from being shared, one a line; empty when there are none.
     static CJString Validate(CRoundSet& roundSet);
+    // Asks to connect first when the player has not agreed to in this run, and fetches the catalog (the service's
+    // addresses and session) when it did not come in this run; the submission follows.
     void Submit();
+    void OnConnect();
+    void OnCatalogReceived();
     void OnReply();
     void OnEdit();
     void OnCancel();
 
     CJButton* GetSubmitButton() const { return m_SubmitButton; }
     CWebTransfer* GetTransfer() const { return m_Transfer; }
+    CWebTransfer* GetCatalogTransfer() const { return m_CatalogTransfer; }
     // The status line as the last draw showed it.
     const CJString& GetStatus() const { return m_Status; }
     // Recomputes the status and the submit button's state (every draw does).
@@ -49,7 +54,11 @@ private:
     CFrameOverlayOptions* m_Page = nullptr;
     CJButton* m_SubmitButton = nullptr;
     CWebTransfer* m_Transfer = nullptr;
+    // The catalog request made before a submission when the catalog did not come in this run.
+    CWebTransfer* m_CatalogTransfer = nullptr;
     CJString m_Status;
+
+    void SendSubmission();
 };
 
 // The level editor's "Share LevelSet": the window, modal and centred over the screen.

@@ -12,13 +12,21 @@
 #include "engine/object/Command.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/platform/TextEncoding.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -33,6 +41,136 @@ void InitialiseLibcurlOnce() {
     g_GlobalInitDone = true;
     g_GlobalInitFailed = curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK;
     std::atexit(&WebGlobalCleanup);
+}
+
+// What every transfer shares: resolved names and TLS sessions, so that a second request to the catalog's server
+// resumes the first one's session instead of making a new one. Transfers run on the game's thread only.
+CURLSH* g_Share = nullptr;
+
+CURLSH* GetShare() {
+    if (g_Share == nullptr) {
+        g_Share = curl_share_init();
+        if (g_Share != nullptr) {
+            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+    }
+    return g_Share;
+}
+
+// The certificate authorities of https transfers, read once for the whole run on a thread of its own. Left to
+// libcurl, every transfer reads and parses the whole system bundle (some 140 certificates) inside one poll, which
+// holds the frame for 60 to 140 ms; here each transfer's TLS context takes the one store already read.
+class CCertificateStore {
+public:
+    // Whether libcurl speaks TLS through OpenSSL, whose context the store is handed to; otherwise libcurl reads
+    // its authorities itself, as it would without this store.
+    static bool IsUsable() {
+        static const bool s_Usable = [] {
+            const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+            return info != nullptr && info->ssl_version != nullptr &&
+                   std::strncmp(info->ssl_version, "OpenSSL/", 8) == 0;
+        }();
+        return s_Usable;
+    }
+
+    // Starts the read when none has started; true once the store is there.
+    bool IsReady() {
+        if (m_State.load(std::memory_order_acquire) == kReady) {
+            if (m_Loader.joinable())
+                m_Loader.join();
+            return true;
+        }
+        if (m_State.load(std::memory_order_relaxed) == kNone)
+            StartLoading();
+        return false;
+    }
+
+    X509_STORE* GetStore() const { return m_Store; }
+
+    void SetAuthorities(const std::string& file, const std::string& folder) {
+        Reset();
+        m_File = file;
+        m_Folder = folder;
+        m_Given = !file.empty() || !folder.empty();
+    }
+
+    int GetLoads() const { return m_Loads.load(std::memory_order_acquire); }
+
+    void Reset() {
+        if (m_Loader.joinable())
+            m_Loader.join();
+        if (m_Store != nullptr)
+            X509_STORE_free(m_Store);
+        m_Store = nullptr;
+        m_State.store(kNone, std::memory_order_release);
+    }
+
+private:
+    enum { kNone, kLoading, kReady };
+
+    void StartLoading() {
+        std::string file = m_File;
+        std::string folder = m_Folder;
+        if (!m_Given) {
+            // The places libcurl itself would read: the distribution's bundle and its hashed folder.
+            CURL* probe = curl_easy_init();
+            char* text = nullptr;
+            if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAINFO, &text) == CURLE_OK && text != nullptr)
+                file = text;
+            text = nullptr;
+            if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAPATH, &text) == CURLE_OK && text != nullptr)
+                folder = text;
+            curl_easy_cleanup(probe);
+        }
+        m_State.store(kLoading, std::memory_order_relaxed);
+        m_Loader = std::thread([this, file, folder] {
+            // The first TLS context of a run makes OpenSSL fetch and cache its algorithms (some 70 ms); one made
+            // and dropped here spares the game's thread that too.
+            if (SSL_CTX* warm = SSL_CTX_new(TLS_client_method())) {
+                if (SSL* connection = SSL_new(warm))
+                    SSL_free(connection);
+                SSL_CTX_free(warm);
+            }
+            X509_STORE* store = X509_STORE_new();
+            if (store != nullptr) {
+                // As libcurl sets up its own store: an intermediate certificate in the store is trusted as an
+                // anchor. A bundle or folder that cannot be read leaves the store without it, and a server it
+                // would have vouched for is refused, as libcurl would refuse it.
+                X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+                if (!file.empty())
+                    X509_STORE_load_file(store, file.c_str());
+                if (!folder.empty())
+                    X509_STORE_load_path(store, folder.c_str());
+            }
+            ERR_clear_error();
+            m_Store = store;
+            m_Loads.fetch_add(1, std::memory_order_release);
+            m_State.store(kReady, std::memory_order_release);
+        });
+    }
+
+    std::string m_File;
+    std::string m_Folder;
+    bool m_Given = false;
+    std::thread m_Loader;
+    std::atomic<int> m_State{kNone};
+    std::atomic<int> m_Loads{0};
+    X509_STORE* m_Store = nullptr;
+};
+
+CCertificateStore& GetCertificateStore() {
+    static CCertificateStore* s_Store = new CCertificateStore();
+    return *s_Store;
+}
+
+// libcurl has made the connection's TLS context and its own (empty) store: the shared one takes its place.
+CURLcode UseSharedCertificateStore(CURL*, void* context, void*) {
+    X509_STORE* store = GetCertificateStore().GetStore();
+    if (store == nullptr || X509_STORE_up_ref(store) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(context), store);
+    return CURLE_OK;
 }
 
 void RegisterWebResponse() {
@@ -122,6 +260,8 @@ CWebTransfer::CWebTransfer() {
     InitialiseLibcurlOnce();
     m_Multi = curl_multi_init();
     m_Easy = curl_easy_init();
+    if (m_Easy != nullptr && GetShare() != nullptr)
+        curl_easy_setopt(Easy(m_Easy), CURLOPT_SHARE, GetShare());
     m_UserAgent = GetTitleAndVersionString();
 }
 
@@ -230,6 +370,17 @@ void CWebTransfer::Start(const CJString& url) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_PostData.GetText());
     if (m_Form != nullptr)
         curl_easy_setopt(easy, CURLOPT_MIMEPOST, Form(m_Form));
+    if (GetURLScheme(url).Compare(CJString("https")) == 0 && CCertificateStore::IsUsable()) {
+        // libcurl reads no authorities of its own; the shared store is set into each connection's context. The
+        // request waits in the polls until the store has been read.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &UseSharedCertificateStore);
+        if (!GetCertificateStore().IsReady()) {
+            m_WaitingForCertificates = true;
+            return;
+        }
+    }
     AddToMulti();
 }
 
@@ -283,6 +434,12 @@ void CWebTransfer::Poll() {
     }
     if (m_Done)
         return;
+    if (m_WaitingForCertificates) {
+        if (!GetCertificateStore().IsReady())
+            return;
+        m_WaitingForCertificates = false;
+        AddToMulti();
+    }
     if (m_Paused && m_Easy != nullptr) {
         m_Paused = false;
         curl_easy_pause(Easy(m_Easy), CURLPAUSE_CONT);
@@ -401,12 +558,34 @@ CWebTransferList& GetWebTransfers() {
 
 CJString UrlEscape(const CJString& text) {
     InitialiseLibcurlOnce();
-    char* escaped = curl_easy_escape(nullptr, text.GetText(), 0);
+    // The service reads percent escapes as UTF-8, as every web server does: the game's 8-bit text is turned into
+    // UTF-8 before its bytes are escaped.
+    const std::string utf8 = Windows1252ToUtf8(text.GetText());
+    char* escaped = curl_easy_escape(nullptr, utf8.c_str(), static_cast<int>(utf8.size()));
     if (escaped == nullptr)
         return CJString();
     CJString result(escaped);
     curl_free(escaped);
     return result;
+}
+
+CJString UrlEscapeUnsafe(const CJString& text) {
+    const std::string utf8 = Windows1252ToUtf8(text.GetText());
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        // What a URL may hold as it stands, "%" included: escapes already made are kept.
+        if (byte > 0x20 && byte < 0x7F && std::strchr("\"<>\\^`{|}", c) == nullptr) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return CJString(out.c_str());
 }
 
 CJString GetURLScheme(const CJString& url) {
@@ -449,7 +628,24 @@ void WebGlobalCleanup() {
     if (s_Cleaned || !g_GlobalInitDone || g_GlobalInitFailed)
         return;
     s_Cleaned = true;
+    GetCertificateStore().Reset();
+    // A transfer still alive at exit keeps the share in use; it is then left to the process's end.
+    if (g_Share != nullptr && curl_share_cleanup(g_Share) == CURLSHE_OK)
+        g_Share = nullptr;
     curl_global_cleanup();
+}
+
+void SetWebCertificateAuthorities(const CJString& file, const CJString& folder) {
+    GetCertificateStore().SetAuthorities(file.GetText(), folder.GetText());
+    // Sessions made under the authorities trusted before would be resumed without a look at the new ones.
+    // A share still held by a live transfer cannot be cleaned and stays with it; later transfers get a new one.
+    if (g_Share != nullptr)
+        curl_share_cleanup(g_Share);
+    g_Share = nullptr;
+}
+
+int GetWebCertificateStoreLoads() {
+    return GetCertificateStore().GetLoads();
 }
 
 CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error) {

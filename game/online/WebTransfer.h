@@ -120,6 +120,8 @@ private:
     bool m_Refused = false;
     size_t m_TakenThisPoll = 0;
     bool m_Paused = false;
+    // An https request started before the certificate authorities were read: it is sent by the first poll after.
+    bool m_WaitingForCertificates = false;
 };
 
 // "scheme://host:port" of a URL in lower case (the scheme's default port when none is given); empty when it is
@@ -150,10 +152,21 @@ private:
 // The transfers of the program that the game polls once per frame.
 CWebTransferList& GetWebTransfers();
 
-// Percent-encodes the text for a URL.
+// Percent-encodes the whole text for one part of a URL: the game's 8-bit text as UTF-8, every byte but letters,
+// digits and "-._~" escaped.
 CJString UrlEscape(const CJString& text);
+// Escapes only what a URL cannot hold as it stands (blanks, controls, quotes, brackets, bytes above 127, as UTF-8)
+// and keeps the rest, "/" and escapes already made among it: for a path the service gives as it is.
+CJString UrlEscapeUnsafe(const CJString& text);
 // Cleans libcurl's global state once at exit when its initialisation succeeded.
 void WebGlobalCleanup();
+// The certificate authorities https transfers trust: a PEM bundle and a hashed folder, or, both empty (the
+// default), the system's, where libcurl would find them. They are read once for the run, on a thread of their own,
+// when the first https request starts (that request waits for them in its polls); setting them again reads them
+// anew for the next https request.
+void SetWebCertificateAuthorities(const CJString& file, const CJString& folder);
+// How many times the authorities have been read in this run.
+int GetWebCertificateStoreLoads();
 
 // Reads one object of the expected class (or a subclass) from the buffer's position through a silent stream; the
 // buffer is left just after it. Any other class, an unknown class or a broken text gives null and the reason.

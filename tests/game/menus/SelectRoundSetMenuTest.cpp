@@ -1,9 +1,12 @@
 // The level-set selection menu's file work: which typed names may become a set's file name, and creating,
 // renaming and deleting the player's own sets in the writable "Rounds" folder without ever replacing a file.
 #include "game/menus/SelectRoundSetMenu.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/online/Catalog.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +153,71 @@ TEST_F(SelectRoundSetMenuTest, OnlyUserSetsAreDeletedAndTheSelectionFallsBack) {
     ASSERT_GE(builtIn, 0);
     EXPECT_FALSE(DeleteUserRoundSet(builtIn));
     EXPECT_TRUE(Exists("Data/Resources/Caromble Emberwastes Standard.CarombleZ"));
+}
+
+namespace {
+
+// The progress tests' program folder, kept for the length of one test of the menu on the toolkit's root window.
+class CMenuProgressFolder : public ProgressTest {
+public:
+    void TestBody() override {}
+    void Begin() { SetUp(); }
+    void End() { TearDown(); }
+};
+
+class SelectRoundSetMenuWindowTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        m_Progress.Begin();
+    }
+    void TearDown() override {
+        delete m_Menu;
+        m_Menu = nullptr;
+        m_Progress.End();
+        UiTest::TearDown();
+    }
+    // A key as the screen hands it on: to the active windows first, then as a hot key.
+    void Press(int key) {
+        if (!m_Root->KeyPressed(key))
+            m_Root->HotKeyPressed(key);
+    }
+
+    CMenuProgressFolder m_Progress;
+    CSelectRoundSetMenu* m_Menu = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelectRoundSetMenuWindowTest, F2RenamesTheSelectedSetInEditorMode) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Mine")).IsEmpty());
+    m_Menu = new CSelectRoundSetMenu(m_Root, true);
+    m_Root->AddChild(m_Menu, kPlaceCentered);
+    m_Root->ActivateChild(m_Menu);
+    ASSERT_EQ(m_Root->FindChildByTitle(CJString("Rename Level Set")), nullptr);
+    Press(kKeyF2);
+    CJWindow* dialog = m_Root->FindChildByTitle(CJString("Rename Level Set"));
+    ASSERT_NE(dialog, nullptr) << "F2 opens the rename dialog";
+    delete dialog;
+}
+
+TEST_F(SelectRoundSetMenuWindowTest, ADeletedSetIsNoLongerInstalledInTheCatalog) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Crystal Caves")).IsEmpty());
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.RemoveAllLines();
+    catalog.AddLocalLevelSets();
+    CCatalogLineFromServer* line = catalog.FindLevelSetByName(CJString("Crystal Caves"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->m_Installed);
+    const int index = GetSelectedRoundSetIndex();
+    ASSERT_TRUE(DeleteUserRoundSet(index));
+    EXPECT_TRUE(IsRoundSetDeletedInThisRun(index));
+    EXPECT_FALSE(line->m_Installed);
+    // Listed again from what the round-set list still holds: the deleted set is not there.
+    catalog.RemoveAllLines();
+    catalog.AddLocalLevelSets();
+    EXPECT_EQ(catalog.FindLevelSetByName(CJString("Crystal Caves")), nullptr);
+    catalog.RemoveAllLines();
+    ForgetRoundSetDeletion(index);
+    EXPECT_FALSE(IsRoundSetDeletedInThisRun(index));
 }

@@ -355,6 +355,27 @@ TEST_F(CatalogTest, DownloadAndPreviewURLsAndTheBuildCheck) {
     }
 }
 
+TEST_F(CatalogTest, NamesWithBlanksAndAccentsReachTheServiceAsUtf8Escapes) {
+    FetchCatalog(Url("/gateway/catalog.php"));
+    CCatalogLineFromServer line;
+    line.SetDefaults();
+    line.m_Name = "Gro\xdf" "e Pr\xfc" "fung";
+    line.m_GameVersion = 3;
+    // The service hands the picture's path as it stands, blanks and all.
+    line.m_ImageURL = "Aurora Drift.jpg";
+    const size_t before = Requests().size();
+    for (const CJString& url : {MakePreviewImageURL(line), MakeLevelSetDownloadURL(line)}) {
+        CWebTransfer transfer;
+        StartServiceRequest(transfer, url);
+        PollUntilDone(transfer);
+        EXPECT_TRUE(transfer.GetErrorText().IsEmpty()) << transfer.GetErrorText().GetText();
+    }
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_EQ(requests[before].m_Path, "/images/Aurora%20Drift.jpg");
+    EXPECT_EQ(requests[before + 1].m_Path, "/download/Gro%C3%9Fe%20Pr%C3%BCfung.CarombleZ");
+}
+
 TEST(CatalogStringsTest, SplitJoinAndAppendUnique) {
     struct Case {
         const char* text;

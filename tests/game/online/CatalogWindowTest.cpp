@@ -4,6 +4,7 @@
 // buttons.
 #include "game/online/CatalogWindow.h"
 #include "engine/blit/ColorTables.h"
+#include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/ui/JButton.h"
@@ -15,10 +16,14 @@
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
 #include "game/online/CatalogListBox.h"
+#include "game/menus/SelectRoundSetMenu.h"
+#include "game/online/CatalogWebResponse.h"
 #include "game/online/RateSetWindow.h"
 #include "game/online/RatingData.h"
+#include "game/online/SubmitLevelSetWindow.h"
 #include "game/online/WebTransfer.h"
 #include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/game/online/OnlineFixture.h"
@@ -26,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -285,6 +291,66 @@ TEST_F(CatalogWindowTest, ADownloadedSetIsStoredOnlyUnderOneSafeNameAndNeverOver
     EXPECT_FALSE(std::filesystem::exists(Path("escape.CarombleZ")));
 }
 
+namespace {
+
+// The bytes of a compressed block around the text, as the game saves its sets.
+std::string Compressed(const std::string& text, int level = 6) {
+    CFile file;
+    file.AttachBuf(new CMemFileBuf(), FILE_WRITE);
+    EXPECT_TRUE(WriteCompressedBlock(file, text.data(), text.size(), level));
+    auto* buffer = static_cast<CMemFileBuf*>(file.GetBuf());
+    const std::string bytes(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    file.Close();
+    return bytes;
+}
+
+} // namespace
+
+TEST(DownloadedSetTest, ACompressedSetIsAcceptedAsAPlainOneWithinTheSameCap) {
+    const std::string plain = "CRoundSetUserMade\r\n{\r\n}\r\n";
+    const std::string packed = Compressed(plain);
+    ASSERT_EQ(packed[0], 1);
+    // Text a little over a download's cap (32 MB) that compresses some twentyfold, well within a block's own ratio:
+    // refused for its size alone, though a set loaded from the disk may inflate to 64 MB. A block of blanks with a
+    // random letter every 64 bytes, longer than the compressor's window, repeated.
+    std::string block(64u << 10, ' ');
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < block.size(); i += 64) {
+        seed = seed * 1103515245u + 12345u;
+        block[i] = static_cast<char>('a' + (seed >> 27) % 26);
+    }
+    std::string text = plain;
+    text.reserve((33u << 20) + plain.size());
+    while (text.size() < (33u << 20))
+        text += block;
+    const std::string huge = Compressed(text, 1);
+    text.clear();
+    std::string damaged = packed;
+    damaged[damaged.size() / 2] ^= 0x55;
+    const struct {
+        const char* m_Case;
+        std::string m_Bytes;
+        bool m_Accepted;
+    } cases[] = {
+        {"plain", plain, true},
+        {"compressed", packed, true},
+        {"compressed beyond the cap", huge, false},
+        {"damaged block", damaged, false},
+        {"cut block", packed.substr(0, packed.size() - 3), false},
+        {"compressed other class", Compressed("CStats\r\n{\r\n}\r\n"), false},
+        {"plain other class", "CStats\r\n{\r\n}\r\n", false},
+        {"a lone 1", std::string(1, '\1'), false},
+        {"empty", std::string(), false},
+    };
+    for (const auto& c : cases) {
+        CJString reason;
+        EXPECT_EQ(IsDownloadedRoundSet(reinterpret_cast<const uint8_t*>(c.m_Bytes.data()), c.m_Bytes.size(), reason),
+                  c.m_Accepted)
+            << c.m_Case;
+        EXPECT_EQ(reason.IsEmpty(), c.m_Accepted) << c.m_Case << ": " << reason.GetText();
+    }
+}
+
 // ---- the window itself, on a root window with the toolkit's test font and its two pages made in memory ----
 
 namespace {
@@ -525,4 +591,76 @@ TEST_F(CatalogScreenTest, TheEditionIconNamesItsGameInTheToolTipUnderThePointer)
 
     GetJWindowScreenHooks().m_ShowToolTip = saved;
     delete screen;
+}
+
+TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPlayer) {
+    // The service as a player runs it, serving a folder of its own; submissions land beside it.
+    char pattern[] = "/tmp/catalog-served-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string served = pattern;
+    const std::string command = "exec python3 '" CAROMBLE_SOURCE_DIR "/tests/game/online/catalog_service.py' --serve '" +
+                                served + "' --port 0";
+    FILE* service = popen(command.c_str(), "r");
+    ASSERT_NE(service, nullptr);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), service), nullptr);
+    std::string catalogUrl(line);
+    ASSERT_EQ(catalogUrl.rfind("Catalog URL=", 0), 0u) << catalogUrl;
+    catalogUrl = catalogUrl.substr(12, catalogUrl.find_last_not_of("\r\n") - 11);
+    auto stop = [&] {
+        CWebTransfer shutdown;
+        shutdown.Start(CJString((catalogUrl.substr(0, catalogUrl.find("/gateway")) + "/shutdown").c_str()));
+        PollUntilDone(shutdown);
+        pclose(service);
+        std::error_code ignored;
+        std::filesystem::remove_all(served, ignored);
+    };
+
+    // The maker's set, saved by the game in its own (compressed) form, goes to the service.
+    FetchCatalog(catalogUrl);
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Shared Caves")).IsEmpty());
+    const std::string saved = Get("Rounds/Shared Caves.CarombleZ");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved[0], 1) << "saved compressed";
+    CWebTransfer* submission = CreateLevelSetSubmission(CJString(Path("Rounds/Shared Caves.CarombleZ").c_str()));
+    CJString error;
+    ASSERT_TRUE(StartLevelSetSubmission(*submission, error)) << error.GetText();
+    PollUntilDone(*submission);
+    std::unique_ptr<CWebResponse> reply(submission->GetResponse());
+    EXPECT_TRUE(reply->m_Success) << reply->m_ErrorMessage.GetText();
+    delete submission;
+    // The operator publishes it under its name.
+    std::vector<std::string> submitted;
+    for (const auto& entry : std::filesystem::directory_iterator(served + "/submissions"))
+        submitted.push_back(entry.path().string());
+    ASSERT_EQ(submitted.size(), 1u);
+    std::filesystem::copy_file(submitted[0], served + "/Shared Caves.CarombleZ");
+
+    // Another player, who has not got the set, finds it in the catalog and downloads it.
+    const int made = GetRoundSetList().Find("Shared Caves");
+    ASSERT_TRUE(DeleteUserRoundSet(made));
+    ASSERT_FALSE(Exists("Rounds/Shared Caves.CarombleZ"));
+    auto* other = new CPlayerStats();
+    other->SetDefaults();
+    other->m_Name = "Second";
+    GetStats()->AddPlayer(other);
+    CCatalog::GetInstance().RemoveAllLines();
+    FetchCatalog(catalogUrl);
+    SetCatalogOnline();
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    ASSERT_TRUE(SelectNamed(*window, "Shared Caves"));
+    EXPECT_FALSE(window->GetSelectedLine()->m_Installed);
+    window->DownloadLevelSet();
+    ASSERT_NE(window->GetProgressWindow(), nullptr);
+    // The list filtered to other sets meanwhile, so that the finished download is not played (the level select
+    // menu has no page here).
+    GetCurrentCatalogFilter().m_SearchText = "Name:Nothing Like It";
+    GetCurrentCatalogFilter().m_Changed = true;
+    window->Update(0.016f);
+    RunUntilIdle(*window);
+    EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName(CJString("Shared Caves"))->m_Installed);
+    EXPECT_EQ(Get("Rounds/Shared Caves.CarombleZ"), saved) << "the set as the maker's game saved it";
+    EXPECT_FALSE(IsRoundSetDeletedInThisRun(GetRoundSetList().Find("Shared Caves")));
+    stop();
 }

@@ -7,7 +7,9 @@
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
 #include "game/bricks/BrickLayout.h"
+#include "engine/ui/JButton.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RateSetWindow.h"
@@ -22,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using LevelSetSharingTest = OnlineTest;
@@ -162,11 +166,16 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
                         "Please select a valid cover level.\r\nLevel 1 has untested "),
               0u)
         << text;
+    // Ten problems, then what makes a level tested.
     size_t lines = 1;
     for (char c : text)
         lines += c == '\n';
-    EXPECT_EQ(lines, 10u) << text;
+    EXPECT_EQ(lines, 11u) << text;
     EXPECT_EQ(text.find("Level 8 "), std::string::npos);
+    const std::string explanation =
+        "\r\nTo test a level, play it above Kids, no cheats: finish within 5 minutes, find every ring.";
+    ASSERT_GE(text.size(), explanation.size());
+    EXPECT_EQ(text.substr(text.size() - explanation.size()), explanation) << text;
 
     set.m_Author[1] = "Ada";
     set.m_Description[1] = "Caves";
@@ -175,6 +184,14 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
     EXPECT_EQ(untested.find("Level 1 has untested Level and Rings\r\n"), 0u) << untested;
     EXPECT_NE(untested.find("Level 10 has untested"), std::string::npos);
     EXPECT_EQ(untested.find("Level 11 "), std::string::npos);
+    EXPECT_NE(untested.find("finish within 5 minutes, find every ring."), std::string::npos) << untested;
+
+    // Every level tested: nothing to explain.
+    for (int i = 0; i < 12; ++i) {
+        auto* round = static_cast<CBrickLayout*>(set.GetRound(i));
+        round->m_CompletedChecksum = round->m_RingsChecksum = round->m_SavedChecksum;
+    }
+    EXPECT_STREQ(CSubmitLevelSetWindow::Validate(set).GetText(), "");
 }
 
 TEST_F(LevelSetSharingTest, ASubmissionPostsTheFileOnlyToTheCatalogsServer) {
@@ -282,4 +299,71 @@ TEST_F(SubmitLevelSetScreenTest, EditOpensTheSetsPropertiesOnAHistoryOfTheirOwn)
     EXPECT_EQ(GetCurrentObjectEditor()->GetObject(), set);
     ASSERT_EQ(GetObjectEditorHistory().GetCount(), 1);
     EXPECT_EQ(GetObjectEditorHistory().GetLast()->m_Object.Get(), set);
+}
+
+namespace {
+
+// The button of a message box with that caption, or null.
+CJButton* BoxButton(CJWindow* box, const char* caption) {
+    for (CJWindow* child = box != nullptr ? box->GetFrontChild() : nullptr; child; child = child->GetNextSibling())
+        if (child->GetText().Compare(CJString(caption)) == 0)
+            return dynamic_cast<CJButton*>(child);
+    return nullptr;
+}
+
+// A set made as "New" makes it (saved compressed, the game's own form), with the author and description sharing
+// asks for, selected.
+CRoundSet* MakeSharableSet(const char* name) {
+    if (CreateUserRoundSet(CJString(name)).IsNotEmpty())
+        return nullptr;
+    CRoundSet* set = GetSelectedRoundSet();
+    if (set != nullptr) {
+        set->m_Author[1] = "Ada";
+        set->m_Description[1] = "Caves";
+    }
+    return set;
+}
+
+} // namespace
+
+TEST_F(SubmitLevelSetScreenTest, SubmitBeforeAnyConnectAsksToConnectFetchesTheCatalogAndGoesOn) {
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    ASSERT_FALSE(IsCatalogOnline());
+    CRoundSet* set = MakeSharableSet("Shared Caves");
+    ASSERT_NE(set, nullptr);
+    ASSERT_STREQ(CSubmitLevelSetWindow::Validate(*set).GetText(), "");
+    CSubmitLevelSetWindow* window = OpenSubmitLevelSetWindow(m_Screen);
+    ASSERT_NE(window, nullptr);
+    window->UpdateStatus();
+    ASSERT_TRUE(window->GetSubmitButton()->IsEnabled());
+    ASSERT_STREQ(GetCatalogURL().GetText(), Url("/gateway/catalog.php").c_str());
+
+    // The catalog's prompt first; nothing is sent before Connect.
+    window->Submit();
+    // Boxes open beside the window, over the screen.
+    CJWindow* prompt = m_Screen->FindChildByTitle(CJString("Connect to Internet"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(m_Screen->FindChildByTitle(CJString("Error")), nullptr);
+    CJButton* connect = BoxButton(prompt, "Connect");
+    ASSERT_NE(connect, nullptr);
+    connect->Click();
+    EXPECT_TRUE(IsCatalogOnline());
+    // The screen's frames until an answer is shown (the window closes itself after a success).
+    for (int frame = 0; frame < 4000 && m_Screen->FindChildByTitle(CJString("Success")) == nullptr &&
+                        m_Screen->FindChildByTitle(CJString("Error")) == nullptr;
+         ++frame) {
+        m_Screen->Update(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].m_Path, "/gateway/catalog.php");
+    EXPECT_EQ(requests[1].m_Path, "/gateway/submit.php");
+    // The session the catalog handed out goes with the submission, and so does the set as the game saved it.
+    EXPECT_EQ(requests[1].Field("email"), std::string(GetStats()->m_SessionID.GetText()));
+    EXPECT_FALSE(requests[1].Field("email").empty());
+    EXPECT_EQ(requests[1].Field("file"), Get("Rounds/Shared Caves.CarombleZ"));
+    EXPECT_NE(m_Screen->FindChildByTitle(CJString("Success")), nullptr);
+    EXPECT_EQ(m_Screen->FindChildByTitle(CJString("Error")), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "game/online/WebTransfer.h"
 #include "tests/game/online/OnlineFixture.h"
 
+#include "engine/object/MathTables.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
 
@@ -166,4 +167,26 @@ TEST_F(RatingDataTest, RatingsTravelWithTheProfile) {
     EXPECT_EQ(read->m_OverallRating, 12);
     EXPECT_STREQ(read->m_Tags.GetText(), "Kids;Space Race");
     EXPECT_EQ(read->m_PercentComplete, 75);
+}
+
+TEST_F(RatingDataTest, PercentCompleteIsSentWithinZeroToAHundred) {
+    CPlayerStats* player = GetStats()->GetCurrentPlayer();
+    player->m_Name = "Maker";
+    // A set made with "New" counts 1000 rounds completed in its ten rounds: its share is all of it, not 10000.
+    CRatingData* own = RatingFor(*player, "Own Set");
+    own->SetPercentComplete(DisplayPercentOf(1000.0f, 10.0f));
+    EXPECT_EQ(own->m_PercentComplete, 100);
+    own->SetPercentComplete(-5);
+    EXPECT_EQ(own->m_PercentComplete, 0);
+    own->SetPercentComplete(37);
+    EXPECT_EQ(own->m_PercentComplete, 37);
+    own->SetOverallRating(15);
+    // A profile saved before the share was kept in range still holds 8333: the batch sends 100.
+    CRatingData* old = RatingFor(*player, "Old Set");
+    old->m_PercentComplete = 8333;
+    old->SetFunRating(9);
+    const std::string csv = BuildRatingsCsv().GetText();
+    EXPECT_NE(csv.find("Maker,Own Set,15,0,0,,37\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Maker,Old Set,0,9,0,,100\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("8333"), std::string::npos) << csv;
 }

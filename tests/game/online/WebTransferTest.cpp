@@ -4,6 +4,7 @@
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
 #include "tests/game/online/OnlineFixture.h"
+#include "tests/game/online/TlsService.h"
 
 #include "engine/files/File.h"
 #include "engine/object/Command.h"
@@ -194,6 +195,49 @@ TEST_F(WebTransferTest, AnHttpsServiceWithACertificateNobodyVouchesForIsRefused)
     EXPECT_TRUE(Requests().empty()) << "nothing was sent to it";
 }
 
+TEST_F(WebTransferTest, HttpsTransfersReadTheAuthoritiesOnceOffTheGamesThreadAndStillCheckThePeer) {
+    CLoopbackTlsService service(CAROMBLE_SOURCE_DIR);
+    if (service.GetPort() == 0)
+        GTEST_SKIP() << "python3 or openssl could not start the https server";
+    // The system's authorities and the loopback server's, as a player's game would read them with it trusted.
+    SetWebCertificateAuthorities(service.MakeBundle("/etc/ssl/certs/ca-certificates.crt").c_str(), "");
+    const int loadsBefore = GetWebCertificateStoreLoads();
+    for (int i = 0; i < 3; ++i) {
+        CWebTransfer transfer;
+        transfer.Start(service.Url("/gateway/rate.php").c_str());
+        // The request waits for the authorities in its polls; nothing is read on this thread.
+        PollUntilDone(transfer);
+        ASSERT_TRUE(transfer.IsDone()) << i;
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_TRUE(reply->m_Success) << i << ": " << reply->m_ErrorMessage.GetText();
+        EXPECT_STREQ(reply->m_SessionID.GetText(), "tls-session") << i;
+    }
+    EXPECT_EQ(GetWebCertificateStoreLoads(), loadsBefore + 1) << "three transfers, one read of the authorities";
+
+    // The store really checks: without the loopback server's authority, the same server is refused.
+    SetWebCertificateAuthorities("/etc/ssl/certs/ca-certificates.crt", "");
+    {
+        CWebTransfer transfer;
+        transfer.Start(service.Url("/gateway/rate.php").c_str());
+        PollUntilDone(transfer);
+        ASSERT_TRUE(transfer.IsDone());
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_FALSE(reply->m_Success);
+        EXPECT_NE(std::string(reply->m_ErrorMessage.GetText()).find("certificate"), std::string::npos)
+            << reply->m_ErrorMessage.GetText();
+    }
+    // An authority file that cannot be read trusts nobody.
+    SetWebCertificateAuthorities(Path("missing.pem").c_str(), "");
+    {
+        CWebTransfer transfer;
+        transfer.Start(service.Url("/gateway/rate.php").c_str());
+        PollUntilDone(transfer);
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_FALSE(reply->m_Success);
+    }
+    SetWebCertificateAuthorities("", "");
+}
+
 TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
     struct Case {
         const char* text;
@@ -243,9 +287,28 @@ TEST_F(WebTransferTest, TheGamesListPollsItsTransfersAndACompletionMayRemoveItsO
     list.Clear();
 }
 
-TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncoded) {
-    EXPECT_STREQ(UrlEscape("Crystal Caves").GetText(), "Crystal%20Caves");
-    EXPECT_STREQ(UrlEscape("Caf\xe9/1").GetText(), "Caf%E9%2F1");
+TEST(UrlEscapeTest, BlanksAndNonAsciiArePercentEncodedAsUtf8) {
+    const struct {
+        const char* m_Text;
+        const char* m_Whole;
+        const char* m_Unsafe;
+    } cases[] = {
+        {"Crystal Caves", "Crystal%20Caves", "Crystal%20Caves"},
+        {"Caf\xe9/1", "Caf%C3%A9%2F1", "Caf%C3%A9/1"},
+        {"Gro\xdf" "e Pr\xfc" "fung", "Gro%C3%9Fe%20Pr%C3%BCfung", "Gro%C3%9Fe%20Pr%C3%BCfung"},
+        // Windows-1252's own characters (the euro sign, 0x80) are their UTF-8 bytes, not Latin-1 ones.
+        {"\x80 5", "%E2%82%AC%205", "%E2%82%AC%205"},
+        {"My Set.jpg", "My%20Set.jpg", "My%20Set.jpg"},
+        // A path the service gives keeps its folders, its query and the escapes it already has.
+        {"pics/a%20b.jpg?v=2", "pics%2Fa%2520b.jpg%3Fv%3D2", "pics/a%20b.jpg?v=2"},
+        {"a\"b<c>{d}|e\\f^g`h\ti", "a%22b%3Cc%3E%7Bd%7D%7Ce%5Cf%5Eg%60h%09i",
+         "a%22b%3Cc%3E%7Bd%7D%7Ce%5Cf%5Eg%60h%09i"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(UrlEscape(c.m_Text).GetText(), c.m_Whole) << c.m_Text;
+        EXPECT_STREQ(UrlEscapeUnsafe(c.m_Text).GetText(), c.m_Unsafe) << c.m_Text;
+    }
 }
 
 TEST_F(WebTransferTest, RedirectsStayOnTheFirstSiteAndNeverRepostElsewhere) {

@@ -132,6 +132,12 @@ sleep 0.5
 shot 07-rating
 check "the ticked rate box opens the rating window" differs "$SHOTS/06-end-box.png" "$SHOTS/07-rating.png" \
     "$WINDOW" 30000
+# The game is left: nothing plays on behind the rating window. The statistics it shows (bricks destroyed, lives
+# lost, counted with the running game's) hold still while the ball launched above would fly on.
+sleep 3
+shot 07b-rating-later
+check "nothing plays on behind the rating window" alike "$SHOTS/07-rating.png" "$SHOTS/07b-rating-later.png" \
+    "$WINDOW" 100
 
 # A press now and then reaches the game as the keyboard focus moves rather than as a click: a step that must happen
 # is tried again (three times at most) until the picture shows it. until_shows REFERENCE REGION MINIMUM COMMAND...
@@ -201,6 +207,14 @@ sys.exit(0 if rows and eval(sys.argv[2]) else 1)
 PY
 }
 check "the service keeps the grade and the tag" poll 10 stored 'overall > 0 and fun == 0 and "Shiny" in tags'
+# Close leads from that catalog back to the main menu, its buttons there again (not the title picture alone).
+rm -f "$WORK/last.png"
+closed_to_menu() {
+    click 720 568
+    poll 10 menu_up
+}
+check "Close in the catalog leads back to the main menu" closed_to_menu
+shot 12b-main-menu-again
 
 # The next run, offline: the prompt declined, the cached line rated again from the catalog's Rate button; Continue
 # keeps the rating without sending it, and Connect uploads it.
