@@ -31,8 +31,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -594,12 +597,17 @@ TEST_F(CatalogScreenTest, TheEditionIconNamesItsGameInTheToolTipUnderThePointer)
 }
 
 TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPlayer) {
-    // The service as a player runs it, serving a folder of its own; submissions land beside it.
+    // The service as a player runs it, serving a folder of its own; its database and the submissions stay in a
+    // state folder outside it.
     char pattern[] = "/tmp/catalog-served-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string served = pattern;
-    const std::string command = "exec python3 '" CAROMBLE_SOURCE_DIR "/tests/game/online/catalog_service.py' --serve '" +
-                                served + "' --port 0";
+    const std::string top = pattern;
+    const std::string served = top + "/sets";
+    const std::string state = top + "/state";
+    std::filesystem::create_directory(served);
+    const std::string program = "python3 -B '" CAROMBLE_SOURCE_DIR "/tools/catalog-service/catalog_service.py' --serve '" +
+                                served + "' --state '" + state + "'";
+    const std::string command = "echo $$ > '" + top + "/pid'; exec " + program + " --port 0";
     FILE* service = popen(command.c_str(), "r");
     ASSERT_NE(service, nullptr);
     char line[512] = {};
@@ -608,12 +616,14 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     ASSERT_EQ(catalogUrl.rfind("Catalog URL=", 0), 0u) << catalogUrl;
     catalogUrl = catalogUrl.substr(12, catalogUrl.find_last_not_of("\r\n") - 11);
     auto stop = [&] {
-        CWebTransfer shutdown;
-        shutdown.Start(CJString((catalogUrl.substr(0, catalogUrl.find("/gateway")) + "/shutdown").c_str()));
-        PollUntilDone(shutdown);
+        // A player's service has no shutdown request: it ends as its operator ends it.
+        std::ifstream pidFile(top + "/pid");
+        long pid = 0;
+        if (pidFile >> pid && pid > 0)
+            kill(static_cast<pid_t>(pid), SIGTERM);
         pclose(service);
         std::error_code ignored;
-        std::filesystem::remove_all(served, ignored);
+        std::filesystem::remove_all(top, ignored);
     };
 
     // The maker's set, saved by the game in its own (compressed) form, goes to the service.
@@ -629,12 +639,14 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     std::unique_ptr<CWebResponse> reply(submission->GetResponse());
     EXPECT_TRUE(reply->m_Success) << reply->m_ErrorMessage.GetText();
     delete submission;
-    // The operator publishes it under its name.
+    // The operator publishes it: the service checks the set and moves it into the served folder under its name.
     std::vector<std::string> submitted;
-    for (const auto& entry : std::filesystem::directory_iterator(served + "/submissions"))
-        submitted.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(state + "/submissions"))
+        if (entry.path().filename().string().rfind("submission-", 0) == 0)
+            submitted.push_back(entry.path().string());
     ASSERT_EQ(submitted.size(), 1u);
-    std::filesystem::copy_file(submitted[0], served + "/Shared Caves.CarombleZ");
+    ASSERT_EQ(std::system((program + " --publish '" + submitted[0] + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(served + "/Shared Caves.CarombleZ"));
 
     // Another player, who has not got the set, finds it in the catalog and downloads it.
     const int made = GetRoundSetList().Find("Shared Caves");
