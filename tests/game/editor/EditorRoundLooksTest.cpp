@@ -18,7 +18,7 @@
 namespace {
 
 // The selected set of one round, the one being edited.
-class COneRoundLink : public CProgressLink {
+class CLooksRoundLink : public CProgressLink {
 public:
     int GetRoundCount() override { return 1; }
     CBrickLayout* GetRound(int index) override { return index == 0 ? &m_Round : nullptr; }
@@ -51,7 +51,7 @@ protected:
     }
     const CColor& Painted() const { return m_Playfield->m_BackgroundColor; }
 
-    COneRoundLink m_Link;
+    CLooksRoundLink m_Link;
     std::unique_ptr<CPlayfield> m_Playfield;
     CBrickLayoutEditorWindow* m_Editor = nullptr;
 };
