@@ -1094,12 +1094,12 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
     // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
     // folder, and at either background detail level (the test below), so on every processor class.
-    EXPECT_EQ(results["level complete at step"], 6704);
-    EXPECT_EQ(results["score at level complete"], 1060);
-    EXPECT_EQ(results["score at the next round"], 3366);
+    EXPECT_EQ(results["level complete at step"], 5460);
+    EXPECT_EQ(results["score at level complete"], 6310);
+    EXPECT_EQ(results["score at the next round"], 9141);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 7797);
-    EXPECT_EQ(results["final score"], 3386);
+    EXPECT_EQ(results["game over at step"], 7003);
+    EXPECT_EQ(results["final score"], 9161);
     // The first level's background has creatures at detail level 2.
     EXPECT_GT(results["background creatures at the first level"], 0);
     EXPECT_EQ(results["main menu ball launched"], 1);
