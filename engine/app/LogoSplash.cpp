@@ -133,7 +133,8 @@ void CLogoSplash::WaitUntilDone() {
     CKeyboard& keyboard = GetKeyboard();
     keyboard.Reset();
     int buttonsAtStart = GetMouse().GetButtons();
-    if (m_StartTick != 0) {
+    // On the autopilot's clock no splash is shown, so there is no least showing time to wait out in real time.
+    if (m_StartTick != 0 && ScreenWaitsInRealTime()) {
         uint32_t wait = static_cast<uint32_t>(m_MinimumDisplayTime * 1000.0f);
         while (PlatformGetTickCount() - m_StartTick < wait) {
             PumpMessages();
