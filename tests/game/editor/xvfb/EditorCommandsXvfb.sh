@@ -100,7 +100,9 @@ shot 07-undone
 check "Ctrl+Z puts the copy back where it was pasted" alike "$SHOTS/05-pasted.png" "$SHOTS/07-undone.png" "$COPY" 600
 
 SHAPE=120x120+340+240 # the new shape: 100 x 100 around the screen's middle (400, 300)
-DRAGGED=36x36+462+202 # where the outline's top-right point (450, 250) is dragged to: (480, 220)
+# Where the outline's top-right point (450, 250) is dragged to, (480, 220); it stops short of the first round's
+# spinning ring just right of and below it (from x 492, y 228), whose turn differs from picture to picture.
+DRAGGED=28x30+462+200
 
 # Q needs an editable decoration layer: the View and Edit boxes of the canvas layer, at the top of the layer list at
 # the bottom left (the canvas layer is drawn over the level; the background layer's pictures cover its
