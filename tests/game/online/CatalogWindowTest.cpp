@@ -610,21 +610,26 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     const std::string command = "echo $$ > '" + top + "/pid'; exec " + program + " --port 0";
     FILE* service = popen(command.c_str(), "r");
     ASSERT_NE(service, nullptr);
+    // A player's service has no shutdown request: it ends as its operator ends it, also when a check below fails
+    // (its output is the test's, so a service left running would hold the test's run open).
+    struct CStopService {
+        ~CStopService() {
+            std::ifstream pidFile(m_Top + "/pid");
+            long pid = 0;
+            if (pidFile >> pid && pid > 0)
+                kill(static_cast<pid_t>(pid), SIGTERM);
+            pclose(m_Service);
+            std::error_code ignored;
+            std::filesystem::remove_all(m_Top, ignored);
+        }
+        std::string m_Top;
+        FILE* m_Service;
+    } stopService{top, service};
     char line[512] = {};
     ASSERT_NE(std::fgets(line, sizeof(line), service), nullptr);
     std::string catalogUrl(line);
     ASSERT_EQ(catalogUrl.rfind("Catalog URL=", 0), 0u) << catalogUrl;
     catalogUrl = catalogUrl.substr(12, catalogUrl.find_last_not_of("\r\n") - 11);
-    auto stop = [&] {
-        // A player's service has no shutdown request: it ends as its operator ends it.
-        std::ifstream pidFile(top + "/pid");
-        long pid = 0;
-        if (pidFile >> pid && pid > 0)
-            kill(static_cast<pid_t>(pid), SIGTERM);
-        pclose(service);
-        std::error_code ignored;
-        std::filesystem::remove_all(top, ignored);
-    };
 
     // The maker's set, saved by the game in its own (compressed) form, goes to the service.
     FetchCatalog(catalogUrl);
@@ -643,7 +648,7 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     std::vector<std::string> submitted;
     for (const auto& entry : std::filesystem::directory_iterator(state + "/submissions"))
         if (entry.path().filename().string().rfind("submission-", 0) == 0)
-            submitted.push_back(entry.path().string());
+            submitted.push_back(entry.path().filename().string());
     ASSERT_EQ(submitted.size(), 1u);
     ASSERT_EQ(std::system((program + " --publish '" + submitted[0] + "' > /dev/null").c_str()), 0);
     ASSERT_TRUE(std::filesystem::exists(served + "/Shared Caves.CarombleZ"));
@@ -674,5 +679,4 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName(CJString("Shared Caves"))->m_Installed);
     EXPECT_EQ(Get("Rounds/Shared Caves.CarombleZ"), saved) << "the set as the maker's game saved it";
     EXPECT_FALSE(IsRoundSetDeletedInThisRun(GetRoundSetList().Find("Shared Caves")));
-    stop();
 }
