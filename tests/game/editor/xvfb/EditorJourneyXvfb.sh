@@ -27,9 +27,16 @@ bricks_of_round() { python3 "$SOURCE/tests/game/editor/xvfb/set-bricks.py" "$SET
 
 open_editor || exit 1
 xdotool mousemove --window "$window" 100 560
-sleep 1
-shot 04-shipped-round
 CENTRE_BOX=240x160+280+220
+# The round's name stands in the middle as the editor opens and then fades: the picture the note is compared with
+# is taken once the middle stands still (two looks a second apart alike; the rings there spin).
+centre_still() {
+    probe && cp "$WORK/probe.png" "$WORK/centre-before.png" && sleep 1 && probe &&
+        alike "$WORK/centre-before.png" "$WORK/probe.png" "$CENTRE_BOX" 800
+}
+sleep 1
+poll 30 centre_still
+shot 04-shipped-round
 
 # A right click on the shipped round places nothing: the editor says so once the button is up.
 xdotool mousemove --window "$window" 300 450
