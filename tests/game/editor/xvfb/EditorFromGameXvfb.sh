@@ -23,20 +23,8 @@ record() {
     grep -a -E "Rings Found|Round Completed|Rounds Completed|Experience|Bricks Destroyed|Balls Lost|Coins|Powerups|\
 Levels|Duration|Paddle Hits|Points Scored|Games Finished|Earned|Achievement History" "$STATS" | tr -d '\r'
 }
-poll 120 menu_up
-sleep 1
-focus
-xdotool mousemove --window "$window" 760 60
-sleep 1
-shot 01-main-menu
-
 # A new player plays round 1 of the main quest's first planet.
-press 400 340
-wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
-xdotool type --window "$window" --delay 100 "Tester"
-key Return
-poll 30 test -e "$STATS"
-sleep 2
+new_player
 shot 02-quests
 # Change Player opens the list of players over the quests; Esc closes it, and so does its Cancel, and the player
 # stays as it was.

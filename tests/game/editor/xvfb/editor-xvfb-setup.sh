@@ -80,20 +80,26 @@ back_to_editor() {
 # $SHOTS/01-main-menu.png, the pause menu's options in $SHOTS/02-options.png and the welcome page in
 # $SHOTS/03-welcome.png. Each step waits for what it needs to see rather than for a fixed time, so that a slow
 # machine only makes the test slower. Answers 1 when the editor did not come.
-open_editor() {
+# new_player: from the start-up to the quests of a new player "Tester", the main menu left in
+# $SHOTS/01-main-menu.png.
+new_player() {
     poll 120 menu_up
     sleep 1
     focus
     xdotool mousemove --window "$window" 760 60
     sleep 1
     shot 01-main-menu
-    # A player, the main quest's first planet and its first round.
     press 400 340
     wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
     xdotool type --window "$window" --delay 100 "Tester"
     key Return
     poll 30 test -e "$WORK/game/Stats.dat"
     sleep 2
+}
+
+open_editor() {
+    # A player, the main quest's first planet and its first round.
+    new_player
     key Escape
     sleep 2
     rm -f "$WORK/last.png"
