@@ -1,6 +1,7 @@
 // A catalog of 10,000 level sets: reading the service's reply into lines, filtering them into the list's rows (no
 // filter, a search, a tag with a date range) and ordering the rows by the list's columns, as the catalog window does
-// whenever the player types, picks a choice or clicks a column title; then the real catalog window in the running
+// whenever the player types, picks a choice or clicks a column title (that over 5,000 and over 50,000 lines too, the
+// most a reply may hold, beside a stable sort by the comparator); then the real catalog window in the running
 // game with all 10,000 lines in its list, scrolled one step a frame while the game draws its frames (the goal: every
 // frame under 16.7 ms). Whatever the game writes lands in a folder of its own, removed at the end.
 #include "bench/BenchGameFolder.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,12 +46,12 @@ const char* const kWords[] = {"Crystal", "Ember", "Comet", "Basalt", "Aurora", "
 const char* const kTags[] = {"puzzle", "easy", "hard", "kids", "space race", "long", "short", "arcade"};
 
 // The reply's header and lines, as the catalog service writes them.
-std::string MakeReply() {
+std::string MakeReply(int lines) {
     std::mt19937 random(7);
     std::string text = "ID,Name,Description,Author,Tags,imageurl,Rounds,Date,overall_rating,overall_ratings,"
                        "fun_rating,fun_ratings,graphics_rating,graphics_ratings,Downloads,GameVersion,Featured,"
                        "Prerelease,also_like,required_build\r\n";
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
         std::string name = std::string(kWords[pick(16)]) + " " + kWords[pick(16)] + " " + std::to_string(i);
         const int day = 1 + pick(28);
@@ -62,14 +64,18 @@ std::string MakeReply() {
                 std::to_string(pick(10)) + "," + std::to_string(pick(200)) + "," + std::to_string(pick(16)) + "," +
                 std::to_string(pick(100)) + "," + std::to_string(pick(16)) + "," + std::to_string(pick(100)) + "," +
                 std::to_string(pick(100000)) + "," + std::to_string(2 + pick(2)) + "," + std::to_string(pick(10) / 9) +
-                "," + std::to_string(pick(20) / 19) + "," + std::to_string(1 + pick(kLines)) + ";" +
-                std::to_string(1 + pick(kLines)) + ",62\r\n";
+                "," + std::to_string(pick(20) / 19) + "," + std::to_string(1 + pick(lines)) + ";" +
+                std::to_string(1 + pick(lines)) + ",62\r\n";
     }
     return text;
 }
 
-void LoadCatalog() {
-    static const std::string reply = MakeReply();
+// The catalog of that many lines (10,000 unless asked), its reply made once per size.
+void LoadCatalog(int lines = kLines) {
+    static std::map<int, std::string> s_Replies;
+    std::string& reply = s_Replies[lines];
+    if (reply.empty())
+        reply = MakeReply(lines);
     CMemFileBuf buffer;
     buffer.Write(reinterpret_cast<const uint8_t*>(reply.data()), reply.size());
     buffer.Seek(0);
@@ -119,29 +125,56 @@ void BM_CatalogFilter(benchmark::State& state) {
 BENCHMARK(BM_CatalogFilter)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The rows of the whole catalog ordered by one column, descending where the column starts so; the column ids are
-// those of the list (11 name, 12 overall grade, 5 downloads, 4 date, 7 rings, 13 played).
-void BM_CatalogSort(benchmark::State& state) {
-    LoadCatalog();
+// those of the list (11 name, 12 overall grade, 5 downloads, 4 date, 7 rings, 13 played), over 5,000 lines and over
+// the 50,000 a reply may hold. Items are lines.
+void CatalogSort(benchmark::State& state, bool byComparator) {
+    const auto id = static_cast<int32_t>(state.range(0));
+    LoadCatalog(static_cast<int>(state.range(1)));
     CCatalog& catalog = CCatalog::GetInstance();
     CCatalogFilter filter;
     filter.SetDefaults();
     std::vector<int> rows;
     uint32_t sum = 0;
     FilterCatalog(catalog, filter, kNow, rows, sum);
-    const auto id = static_cast<int32_t>(state.range(0));
     const bool descending = FindCatalogColumn(id)->m_Descending;
     std::vector<int> order;
+    std::vector<const CCatalogLineFromServer*> lines;
     for (auto _ : state) {
         order = rows;
-        std::stable_sort(order.begin(), order.end(), [&catalog, id, descending](int a, int b) {
-            const int result = CompareCatalogLines(id, *catalog.GetAt(a), *catalog.GetAt(b));
-            return descending ? result > 0 : result < 0;
-        });
+        if (byComparator)
+            std::stable_sort(order.begin(), order.end(), [&catalog, id, descending](int a, int b) {
+                const int result = CompareCatalogLines(id, *catalog.GetAt(a), *catalog.GetAt(b));
+                return descending ? result > 0 : result < 0;
+            });
+        else {
+            lines.clear();
+            for (int row : rows)
+                lines.push_back(catalog.GetAt(row));
+            const std::vector<int> positions = OrderCatalogLines(id, descending, lines);
+            for (size_t i = 0; i < positions.size(); ++i)
+                order[i] = rows[static_cast<size_t>(positions[i])];
+        }
         benchmark::DoNotOptimize(order.data());
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["lines"] = static_cast<double>(rows.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows.size()));
+    // The window's benchmarks below find the catalog of kLines lines.
+    LoadCatalog();
 }
-BENCHMARK(BM_CatalogSort)->Arg(11)->Arg(12)->Arg(5)->Arg(4)->Arg(7)->Arg(13)->Unit(benchmark::kMillisecond);
+// The list's own sort, as the catalog window runs it.
+void BM_CatalogSort(benchmark::State& state) {
+    CatalogSort(state, false);
+}
+// The peer: a stable sort that compares two lines at each step.
+void BM_CatalogSortByComparator(benchmark::State& state) {
+    CatalogSort(state, true);
+}
+BENCHMARK(BM_CatalogSort)
+    ->ArgsProduct({{11, 12, 5, 4, 7, 13}, {5000, kMaxCatalogLines}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogSortByComparator)
+    ->ArgsProduct({{11, 12, 5, 4, 7, 13}, {5000, kMaxCatalogLines}})
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the catalog window in the running game ----
 

@@ -416,46 +416,61 @@ void CJListBox::SortRun(int first, int count) {
         numeric = m_Header->IsNumeric(column);
         descending = m_Header->IsDescending(column) != 0;
     }
-    struct CKeyedRow {
-        CListBoxRow m_Row;
-        CJString m_Key;
-    };
-    std::vector<CKeyedRow> keyed;
-    keyed.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        CKeyedRow entry{m_Rows[static_cast<size_t>(first + i)], CJString()};
-        if (!m_NodeCompare) {
-            entry.m_Key = GetColumnField(GetRowText(first + i), column);
-            if (numeric)
-                entry.m_Key.KeepOnlyChars("0123456789.");
-            entry.m_Key.TrimLeft();
+    std::vector<CListBoxRow> sorted;
+    sorted.reserve(static_cast<size_t>(count));
+    if (m_NodeOrder) {
+        std::vector<int> nodes(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            nodes[static_cast<size_t>(i)] = m_Rows[static_cast<size_t>(first + i)].m_Node;
+        for (int position : m_NodeOrder(column, descending, m_Tree, nodes))
+            if (position >= 0 && position < count)
+                sorted.push_back(m_Rows[static_cast<size_t>(first + position)]);
+        if (sorted.size() != static_cast<size_t>(count))
+            return;
+    } else {
+        struct CKeyedRow {
+            CListBoxRow m_Row;
+            CJString m_Key;
+        };
+        std::vector<CKeyedRow> keyed;
+        keyed.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            CKeyedRow entry{m_Rows[static_cast<size_t>(first + i)], CJString()};
+            if (!m_NodeCompare) {
+                entry.m_Key = GetColumnField(GetRowText(first + i), column);
+                if (numeric)
+                    entry.m_Key.KeepOnlyChars("0123456789.");
+                entry.m_Key.TrimLeft();
+            }
+            keyed.push_back(entry);
         }
-        keyed.push_back(entry);
+        CVirtualTree* tree = m_Tree;
+        ListBoxNodeCompare nodeCompare = m_NodeCompare;
+        ListBoxTextCompare textCompare = m_TextCompare;
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const CKeyedRow& a, const CKeyedRow& b) {
+            int result;
+            if (nodeCompare)
+                result = nodeCompare(column, tree, a.m_Row.m_Node, b.m_Row.m_Node);
+            else if (textCompare)
+                result = textCompare(column, a.m_Key, b.m_Key, tree, a.m_Row.m_Node, b.m_Row.m_Node);
+            else if (numeric) {
+                const long long d = static_cast<long long>(NumericValue(a.m_Key)) - NumericValue(b.m_Key);
+                result = d < 0 ? -1 : (d > 0 ? 1 : 0);
+            } else
+                result = a.m_Key.CompareNoCase(b.m_Key);
+            if (descending)
+                result = -result;
+            return result < 0;
+        });
+        for (const CKeyedRow& entry : keyed)
+            sorted.push_back(entry.m_Row);
     }
-    CVirtualTree* tree = m_Tree;
-    ListBoxNodeCompare nodeCompare = m_NodeCompare;
-    ListBoxTextCompare textCompare = m_TextCompare;
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const CKeyedRow& a, const CKeyedRow& b) {
-        int result;
-        if (nodeCompare)
-            result = nodeCompare(column, tree, a.m_Row.m_Node, b.m_Row.m_Node);
-        else if (textCompare)
-            result = textCompare(column, a.m_Key, b.m_Key, tree, a.m_Row.m_Node, b.m_Row.m_Node);
-        else if (numeric) {
-            const long long d = static_cast<long long>(NumericValue(a.m_Key)) - NumericValue(b.m_Key);
-            result = d < 0 ? -1 : (d > 0 ? 1 : 0);
-        } else
-            result = a.m_Key.CompareNoCase(b.m_Key);
-        if (descending)
-            result = -result;
-        return result < 0;
-    });
     const int selectedNode = m_SelectedRow >= first && m_SelectedRow < first + count
                                  ? m_Rows[static_cast<size_t>(m_SelectedRow)].m_Node
                                  : -2;
     for (int i = 0; i < count; ++i) {
-        m_Rows[static_cast<size_t>(first + i)] = keyed[static_cast<size_t>(i)].m_Row;
-        if (keyed[static_cast<size_t>(i)].m_Row.m_Node == selectedNode)
+        m_Rows[static_cast<size_t>(first + i)] = sorted[static_cast<size_t>(i)];
+        if (sorted[static_cast<size_t>(i)].m_Node == selectedNode)
             m_SelectedRow = first + i;
     }
 }

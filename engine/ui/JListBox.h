@@ -25,10 +25,14 @@ struct CListBoxRow {
     uint32_t m_LastChildMask = 0; // bit d: the ancestor at level d (or the row at its own level) is a last child
 };
 
-// Optional sort hooks. The node comparison wins over the text comparison; column is -1 without column sorting.
+// Optional sort hooks. The node order wins over the node comparison, which wins over the text comparison; column is
+// -1 without column sorting. The node order is given a run of sibling nodes in the list's order and returns their
+// positions (0 to nodes.size() - 1) sorted, equal nodes in the order given: each node's key is worked out once.
 using ListBoxTextCompare = int (*)(int column, const CJString& a, const CJString& b, CVirtualTree* tree, int nodeA,
                                    int nodeB);
 using ListBoxNodeCompare = int (*)(int column, CVirtualTree* tree, int nodeA, int nodeB);
+using ListBoxNodeOrder = std::vector<int> (*)(int column, bool descending, CVirtualTree* tree,
+                                              const std::vector<int>& nodes);
 
 class CJListBox : public CJWindow {
 public:
@@ -158,6 +162,7 @@ public:
     void SetSortMode(int mode) { m_SortMode = mode; }
     void SetTextComparison(ListBoxTextCompare compare) { m_TextCompare = compare; }
     void SetNodeComparison(ListBoxNodeCompare compare) { m_NodeCompare = compare; }
+    void SetNodeOrder(ListBoxNodeOrder order) { m_NodeOrder = order; }
     void SetFieldMode(bool on) { m_FieldMode = on; }
     bool IsFieldMode() const { return m_FieldMode; }
     void SetFlatMode(bool on) { m_FlatMode = on; }
@@ -226,6 +231,7 @@ protected:
     bool m_FileUsesOpenFolderIcon = false;
     ListBoxTextCompare m_TextCompare = nullptr;
     ListBoxNodeCompare m_NodeCompare = nullptr;
+    ListBoxNodeOrder m_NodeOrder = nullptr;
     CJHeader* m_Header = nullptr;
     CJScrollBar* m_ScrollBar = nullptr;
     CVirtualTreeToVirtualArrayBridge m_Bridge{nullptr};

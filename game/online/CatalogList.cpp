@@ -7,7 +7,10 @@
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -269,4 +272,211 @@ int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCata
     }
     }
     return result != 0 ? result : a.m_Name.CompareNoCase(b.m_Name);
+}
+
+namespace {
+
+// The first sixteen bytes of a text as a number that orders as the bytes do (a shorter text padded with zeros,
+// which no text holds).
+using SHead = unsigned __int128;
+
+// A line's place in a sort: the number its column compares by, or the column's text; the name that decides ties.
+// Texts are kept folded to lower case, as the comparison without case folds them, in one buffer of the sort's
+// texts; each with its head.
+struct SNumberKey {
+    int64_t m_Number;
+    SHead m_NameHead;
+    uint32_t m_Name, m_NameLength;
+    int m_Position;
+};
+struct STextKey {
+    SHead m_TextHead;
+    SHead m_NameHead;
+    uint32_t m_Text, m_TextLength, m_Name, m_NameLength;
+    int m_Position;
+};
+
+// Appends the text folded to the buffer; its offset, length and head go to the key's fields.
+void AddFolded(std::string& buffer, const CJString& text, uint32_t& offset, uint32_t& length, SHead& head) {
+    const char* chars = text.GetText();
+    const size_t size = std::strlen(chars);
+    offset = static_cast<uint32_t>(buffer.size());
+    length = static_cast<uint32_t>(size);
+    head = 0;
+    buffer.resize(buffer.size() + size);
+    char* out = buffer.data() + offset;
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(chars[i]);
+        const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        out[i] = static_cast<char>(folded);
+        if (i < 16)
+            head |= static_cast<SHead>(folded) << (8 * (15 - i));
+    }
+}
+
+int CompareFolded(const char* buffer, SHead headA, uint32_t a, uint32_t lengthA, SHead headB, uint32_t b,
+                  uint32_t lengthB) {
+    if (headA != headB)
+        return headA < headB ? -1 : 1;
+    if (lengthA > 16 && lengthB > 16) {
+        const std::string_view x(buffer + a + 16, lengthA - 16), y(buffer + b + 16, lengthB - 16);
+        const int result = x.compare(y);
+        return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    }
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+}
+
+// A float as a number that orders as the float does; both zeros are one, and so is not-a-number (which no sane
+// grade is).
+int64_t OrderedFloat(float value) {
+    if (std::isnan(value) || value == 0.0f)
+        return 0;
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits < 0 ? -static_cast<int64_t>(bits & 0x7FFFFFFF) : bits;
+}
+
+bool AnyWide(int32_t id, const std::vector<const CCatalogLineFromServer*>& lines, const std::vector<CJString>& cells) {
+    for (const CCatalogLineFromServer* line : lines)
+        if (line->m_Name.IsWide() || (id == 1 && line->m_Author.IsWide()) || (id == 4 && line->m_Date.IsWide()))
+            return true;
+    for (const CJString& cell : cells)
+        if (cell.IsWide())
+            return true;
+    return false;
+}
+
+// Sorts the keys stably (compare gives negative, 0 or positive) and gives their positions in the new order.
+template <typename Key, typename Compare>
+std::vector<int> SortKeys(std::vector<Key>& keys, bool descending, Compare compare) {
+    if (descending)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&compare](const Key& a, const Key& b) { return compare(a, b) > 0; });
+    else
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&compare](const Key& a, const Key& b) { return compare(a, b) < 0; });
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].m_Position;
+    return order;
+}
+
+} // namespace
+
+std::vector<int> OrderCatalogLines(int32_t id, bool descending,
+                                   const std::vector<const CCatalogLineFromServer*>& lines) {
+    const size_t count = lines.size();
+    if (count < 2)
+        return std::vector<int>(count, 0);
+    const CCatalogColumn* column = FindCatalogColumn(id);
+    std::vector<CJString> cells;
+    bool text = id == 1 || id == 4;
+    bool nameOnly = id == 11;
+    bool cellNumber = false;
+    switch (id) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        break;
+    default:
+        // The cells as they read, each made once.
+        cells.reserve(count);
+        for (const CCatalogLineFromServer* line : lines)
+            cells.push_back(MakeCatalogCellText(*line, id, line->m_RunningDownload != nullptr ? 0.0f : -1.0f));
+        cellNumber = column != nullptr && column->m_Numeric;
+        text = !cellNumber;
+        break;
+    }
+    // Texts in two bytes a character compare as they always have, a pair at a time.
+    if (AnyWide(id, lines, cells)) {
+        std::vector<int> order(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(), [&lines, id, descending](int a, int b) {
+            const int result = CompareCatalogLines(id, *lines[static_cast<size_t>(a)], *lines[static_cast<size_t>(b)]);
+            return descending ? result > 0 : result < 0;
+        });
+        return order;
+    }
+    std::string buffer;
+    buffer.reserve(count * 40);
+    if (text) {
+        std::vector<STextKey> keys(count);
+        for (size_t i = 0; i < count; ++i) {
+            const CCatalogLineFromServer& line = *lines[i];
+            STextKey& key = keys[i];
+            key.m_Position = static_cast<int>(i);
+            AddFolded(buffer, line.m_Name, key.m_Name, key.m_NameLength, key.m_NameHead);
+            AddFolded(buffer,
+                      id == 1   ? line.m_Author
+                      : id == 4 ? line.m_Date
+                                : cells[i],
+                      key.m_Text, key.m_TextLength, key.m_TextHead);
+        }
+        const char* chars = buffer.data();
+        return SortKeys(keys, descending, [chars](const STextKey& a, const STextKey& b) {
+            const int result =
+                CompareFolded(chars, a.m_TextHead, a.m_Text, a.m_TextLength, b.m_TextHead, b.m_Text, b.m_TextLength);
+            return result != 0 ? result
+                               : CompareFolded(chars, a.m_NameHead, a.m_Name, a.m_NameLength, b.m_NameHead, b.m_Name,
+                                               b.m_NameLength);
+        });
+    }
+    std::vector<SNumberKey> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const CCatalogLineFromServer& line = *lines[i];
+        SNumberKey& key = keys[i];
+        key.m_Position = static_cast<int>(i);
+        AddFolded(buffer, line.m_Name, key.m_Name, key.m_NameLength, key.m_NameHead);
+        int64_t number = 0;
+        switch (id) {
+        case 2:
+        case 3:
+        case 12: {
+            // The grade's "Featured" value first (none where the player rated the set), then the grade shown.
+            const bool rated = id == 2 ? line.m_RatedGameplay : id == 3 ? line.m_RatedVisuals : line.m_RatedOverall;
+            const float shown = id == 2 ? line.m_ShownGameplay : id == 3 ? line.m_ShownVisuals : line.m_ShownOverall;
+            number = static_cast<int64_t>(rated ? 0 : line.m_Featured) * (int64_t{1} << 32) + OrderedFloat(shown);
+            break;
+        }
+        case 5:
+            number = line.m_Downloads;
+            break;
+        case 7:
+            number = RingsPercent(line);
+            break;
+        case 8:
+            number = line.m_OverallRatings;
+            break;
+        case 9:
+            number = line.m_Rounds;
+            break;
+        case 13:
+            number = std::max(line.m_PlayedPercent, 0);
+            break;
+        case 14:
+            number = line.m_GameVersion;
+            break;
+        default:
+            if (cellNumber)
+                number = LeadingNumber(cells[i]);
+            break;
+        }
+        key.m_Number = nameOnly ? 0 : number;
+    }
+    const char* chars = buffer.data();
+    return SortKeys(keys, descending, [chars](const SNumberKey& a, const SNumberKey& b) {
+        if (a.m_Number != b.m_Number)
+            return a.m_Number < b.m_Number ? -1 : 1;
+        return CompareFolded(chars, a.m_NameHead, a.m_Name, a.m_NameLength, b.m_NameHead, b.m_Name, b.m_NameLength);
+    });
 }

@@ -47,5 +47,9 @@ ECatalogCellLook ChooseCatalogCellLook(const CCatalogLineFromServer& line, int32
 CJString MakeCatalogCellToolTip(const CCatalogLineFromServer& line, int32_t id);
 // Negative, 0 or positive: the ascending order of two lines for a column, ties decided by name.
 int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCatalogLineFromServer& b);
+// The order of lines for a column, as a stable sort by CompareCatalogLines (reversed when descending) gives it:
+// the positions 0 to lines.size() - 1 of lines, sorted. Each line's key is worked out once, not at every step.
+std::vector<int> OrderCatalogLines(int32_t id, bool descending,
+                                   const std::vector<const CCatalogLineFromServer*>& lines);
 // The cell's leading digits as a number (0 without any).
 int32_t LeadingNumber(const CJString& text);

@@ -116,6 +116,26 @@ int CompareRows(int column, CVirtualTree*, int nodeA, int nodeB) {
     return CompareCatalogLines(id, *catalog.GetAt(a), *catalog.GetAt(b));
 }
 
+// The list's rows in the order of the column, each line's key worked out once; the same order as CompareRows gives.
+std::vector<int> OrderRows(int column, bool descending, CVirtualTree*, const std::vector<int>& nodes) {
+    std::vector<int> order(nodes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    if (g_Sorting == nullptr)
+        return order;
+    CCatalog& catalog = CCatalog::GetInstance();
+    std::vector<const CCatalogLineFromServer*> lines;
+    lines.reserve(nodes.size());
+    for (int node : nodes) {
+        const int index = g_Sorting->GetView().GetCatalogIndex(node);
+        // A row without its line (only while the catalog is being fetched) leaves the order as it is.
+        if (index < 0 || index >= catalog.GetCount())
+            return order;
+        lines.push_back(catalog.GetAt(index));
+    }
+    return OrderCatalogLines(g_Sorting->GetHeader()->GetColumnData(column), descending, lines);
+}
+
 CFrame* FindNamedFrame(const char* name) {
     const int index = GetFrameList().Find(name);
     return index >= 0 ? GetFrameList().GetAt(index) : nullptr;
@@ -466,6 +486,7 @@ CCatalogWindow::CCatalogWindow(CJWindow* parent) : CMenuWindow(parent, CJString(
     filter.m_ColumnsChanged = false;
     m_Header->SetChangeCommand(new CObjectFunctionCommand<CCatalogWindow>(this, &CCatalogWindow::OnHeaderSortChanged));
     m_List->SetNodeComparison(&CompareRows);
+    m_List->SetNodeOrder(&OrderRows);
 
     // Nothing is sent before the player agreed in this process; the cached catalog shows meanwhile.
     if (IsCatalogOnline()) {

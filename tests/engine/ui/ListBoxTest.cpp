@@ -214,6 +214,57 @@ TEST_F(ListBoxTest, SelectionFollowsItsRowWhenSortingMovesIt) {
     EXPECT_STREQ(box->GetSelectedText().GetText(), "b");
 }
 
+namespace {
+
+// What the list passed the node order.
+int g_OrderColumn = -2;
+bool g_OrderDescending = false;
+std::vector<int> g_OrderNodes;
+// Orders the nodes by their number, highest first when descending. NeverDecides, as the comparison, would leave the
+// rows as they were.
+std::vector<int> OrderByNode(int column, bool descending, CVirtualTree*, const std::vector<int>& nodes) {
+    g_OrderColumn = column;
+    g_OrderDescending = descending;
+    g_OrderNodes = nodes;
+    std::vector<int> order(nodes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&nodes, descending](int a, int b) {
+        return descending ? nodes[static_cast<size_t>(a)] > nodes[static_cast<size_t>(b)]
+                          : nodes[static_cast<size_t>(a)] < nodes[static_cast<size_t>(b)];
+    });
+    return order;
+}
+int NeverDecides(int, CVirtualTree*, int, int) {
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ListBoxTest, ANodeOrderSortsTheRowsInPlaceOfTheComparisonsAndTheSelectionFollows) {
+    CDynamicList* list = MakeList({"d\t1", "a\t4", "c\t2", "b\t3"});
+    CJListBox* box = AddList(list, 4, 0);
+    auto* header = new CJHeader(m_Root, 200);
+    header->AddColumn("Name", 100, nullptr, 0, 1, 0);
+    header->AddColumn("Size", 100, nullptr, 2, 0, 0);
+    header->MoveTo(10, 200);
+    m_Root->AddChild(header, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    box->SetHeader(header);
+    box->Select(1, true); // "a", node 1
+    box->SetNodeComparison(&NeverDecides);
+    box->SetNodeOrder(&OrderByNode);
+    box->SetSortMode(1);
+    header->SetDescending(1, 1);
+    header->SetSortColumn(1);
+    box->SortAll();
+    EXPECT_EQ(g_OrderColumn, 1);
+    EXPECT_TRUE(g_OrderDescending);
+    EXPECT_EQ(g_OrderNodes, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(RowTexts(box), (std::vector<std::string>{"b\t3", "c\t2", "a\t4", "d\t1"}));
+    EXPECT_STREQ(box->GetSelectedText().GetText(), "a\t4");
+    EXPECT_EQ(box->GetSelectedRow(), 2);
+}
+
 TEST_F(ListBoxTest, SmallFolderTreeOpensFully) {
     CDynamicList* list = MakeList({"Fruit/apple", "Fruit/pear", "Veg/leek", "nut"});
     CDirectoryTree tree(list);

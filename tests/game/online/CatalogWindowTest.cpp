@@ -12,11 +12,11 @@
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
 #include "game/online/CatalogListBox.h"
-#include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RateSetWindow.h"
 #include "game/online/RatingData.h"
@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +175,85 @@ TEST_F(CatalogWindowTest, TheComparatorOrdersEachColumnAndBreaksTiesByName) {
     EXPECT_STREQ(MakeCatalogCellText(*b, 7, -1).GetText(), "");
     EXPECT_GT(CompareCatalogLines(7, *a, *b), 0);
     EXPECT_EQ(CompareCatalogLines(11, *a, *a), 0);
+}
+
+// The list's sort works each line's key out once; the order must be the one a stable sort by the comparator gives,
+// in both directions, for every column: lines that tie on the column keep going by name, lines equal in both keep
+// the order they came in. The lines are made to tie: few values per field, names that differ only in case or after
+// their sixteenth letter, empty texts, letters between the two cases ('_'), bytes over 127.
+TEST_F(CatalogWindowTest, TheListsSortOrdersAsTheComparatorDoesForEveryColumnAndDirection) {
+    const char* const names[] = {"alpha",
+                                 "Alpha",
+                                 "ALPHA",
+                                 "beta",
+                                 "",
+                                 "a_b",
+                                 "aZb",
+                                 "Crystal Ember Trail 7",
+                                 "crystal ember trail 12",
+                                 "Crystal Ember Trail",
+                                 "Crystal Ember Tra",
+                                 "crystal ember tr",
+                                 "\xe9t\xe9",
+                                 "\xc9T\xc9",
+                                 "zz"};
+    const char* const authors[] = {
+        "Ann", "ann", "", "Bob", "b_b", "Anna Maria Longname The Second", "anna maria longname the first"};
+    const char* const dates[] = {"2024-01-02", "2024-01-10", "", "2023-12-31", "2024-1-5", "2024-01-02"};
+    const float shown[] = {0.0f, -0.0f, 1.5f, 3.0f, 14.5f, 15.0f};
+    std::mt19937 random(81);
+    const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    std::vector<std::unique_ptr<CCatalogLineFromServer>> owned;
+    std::vector<const CCatalogLineFromServer*> lines;
+    for (int i = 0; i < 600; ++i) {
+        auto line = Line(static_cast<uint32_t>(i + 1), names[pick(15)]);
+        line->m_Author = authors[pick(7)];
+        line->m_Date = dates[pick(6)];
+        line->m_Downloads = static_cast<uint32_t>(pick(4) * 1000);
+        line->m_OverallRatings = pick(3);
+        line->m_Rounds = static_cast<uint32_t>(pick(4));
+        line->m_GameVersion = static_cast<uint32_t>(2 + pick(3));
+        line->m_Featured = pick(3) - 1;
+        line->m_Prerelease = pick(4) == 0;
+        line->m_Installed = pick(2) == 0;
+        line->m_RatedOverall = pick(3) == 0;
+        line->m_RatedGameplay = pick(3) == 0;
+        line->m_RatedVisuals = pick(3) == 0;
+        line->m_ShownOverall = shown[pick(6)];
+        line->m_ShownGameplay = shown[pick(6)];
+        line->m_ShownVisuals = shown[pick(6)];
+        line->m_PlayedPercent = pick(4) * 40 - 10;
+        line->m_RingsFound = pick(4) * 3;
+        lines.push_back(line.get());
+        owned.push_back(std::move(line));
+    }
+    for (int32_t id = 0; id <= 15; ++id)
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "column " << id << (descending ? " descending" : " ascending"));
+            std::vector<int> expected(lines.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = static_cast<int>(i);
+            std::stable_sort(expected.begin(), expected.end(), [&lines, id, descending](int a, int b) {
+                const int result =
+                    CompareCatalogLines(id, *lines[static_cast<size_t>(a)], *lines[static_cast<size_t>(b)]);
+                return descending ? result > 0 : result < 0;
+            });
+            EXPECT_EQ(OrderCatalogLines(id, descending, lines), expected);
+        }
+    // A name in two bytes a character (past the first 256 codes) is still ordered as the comparator orders it.
+    owned[5]->m_Name = CJString(u"\u0100lpha");
+    owned[6]->m_Name = CJString(u"alpha");
+    for (int32_t id : {4, 5, 11}) {
+        std::vector<int> expected(lines.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<int>(i);
+        std::stable_sort(expected.begin(), expected.end(), [&lines, id](int a, int b) {
+            return CompareCatalogLines(id, *lines[static_cast<size_t>(a)], *lines[static_cast<size_t>(b)]) < 0;
+        });
+        EXPECT_EQ(OrderCatalogLines(id, false, lines), expected) << "column " << id;
+    }
+    EXPECT_TRUE(OrderCatalogLines(11, false, {}).empty());
+    EXPECT_EQ(OrderCatalogLines(11, false, {lines[0]}), std::vector<int>{0});
 }
 
 TEST_F(CatalogWindowTest, CellTexts) {
@@ -605,7 +686,8 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     const std::string served = top + "/sets";
     const std::string state = top + "/state";
     std::filesystem::create_directory(served);
-    const std::string program = "python3 -B '" CAROMBLE_SOURCE_DIR "/tools/catalog-service/catalog_service.py' --serve '" +
+    const std::string program = "python3 -B '" CAROMBLE_SOURCE_DIR
+                                "/tools/catalog-service/catalog_service.py' --serve '" +
                                 served + "' --state '" + state + "'";
     const std::string command = "echo $$ > '" + top + "/pid'; exec " + program + " --port 0";
     FILE* service = popen(command.c_str(), "r");
