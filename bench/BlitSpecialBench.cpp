@@ -1,7 +1,7 @@
 // The compressed-sprite, scaling and tiling blits side by side with their peers on the same pixels: compressed
 // 16-bit sprites against SDL2's run-length accelerated surfaces (colour-keyed and per-pixel alpha), "Normal
-// Scale" against SDL_BlitScaled (16 bits; and 32 bits, 400 x 300 to 800 x 600, also against pixman with a scale
-// transform), and the power-of-two wrap against pixman's repeating source.
+// Scale" against SDL_BlitScaled (16 bits; and 32 bits, 400 x 300 to 800 x 600, and against pixman with a scale
+// transform at 2, 4/3, 3/2 and 1/2), and the power-of-two wrap against pixman's repeating source.
 #include "engine/blit/BlitNormalScale.h"
 #include "engine/blit/BlitNormalWrapPow2.h"
 #include "engine/blit/BlitTrans.h"
@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -52,8 +53,10 @@ struct SBuffers {
     CFrame texture32;
     CFrame screen32;
     CFrame plain16;
-    CFrame keyed;  // plain16 run-length encoded: opaque runs only
-    CFrame half32; // a 400 x 300 picture that the 32-bit scaling doubles to the screen
+    CFrame keyed;         // plain16 run-length encoded: opaque runs only
+    CFrame half32;        // a 400 x 300 picture that the 32-bit scaling doubles to the screen
+    CFrame scaleSource32; // a 480 x 360 picture scaled by each factor into scaleDest32
+    CFrame scaleDest32;
     std::vector<CIntRect> positions;
 
     SBuffers() {
@@ -83,6 +86,11 @@ struct SBuffers {
         half32.AllocateAndBuildRows(kScreenWidth / 2, kScreenHeight / 2, 32);
         for (int i = 0; i < kScreenWidth / 2 * kScreenHeight / 2 * 4; ++i)
             half32.GetPixels()[i] = static_cast<uint8_t>(random());
+        scaleSource32.AllocateAndBuildRows(480, 360, 32);
+        std::mt19937 scaleRandom(11);
+        for (int i = 0; i < 480 * 360 * 4; ++i)
+            scaleSource32.GetPixels()[i] = static_cast<uint8_t>(scaleRandom());
+        scaleDest32.AllocateAndBuildRows(960, 720, 32);
         for (int i = 0; i < 512; ++i) {
             CIntRect rect;
             rect.SetFromSize(static_cast<int>(random() % (kScreenWidth - kSprite)),
@@ -291,46 +299,57 @@ void BM_PixmanScale32(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanScale32);
 
-// The two doublings above, one after the other in each iteration over the same buffers, so that both meet the
-// same caches and the same load on the machine; "pixman_over_ours" above 1 means ours is faster. Items are the
-// destination pixels of both.
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A 480 x 360 picture scaled by numerator / denominator (2, 4/3, 3/2 and 1/2: to 960 x 720, 640 x 480, 720 x 540
+// and 240 x 180) with "Normal Scale" and with pixman's nearest-sampling scale transform, one after the other in each
+// iteration over the same buffers, so that both meet the same caches and the same load on the machine. The counters
+// are processor time; "pixman_over_ours" above 1 means ours is faster. Items are the destination pixels of both.
 void BM_NormalScale32AgainstPixman(benchmark::State& state) {
     SBuffers& b = Buffers();
+    const int numerator = static_cast<int>(state.range(0)), denominator = static_cast<int>(state.range(1));
+    constexpr int kSourceWidth = 480, kSourceHeight = 360;
+    const int width = kSourceWidth * numerator / denominator, height = kSourceHeight * numerator / denominator;
     CBlitType* scale = GetBlitNormalScale();
-    const CIntRect from{0, 0, kScreenWidth / 2, kScreenHeight / 2};
-    const CIntRect to{0, 0, kScreenWidth, kScreenHeight};
+    const CIntRect from{0, 0, kSourceWidth, kSourceHeight};
+    const CIntRect to{0, 0, width, height};
     pixman_image_t* picture =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth / 2, kScreenHeight / 2,
-                                 reinterpret_cast<uint32_t*>(b.half32.GetPixels()), kScreenWidth / 2 * 4);
-    pixman_transform_t half;
-    pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
-    pixman_image_set_transform(picture, &half);
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kSourceWidth, kSourceHeight,
+                                 reinterpret_cast<uint32_t*>(b.scaleSource32.GetPixels()), kSourceWidth * 4);
+    pixman_transform_t transform;
+    const pixman_fixed_t step = pixman_double_to_fixed(static_cast<double>(denominator) / numerator);
+    pixman_transform_init_scale(&transform, step, step);
+    pixman_image_set_transform(picture, &transform);
     pixman_image_set_filter(picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_t* screen =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenWidth, kScreenHeight,
-                                 reinterpret_cast<uint32_t*>(b.screen32.GetPixels()), kScreenWidth * 4);
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, reinterpret_cast<uint32_t*>(b.scaleDest32.GetPixels()),
+                                 b.scaleDest32.GetWidth() * 4);
     double ours = 0.0, theirs = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scale->GetBlitFunction(&b.half32, &b.screen32)(&b.half32, from, &b.screen32, to, scale);
+        const double start = ThreadSeconds();
+        scale->GetBlitFunction(&b.scaleSource32, &b.scaleDest32)(&b.scaleSource32, from, &b.scaleDest32, to, scale);
         benchmark::ClobberMemory();
-        const auto middle = std::chrono::steady_clock::now();
-        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, screen, 0, 0, 0, 0, 0, 0, kScreenWidth,
-                                 kScreenHeight);
+        const double middle = ThreadSeconds();
+        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, screen, 0, 0, 0, 0, 0, 0, width, height);
         benchmark::ClobberMemory();
-        const auto end = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(middle - start).count();
-        theirs += std::chrono::duration<double>(end - middle).count();
+        const double end = ThreadSeconds();
+        ours += middle - start;
+        theirs += end - middle;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["ours_us"] = ours / runs * 1e6;
     state.counters["pixman_us"] = theirs / runs * 1e6;
     state.counters["pixman_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
-    state.SetItemsProcessed(state.iterations() * 2 * kScreenWidth * kScreenHeight);
+    state.SetItemsProcessed(state.iterations() * 2 * width * height);
     pixman_image_unref(screen);
     pixman_image_unref(picture);
 }
-BENCHMARK(BM_NormalScale32AgainstPixman);
+BENCHMARK(BM_NormalScale32AgainstPixman)->Args({2, 1})->Args({4, 3})->Args({3, 2})->Args({1, 2});
 
 #endif
 

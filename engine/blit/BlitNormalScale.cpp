@@ -201,6 +201,142 @@ void DoubleColours(uint8_t* d, const uint8_t* s, int width) {
     DoubleColoursPlain(d, s, width);
 }
 
+// A destination row of width pixels, each taking the colours of the source pixel at its byte offset from s, over
+// its own fourth byte; and the same with the pixels of a row that already holds them (offsets null).
+void MergeRowPlain(uint8_t* d, const uint8_t* s, const int32_t* offsets, int width) {
+    if (offsets != nullptr)
+        for (int i = 0; i < width; ++i)
+            MergeColour(d + 4 * i, s + offsets[i]);
+    else
+        for (int i = 0; i < width; ++i)
+            MergeColour(d + 4 * i, s + 4 * i);
+}
+
+#if defined(__SSE2__)
+void MergeRowSse2(uint8_t* d, const uint8_t* s, const int32_t* offsets, int width) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        __m128i v;
+        if (offsets != nullptr) {
+            uint32_t p[4];
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&p[k], s + offsets[i + k], 4);
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        } else {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        }
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
+                         _mm_or_si128(_mm_and_si128(v, colour), _mm_and_si128(old, kept)));
+    }
+    if (offsets != nullptr)
+        MergeRowPlain(d + 4 * i, s, offsets + i, width - i);
+    else
+        MergeRowPlain(d + 4 * i, s + 4 * i, nullptr, width - i);
+}
+#endif
+
+#if defined(CAROMBLE_SCALE_AVX2)
+// The row above's colours, eight pixels at a time.
+__attribute__((target("avx2"))) void MergeSameRowAvx2(uint8_t* d, const uint8_t* s, int width) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i kept = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
+                            _mm256_or_si256(_mm256_and_si256(v, colour), _mm256_and_si256(old, kept)));
+    }
+    MergeRowPlain(d + 4 * i, s + 4 * i, nullptr, width - i);
+}
+#endif
+
+#if defined(CAROMBLE_SCALE_AVX2)
+// Every row of a scale samples the same columns, so each run of eight destination pixels is planned once: the first
+// source pixel it reads and where each of the eight lies from there. Where the eight lie within 8 (or 16) source
+// pixels that the source row holds (every enlargement, and reductions to half), one (or two) plain loads and a
+// permutation give them; otherwise they are gathered.
+struct SEightSamples {
+    int32_t m_First;    // byte offset of the first sample in the row
+    int32_t m_Loads;    // 1 or 2 vectors loaded from there, 0 gathered
+    int32_t m_Lanes[8]; // source pixel of each, counted from the first (byte offsets when gathered)
+};
+
+std::vector<SEightSamples> PlanEights(const int32_t* offsets, int width, int sourceWidth) {
+    std::vector<SEightSamples> plan(static_cast<size_t>(width / 8));
+    for (size_t g = 0; g < plan.size(); ++g) {
+        const int32_t* o = offsets + 8 * g;
+        SEightSamples& eight = plan[g];
+        eight.m_First = o[0];
+        // The samples never run backwards; a plan that would is gathered all the same.
+        bool forward = true;
+        int32_t span = 0;
+        for (int k = 0; k < 8; ++k) {
+            forward = forward && o[k] >= o[0];
+            span = std::max(span, (o[k] - o[0]) / 4);
+        }
+        const int first = o[0] / 4;
+        eight.m_Loads = !forward                                 ? 0
+                        : span < 8 && first + 8 <= sourceWidth   ? 1
+                        : span < 16 && first + 16 <= sourceWidth ? 2
+                                                                 : 0;
+        for (int k = 0; k < 8; ++k)
+            eight.m_Lanes[k] = eight.m_Loads != 0 ? (o[k] - o[0]) / 4 : o[k];
+    }
+    return plan;
+}
+
+__attribute__((target("avx2"))) void MergePlannedRowAvx2(uint8_t* d, const uint8_t* s,
+                                                         const std::vector<SEightSamples>& plan, const int32_t* offsets,
+                                                         int width) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i kept = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (const SEightSamples& eight : plan) {
+        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(eight.m_Lanes));
+        const uint8_t* from = s + eight.m_First;
+        __m256i v;
+        if (eight.m_Loads == 1) {
+            v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lanes);
+        } else if (eight.m_Loads == 2) {
+            const __m256i low =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), lanes);
+            const __m256i high =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)), lanes);
+            v = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(lanes, seven));
+        } else {
+            v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s), lanes, 1);
+        }
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_or_si256(_mm256_and_si256(v, colour), _mm256_and_si256(old, kept)));
+        d += 32;
+    }
+    const int done = static_cast<int>(plan.size()) * 8;
+    MergeRowPlain(d, s, offsets + done, width - done);
+}
+#endif
+
+// Only where the row does not overlap what it reads: a vector reads its samples before it writes.
+void MergeRow(uint8_t* d, const uint8_t* s, const int32_t* offsets, int width) {
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(CAROMBLE_SCALE_AVX2)
+        if (g_BlitUseAvx2 && offsets == nullptr) {
+            MergeSameRowAvx2(d, s, width);
+            return;
+        }
+#endif
+#if defined(__SSE2__)
+        MergeRowSse2(d, s, offsets, width);
+        return;
+#endif
+    }
+    MergeRowPlain(d, s, offsets, width);
+}
+
 // The 32-bit pair as the rows above, in whole words; a destination row that samples the same source row as the
 // one above takes that row's colours (its own fourth bytes kept) where the rectangles share no byte.
 void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest, const CIntRect& destRect,
@@ -224,6 +360,11 @@ void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
     bool doubling = apart;
     for (int i = 0; doubling && i < dw; ++i)
         doubling = offsets[i] == offsets[0] + 4 * (i / 2);
+#if defined(CAROMBLE_SCALE_AVX2)
+    const bool planned = apart && !doubling && g_BlitUseAvx2 && std::endian::native == std::endian::little;
+    const std::vector<SEightSamples> plan =
+        planned ? PlanEights(offsets, dw, source->GetWidth()) : std::vector<SEightSamples>();
+#endif
     const int32_t* sourceRows = source->GetRowTable();
     const int32_t* destRows = dest->GetRowTable();
     uint8_t* const sourcePixels = source->GetPixels();
@@ -240,16 +381,23 @@ void Scale32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInte
             continue;
         }
         if (apart && y == previousY) {
-            for (int i = 0; i < dw; ++i)
-                MergeColour(d + 4 * i, previousRow + 4 * i);
+            MergeRow(d, previousRow, nullptr, dw);
             previousRow = d;
             continue;
         }
         previousY = y;
         previousRow = d;
         const uint8_t* s = sourcePixels + static_cast<ptrdiff_t>(sourceRows[y]) * 4;
-        for (int i = 0; i < dw; ++i)
-            MergeColour(d + 4 * i, s + offsets[i]);
+#if defined(CAROMBLE_SCALE_AVX2)
+        if (planned) {
+            MergePlannedRowAvx2(d, s, plan, offsets, dw);
+            continue;
+        }
+#endif
+        if (apart)
+            MergeRow(d, s, offsets, dw);
+        else
+            MergeRowPlain(d, s, offsets, dw);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/blit/BlitBlackBias.h"
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitNormalScale.h"
+#include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/blit/PixelArithmetic.h"
 #include "engine/frames/Frame.h"
@@ -366,6 +367,46 @@ TEST_F(NamedBlitTypesTest, ScaleMatchesSamplingPixelByPixel) {
             scale->GetBlitFunction(frame.get(), frame.get())(frame.get(), from, frame.get(), to, scale);
             ASSERT_EQ(std::memcmp(frame->GetPixels(), expected->GetPixels(), bytes), 0) << depth << " round " << round;
         }
+}
+
+// 32-bit scales at the factors a picture is drawn at (enlarged by 4/3, 3/2, 2 and more, reduced to 1/2, 1/3 and
+// below), over odd widths and heights, rectangles that end at the source frame's right edge (where a vector of eight
+// or sixteen source pixels from the first sample would run past the row) and destinations set in from the frame's
+// edges, with the eight-wide instructions and without: the same pixels as sampling pixel by pixel.
+TEST_F(NamedBlitTypesTest, Scale32AtEveryFactorMatchesSamplingPixelByPixel) {
+    const bool wide = g_BlitUseAvx2;
+    std::mt19937 random(43);
+    const struct {
+        int numerator, denominator;
+    } factors[] = {{4, 3}, {3, 2}, {2, 1}, {5, 2}, {7, 1}, {1, 1}, {7, 8}, {2, 3}, {1, 2}, {9, 20}, {1, 3}, {1, 5}};
+    for (bool useAvx2 : {false, true}) {
+        if (useAvx2 && !wide)
+            continue;
+        g_BlitUseAvx2 = useAvx2;
+        for (const auto& factor : factors)
+            for (int sourceWidth : {1, 3, 7, 8, 9, 15, 16, 17, 31, 45, 61}) {
+                const int sourceHeight = 1 + static_cast<int>(random() % 13);
+                // The source rectangle ends at the frame's right edge, or one pixel before it.
+                const int spare = static_cast<int>(random() % 3);
+                auto source = RandomPlain(sourceWidth + spare + 2, sourceHeight + 2, 32, random);
+                const int sourceLeft = spare + 2 - static_cast<int>(random() % 2);
+                const CIntRect from{sourceLeft, 1, sourceLeft + sourceWidth, 1 + sourceHeight};
+                const int width = std::max(1, sourceWidth * factor.numerator / factor.denominator);
+                const int height = std::max(1, sourceHeight * factor.numerator / factor.denominator);
+                auto dest = RandomPlain(width + 5, height + 4, 32, random);
+                const size_t bytes = static_cast<size_t>(width + 5) * (height + 4) * 4;
+                auto expected = Plain(width + 5, height + 4, 32,
+                                      std::vector<uint8_t>(dest->GetPixels(), dest->GetPixels() + bytes));
+                const CIntRect to{3, 2, 3 + width, 2 + height};
+                ScaleByPixel(*source, from, *expected, to);
+                GetBlitNormalScale()->GetBlitFunction(source.get(), dest.get())(source.get(), from, dest.get(), to,
+                                                                                GetBlitNormalScale());
+                ASSERT_EQ(std::memcmp(dest->GetPixels(), expected->GetPixels(), bytes), 0)
+                    << factor.numerator << "/" << factor.denominator << " from width " << sourceWidth
+                    << (useAvx2 ? " (AVX2)" : "");
+            }
+    }
+    g_BlitUseAvx2 = wide;
 }
 
 TEST_F(NamedBlitTypesTest, AmplifyTables) {
