@@ -13,6 +13,7 @@
 #endif
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -135,6 +136,54 @@ void BM_Memcpy32(benchmark::State& state) {
             std::memcpy(b.dest32.GetRow(y) + 4 * r.left, b.source.GetRow(y) + 4 * r.left, bytes);
     });
 }
+
+// The "Normal" copy and memcpy row by row over the same rectangles one after the other in each iteration, so that
+// both meet the same caches and the same load on the machine. The counters are processor time; "memcpy_over_ours"
+// above 1 means ours is faster. Items are the pixels of both.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+void BM_Normal32To32AgainstMemcpy(benchmark::State& state) {
+    double ours = 0.0, theirs = 0.0;
+    const auto shape = static_cast<EShape>(state.range(0));
+    long long pixels = 0;
+    SBuffers& b = Buffers();
+    const CIntRect sprite{100, 100, 164, 164};
+    const auto each = [&](auto draw) {
+        // The sprite 256 times over, so that reading the clock costs little beside it.
+        if (shape == kSprite) {
+            for (int i = 0; i < 256; ++i)
+                draw(sprite);
+            return static_cast<long long>(256 * 64 * 64);
+        }
+        for (const CIntRect& rect : b.stream)
+            draw(rect);
+        return b.streamPixels;
+    };
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        pixels += each([](const CIntRect& r) { Kernel(GetBlitNormal(), Buffers().dest32, r); });
+        benchmark::ClobberMemory();
+        const double middle = ThreadSeconds();
+        pixels += each([&b](const CIntRect& r) {
+            const size_t bytes = 4 * static_cast<size_t>(r.right - r.left);
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(b.dest32.GetRow(y) + 4 * r.left, b.source.GetRow(y) + 4 * r.left, bytes);
+        });
+        benchmark::ClobberMemory();
+        const double end = ThreadSeconds();
+        ours += middle - start;
+        theirs += end - middle;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / runs * 1e6;
+    state.counters["memcpy_us"] = theirs / runs * 1e6;
+    state.counters["memcpy_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    state.SetItemsProcessed(pixels);
+}
+BENCHMARK(BM_Normal32To32AgainstMemcpy)->Arg(kSprite)->Arg(kStream);
 
 BENCHMARK(BM_Trans32To32)->Arg(kFull)->Arg(kSprite)->Arg(kStream);
 BENCHMARK(BM_Trans32To16)->Arg(kFull)->Arg(kSprite)->Arg(kStream);

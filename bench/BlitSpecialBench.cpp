@@ -175,6 +175,13 @@ void BM_WrapPow2Tile32(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapPow2Tile32);
 
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 #if defined(CAROMBLE_HAVE_SDL2)
 
 SDL_Surface* Wrap(CFrame& frame, Uint32 format) {
@@ -213,6 +220,43 @@ void BM_SdlRleAlphaTo565(benchmark::State& state) {
     SDL_FreeSurface(sprite);
 }
 BENCHMARK(BM_SdlRleAlphaTo565);
+
+// The colour-keyed sprites drawn by ours and by SDL one after the other in each iteration, so that both meet the same
+// caches and the same load on the machine. The counters are processor time; "sdl_over_ours" above 1 means ours is
+// faster. Items are the sprites of both.
+void BM_CompressedKeyedSpriteAgainstSdl(benchmark::State& state) {
+    SBuffers& b = Buffers();
+    const CIntRect whole{0, 0, kSprite, kSprite};
+    CBlitType* trans = GetBlitTrans();
+    SDL_Surface* sprite = Wrap(b.plain16, SDL_PIXELFORMAT_RGB565);
+    SDL_SetColorKey(sprite, SDL_TRUE, 0);
+    SDL_SetSurfaceRLE(sprite, 1);
+    SDL_Surface* screen = Wrap(b.screen16, SDL_PIXELFORMAT_RGB565);
+    double ours = 0.0, theirs = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        for (const CIntRect& at : b.positions)
+            trans->GetBlitFunction(&b.keyed, &b.screen16)(&b.keyed, whole, &b.screen16, at, trans);
+        benchmark::ClobberMemory();
+        const double middle = ThreadSeconds();
+        for (const CIntRect& at : b.positions) {
+            SDL_Rect to{at.left, at.top, kSprite, kSprite};
+            SDL_BlitSurface(sprite, nullptr, screen, &to);
+        }
+        benchmark::ClobberMemory();
+        const double end = ThreadSeconds();
+        ours += middle - start;
+        theirs += end - middle;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / runs * 1e6;
+    state.counters["sdl_us"] = theirs / runs * 1e6;
+    state.counters["sdl_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    state.SetItemsProcessed(state.iterations() * 2 * static_cast<int64_t>(b.positions.size()));
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(sprite);
+}
+BENCHMARK(BM_CompressedKeyedSpriteAgainstSdl);
 
 void SdlBlitScaled565(benchmark::State& state, int heightFactor) {
     SBuffers& b = Buffers();
@@ -298,13 +342,6 @@ void BM_PixmanScale32(benchmark::State& state) {
     pixman_image_unref(picture);
 }
 BENCHMARK(BM_PixmanScale32);
-
-// The processor time this thread has used, in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // A 480 x 360 picture scaled by numerator / denominator (2, 4/3, 3/2 and 1/2: to 960 x 720, 640 x 480, 720 x 540
 // and 240 x 180) with "Normal Scale" and with pixman's nearest-sampling scale transform, one after the other in each

@@ -62,11 +62,33 @@ struct SHalfMoves {
         Move16(d, s);
         Move16(d + 16, s + 16);
     }
+    // Two 32-byte pieces (at a and b) read before either is written.
+    [[gnu::always_inline]] static void MovePair32(uint8_t* d, const uint8_t* s, size_t a, size_t b) {
+#if defined(__SSE2__)
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + a));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + a + 16));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + b));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + b + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + a), a0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + a + 16), a1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + b), b0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + b + 16), b1);
+#else
+        Move32(d + a, s + a);
+        Move32(d + b, s + b);
+#endif
+    }
 };
 #if defined(CAROMBLE_RLE_AVX2)
 struct SWholeMoves {
     CAROMBLE_AVX2_TARGET static void Move32(uint8_t* d, const uint8_t* s) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    }
+    CAROMBLE_AVX2_TARGET static void MovePair32(uint8_t* d, const uint8_t* s, size_t a, size_t b) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + a));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + a), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + b), y);
     }
 };
 #endif
@@ -76,11 +98,11 @@ struct SWholeMoves {
 // the same branches; nothing is written past the end.
 template <typename Moves> [[gnu::always_inline]] inline void MoveShort(uint8_t* d, const uint8_t* s, size_t bytes) {
     // Sprite rows are mostly long runs: 65 to 128 bytes is tested first.
+    // The pieces of a pair are read before they are written: a write cannot then hold up the next read while the
+    // processor works out whether the two overlap.
     if (bytes - 65 < 64) [[likely]] {
-        Moves::Move32(d, s);
-        Moves::Move32(d + 32, s + 32);
-        Moves::Move32(d + bytes - 64, s + bytes - 64);
-        Moves::Move32(d + bytes - 32, s + bytes - 32);
+        Moves::MovePair32(d, s, 0, 32);
+        Moves::MovePair32(d, s, bytes - 64, bytes - 32);
     } else if (bytes >= 32) {
         if (bytes > 128) {
             // Up to 252 bytes: whole blocks of 64 from the start, then the last 64 from the end.
@@ -92,8 +114,7 @@ template <typename Moves> [[gnu::always_inline]] inline void MoveShort(uint8_t* 
             Moves::Move32(d + last, s + last);
             Moves::Move32(d + last + 32, s + last + 32);
         } else {
-            Moves::Move32(d, s);
-            Moves::Move32(d + bytes - 32, s + bytes - 32);
+            Moves::MovePair32(d, s, 0, bytes - 32);
         }
     } else if (bytes >= 16) {
         SHalfMoves::Move16(d, s);
