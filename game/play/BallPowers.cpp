@@ -16,10 +16,12 @@
 #include "game/play/Playfield.h"
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
+#include "game/play/SpritePlaceGrid.h"
 #include "game/play/ship/PlayerAI.h"
 #include "game/plugins/BrickPlugAcid.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -169,26 +171,31 @@ void CBallPlugInLightningBall::Stack(bool) {
     m_MaximumSecondsToDestroyBricks *= 0.8f;
 }
 
+// The nearest brick in reach that the level needs destroyed (or a poisonous spaceship) and that the ball can damage,
+// the earliest in the list on a tie. Only the bricks whose places the grid finds near the ball are looked at, in
+// list order: every other brick is out of reach.
 CSprite* CBallPlugInLightningBall::FindTarget() {
     CPlayfield* playfield = GetPlayfield();
     CSprite* ball = m_Ball != nullptr ? m_Ball->GetSprite() : nullptr;
     if (playfield == nullptr || ball == nullptr)
         return nullptr;
     static CClassInfo* s_Spaceship = GetClassInfoList()->FindClass("CBrickPoisonousSpaceship");
+    static CSpritePlaceGrid s_Grid;
+    static std::vector<uint32_t> s_Near;
     const float reach = static_cast<float>(m_MaximumLightningReach);
     CSprite* best = nullptr;
     float bestDistance = reach * reach;
     CSpriteList& bricks = playfield->GetBricks();
-    for (size_t i = 0; i < bricks.GetCount(); ++i) {
+    auto consider = [&](size_t i) {
         CSprite* sprite = bricks.GetAt(i);
-        CBrickBase* brick = CastToBrickBase(sprite->m_AI);
+        CBrickBase* brick = sprite != nullptr ? CastToBrickBase(sprite->m_AI) : nullptr;
         if (brick == nullptr || sprite->IsDead() || !sprite->IsVisible())
-            continue;
+            return;
         const bool spaceship = s_Spaceship != nullptr && brick->IsKindOf(s_Spaceship);
         if (!brick->IsRequiredToFinishLevel() && !spaceship)
-            continue;
+            return;
         if (!brick->CanBeDamagedFrom(ball->m_Position))
-            continue;
+            return;
         const float dx = sprite->m_Position.x - ball->m_Position.x;
         const float dy = sprite->m_Position.y - ball->m_Position.y;
         const float distance = dx * dx + dy * dy;
@@ -196,6 +203,13 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
             best = sprite;
             bestDistance = distance;
         }
+    };
+    if (s_Grid.FindNear(bricks, ball->m_Position, reach, s_Near)) {
+        for (uint32_t i : s_Near)
+            consider(i);
+    } else {
+        for (size_t i = 0; i < bricks.GetCount(); ++i)
+            consider(i);
     }
     return best;
 }

@@ -39,6 +39,9 @@ public:
 
     size_t GetCount() const { return m_Sprites.GetCount(); }
     CSprite* GetAt(size_t index) const { return m_Sprites[index]; }
+    // Counts the changes that move sprites to other places in the list (or put others there): while it and the
+    // count stay the same, each place holds the sprite it held (or, in a pass, nothing).
+    uint64_t GetRearrangements() const { return m_Rearrangements; }
     // The list takes ownership.
     void Append(CSprite* sprite);
     void InsertAtFront(CSprite* sprite);

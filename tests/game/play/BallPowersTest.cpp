@@ -114,6 +114,82 @@ TEST_F(BallPowersTest, LightningStrikesTheTargetWhenItsTimerRunsOut) {
     EXPECT_GT(lightning->m_SecondsToNextStrike, 0.0f) << "the timer is drawn again";
 }
 
+// The target is the one a look at every brick in list order finds: the nearest brick in reach that the level needs
+// destroyed, the earliest in the list on a tie, leaving out dead, hidden and optional bricks; also after bricks
+// moved, died, were hidden or were added between the questions.
+TEST_F(BallPowersTest, LightningTakesTheNearestBrickInReachAndTheEarliestOnATieAmongAThousand) {
+    CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
+    CBallPlugInLightningBall* lightning = Lightning(1);
+    GetBallAI(ball)->AddPlugIn(lightning, false, true);
+    lightning->m_MaximumLightningReach = 60;
+    uint32_t seed = 20261216;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    // Bricks on a lattice of 4 pixels, so that many stand at the same distance from the ball (and many on one point).
+    for (int i = 0; i < 1000; ++i) {
+        const float x = 100.0f + 4.0f * static_cast<float>(next(100));
+        const float y = 100.0f + 4.0f * static_cast<float>(next(100));
+        CSprite* brick = next(10) == 0 ? OptionalBrick(x, y) : Brick(x, y);
+        if (next(20) == 0)
+            brick->Kill();
+        else if (next(20) == 0)
+            brick->m_Flags = brick->m_Flags & ~kSpriteVisible;
+    }
+    CSpriteList& bricks = Field().GetBricks();
+    auto expected = [&]() -> CSprite* {
+        const float reach = static_cast<float>(lightning->m_MaximumLightningReach);
+        CSprite* best = nullptr;
+        float bestDistance = reach * reach;
+        for (size_t i = 0; i < bricks.GetCount(); ++i) {
+            CSprite* sprite = bricks.GetAt(i);
+            CBrickBase* brick = CastToBrickBase(sprite->m_AI);
+            if (sprite->IsDead() || !sprite->IsVisible() || !brick->IsRequiredToFinishLevel())
+                continue;
+            const float dx = sprite->m_Position.x - ball->m_Position.x;
+            const float dy = sprite->m_Position.y - ball->m_Position.y;
+            const float distance = dx * dx + dy * dy;
+            if (distance <= bestDistance && (best == nullptr || distance < bestDistance)) {
+                best = sprite;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    };
+    int found = 0;
+    for (int question = 0; question < 400; ++question) {
+        ball->m_Position = CFPoint(80.0f + static_cast<float>(next(440)), 80.0f + static_cast<float>(next(440)));
+        if (question % 4 == 0)
+            ball->m_Position = CFPoint(100.0f + 4.0f * static_cast<float>(next(100)) + 2.0f,
+                                       100.0f + 4.0f * static_cast<float>(next(100)));
+        // Between the questions: a brick moved, killed, hidden or added.
+        CSprite* some = bricks.GetAt(next(static_cast<uint32_t>(bricks.GetCount())));
+        switch (question % 5) {
+        case 0:
+            some->m_Position = CFPoint(ball->m_Position.x + 3.0f, ball->m_Position.y);
+            break;
+        case 1:
+            some->Kill();
+            break;
+        case 2:
+            some->m_Flags = some->m_Flags & ~kSpriteVisible;
+            break;
+        case 3:
+            Brick(ball->m_Position.x - 4.0f, ball->m_Position.y);
+            break;
+        default:
+            break;
+        }
+        CSprite* want = expected();
+        found += want != nullptr ? 1 : 0;
+        ASSERT_EQ(lightning->FindTarget(), want) << "question " << question;
+        // The draw asks again with nothing changed.
+        ASSERT_EQ(lightning->FindTarget(), want) << "question " << question;
+    }
+    EXPECT_GT(found, 200) << "most questions have a brick in reach";
+}
+
 TEST_F(BallPowersTest, LaserFiresBackwardsAboutOnceASecondAndTwiceWithASecondLaser) {
     CSprite* ball = m_World.AddBall(300.0f, 300.0f, 0.0f, -4.0f);
     auto* laser = new CBallPlugInBallLaser;
