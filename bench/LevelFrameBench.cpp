@@ -64,11 +64,11 @@ CCaromble* StartGameOnce() {
     return s_Game;
 }
 
-// A level that reaches every cap: 2,000 bricks, guns of 9,999 shots without delay in repeating sequences, bricks
-// that drop 999 power-ups again and again, and (split from the first ball once it is in play) 100 balls; paths of
-// as many points as a level may hold, with 100 bricks moving along them, and as many decorations and decoration
-// points as a level may hold.
-std::string StressLevel() {
+// A level that reaches every cap (at the brick count given; the brick cap by default): 2,000 bricks, guns of 9,999
+// shots without delay in repeating sequences, bricks that drop 999 power-ups again and again, and (split from the first
+// ball once it is in play) 100 balls; paths of as many points as a level may hold, with 100 bricks moving along them,
+// and as many decorations and decoration points as a level may hold.
+std::string StressLevel(int brickCount = static_cast<int>(kMaxLevelBricks)) {
     std::ostringstream bricks;
     int count = 0;
     auto brick = [&](const char* kind, const char* style, int x, int y, const std::string& plugIns) {
@@ -113,7 +113,7 @@ std::string StressLevel() {
     for (int i = 0; i < 100; ++i)
         brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100, repeatingMove(i % 2));
     // The rest fill the upper half, many on top of one another.
-    for (int i = 0; count < static_cast<int>(kMaxLevelBricks); ++i)
+    for (int i = 0; count < brickCount; ++i)
         brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100 + ((i / 15) % 12) * 20, "");
     // Decorations to the cap, their shapes holding every decoration point a level may hold.
     std::ostringstream decorations;
@@ -136,9 +136,9 @@ std::string StressLevel() {
     return level.str();
 }
 
-// The stress level as the one round of a user-made set in the program's "Rounds" folder, chosen as the set.
-int InstallStressSet() {
-    return CBenchGame::InstallOneRoundSet("Stress", StressLevel());
+// The stress level of so many bricks as the one round of a user-made set in the program's "Rounds" folder.
+int InstallStressSet(int brickCount) {
+    return CBenchGame::InstallOneRoundSet("Stress", StressLevel(brickCount));
 }
 
 struct CFrameFigures {
@@ -186,6 +186,8 @@ struct CFrameFigures {
         state.counters["longest_after_first_ms"] = m_LongestAfterFirst;
         state.counters["update_cpu_ms"] = m_Frames > 0 ? m_UpdateProcessor / static_cast<double>(m_Frames) : 0.0;
         state.counters["draw_cpu_ms"] = m_Frames > 0 ? m_DrawProcessor / static_cast<double>(m_Frames) : 0.0;
+        state.counters["mean_cpu_ms"] =
+            m_Frames > 0 ? (m_UpdateProcessor + m_DrawProcessor) / static_cast<double>(m_Frames) : 0.0;
         state.counters["frames_over_4ms"] = static_cast<double>(m_OverGoal);
         state.counters["longest_cpu_ms"] = m_LongestProcessor;
         state.counters["frames_over_4ms_cpu"] = static_cast<double>(m_OverGoalProcessor);
@@ -269,9 +271,12 @@ void BM_ShowcaseRoundFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowcaseRoundFrames)->DenseRange(0, 21)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The stress level at 500, 1,000 and 2,000 bricks (the cap), everything else the same: the frame grows by the
+// same time for each brick added at any count.
 void BM_StressLevelAtEveryCapFrames(benchmark::State& state) {
     CCaromble* game = StartGameOnce();
-    const int set = InstallStressSet();
+    const int bricks = static_cast<int>(state.range(0));
+    const int set = InstallStressSet(bricks);
     if (set < 0) {
         state.SkipWithError("the stress set was not read");
         return;
@@ -280,14 +285,19 @@ void BM_StressLevelAtEveryCapFrames(benchmark::State& state) {
     // Every brick of the level is laid: a level read without its plug-in classes is not the stress level.
     const char* why = nullptr;
     for (auto _ : state)
-        if ((why = PlayRound(game, set, 0, true, kMaxPlayfieldBricks, figures)) != nullptr) {
+        if ((why = PlayRound(game, set, 0, true, static_cast<size_t>(bricks), figures)) != nullptr) {
             state.SkipWithError(why);
             break;
         }
     if (why == nullptr)
         figures.Report(state);
 }
-BENCHMARK(BM_StressLevelAtEveryCapFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StressLevelAtEveryCapFrames)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(static_cast<int64_t>(kMaxLevelBricks))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A level of 9.5 MB whose one path has a million points, read as the game reads a level from outside (it is refused
 // for its path once read): the read is linear in the file's size, well under a second.
