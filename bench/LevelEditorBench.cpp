@@ -1,7 +1,8 @@
 // The level editor's speed over the rendered data: one editor frame (the game's update and draw with the editor
-// open) over a round of 300 bricks that are all selected, goal under 2 ms; and the undo of a move of all of them,
-// goal under 20 ms. The counters give the mean and the longest time in milliseconds, and for the frame the mean
-// processor time of this thread (which a busy machine stretches less than the clock's).
+// open) over a round of 1,000 bricks that are all selected and all on screen, goal under 2 ms and no frame of 300
+// over 4 ms; and the undo of a move of all of them, goal under 20 ms. The counters give the mean and the longest time
+// in milliseconds, and for the frame the mean and the longest processor time of this thread (which a busy machine
+// stretches less than the clock's).
 #include "bench/BenchGame.h"
 #include "engine/object/Undo.h"
 #include "game/bricks/BrickBase.h"
@@ -20,16 +21,21 @@
 
 namespace {
 
-constexpr int kBricks = 300;
+constexpr int kBricks = 1000;
+constexpr int kColumns = 15;
+// Rows 22 pixels apart where they fit in 440 pixels, closer (overlapping) where they do not: every brick on screen.
+constexpr int kRowStep =
+    (kBricks + kColumns - 1) / kColumns * 22 <= 440 ? 22 : 440 / ((kBricks + kColumns - 1) / kColumns);
 
-// A user-made set of one round of 300 bricks in rows, as the one set in the program's "Rounds" folder.
+// A user-made set of one round of 1,000 bricks in rows, as the one set in the program's "Rounds" folder.
 int InstallEditorSet() {
     std::ostringstream round;
     round << "CBrickLayout\r\n{\r\n\tDisplay Name=Editor Bench\r\n\tBackground Type=Nebula\r\n\tBricks=Array\r\n\t{\r\n"
           << "\t\tItem Count=" << kBricks << "\r\n";
     for (int i = 0; i < kBricks; ++i)
-        round << "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" << 25 + (i % 15) * 40 << ","
-              << 60 + (i / 15) * 22 << "\r\n\t\t\tStyle Sheet=" << (i % 2 != 0 ? "Cyan" : "Orange") << "\r\n\t\t}\r\n";
+        round << "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" << 25 + (i % kColumns) * 40 << ","
+              << 60 + (i / kColumns) * kRowStep << "\r\n\t\t\tStyle Sheet=" << (i % 2 != 0 ? "Cyan" : "Orange")
+              << "\r\n\t\t}\r\n";
     round << "\t}\r\n}\r\n";
     return CBenchGame::InstallOneRoundSet("Editor Bench", round.str());
 }
@@ -75,23 +81,26 @@ void Report(benchmark::State& state, double total, double longest, long count) {
     state.counters["longest_ms"] = longest;
 }
 
-void BM_EditorFrameWith300SelectedBricks(benchmark::State& state) {
+void BM_EditorFrameWith1000SelectedBricks(benchmark::State& state) {
     CCaromble* game = CBenchGame::StartOnce("caromble-level-editor-bench");
     CBrickLayoutEditorWindow* editor = OpenEditorWithAllSelected(game);
     if (editor == nullptr || editor->GetSelection().GetCount() != kBricks) {
-        state.SkipWithError("the editor did not open on the 300-brick round");
+        state.SkipWithError("the editor did not open on the 1,000-brick round");
         return;
     }
     double total = 0.0;
     double longest = 0.0;
     double processor = 0.0;
+    double longestProcessor = 0.0;
     long count = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double begun = ThreadMilliseconds();
         game->Update(1.0f / 60.0f);
         game->Present();
-        processor += ThreadMilliseconds() - begun;
+        const double used = ThreadMilliseconds() - begun;
+        processor += used;
+        longestProcessor = std::max(longestProcessor, used);
         const double took = Milliseconds(start);
         total += took;
         longest = std::max(longest, took);
@@ -99,10 +108,11 @@ void BM_EditorFrameWith300SelectedBricks(benchmark::State& state) {
     }
     Report(state, total, longest, count);
     state.counters["cpu_ms"] = count > 0 ? processor / static_cast<double>(count) : 0.0;
+    state.counters["longest_cpu_ms"] = longestProcessor;
 }
-BENCHMARK(BM_EditorFrameWith300SelectedBricks)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_EditorFrameWith1000SelectedBricks)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-void BM_UndoMoveOf300Bricks(benchmark::State& state) {
+void BM_UndoMoveOf1000Bricks(benchmark::State& state) {
     CCaromble* game = CBenchGame::StartOnce("caromble-level-editor-bench");
     double total = 0.0;
     double longest = 0.0;
@@ -111,7 +121,7 @@ void BM_UndoMoveOf300Bricks(benchmark::State& state) {
         state.PauseTiming();
         CBrickLayoutEditorWindow* editor = OpenEditorWithAllSelected(game);
         if (editor == nullptr) {
-            state.SkipWithError("the editor did not open on the 300-brick round");
+            state.SkipWithError("the editor did not open on the 1,000-brick round");
             return;
         }
         // The move as a drag makes it (a round of a downloaded set may not be saved, so the bricks are moved
@@ -133,7 +143,7 @@ void BM_UndoMoveOf300Bricks(benchmark::State& state) {
     }
     Report(state, total, longest, count);
 }
-BENCHMARK(BM_UndoMoveOf300Bricks)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_UndoMoveOf1000Bricks)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
