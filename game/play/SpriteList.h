@@ -42,6 +42,8 @@ public:
     // Counts the changes that move sprites to other places in the list (or put others there): while it and the
     // count stay the same, each place holds the sprite it held (or, in a pass, nothing).
     uint64_t GetRearrangements() const { return m_Rearrangements; }
+    // A number no other list of this run had: a list made where another was is told apart from it.
+    uint64_t GetSerial() const { return m_Serial; }
     // The list takes ownership.
     void Append(CSprite* sprite);
     void InsertAtFront(CSprite* sprite);
@@ -164,6 +166,11 @@ private:
     int m_PassDepth = 0;
     bool m_HasHoles = false;
     bool m_Owns = true;
+    const uint64_t m_Serial = NextSerial();
+    static uint64_t NextSerial() {
+        static uint64_t s_Serials = 0;
+        return ++s_Serials;
+    }
 };
 
 // Reflects or drops the part of v that goes into the surface with normal n and damps the part along it.

@@ -18,7 +18,7 @@ constexpr float kPlaceGridLargestReach = 1.0e6f;
 } // namespace
 
 CSpritePlaceGrid::CListState CSpritePlaceGrid::StateOf(const CSpriteList& list) {
-    return CListState{&list, list.GetCount(), list.GetRearrangements(), g_SpriteStateChanges};
+    return CListState{list.GetSerial(), list.GetCount(), list.GetRearrangements(), g_SpriteStateChanges};
 }
 
 int64_t CSpritePlaceGrid::ClampedCell(double coordinate, int64_t low, int64_t high) const {

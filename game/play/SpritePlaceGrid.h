@@ -30,7 +30,7 @@ private:
     void Fill(const CSpriteList& list);
     // What the cells (or the last question) were made at: while it stays the same, so do the places.
     struct CListState {
-        const CSpriteList* m_List = nullptr;
+        uint64_t m_Serial = 0;
         size_t m_Count = 0;
         uint64_t m_Rearrangements = 0;
         uint64_t m_StateChanges = 0;
