@@ -6,6 +6,7 @@
 
 #include "engine/frames/Frame.h"
 #include "game/play/SpriteList.h"
+#include "tests/game/play/SpriteTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A small seeded generator, the same on every machine.
-class CTestRandom {
-public:
-    explicit CTestRandom(uint32_t seed) : m_State(seed * 2654435761u + 12345u) {}
-    uint32_t Next() {
-        m_State ^= m_State << 13;
-        m_State ^= m_State >> 17;
-        m_State ^= m_State << 5;
-        return m_State;
-    }
-    int Int(int low, int high) {
-        const int64_t span = static_cast<int64_t>(high) - low + 1;
-        return static_cast<int>(low + static_cast<int64_t>(Next() % static_cast<uint64_t>(span)));
-    }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
-
-private:
-    uint32_t m_State;
-};
 
 enum class Layout { Scattered, TouchingEdges, Empty, Huge, OneCell, InsideOut, Far };
 

@@ -6,6 +6,7 @@
 
 #include "game/play/Sprite.h"
 #include "game/play/SpriteList.h"
+#include "tests/game/play/SpriteTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,17 @@
 
 namespace {
 
-// A small seeded generator, the same on every machine.
-class CPlaceRandom {
-public:
-    explicit CPlaceRandom(uint32_t seed) : m_State(seed * 2654435761u + 12345u) {}
-    uint32_t Next() {
-        m_State ^= m_State << 13;
-        m_State ^= m_State >> 17;
-        m_State ^= m_State << 5;
-        return m_State;
-    }
-    float Float(float low, float high) {
-        return low + (high - low) * static_cast<float>(Next() % 1000001u) / 1000000.0f;
-    }
-
-private:
-    uint32_t m_State;
-};
-
 CSprite* AddAt(CSpriteList& list, float x, float y) {
     auto* sprite = new CSprite;
     sprite->m_Position = CFPoint(x, y);
     list.Append(sprite);
     return sprite;
+}
+
+// A row of 100 sprites 10 pixels apart from the origin to the right.
+void AddRow(CSpriteList& list) {
+    for (int i = 0; i < 100; ++i)
+        AddAt(list, static_cast<float>(i * 10), 0.0f);
 }
 
 // Every place within the reach on both axes must be handed back, in ascending order, each once. The first question
@@ -73,7 +62,7 @@ TEST(SpritePlaceGrid, HandsBackEverySpriteWithinTheReachInListOrder) {
                                 CCase{"a wide field", 1.0e6f, 5000.0f}, CCase{"a small reach", 640.0f, 0.0f}}) {
         SCOPED_TRACE(layout.m_Name);
         CSpriteList list;
-        CPlaceRandom random(7);
+        CTestRandom random(7);
         for (int i = 0; i < 1500; ++i)
             AddAt(list, random.Float(-layout.m_Spread / 2, layout.m_Spread), random.Float(0.0f, layout.m_Spread));
         // Far off, and not finite numbers.
@@ -113,8 +102,7 @@ TEST(SpritePlaceGrid, CannotAnswerForAPointOrReachThatIsNotAFiniteNumber) {
 
 TEST(SpritePlaceGrid, SeesEveryChangeOfTheList) {
     CSpriteList list;
-    for (int i = 0; i < 100; ++i)
-        AddAt(list, static_cast<float>(i * 10), 0.0f);
+    AddRow(list);
     CSpritePlaceGrid grid;
     std::vector<uint32_t> near;
     ExpectCovers(grid, list, CFPoint(500.0f, 0.0f), 5.0f);
@@ -164,8 +152,7 @@ TEST(SpritePlaceGrid, SeesEveryChangeOfTheList) {
 // to the caller's one look at every sprite, which costs less than a filling.
 TEST(SpritePlaceGrid, QuestionsWithChangesBetweenThemDoNotFillTheCells) {
     CSpriteList list;
-    for (int i = 0; i < 100; ++i)
-        AddAt(list, static_cast<float>(i * 10), 0.0f);
+    AddRow(list);
     CSpritePlaceGrid grid;
     std::vector<uint32_t> near;
     for (int question = 0; question < 50; ++question) {

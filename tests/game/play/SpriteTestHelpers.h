@@ -1,5 +1,6 @@
 // Small sprites and behaviours for the sprite tests: a behaviour that counts its calls and may carry an outline,
-// and a sprite that keeps a previous position the way layered sprites do, so that it sweeps through a step.
+// a sprite that keeps a previous position the way layered sprites do, so that it sweeps through a step, and a small
+// seeded generator for scattering them.
 #pragma once
 
 #include "engine/object/ClassInfo.h"
@@ -8,6 +9,7 @@
 #include "game/play/SpriteAI.h"
 #include "game/play/SpriteList.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -85,3 +87,26 @@ template <class TSprite = CSprite> TSprite* MakeBoxSprite(float x, float y, floa
 inline CTestAI* TestAIOf(CSprite* sprite) {
     return static_cast<CTestAI*>(sprite->FindAI(CTestAI::SGetClassInfo()));
 }
+
+// A small seeded generator, the same on every machine.
+class CTestRandom {
+public:
+    explicit CTestRandom(uint32_t seed) : m_State(seed * 2654435761u + 12345u) {}
+    uint32_t Next() {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return m_State;
+    }
+    int Int(int low, int high) {
+        const int64_t span = static_cast<int64_t>(high) - low + 1;
+        return static_cast<int>(low + static_cast<int64_t>(Next() % static_cast<uint64_t>(span)));
+    }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+    float Float(float low, float high) {
+        return low + (high - low) * static_cast<float>(Next() % 1000001u) / 1000000.0f;
+    }
+
+private:
+    uint32_t m_State;
+};
