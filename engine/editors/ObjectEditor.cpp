@@ -359,7 +359,9 @@ void CObjectEditor::SizePages() {
         CPropertyPane* pane = category->m_Pane;
         if (pane->GetHeight() > limit) {
             pane->SetScrollExtent(pane->GetWidth(), pane->GetHeight());
-            pane->SetHeight(limit);
+            // The vertical scroll bar takes its room beside the rows, not over their right end (which would ask
+            // for a horizontal bar over the last row too).
+            pane->SetSize(pane->GetWidth() + kScrollBarThickness, limit);
             pane->EnableScrolling(true);
         }
         m_TabControl->AddPage(pane);
@@ -379,7 +381,10 @@ void CObjectEditor::MakeTitle() {
         folder = text.substr(0, slash);
         name = text.substr(slash + 1);
     }
-    name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+    // The file's extension goes, however long it is (".txt", ".Caromble"); a name without one stays whole.
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
     if (CJString(name.c_str()).CompareNoCase(CJString("Properties")) == 0) {
         const size_t folderSlash = folder.find_last_of("/\\");
         name = folderSlash != std::string::npos ? folder.substr(folderSlash + 1) : folder;

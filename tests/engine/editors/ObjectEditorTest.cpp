@@ -434,6 +434,30 @@ TEST_F(ObjectEditorTest, AWritableOwnerIsSavedOnCloseAndTitlesTheWindow) {
     EXPECT_NE(text.find("Count=42"), std::string::npos) << text;
 }
 
+TEST_F(ObjectEditorTest, TheTitleNamesTheOwnersFileWithoutItsExtensionHoweverLong) {
+    struct Case {
+        const char* m_File;
+        const char* m_Title;
+    };
+    const Case cases[] = {
+        {"Round 11 Chain Blast.Caromble", "Round 11 Chain Blast : Editor Test Thing"},
+        {"Wall.txt", "Wall : Editor Test Thing"},
+        {"Gate.v2.Caromble", "Gate.v2 : Editor Test Thing"},
+        {"Plain", "Plain : Editor Test Thing"},
+        {"-Bricks/Properties.Caromble", "Bricks : Editor Test Thing"},
+    };
+    CTestFolder folder;
+    std::filesystem::create_directories(folder.Path("-Bricks"));
+    g_FiledObject = m_Thing.get();
+    for (const Case& c : cases) {
+        g_FiledPath = folder.Path(c.m_File);
+        std::ofstream(g_FiledPath) << "old\n";
+        CObjectEditor* editor = Open(m_Thing.get(), m_Thing.get());
+        EXPECT_STREQ(editor->GetTextChars(), c.m_Title) << c.m_File;
+        CloseCurrentObjectEditor();
+    }
+}
+
 TEST_F(ObjectEditorTest, BackWalksTheHistoryAndPassesOverFreedObjects) {
     auto second = std::make_unique<CEditorTestThing>();
     auto third = std::make_unique<CEditorTestThing>();
