@@ -55,6 +55,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "game/progress/Tutorial.h"
+#include "tests/data/InProcessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -71,72 +72,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRenderedData = fs::path(CAROMBLE_BINARY_DIR) / "game" / "Data";
-const fs::path kSourceTable = fs::path(CAROMBLE_SOURCE_DIR) / "data" / "Local.txt";
-
-// What the replay reached, written by the game's process for the test to compare: one "key value" a line.
-const char kResultFile[] = "replay.txt";
-
-void Record(const char* key, long value) {
-    std::FILE* file = std::fopen(kResultFile, "ab");
-    if (file == nullptr)
-        std::_Exit(4);
-    std::fprintf(file, "%s %ld\n", key, value);
-    std::fclose(file);
-}
-
-void Check(bool condition, const char* what, long value = 0) {
-    if (condition)
-        return;
-    Record((std::string("failed: ") + what).c_str(), value);
-    std::_Exit(3);
-}
+using namespace in_process_game;
 
 bool PlanetSelectIsInFront(CScreenWindow* screen) {
     return dynamic_cast<CPlanetSelectWindow*>(screen->GetFrontChild()) != nullptr;
-}
-
-// The game in a folder of its own (settings, profile and registry go there too) over the rendered data folder,
-// seen through links so that its frame caches stay valid and are kept. The company logo is left out: its splash would
-// hold the start-up for three seconds of real time.
-// Every setting the replays depend on is written here: "Background Detail Level" would otherwise default from the
-// processor (1 on the oldest classes, 2 on the rest), and the replay must not depend on the machine. The replay's
-// play must not depend on the level either (the background's creatures draw from a generator of their own): a
-// second replay runs at level 1 and must give the same steps.
-CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel = 2) {
-    Check(chdir(folder.c_str()) == 0, "chdir");
-    std::error_code error;
-    // The caches the game writes stay with the rendered data, as they do when the game runs from the build.
-    fs::create_directories(kRenderedData / "Cache", error);
-    fs::create_directories("Data/Resources", error);
-    // The localisation table is the source's, copied: the game appends the texts it misses to it, which must
-    // neither reach the build's data nor go unnoticed (TextsTheGameAppended).
-    fs::copy_file(kSourceTable, "Data/Local.txt", error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData))
-        if (entry.path().filename() != "Resources" && entry.path().filename() != "Local.txt")
-            fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData / "Resources"))
-        if (entry.path().stem() != "CompanyLogo")
-            fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
-    Check(!error, "linking the rendered data");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(name, folder.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::FILE* settings = std::fopen("Caromble.CFG", "wb");
-    Check(settings != nullptr, "writing the settings");
-    std::fprintf(settings, "[Options]\r\nFull Screen=0\r\nBackground Detail Level=%d\r\n", backgroundDetailLevel);
-    std::fclose(settings);
-    static CHostStartupInfo info{"Caromble", kHostStartupInfoTag, ""};
-    SetHostStartupInfo(&info);
-    InstallAutopilotClock();
-    CreateMainWindow();
-    CGameBase* game = CreateGame();
-    Check(game != nullptr && game == GetCaromble(), "the game object is the game's own");
-    // The data's product description answers, not the built-in defaults.
-    Check(GetProductInfo()->m_NumberOfLevels == 12 && GetProductInfo()->m_ProductName.CompareText("Caromble") == 0,
-          "the data's Product Info");
-    return GetCaromble();
 }
 
 // Where the ship waits for a ball it lets fall: the far left.
@@ -1019,23 +958,6 @@ std::map<std::string, long> ReadResults(const std::string& path, std::string& te
             results[line.substr(0, space)] = std::strtol(line.c_str() + space + 1, nullptr, 10);
     }
     return results;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// What the game appended to its copy of the localisation table: every text the program asks for is in
-// data/Local.txt, so nothing.
-std::string TextsTheGameAppended(const std::string& folder) {
-    const std::string original = ReadWholeFile(kSourceTable.string());
-    const std::string copy = ReadWholeFile(folder + "/Data/Local.txt");
-    if (copy.compare(0, original.size(), original) != 0)
-        return "(the table was changed, not appended to)";
-    return copy.substr(original.size());
 }
 
 // Runs the scripted replay in a process of its own and gives its results (and, when a trace file is named, the
