@@ -12,6 +12,7 @@
 #include "engine/ui/JWindow.h"
 #include "engine/ui/SkinTheme.h"
 #include "tests/engine/shapes/FontTestHelpers.h"
+#include "tests/engine/ui/Misfits.h"
 
 #include <gtest/gtest.h>
 
@@ -188,43 +189,3 @@ protected:
     std::string m_SettingsFile;
     std::string m_SavedSettingsFile;
 };
-
-// What does not fit a window: each visible descendant that sticks out of the screen rectangle (0, 0, width,
-// height) or out of its parent's client area, and each pair of visible sibling controls that overlap, one line
-// each; empty when everything fits. Scrolled panes are measured by their scroll extent, not cut to their view.
-inline std::string DescribeMisfits(CJWindow* window, int width = 800, int height = 600) {
-    std::string problems;
-    auto name = [](CJWindow* w) {
-        std::string text = w->GetTextChars() != nullptr ? w->GetTextChars() : "";
-        return std::string(typeid(*w).name()) + " \"" + text + "\"";
-    };
-    auto describe = [](const CIntRect& r) {
-        return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-               std::to_string(r.bottom) + ")";
-    };
-    const CIntRect screen = window->GetScreenRect();
-    if (screen.left < 0 || screen.top < 0 || screen.right > width || screen.bottom > height)
-        problems += name(window) + " at " + describe(screen) + " leaves the screen\n";
-    for (CJWindow* child = window->GetFrontChild(); child != nullptr; child = child->GetNextSibling()) {
-        if (!child->IsVisible())
-            continue;
-        const CIntRect& r = child->GetRect();
-        // Children stand in the window's own coordinates (its title and border included); a scrolled pane holds
-        // what its scroll extent holds. Frame buttons (close, transparency, resize grip) stand on the border.
-        const CJWindowScrollInfo* scroll = window->GetScrollInfoIfAny();
-        const int right = std::max(window->GetWidth(), scroll != nullptr ? scroll->m_ContentWidth : 0);
-        const int bottom = std::max(window->GetHeight(), scroll != nullptr ? scroll->m_ContentHeight : 0);
-        if (r.left < 0 || r.top < 0 || r.right > right || r.bottom > bottom)
-            problems += name(child) + " at " + describe(r) + " is cut by " + name(window) + " (" +
-                        std::to_string(right) + "x" + std::to_string(bottom) + ")\n";
-        for (CJWindow* other = child->GetNextSibling(); other != nullptr; other = other->GetNextSibling()) {
-            if (!other->IsVisible())
-                continue;
-            CIntRect both;
-            if (both.Intersect(r, other->GetRect()))
-                problems += name(child) + " at " + describe(r) + " overlaps " + name(other) + " at " +
-                            describe(other->GetRect()) + "\n";
-        }
-    }
-    return problems;
-}
