@@ -13,6 +13,7 @@
 #include "engine/frames/FrameList.h"
 #include "engine/object/Command.h"
 #include "engine/object/VirtualArray.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JListBox.h"
@@ -297,11 +298,15 @@ void CImageBrowserFrameWindow::LayOut() {
             top = m_ListChooser->GetRect().bottom + gap;
         }
         m_FolderList->SetPositionAndSize(m_AreaLeft, top, columnWidth, std::max(10, bottom - top));
-        m_PopupToggle->SetPositionAndSize(splitX, m_AreaTop, 8, toggleHeight);
+        // The toggle over the split bar, both 8 pixels wide, or as wide as the arrow where the font draws it wider.
+        int barWidth = 8;
+        if (CFont* font = m_PopupToggle->GetFont())
+            barWidth = std::max(barWidth, font->GetTextWidth(m_PopupToggle->GetText()));
+        m_PopupToggle->SetPositionAndSize(splitX, m_AreaTop, barWidth, toggleHeight);
         m_SplitBar->Show(true, false);
-        m_SplitBar->SetPositionAndSize(splitX, m_AreaTop + toggleHeight, 8,
+        m_SplitBar->SetPositionAndSize(splitX, m_AreaTop + toggleHeight, barWidth,
                                        std::max(8, bottom - m_AreaTop - toggleHeight));
-        gridLeft = splitX + 8 + gap;
+        gridLeft = splitX + barWidth + gap;
     } else {
         int left = m_AreaLeft;
         if (m_ListChooser != nullptr) {

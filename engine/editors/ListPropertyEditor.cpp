@@ -95,6 +95,9 @@ int32_t CListPropertyEditor::GetStoredIndex() const {
     return m_ListProperty->GetIndex(GetObject());
 }
 
+// The choice's width limit in units: room for the longer names ("Concussion Wave Brick") in the game's fonts.
+constexpr int kComboWidthUnits = 100;
+
 void CListPropertyEditor::CreateControls(bool enabled) {
     CJWindow* page = GetWindow();
     CVirtualArray* list = m_ListProperty->GetList(GetObject());
@@ -102,9 +105,9 @@ void CListPropertyEditor::CreateControls(bool enabled) {
         return;
     CListFilter* filter = m_ListProperty->GetItemFilter();
     if (CDirectoryTree* tree = list->GetTree())
-        m_ComboBox = new CJComboBox(page, static_cast<CVirtualTree*>(tree), 75, filter);
+        m_ComboBox = new CJComboBox(page, static_cast<CVirtualTree*>(tree), kComboWidthUnits, filter);
     else
-        m_ComboBox = new CJComboBox(page, list, 75, filter);
+        m_ComboBox = new CJComboBox(page, list, kComboWidthUnits, filter);
     m_ComboBox->SelectByData(GetStoredIndex(), true);
     m_ComboBox->SetEnabled(enabled);
     if (m_ReopenOnChange)

@@ -104,6 +104,9 @@ void CPObjectPropertyEditor::CreateControls(bool enabled) {
     }
     CJString description;
     owned->Describe(description, nullptr);
+    // The description ends in the blanks that follow its values (empty ones leave only blanks): the caption does
+    // not, so that the button is as wide as what it shows.
+    description.TrimRight();
     m_OpenButton = new CJButton(page, description);
     if (CFont* font = page->GetFont()) {
         const int widest = font->GetNarrowTextWidth(kDescribeWidthText);

@@ -26,7 +26,7 @@ CJSpin* AddLabelledSpin(CJWindow* page, const char* label, const char* widthText
     page->AddChild(new CJStatic(page, label), kPlaceRightOfPrev, nullptr, 1, kDefaultGap);
     auto* spin = new CJSpin(page, "", widthText);
     spin->SetEnabled(enabled);
-    page->AddChild(spin, kPlaceRightOfPrev, nullptr, -1, kDefaultGap);
+    page->AddChild(spin, kPlaceRightOfPrev, nullptr, 1, kDefaultGap);
     return spin;
 }
 

@@ -115,12 +115,16 @@ CJBrickToolPalette::CJBrickToolPalette(CBrickLayoutEditorWindow* editor) : CJToo
 
     m_ValidationText = new CJStatic(this, CJString(" "));
     AddChild(m_ValidationText, kPlaceBelowRef, m_PolygonSwitch);
+    // The Options button beside the switch is taller than it: the line goes below the button.
+    const int gap = m_ValidationText->GetY() - m_PolygonSwitch->GetRect().bottom;
+    if (m_ValidationText->GetY() < m_OptionsButton->GetRect().bottom + gap)
+        m_ValidationText->MoveTo(m_ValidationText->GetX(), m_OptionsButton->GetRect().bottom + gap);
 
     BuildStyleList();
     BuildStyleButtons();
     UpdateRoundControls();
 
-    m_MenuBar->SetWidth(GetClientWidth());
+    m_MenuBar->SetWidth(std::max(1, GetClientWidth() - m_MenuBar->GetX()));
     m_ValidationText->SetWidth(std::max(1, GetClientWidth() - m_ValidationText->GetX()));
     RefreshValidation();
     if (CJWindow* root = editor->GetRootWindow())

@@ -9,6 +9,7 @@
 #include "engine/object/Command.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/TimedCommandList.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
@@ -24,6 +25,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/scenery/BackgroundDefinition.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,6 +139,7 @@ CRoundSetEditorWindow::CRoundSetEditorWindow(CJWindow* parent) : CJFrameWindow(p
     AddChild(m_List, kPlaceBelowPrev, nullptr, kDefaultGap, 1);
     m_List->SetHeader(m_Header);
     FillList();
+    FitEnvironmentColumn();
     SelectRound(CurrentRoundIndex());
 
     using Command = CObjectFunctionCommand<CRoundSetEditorWindow>;
@@ -214,6 +217,37 @@ void CRoundSetEditorWindow::FillList() {
         if (selected >= 0)
             SelectRound(std::min(selected, count - 1));
     }
+}
+
+void CRoundSetEditorWindow::FitEnvironmentColumn() {
+    // In the game's fonts "Environment" and the longer environments' names are wider than the column's 75 pixels:
+    // the column grows to its title and its widest name, into the header's free room first, then out of "Name".
+    constexpr int kName = 1;
+    constexpr int kEnvironment = 2;
+    const CJHeaderColumn* column = m_Header->GetColumn(kEnvironment);
+    if (column == nullptr)
+        return;
+    int wanted = column->m_Width;
+    if (column->m_Font != nullptr)
+        wanted = std::max(wanted, column->m_Font->GetTextWidth(column->m_Title) + 2 * m_Header->GetTextMargin() + 1);
+    if (CFont* font = m_List->GetFont()) {
+        CBackgroundDefinitionList& backgrounds = GetBackgroundDefinitionList();
+        for (int i = 0; i < backgrounds.GetCount(); ++i) {
+            const std::string name = backgrounds.GetItemNameString(i).GetText();
+            const size_t slash = name.find_last_of("/\\");
+            const CJString shown((slash == std::string::npos ? name : name.substr(slash + 1)).c_str());
+            wanted = std::max(wanted, font->GetTextWidth(shown) + 2 * m_List->GetCellMargin() + 1);
+        }
+    }
+    const int grow = wanted - column->m_Width;
+    if (grow <= 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < m_Header->GetColumnCount(); ++i)
+        used += m_Header->GetColumnWidth(i);
+    const int fromName = std::max(0, grow - std::max(0, m_Header->GetWidth() - used));
+    m_Header->SetColumnWidth(kName, m_Header->GetColumnWidth(kName) - fromName, false);
+    m_Header->SetColumnWidth(kEnvironment, wanted, false);
 }
 
 int CRoundSetEditorWindow::GetSelectedRound() const {

@@ -43,6 +43,8 @@ public:
 
 private:
     void MoveRound(int a, int b);
+    // Widens the "Environment" column to its title and to the widest environment's name.
+    void FitEnvironmentColumn();
     // Takes this window out of the editor, lets the editor open another round, and comes back on top of it.
     void SwitchRound(int index);
 

@@ -201,7 +201,9 @@ CScrapBookWindow::CScrapBookWindow(CJWindow* parent) : CJFrameWindow(parent, s_S
     m_AddButton->SetToolTip(s_AddTip, 1);
     AddChild(m_AddButton, kPlaceTopLeft);
 
-    m_Header = new CJHeader(this, 100);
+    // The window opens as wide as its three columns, so that each shows its title whole.
+    constexpr int kColumnsWidth = 20 + 120 + 120;
+    m_Header = new CJHeader(this, kColumnsWidth);
     AddChild(m_Header, kPlaceBelowPrev);
     m_Header->AddColumn(CJString("#"), 20, nullptr, 0, 0, 0);
     m_Header->AddColumn(s_ContentsColumn, 120, nullptr, 0, 1, 0);
@@ -211,7 +213,7 @@ CScrapBookWindow::CScrapBookWindow(CJWindow* parent) : CJFrameWindow(parent, s_S
 
     m_ListModel = new CDynamicList;
     m_List = new CJListBox(this, m_ListModel, nullptr, 999999, 1);
-    m_List->SetSize(100, m_List->GetHeight());
+    m_List->SetSize(kColumnsWidth, m_List->GetHeight());
     m_List->SetHeader(m_Header);
     m_List->SetVisibleRows(5);
     AddChild(m_List, kPlaceBelowPrev);

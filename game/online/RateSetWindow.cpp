@@ -11,6 +11,7 @@
 #include "engine/object/CharArray.h"
 #include "engine/object/Command.h"
 #include "engine/object/MathTables.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -150,7 +151,8 @@ CTagRowLayout LayoutTagRows(const CTagRowMarkers& markers, const std::vector<int
         CTagRowLayout::CItem item{};
         item.m_LabelX = layout.m_CursorX;
         item.m_LabelY = layout.m_CursorY;
-        layout.m_CursorX += width - 2;
+        // The remove button stands just right of its tag, not over the tag's last letters.
+        layout.m_CursorX += width + 2;
         item.m_ButtonX = layout.m_CursorX;
         item.m_ButtonY = layout.m_CursorY;
         layout.m_CursorX += buttonWidth + 4;
@@ -331,7 +333,9 @@ void CRateSetWindow::BuildTagRows() {
         return;
     m_AddTagPopUp = new CJPopUpMenu(this, &m_AddTagChoices, 16);
     m_AddTagPopUp->SetSortMode(0);
-    if (m_MayRate && addRect.Width() > 0)
+    // As wide as the page's place for it, and when it cannot be used as well ("Cannot Add Tag" would show as
+    // "Ca" in the pop-up's narrow default width).
+    if (addRect.Width() > 0)
         m_AddTagPopUp->SetSize(addRect.Width(), m_AddTagPopUp->GetHeight());
     m_AddTagPopUp->SelectByData(0, true);
     m_AddTagPopUp->SetEnabled(m_MayRate);
@@ -366,6 +370,13 @@ void CRateSetWindow::BuildTagSearchButtons() {
             return;
         button->SetCommand(
             new CObjectFunctionLParamCommand<CRateSetWindow, CJString>(this, &CRateSetWindow::OnTagSearch, tag));
+        // A long tag widens its button to the whole name, up to the width of the place the buttons fill.
+        if (CFont* font = button->GetFont()) {
+            const int wanted = font->GetTextWidth(button->GetText()) + 2 * button->GetUnit() + 2;
+            const int room = wrap.Width() > 0 ? wrap.Width() : wanted;
+            if (button->GetWidth() < wanted)
+                button->SetSize(std::min(wanted, room), button->GetHeight());
+        }
         if (previous != nullptr) {
             int x = previous->GetX() + previous->GetWidth() + 2;
             int y = previous->GetY();

@@ -72,8 +72,8 @@ TEST(RateSetRulesTest, TagsFillAtMostTwoRowsBeforeThePopUpHasNoRoom) {
     ASSERT_EQ(layout.m_Items.size(), 2u);
     EXPECT_EQ(layout.m_Rows, 1);
     EXPECT_EQ(layout.m_Items[0].m_LabelX, 20);
-    EXPECT_EQ(layout.m_Items[0].m_ButtonX, 78);
-    EXPECT_EQ(layout.m_Items[1].m_LabelX, 104);
+    EXPECT_EQ(layout.m_Items[0].m_ButtonX, 82) << "the remove button clears its tag";
+    EXPECT_EQ(layout.m_Items[1].m_LabelX, 108);
     EXPECT_TRUE(layout.HasRoomForPopUp());
     EXPECT_EQ(layout.m_CursorY, 460);
     // Past the pop-up's place the cursor goes to the second row.
