@@ -787,6 +787,14 @@ void CPolygon2D::DrawPointNumbers(CFrameInterface* target, float x, float y, CFo
             static_cast<size_t>(j) < m_Edges.GetCount() ? m_Edges[static_cast<size_t>(j)].m_Normal : CFPoint();
         const int numberX = RoundNearest(x + point.x + normal.x * half);
         const int numberY = RoundNearest(y + point.y + normal.y * half) - static_cast<int>(static_cast<unsigned>(height) / 2u);
+        // A dark box under the number keeps it readable over the path's own lines, over bricks of the number's
+        // colour and over a bright background.
+        CJString text;
+        text.Format("%d", firstNumber + j);
+        const int width = font->GetTextWidth(text);
+        CIntRect box;
+        box.Set(numberX - width / 2 - 2, numberY, numberX - width / 2 + width + 2, numberY + height);
+        target->FillRect(box, CColor(0, 0, 0, 255));
         font->DrawNumber(target, numberX, numberY, firstNumber + j, kJustifyCenter);
     }
 }

@@ -623,6 +623,14 @@ TEST(Polygon2D, PointNumbersStandHalfALineOutAlongEachDrawnEdge) {
     const CFrame* glyph = font->GetGlyphFrame('0');
     ASSERT_NE(glyph, nullptr);
     EXPECT_NEAR(frame.m_Draws[0].m_X, x0 - font->GetCharWidth('0') / 2 + glyph->GetOffsetX(), 1);
+    // Each number stands on a dark box a little wider than itself, readable over any colour.
+    CRecordingFrame white(640, 480);
+    white.Fill(CColor(255, 255, 255, 255));
+    path.DrawPointNumbers(&white, 200.0f, 100.0f, font.get());
+    const int boxTop = static_cast<int>(y0) - font->GetHeightScaled() / 2;
+    const int numberLeft = static_cast<int>(x0) - font->GetTextWidth(CJString("0")) / 2;
+    EXPECT_EQ(white.GetPixelValue(numberLeft - 1, boxTop + 1) & 0xFFFFFF, 0u) << "left of the number";
+    EXPECT_EQ(white.GetPixelValue(numberLeft - 4, boxTop + 1) & 0xFFFFFF, 0xFFFFFFu) << "clear of the box";
     // Leaving out the last edge leaves out its number; no font, or a lone point, numbers nothing.
     CRecordingFrame open(640, 480);
     path.DrawPointNumbers(&open, 200.0f, 100.0f, font.get(), 1);
