@@ -95,8 +95,9 @@ int32_t CListPropertyEditor::GetStoredIndex() const {
     return m_ListProperty->GetIndex(GetObject());
 }
 
-// The choice's width limit in units: room for the longer names ("Concussion Wave Brick") in the game's fonts.
-constexpr int kComboWidthUnits = 100;
+// The choice's width limit in units: room for the longer names ("Concussion Wave Brick", "Stay In Sync With Other
+// Bricks On Same Line") in the game's fonts.
+constexpr int kComboWidthUnits = 160;
 
 void CListPropertyEditor::CreateControls(bool enabled) {
     CJWindow* page = GetWindow();

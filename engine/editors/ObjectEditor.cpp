@@ -411,18 +411,7 @@ CJString CObjectEditor::FitTitle(const CJString& title) {
         reserve = std::max(reserve, GetLeftInset() + m_BackButton->GetRect().right + 4);
     if (CJWindow* close = GetCloseButton())
         reserve = std::max(reserve, close->GetWidth() + 8);
-    const int room = GetWidth() - 2 * reserve;
-    if (font->GetTextWidth(title) <= room)
-        return title;
-    CJString shortened(title);
-    while (shortened.GetLength() > 0) {
-        shortened.AssignLeft(CJString(shortened), shortened.GetLength() - 1);
-        CJString candidate(shortened);
-        candidate += "...";
-        if (font->GetTextWidth(candidate) <= room)
-            return candidate;
-    }
-    return CJString("...");
+    return font->ShortenText(title, GetWidth() - 2 * reserve);
 }
 
 // ---- destruction ----

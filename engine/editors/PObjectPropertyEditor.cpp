@@ -107,12 +107,15 @@ void CPObjectPropertyEditor::CreateControls(bool enabled) {
     // The description ends in the blanks that follow its values (empty ones leave only blanks): the caption does
     // not, so that the button is as wide as what it shows.
     description.TrimRight();
-    m_OpenButton = new CJButton(page, description);
+    // A button as wide as its caption, up to the width of the sample text; a longer caption ends in "...".
+    int widest = 0;
     if (CFont* font = page->GetFont()) {
-        const int widest = font->GetNarrowTextWidth(kDescribeWidthText);
-        if (m_OpenButton->GetWidth() > widest)
-            m_OpenButton->SetWidth(widest);
+        widest = font->GetNarrowTextWidth(kDescribeWidthText);
+        description = font->ShortenText(description, widest);
     }
+    m_OpenButton = new CJButton(page, description);
+    if (widest > 0 && m_OpenButton->GetWidth() > widest)
+        m_OpenButton->SetWidth(widest);
     page->AddChild(m_OpenButton, kPlaceRightOfPrev);
     if (m_OwnedProperty->GetOffersNone() && m_OwnedProperty->GetClassCanChange()) {
         m_DeleteButton = new CJButton(page, "Delete");
@@ -151,6 +154,8 @@ void CPObjectPropertyEditor::AddConversions(CJWindow* page, CObject* owned, bool
         return;
     m_ConvertMenu = new CJPopUpMenu(page, &m_ConvertItems, 999999);
     m_ConvertMenu->SelectByData(0, true);
+    // Closed, the menu shows its caption only: it is as wide as that (the list opens as wide as its entries).
+    m_ConvertMenu->FitWidthToText(m_ConvertItems.GetItemNameString(0));
     m_ConvertMenu->SetEnabled(enabled);
     page->AddChild(m_ConvertMenu, kPlaceRightOfPrev);
 }

@@ -713,6 +713,20 @@ CJString CFont::FitText(const char* text, int width) {
     return FitText(CJString(text), width);
 }
 
+CJString CFont::ShortenText(const CJString& text, int width) {
+    if (GetTextWidth(text) <= width)
+        return text;
+    CJString shortened(text);
+    while (shortened.GetLength() > 0) {
+        shortened.AssignLeft(CJString(shortened), shortened.GetLength() - 1);
+        CJString candidate(shortened);
+        candidate += "...";
+        if (GetTextWidth(candidate) <= width)
+            return candidate;
+    }
+    return CJString("...");
+}
+
 int CFont::CountWrappedLines(const char* text, int width) {
     if (text == nullptr || text[0] == 0)
         return 0;

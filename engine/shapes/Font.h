@@ -120,6 +120,8 @@ public:
     // The text re-flowed to the width, lines joined by "\n".
     CJString FitText(const CJString& text, int width);
     CJString FitText(const char* text, int width);
+    // The text when it is at most width pixels wide; otherwise as much of its start as fits followed by "...".
+    CJString ShortenText(const CJString& text, int width);
     // What DrawParagraphs would take, through the one-entry measurement cache (keyed by the string object).
     int GetWrappedTextHeight(const CJString& text, int width, int lineSpacing, int firstJustification,
                              int firstLeftIndent, int firstRightIndent, int justification, int leftIndent,

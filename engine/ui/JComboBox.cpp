@@ -4,6 +4,7 @@
 
 #include "engine/blit/BlitNormalWrapAny.h"
 #include "engine/frames/Frame.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 
 #include <algorithm>
@@ -114,6 +115,16 @@ void CJComboBox::SelectByData(int node, bool silent) {
 
 void CJComboBox::Refresh() {
     m_Field->Refresh();
+}
+
+void CJComboBox::FitWidthToText(const CJString& text) {
+    CFont* font = m_Field->GetFont();
+    if (font == nullptr)
+        return;
+    // The field as its own fitting makes it for this text (the text, a unit each side, the frame), and the button
+    // beside it sharing one edge.
+    const int field = font->GetTextWidth(text) + m_Field->GetUnit() * 2 + 3;
+    SetSize(field + m_DropButton->GetWidth() - 1, GetHeight());
 }
 
 void CJComboBox::SetSortMode(int mode) {

@@ -37,6 +37,8 @@ public:
     void SelectByData(int node, bool silent);
     // Rebuilds the field's rows.
     void Refresh();
+    // Sizes the box so that its field shows the text whole, however wide its other choices are.
+    void FitWidthToText(const CJString& text);
     void SetSortMode(int mode);
     CVirtualTree* GetTree() const;
     void OpenPopUp();

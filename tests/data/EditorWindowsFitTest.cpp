@@ -7,12 +7,9 @@
 // property of the bundled data offers them. Each lies inside the screen, no control is cut by its window, no two
 // controls stand over each other, nothing runs under a scroll bar and no label, caption, choice or column title is
 // wider than the control that shows it.
-#include "engine/editors/AssetDependencyBrowserWindow.h"
-#include "engine/editors/FooEditFrame.h"
-#include "engine/editors/ImageBrowserFrameWindow.h"
-#include "engine/editors/ListBrowserWindow.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/Property.h"
 #include "engine/editors/PObjectPropertyEditor.h"
 #include "engine/editors/PointPropertyEditor.h"
 #include "engine/editors/ListPropertyEditor.h"
@@ -22,6 +19,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/plugins/BrickPlugIn.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/EditorMenuCommands.h"
@@ -39,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -102,9 +101,18 @@ public:
         }
         if (pages == 0)
             Check(what, editor);
-        // The first list that makes new files opens the new-file dialog, the first script target its picker.
+        // The first list that makes new files opens the new-file dialog, the first script target its picker, and
+        // each list with a browser (pictures, sounds, brick styles) its browser.
         for (CPropertyEditor* property : editor->GetPropertyEditors()) {
             auto* list = dynamic_cast<CListPropertyEditor*>(property);
+            if (list != nullptr && list->GetBrowseButton() != nullptr && list->GetBrowseButton()->IsEnabled() &&
+                list->GetComboBox() != nullptr && m_Browsed.insert(list->GetComboBox()->GetTree()).second) {
+                const std::string label = list->GetLabel() != nullptr && list->GetLabel()->GetTextChars() != nullptr
+                                              ? list->GetLabel()->GetTextChars()
+                                              : "";
+                CheckWhatOpens("the browser of \"" + label + "\"", [list] { list->GetBrowseButton()->Click(); });
+                break;
+            }
             if (!m_NewFileChecked && list != nullptr && list->GetNewButton() != nullptr &&
                 list->GetNewButton()->IsEnabled() && list->GetNewButton()->IsVisible()) {
                 m_NewFileChecked = true;
@@ -201,6 +209,7 @@ private:
     int m_Checked = 0;
     bool m_NewFileChecked = false;
     bool m_PickerChecked = false;
+    std::set<const void*> m_Browsed;
 };
 
 void RunMenuEntry(CBrickLayoutEditorWindow* editor, const char* menu, const char* entry) {
@@ -209,9 +218,19 @@ void RunMenuEntry(CBrickLayoutEditorWindow* editor, const char* menu, const char
     found->m_Action(*editor);
 }
 
-// The game's process: the level editor opened on the bundled set's first round, then the table of windows.
-void CheckEditorWindows(const std::string& folder) {
+// The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
+// bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays
+// off, so that nothing is written through the test folder's links into the build's data.
+bool DeveloperFeatures(const char* feature) {
+    return std::strcmp(feature, "Edit Asset") != 0;
+}
+
+// The game's process: the level editor opened on the bundled set's first round, then the table of windows; with
+// the developer's tools or as the game ships.
+void CheckEditorWindows(const std::string& folder, bool developer) {
     CCaromble* game = StartGame(folder);
+    if (developer)
+        SetGameFeatureQuery(DeveloperFeatures);
     CPlayfield* playfield = game->GetPlayfield();
     Check(GetCurrentMainMenu() != nullptr, "the main menu");
     GetCurrentMainMenu()->Close();
@@ -245,11 +264,19 @@ void CheckEditorWindows(const std::string& folder) {
         auto* round = static_cast<CBrickLayout*>(object);
         for (int b = 0; b < round->GetBrickCount(); ++b) {
             CBrickBase* brick = round->GetBrick(b);
-            if (brick == nullptr || !classes.insert(brick->GetClassInfo()->GetName()).second)
+            if (brick == nullptr)
+                continue;
+            // One brick of each class with each set of plug-ins.
+            std::string kind = brick->GetClassInfo()->GetName();
+            CBrickPlugInSimultaneous& plugIns = brick->GetPlugIns();
+            for (uint32_t p = 0; p < plugIns.GetChildCount(); ++p)
+                if (CBrickPlugIn* plugIn = plugIns.GetChild(p))
+                    kind += std::string(" ") + plugIn->GetClassInfo()->GetName();
+            if (!classes.insert(kind).second)
                 continue;
             OpenObjectEditor(editor, brick, round, false);
             run.Step();
-            run.CheckObjectEditor(std::string("the object editor on a ") + brick->GetClassInfo()->GetName(), 2);
+            run.CheckObjectEditor("the object editor on a " + kind, 3);
             CloseCurrentObjectEditor();
             run.Step();
         }
@@ -298,12 +325,10 @@ void CheckEditorWindows(const std::string& folder) {
     for (const CMenuCase& c : menuCases)
         run.CheckWhatOpens(std::string(c.m_Menu) + " > " + c.m_Entry,
                            [editor, c] { RunMenuEntry(editor, c.m_Menu, c.m_Entry); });
-    // The asset browsers of the "File" menu, which the game offers where its credits file is absent (the bundled
-    // data has one): opened as their entries open them.
-    run.CheckWhatOpens("the asset dependency browser", [editor] { OpenAssetDependencyBrowser(editor); });
-    run.CheckWhatOpens("the list browser", [editor] { OpenListBrowser(editor); });
-    run.CheckWhatOpens("the image browser", [editor] { OpenImageBrowser(editor); });
-    run.CheckWhatOpens("the foo editor", [editor] { OpenFooEditor(editor); });
+    // The asset browsers of the "File" menu, offered with the developer's tools.
+    if (developer)
+        for (const char* entry : {"Asset Dependency Browser", "List Browser", "Image Browser", "Foo Editor"})
+            run.CheckWhatOpens(std::string("File > ") + entry, [editor, entry] { RunMenuEntry(editor, "File", entry); });
 
     // The level list's refusal box, and the level-set selector's dialogs.
     run.CheckWhatOpens("the level list's box on Delete", [&run, editor] {
@@ -340,11 +365,8 @@ void CheckEditorWindows(const std::string& folder) {
     std::_Exit(0);
 }
 
-} // namespace
-
-TEST(EditorWindowsFit, EveryEditorWindowFitsTheScreenUncutOverTheBundledData) {
+void RunTable(const char* folderVariable, bool developer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* folderVariable = "CAROMBLE_EDITOR_FIT_FOLDER";
     std::string folder;
     if (const char* inherited = std::getenv(folderVariable)) {
         folder = inherited;
@@ -354,7 +376,7 @@ TEST(EditorWindowsFit, EveryEditorWindowFitsTheScreenUncutOverTheBundledData) {
         folder = pattern;
         setenv(folderVariable, pattern, 1);
     }
-    EXPECT_EXIT(CheckEditorWindows(folder), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CheckEditorWindows(folder, developer), ::testing::ExitedWithCode(0), "");
     const std::string results = ReadWholeFile(folder + "/" + kResultFile);
     const std::string misfits = ReadWholeFile(folder + "/" + kMisfitsFile);
     unsetenv(folderVariable);
@@ -363,14 +385,27 @@ TEST(EditorWindowsFit, EveryEditorWindowFitsTheScreenUncutOverTheBundledData) {
     EXPECT_EQ(results.find("failed"), std::string::npos) << results;
     EXPECT_NE(results.find("windows checked"), std::string::npos) << results;
     // The table reached every kind of window.
-    for (const char* what : {"the tool palette", "the object editor on a CBrickNormal, page", "the round's properties",
-                             "the colour picker", "the level set's properties",
-                             "the level editor's options", "Edit > View Clipboard", "Edit > Open Scrap Book",
-                             "Edit > Edit Level List", "Edit > Display Power-Up Weight",
-                             "File > Select/Create Level Set", "the asset dependency browser", "the list browser",
-                             "the image browser", "the foo editor", "the level list's box on Delete",
-                             "the level-set selector's New dialog", "the level-set selector's Rename dialog",
-                             "the rating window"})
-        EXPECT_NE(results.find(std::string("checked ") + what), std::string::npos) << what << "\n" << results;
+    std::vector<std::string> kinds = {"the tool palette", "the object editor on a CBrickNormal", "the round's properties",
+                                      "the colour picker", "the level set's properties", "the level editor's options",
+                                      "Edit > View Clipboard", "Edit > Open Scrap Book", "Edit > Edit Level List",
+                                      "Edit > Display Power-Up Weight", "File > Select/Create Level Set",
+                                      "the level list's box on Delete", "the level-set selector's New dialog",
+                                      "the level-set selector's Rename dialog", "the rating window"};
+    if (developer)
+        for (const char* more : {"File > Asset Dependency Browser", "File > List Browser", "File > Image Browser",
+                                 "File > Foo Editor", "the new-file dialog", "the browser of"})
+            kinds.push_back(more);
+    for (const std::string& what : kinds)
+        EXPECT_NE(results.find("checked " + what), std::string::npos) << what << "\n" << results;
     EXPECT_EQ(misfits, "");
+}
+
+} // namespace
+
+TEST(EditorWindowsFit, EveryEditorWindowFitsTheScreenUncutOverTheBundledData) {
+    RunTable("CAROMBLE_EDITOR_FIT_FOLDER", false);
+}
+
+TEST(EditorWindowsFit, WithTheDevelopersToolsTooEveryWindowFits) {
+    RunTable("CAROMBLE_EDITOR_FIT_TOOLS_FOLDER", true);
 }

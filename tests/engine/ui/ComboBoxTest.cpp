@@ -378,3 +378,25 @@ TEST_F(ComboBoxTest, RandomInputNeverLeavesAStrayList) {
         ASSERT_EQ(m_Root->CountChildren(), 2 + open) << step;
     }
 }
+
+TEST_F(ComboBoxTest, FittedToItsCaptionAPopUpMenuShowsItWholeAndOpensAsWideAsItsChoices) {
+    CDynamicList* list = MakeList(0);
+    list->Add(".Act...");
+    list->Add("a much longer choice than the caption of the menu");
+    auto* menu = new CJPopUpMenu(m_Root, list, 999999);
+    m_Root->AddChild(menu, kPlaceNone, nullptr, kDefaultGap, kDefaultGap, kPlaceFlagNoGrow);
+    menu->SelectByData(0, true);
+    const int asWideAsAll = menu->GetWidth();
+    menu->FitWidthToText(CJString(".Act..."));
+    EXPECT_LT(menu->GetWidth(), asWideAsAll / 2);
+    // The caption is whole in the field, with nothing to spare beyond the field's own margins.
+    EXPECT_EQ(DescribeMisfits(m_Root), "");
+    EXPECT_EQ(menu->GetField()->GetWidth(),
+              GetUiTestFont()->GetTextWidth(CJString(".Act...")) + 2 * Unit() + 3);
+    // Its list still opens as wide as its longest choice.
+    menu->OpenPopUp();
+    ASSERT_NE(menu->GetPopUp(), nullptr);
+    EXPECT_GE(menu->GetPopUp()->GetWidth(),
+              GetUiTestFont()->GetTextWidth(CJString("a much longer choice than the caption of the menu")));
+    menu->DismissPopUp();
+}
