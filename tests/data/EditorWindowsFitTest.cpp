@@ -20,6 +20,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/plugins/BrickPlugIn.h"
+#include "game/plugins/BrickPlugInMoveAlongPath.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/EditorMenuCommands.h"
@@ -202,6 +203,7 @@ public:
     }
 
     int Checked() const { return m_Checked; }
+    bool PickerChecked() const { return m_PickerChecked; }
 
 private:
     CCaromble* m_Game;
@@ -281,6 +283,27 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
             run.Step();
         }
       }
+    }
+    // The target picker of the first plug-in with a script target. The bundled rounds are read-only in the editor,
+    // which greys Pick: the plug-in is opened without its round, editable and with nothing to save.
+    for (int s = 0; s < sets.GetCount() && !run.PickerChecked(); ++s) {
+        auto* set = dynamic_cast<CRoundSet*>(sets.GetObjectWithErrorMode(s, false));
+        for (int r = 0; set != nullptr && r < set->GetRoundCount() && !run.PickerChecked(); ++r) {
+            auto* round = dynamic_cast<CBrickLayout*>(set->GetRound(r));
+            for (int b = 0; round != nullptr && b < round->GetBrickCount() && !run.PickerChecked(); ++b) {
+                CBrickPlugInSimultaneous& plugIns = round->GetBrick(b)->GetPlugIns();
+                for (uint32_t p = 0; p < plugIns.GetChildCount() && !run.PickerChecked(); ++p) {
+                    CBrickPlugIn* plugIn = plugIns.GetChild(p);
+                    if (plugIn == nullptr || plugIn->GetClassInfo() != CBrickPlugInMoveAlongPath::SGetClassInfo())
+                        continue;
+                    OpenObjectEditor(editor, plugIn, nullptr, false);
+                    run.Step();
+                    run.CheckObjectEditor(std::string("the object editor on a free ") + plugIn->GetClassInfo()->GetName(), 1);
+                    CloseCurrentObjectEditor();
+                    run.Step();
+                }
+            }
+        }
     }
     Check(classes.size() >= 3, "bricks of several classes", static_cast<long>(classes.size()));
 
@@ -390,7 +413,8 @@ void RunTable(const char* folderVariable, bool developer) {
                                       "Edit > View Clipboard", "Edit > Open Scrap Book", "Edit > Edit Level List",
                                       "Edit > Display Power-Up Weight", "File > Select/Create Level Set",
                                       "the level list's box on Delete", "the level-set selector's New dialog",
-                                      "the level-set selector's Rename dialog", "the rating window"};
+                                      "the level-set selector's Rename dialog", "the rating window",
+                                      "the target picker"};
     if (developer)
         for (const char* more : {"File > Asset Dependency Browser", "File > List Browser", "File > Image Browser",
                                  "File > Foo Editor", "the new-file dialog", "the browser of"})
