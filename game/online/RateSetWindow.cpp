@@ -275,16 +275,24 @@ void CRateSetWindow::BuildTagRows() {
     const CIntRect tagsRect = MarkerRect(m_Page, "Tags");
     const CIntRect moreRect = MarkerRect(m_Page, "More Tags");
     const CIntRect addRect = MarkerRect(m_Page, "Add Tag");
+    CJButton* probe = m_Page ? m_Page->CreateButton(CJString("DeleteTag"), nullptr) : nullptr;
+    const int buttonWidth = probe != nullptr ? probe->GetWidth() : 0;
+    delete probe;
     std::vector<CJStatic*> labels;
     std::vector<int> widths;
     for (const CJString& tag : tags) {
         auto* label = new CJStatic(this, Capitalized(tag));
+        // A tag longer than a whole row with its remove button ends in "...".
+        const int room = tagsRect.Width() - buttonWidth - 4;
+        if (CFont* font = label->GetFont(); font != nullptr && room > 0 && label->GetWidth() > room) {
+            // A label only ever widens to a new text: it is fitted again from nothing.
+            const CJString shortened = font->ShortenText(label->GetText(), room);
+            label->SetSize(0, 0);
+            label->SetText(shortened);
+        }
         labels.push_back(label);
         widths.push_back(label->GetWidth());
     }
-    CJButton* probe = m_Page ? m_Page->CreateButton(CJString("DeleteTag"), nullptr) : nullptr;
-    const int buttonWidth = probe != nullptr ? probe->GetWidth() : 0;
-    delete probe;
     const CTagRowLayout layout = LayoutTagRows(
         {tagsRect.left, tagsRect.top, tagsRect.right, moreRect.left, moreRect.top, addRect.left}, widths, buttonWidth);
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -372,8 +380,12 @@ void CRateSetWindow::BuildTagSearchButtons() {
             new CObjectFunctionLParamCommand<CRateSetWindow, CJString>(this, &CRateSetWindow::OnTagSearch, tag));
         // A long tag widens its button to the whole name, up to the width of the place the buttons fill.
         if (CFont* font = button->GetFont()) {
-            const int wanted = font->GetTextWidth(button->GetText()) + 2 * button->GetUnit() + 2;
+            const int padding = 2 * button->GetUnit() + 2;
+            const int wanted = font->GetTextWidth(button->GetText()) + padding;
             const int room = wrap.Width() > 0 ? wrap.Width() : wanted;
+            // Longer than the whole place: the name ends in "...".
+            if (wanted > room)
+                button->SetText(font->ShortenText(button->GetText(), room - padding));
             if (button->GetWidth() < wanted)
                 button->SetSize(std::min(wanted, room), button->GetHeight());
         }

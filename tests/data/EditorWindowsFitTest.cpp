@@ -377,7 +377,8 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
     // The rating window of the bundled set, with tags of the player's and long ones.
     if (CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentRoundSetStats())
         if (auto* rating = dynamic_cast<CRatingData*>(record->GetRatingData()))
-            rating->SetTags(CJString("easy;casual;challenging puzzles for experts"));
+            rating->SetTags(CJString("easy;casual;challenging puzzles for experts;"
+                                     "a tag far longer than any row of the tags could ever hold whole"));
     run.CheckWhatOpens("the rating window", [game] {
         game->OpenWindow(new CRateSetWindow(nullptr, false, nullptr), true);
     });
