@@ -224,8 +224,22 @@ void CJWindow::RestorePlacement(const char* section, bool withSize) {
     const char* file = GetPlacementSettingsFile();
     const char* name = m_PlacementSection;
     if (withSize) {
-        const int width = ReadIniInt(file, name, "Width", GetWidth());
-        const int height = ReadIniInt(file, name, "Height", GetHeight());
+        int width = ReadIniInt(file, name, "Width", GetWidth());
+        int height = ReadIniInt(file, name, "Height", GetHeight());
+        // A size saved larger than the screen the window opens on (on a larger display, or grown past the screen
+        // by an earlier layout) is cut to that screen.
+        int screenWidth = 0;
+        int screenHeight = 0;
+        if (m_Parent) {
+            screenWidth = m_Parent->m_VisibleClip.Width();
+            screenHeight = m_Parent->m_VisibleClip.Height();
+        } else {
+            GetPictureSize(screenWidth, screenHeight);
+        }
+        if (screenWidth > 0)
+            width = std::min(width, screenWidth);
+        if (screenHeight > 0)
+            height = std::min(height, screenHeight);
         if (width > 0 && height > 0)
             SetSize(width, height);
     }

@@ -164,6 +164,24 @@ TEST_F(JWindowScrollTest, AMissingPlacementKeepsTheBuiltInLayout) {
     EXPECT_EQ(SettingsText().find("Palette"), std::string::npos) << "nothing written by restoring";
 }
 
+TEST_F(JWindowScrollTest, ASavedSizeLargerThanTheScreenIsCutToTheScreen) {
+    const char* file = m_SettingsFile.c_str();
+    WriteIniInt(file, "Huge", "Width", 964);
+    WriteIniInt(file, "Huge", "Height", 1500);
+    CJWindow* huge = AddWindow(0, 0, 100, 80);
+    huge->RestorePlacement("Huge", true);
+    EXPECT_EQ(huge->GetWidth(), 800);
+    EXPECT_EQ(huge->GetHeight(), 600);
+    EXPECT_EQ(DescribeMisfits(huge), "");
+    // A size that fits stays as saved.
+    WriteIniInt(file, "Fits", "Width", 640);
+    WriteIniInt(file, "Fits", "Height", 420);
+    CJWindow* fits = AddWindow(0, 0, 100, 80);
+    fits->RestorePlacement("Fits", true);
+    EXPECT_EQ(fits->GetWidth(), 640);
+    EXPECT_EQ(fits->GetHeight(), 420);
+}
+
 TEST_F(JWindowScrollTest, AnOffScreenPlacementComesBackAndEqualPlacementsCascade) {
     const char* file = m_SettingsFile.c_str();
     WriteIniInt(file, "Far", "Position X", 5000);
