@@ -392,6 +392,25 @@ bool MayLevelEditorWrite(CObject* object) {
     return !bundled || QueryGameFeature("Edit Asset");
 }
 
+namespace {
+
+// Whether a file may be written is asked of every editor through the file hooks: the object editor (which saves
+// the round, set or style sheet it edits when it closes) and the browsers refuse the bundled data as the level
+// editor does, unless the "Edit Asset" feature is on. Other objects are left to the next hook or their file.
+bool RefuseBundledData(CObject* object, bool& result) {
+    CJString path;
+    if (object == nullptr || !GetObjectFileName(object, path) || QueryGameFeature("Edit Asset"))
+        return false;
+    if ((GetPathRootFlags(path.GetText()) & FILE_ABSOLUTE) != 0)
+        return false;
+    result = false;
+    return true;
+}
+
+const bool g_BundledDataRefused = (AddCheckObjectFileHook(RefuseBundledData), true);
+
+} // namespace
+
 void CBrickLayoutEditorWindow::FollowRoundLooks() {
     CBrickLayout* round = CurrentRound();
     CPlayfield* playfield = GetPlayfield();

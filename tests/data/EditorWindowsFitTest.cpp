@@ -204,6 +204,7 @@ public:
 
     int Checked() const { return m_Checked; }
     bool PickerChecked() const { return m_PickerChecked; }
+    bool NewFileChecked() const { return m_NewFileChecked; }
 
 private:
     CCaromble* m_Game;
@@ -284,24 +285,30 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
         }
       }
     }
-    // The target picker of the first plug-in with a script target. The bundled rounds are read-only in the editor,
-    // which greys Pick: the plug-in is opened without its round, editable and with nothing to save.
-    for (int s = 0; s < sets.GetCount() && !run.PickerChecked(); ++s) {
+    // The target picker of the first plug-in with a script target, and with the developer's tools the new-file
+    // dialog of the first list that makes files. Opened with its round the bundled data is read-only in the editor,
+    // which greys Pick and New: here the object is opened alone, editable and with nothing to save.
+    auto stillNeeded = [&] { return !run.PickerChecked() || (developer && !run.NewFileChecked()); };
+    auto openAlone = [&](CObject* object) {
+        OpenObjectEditor(editor, object, nullptr, false);
+        run.Step();
+        run.CheckObjectEditor(std::string("the object editor on a lone ") + object->GetClassInfo()->GetName(), 1);
+        CloseCurrentObjectEditor();
+        run.Step();
+    };
+    for (int s = 0; s < sets.GetCount() && stillNeeded(); ++s) {
         auto* set = dynamic_cast<CRoundSet*>(sets.GetObjectWithErrorMode(s, false));
-        for (int r = 0; set != nullptr && r < set->GetRoundCount() && !run.PickerChecked(); ++r) {
+        for (int r = 0; set != nullptr && r < set->GetRoundCount() && stillNeeded(); ++r) {
             auto* round = dynamic_cast<CBrickLayout*>(set->GetRound(r));
-            for (int b = 0; round != nullptr && b < round->GetBrickCount() && !run.PickerChecked(); ++b) {
-                CBrickPlugInSimultaneous& plugIns = round->GetBrick(b)->GetPlugIns();
-                for (uint32_t p = 0; p < plugIns.GetChildCount() && !run.PickerChecked(); ++p) {
-                    CBrickPlugIn* plugIn = plugIns.GetChild(p);
-                    if (plugIn == nullptr || plugIn->GetClassInfo() != CBrickPlugInMoveAlongPath::SGetClassInfo())
-                        continue;
-                    OpenObjectEditor(editor, plugIn, nullptr, false);
-                    run.Step();
-                    run.CheckObjectEditor(std::string("the object editor on a free ") + plugIn->GetClassInfo()->GetName(), 1);
-                    CloseCurrentObjectEditor();
-                    run.Step();
-                }
+            for (int b = 0; round != nullptr && b < round->GetBrickCount() && stillNeeded(); ++b) {
+                CBrickBase* brick = round->GetBrick(b);
+                if (developer && !run.NewFileChecked())
+                    openAlone(brick);
+                CBrickPlugInSimultaneous& plugIns = brick->GetPlugIns();
+                for (uint32_t p = 0; p < plugIns.GetChildCount() && !run.PickerChecked(); ++p)
+                    if (CBrickPlugIn* plugIn = plugIns.GetChild(p);
+                        plugIn != nullptr && plugIn->GetClassInfo() == CBrickPlugInMoveAlongPath::SGetClassInfo())
+                        openAlone(plugIn);
             }
         }
     }
@@ -400,7 +407,15 @@ void RunTable(const char* folderVariable, bool developer) {
         folder = pattern;
         setenv(folderVariable, pattern, 1);
     }
+    const auto started = std::filesystem::file_time_type::clock::now();
     EXPECT_EXIT(CheckEditorWindows(folder, developer), ::testing::ExitedWithCode(0), "");
+    // The game sees the build's data through links: opening and closing editors over it writes nothing there.
+    std::string written;
+    std::error_code walkError;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRenderedData / "Resources", walkError))
+        if (entry.is_regular_file() && entry.last_write_time() > started)
+            written += entry.path().string() + "\n";
+    EXPECT_EQ(written, "") << "files of the build's data written by the editors";
     const std::string results = ReadWholeFile(folder + "/" + kResultFile);
     const std::string misfits = ReadWholeFile(folder + "/" + kMisfitsFile);
     unsetenv(folderVariable);

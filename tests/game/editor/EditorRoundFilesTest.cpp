@@ -2,6 +2,7 @@
 // in the set's file) may be changed, a round of the bundled data only in a developer copy; opening and closing the
 // editor writes nothing, an edit writes the file that holds the round; Delete is an undo step of its own, also
 // right after a brick was placed; the editor's options can be saved on a fresh game, where their file is missing.
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
 #include "engine/files/WritePaths.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -193,6 +195,40 @@ TEST_F(EditorRoundFilesTest, OpeningAndClosingWritesNothingAndAnEditWritesTheFil
     Step();
     CloseEditor();
     EXPECT_EQ(ReadOwn("Mine.CarombleZ"), "written once");
+}
+
+TEST_F(EditorRoundFilesTest, TheObjectEditorLeavesAShippedRoundAloneInACopyPlayersPlay) {
+    CBrickBase* brick = AddBrick(100, 100);
+    struct {
+        const char* m_What;
+        bool m_OwnFolder;
+        bool m_Developer;
+        bool m_Editable;
+    } const cases[] = {
+        {"a shipped round in a copy players play", false, false, false},
+        {"a shipped round in a developer copy", false, true, true},
+        {"a round of the player's own", true, false, true},
+    };
+    for (const auto& c : cases) {
+        ObjectPaths().clear();
+        g_DeveloperCopy = c.m_Developer;
+        const std::string path = c.m_OwnFolder ? OwnPath("Own.Caromble") : std::string("Resources/Rounds/Own.Caromble");
+        const std::string disk = c.m_OwnFolder ? path : m_Folder.Path("Data/" + path);
+        GiveFile(&m_Round, path);
+        EXPECT_EQ(CanSaveObject(&m_Round), c.m_Editable) << c.m_What;
+        OpenEditor();
+        // Edit Brick Properties on the brick, then the editor closed again: only a writable round is written.
+        m_Editor->SelectObject(kBrickLayer, brick, false);
+        m_Editor->EditSelectedObject();
+        ASSERT_NE(GetCurrentObjectEditor(), nullptr) << c.m_What;
+        EXPECT_EQ(GetCurrentObjectEditor()->IsEditable(), c.m_Editable) << c.m_What;
+        CloseCurrentObjectEditor();
+        CloseEditor();
+        std::ifstream file(disk, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text == "as it was", !c.m_Editable) << c.m_What << ": " << text.substr(0, 40);
+        std::filesystem::remove(disk);
+    }
 }
 
 TEST_F(EditorRoundFilesTest, DeleteIsAnUndoStepOfItsOwnAlsoForABrickJustPlaced) {
