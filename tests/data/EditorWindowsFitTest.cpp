@@ -15,6 +15,7 @@
 #include "engine/editors/ListPropertyEditor.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JFrameWindow.h"
+#include "engine/ui/JMenu.h"
 #include "engine/ui/JTabControl.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
@@ -161,6 +162,38 @@ public:
         }
     }
 
+    // The pull-down of a menu entry as a click opens it, then each pull-down that opens from one of its entries.
+    void CheckMenu(const std::string& what, CJMenuItem* item) {
+        item->Invoke();
+        Step(1);
+        CJPullDownMenu* menu = item->GetOpenSubMenu();
+        if (menu == nullptr) {
+            Report(what + ": did not open\n");
+            return;
+        }
+        Check(what, menu);
+        std::vector<CJMenuItem*> nested;
+        for (CJWindow* child = menu->GetFrontChild(); child != nullptr; child = child->GetNextSibling())
+            if (auto* entry = dynamic_cast<CJMenuItem*>(child); entry != nullptr && entry->GetStoredSubMenu() != nullptr)
+                nested.push_back(entry);
+        for (CJMenuItem* entry : nested)
+            CheckMenu(what + " > \"" + (entry->GetTextChars() ? entry->GetTextChars() : "") + "\"", entry);
+        menu->Close();
+        Step(1);
+    }
+    void CheckMenuBar(const std::string& what, CJMenuBar* bar) {
+        if (bar == nullptr) {
+            Report(what + ": no menu bar\n");
+            return;
+        }
+        std::vector<CJMenuItem*> items;
+        for (CJWindow* child = bar->GetFrontChild(); child != nullptr; child = child->GetNextSibling())
+            if (auto* item = dynamic_cast<CJMenuItem*>(child); item != nullptr && item->GetStoredSubMenu() != nullptr)
+                items.push_back(item);
+        for (CJMenuItem* item : items)
+            CheckMenu(what + " \"" + (item->GetTextChars() ? item->GetTextChars() : "") + "\"", item);
+    }
+
     // The windows an action opens on the screen or in the level editor, each checked, then closed.
     void CheckWhatOpens(const std::string& what, const std::function<void()>& open) {
         const std::vector<CJWindow*> before = Windows();
@@ -254,6 +287,7 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
     const std::vector<CJWindow*> base = run.Windows();
 
     run.Check("the tool palette", editor->GetToolPalette());
+    run.CheckMenuBar("the palette's menu", editor->GetToolPalette()->GetMenuBar());
 
     // The object editor on one brick of each class of the bundled rounds, and what each brick owns.
     std::set<std::string> classes;
@@ -319,6 +353,7 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
     RunMenuEntry(editor, "Edit", "Edit Level Properties");
     run.Step();
     run.CheckObjectEditor("the round's properties", 1);
+    run.CheckMenuBar("the object editor's menu", GetCurrentObjectEditor()->GetMenuBar());
     // The colour picker of the first colour.
     CObjectEditor* roundEditor = GetCurrentObjectEditor();
     Check(roundEditor != nullptr, "the round's properties open");
@@ -424,7 +459,8 @@ void RunTable(const char* folderVariable, bool developer) {
     EXPECT_EQ(results.find("failed"), std::string::npos) << results;
     EXPECT_NE(results.find("windows checked"), std::string::npos) << results;
     // The table reached every kind of window.
-    std::vector<std::string> kinds = {"the tool palette", "the object editor on a CBrickNormal", "the round's properties",
+    std::vector<std::string> kinds = {"the tool palette", "the palette's menu \"Align\"",
+                                      "the object editor's menu \"Edit\" > \"Insert Property   \"", "the object editor on a CBrickNormal", "the round's properties",
                                       "the colour picker", "the level set's properties", "the level editor's options",
                                       "Edit > View Clipboard", "Edit > Open Scrap Book", "Edit > Edit Level List",
                                       "Edit > Display Power-Up Weight", "File > Select/Create Level Set",

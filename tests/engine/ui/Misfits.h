@@ -1,6 +1,6 @@
 // What does not fit a window, for the fit tests of the toolkit, the editors and the game's windows: a window off
 // the screen, a child cut by its window, siblings over each other, and texts wider than the control that shows
-// them (a one-line label, a button's caption, a combo box's choice, a header's column title).
+// them (a one-line label, a button's caption, a menu entry, a combo box's choice, a header's column title).
 #pragma once
 
 #include "engine/shapes/Font.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/JHeader.h"
 #include "engine/ui/JListBox.h"
+#include "engine/ui/JMenu.h"
 #include "engine/ui/JScrollBar.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/JWindow.h"
@@ -61,6 +62,8 @@ inline std::string DescribeCutText(CJWindow* w) {
         const std::string text = w->GetTextChars() != nullptr ? w->GetTextChars() : "";
         if (!label->m_MultiLine && label->m_WrapWidth < 0 && text.find('\n') == std::string::npos)
             cut("its text", TextWidth(w, w->GetText()), w->GetWidth());
+    } else if (dynamic_cast<CJTextMenuItem*>(w) != nullptr) {
+        cut("its entry", TextWidth(w, w->GetText()) + 2 * w->GetBevelWidth(), w->GetWidth());
     } else if (typeid(*w) == typeid(CJButton)) {
         cut("its caption", TextWidth(w, w->GetText()), w->GetWidth());
     }
