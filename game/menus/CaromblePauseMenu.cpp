@@ -306,10 +306,17 @@ void CCaromblePauseMenu::Abort() {
         ShowPlanetSelectOrCatalog();
         return;
     }
+    // The rating window comes as the game is left, in front of the menus that leaving opens (opened now, they would
+    // cover it).
+    CPlayfield* playfield = game->GetPlayfield();
+    if (playfield == nullptr) {
+        if (rate)
+            OpenRatingWindowForSelectedSet(false);
+        return;
+    }
     if (rate)
-        OpenRatingWindowForSelectedSet(false);
-    if (CPlayfield* playfield = game->GetPlayfield())
-        playfield->SetGameOver(false);
+        playfield->RateSetWhenLeft();
+    playfield->SetGameOver(false);
 }
 
 void CCaromblePauseMenu::SaveAndExit() {

@@ -154,6 +154,7 @@ void CPlayfield::StartNewGame(int round, int difficulty, bool resuming, bool tes
         lives = std::max(lives, GetProgressLink().TakeQuestLivesLeft());
     SetSpareBalls(lives);
     m_GameOver = false;
+    m_RateSetWhenLeft = false;
     m_LostAllBalls = false;
     if (CMascot* mascot = GetMascot())
         mascot->ClearQueue();

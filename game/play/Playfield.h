@@ -146,6 +146,9 @@ public:
     bool SkipBrickLayerOnKey(uint32_t key);
     void PenalizeCheating(bool showMessage);
     void SetGameOver(bool reason);
+    // The set's rating window is wanted when the game is left: it opens after the menus that leaving brings, in
+    // front of them.
+    void RateSetWhenLeft() { m_RateSetWhenLeft = true; }
     void FinishEndLevelXPTally();
     void SetSpareBalls(uint32_t count);
     static uint32_t GetStartingLives(int difficulty);
@@ -368,6 +371,7 @@ public:
     uint32_t m_Player2Wins = 0;
     uint32_t m_Draws = 0;
     bool m_GameOverReason = false;
+    bool m_RateSetWhenLeft = false;
 
     // The current game's counters (see CCurrentGameRecord) and the snapshot taken at the start of the round,
     // with the spare balls of that moment.

@@ -362,7 +362,9 @@ void CPlayfield::FinishRoundSet() {
             ShowGameCompleted(true, nullptr, true);
     } else {
         PlayGameSoundByName("Completed Planet");
-        progress.OpenRateSetWindow();
+        // Opened now, the window would lie under the main menu and the catalog that leaving the game opens next:
+        // out of reach, never closed and still drawn under every screen after.
+        RateSetWhenLeft();
     }
     SetGameOver(false);
 }
@@ -419,6 +421,8 @@ int CPlayfield::CountRingsFound() const {
 }
 
 void CPlayfield::LeaveFinishedGame() {
+    const bool rate = m_RateSetWhenLeft;
+    m_RateSetWhenLeft = false;
     // A game started from the level editor goes back to it, scoring nothing.
     if (ReturnToLevelEditor())
         return;
@@ -434,9 +438,7 @@ void CPlayfield::LeaveFinishedGame() {
         } else {
             OpenLevelSelection();
         }
-        return;
-    }
-    if (m_GameOverReason) {
+    } else if (m_GameOverReason) {
         // The box stands in front of a game that no longer steps, as after a scored game.
         if (game != nullptr)
             game->EnterOtherMenu();
@@ -444,6 +446,9 @@ void CPlayfield::LeaveFinishedGame() {
     } else if (game != nullptr) {
         game->ShowMainMenu();
     }
+    // Last, so that it stands in front of what was opened above until its Continue closes it.
+    if (rate)
+        progress.OpenRateSetWindow();
 }
 
 void CPlayfield::ShowGameOverBox() {

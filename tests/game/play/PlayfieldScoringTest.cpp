@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -411,5 +412,46 @@ TEST_F(PlayfieldScoringTest, AHarderSettingIsSuggestedAfterManyRoundsAtEasyDiffi
             EXPECT_EQ(link.m_LastTutorial, 7);
         }
     }
+    SetProgressLink(&m_Link);
+}
+
+namespace {
+
+// Notes in which order the end of a set opens its screens.
+class CScreenOrderLink : public CProgressLink {
+public:
+    void OpenRateSetWindow() override { m_Opened.emplace_back("rating"); }
+    void OpenLevelSelection() override { m_Opened.emplace_back("level selection"); }
+    std::vector<std::string> m_Opened;
+};
+
+} // namespace
+
+TEST_F(PlayfieldScoringTest, TheRatingWindowOfAFinishedSetOpensInFrontOfTheMenusThatLeavingTheGameBrings) {
+    CScreenOrderLink link;
+    SetProgressLink(&link);
+    using Screens = std::vector<std::string>;
+    // A scored game leads to the level selection, an unscored one to the main menu: the rating window comes after
+    // either, so that it is the window in front.
+    for (const int32_t points : {1650, 0}) {
+        link.m_Opened.clear();
+        m_Playfield.m_Game.m_PointsScored = points;
+        m_Playfield.FinishRoundSet();
+        EXPECT_TRUE(m_Playfield.m_GameOver);
+        EXPECT_EQ(link.m_Opened, Screens{}) << points;
+        m_Playfield.LeaveFinishedGame();
+        EXPECT_EQ(link.m_Opened, points > 0 ? (Screens{"level selection", "rating"}) : (Screens{"rating"})) << points;
+        // Once: a game left again later asks for no rating.
+        link.m_Opened.clear();
+        m_Playfield.LeaveFinishedGame();
+        EXPECT_EQ(link.m_Opened, points > 0 ? (Screens{"level selection"}) : (Screens{})) << points;
+    }
+    // The pause menu's Abort with its rate box ticked asks the same way.
+    link.m_Opened.clear();
+    m_Playfield.m_Game.m_PointsScored = 10;
+    m_Playfield.RateSetWhenLeft();
+    m_Playfield.SetGameOver(false);
+    m_Playfield.LeaveFinishedGame();
+    EXPECT_EQ(link.m_Opened, (Screens{"level selection", "rating"}));
     SetProgressLink(&m_Link);
 }
