@@ -121,21 +121,10 @@ void EndBusy() {
 
 // ---- names and files ----
 
-CJString GetUserRoundSetFolder() {
-    return CStats::MakePath("Rounds/");
-}
-
 CJString MakeUserRoundSetItemName(const CJString& name) {
     CJString item(GetUserRoundSetFolder());
     item += name;
     return item;
-}
-
-bool IsUserRoundSetItem(const CJString& itemName) {
-    if (itemName.IsEmpty())
-        return false;
-    const CJString folder = GetUserRoundSetFolder();
-    return itemName.GetAt(0) == '.' || itemName.CompareNoCaseN(folder, folder.GetLength()) == 0;
 }
 
 CJString CheckRoundSetName(const CJString& trimmedName) {
@@ -184,8 +173,9 @@ CJString CreateUserRoundSet(const CJString& typedName) {
     if (index < 0 || !SaveObject(set))
         return CJString(s_CreateFailed);
     CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentPlayer()->GetStatsForRoundSet(index);
+    // Every round of the maker's new set is open at once; none is completed until it is played through.
     if (record != nullptr)
-        record->MarkRoundCompleted(999);
+        record->m_AllRoundsOpen = true;
     CStats::GetInstance().Save();
     SetSelectedRoundSetIndex(index);
     return CJString();
@@ -342,7 +332,8 @@ void CSelectRoundSetMenu::RefreshList() {
         uint32_t completed = 0;
         if (total > 0) {
             CPlayerStatsForRoundSet* record = player != nullptr ? player->FindStatsForRoundSet(item) : nullptr;
-            completed = std::clamp(record != nullptr ? record->m_NumberOfRoundsCompleted : 0u, 1u, total);
+            // Rounds played through only: a set nobody played shows 0, also the maker's own with every round open.
+            completed = std::min(record != nullptr ? record->m_NumberOfRoundsCompleted : 0u, total);
         }
         CJString row(name);
         row.AppendFormat("\t%u\t%u", total, completed);

@@ -7,6 +7,7 @@
 #include "engine/object/DynamicList.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/MenuWindow.h"
+#include "game/progress/PlayerStats.h"
 
 class CCommand;
 class CJEdit;
@@ -18,11 +19,8 @@ inline constexpr const char* kUserRoundSetExtension = ".CarombleZ";
 // The characters the name boxes refuse as they are typed.
 inline constexpr const char* kForbiddenRoundSetNameCharacters = "/\\:;*?\"><|";
 
-// Whether the round-set list's item is one of the player's own sets (found in the writable "Rounds" folder): only
-// these can be renamed or deleted.
-bool IsUserRoundSetItem(const CJString& itemName);
-// The writable "Rounds" folder with a trailing "/", and the item name a set of that name has there.
-CJString GetUserRoundSetFolder();
+// The item name a set of that name has in the writable "Rounds" folder (IsUserRoundSetItem and
+// GetUserRoundSetFolder are the records' own, game/progress/PlayerStats.h).
 CJString MakeUserRoundSetItemName(const CJString& name);
 // The typed name checked again where it is used: trimmed, then it must be one file-name component (not empty, no
 // folder separator or other refused character, not "." or "..", no leading dot, no control character, not too

@@ -47,7 +47,7 @@ void CEndLevelXPCounter::Reset() {
 
 void CEndLevelXPCounter::RememberStateBeforeRound(int round) {
     CProgressLink& progress = GetProgressLink();
-    m_CompletedBefore = progress.IsRoundCompleted(round);
+    m_CompletedBefore = progress.IsRoundCompleted(round) || progress.AreAllRoundsOpen();
     m_AllRingsBefore = progress.CountRingsFound(round) >= 5;
 }
 

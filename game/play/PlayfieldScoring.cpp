@@ -393,7 +393,7 @@ void CPlayfield::RecordRoundCompletion() {
     CProgressLink& progress = GetProgressLink();
     if (m_Game.m_UsedCheat || !RecordsPlayersProgress() || !progress.AllowedToUnlockLevels())
         return;
-    if (m_RoundIndex + 1 >= GetRoundCount() && !progress.HasCompletedRoundSet())
+    if (m_RoundIndex + 1 >= GetRoundCount() && !progress.HasCompletedRoundSet() && !progress.AreAllRoundsOpen())
         progress.OnRoundSetCompletedFirstTime();
     if (progress.IsRoundCompleted(m_RoundIndex)) {
         m_FirstCompletion = false;

@@ -76,6 +76,10 @@ public:
     virtual bool IsRoundCompleted(int round);
     virtual void MarkRoundCompleted(int round);
     virtual bool HasCompletedRoundSet() { return false; }
+    // Whether every round of the selected round set is open whatever is completed (the maker's own set). Its rounds
+    // and the set itself count as completed before for the rewards of a first completion: they earn none, as when
+    // such sets were opened by counting every round completed.
+    virtual bool AreAllRoundsOpen() { return false; }
     // Whether the selected round set belongs to the selected quest.
     virtual bool IsRoundSetInQuest() { return false; }
 

@@ -46,6 +46,7 @@ void RegisterPlayerStatsForRoundSet() {
         new CObjectProperty("Last Game Played", PROPERTY_MEMBER(C, m_LastGamePlayed), CGameStats::SGetClassInfo()));
     AddUint(info, "Number Of Rounds Completed", PROPERTY_MEMBER_OFFSET(C, m_NumberOfRoundsCompleted));
     info->GetLastProperty()->SetOldName("Highest Round Completed");
+    AddBool(info, "All Rounds Open", PROPERTY_MEMBER_OFFSET(C, m_AllRoundsOpen));
     g_RingsProperty = new CPropertyArrayProperty(
         "Which Rings Found Each Round", PROPERTY_ARRAY_MEMBER(C, m_WhichRingsFoundEachRound), false,
         new CUintProperty("Which Rings Found", 0, sizeof(uint32_t), 0, kPropertyNormal, 0, nullptr, 0, 0),
@@ -145,6 +146,17 @@ IMPLEMENT_CLASS_INFO(CPlayerStatsForRoundSet, CObject::SGetClassInfo(), 1.0f, fa
 IMPLEMENT_CLASS_INFO(CPlayerStatsForQuest, CObject::SGetClassInfo(), 1.0f, false, RegisterPlayerStatsForQuest);
 IMPLEMENT_CLASS_INFO(CPlayerStats, CObject::SGetClassInfo(), 1.0f, false, RegisterPlayerStats);
 
+CJString GetUserRoundSetFolder() {
+    return CStats::MakePath("Rounds/");
+}
+
+bool IsUserRoundSetItem(const CJString& itemName) {
+    if (itemName.IsEmpty())
+        return false;
+    const CJString folder = GetUserRoundSetFolder();
+    return itemName.GetAt(0) == '.' || itemName.CompareNoCaseN(folder, folder.GetLength()) == 0;
+}
+
 CJString MakeProgressKey(const CJString& itemName) {
     CJString name;
     SplitPath(itemName, nullptr, &name);
@@ -164,6 +176,19 @@ uint32_t CPlayerStatsForRoundSet::MarkRoundCompleted(uint32_t round) {
     if (next > m_NumberOfRoundsCompleted)
         m_NumberOfRoundsCompleted = next;
     return next;
+}
+
+void CPlayerStatsForRoundSet::ReadOldAllRoundsOpenCount() {
+    if (m_NumberOfRoundsCompleted != kOldAllRoundsOpenCount)
+        return;
+    // Only a set of the player's own folder was opened so; a set that came with the game keeps the count (the
+    // typed codes that unlock planets write it as completion).
+    CRoundSetList& list = GetRoundSetList();
+    const int index = list.FindByFileName(m_RoundSetName);
+    if (index < 0 || !IsUserRoundSetItem(list.GetItemNameString(index)))
+        return;
+    m_AllRoundsOpen = true;
+    m_NumberOfRoundsCompleted = 0;
 }
 
 void CPlayerStatsForRoundSet::EnsureRoundEntry(uint32_t round) {
@@ -256,8 +281,10 @@ CPlayerStatsForRoundSet* CPlayerStats::FindStatsForRoundSet(const CJString& name
         const int middle = low + (high - low) / 2;
         CPlayerStatsForRoundSet* record = m_StatsForRoundSets.m_Data[middle];
         const int order = record->m_RoundSetName.CompareNoCase(key);
-        if (order == 0)
+        if (order == 0) {
+            record->ReadOldAllRoundsOpenCount();
             return record;
+        }
         if (order < 0)
             low = middle + 1;
         else

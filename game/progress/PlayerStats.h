@@ -21,6 +21,15 @@ public:
     bool IsRoundCompleted(uint32_t round) const { return round < m_NumberOfRoundsCompleted; }
     // Raises the count of completed rounds to round + 1 (never lowers it); answers round + 1.
     uint32_t MarkRoundCompleted(uint32_t round);
+    // Whether the round may be started: the first, one after a completed round, or any of a set whose rounds are
+    // all open (the maker's own new set).
+    bool IsRoundOpen(uint32_t round) const {
+        return round == 0 || m_AllRoundsOpen || IsRoundCompleted(round - 1);
+    }
+    // Profiles written before "All Rounds Open" opened a new set's rounds by this count of completed rounds, which no
+    // play can reach: read as every round open and none known completed.
+    static constexpr uint32_t kOldAllRoundsOpenCount = 1000;
+    void ReadOldAllRoundsOpenCount();
 
     // Ring r (1 to 5) of a round, recorded under the round's content checksum; a checksum of 0 skips the test.
     bool WasRingFound(uint32_t round, uint32_t ring, uint32_t checksum) const;
@@ -40,6 +49,9 @@ public:
     CGameStats m_CareerBest;
     CGameStats m_LastGamePlayed;
     uint32_t m_NumberOfRoundsCompleted = 0;
+    // Every round may be started, whatever is completed: the maker's own set, open from its making on. Completion
+    // (the counts, percentages and ticks shown, what the catalog is sent) is only ever m_NumberOfRoundsCompleted.
+    bool m_AllRoundsOpen = false;
     CPropertyArray<uint32_t> m_WhichRingsFoundEachRound;
     CPropertyArray<uint32_t> m_CRCForRingFoundEachRound;
     CObject* m_RatingData = nullptr;
@@ -113,6 +125,11 @@ public:
     bool m_HasSeenSuggestOtherModes = false;
 };
 
+// Whether the round-set list's item is one of the player's own sets (found in the writable "Rounds" folder): only
+// these can be renamed or deleted.
+bool IsUserRoundSetItem(const CJString& itemName);
+// The writable "Rounds" folder with a trailing "/".
+CJString GetUserRoundSetFolder();
 // The key of a round set or quest in the records: its list item name without any folder part.
 CJString MakeProgressKey(const CJString& itemName);
 // Whether the record's round set is in the list and all its rounds (as the summary cache counts them) are

@@ -242,7 +242,7 @@ bool CanChooseQuest(int questIndex) {
 }
 
 bool CanStartRound(uint32_t round) {
-    return round == 0 || IsRoundCompletedInSelectedRoundSet(round - 1) || LastGameTypeAllowsLocked();
+    return GetStats()->GetCurrentRoundSetStats()->IsRoundOpen(round) || LastGameTypeAllowsLocked();
 }
 
 bool ShowsRingBadge(const CPlanetInfo* planet) {

@@ -326,6 +326,10 @@ bool CStatsProgressLink::HasCompletedRoundSet() {
     return ::HasCompletedRoundSet(CStats::GetInstance().GetCurrentRoundSetStats());
 }
 
+bool CStatsProgressLink::AreAllRoundsOpen() {
+    return GetPlayableRoundSet() != nullptr && CStats::GetInstance().GetCurrentRoundSetStats()->m_AllRoundsOpen;
+}
+
 bool CStatsProgressLink::IsRoundSetInQuest() {
     return GetPlayableRoundSet() != nullptr && IsSelectedRoundSetInSelectedQuest();
 }

@@ -32,6 +32,7 @@ public:
     bool IsRoundCompleted(int round) override;
     void MarkRoundCompleted(int round) override;
     bool HasCompletedRoundSet() override;
+    bool AreAllRoundsOpen() override;
     bool IsRoundSetInQuest() override;
 
     // The tutorial pages, each shown once per player.

@@ -3,7 +3,9 @@
 #include "game/menus/SelectRoundSetMenu.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/online/Catalog.h"
+#include "game/online/CatalogFilter.h"
 #include "game/progress/PlayerStats.h"
+#include "game/progress/Quest.h"
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 using SelectRoundSetMenuTest = ProgressTest;
 
@@ -56,7 +59,19 @@ TEST_F(SelectRoundSetMenuTest, ANewSetHasTenOpenRoundsAndIsSelected) {
     CRoundSet* set = sets.GetObjectWithErrorMode(index, false);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetRoundCount(), 10);
-    EXPECT_GE(GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(index)->m_NumberOfRoundsCompleted, 1000u);
+    // Every round is open to its maker, and none is completed before it is played through.
+    CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(index);
+    EXPECT_TRUE(record->m_AllRoundsOpen);
+    EXPECT_EQ(record->m_NumberOfRoundsCompleted, 0u);
+    EXPECT_FALSE(LastGameTypeAllowsLocked());
+    for (uint32_t round = 0; round < 10; ++round)
+        EXPECT_TRUE(CanStartRound(round)) << round;
+    // A set that came with the game opens round by round.
+    const int shipped = sets.FindByFileName(CJString("Caromble Emberwastes Standard"));
+    ASSERT_GE(shipped, 0);
+    CPlayerStatsForRoundSet* shippedRecord = GetStats()->GetCurrentPlayer()->GetStatsForRoundSet(shipped);
+    EXPECT_TRUE(shippedRecord->IsRoundOpen(0));
+    EXPECT_FALSE(shippedRecord->IsRoundOpen(1));
 
     // An existing file, an empty name and one of spaces are refused; nothing is replaced.
     const std::string before = Get("Rounds/My Set.CarombleZ");
@@ -121,7 +136,7 @@ TEST_F(SelectRoundSetMenuTest, ARenamedSetKeepsEveryPlayersProgressAndAFailedRen
     EXPECT_EQ(player->FindStatsForRoundSet(CJString("First")), nullptr);
     EXPECT_EQ(other->FindStatsForRoundSet(CJString("First")), nullptr);
     EXPECT_EQ(player->GetStatsForRoundSet(first), record);
-    EXPECT_GE(record->m_NumberOfRoundsCompleted, 1000u);
+    EXPECT_TRUE(record->m_AllRoundsOpen);
     EXPECT_TRUE(record->WasRingFound(0, 1, 7));
     EXPECT_EQ(player->GetRoundSetStatsCount(), records - 1);
     ASSERT_NE(other->FindStatsForRoundSet(CJString("Third")), nullptr);
@@ -131,14 +146,15 @@ TEST_F(SelectRoundSetMenuTest, ARenamedSetKeepsEveryPlayersProgressAndAFailedRen
     CStats::DiscardInstance();
     CPlayerStatsForRoundSet* reread = CStats::GetInstance().GetCurrentPlayer()->FindStatsForRoundSet(CJString("Third"));
     ASSERT_NE(reread, nullptr);
-    EXPECT_GE(reread->m_NumberOfRoundsCompleted, 1000u);
+    EXPECT_TRUE(reread->m_AllRoundsOpen);
+    EXPECT_EQ(reread->m_NumberOfRoundsCompleted, 0u);
 
     // A change of letter case only keeps the one record.
     EXPECT_TRUE(RenameUserRoundSet(first, CJString("THIRD")).IsEmpty());
     CPlayerStats* again = CStats::GetInstance().GetCurrentPlayer();
     ASSERT_NE(again->FindStatsForRoundSet(CJString("third")), nullptr);
     EXPECT_STREQ(again->FindStatsForRoundSet(CJString("third"))->m_RoundSetName.GetText(), "THIRD");
-    EXPECT_GE(again->FindStatsForRoundSet(CJString("third"))->m_NumberOfRoundsCompleted, 1000u);
+    EXPECT_TRUE(again->FindStatsForRoundSet(CJString("third"))->m_AllRoundsOpen);
 }
 
 TEST_F(SelectRoundSetMenuTest, OnlyUserSetsAreDeletedAndTheSelectionFallsBack) {
@@ -156,6 +172,41 @@ TEST_F(SelectRoundSetMenuTest, OnlyUserSetsAreDeletedAndTheSelectionFallsBack) {
 }
 
 namespace {
+
+TEST_F(SelectRoundSetMenuTest, AnOldProfilesOpeningCountOfAnOwnSetIsReadAsEveryRoundOpenAndNoneCompleted) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Old Own")).IsEmpty());
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Played Own")).IsEmpty());
+    CPlayerStats* player = CStats::GetInstance().GetCurrentPlayer();
+    // As profiles written before the open flag hold them: the new set's rounds opened by 1000 completed rounds.
+    for (const char* name : {"Old Own", "Caromble Emberwastes Standard"}) {
+        CPlayerStatsForRoundSet* record = player->GetStatsForRoundSetNamed(CJString(name));
+        record->m_AllRoundsOpen = false;
+        record->m_NumberOfRoundsCompleted = CPlayerStatsForRoundSet::kOldAllRoundsOpenCount;
+    }
+    CPlayerStatsForRoundSet* played = player->GetStatsForRoundSetNamed(CJString("Played Own"));
+    played->m_AllRoundsOpen = false;
+    played->m_NumberOfRoundsCompleted = 7;
+    ASSERT_TRUE(CStats::GetInstance().Save());
+    CStats::DiscardInstance();
+
+    CPlayerStats* reread = CStats::GetInstance().GetCurrentPlayer();
+    CPlayerStatsForRoundSet* own = reread->FindStatsForRoundSet(CJString("Old Own"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->m_AllRoundsOpen);
+    EXPECT_EQ(own->m_NumberOfRoundsCompleted, 0u);
+    EXPECT_FALSE(HasCompletedRoundSet(own));
+    // Real progress of an own set stays what it is.
+    CPlayerStatsForRoundSet* progress = reread->FindStatsForRoundSet(CJString("Played Own"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->m_AllRoundsOpen);
+    EXPECT_EQ(progress->m_NumberOfRoundsCompleted, 7u);
+    // A set that came with the game keeps the count: the codes that unlock planets write it as completion.
+    CPlayerStatsForRoundSet* shipped = reread->FindStatsForRoundSet(CJString("Caromble Emberwastes Standard"));
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_FALSE(shipped->m_AllRoundsOpen);
+    EXPECT_EQ(shipped->m_NumberOfRoundsCompleted, CPlayerStatsForRoundSet::kOldAllRoundsOpenCount);
+    EXPECT_TRUE(HasCompletedRoundSet(shipped));
+}
 
 // The progress tests' program folder, kept for the length of one test of the menu on the toolkit's root window.
 class CMenuProgressFolder : public ProgressTest {
@@ -220,4 +271,54 @@ TEST_F(SelectRoundSetMenuWindowTest, ADeletedSetIsNoLongerInstalledInTheCatalog)
     catalog.RemoveAllLines();
     ForgetRoundSetDeletion(index);
     EXPECT_FALSE(IsRoundSetDeletedInThisRun(index));
+}
+
+TEST_F(SelectRoundSetMenuWindowTest, AMakersNewSetShowsNoProgressUntilARoundIsPlayedThrough) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Fresh")).IsEmpty());
+    const int index = GetSelectedRoundSetIndex();
+    CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentPlayer()->GetStatsForRoundSet(index);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.RemoveAllLines();
+    catalog.AddLocalLevelSets();
+    CCatalogLineFromServer* line = catalog.FindLevelSetByName(CJString("Fresh"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->m_Rounds, 10u);
+    auto rowOfFresh = [this]() {
+        delete m_Menu;
+        m_Menu = new CSelectRoundSetMenu(m_Root, false);
+        CDynamicList& rows = m_Menu->GetRows();
+        for (int i = 0; i < rows.GetCount(); ++i) {
+            const std::string row = rows.GetItem(i)->m_Name.GetText();
+            if (row.rfind("Fresh\t", 0) == 0)
+                return row;
+        }
+        std::string all;
+        for (int i = 0; i < rows.GetCount(); ++i)
+            all += std::string("[") + rows.GetItem(i)->m_Name.GetText() + "]";
+        return "no row in " + all;
+    };
+    struct Shown {
+        const char* m_Row;
+        int32_t m_PlayedPercent;
+        int m_Ticks;
+        bool m_Complete;
+    };
+    auto expectShown = [&](const Shown& wanted, const char* when) {
+        EXPECT_EQ(rowOfFresh(), wanted.m_Row) << when;
+        UpdateLineForPlayer(*line);
+        EXPECT_EQ(line->m_PlayedPercent, wanted.m_PlayedPercent) << when;
+        int ticks = 0;
+        for (uint32_t round = 0; round < 10; ++round) {
+            ticks += IsRoundCompletedInSelectedRoundSet(round) ? 1 : 0;
+            EXPECT_TRUE(CanStartRound(round)) << when << ", round " << round;
+        }
+        EXPECT_EQ(ticks, wanted.m_Ticks) << when;
+        EXPECT_EQ(HasCompletedRoundSet(record), wanted.m_Complete) << when;
+    };
+    // Before anyone played: every round open, "0" of 10 completed, played 0%, no round ticked, not complete.
+    expectShown({"Fresh\t10\t0", 0, 0, false}, "new");
+    // The first round played through: 1 of 10.
+    record->MarkRoundCompleted(0);
+    expectShown({"Fresh\t10\t1", 10, 1, false}, "after round 1");
+    catalog.RemoveAllLines();
 }

@@ -455,3 +455,33 @@ TEST_F(PlayfieldScoringTest, TheRatingWindowOfAFinishedSetOpensInFrontOfTheMenus
     EXPECT_EQ(link.m_Opened, (Screens{"level selection", "rating"}));
     SetProgressLink(&m_Link);
 }
+
+namespace {
+
+// A set whose rounds are all open (the maker's own), counting the first-completion notices.
+class COpenSetLink : public CProgressLink {
+public:
+    int GetRoundCount() override { return 3; }
+    bool AreAllRoundsOpen() override { return m_AllOpen; }
+    void OnRoundSetCompletedFirstTime() override { ++m_SetsCompletedFirstTime; }
+    bool m_AllOpen = true;
+    int m_SetsCompletedFirstTime = 0;
+};
+
+} // namespace
+
+TEST_F(PlayfieldScoringTest, TheLastRoundOfASetWithEveryRoundOpenIsRecordedButEarnsNoFirstSetCompletion) {
+    COpenSetLink link;
+    SetProgressLink(&link);
+    // The last round of the set.
+    m_Playfield.m_RoundIndex = 2;
+    for (const bool open : {true, false}) {
+        link.m_AllOpen = open;
+        link.m_SetsCompletedFirstTime = 0;
+        link.m_CompletedRounds = 0;
+        m_Playfield.RecordRoundCompletion();
+        EXPECT_TRUE(link.IsRoundCompleted(m_Playfield.m_RoundIndex)) << open;
+        EXPECT_EQ(link.m_SetsCompletedFirstTime, open ? 0 : 1) << open;
+    }
+    SetProgressLink(&m_Link);
+}

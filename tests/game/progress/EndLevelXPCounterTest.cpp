@@ -135,6 +135,27 @@ TEST_F(EndLevelXPCounterTest, RanksAt0And100And250GiveTheirNumbersAndWhatTheNext
     }
 }
 
+// A round of the maker's own set, every round of it open from its making, earns no points for its first completion
+// (as when such sets counted every round completed); a set of rounds opened one by one does.
+TEST_F(EndLevelXPCounterTest, AFirstCompletionInASetWithEveryRoundOpenEarnsNoCompletionPoints) {
+    PutUserMadeSet("Open", 2);
+    DeclareLists();
+    InstallStatsProgressLink(true);
+    CStats::GetInstance().SetSelectedRoundSetIndex(GetRoundSetList().Find("Open"));
+    CPlayfield playfield;
+    CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentRoundSetStats();
+    for (const bool open : {true, false}) {
+        record->m_AllRoundsOpen = open;
+        CEndLevelXPCounter counter;
+        counter.RememberStateBeforeRound(0);
+        counter.m_LevelCompleted = true;
+        counter.ComputeXP();
+        EXPECT_EQ(counter.m_CompletedBefore, open) << open;
+        EXPECT_EQ(counter.m_CompletionPoints, open ? 0 : 5) << open;
+    }
+    InstallStatsProgressLink(false);
+}
+
 // The tally's five rings stand, once the count is over, as the score board's count of the level's rings, whatever
 // the count itself comes to (the rings of the play with the bonuses of a first completion and of all five rings).
 // Rows as seen: a round already completed with three rings collected (the board 3/5, the count 3); one with all

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A level set of the maker's own played to its end on a real X display (Xvfb), in a copy of the game that players
 # play: File -> Select/Create Level Set -> New makes the set "Solo" in the editor, which is then cut down to its first
-# round (the game ended first); the quest of other players' level sets plays it, its empty round finishes by itself
-# and the between-levels window's Continue ends the set. The set's rating window must then stand in front, over the
+# round (the game ended first); the quest of other players' level sets lists it with no progress (its rounds are
+# open to its maker, none is completed), plays it, its empty round finishes by itself and the between-levels
+# window's Continue ends the set. The set's rating window must then stand in front, over the
 # catalog the end of the game leads to, and its Continue must take it away for good: nothing of it may be left on the
 # catalog, on the main menu or on the level editor opened afterwards. Each of those is compared with its picture from
 # before the set was finished.
@@ -27,6 +28,10 @@ GRADES=230x50+30+340
 CONTINUE_X=710
 CONTINUE_Y=558
 CONTINUE_BUTTON=140x36+640+530
+# The "Played" cell of the catalog's first row, the set's own: its letters are the only light pixels there.
+played_cell_lit() {
+    convert "$1" -crop 50x12+333+101 +repage -colorspace Gray -threshold 55% -format '%[fx:round(mean*w*h)]' info:
+}
 # The catalog's rows below the first (the set's own row shows its progress) and its Close button.
 LOWER_ROWS=740x150+30+125
 CLOSE_X=720
@@ -84,6 +89,8 @@ sleep 2
 xdotool mousemove --window "$window" 700 14
 sleep 1
 shot 06-catalog-before
+check "the maker's new set shows no progress before anyone played it" \
+    test "$(played_cell_lit "$SHOTS/06-catalog-before.png")" -le 5
 click 200 107
 sleep 0.5
 xdotool click --repeat 2 --delay 80 1
@@ -117,6 +124,7 @@ shot 10-catalog-after
 check "Continue leaves the catalog as it was" alike "$SHOTS/06-catalog-before.png" "$SHOTS/10-catalog-after.png" \
     "$RESULTS" 40
 check "and its other rows" alike "$SHOTS/06-catalog-before.png" "$SHOTS/10-catalog-after.png" "$LOWER_ROWS" 40
+check "the set played through shows its progress" test "$(played_cell_lit "$SHOTS/10-catalog-after.png")" -ge 40
 
 # The catalog closed: the main menu shows nothing of the rating window.
 press $CLOSE_X $CLOSE_Y
