@@ -5,8 +5,9 @@
 // time, which a busy machine stretches whenever it takes the processor away. "request:1" reads the authorities anew
 // and has no TLS session or connection to reuse before each request (the first request of a run); "request:0" is
 // every later request; "request:2" the later requests to the same server over plain http, for a comparison.
-// The time reported is the time spent inside the polls alone (the frames between them are not counted). The
-// server's folder goes at the end.
+// The time reported is the time spent inside the polls alone (the frames between them are not counted); as the
+// polls only trade state with the web thread, each case runs a fixed count of requests rather than until the polls
+// add up to a minimum time. The server's folder goes at the end.
 #include "game/online/WebTransfer.h"
 #include "tests/game/online/TlsService.h"
 
@@ -103,8 +104,9 @@ BENCHMARK(BM_HttpsRequestPolls)
     ->Arg(1)
     ->Arg(0)
     ->Arg(2)
+    ->Iterations(500)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the sound tests with ThreadSanitizer and runs those that share state between threads: the music stream
 # refilled from its timer thread while another thread mixes, the SDL audio device's callback thread, and the worker
-# thread with the packed images whose JPEG it decodes in part.
+# thread with the packed images whose JPEG it decodes in part, and the web thread that runs libcurl for the game's
+# transfers while the game polls them.
 # Kept out of scripts/test.sh because the separate build takes several minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,7 @@ fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAROMBLE_TSAN=ON -DCAROMBLE_BENCH=OFF \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" "${CAROMBLE_CMAKE_OPTIONS[@]}" >/dev/null
 cmake --build "$BUILD" -j "$(build_jobs)" --target test_engine_app test_engine_platform_sdl \
-    test_engine_platform test_engine_frames
+    test_engine_platform test_engine_frames test_game_online
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -34,3 +35,4 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$BUILD/test_engine_platform_sdl" --gtest_filter='AudioOutputTest.*'
 "$BUILD/test_engine_platform" --gtest_filter='WorkerThreadTest.*'
 "$BUILD/test_engine_frames" --gtest_filter='PackedImage.*:JPEGHalvesTest.*'
+(cd "$BUILD" && ./test_game_online --gtest_filter='WebTransferTest.*:CatalogScreenTest.*')

@@ -1,5 +1,5 @@
-// The web transfer over libcurl's easy and multi interfaces, the reply object base class, the per-frame transfer
-// list and the silent reader of reply objects. Only http and https are spoken, for the request and for every
+// The web transfer over libcurl's easy and multi interfaces, run by one web thread, the reply object base class, the
+// per-frame transfer list and the silent reader of reply objects. Only http and https are spoken, for the request and for every
 // redirect; certificates are checked against the system's store; a stalled or oversized reply ends the transfer
 // with an error instead of holding or filling memory. Nothing sent or received is ever logged.
 #include "game/online/WebTransfer.h"
@@ -25,8 +25,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,20 +48,7 @@ void InitialiseLibcurlOnce() {
     std::atexit(&WebGlobalCleanup);
 }
 
-// What every transfer shares: resolved names and TLS sessions, so that a second request to the catalog's server
-// resumes the first one's session instead of making a new one. Transfers run on the game's thread only.
-CURLSH* g_Share = nullptr;
-
-CURLSH* GetShare() {
-    if (g_Share == nullptr) {
-        g_Share = curl_share_init();
-        if (g_Share != nullptr) {
-            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-            curl_share_setopt(g_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        }
-    }
-    return g_Share;
-}
+void WakeWebThread();
 
 // The certificate authorities of https transfers, read once for the whole run on a thread of its own. Left to
 // libcurl, every transfer reads and parses the whole system bundle (some 140 certificates) inside one poll, which
@@ -74,11 +66,14 @@ public:
         return s_Usable;
     }
 
-    // Starts the read when none has started; true once the store is there.
-    bool IsReady() {
+    // On the web thread: a reference to the store once it has been read (null when it could not be made), else
+    // false, the read started when none was running; the web thread is woken when it ends.
+    bool TryTakeStore(X509_STORE*& store) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_State.load(std::memory_order_acquire) == kReady) {
             if (m_Loader.joinable())
                 m_Loader.join();
+            store = m_Store != nullptr && X509_STORE_up_ref(m_Store) == 1 ? m_Store : nullptr;
             return true;
         }
         if (m_State.load(std::memory_order_relaxed) == kNone)
@@ -86,10 +81,9 @@ public:
         return false;
     }
 
-    X509_STORE* GetStore() const { return m_Store; }
-
     void SetAuthorities(const std::string& file, const std::string& folder) {
-        Reset();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ResetLocked();
         m_File = file;
         m_Folder = folder;
         m_Given = !file.empty() || !folder.empty();
@@ -97,7 +91,16 @@ public:
 
     int GetLoads() const { return m_Loads.load(std::memory_order_acquire); }
 
+    // The store is dropped (transfers keep the references they took) and read again when next asked for.
     void Reset() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ResetLocked();
+    }
+
+private:
+    enum { kNone, kLoading, kReady };
+
+    void ResetLocked() {
         if (m_Loader.joinable())
             m_Loader.join();
         if (m_Store != nullptr)
@@ -106,25 +109,25 @@ public:
         m_State.store(kNone, std::memory_order_release);
     }
 
-private:
-    enum { kNone, kLoading, kReady };
-
     void StartLoading() {
         std::string file = m_File;
         std::string folder = m_Folder;
-        if (!m_Given) {
-            // The places libcurl itself would read: the distribution's bundle and its hashed folder.
-            CURL* probe = curl_easy_init();
-            char* text = nullptr;
-            if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAINFO, &text) == CURLE_OK && text != nullptr)
-                file = text;
-            text = nullptr;
-            if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAPATH, &text) == CURLE_OK && text != nullptr)
-                folder = text;
-            curl_easy_cleanup(probe);
-        }
+        const bool given = m_Given;
         m_State.store(kLoading, std::memory_order_relaxed);
-        m_Loader = std::thread([this, file, folder] {
+        m_Loader = std::thread([this, file, folder, given]() mutable {
+            if (!given) {
+                // The places libcurl itself would read: the distribution's bundle and its hashed folder.
+                CURL* probe = curl_easy_init();
+                char* text = nullptr;
+                if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAINFO, &text) == CURLE_OK &&
+                    text != nullptr)
+                    file = text;
+                text = nullptr;
+                if (probe != nullptr && curl_easy_getinfo(probe, CURLINFO_CAPATH, &text) == CURLE_OK &&
+                    text != nullptr)
+                    folder = text;
+                curl_easy_cleanup(probe);
+            }
             // The first TLS context of a run makes OpenSSL fetch and cache its algorithms (some 70 ms); one made
             // and dropped here spares the game's thread that too.
             if (SSL_CTX* warm = SSL_CTX_new(TLS_client_method())) {
@@ -147,12 +150,15 @@ private:
             m_Store = store;
             m_Loads.fetch_add(1, std::memory_order_release);
             m_State.store(kReady, std::memory_order_release);
+            WakeWebThread();
         });
     }
 
     std::string m_File;
     std::string m_Folder;
     bool m_Given = false;
+    // Guards everything but what the loader thread writes before it marks the store ready.
+    std::mutex m_Mutex;
     std::thread m_Loader;
     std::atomic<int> m_State{kNone};
     std::atomic<int> m_Loads{0};
@@ -164,9 +170,10 @@ CCertificateStore& GetCertificateStore() {
     return *s_Store;
 }
 
-// libcurl has made the connection's TLS context and its own (empty) store: the shared one takes its place.
-CURLcode UseSharedCertificateStore(CURL*, void* context, void*) {
-    X509_STORE* store = GetCertificateStore().GetStore();
+// libcurl has made the connection's TLS context and its own (empty) store: the shared one, which the transfer holds
+// a reference to, takes its place.
+CURLcode UseSharedCertificateStore(CURL*, void* context, void* storePointer) {
+    auto* store = static_cast<X509_STORE*>(storePointer);
     if (store == nullptr || X509_STORE_up_ref(store) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(context), store);
@@ -179,18 +186,6 @@ void RegisterWebResponse() {
     info->AddProperty(
         new CBoolProperty("Success", PROPERTY_MEMBER(CWebResponse, m_Success), kPropertyNormal, false, nullptr));
     info->AddProperty(new CJStringProperty("ErrorMessage", PROPERTY_MEMBER(CWebResponse, m_ErrorMessage)));
-}
-
-CURL* Easy(void* handle) {
-    return static_cast<CURL*>(handle);
-}
-
-CURLM* Multi(void* handle) {
-    return static_cast<CURLM*>(handle);
-}
-
-curl_mime* Form(void* handle) {
-    return static_cast<curl_mime*>(handle);
 }
 
 int64_t NowMilliseconds() {
@@ -214,67 +209,384 @@ CWebResponse::~CWebResponse() {
     DestroyPropertyMembers(SGetClassInfo());
 }
 
-size_t WebWriteCallback(char* data, size_t size, size_t count, void* transferPointer) {
-    auto* transfer = static_cast<CWebTransfer*>(transferPointer);
-    const size_t bytes = size * count;
-    if (bytes == 0)
-        return 0;
-    CMemFileBuf* reply = transfer->m_Reply;
-    if (reply == nullptr)
-        return 0;
-    // The rest of this poll's share waits for the next frame; libcurl hands the same bytes again then.
-    if (transfer->m_TakenThisPoll >= CWebTransfer::kBytesPerPoll) {
-        transfer->m_Paused = true;
-        return CURL_WRITEFUNC_PAUSE;
-    }
-    if (reply->GetLength() + bytes > transfer->m_MaxBodyBytes) {
-        // Returning less than was given makes libcurl end the transfer with a write error.
-        transfer->m_BodyTooLarge = true;
-        return 0;
-    }
-    transfer->m_TakenThisPoll += bytes;
-    reply->Seek(static_cast<int64_t>(reply->GetLength()));
-    return reply->Write(data, bytes);
-}
+// What one transfer and the web thread share. The handles belong to the web thread from the moment the request is
+// submitted until it has finished (or, cancelled, until the web thread frees them); the rest is guarded by the web
+// thread's mutex. Nothing here points back at the transfer: the web thread never calls into the game's objects.
+struct SWebJob {
+    CURL* easy = nullptr;
+    curl_mime* form = nullptr;
+    // An https request takes the shared certificate authorities, which the web thread waits for before it starts
+    // the request; the reference is the request's own and is handed to each TLS context.
+    bool needsStore = false;
+    X509_STORE* store = nullptr;
+    size_t maxBodyBytes = CWebTransfer::kDefaultMaxBodyBytes;
 
-int WebProgressCallback(void* transferPointer, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
-                        int64_t uploaded) {
-    auto* transfer = static_cast<CWebTransfer*>(transferPointer);
-    transfer->m_DownloadTotal = static_cast<double>(downloadTotal);
-    transfer->m_Downloaded = static_cast<double>(downloaded);
-    transfer->m_UploadTotal = static_cast<double>(uploadTotal);
-    transfer->m_Uploaded = static_cast<double>(uploaded);
-    return 0;
-}
+    // Guarded by the web thread's mutex.
+    bool submitted = false; // once handed over: from then on only the web thread frees the handles
+    bool running = false;   // the web thread holds the request
+    bool finished = false;  // the request ended; the handles are the game thread's again until a redirect
+    std::vector<uint8_t> body; // bytes read and not yet taken by a poll
+    size_t received = 0;       // bytes of this request's body, taken or not
+    bool paused = false;
+    bool bodyTooLarge = false;
+    CURLcode result = CURLE_OK;
+    int64_t downloadTotal = 0;
+    int64_t downloaded = 0;
+    int64_t uploadTotal = 0;
+    int64_t uploaded = 0;
+};
 
 namespace {
 
-int XferInfo(void* transfer, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
-             curl_off_t uploaded) {
-    return WebProgressCallback(transfer, downloadTotal, downloaded, uploadTotal, uploaded);
+void FreeJobHandles(SWebJob& job) {
+    if (job.easy != nullptr)
+        curl_easy_cleanup(job.easy);
+    job.easy = nullptr;
+    // The form is freed after the handle that sends it.
+    if (job.form != nullptr)
+        curl_mime_free(job.form);
+    job.form = nullptr;
+    if (job.store != nullptr)
+        X509_STORE_free(job.store);
+    job.store = nullptr;
+}
+
+// The one thread that runs libcurl for every transfer: it owns the multi handle (and with it the cache of open
+// connections, so later requests to the catalog's server reuse a connection) and the share of resolved names and TLS
+// sessions, performs the transfers and waits on their sockets. The game thread only hands it requests, resumes and
+// cancellations under the mutex and wakes it through an event descriptor; it never waits for the web thread.
+class CWebWorker {
+public:
+    std::mutex m_Mutex;
+
+    // The game thread's requests, each under the mutex.
+    void Submit(const std::shared_ptr<SWebJob>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (job->running)
+                return;
+            job->submitted = true;
+            job->running = true;
+            job->finished = false;
+            job->body.clear();
+            job->received = 0;
+            job->paused = false;
+            job->bodyTooLarge = false;
+            job->result = CURLE_OK;
+            if (!StartThread()) {
+                // No web thread: the request ends at once with the reason.
+                job->running = false;
+                job->finished = true;
+                job->result = CURLE_FAILED_INIT;
+                return;
+            }
+            m_ToAdd.push_back(job);
+        }
+        Wake();
+    }
+
+    // Called under the mutex by a poll that took the body bytes of a paused request; the poll wakes the web thread
+    // once the mutex is free.
+    void ResumeLocked(const std::shared_ptr<SWebJob>& job) {
+        job->paused = false;
+        m_ToResume.push_back(job);
+    }
+
+    // The transfer is deleted: the web thread ends the request and frees its handles. Returns at once.
+    void Cancel(const std::shared_ptr<SWebJob>& job) {
+        bool mine = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!job->submitted || m_Stopped) {
+                // Never handed over (its handle carries no share), or the web thread is gone and has freed it.
+                mine = true;
+            } else {
+                m_ToCancel.push_back(job);
+            }
+        }
+        if (mine)
+            FreeJobHandles(*job);
+        else
+            Wake();
+    }
+
+    // Later requests neither reuse a connection nor resume a TLS session made until now.
+    void Renew() {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Renew = true;
+        }
+        Wake();
+    }
+
+    // Ends every request the web thread holds and joins it; it wakes at once, so this takes no longer than one
+    // round of its loop.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Thread.joinable())
+                return;
+            m_Stopping = true;
+        }
+        Wake();
+        m_Thread.join();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopped = true;
+        if (m_WakeDescriptor >= 0)
+            close(m_WakeDescriptor);
+        m_WakeDescriptor = -1;
+    }
+
+    // The event descriptor is written, never waited on: the caller does not block here. Called without the mutex.
+    void Wake() {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const uint64_t one = 1;
+        if (m_WakeDescriptor >= 0)
+            [[maybe_unused]] ssize_t written = write(m_WakeDescriptor, &one, sizeof(one));
+    }
+
+private:
+    // Under the mutex.
+    bool StartThread() {
+        if (m_Stopping || m_Stopped)
+            return false;
+        if (m_Thread.joinable())
+            return true;
+        m_WakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_WakeDescriptor < 0)
+            return false;
+        m_Thread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void OpenHandles() {
+        m_Multi = curl_multi_init();
+        m_Share = curl_share_init();
+        if (m_Share != nullptr) {
+            curl_share_setopt(m_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(m_Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+    }
+
+    // Only when no request is added: a request's handle leaves the share when it is removed.
+    void CloseHandles() {
+        if (m_Multi != nullptr)
+            curl_multi_cleanup(m_Multi);
+        m_Multi = nullptr;
+        if (m_Share != nullptr)
+            curl_share_cleanup(m_Share);
+        m_Share = nullptr;
+    }
+
+    void Remove(SWebJob& job) {
+        curl_multi_remove_handle(m_Multi, job.easy);
+        // The share is the web thread's: a handle the game thread may look at holds none.
+        curl_easy_setopt(job.easy, CURLOPT_SHARE, nullptr);
+    }
+
+    void Run() {
+        OpenHandles();
+        std::vector<std::shared_ptr<SWebJob>> added;
+        std::vector<std::shared_ptr<SWebJob>> waiting;
+        for (;;) {
+            std::vector<std::shared_ptr<SWebJob>> toCancel;
+            std::vector<std::shared_ptr<SWebJob>> toResume;
+            bool stopping = false;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                waiting.insert(waiting.end(), m_ToAdd.begin(), m_ToAdd.end());
+                m_ToAdd.clear();
+                toCancel.swap(m_ToCancel);
+                toResume.swap(m_ToResume);
+                stopping = m_Stopping;
+            }
+            for (const std::shared_ptr<SWebJob>& job : toCancel) {
+                auto found = std::find(added.begin(), added.end(), job);
+                if (found != added.end()) {
+                    Remove(*job);
+                    added.erase(found);
+                }
+                waiting.erase(std::remove(waiting.begin(), waiting.end(), job), waiting.end());
+                FreeJobHandles(*job);
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                job->running = false;
+            }
+            if (stopping)
+                break;
+            bool renewing = false;
+            bool renewNow = false;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                renewNow = m_Renew && added.empty();
+                if (renewNow)
+                    m_Renew = false;
+                renewing = m_Renew;
+            }
+            if (renewNow) {
+                // Closing connections frees their TLS contexts: never under the mutex the game thread takes.
+                CloseHandles();
+                OpenHandles();
+            }
+            // After a change of authorities new requests wait until the requests still running have ended; an
+            // https request waits for the authorities to be read (their reader wakes this thread).
+            std::vector<std::shared_ptr<SWebJob>> held;
+            for (const std::shared_ptr<SWebJob>& job : waiting) {
+                if (renewing || (job->needsStore && job->store == nullptr &&
+                                 !GetCertificateStore().TryTakeStore(job->store))) {
+                    held.push_back(job);
+                    continue;
+                }
+                if (job->needsStore)
+                    curl_easy_setopt(job->easy, CURLOPT_SSL_CTX_DATA, job->store);
+                if (m_Share != nullptr)
+                    curl_easy_setopt(job->easy, CURLOPT_SHARE, m_Share);
+                if (m_Multi == nullptr || curl_multi_add_handle(m_Multi, job->easy) != CURLM_OK) {
+                    curl_easy_setopt(job->easy, CURLOPT_SHARE, nullptr);
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                    job->running = false;
+                    job->finished = true;
+                    job->result = CURLE_FAILED_INIT;
+                    continue;
+                }
+                added.push_back(job);
+            }
+            waiting.swap(held);
+            for (const std::shared_ptr<SWebJob>& job : toResume) {
+                // Resuming may hand the held bytes to the write function at once; the mutex is not held here.
+                if (std::find(added.begin(), added.end(), job) != added.end())
+                    curl_easy_pause(job->easy, CURLPAUSE_CONT);
+            }
+            if (m_Multi == nullptr) {
+                WaitForWake(1000);
+                continue;
+            }
+            int running = 0;
+            curl_multi_perform(m_Multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(m_Multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL* easy = message->easy_handle;
+                const CURLcode result = message->data.result;
+                auto found = std::find_if(added.begin(), added.end(),
+                                          [easy](const std::shared_ptr<SWebJob>& job) { return job->easy == easy; });
+                if (found == added.end())
+                    continue;
+                std::shared_ptr<SWebJob> job = *found;
+                added.erase(found);
+                Remove(*job);
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                job->result = result;
+                job->running = false;
+                job->finished = true;
+            }
+            // Requests held back by a change of authorities go as soon as the last one running has ended.
+            if (renewing && added.empty())
+                continue;
+            struct curl_waitfd wake {};
+            wake.fd = m_WakeDescriptor;
+            wake.events = CURL_WAIT_POLLIN;
+            curl_multi_poll(m_Multi, &wake, 1, 1000, nullptr);
+            DrainWake();
+        }
+        // Stopping: every request still held ends here with an error; its handles are the game thread's again and
+        // go with its transfer.
+        for (const std::shared_ptr<SWebJob>& job : added)
+            Remove(*job);
+        std::vector<std::shared_ptr<SWebJob>> ended = added;
+        ended.insert(ended.end(), waiting.begin(), waiting.end());
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ended.insert(ended.end(), m_ToAdd.begin(), m_ToAdd.end());
+            m_ToAdd.clear();
+            m_ToResume.clear();
+            for (const std::shared_ptr<SWebJob>& job : ended) {
+                job->running = false;
+                job->finished = true;
+                job->result = CURLE_ABORTED_BY_CALLBACK;
+            }
+        }
+        CloseHandles();
+    }
+
+    void WaitForWake(int milliseconds) {
+        pollfd descriptor{m_WakeDescriptor, POLLIN, 0};
+        poll(&descriptor, 1, milliseconds);
+        DrainWake();
+    }
+
+    void DrainWake() {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t read = ::read(m_WakeDescriptor, &count, sizeof(count));
+    }
+
+    std::thread m_Thread;
+    int m_WakeDescriptor = -1;
+    // Guarded by the mutex.
+    bool m_Stopping = false;
+    bool m_Stopped = false;
+    bool m_Renew = false;
+    std::vector<std::shared_ptr<SWebJob>> m_ToAdd;
+    std::vector<std::shared_ptr<SWebJob>> m_ToCancel;
+    std::vector<std::shared_ptr<SWebJob>> m_ToResume;
+    // The web thread's own.
+    CURLM* m_Multi = nullptr;
+    CURLSH* m_Share = nullptr;
+};
+
+CWebWorker& GetWebWorker() {
+    static CWebWorker* s_Worker = new CWebWorker();
+    return *s_Worker;
+}
+
+void WakeWebThread() {
+    GetWebWorker().Wake();
+}
+
+// On the web thread: body bytes are kept for the next poll, up to its share; the rest waits in libcurl, which hands
+// the same bytes again once a poll has taken the share and resumed the request.
+size_t WebWriteCallback(char* data, size_t size, size_t count, void* jobPointer) {
+    auto* job = static_cast<SWebJob*>(jobPointer);
+    const size_t bytes = size * count;
+    if (bytes == 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(GetWebWorker().m_Mutex);
+    if (job->body.size() >= CWebTransfer::kBytesPerPoll) {
+        job->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (job->received + bytes > job->maxBodyBytes) {
+        // Returning less than was given makes libcurl end the transfer with a write error.
+        job->bodyTooLarge = true;
+        return 0;
+    }
+    job->body.insert(job->body.end(), data, data + bytes);
+    job->received += bytes;
+    return bytes;
+}
+
+// On the web thread.
+int WebProgressCallback(void* jobPointer, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                        curl_off_t uploaded) {
+    auto* job = static_cast<SWebJob*>(jobPointer);
+    std::lock_guard<std::mutex> lock(GetWebWorker().m_Mutex);
+    job->downloadTotal = downloadTotal;
+    job->downloaded = downloaded;
+    job->uploadTotal = uploadTotal;
+    job->uploaded = uploaded;
+    return 0;
 }
 
 } // namespace
 
-CWebTransfer::CWebTransfer() {
+CWebTransfer::CWebTransfer() : m_Job(std::make_shared<SWebJob>()) {
     InitialiseLibcurlOnce();
-    m_Multi = curl_multi_init();
-    m_Easy = curl_easy_init();
-    if (m_Easy != nullptr && GetShare() != nullptr)
-        curl_easy_setopt(Easy(m_Easy), CURLOPT_SHARE, GetShare());
+    m_Job->easy = curl_easy_init();
     m_UserAgent = GetTitleAndVersionString();
 }
 
 CWebTransfer::~CWebTransfer() {
-    if (m_Easy != nullptr) {
-        if (m_Multi != nullptr)
-            curl_multi_remove_handle(Multi(m_Multi), Easy(m_Easy));
-        curl_easy_cleanup(Easy(m_Easy));
-    }
-    if (m_Multi != nullptr)
-        curl_multi_cleanup(Multi(m_Multi));
-    if (m_Form != nullptr)
-        curl_mime_free(Form(m_Form));
+    GetWebWorker().Cancel(m_Job);
     delete m_Completion;
     delete m_Reply;
 }
@@ -285,11 +597,11 @@ void CWebTransfer::SetCompletionCommand(CCommand* command) {
 }
 
 void CWebTransfer::AddFormString(const char* name, const char* value) {
-    if (m_Easy == nullptr)
+    if (m_Job->easy == nullptr)
         return;
-    if (m_Form == nullptr)
-        m_Form = curl_mime_init(Easy(m_Easy));
-    curl_mimepart* part = curl_mime_addpart(Form(m_Form));
+    if (m_Job->form == nullptr)
+        m_Job->form = curl_mime_init(m_Job->easy);
+    curl_mimepart* part = curl_mime_addpart(m_Job->form);
     curl_mime_name(part, name);
     curl_mime_data(part, value != nullptr ? value : "", CURL_ZERO_TERMINATED);
 }
@@ -305,11 +617,11 @@ void CWebTransfer::AddFormString(const char* name, int32_t value) {
 }
 
 void CWebTransfer::AddFormFile(const char* name, const char* path) {
-    if (m_Easy == nullptr || path == nullptr)
+    if (m_Job->easy == nullptr || path == nullptr)
         return;
-    if (m_Form == nullptr)
-        m_Form = curl_mime_init(Easy(m_Easy));
-    curl_mimepart* part = curl_mime_addpart(Form(m_Form));
+    if (m_Job->form == nullptr)
+        m_Job->form = curl_mime_init(m_Job->easy);
+    curl_mimepart* part = curl_mime_addpart(m_Job->form);
     curl_mime_name(part, name);
     curl_mime_filedata(part, path);
     const char* slash = std::strrchr(path, '/');
@@ -324,6 +636,12 @@ void CWebTransfer::SetTimeouts(long connectSeconds, long stallSeconds) {
 }
 
 void CWebTransfer::Start(const CJString& url) {
+    {
+        // A transfer still running is not started again.
+        std::lock_guard<std::mutex> lock(GetWebWorker().m_Mutex);
+        if (m_Job->running)
+            return;
+    }
     m_URL = url;
     m_Done = false;
     m_ResponseCode = 0;
@@ -335,7 +653,7 @@ void CWebTransfer::Start(const CJString& url) {
     m_StartMilliseconds = NowMilliseconds();
     if (m_Reply == nullptr)
         m_Reply = new CMemFileBuf();
-    if (m_Easy == nullptr)
+    if (m_Job->easy == nullptr)
         return;
     if (m_RequiredScheme.IsNotEmpty() && GetURLScheme(url).CompareNoCase(m_RequiredScheme) != 0) {
         // Nothing is sent; the next poll completes the transfer with the reason.
@@ -343,12 +661,13 @@ void CWebTransfer::Start(const CJString& url) {
         m_ErrorText = g_SchemeRefusedText;
         return;
     }
-    CURL* easy = Easy(m_Easy);
+    CURL* easy = m_Job->easy;
+    m_Job->maxBodyBytes = m_MaxBodyBytes;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebWriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, m_Job.get());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &XferInfo);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, m_Job.get());
     // Redirects are followed here, one by one, so that each target is checked before anything is sent to it.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -362,40 +681,38 @@ void CWebTransfer::Start(const CJString& url) {
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     // Small reads bound what one read can inflate to, so the per-poll share holds for compressed bodies too.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 1024L);
-    // Deleting a transfer never waits for a host name lookup still running on libcurl's resolver thread.
+    // Ending a transfer never waits for a host name lookup still running on libcurl's resolver thread.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, m_UserAgent.GetText());
     curl_easy_setopt(easy, CURLOPT_URL, m_URL.GetText());
     if (!m_PostData.IsEmpty())
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_PostData.GetText());
-    if (m_Form != nullptr)
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, Form(m_Form));
+    if (m_Job->form != nullptr)
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, m_Job->form);
     if (GetURLScheme(url).Compare(CJString("https")) == 0 && CCertificateStore::IsUsable()) {
         // libcurl reads no authorities of its own; the shared store is set into each connection's context. The
-        // request waits in the polls until the store has been read.
+        // web thread holds the request until the store has been read.
         curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &UseSharedCertificateStore);
-        if (!GetCertificateStore().IsReady()) {
-            m_WaitingForCertificates = true;
-            return;
-        }
+        m_Job->needsStore = true;
     }
-    AddToMulti();
+    Submit();
 }
 
-void CWebTransfer::AddToMulti() {
+void CWebTransfer::Submit() {
+    CURL* easy = m_Job->easy;
     const int64_t left = static_cast<int64_t>(m_TotalSeconds) * 1000 - (NowMilliseconds() - m_StartMilliseconds);
-    curl_easy_setopt(Easy(m_Easy), CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left, 1)));
-    if (m_Multi != nullptr)
-        curl_multi_add_handle(Multi(m_Multi), Easy(m_Easy));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(left, 1)));
+    GetWebWorker().Submit(m_Job);
 }
 
 bool CWebTransfer::FollowRedirect() {
+    CURL* easy = m_Job->easy;
     long code = 0;
-    curl_easy_getinfo(Easy(m_Easy), CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     char* target = nullptr;
-    curl_easy_getinfo(Easy(m_Easy), CURLINFO_REDIRECT_URL, &target);
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
     if (code < 300 || code > 399 || target == nullptr || m_ErrorText.IsNotEmpty())
         return false;
     const CJString next(target);
@@ -408,21 +725,19 @@ bool CWebTransfer::FollowRedirect() {
         m_ErrorText = g_TooManyRedirectsText;
         return false;
     }
-    curl_multi_remove_handle(Multi(m_Multi), Easy(m_Easy));
     m_URL = next;
-    curl_easy_setopt(Easy(m_Easy), CURLOPT_URL, m_URL.GetText());
+    curl_easy_setopt(easy, CURLOPT_URL, m_URL.GetText());
     // 307 and 308 repeat the request as it was; the others ask for the target with a GET.
     if (code != 307 && code != 308)
-        curl_easy_setopt(Easy(m_Easy), CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     if (m_Reply != nullptr)
         m_Reply->Reset();
     m_Done = false;
-    AddToMulti();
+    Submit();
     return true;
 }
 
 void CWebTransfer::Poll() {
-    m_TakenThisPoll = 0;
     if (m_Refused) {
         if (!m_Done) {
             m_Done = true;
@@ -434,34 +749,47 @@ void CWebTransfer::Poll() {
     }
     if (m_Done)
         return;
-    if (m_WaitingForCertificates) {
-        if (!GetCertificateStore().IsReady())
+    if (m_Job->easy == nullptr)
+        return;
+    CWebWorker& worker = GetWebWorker();
+    CURLcode result = CURLE_OK;
+    bool resumed = false;
+    {
+        // Only state is traded here: the bytes read since the last poll, the progress, the end. While the web
+        // thread holds the mutex, this poll leaves the trade to the next one rather than wait.
+        std::unique_lock<std::mutex> lock(worker.m_Mutex, std::try_to_lock);
+        if (!lock.owns_lock())
             return;
-        m_WaitingForCertificates = false;
-        AddToMulti();
+        SWebJob& job = *m_Job;
+        if (!job.body.empty() && m_Reply != nullptr) {
+            m_Reply->Seek(static_cast<int64_t>(m_Reply->GetLength()));
+            m_Reply->Write(job.body.data(), job.body.size());
+        }
+        job.body.clear();
+        if (job.paused) {
+            worker.ResumeLocked(m_Job);
+            resumed = true;
+        }
+        m_DownloadTotal = static_cast<double>(job.downloadTotal);
+        m_Downloaded = static_cast<double>(job.downloaded);
+        m_UploadTotal = static_cast<double>(job.uploadTotal);
+        m_Uploaded = static_cast<double>(job.uploaded);
+        m_Done = job.finished;
+        result = job.result;
+        if (job.bodyTooLarge)
+            m_BodyTooLarge = true;
     }
-    if (m_Paused && m_Easy != nullptr) {
-        m_Paused = false;
-        curl_easy_pause(Easy(m_Easy), CURLPAUSE_CONT);
-    }
-    int running = 0;
-    if (m_Easy != nullptr && m_Multi != nullptr)
-        curl_multi_perform(Multi(m_Multi), &running);
-    m_Done = running == 0;
+    if (resumed)
+        worker.Wake();
     if (!m_Done)
         return;
-    if (m_Multi != nullptr) {
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(Multi(m_Multi), &left)) {
-            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) {
-                m_ErrorText = curl_easy_strerror(message->data.result);
-                // A body announced larger than the cap is refused before it arrives.
-                if (message->data.result == CURLE_FILESIZE_EXCEEDED)
-                    m_BodyTooLarge = true;
-            }
-        }
+    if (result != CURLE_OK) {
+        m_ErrorText = curl_easy_strerror(result);
+        // A body announced larger than the cap is refused before it arrives.
+        if (result == CURLE_FILESIZE_EXCEEDED)
+            m_BodyTooLarge = true;
     }
-    if (m_Easy != nullptr && m_Multi != nullptr && FollowRedirect())
+    if (FollowRedirect())
         return;
     Finish();
 }
@@ -469,12 +797,12 @@ void CWebTransfer::Poll() {
 void CWebTransfer::Finish() {
     if (m_BodyTooLarge)
         m_ErrorText.Format("The reply is larger than the %u bytes allowed", static_cast<unsigned>(m_MaxBodyBytes));
-    if (m_Easy != nullptr) {
+    if (m_Job->easy != nullptr) {
         long code = 0;
-        curl_easy_getinfo(Easy(m_Easy), CURLINFO_RESPONSE_CODE, &code);
+        curl_easy_getinfo(m_Job->easy, CURLINFO_RESPONSE_CODE, &code);
         m_ResponseCode = static_cast<int32_t>(code);
         char* type = nullptr;
-        curl_easy_getinfo(Easy(m_Easy), CURLINFO_CONTENT_TYPE, &type);
+        curl_easy_getinfo(m_Job->easy, CURLINFO_CONTENT_TYPE, &type);
         m_ContentType = type != nullptr ? type : "";
     } else {
         m_ContentType = "none";
@@ -628,20 +956,16 @@ void WebGlobalCleanup() {
     if (s_Cleaned || !g_GlobalInitDone || g_GlobalInitFailed)
         return;
     s_Cleaned = true;
+    GetWebWorker().Stop();
     GetCertificateStore().Reset();
-    // A transfer still alive at exit keeps the share in use; it is then left to the process's end.
-    if (g_Share != nullptr && curl_share_cleanup(g_Share) == CURLSHE_OK)
-        g_Share = nullptr;
     curl_global_cleanup();
 }
 
 void SetWebCertificateAuthorities(const CJString& file, const CJString& folder) {
     GetCertificateStore().SetAuthorities(file.GetText(), folder.GetText());
-    // Sessions made under the authorities trusted before would be resumed without a look at the new ones.
-    // A share still held by a live transfer cannot be cleaned and stays with it; later transfers get a new one.
-    if (g_Share != nullptr)
-        curl_share_cleanup(g_Share);
-    g_Share = nullptr;
+    // Connections and sessions made under the authorities trusted before would be used again without a look at the
+    // new ones: the web thread drops its connections and share before it starts the next request.
+    GetWebWorker().Renew();
 }
 
 int GetWebCertificateStoreLoads() {

@@ -1,6 +1,7 @@
 // The program's one HTTP client: a transfer performs one GET or multipart POST over libcurl without ever blocking
-// the frame, driven by a poll from its owner once per frame, and runs its completion command inside the poll that
-// sees it finish. Every reply of the catalog service is an object text of the reply class; reading one accepts
+// the frame. libcurl's work (name lookups, connections, TLS handshakes, reading and inflating bodies) runs on one web
+// thread of its own; the owner's poll, once per frame, only trades state with it (the body read so far, progress,
+// the end) and runs the completion command inside the poll that sees the transfer finish. Every reply of the catalog service is an object text of the reply class; reading one accepts
 // only the class the caller expects, so nothing from outside decides what is made.
 #pragma once
 
@@ -10,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CCommand;
 class CMemFileBuf;
 class CClassInfo;
+struct SWebJob;
 
 // The base of every reply object of the catalog service.
 class CWebResponse : public CObject {
@@ -39,7 +42,8 @@ public:
     static constexpr long kDefaultStallSeconds = 30;
     // No transfer, however steadily it trickles, lasts longer than this (redirects included).
     static constexpr long kDefaultTotalSeconds = 300;
-    // Body bytes taken in one poll: a small compressed body that inflates to the cap is spread over many frames.
+    // Body bytes taken in one poll: the web thread holds a transfer whose bytes the polls have not taken up to this,
+    // so a small compressed body that inflates to the cap is spread over many frames.
     static constexpr size_t kBytesPerPoll = 1u << 20;
 
     CWebTransfer();
@@ -82,19 +86,16 @@ public:
     CWebResponse* GetResponse();
 
 private:
-    void AddToMulti();
+    // Hands the transfer's handle to the web thread, with what is left of its overall time.
+    void Submit();
     void Finish();
     // Follows a redirect of the finished request when it stays on the first URL's scheme, host and port; false
     // when the transfer ends here (no redirect, or one refused with its reason in the error text).
     bool FollowRedirect();
 
-    friend size_t WebWriteCallback(char* data, size_t size, size_t count, void* transfer);
-    friend int WebProgressCallback(void* transfer, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
-                                   int64_t uploaded);
-
-    void* m_Multi = nullptr;
-    void* m_Easy = nullptr;
-    void* m_Form = nullptr;
+    // The libcurl handles and what the web thread shares with this transfer; the handles are the game thread's
+    // only while the web thread does not hold the request (before it is submitted and once it has finished).
+    std::shared_ptr<SWebJob> m_Job;
     bool m_Done = false;
     CCommand* m_Completion = nullptr;
     CMemFileBuf* m_Reply = nullptr;
@@ -118,10 +119,6 @@ private:
     CJString m_Origin;
     CJString m_RequiredScheme;
     bool m_Refused = false;
-    size_t m_TakenThisPoll = 0;
-    bool m_Paused = false;
-    // An https request started before the certificate authorities were read: it is sent by the first poll after.
-    bool m_WaitingForCertificates = false;
 };
 
 // "scheme://host:port" of a URL in lower case (the scheme's default port when none is given); empty when it is
@@ -158,12 +155,13 @@ CJString UrlEscape(const CJString& text);
 // Escapes only what a URL cannot hold as it stands (blanks, controls, quotes, brackets, bytes above 127, as UTF-8)
 // and keeps the rest, "/" and escapes already made among it: for a path the service gives as it is.
 CJString UrlEscapeUnsafe(const CJString& text);
-// Cleans libcurl's global state once at exit when its initialisation succeeded.
+// Stops the web thread (ending the transfers it still runs) and cleans libcurl's global state, once, at exit when
+// its initialisation succeeded.
 void WebGlobalCleanup();
 // The certificate authorities https transfers trust: a PEM bundle and a hashed folder, or, both empty (the
 // default), the system's, where libcurl would find them. They are read once for the run, on a thread of their own,
-// when the first https request starts (that request waits for them in its polls); setting them again reads them
-// anew for the next https request.
+// when the first https request starts (the web thread holds that request until then); setting them again reads them
+// anew for the next https request, which then neither reuses a connection nor resumes a TLS session made before.
 void SetWebCertificateAuthorities(const CJString& file, const CJString& folder);
 // How many times the authorities have been read in this run.
 int GetWebCertificateStoreLoads();

@@ -529,6 +529,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, self.catalog(fields), reply)
         elif path.startswith("/download/"):
             name = path[len("/download/"):]
+            # A test that needs a download still running at some step holds the downloads with this file.
+            hold = os.path.join(RECORD_DIR, "hold-downloads")
+            for _ in range(300):
+                if not os.path.exists(hold):
+                    break
+                time.sleep(0.1)
             if name.startswith("Crystal%20Caves."):
                 self.send(200, b"CRoundSetUserMade\r\n{\r\n}\r\n", "application/octet-stream")
             else:

@@ -521,6 +521,17 @@ protected:
 TEST_F(CatalogScreenTest, ARefreshDuringADownloadWritesAndMarksOnlyTheDownloadedSet) {
     CCatalogWindow* window = OpenOnline();
     ASSERT_TRUE(SelectNamed(*window, "Crystal Caves"));
+    // The service holds the download until the list has moved on: the web thread would otherwise finish it while
+    // the catalog is fetched again.
+    struct SHold {
+        std::string m_Path;
+        void Release() {
+            std::error_code ignored;
+            std::filesystem::remove(m_Path, ignored);
+        }
+        ~SHold() { Release(); }
+    } hold{s_RecordFolder + "/hold-downloads"};
+    std::ofstream(hold.m_Path).put('1');
     window->DownloadLevelSet();
     ASSERT_NE(window->GetProgressWindow(), nullptr);
     // While it runs, the catalog comes again (new lines, the same IDs) and the list now shows another set on the
@@ -530,7 +541,9 @@ TEST_F(CatalogScreenTest, ARefreshDuringADownloadWritesAndMarksOnlyTheDownloaded
     GetCurrentCatalogFilter().m_Changed = true;
     window->Update(0.016f);
     ASSERT_EQ(window->GetView().m_Rows.size(), 1u);
-    ASSERT_TRUE(SelectNamed(*window, "Examples"));
+    const bool selected = SelectNamed(*window, "Examples");
+    hold.Release();
+    ASSERT_TRUE(selected);
     RunUntilIdle(*window);
     EXPECT_EQ(window->GetProgressWindow(), nullptr);
     EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName("Crystal Caves")->m_Installed);

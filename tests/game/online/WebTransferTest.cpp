@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -205,7 +207,7 @@ TEST_F(WebTransferTest, HttpsTransfersReadTheAuthoritiesOnceOffTheGamesThreadAnd
     for (int i = 0; i < 3; ++i) {
         CWebTransfer transfer;
         transfer.Start(service.Url("/gateway/rate.php").c_str());
-        // The request waits for the authorities in its polls; nothing is read on this thread.
+        // The web thread holds the request until the authorities are read; nothing is read on this thread.
         PollUntilDone(transfer);
         ASSERT_TRUE(transfer.IsDone()) << i;
         std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
@@ -236,6 +238,65 @@ TEST_F(WebTransferTest, HttpsTransfersReadTheAuthoritiesOnceOffTheGamesThreadAnd
         EXPECT_FALSE(reply->m_Success);
     }
     SetWebCertificateAuthorities("", "");
+}
+
+TEST_F(WebTransferTest, AnHttpsRequestIsMadeBetweenPollsAndOnePollCollectsIt) {
+    CLoopbackTlsService service(CAROMBLE_SOURCE_DIR);
+    if (service.GetPort() == 0)
+        GTEST_SKIP() << "python3 or openssl could not start the https server";
+    SetWebCertificateAuthorities(service.MakeBundle("/etc/ssl/certs/ca-certificates.crt").c_str(), "");
+    {
+        // The authorities are read with the first request.
+        CWebTransfer first;
+        first.Start(service.Url("/gateway/rate.php").c_str());
+        PollUntilDone(first);
+        ASSERT_TRUE(first.Succeeded());
+    }
+    // The connection, the TLS handshake, the request and the reply all happen while the game does not poll: a
+    // request driven by the polls would need a poll for each of those steps.
+    CWebTransfer transfer;
+    transfer.Start(service.Url("/gateway/rate.php").c_str());
+    int polls = 0;
+    for (; polls < 2 && !transfer.IsDone(); ++polls) {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        transfer.Poll();
+    }
+    ASSERT_TRUE(transfer.IsDone()) << "after " << polls << " polls";
+    std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+    EXPECT_TRUE(reply->m_Success) << reply->m_ErrorMessage.GetText();
+    EXPECT_STREQ(reply->m_SessionID.GetText(), "tls-session");
+    SetWebCertificateAuthorities("", "");
+}
+
+TEST_F(WebTransferTest, StoppingTheWebThreadEndsARunningRequestPromptly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string url = Url("/variant/slow");
+    // In a process of its own: the stop is the program's end.
+    EXPECT_EXIT(
+        {
+            g_Completions = 0;
+            auto* transfer = new CWebTransfer();
+            transfer->SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+            transfer->Start(url.c_str());
+            for (int i = 0; i < 20; ++i) {
+                transfer->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            const bool running = !transfer->IsDone();
+            const auto start = std::chrono::steady_clock::now();
+            WebGlobalCleanup();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // A transfer still alive after the stop finds its request ended, without its completion running on
+            // another thread; deleting it is safe.
+            transfer->Poll();
+            const bool ended = transfer->IsDone() && transfer->GetErrorText().IsNotEmpty();
+            delete transfer;
+            std::fprintf(stderr, "running %d, stop %.3f s, ended %d, completions %d\n", running ? 1 : 0, seconds,
+                         ended ? 1 : 0, g_Completions);
+            std::_Exit(running && seconds < 1.0 && ended && g_Completions == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "running 1, stop 0\\.[0-9]+ s, ended 1, completions 1");
 }
 
 TEST_F(WebTransferTest, OnlyTheExpectedClassIsMadeFromOutsideText) {
