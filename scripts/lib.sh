@@ -10,6 +10,7 @@ CAROMBLE_PACKAGES=(
     openssl ca-certificates
     libpixman-1-dev libcairo2-dev libxfixes-dev
     imagemagick libjpeg-turbo-progs vorbis-tools sox xvfb xdotool x11-apps x11-utils xfonts-base fonts-dejavu-core
+    openbox
     librsvg2-bin
     xdg-utils
     fluidsynth fluid-soundfont-gm

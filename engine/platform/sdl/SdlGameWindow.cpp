@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +179,68 @@ bool IsOnXServerWithoutDirectRendering(SDL_Window* window) {
 #endif
 }
 
+// On an X server without a window manager nobody acts on SDL's request for a full-screen window: the window keeps
+// its size while SDL takes it to be the display's, and the picture is drawn for the display's size into the smaller
+// window, cut off at its right and bottom. There the window is given the display's place and size itself. A window
+// manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK), as SDL too looks for it; with one, the
+// window is left to it. Xlib is SDL's, asked through the loaded library.
+void FillDisplayWithoutWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+        return;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    using DefaultRootWindow = Window (*)(Display*);
+    using InternAtom = Atom (*)(Display*, const char*, int);
+    using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                                      unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    using MoveResizeWindow = int (*)(Display*, Window, int, int, unsigned, unsigned);
+    using Flush = int (*)(Display*);
+    auto root = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+    auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+    auto property = reinterpret_cast<GetWindowProperty>(dlsym(xlib, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+    auto moveResize = reinterpret_cast<MoveResizeWindow>(dlsym(xlib, "XMoveResizeWindow"));
+    auto flush = reinterpret_cast<Flush>(dlsym(xlib, "XFlush"));
+    if (root != nullptr && intern != nullptr && property != nullptr && release != nullptr && moveResize != nullptr &&
+        flush != nullptr) {
+        Display* display = info.info.x11.display;
+        bool managed = false;
+        // An atom nobody has made yet means no window manager has announced itself.
+        const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", 1);
+        if (check != 0) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* value = nullptr;
+            if (property(display, root(display), check, 0, 1, 0, XA_WINDOW, &type, &format, &count, &after, &value) ==
+                    Success &&
+                value != nullptr) {
+                managed = type == XA_WINDOW && format == 32 && count == 1;
+            }
+            if (value != nullptr)
+                release(value);
+        }
+        if (!managed) {
+            moveResize(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                       static_cast<unsigned>(bounds.h));
+            flush(display);
+        }
+    }
+    dlclose(xlib);
+#else
+    (void)window;
+#endif
+}
+
 // Whether an accelerated renderer could only be OpenGL emulated on the processor, known without making one:
 // creating such a context costs more than half a second at every start. A renderer the player chose through
 // SDL_RENDER_DRIVER is left to SDL.
@@ -322,7 +387,9 @@ bool CSdlGameWindow::SetFullScreen(bool fullScreen) {
     if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     m_Shown.clear();
-    if (!fullScreen)
+    if (fullScreen)
+        FillDisplayWithoutWindowManager(m_Window);
+    else
         FitToClientSize();
     return true;
 }
