@@ -6,8 +6,6 @@
 #include "game/scenery/DecorationSet.h"
 #include "game/scenery/DecorationShape.h"
 
-namespace {
-
 void CountDecoration(const CDecoration* decoration, CLevelCounts& counts) {
     if (decoration == nullptr)
         return;
@@ -22,6 +20,17 @@ void CountDecoration(const CDecoration* decoration, CLevelCounts& counts) {
     }
 }
 
+void CountBrick(const CBrickBase* brick, CLevelCounts& counts) {
+    if (brick == nullptr)
+        return;
+    ++counts.m_Bricks;
+    if (brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
+        counts.m_PathPoints +=
+            static_cast<int64_t>(static_cast<const CBrickPathPolygon*>(brick)->m_Polygon.GetPointCount());
+}
+
+namespace {
+
 void CountDecorationSet(const CObject* set, CLevelCounts& counts) {
     if (set == nullptr || !set->IsKindOf(CDecorationSet::SGetClassInfo()))
         return;
@@ -31,15 +40,8 @@ void CountDecorationSet(const CObject* set, CLevelCounts& counts) {
 }
 
 void AddLevel(const CBrickLayout& level, CLevelCounts& counts) {
-    for (int i = 0; i < level.GetBrickCount(); ++i) {
-        const CBrickBase* brick = level.GetBrick(i);
-        if (brick == nullptr)
-            continue;
-        ++counts.m_Bricks;
-        if (brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
-            counts.m_PathPoints +=
-                static_cast<int64_t>(static_cast<const CBrickPathPolygon*>(brick)->m_Polygon.GetPointCount());
-    }
+    for (int i = 0; i < level.GetBrickCount(); ++i)
+        CountBrick(level.GetBrick(i), counts);
     CountDecorationSet(level.m_DecorationSet, counts);
     CountDecorationSet(level.m_ProjectedDecorationSet, counts);
     for (int i = 0; i < level.GetBrickLayerEffectCount(); ++i)
@@ -55,17 +57,27 @@ CLevelCounts CountLevel(const CBrickLayout& level) {
     return counts;
 }
 
-CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& counts) {
+CLevelCounts AddLevelCounts(const CLevelCounts& a, const CLevelCounts& b) {
+    CLevelCounts sum;
+    sum.m_Bricks = a.m_Bricks + b.m_Bricks;
+    sum.m_Decorations = a.m_Decorations + b.m_Decorations;
+    sum.m_ShapePoints = a.m_ShapePoints + b.m_ShapePoints;
+    sum.m_PathPoints = a.m_PathPoints + b.m_PathPoints;
+    return sum;
+}
+
+CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& counts, bool wouldBe) {
     const struct {
         int64_t m_Count;
         int64_t m_Cap;
         const char* m_Verb;
+        const char* m_WouldVerb;
         const char* m_Noun;
     } caps[] = {
-        {counts.m_Bricks, kMaxLevelBricks, "lays", "bricks"},
-        {counts.m_Decorations, kMaxLevelDecorations, "holds", "decorations"},
-        {counts.m_ShapePoints, kMaxLevelShapePoints, "holds", "points in its decorations' shapes"},
-        {counts.m_PathPoints, kMaxLevelPathPoints, "holds", "points in its paths"},
+        {counts.m_Bricks, kMaxLevelBricks, "lays", "would lay", "bricks"},
+        {counts.m_Decorations, kMaxLevelDecorations, "holds", "would hold", "decorations"},
+        {counts.m_ShapePoints, kMaxLevelShapePoints, "holds", "would hold", "points in its decorations' shapes"},
+        {counts.m_PathPoints, kMaxLevelPathPoints, "holds", "would hold", "points in its paths"},
     };
     CJString text;
     for (const auto& cap : caps) {
@@ -77,7 +89,7 @@ CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& cou
             text += level.m_DisplayName[0];
             text += "\" ";
         }
-        text += cap.m_Verb;
+        text += wouldBe ? cap.m_WouldVerb : cap.m_Verb;
         text.AppendFormat(" %lld ", static_cast<long long>(cap.m_Count));
         text += cap.m_Noun;
         text.AppendFormat(", more than the %lld the game can play in one level", static_cast<long long>(cap.m_Cap));

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class CBrickBase;
 class CBrickLayout;
+class CDecoration;
 
 // The bricks a level lays (its own and its brick-layer effects'): as many as the playfield holds.
 constexpr int64_t kMaxLevelBricks = 2000;
@@ -25,9 +27,18 @@ struct CLevelCounts {
     int64_t m_PathPoints = 0;
 };
 
+// Adds what one brick (its path's points) or one decoration (a group's members, a shape's points) brings to a
+// level.
+void CountBrick(const CBrickBase* brick, CLevelCounts& counts);
+void CountDecoration(const CDecoration* decoration, CLevelCounts& counts);
+
 // The level's counts, its brick-layer effects included.
 CLevelCounts CountLevel(const CBrickLayout& level);
 
 // Empty when the counts are within every cap; otherwise what is over, in a player's words ("The level \"Name\"
-// lays 2500 bricks, more than the 2000 the game can play in one level").
-CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& counts);
+// lays 2500 bricks, more than the 2000 the game can play in one level"). With wouldBe the counts are those of an
+// edit not yet made: "would lay", "would hold".
+CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& counts, bool wouldBe = false);
+
+// The counts of both, added up.
+CLevelCounts AddLevelCounts(const CLevelCounts& a, const CLevelCounts& b);

@@ -26,6 +26,7 @@
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/bricks/LevelList.h"
 #include "game/editor/BrickToolPalette.h"
 #include "game/editor/EditorSidePanel.h"
@@ -56,6 +57,14 @@
 namespace {
 
 CBrickLayoutEditorWindow* g_CurrentEditor = nullptr;
+
+constexpr const char* kBrickNotPlaced = "The brick was not placed.";
+
+CLevelCounts OneBrick() {
+    CLevelCounts counts;
+    counts.m_Bricks = 1;
+    return counts;
+}
 
 CBrickLayout* CurrentRound() {
     CPlayfield* playfield = GetPlayfield();
@@ -743,6 +752,8 @@ CBrickBase* CBrickLayoutEditorWindow::InsertBrickAt(const CIntPoint& playfieldPo
     CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
     if (m_ChosenStyle <= 0 || m_ChosenStyle >= styles.GetCount() || !IsLayerActive(kBrickLayer))
         return nullptr;
+    if (RefuseOverLevelCap(OneBrick(), kBrickNotPlaced))
+        return nullptr;
     CBrickBase* brick = CreateBrickFromStyleSheet(&styles, m_ChosenStyle, kNewBrick, nullptr);
     if (brick == nullptr)
         return nullptr;
@@ -1096,6 +1107,9 @@ bool CBrickLayoutEditorWindow::OnMouseDrag(const CIntPoint& screenPoint, const C
             TakeUndoSnapshot();
             return true;
         }
+        // Refused before its undo step: a full level's history stays as it was.
+        if (RefuseOverLevelCap(OneBrick(), kBrickNotPlaced))
+            return true;
         AddUndoCheckpoint("PlaceBrickCheckpoint", "");
         CBrickBase* brick = InsertBrickAt(point);
         if (brick == nullptr)
@@ -1240,6 +1254,8 @@ bool CBrickLayoutEditorWindow::HotKeyPressed(int key) {
         int x = 0;
         int y = 0;
         GetPointerPosition(x, y);
+        if (RefuseOverLevelCap(OneBrick(), kBrickNotPlaced))
+            return true;
         AddUndoCheckpoint("PlaceBrickCheckpoint", "");
         InsertBrickAt(ToPlayfield(CIntPoint{x, y}));
         TakeUndoSnapshot();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CBrickBase;
+struct CLevelCounts;
 class CBrickLayout;
 class CDecoration;
 class CJBrickToolPalette;
@@ -93,8 +94,13 @@ public:
     // distance (negative: the options' "Snap Distance"), keeping what is not applied in the snap remainder.
     void SnapMoveSelection(int dx, int dy, int distance);
     bool IsSnapActive() const;
-    // A brick of the chosen style centred on the playfield point, appended to the round; null when refused.
+    // A brick of the chosen style centred on the playfield point, appended to the round; null when refused (also
+    // when the level holds as many bricks as a level may).
     CBrickBase* InsertBrickAt(const CIntPoint& playfieldPoint);
+    // True, with a message box naming the count and the cap, when adding what added counts would take the round
+    // over one of a level's caps on what it holds (game/bricks/LevelCaps.h) that the addition raises; notDone says
+    // what was therefore not done ("The brick was not placed."). Changes nothing in the round either way.
+    bool RefuseOverLevelCap(const CLevelCounts& added, const char* notDone);
     void DeleteSelection();
     void ChangeSelectedStyle(int clicks);
     CBrickBase* HitTestBricks(const CIntPoint& playfieldPoint);

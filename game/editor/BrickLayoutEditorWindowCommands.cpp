@@ -9,6 +9,7 @@
 #include "game/bricks/BrickChangeArea.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPathPolygon.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/FindReferencesToBrick.h"
 #include "game/editor/LayerList.h"
@@ -103,6 +104,58 @@ void MirrorBrickAbout(CBrickBase* brick, float factorX, float factorY, const CFP
         brick->SetRotation(rotation == 0.0f ? 0.0f : -rotation);
 }
 
+// ---------- the caps on what a level holds
+
+bool CBrickLayoutEditorWindow::RefuseOverLevelCap(const CLevelCounts& added, const char* notDone) {
+    CBrickLayout* round = CommandRound();
+    if (round == nullptr)
+        return false;
+    // Only what the addition raises is weighed: a count the edit leaves alone never refuses it.
+    CLevelCounts after = AddLevelCounts(CountLevel(*round), added);
+    if (added.m_Bricks <= 0)
+        after.m_Bricks = 0;
+    if (added.m_Decorations <= 0)
+        after.m_Decorations = 0;
+    if (added.m_ShapePoints <= 0)
+        after.m_ShapePoints = 0;
+    if (added.m_PathPoints <= 0)
+        after.m_PathPoints = 0;
+    CJString text = DescribeLevelOverCap(*round, after, true);
+    if (text.IsEmpty())
+        return false;
+    text += ". ";
+    text += notDone;
+    new CJMessageBox(this, CJString("Level Full"), text, this);
+    return true;
+}
+
+namespace {
+
+// What a pasted object would add to the level.
+CLevelCounts CountPasted(const CObject* pasted) {
+    CLevelCounts counts;
+    if (pasted->IsKindOf(CSelectedObjects::SGetClassInfo())) {
+        const auto* selection = static_cast<const CSelectedObjects*>(pasted);
+        for (int32_t i = 0; i < selection->GetCount(); ++i) {
+            CObject* object = selection->GetObjectAt(i);
+            if (IsBrick(object))
+                CountBrick(static_cast<const CBrickBase*>(object), counts);
+            else if (IsDecoration(object))
+                CountDecoration(static_cast<const CDecoration*>(object), counts);
+        }
+    } else if (pasted->IsKindOf(CSelectedBricks::SGetClassInfo())) {
+        for (const CBrickBase* brick : static_cast<const CSelectedBricks*>(pasted)->m_pSelectedBrickArray)
+            CountBrick(brick, counts);
+    } else if (pasted->IsKindOf(CSelectedDecorations::SGetClassInfo())) {
+        for (const CDecoration* decoration :
+             static_cast<const CSelectedDecorations*>(pasted)->m_pSelectedDecorationArray)
+            CountDecoration(decoration, counts);
+    }
+    return counts;
+}
+
+} // namespace
+
 // ---------- paste
 
 bool CBrickLayoutEditorWindow::ClipboardPaste(CClipboardQueryType query) {
@@ -127,6 +180,9 @@ bool CBrickLayoutEditorWindow::ClipboardPaste(CClipboardQueryType query) {
             new CJMessageBox(this, CJString("Paste"), refusal, this);
         return true;
     }
+    // A paste that would take the level over a cap is refused whole, before anything or its undo step is made.
+    if (RefuseOverLevelCap(CountPasted(pasted.get()), "Nothing was pasted."))
+        return true;
     // The paste is one undo step of its own, apart from any edit before it.
     RecordPendingChange();
     AddUndoCheckpoint("PasteCheckpoint", "");

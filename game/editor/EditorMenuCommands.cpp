@@ -15,16 +15,17 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickChangeArea.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickLayoutEditorWindowServices.h"
 #include "game/editor/EditingMenuActions.h"
 #include "game/editor/EditorTool.h"
+#include "game/editor/LayerList.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
-#include "game/plugins/BrickPlugInChangeBrick.h"
-#include "game/editor/LayerList.h"
 #include "game/play/ViewOffset.h"
+#include "game/plugins/BrickPlugInChangeBrick.h"
 #include "game/scenery/Decal.h"
 #include "game/scenery/Decoration.h"
 #include "game/scenery/DecorationSet.h"
@@ -653,6 +654,12 @@ void AddNewDecoration(CBrickLayoutEditorWindow& editor, CDecoration* (*make)()) 
         playfield->GetViewOffset()->ApplyTo(centre);
     CDecoration* decoration = make();
     decoration->SetDefaults();
+    CLevelCounts added;
+    CountDecoration(decoration, added);
+    if (editor.RefuseOverLevelCap(added, "The decoration was not added.")) {
+        delete decoration;
+        return;
+    }
     decoration->m_Position = CFPoint(static_cast<float>(centre.x), static_cast<float>(centre.y));
     set->Add(decoration);
     editor.SelectObject(layer, decoration, false);

@@ -15,6 +15,7 @@
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/play/Playfield.h"
@@ -106,6 +107,18 @@ const CPolygon2D* CBrickPolygonHolder::GetPolygon() {
 void CBrickPolygonHolder::SetPolygon(const CPolygon2D& polygon) {
     if (m_Brick != nullptr)
         m_Brick->SetCollisionPolygon(polygon);
+}
+
+bool CBrickPolygonHolder::RefusesPointCount(size_t count) {
+    if (m_Brick == nullptr || !m_Brick->IsKindOf(CBrickPathPolygon::SGetClassInfo()))
+        return false;
+    const size_t now = static_cast<CBrickPathPolygon*>(m_Brick)->m_Polygon.GetPointCount();
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    if (count <= now || editor == nullptr)
+        return false;
+    CLevelCounts added;
+    added.m_PathPoints = static_cast<int64_t>(count - now);
+    return editor->RefuseOverLevelCap(added, "The path was left as it was.");
 }
 
 // ---------- the tool
@@ -203,9 +216,24 @@ void CPolygonEditor::RecordOwnChange() {
     m_OwnUndo->RecordChange(&state);
 }
 
-void CPolygonEditor::Store() {
-    if (m_Holder != nullptr)
-        m_Holder->SetPolygon(m_Polygon);
+bool CPolygonEditor::RefusesPointCount(size_t count) {
+    const CPolygon2D* held = m_Holder != nullptr ? m_Holder->GetPolygon() : nullptr;
+    return held != nullptr && count > held->GetPointCount() && m_Holder->RefusesPointCount(count);
+}
+
+bool CPolygonEditor::Store() {
+    if (m_Holder == nullptr)
+        return true;
+    if (RefusesPointCount(m_Polygon.GetPointCount())) {
+        m_Polygon = *m_Holder->GetPolygon();
+        const unsigned count = static_cast<unsigned>(m_Polygon.GetPointCount());
+        m_Selection.erase(
+            std::remove_if(m_Selection.begin(), m_Selection.end(), [count](unsigned index) { return index >= count; }),
+            m_Selection.end());
+        return false;
+    }
+    m_Holder->SetPolygon(m_Polygon);
+    return true;
 }
 
 void CPolygonEditor::FinishDrawing() {
@@ -473,6 +501,9 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         const int edge = EdgeUnder(p);
         if (edge < 0)
             return false;
+        // Refused before its undo step when the level holds as many path points as it may.
+        if (RefusesPointCount(m_Polygon.GetPointCount() + 1))
+            return true;
         // The new point is a new selection: its drag is an undo step of its own, not part of the last drag's, and
         // it starts before the insertion, so that undo takes the new point away with its drag.
         StartNewStep();
@@ -483,8 +514,11 @@ bool CPolygonEditor::PressLeft(const CFPoint& p) {
         m_Dragging = true;
         return true;
     }
+    const bool finishes = m_Drawing && NearFirstPoint(p);
+    if (!finishes && RefusesPointCount(m_Drawing ? m_Polygon.GetPointCount() + 1 : 1))
+        return true;
     AddCheckpoint("PolygonDrawingFromScratchCheckpoint");
-    if (m_Drawing && NearFirstPoint(p)) {
+    if (finishes) {
         FinishDrawing();
     } else {
         m_LastClick = p;

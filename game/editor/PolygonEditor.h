@@ -25,6 +25,11 @@ public:
     virtual ~CPolygon2DHolder() = default;
     virtual const CPolygon2D* GetPolygon() = 0;
     virtual void SetPolygon(const CPolygon2D& polygon) = 0;
+    // True, the player told why, when the polygon may not grow to count points.
+    virtual bool RefusesPointCount(size_t count) {
+        (void)count;
+        return false;
+    }
 };
 
 // A brick's editable polygon: its style sheet's collision polygon, or a path-polygon brick's own path.
@@ -32,6 +37,8 @@ class CBrickPolygonHolder : public CPolygon2DHolder {
 public:
     const CPolygon2D* GetPolygon() override;
     void SetPolygon(const CPolygon2D& polygon) override;
+    // A path-polygon brick's path counts against the level's cap on path points.
+    bool RefusesPointCount(size_t count) override;
 
     CBrickBase* m_Brick = nullptr;
 };
@@ -136,7 +143,11 @@ protected:
     void TakeSnapshot();
     // The next checkpoint starts a new step even under the last one's name.
     void StartNewStep();
-    void Store();
+    // Hands the working copy to the holder; a copy the holder refuses for its number of points is put back as the
+    // holder has it, and false returned.
+    bool Store();
+    // True, the player told why, when the polygon may not grow to count points.
+    bool RefusesPointCount(size_t count);
     // The points counted by the selection: all but a closed polygon's closing duplicate.
     int GetSelectableCount() const;
     int PointUnder(const CFPoint& p, int excluded = -1);

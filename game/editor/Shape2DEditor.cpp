@@ -7,6 +7,8 @@
 #include "engine/object/ObjectClipboard.h"
 #include "engine/object/Undo.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/bricks/LevelCaps.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/scenery/DecorationShape.h"
 
 #include <algorithm>
@@ -85,6 +87,16 @@ void CDecorationShapeHolder::SetShape(const CShape2D& shape, bool) {
         m_Decoration->SetShape(shape);
 }
 
+bool CDecorationShapeHolder::RefusesPointCount(int count) {
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    const int now = GetShape().GetPointCount();
+    if (m_Decoration == nullptr || editor == nullptr || count <= now)
+        return false;
+    CLevelCounts added;
+    added.m_ShapePoints = count - now;
+    return editor->RefuseOverLevelCap(added, "The shape was left as it was.");
+}
+
 CShape2DEditor::CShape2DEditor() : CShape2D(1, 10) {}
 
 void CShape2DEditor::SetHolder(CShape2DHolder* holder) {
@@ -99,8 +111,18 @@ void CShape2DEditor::SetHolder(CShape2DHolder* holder) {
 }
 
 void CShape2DEditor::Commit(bool startsGesture) {
-    if (m_Holder != nullptr)
-        m_Holder->SetShape(*this, startsGesture);
+    if (m_Holder == nullptr)
+        return;
+    // A shape grown past what the level may hold is put back as the holder has it, before anything is recorded.
+    if (GetPointCount() > m_Holder->GetShape().GetPointCount() && m_Holder->RefusesPointCount(GetPointCount())) {
+        CopyFrom(m_Holder->GetShape());
+        m_Selected.erase(std::remove_if(m_Selected.begin(), m_Selected.end(),
+                                        [this](int index) { return index >= GetPointCount(); }),
+                         m_Selected.end());
+        m_Dragging = false;
+        return;
+    }
+    m_Holder->SetShape(*this, startsGesture);
 }
 
 void CShape2DEditor::StartNewStep() {

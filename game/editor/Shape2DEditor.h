@@ -25,12 +25,19 @@ public:
     // The edited object takes a copy; startsGesture is true for a first click and the first move after the point
     // selection changed, false for their continuations.
     virtual void SetShape(const Harvelton::CShape2D& shape, bool startsGesture) = 0;
+    // True, the player told why, when the shape may not grow to count points.
+    virtual bool RefusesPointCount(int count) {
+        (void)count;
+        return false;
+    }
 };
 
 class CDecorationShapeHolder : public CShape2DHolder {
 public:
     const Harvelton::CShape2D& GetShape() override;
     void SetShape(const Harvelton::CShape2D& shape, bool startsGesture) override;
+    // The shape's points count against the level's cap on the points of its decorations' shapes.
+    bool RefusesPointCount(int count) override;
 
     CDecorationShape* m_Decoration = nullptr;
 };

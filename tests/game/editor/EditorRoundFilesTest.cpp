@@ -10,18 +10,29 @@
 #include "engine/object/Undo.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JMessageBox.h"
+#include "engine/ui/JStatic.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickPathPolygon.h"
 #include "game/bricks/BrickStyleSheet.h"
+#include "game/bricks/LevelCaps.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/BrickToolPalette.h"
+#include "game/editor/EditorTool.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
+#include "game/play/Sprite.h"
 #include "tests/TestFolder.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -259,6 +270,152 @@ TEST_F(EditorRoundFilesTest, DeleteIsAnUndoStepOfItsOwnAlsoForABrickJustPlaced) 
     m_Editor->Redo();
     m_Editor->Redo();
     EXPECT_EQ(m_Round.GetBrickCount(), 1) << "redo deletes it again";
+}
+
+// The editor's message box that tells a level is full.
+CJMessageBox* FullBox(CJWindow* editor) {
+    return dynamic_cast<CJMessageBox*>(editor->FindChildByTitle(CJString("Level Full")));
+}
+
+// The text of that box, its lines joined by spaces; empty without one.
+std::string FrontMessage(CJWindow* editor) {
+    CJMessageBox* box = FullBox(editor);
+    CJStatic* label = nullptr;
+    for (CJWindow* child = box != nullptr ? box->GetFrontChild() : nullptr; child != nullptr && label == nullptr;
+         child = child->GetNextSibling())
+        label = dynamic_cast<CJStatic*>(child);
+    if (label == nullptr)
+        return std::string();
+    std::string text = label->GetText().GetText();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// What the undo history is: its steps, how many of them are undone, and whether the next checkpoint would start a
+// new step.
+struct CUndoState {
+    size_t m_Count;
+    size_t m_Position;
+    bool operator==(const CUndoState&) const = default;
+};
+CUndoState UndoState(CUndoList* undo) {
+    return CUndoState{undo->GetCheckpointCount(), undo->GetPosition()};
+}
+
+TEST_F(EditorRoundFilesTest, ABrickPlacedPastTheLevelsCapIsRefusedWithTheCountAndTheCapAndNothingChanges) {
+    for (int64_t i = 0; i + 1 < kMaxLevelBricks; ++i)
+        AddBrick(static_cast<float>(40 + (i % 40) * 16), static_cast<float>(40 + (i / 40) * 8));
+    m_Round.m_DisplayName[0] = "Crowded";
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    m_Editor->SetChosenStyle(GetBrickStyleSheetArray().Find("Coin"));
+    ASSERT_GT(m_Editor->GetChosenStyle(), 0);
+    CUndoList* undo = m_Round.GetUndoList();
+    ASSERT_NE(undo, nullptr);
+
+    // The last brick the level may lay is placed with Insert, as one undo step.
+    m_Editor->HotKeyPressed(kKeyInsert);
+    ASSERT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks);
+    EXPECT_TRUE(FrontMessage(m_Editor).empty());
+
+    // One more, by the key and by the right button, as a new step: refused, with the count and the cap on screen.
+    for (const char* how : {"Insert", "right button"}) {
+        undo->ForgetName();
+        const CUndoState before = UndoState(undo);
+        if (std::string(how) == "Insert") {
+            m_Editor->HotKeyPressed(kKeyInsert);
+        } else {
+            Click(760, 560, 1);
+        }
+        EXPECT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks) << how;
+        EXPECT_TRUE(UndoState(undo) == before) << how << ": the refused brick left an undo step";
+        EXPECT_EQ(FrontMessage(m_Editor),
+                  "The level \"Crowded\" would lay 2001 bricks, more than the 2000 the game can play in one level. "
+                  "The brick was not placed.")
+            << how;
+        if (CJMessageBox* box = FullBox(m_Editor))
+            box->Close();
+    }
+    // Undo takes back the last brick placed, not a refused one.
+    m_Editor->Undo();
+    EXPECT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks - 1);
+}
+
+TEST_F(EditorRoundFilesTest, APasteThatWouldPassTheLevelsCapIsRefusedWhole) {
+    for (int64_t i = 0; i + 1 < kMaxLevelBricks; ++i)
+        AddBrick(static_cast<float>(40 + (i % 40) * 16), static_cast<float>(40 + (i / 40) * 8));
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    CUndoList* undo = m_Round.GetUndoList();
+    ASSERT_NE(undo, nullptr);
+
+    // Two bricks copied: one more would fit, two do not, and neither is pasted.
+    m_Editor->SelectObject(kBrickLayer, m_Round.GetBrick(0), false);
+    m_Editor->SelectObject(kBrickLayer, m_Round.GetBrick(1), true);
+    ASSERT_TRUE(m_Editor->ClipboardCopy(CJWindow::kClipboardPerform));
+    undo->ForgetName();
+    const CUndoState before = UndoState(undo);
+    m_Editor->ClipboardPaste(CJWindow::kClipboardPerform);
+    EXPECT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks - 1);
+    EXPECT_TRUE(UndoState(undo) == before) << "the refused paste left an undo step";
+    EXPECT_EQ(
+        FrontMessage(m_Editor),
+        "The level would lay 2001 bricks, more than the 2000 the game can play in one level. Nothing was pasted.");
+    if (CJMessageBox* box = FullBox(m_Editor))
+        box->Close();
+
+    // With one brick fewer the same paste fits exactly.
+    m_Editor->SelectObject(kBrickLayer, m_Round.GetBrick(2), false);
+    m_Editor->DeleteSelection();
+    ASSERT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks - 2);
+    m_Editor->ClipboardPaste(CJWindow::kClipboardPerform);
+    EXPECT_EQ(m_Round.GetBrickCount(), kMaxLevelBricks);
+    EXPECT_TRUE(FrontMessage(m_Editor).empty());
+}
+
+TEST_F(EditorRoundFilesTest, APointAddedToAPathPastTheLevelsCapIsRefusedAndThePathStaysAsItWas) {
+    // A path of exactly as many points as a level may hold in its paths: its last edge, (0, 100) to (0, 0), closes it.
+    auto* path = new CBrickPathPolygon;
+    path->SetDefaults();
+    CPolygon2D points;
+    points.SetPoint(0, 0, -1);
+    points.SetPoint(100, 0, -1);
+    for (int i = 0; i < static_cast<int>(kMaxLevelPathPoints) - 4; ++i)
+        points.SetPoint(100.0f - static_cast<float>(i) * 0.1f, 100, -1);
+    points.SetPoint(0, 100, -1);
+    points.Close();
+    ASSERT_EQ(points.GetPointCount(), static_cast<size_t>(kMaxLevelPathPoints));
+    path->SetCollisionPolygon(points);
+    m_Round.AddBrick(path);
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    m_Editor->SelectObject(kBrickLayer, path, false);
+    m_Editor->GetToolPalette()->GetPolygonSwitch()->Click();
+    CEditorTool* tool = m_Editor->GetCurrentTool();
+    ASSERT_EQ(tool, reinterpret_cast<CEditorTool*>(m_Editor->GetPolygonEditor()));
+    CUndoList* undo = m_Round.GetUndoList();
+    ASSERT_NE(undo, nullptr);
+    undo->ForgetName();
+    const CUndoState before = UndoState(undo);
+
+    // A press on the closing edge, where the brick's sprite has it on screen, would insert a point there.
+    ASSERT_NE(path->GetSprite(), nullptr);
+    const CIntPoint edge{static_cast<int>(std::lround(path->GetSprite()->m_Position.x)),
+                         static_cast<int>(std::lround(path->GetSprite()->m_Position.y)) + 50};
+    tool->MouseDown(0, edge);
+    tool->MouseUp(0, edge);
+    EXPECT_EQ(path->m_Polygon.GetPointCount(), static_cast<size_t>(kMaxLevelPathPoints));
+    EXPECT_TRUE(UndoState(undo) == before) << "the refused point left an undo step";
+    EXPECT_EQ(FrontMessage(m_Editor), "The level would hold 1001 points in its paths, more than the 1000 the game can "
+                                      "play in one level. The path was left as it was.");
+    m_Editor->ClearSelection();
+    m_Editor->OnSelectionChanged();
 }
 
 TEST(LevelEditorOptionsFile, AFreshGameCanSaveTheOptionsAndMakesTheirFile) {
