@@ -26,6 +26,8 @@
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
 #include "game/play/Sprite.h"
+#include "game/scenery/DecorationSet.h"
+#include "game/scenery/DecorationShape.h"
 #include "tests/TestFolder.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
@@ -121,13 +123,17 @@ protected:
         delete m_Editor;
         m_Editor = nullptr;
     }
-    // A brick of a plain style of its own in the round.
-    CBrickBase* AddBrick(float x, float y) {
-        // The palette's round check counts the rings by their style.
+    // The styles the test's bricks take; the palette's round check counts the rings by their style.
+    static CBrickStyleSheetArray& AddStyles() {
         CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
         for (const char* name : {"Plain", "Coin"})
             if (styles.Find(name) < 0)
                 styles.AddObject(new CBrickStyleSheetNormal, CJString(name));
+        return styles;
+    }
+    // A brick of a plain style of its own in the round.
+    CBrickBase* AddBrick(float x, float y) {
+        CBrickStyleSheetArray& styles = AddStyles();
         auto* brick = new CBrickNormal;
         brick->SetDefaults();
         brick->m_StyleSheetIndex = styles.Find("Plain");
@@ -379,6 +385,7 @@ TEST_F(EditorRoundFilesTest, APasteThatWouldPassTheLevelsCapIsRefusedWhole) {
 
 TEST_F(EditorRoundFilesTest, APointAddedToAPathPastTheLevelsCapIsRefusedAndThePathStaysAsItWas) {
     // A path of exactly as many points as a level may hold in its paths: its last edge, (0, 100) to (0, 0), closes it.
+    AddStyles();
     auto* path = new CBrickPathPolygon;
     path->SetDefaults();
     CPolygon2D points;
@@ -414,6 +421,49 @@ TEST_F(EditorRoundFilesTest, APointAddedToAPathPastTheLevelsCapIsRefusedAndThePa
     EXPECT_TRUE(UndoState(undo) == before) << "the refused point left an undo step";
     EXPECT_EQ(FrontMessage(m_Editor), "The level would hold 1001 points in its paths, more than the 1000 the game can "
                                       "play in one level. The path was left as it was.");
+    m_Editor->ClearSelection();
+    m_Editor->OnSelectionChanged();
+}
+
+TEST_F(EditorRoundFilesTest, APointAddedToADecorationsShapePastTheLevelsCapIsRefusedAndTheShapeStaysAsItWas) {
+    // A background shape of as many points as a level's shapes may hold; its first segment runs (0, 0) to (200, 0).
+    auto* shape = new CDecorationShape;
+    shape->SetDefaults();
+    shape->m_Position = CFPoint(100, 100);
+    Harvelton::CShape2D outline(1, 10);
+    outline.MoveTo(0, 0);
+    outline.LineTo(200, 0);
+    for (int i = 1; outline.GetPointCount() < static_cast<int>(kMaxLevelShapePoints); ++i)
+        outline.LineTo(200, static_cast<float>(i) * 0.01f);
+    ASSERT_EQ(outline.GetPointCount(), static_cast<int>(kMaxLevelShapePoints));
+    shape->SetShape(outline);
+    auto* background = static_cast<CDecorationSet*>(m_Round.m_DecorationSet);
+    ASSERT_NE(background, nullptr);
+    background->Add(shape);
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    m_Editor->SelectObject(kBackgroundLayer, shape, false);
+    m_Editor->GetToolPalette()->GetShapeSwitch()->Click();
+    CEditorTool* tool = m_Editor->GetCurrentTool();
+    ASSERT_EQ(tool, m_Editor->GetShapeEditor());
+    CUndoList* undo = m_Round.GetUndoList();
+    ASSERT_NE(undo, nullptr);
+    undo->ForgetName();
+    const CUndoState before = UndoState(undo);
+
+    // A press on the middle of the first segment would split it.
+    tool->MouseDown(0, CIntPoint{200, 100});
+    tool->MouseUp(0, CIntPoint{200, 100});
+    Step();
+    EXPECT_EQ(shape->GetShape().GetPointCount(), static_cast<int>(kMaxLevelShapePoints));
+    EXPECT_TRUE(UndoState(undo) == before) << "the refused point left an undo step";
+    const std::string message = FrontMessage(m_Editor);
+    EXPECT_NE(message.find("points in its decorations' shapes, more than the 20000 the game can play in one level. "
+                           "The shape was left as it was."),
+              std::string::npos)
+        << message;
     m_Editor->ClearSelection();
     m_Editor->OnSelectionChanged();
 }
