@@ -286,20 +286,20 @@ AVX2_TARGET inline __m256i Alpha32x8(__m256i sv, int opacity) {
     return opacity >= 0 ? _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(opacity)), 8) : a;
 }
 
-// Eight pixels, with the whole groups that need no arithmetic done without it: all but opaque takes the source,
-// all but invisible leaves the destination. Opaque groups are the common case in sprites and are tested first.
+// Eight pixels, with the whole groups that need no arithmetic done without it: all but invisible leaves the
+// destination, all but opaque takes the source.
 // With the sign bit flipped, a signed comparison of whole pixels orders them by alpha: alpha 251 and above lies
 // above 0x7AFFFFFF, alpha below 4 below (int)0x84000000.
 template <bool Translucent> AVX2_TARGET inline void Trans32x8Store(uint8_t* d, __m256i sv, int opacity) {
     if (!Translucent) {
         const __m256i x = _mm256_xor_si256(sv, _mm256_set1_epi32(INT32_MIN));
+        if (_mm256_movemask_ps(
+                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(0x84000000u)), x))) == 0xFF)
+            return;
         if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(0x7AFFFFFF)))) == 0xFF) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
             return;
         }
-        if (_mm256_movemask_ps(
-                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(0x84000000u)), x))) == 0xFF)
-            return;
     }
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, opacity)));
