@@ -5,6 +5,7 @@
 #include "engine/blit/BlitTrans.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/frames/Frame.h"
+#include "engine/object/IntPoint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -186,6 +187,39 @@ void BM_Normal32To32AgainstMemcpy(benchmark::State& state) {
 BENCHMARK(BM_Normal32To32AgainstMemcpy)->Arg(kSprite)->Arg(kStream);
 
 BENCHMARK(BM_Trans32To32)->Arg(kFull)->Arg(kSprite)->Arg(kStream);
+
+// The stress level's draw: 1,400 bricks of 40 x 24 pixels, opaque but for a soft one-pixel rim and clear corners,
+// at seeded places over an 800 x 600 frame.
+void BM_Trans32To32Bricks(benchmark::State& state) {
+    static CFrame brick;
+    static std::vector<CIntPoint> places;
+    if (places.empty()) {
+        brick.AllocateAndBuildRows(40, 24, 32);
+        std::mt19937 random(11);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) {
+                uint8_t* p = brick.GetRow(y) + 4 * x;
+                const bool rimX = x == 0 || x == 39, rimY = y == 0 || y == 23;
+                p[0] = static_cast<uint8_t>(random());
+                p[1] = static_cast<uint8_t>(random());
+                p[2] = static_cast<uint8_t>(random());
+                p[3] = rimX && rimY ? 0 : rimX || rimY ? 128 : 255;
+            }
+        for (int i = 0; i < 1400; ++i)
+            places.push_back(
+                CIntPoint{static_cast<int>(random() % (kWidth - 40)), static_cast<int>(random() % (kHeight - 24))});
+    }
+    CFrame& dest = Buffers().dest32;
+    BlitKernel kernel = GetBlitTrans()->GetBlitFunction(&brick, &dest);
+    const CIntRect from{0, 0, 40, 24};
+    for (auto _ : state) {
+        for (const CIntPoint& at : places)
+            kernel(&brick, from, &dest, CIntRect{at.x, at.y, at.x + 40, at.y + 24}, GetBlitTrans());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(places.size()) * 40 * 24);
+}
+BENCHMARK(BM_Trans32To32Bricks);
 BENCHMARK(BM_Trans32To16)->Arg(kFull)->Arg(kSprite)->Arg(kStream);
 BENCHMARK(BM_Normal32To32)->Arg(kFull)->Arg(kSprite)->Arg(kStream);
 BENCHMARK(BM_Memcpy32)->Arg(kFull)->Arg(kSprite)->Arg(kStream);

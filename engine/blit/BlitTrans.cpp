@@ -9,6 +9,8 @@
 #include "engine/frames/Palette.h"
 #include "engine/object/CpuFeatures.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -286,12 +288,15 @@ AVX2_TARGET inline __m256i Alpha32x8(__m256i sv, int opacity) {
 
 // Eight pixels, with the whole groups that need no arithmetic done without it: all but invisible leaves the
 // destination, all but opaque takes the source.
+// With the sign bit flipped, a signed comparison of whole pixels orders them by alpha: alpha 251 and above lies
+// above 0x7AFFFFFF, alpha below 4 below (int)0x84000000.
 template <bool Translucent> AVX2_TARGET inline void Trans32x8Store(uint8_t* d, __m256i sv, int opacity) {
     if (!Translucent) {
-        const __m256i a = _mm256_srli_epi32(sv, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(4), a)) == -1)
+        const __m256i x = _mm256_xor_si256(sv, _mm256_set1_epi32(INT32_MIN));
+        if (_mm256_movemask_ps(
+                _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(0x84000000u)), x))) == 0xFF)
             return;
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(a, _mm256_set1_epi32(250))) == -1) {
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(0x7AFFFFFF)))) == 0xFF) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), sv);
             return;
         }
@@ -300,13 +305,10 @@ template <bool Translucent> AVX2_TARGET inline void Trans32x8Store(uint8_t* d, _
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Trans32x8(sv, dv, Alpha32x8(sv, opacity)));
 }
 
+// One row of at least eight pixels.
 template <bool Translucent>
-AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, int opacity) {
-    if (width < 8) {
-        Trans32To32Pixels<Translucent>(d, s, width, opacity);
-        return;
-    }
-    const int o = Translucent ? opacity : -1;
+AVX2_TARGET __attribute__((always_inline)) inline void Trans32To32RowAvx2(uint8_t* d, const uint8_t* s, int width,
+                                                                          int o) {
     const int whole = width & ~7;
     if (whole == width) {
         for (int x = 0; x < width; x += 8, d += 32, s += 32)
@@ -325,6 +327,20 @@ AVX2_TARGET void Trans32To32PixelsAvx2(uint8_t* d, const uint8_t* s, int width, 
         Trans32x8Store<Translucent>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), o);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lastDest),
                         _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+}
+
+// Every row of a rectangle in one call, so that a sprite's short rows do not each pay for a call and a dispatch.
+template <bool Translucent>
+AVX2_TARGET void Trans32To32RowsAvx2(uint8_t* d, ptrdiff_t dStride, const uint8_t* s, ptrdiff_t sStride, int width,
+                                     int height, int opacity) {
+    if (width < 8) {
+        for (int y = 0; y < height; ++y, d += dStride, s += sStride)
+            Trans32To32Pixels<Translucent>(d, s, width, opacity);
+        return;
+    }
+    const int o = Translucent ? opacity : -1;
+    for (int y = 0; y < height; ++y, d += dStride, s += sStride)
+        Trans32To32RowAvx2<Translucent>(d, s, width, o);
 }
 
 AVX2_TARGET inline __m256i Expand5x16(__m256i x) {
@@ -410,20 +426,31 @@ bool g_BlitUseAvx2 = [] {
 #endif
 }();
 
-void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
+namespace {
+
+// The rows of a rectangle, the strides apart, with the wider registers where the processor has them.
+void Trans32To32Rows(uint8_t* d, ptrdiff_t dStride, const uint8_t* s, ptrdiff_t sStride, int width, int height,
+                     int opacity) {
 #if defined(CAROMBLE_BLIT_AVX2)
     if (g_BlitUseAvx2) {
         if (opacity >= 0)
-            Trans32To32PixelsAvx2<true>(d, s, width, opacity);
+            Trans32To32RowsAvx2<true>(d, dStride, s, sStride, width, height, opacity);
         else
-            Trans32To32PixelsAvx2<false>(d, s, width, opacity);
+            Trans32To32RowsAvx2<false>(d, dStride, s, sStride, width, height, opacity);
         return;
     }
 #endif
-    if (opacity >= 0)
-        Trans32To32Pixels<true>(d, s, width, opacity);
-    else
-        Trans32To32Pixels<false>(d, s, width, opacity);
+    for (int y = 0; y < height; ++y, d += dStride, s += sStride)
+        if (opacity >= 0)
+            Trans32To32Pixels<true>(d, s, width, opacity);
+        else
+            Trans32To32Pixels<false>(d, s, width, opacity);
+}
+
+} // namespace
+
+void Trans32To32Row(uint8_t* d, const uint8_t* s, int width, int opacity) {
+    Trans32To32Rows(d, 0, s, 0, width, 1, opacity);
 }
 
 void Trans32To16Row(uint8_t* d, const uint8_t* s, int width) {
@@ -572,8 +599,10 @@ void BlitTrans32To24(CFrameInterface* source, const CIntRect& sourceRect, CFrame
 void BlitTrans32To32(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,
                      const CIntRect& destRect, CBlitType* blitType) {
     const int opacity = SelectOpacityRow(blitType) ? blitType->GetOpacityByte() : -1;
-    ForEachRow(source, sourceRect, dest, destRect,
-               [opacity](uint8_t* d, const uint8_t* s, int width) { Trans32To32Row(d, s, width, opacity); });
+    const SRowCursor s(source, sourceRect);
+    const SRowCursor d(dest, destRect);
+    Trans32To32Rows(d.m_Row, d.m_Stride, s.m_Row, s.m_Stride, destRect.right - destRect.left,
+                    destRect.bottom - destRect.top, opacity);
 }
 
 void BlitTrans32To16(CFrameInterface* source, const CIntRect& sourceRect, CFrameInterface* dest,

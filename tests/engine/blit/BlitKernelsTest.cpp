@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -452,6 +453,69 @@ TEST_F(BlitKernelsTest, AlphaRowsOfEveryShortWidth) {
                     Trans32To16Row(dest16.data(), source.data(), width);
                     g_BlitUseAvx2 = wide;
                     ASSERT_EQ(dest16, expected16) << "width " << width << " avx2 " << useAvx2;
+                }
+}
+
+} // namespace
+
+namespace {
+
+// Whole sprites of 32-bit pixels drawn with "Transparent Mask" onto a 32-bit frame, as the game draws them: every
+// width from 1 to 41, heights of one and several rows, placed inside the frame and across each of its edges so that
+// clipping cuts them, alpha in runs of eight of one kind (0 to 3, 4, 128, 250, 251 to 255, or mixed) and opacity
+// full and halved. The wider registers on and off must each give the per-pixel rule's bytes.
+TEST_F(BlitKernelsTest, AlphaSpritesMatchThePixelRuleAtEveryWidthAndClip) {
+    std::mt19937 random(31);
+    const bool wide = g_BlitUseAvx2;
+    PixelRule rule;
+    for (const PairCase& c : Cases())
+        if (std::string(c.name) == "Trans 32>32")
+            rule = c.rule;
+    ASSERT_TRUE(rule);
+    CBlitType* trans = GetBlitTrans();
+    const int kinds[][2] = {{0, 3}, {4, 4}, {128, 128}, {250, 250}, {251, 255}, {0, 255}};
+    for (int width = 1; width <= 41; ++width)
+        for (int height : {1, 3})
+            for (int place = 0; place < 5; ++place)
+                for (float opacity : {1.0f, 0.5f}) {
+                    CFrame sprite;
+                    sprite.AllocateAndBuildRows(width, height, 32);
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            uint8_t* p = sprite.GetRow(y) + 4 * x;
+                            for (int k = 0; k < 3; ++k)
+                                p[k] = static_cast<uint8_t>(random());
+                            const int* kind = kinds[static_cast<size_t>((x / 8 + y + place) % 6)];
+                            p[3] = static_cast<uint8_t>(kind[0] + static_cast<int>(random()) % (kind[1] - kind[0] + 1));
+                        }
+                    auto dest = MakeFrame(48, 8, 32, random);
+                    // Inside, then across the left, right, top and bottom edges.
+                    const int at[5][2] = {{3, 2}, {-5, 1}, {48 - width / 2, 4}, {7, -1}, {1, 8 - height / 2 - 1}};
+                    const int left = at[place][0], top = at[place][1];
+                    const SBlitState state{opacity, static_cast<int>(std::nearbyint(opacity * 255.0f))};
+                    std::vector<std::vector<uint8_t>> expected;
+                    for (int y = 0; y < dest->GetHeight(); ++y) {
+                        std::vector<uint8_t> row(dest->GetRow(y), dest->GetRow(y) + 4 * dest->GetWidth());
+                        for (int x = 0; x < dest->GetWidth(); ++x)
+                            if (x >= left && x < left + width && y >= top && y < top + height)
+                                rule(row.data() + 4 * x, sprite.GetRow(y - top) + 4 * (x - left), state);
+                        expected.push_back(std::move(row));
+                    }
+                    for (bool useAvx2 : {false, wide}) {
+                        auto drawn = std::make_unique<CFrame>();
+                        drawn->AllocateAndBuildRows(48, 8, 32);
+                        for (int y = 0; y < 8; ++y)
+                            std::memcpy(drawn->GetRow(y), dest->GetRow(y), 4 * 48);
+                        g_BlitUseAvx2 = useAvx2;
+                        trans->SetOpacity(opacity);
+                        drawn->BlitAt(&sprite, left, top, trans);
+                        trans->SetOpacity(1.0f);
+                        g_BlitUseAvx2 = wide;
+                        for (int y = 0; y < 8; ++y)
+                            ASSERT_EQ(std::memcmp(drawn->GetRow(y), expected[static_cast<size_t>(y)].data(), 4 * 48), 0)
+                                << "width " << width << " height " << height << " place " << place << " opacity "
+                                << opacity << " avx2 " << useAvx2 << " row " << y;
+                    }
                 }
 }
 
