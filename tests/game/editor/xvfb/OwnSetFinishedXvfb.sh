@@ -107,9 +107,18 @@ check "the set's only round is played to its end" poll 120 between_levels
 sleep 2
 shot 08-between-levels
 key Return
+# On a loaded machine the key can come before the window takes keys: while the between-levels window still stands
+# as it was ten seconds later, Enter is given again.
+for _ in 1 2; do
+    sleep 10
+    probe && alike "$SHOTS/08-between-levels.png" "$WORK/probe.png" "$RESULTS" 200 || break
+    key Return
+done
 
 # The set is finished: its rating window stands in front of the catalog, and its Continue takes it away.
-rating_in_front() { probe && differs "$SHOTS/06-catalog-before.png" "$WORK/probe.png" "$RESULTS" 1500; }
+# Its title strip reads "Level Set Complete" where the catalog's reads "Level Sets" (about 4,000 pixels differ; the
+# results' region differs by only about 1,000, the catalog's list being empty there).
+rating_in_front() { probe && differs "$SHOTS/06-catalog-before.png" "$WORK/probe.png" "$TITLE_STRIP" 1500; }
 check "the finished set's rating window stands in front" poll 60 rating_in_front
 sleep 1
 xdotool mousemove --window "$window" 700 14
