@@ -200,10 +200,4 @@ poll 60 menu_up
 shot 16-left
 end_game
 
-if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
-    fail "sanitizer report"
-    cat "$WORK/err.txt"
-fi
-montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
-echo "pictures in $SHOTS"
-[ "$FAILURES" = 0 ]
+report_run

@@ -208,10 +208,4 @@ shot 15-left
 check "Esc leaves the editor for the main menu" alike "$SHOTS/01-main-menu.png" "$SHOTS/15-left.png" "$BUTTONS" 2000
 end_game
 
-if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
-    fail "sanitizer report"
-    cat "$WORK/err.txt"
-fi
-montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
-echo "pictures in $SHOTS"
-[ "$FAILURES" = 0 ]
+report_run

@@ -124,10 +124,4 @@ shot 11-stopped
 check "Stop leaves the tally for the menus" differs "$SHOTS/10-tally-again.png" "$SHOTS/11-stopped.png" "$CENTRE" 8000
 check "Stop keeps the game in Stats.dat" test -s "$WORK/game/Stats.dat"
 
-if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
-    fail "sanitizer report"
-    cat "$WORK/err.txt"
-fi
-montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
-echo "pictures in $SHOTS"
-[ "$FAILURES" = 0 ]
+report_run

@@ -128,10 +128,4 @@ shot 15-pause-options-again
 check "Close goes back to the pause menu's options" alike "$SHOTS/11-pause-options.png" \
     "$SHOTS/15-pause-options-again.png" "$OPTIONS_MENU" 1500
 
-if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
-    fail "sanitizer report"
-    cat "$WORK/err.txt"
-fi
-montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
-echo "pictures in $SHOTS"
-[ "$FAILURES" = 0 ]
+report_run

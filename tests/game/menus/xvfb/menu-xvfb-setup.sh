@@ -63,6 +63,17 @@ end_game() {
     stop_process "$GAME_PID"
     GAME_PID=""
 }
+# report_run: the last step of a run: a sanitizer report counts as a failure, the pictures are laid out on a contact
+# sheet, and the answer is whether every check passed.
+report_run() {
+    if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
+        fail "sanitizer report"
+        cat "$WORK/err.txt"
+    fi
+    montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
+    echo "pictures in $SHOTS"
+    [ "$FAILURES" = 0 ]
+}
 # A game that ended on its own ends the test with what it reported.
 alive() {
     kill -0 "$GAME_PID" 2>/dev/null && return 0

@@ -270,10 +270,4 @@ check "Connect uploads the rating given offline" poll 30 rate_posts_reach 2
 shot 17-connected
 check "the service keeps the new grade" poll 10 stored 'overall > 0 and fun > 0 and "Shiny" in tags'
 
-if grep -q "ERROR: AddressSanitizer\|runtime error" "$WORK/err.txt"; then
-    fail "sanitizer report"
-    cat "$WORK/err.txt"
-fi
-montage -geometry 400x300+2+2 -tile 4x4 "$SHOTS"/*.png "$SHOTS/contact-sheet.png" 2>/dev/null
-echo "pictures in $SHOTS"
-[ "$FAILURES" = 0 ]
+report_run
