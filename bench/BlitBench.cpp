@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerTiming.h"
+
 #if defined(CAROMBLE_HAVE_PIXMAN)
 #include <pixman.h>
 #endif
@@ -141,11 +143,6 @@ void BM_Memcpy32(benchmark::State& state) {
 // The "Normal" copy and memcpy row by row over the same rectangles one after the other in each iteration, so that
 // both meet the same caches and the same load on the machine. The counters are processor time; "memcpy_over_ours"
 // above 1 means ours is faster. Items are the pixels of both.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 void BM_Normal32To32AgainstMemcpy(benchmark::State& state) {
     double ours = 0.0, theirs = 0.0;
     const auto shape = static_cast<EShape>(state.range(0));
@@ -178,10 +175,7 @@ void BM_Normal32To32AgainstMemcpy(benchmark::State& state) {
         ours += middle - start;
         theirs += end - middle;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / runs * 1e6;
-    state.counters["memcpy_us"] = theirs / runs * 1e6;
-    state.counters["memcpy_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    ReportAgainstPeer(state, ours, theirs, "memcpy");
     state.SetItemsProcessed(pixels);
 }
 BENCHMARK(BM_Normal32To32AgainstMemcpy)->Arg(kSprite)->Arg(kStream);

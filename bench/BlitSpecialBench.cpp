@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerTiming.h"
+
 #if defined(CAROMBLE_HAVE_PIXMAN)
 #include <pixman.h>
 #endif
@@ -175,13 +177,6 @@ void BM_WrapPow2Tile32(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapPow2Tile32);
 
-// The processor time this thread has used, in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 #if defined(CAROMBLE_HAVE_SDL2)
 
 SDL_Surface* Wrap(CFrame& frame, Uint32 format) {
@@ -248,10 +243,7 @@ void BM_CompressedKeyedSpriteAgainstSdl(benchmark::State& state) {
         ours += middle - start;
         theirs += end - middle;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / runs * 1e6;
-    state.counters["sdl_us"] = theirs / runs * 1e6;
-    state.counters["sdl_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    ReportAgainstPeer(state, ours, theirs, "sdl");
     state.SetItemsProcessed(state.iterations() * 2 * static_cast<int64_t>(b.positions.size()));
     SDL_FreeSurface(screen);
     SDL_FreeSurface(sprite);
@@ -378,10 +370,7 @@ void BM_NormalScale32AgainstPixman(benchmark::State& state) {
         ours += middle - start;
         theirs += end - middle;
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / runs * 1e6;
-    state.counters["pixman_us"] = theirs / runs * 1e6;
-    state.counters["pixman_over_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+    ReportAgainstPeer(state, ours, theirs, "pixman");
     state.SetItemsProcessed(state.iterations() * 2 * width * height);
     pixman_image_unref(screen);
     pixman_image_unref(picture);

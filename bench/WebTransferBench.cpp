@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -22,12 +24,6 @@
 
 namespace {
 
-// The processor time of the calling thread.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 CLoopbackTlsService& GetService(bool plain) {
     static std::unique_ptr<CLoopbackTlsService> s_Services[2];
