@@ -578,6 +578,24 @@ void CEditorMenuCommands::AutoselectStarfishType(CBrickLayoutEditorWindow& edito
 // ---------- decoration groups and layers
 
 void CEditorMenuCommands::GroupSelectedDecorations(CBrickLayoutEditorWindow& editor) {
+    if (!editor.CanModify()) {
+        editor.RefuseEdit();
+        return;
+    }
+    // Each layer with a selected decoration gains a group, one decoration more for the level's cap.
+    CLevelCounts added;
+    for (int32_t layer : {kBackgroundLayer, kCanvasArtLayer}) {
+        const CDecorationSet* set = DecorationSet(layer);
+        if (set == nullptr)
+            continue;
+        for (int32_t i = 0; i < set->GetCount(); ++i)
+            if (set->GetAt(i) != nullptr && editor.IsSelected(set->GetAt(i))) {
+                ++added.m_Decorations;
+                break;
+            }
+    }
+    if (editor.RefuseOverLevelCap(added, "The decorations were not grouped."))
+        return;
     for (int32_t layer : {kBackgroundLayer, kCanvasArtLayer}) {
         CDecorationSet* set = DecorationSet(layer);
         if (set == nullptr)
@@ -603,6 +621,10 @@ void CEditorMenuCommands::GroupSelectedDecorations(CBrickLayoutEditorWindow& edi
 }
 
 void CEditorMenuCommands::UngroupSelectedGroup(CBrickLayoutEditorWindow& editor) {
+    if (!editor.CanModify()) {
+        editor.RefuseEdit();
+        return;
+    }
     const CSelectedObjects& selection = editor.GetSelection();
     for (int32_t record = selection.GetCount() - 1; record >= 0; --record) {
         if (record >= selection.GetCount())

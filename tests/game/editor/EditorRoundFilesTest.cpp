@@ -21,6 +21,7 @@
 #include "game/bricks/LevelCaps.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/BrickToolPalette.h"
+#include "game/editor/EditorMenuCommands.h"
 #include "game/editor/EditorTool.h"
 #include "game/editor/LevelEditorOptions.h"
 #include "game/play/Playfield.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -464,6 +466,90 @@ TEST_F(EditorRoundFilesTest, APointAddedToADecorationsShapePastTheLevelsCapIsRef
                            "The shape was left as it was."),
               std::string::npos)
         << message;
+    m_Editor->ClearSelection();
+    m_Editor->OnSelectionChanged();
+}
+
+TEST_F(EditorRoundFilesTest, GroupingDecorationsPastTheLevelsCapIsRefusedAndTheLayerStaysAsItWas) {
+    // As many background shapes as a level may hold; a group of two of them would be one decoration more.
+    auto* background = static_cast<CDecorationSet*>(m_Round.m_DecorationSet);
+    ASSERT_NE(background, nullptr);
+    std::vector<CDecorationShape*> shapes;
+    for (int64_t i = 0; i < kMaxLevelDecorations; ++i) {
+        auto* shape = new CDecorationShape;
+        shape->SetDefaults();
+        shape->m_Position = CFPoint(static_cast<float>(20 + (i % 40) * 18), static_cast<float>(20 + (i / 40) * 18));
+        background->Add(shape);
+        shapes.push_back(shape);
+    }
+    GiveFile(&m_Round, OwnPath("Round.Caromble"));
+    OpenEditor();
+    ASSERT_TRUE(m_Editor->CanModify());
+    Step();
+    const CEditorMenuEntry* group = CEditorMenuCommands::Find("Decorations", "Group Selected Decorations");
+    ASSERT_NE(group, nullptr);
+    m_Editor->SelectObject(kBackgroundLayer, shapes[0], false);
+    m_Editor->SelectObject(kBackgroundLayer, shapes[1], true);
+    group->m_Action(*m_Editor);
+    EXPECT_EQ(background->GetCount(), static_cast<int32_t>(kMaxLevelDecorations));
+    EXPECT_EQ(background->GetAt(0), shapes[0]);
+    EXPECT_EQ(background->GetAt(1), shapes[1]);
+    EXPECT_EQ(FrontMessage(m_Editor), "The level would hold 1001 decorations, more than the 1000 the game can play "
+                                      "in one level. The decorations were not grouped.");
+    if (CJMessageBox* box = FullBox(m_Editor))
+        box->Close();
+
+    // With one shape fewer the group fits: the two stand in it and the layer holds it in their place.
+    m_Editor->ClearSelection();
+    ASSERT_TRUE(background->Remove(shapes.back()));
+    delete shapes.back();
+    m_Editor->SelectObject(kBackgroundLayer, shapes[0], false);
+    m_Editor->SelectObject(kBackgroundLayer, shapes[1], true);
+    group->m_Action(*m_Editor);
+    EXPECT_TRUE(FrontMessage(m_Editor).empty());
+    EXPECT_EQ(CountLevel(m_Round).m_Decorations, kMaxLevelDecorations);
+    ASSERT_EQ(background->GetCount(), static_cast<int32_t>(kMaxLevelDecorations) - 2);
+    auto* made = dynamic_cast<CDecorationGroup*>(background->GetAt(background->GetCount() - 1));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetCount(), 2);
+    EXPECT_EQ(made->GetChild(0), shapes[0]);
+    EXPECT_EQ(made->GetChild(1), shapes[1]);
+    m_Editor->ClearSelection();
+    m_Editor->OnSelectionChanged();
+}
+
+TEST_F(EditorRoundFilesTest, GroupingAndUngroupingLeaveAShippedRoundAloneInACopyPlayersPlay) {
+    auto* background = static_cast<CDecorationSet*>(m_Round.m_DecorationSet);
+    ASSERT_NE(background, nullptr);
+    CDecoration* pieces[3];
+    for (int i = 0; i < 3; ++i) {
+        auto* shape = new CDecorationShape;
+        shape->SetDefaults();
+        pieces[i] = shape;
+    }
+    auto* old = new CDecorationGroup;
+    old->InsertFront(pieces[2]);
+    background->Add(pieces[0]);
+    background->Add(pieces[1]);
+    background->Add(old);
+    g_DeveloperCopy = false;
+    GiveFile(&m_Round, "Resources/Rounds/Own.Caromble");
+    OpenEditor();
+    ASSERT_FALSE(m_Editor->CanModify());
+    Step();
+    m_Editor->SelectObject(kBackgroundLayer, pieces[0], false);
+    m_Editor->SelectObject(kBackgroundLayer, pieces[1], true);
+    m_Editor->SelectObject(kBackgroundLayer, old, true);
+    for (const char* command : {"Group Selected Decorations", "Ungroup Selected Group"}) {
+        const CEditorMenuEntry* entry = CEditorMenuCommands::Find("Decorations", command);
+        ASSERT_NE(entry, nullptr);
+        entry->m_Action(*m_Editor);
+        ASSERT_EQ(background->GetCount(), 3) << command;
+        EXPECT_EQ(background->GetAt(0), pieces[0]) << command;
+        EXPECT_EQ(background->GetAt(1), pieces[1]) << command;
+        EXPECT_EQ(background->GetAt(2), old) << command;
+        EXPECT_EQ(old->GetCount(), 1) << command;
+    }
     m_Editor->ClearSelection();
     m_Editor->OnSelectionChanged();
 }
