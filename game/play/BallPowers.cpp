@@ -186,9 +186,18 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
     CSprite* best = nullptr;
     float bestDistance = reach * reach;
     CSpriteList& bricks = playfield->GetBricks();
+    // The distance is weighed before the brick is asked anything: the questions change nothing, so a brick that
+    // could not be taken for its distance alone is passed over at the cost of reading its place.
     auto consider = [&](size_t i) {
         CSprite* sprite = bricks.GetAt(i);
-        CBrickBase* brick = sprite != nullptr ? CastToBrickBase(sprite->m_AI) : nullptr;
+        if (sprite == nullptr)
+            return;
+        const float dx = sprite->m_Position.x - ball->m_Position.x;
+        const float dy = sprite->m_Position.y - ball->m_Position.y;
+        const float distance = dx * dx + dy * dy;
+        if (!(distance <= bestDistance && (best == nullptr || distance < bestDistance)))
+            return;
+        CBrickBase* brick = CastToBrickBase(sprite->m_AI);
         if (brick == nullptr || sprite->IsDead() || !sprite->IsVisible())
             return;
         const bool spaceship = s_Spaceship != nullptr && brick->IsKindOf(s_Spaceship);
@@ -196,13 +205,8 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
             return;
         if (!brick->CanBeDamagedFrom(ball->m_Position))
             return;
-        const float dx = sprite->m_Position.x - ball->m_Position.x;
-        const float dy = sprite->m_Position.y - ball->m_Position.y;
-        const float distance = dx * dx + dy * dy;
-        if (distance <= bestDistance && (best == nullptr || distance < bestDistance)) {
-            best = sprite;
-            bestDistance = distance;
-        }
+        best = sprite;
+        bestDistance = distance;
     };
     if (s_Grid.FindNear(bricks, ball->m_Position, reach, s_Near)) {
         for (uint32_t i : s_Near)
