@@ -391,6 +391,7 @@ void CPolygon2D::Offset(float distance) {
 void CPolygon2D::RebuildEdges() const {
     size_t count = m_Points.GetCount();
     m_Edges.RemoveAll();
+    m_LengthEdges = 0;
     if (count < 2)
         return;
     m_Edges.Reserve(count - 1);
@@ -510,9 +511,16 @@ float CPolygon2D::GetLength(int n) const {
     EnsureEdges();
     size_t edges = m_Edges.GetCount();
     size_t count = n <= 0 || static_cast<size_t>(n) > edges ? edges : static_cast<size_t>(n);
+    if (count == 0)
+        return 0.0f;
+    if (count == m_LengthEdges)
+        return m_Length;
+    const CPolygonEdge* edge = m_Edges.GetData();
     float total = 0.0f;
     for (size_t i = count; i-- > 0;)
-        total += m_Edges[i].m_Length;
+        total += edge[i].m_Length;
+    m_LengthEdges = count;
+    m_Length = total;
     return total;
 }
 

@@ -109,8 +109,14 @@ public:
     CIntRect GetSweptBoundsAt(const CFPoint& position, const CMovementSegment& motion) const;
     float GetSegmentLength(int index) const;
     CFPoint PointAlongSegment(int index, float distance) const;
-    // The lengths of the first n edges (n = 0: all), added from the last of them down.
+    // The lengths of the first n edges (n = 0: all), added from the last of them down. The sum is kept for the last
+    // n asked until the edges are built again.
     float GetLength(int n) const;
+    // The edge cache as one array of GetEdgeCount() edges (null when there are none), rebuilt when stale.
+    const CPolygonEdge* GetEdgeData() const {
+        EnsureEdges();
+        return m_Edges.GetData();
+    }
     float GetTotalTurn() const;
     bool HasTurnsBothWays() const;
 
@@ -154,6 +160,9 @@ private:
 
     CDynamicArray<CFPoint> m_Points;
     mutable CDynamicArray<CPolygonEdge> m_Edges;
+    // GetLength's last answer and the edge count it summed (0: none kept); forgotten when the edges are rebuilt.
+    mutable size_t m_LengthEdges = 0;
+    mutable float m_Length = 0.0f;
     CIntRect m_Bounds;
     mutable uint32_t m_Flags = 0;
     CFPoint m_Centre;

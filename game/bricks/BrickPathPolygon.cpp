@@ -141,8 +141,10 @@ void CBrickPathPolygon::GetPointAtLengthFraction(float t, bool open, CFPoint& ou
     if (totalLength < 0.0f)
         totalLength = segments > 0 ? m_Polygon.GetLength(segments) : 0.0f;
     float d = t * totalLength;
+    // One edge for each pair of neighbouring points.
+    const CPolygonEdge* edges = m_Polygon.GetEdgeData();
     for (int i = 0; i < n - 1; ++i) {
-        const float length = m_Polygon.GetSegmentLength(i);
+        const float length = edges[i].m_Length;
         if (d <= length) {
             CFPoint local;
             if (m_CurvedPath && n >= 4 && segments > 0)

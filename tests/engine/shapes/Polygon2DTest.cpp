@@ -221,6 +221,73 @@ TEST(Polygon2D, EdgesTurningAndLengths) {
     EXPECT_FLOAT_EQ(zero.GetEdge(0).m_Normal.y, 1.0f);
 }
 
+// The length a polygon keeps is the sum of its edges from the last one down, exactly as worked out afresh, for every
+// edge count asked in turn, and after every kind of change to its points (most of which keep the edge count, so a
+// kept sum keyed by the count alone would be stale).
+TEST(Polygon2D, TheKeptLengthIsTheFreshSumFromTheLastEdgeDownAfterEveryChange) {
+    auto fresh = [](const CPolygon2D& polygon, int n) {
+        const size_t points = polygon.GetPointCount();
+        const size_t edges = points >= 2 ? points - 1 : 0;
+        EXPECT_EQ(polygon.GetEdgeCount(), edges);
+        const size_t count = n <= 0 || static_cast<size_t>(n) > edges ? edges : static_cast<size_t>(n);
+        float total = 0.0f;
+        for (size_t i = count; i-- > 0;) {
+            const CFPoint a = polygon.GetPoint(i);
+            const CFPoint b = polygon.GetPoint(i + 1);
+            // Each edge's length is the distance between its points.
+            EXPECT_NEAR(polygon.GetEdge(i).m_Length, std::hypot(b.x - a.x, b.y - a.y), 1e-3f);
+            total += polygon.GetEdge(i).m_Length;
+        }
+        return total;
+    };
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<float> place(-300.0f, 300.0f);
+    auto points = [&](size_t count) {
+        std::vector<CFPoint> list(count);
+        for (CFPoint& p : list)
+            p = CFPoint(place(random), place(random));
+        return list;
+    };
+    auto check = [&](const CPolygon2D& polygon, const std::string& what) {
+        const int count = static_cast<int>(polygon.GetPointCount());
+        // Each count asked twice in a row (the second answer is the kept one), then the first again.
+        for (int n : {0, 1, 2, count - 2, count - 1, count, count + 5, -3, 1}) {
+            EXPECT_EQ(polygon.GetLength(n), fresh(polygon, n)) << what << ", first " << n << " edges";
+            EXPECT_EQ(polygon.GetLength(n), fresh(polygon, n)) << what << ", first " << n << " edges again";
+        }
+    };
+    for (size_t count : {0u, 1u, 2u, 3u, 17u, 500u}) {
+        const std::string size = std::to_string(count) + " points";
+        std::vector<CFPoint> list = points(count);
+        CPolygon2D polygon;
+        polygon.SetPoints(list.data(), list.size());
+        check(polygon, size);
+        if (count < 2)
+            continue;
+        polygon.MovePoint(static_cast<int>(count / 2), place(random), place(random));
+        check(polygon, size + ", a point moved");
+        polygon.MovePointBy(0, 0.5f, -0.25f);
+        check(polygon, size + ", the first point moved by a little");
+        std::vector<CFPoint> other = points(count);
+        polygon.SetPoints(other.data(), other.size());
+        check(polygon, size + ", other points of the same count");
+        CPolygon2D copied;
+        std::vector<CFPoint> third = points(count);
+        copied.SetPoints(third.data(), third.size());
+        check(copied, size + ", the polygon to copy");
+        polygon = copied;
+        check(polygon, size + ", assigned another of the same count");
+        polygon.SetPoint(place(random), place(random), 0);
+        check(polygon, size + ", a point inserted");
+        polygon.RemovePoint(1);
+        check(polygon, size + ", that point removed");
+        polygon.Offset(1.5f);
+        check(polygon, size + ", offset");
+        polygon.Clear();
+        check(polygon, size + ", cleared");
+    }
+}
+
 TEST(Polygon2D, ContainsPointTable) {
     CPolygon2D box = MakeBox(10, 10);
     CPolygon2D open = MakePolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});

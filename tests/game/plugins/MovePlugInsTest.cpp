@@ -19,6 +19,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +337,73 @@ TEST_F(MovePlugInsTest, ThePathObjectAnswersPointsAlongItsLengthAndSegments) {
     CBrickHitterRecord record;
     EXPECT_FALSE(path->Destroy(record)) << "destroying a path is refused";
     EXPECT_FALSE(path->IsDead());
+}
+
+// The point at a fraction of a path's length is the one a walk that asks every segment for its length finds, to the
+// bit: on long zig-zag paths of uneven segments, open and closed, at fractions inside, on, before and past the ends,
+// with the total worked out by the path or handed in, and again after a point of the path moved (which keeps the
+// count of segments, so a kept total would be stale).
+TEST_F(MovePlugInsTest, APointAtAFractionOfThePathsLengthIsTheOneASegmentBySegmentWalkFinds) {
+    uint32_t seed = 20261216;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    auto walk = [](const CBrickPathPolygon* path, float t, bool open, float total) {
+        const CPolygon2D& polygon = path->m_Polygon;
+        const int n = static_cast<int>(polygon.GetPointCount());
+        const int segments = path->GetSegmentCount(open);
+        if (total < 0.0f) {
+            total = 0.0f;
+            for (int i = segments; i-- > 0;)
+                total += polygon.GetSegmentLength(i);
+        }
+        const CFPoint position = path->GetSprite()->m_Position;
+        float d = t * total;
+        for (int i = 0; i < n - 1; ++i) {
+            const float length = polygon.GetSegmentLength(i);
+            if (d <= length) {
+                const CFPoint local = polygon.PointAlongSegment(i, d);
+                return CFPoint(local.x + position.x, local.y + position.y);
+            }
+            d -= length;
+        }
+        const CFPoint& last = polygon.GetPoint(static_cast<size_t>(n - 1));
+        return CFPoint(last.x + position.x, last.y + position.y);
+    };
+    for (int points : {2, 3, 41, 500}) {
+        std::vector<CFPoint> list;
+        for (int i = 0; i < points; ++i)
+            list.push_back(CFPoint(static_cast<float>(i) * 1.37f + static_cast<float>(next(1000)) / 97.0f,
+                                   static_cast<float>(next(2)) * 30.0f - 15.0f + static_cast<float>(next(100)) / 7.0f));
+        if (points > 3)
+            list.push_back(list.front());
+        CBrickPathPolygon* path = MakePath(100.5f, 130.25f, std::initializer_list<CFPoint>{});
+        path->m_Polygon.SetPoints(list.data(), list.size());
+        for (int change = 0; change < 3; ++change) {
+            if (change > 0)
+                path->m_Polygon.MovePoint(static_cast<int>(next(static_cast<uint32_t>(points))),
+                                          static_cast<float>(next(600)) / 3.0f, static_cast<float>(next(60)) / 7.0f);
+            std::vector<float> fractions = {0.0f, 1.0f, -0.5f, 1.5f, 0.5f, 1e-7f, 0.9999999f};
+            for (int k = 0; k < 200; ++k)
+                fractions.push_back(static_cast<float>(next(1000001)) / 1000000.0f);
+            for (bool open : {false, true}) {
+                for (float t : fractions) {
+                    const std::string what = std::to_string(points) + " points, change " + std::to_string(change) +
+                                             (open ? ", open" : ", closed") + ", t " + std::to_string(t);
+                    CFPoint got;
+                    path->GetPointAtLengthFraction(t, open, got);
+                    const CFPoint want = walk(path, t, open, -1.0f);
+                    ASSERT_EQ(got.x, want.x) << what;
+                    ASSERT_EQ(got.y, want.y) << what;
+                    path->GetPointAtLengthFraction(t, open, got, 123.0f);
+                    const CFPoint handed = walk(path, t, open, 123.0f);
+                    ASSERT_EQ(got.x, handed.x) << what << ", total handed in";
+                    ASSERT_EQ(got.y, handed.y) << what << ", total handed in";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MovePlugInsTest, MimicFlipsScalesAndRotatesTheGuidesMotion) {
