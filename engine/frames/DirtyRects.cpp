@@ -17,18 +17,21 @@ void CDirtyRects::SetSize(int width, int height) {
 
 namespace {
 
-void WidenCell(CDirtyRects::CCell& cell, int l, int t, int r, int b, int width, int height) {
+// Grows a cell's sub-rectangle by one already clamped to the cell (as every kept one is, so that the union of the
+// two is clamped as well).
+inline void WidenCell(CDirtyRects::CCell& cell, uint8_t l, uint8_t t, uint8_t r, uint8_t b) {
     if (cell.m_Dirty) {
-        l = std::min(l, static_cast<int>(cell.m_Left));
-        t = std::min(t, static_cast<int>(cell.m_Top));
-        r = std::max(r, static_cast<int>(cell.m_Right));
-        b = std::max(b, static_cast<int>(cell.m_Bottom));
+        cell.m_Left = std::min(cell.m_Left, l);
+        cell.m_Top = std::min(cell.m_Top, t);
+        cell.m_Right = std::max(cell.m_Right, r);
+        cell.m_Bottom = std::max(cell.m_Bottom, b);
+        return;
     }
-    cell.m_Left = static_cast<uint8_t>(std::clamp(l, 0, width));
-    cell.m_Top = static_cast<uint8_t>(std::clamp(t, 0, height));
-    cell.m_Right = static_cast<uint8_t>(std::clamp(r, 0, width));
-    cell.m_Bottom = static_cast<uint8_t>(std::clamp(b, 0, height));
     cell.m_Dirty = 1;
+    cell.m_Left = l;
+    cell.m_Top = t;
+    cell.m_Right = r;
+    cell.m_Bottom = b;
 }
 
 } // namespace
@@ -37,6 +40,8 @@ void CDirtyRects::AddRect(const CIntRect& rect) {
     AddRect(rect, nullptr);
 }
 
+// Every drawing of a frame passes here (for each sprite, twice: the current buffer's list and the pending one), so
+// the rectangle's sides are clamped to each row and column of cells once, not again for every cell and list.
 void CDirtyRects::AddRect(const CIntRect& rect, CDirtyRects* also) {
     if (also != nullptr && also->m_Cells.size() != m_Cells.size()) {
         also->AddRect(rect);
@@ -50,15 +55,21 @@ void CDirtyRects::AddRect(const CIntRect& rect, CDirtyRects* also) {
     int bottom = std::min(rect.bottom, static_cast<int>(m_Rows) * m_CellHeight);
     if (left >= right || top >= bottom)
         return;
+    const int firstColumn = left >> m_XShift;
+    const int lastColumn = (right - 1) >> m_XShift;
     for (int row = top >> m_YShift; row <= (bottom - 1) >> m_YShift; ++row) {
-        int cy = row << m_YShift;
-        for (int column = left >> m_XShift; column <= (right - 1) >> m_XShift; ++column) {
-            int cx = column << m_XShift;
-            const size_t index = m_RowStarts[row] + static_cast<uint32_t>(column);
-            const int l = left - cx, t = top - cy, r = right - cx, b = bottom - cy;
-            WidenCell(m_Cells[index], l, t, r, b, m_CellWidth, m_CellHeight);
-            if (also != nullptr)
-                WidenCell(also->m_Cells[index], l, t, r, b, m_CellWidth, m_CellHeight);
+        const int cy = row << m_YShift;
+        const auto t = static_cast<uint8_t>(std::clamp(top - cy, 0, m_CellHeight));
+        const auto b = static_cast<uint8_t>(std::clamp(bottom - cy, 0, m_CellHeight));
+        CCell* cells = m_Cells.data() + m_RowStarts[row];
+        CCell* alsoCells = also != nullptr ? also->m_Cells.data() + m_RowStarts[row] : nullptr;
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int cx = column << m_XShift;
+            const auto l = static_cast<uint8_t>(std::clamp(left - cx, 0, m_CellWidth));
+            const auto r = static_cast<uint8_t>(std::clamp(right - cx, 0, m_CellWidth));
+            WidenCell(cells[column], l, t, r, b);
+            if (alsoCells != nullptr)
+                WidenCell(alsoCells[column], l, t, r, b);
         }
     }
 }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,122 @@ TEST(DirtyRectsTest, UnionAndInvalidate) {
     ExpectCell(a, 1, 0, 0, 0, 32, 32);
     a.ClearFlags();
     EXPECT_FALSE(a.IsCellDirty(0, 0));
+}
+
+// The grid as it first grew a cell: each cell's corner offsets worked out and clamped for every cell on its own.
+struct CReferenceGrid {
+    int m_Columns = 0;
+    int m_Rows = 0;
+    std::vector<CDirtyRects::CCell> m_Cells;
+
+    void Take(const CDirtyRects& rects) {
+        m_Columns = static_cast<int>(rects.GetColumns());
+        m_Rows = static_cast<int>(rects.GetRows());
+        m_Cells.clear();
+        for (int row = 0; row < m_Rows; ++row)
+            for (int column = 0; column < m_Columns; ++column)
+                m_Cells.push_back(rects.GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row)));
+    }
+    void Add(const CIntRect& rect) {
+        if (rect.left >= rect.right || rect.top >= rect.bottom)
+            return;
+        const int left = std::max(rect.left, 0);
+        const int top = std::max(rect.top, 0);
+        const int right = std::min(rect.right, m_Columns * 32);
+        const int bottom = std::min(rect.bottom, m_Rows * 32);
+        if (left >= right || top >= bottom)
+            return;
+        for (int row = top >> 5; row <= (bottom - 1) >> 5; ++row) {
+            for (int column = left >> 5; column <= (right - 1) >> 5; ++column) {
+                CDirtyRects::CCell& cell = m_Cells[static_cast<size_t>(row * m_Columns + column)];
+                int l = left - (column << 5), t = top - (row << 5), r = right - (column << 5), b = bottom - (row << 5);
+                if (cell.m_Dirty) {
+                    l = std::min(l, static_cast<int>(cell.m_Left));
+                    t = std::min(t, static_cast<int>(cell.m_Top));
+                    r = std::max(r, static_cast<int>(cell.m_Right));
+                    b = std::max(b, static_cast<int>(cell.m_Bottom));
+                }
+                cell.m_Left = static_cast<uint8_t>(std::clamp(l, 0, 32));
+                cell.m_Top = static_cast<uint8_t>(std::clamp(t, 0, 32));
+                cell.m_Right = static_cast<uint8_t>(std::clamp(r, 0, 32));
+                cell.m_Bottom = static_cast<uint8_t>(std::clamp(b, 0, 32));
+                cell.m_Dirty = 1;
+            }
+        }
+    }
+    // Which cell differs, or an empty text.
+    std::string Differs(const CDirtyRects& rects) const {
+        for (int row = 0; row < m_Rows; ++row) {
+            for (int column = 0; column < m_Columns; ++column) {
+                const CDirtyRects::CCell& want = m_Cells[static_cast<size_t>(row * m_Columns + column)];
+                const CDirtyRects::CCell& got = rects.GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row));
+                if (got.m_Dirty != want.m_Dirty ||
+                    (want.m_Dirty && (got.m_Left != want.m_Left || got.m_Top != want.m_Top ||
+                                      got.m_Right != want.m_Right || got.m_Bottom != want.m_Bottom)))
+                    return "cell " + std::to_string(column) + ", " + std::to_string(row);
+            }
+        }
+        return {};
+    }
+};
+
+// Rectangles of every kind (inside one cell, across cells, over the grid's edges and its partial last cells, empty,
+// turned inside out, far outside) grow the cells exactly as growing each cell on its own does, into a grid and into
+// a second one of the same size or of another size at once, over clean, dirty and cleared cells (whose stale corners
+// must not count).
+TEST(DirtyRectsTest, EveryRectangleGrowsTheCellsAsEachCellOnItsOwnWould) {
+    std::mt19937 random(20261216);
+    auto draw = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    struct Size {
+        int width, height;
+    } sizes[] = {{800, 600}, {100, 50}, {32, 32}, {1, 70}};
+    for (const Size& size : sizes) {
+        CDirtyRects rects, same, other;
+        rects.SetSize(size.width, size.height);
+        same.SetSize(size.width, size.height);
+        other.SetSize(size.width + 40, size.height);
+        CReferenceGrid rectsWant, sameWant, otherWant;
+        rectsWant.Take(rects);
+        sameWant.Take(same);
+        otherWant.Take(other);
+        for (int step = 0; step < 4000; ++step) {
+            const std::string what =
+                std::to_string(size.width) + " by " + std::to_string(size.height) + ", step " + std::to_string(step);
+            const int kind = draw(0, 99);
+            if (kind == 0) {
+                rects.ClearFlags();
+                same.ClearFlags();
+                rectsWant.Take(rects);
+                sameWant.Take(same);
+                continue;
+            }
+            if (kind == 1) {
+                rects.InvalidateAll();
+                rectsWant.Take(rects);
+                continue;
+            }
+            CIntRect rect;
+            const int x = draw(-60, size.width + 60);
+            const int y = draw(-60, size.height + 60);
+            const int most = kind < 60 ? 45 : 300;
+            rect.Set(x, y, x + draw(-3, most), y + draw(-3, most));
+            if (kind < 40) {
+                rects.AddRect(rect);
+                rectsWant.Add(rect);
+            } else if (kind < 80) {
+                rects.AddRect(rect, &same);
+                rectsWant.Add(rect);
+                sameWant.Add(rect);
+            } else {
+                rects.AddRect(rect, &other);
+                rectsWant.Add(rect);
+                otherWant.Add(rect);
+            }
+            ASSERT_EQ(rectsWant.Differs(rects), "") << what;
+            ASSERT_EQ(sameWant.Differs(same), "") << what;
+            ASSERT_EQ(otherWant.Differs(other), "") << what;
+        }
+    }
 }
 
 // A frame of the size filled with one colour, for sprites.
