@@ -3,11 +3,13 @@
 
 #include "engine/frames/Frame.h"
 #include "engine/object/PerformanceMonitor.h"
+#include "game/play/LayeredSprite.h"
 #include "game/play/SpriteBoxGrid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -239,11 +241,49 @@ void CSpriteList::UpdateAll() {
     }
 }
 
+namespace {
+
+// What a sprite's draw reads first lies in objects of their own (the sprite, its behaviour, its list of layers and
+// each layer), rarely in the cache when a level holds thousands of sprites. The pass asks for them a few sprites
+// ahead, one step of the chain at a time, so that each is on its way by the time the next step reads the pointer to
+// it. Only hints: nothing is written and no sprite is asked anything.
+void PrefetchSpriteObject(const CSprite* sprite) {
+    const char* bytes = reinterpret_cast<const char*>(sprite);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+void PrefetchSpriteParts(const CSprite* sprite) {
+    if (sprite->m_AI != nullptr)
+        __builtin_prefetch(sprite->m_AI);
+    if (typeid(*sprite) == typeid(CLayeredSprite))
+        if (const auto& layers = static_cast<const CLayeredSprite*>(sprite)->m_Layers; !layers.empty())
+            __builtin_prefetch(layers.data());
+}
+
+void PrefetchSpriteLayers(const CSprite* sprite) {
+    if (typeid(*sprite) == typeid(CLayeredSprite))
+        for (const CSpriteLayer* layer : static_cast<const CLayeredSprite*>(sprite)->m_Layers)
+            __builtin_prefetch(layer);
+}
+
+} // namespace
+
 void CSpriteList::DrawAll(CFrameInterface* target) {
     CSpriteListPass pass(this);
-    for (size_t i = 0; i < m_Sprites.GetCount(); ++i)
+    for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        // The list may change while it is drawn: what lies ahead is read afresh for every sprite.
+        const size_t count = m_Sprites.GetCount();
+        if (const CSprite* ahead = i + 8 < count ? m_Sprites[i + 8] : nullptr)
+            PrefetchSpriteObject(ahead);
+        if (const CSprite* ahead = i + 4 < count ? m_Sprites[i + 4] : nullptr)
+            PrefetchSpriteParts(ahead);
+        if (const CSprite* ahead = i + 2 < count ? m_Sprites[i + 2] : nullptr)
+            PrefetchSpriteLayers(ahead);
         if (CSprite* sprite = m_Sprites[i])
             sprite->Draw(target);
+    }
 }
 
 void CSpriteList::DrawShadows(CFrameInterface* target) {

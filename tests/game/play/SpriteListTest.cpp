@@ -5,6 +5,7 @@
 #include "game/play/SpriteList.h"
 
 #include "engine/frames/Frame.h"
+#include "game/play/LayeredSprite.h"
 #include "tests/game/play/SpriteTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,71 @@ TEST(SpriteList, InsertingBeforeTheCurrentSpriteUpdatesNobodyTwice) {
         EXPECT_EQ(TestAIOf(sprite)->m_Updates, 1);
     EXPECT_EQ(TestAIOf(inserted)->m_Updates, 0);
     EXPECT_EQ(TestAIOf(list.GetAt(4))->m_Updates, 1);
+}
+
+// The draw pass reads ahead in the list (the sprites, their behaviours and layers, as hints to the cache): every
+// sprite is still drawn once, in list order, layered and plain ones alike, while the draws themselves detach and
+// delete sprites just ahead (which leaves holes the look-ahead meets) and append new ones (which it must reach too).
+// Under AddressSanitizer a read of a deleted sprite fails the test.
+TEST(SpriteList, TheDrawPassDrawsEverySpriteOnceInListOrderWhileTheDrawsChangeTheListAhead) {
+    class CRecordingAI : public CTestAI {
+    public:
+        CRecordingAI(int id, std::vector<int>& order) : m_Id(id), m_Order(order) {}
+        void DrawOnFrame(CSprite*, CFrameInterface*) override {
+            m_Order.push_back(m_Id);
+            if (m_OnDraw)
+                m_OnDraw();
+        }
+        int m_Id;
+        std::vector<int>& m_Order;
+        std::function<void()> m_OnDraw;
+    };
+    std::vector<int> order;
+    CSpriteList list;
+    std::vector<CSprite*> sprites;
+    std::vector<CRecordingAI*> behaviours;
+    auto add = [&](int id) {
+        CSprite* sprite = nullptr;
+        if (id % 3 != 2) {
+            auto* layered = new CLayeredSprite;
+            for (int layer = 0; layer <= id % 3; ++layer)
+                layered->AddLayer(nullptr);
+            sprite = layered;
+        } else {
+            sprite = new CSprite;
+        }
+        sprite->SetPosition(static_cast<float>(id), 10.0f);
+        auto* ai = new CRecordingAI(id, order);
+        sprite->AddAI(ai);
+        list.Append(sprite);
+        sprites.push_back(sprite);
+        behaviours.push_back(ai);
+    };
+    for (int id = 0; id < 40; ++id)
+        add(id);
+    auto remove = [&](int id) {
+        ASSERT_TRUE(list.Detach(sprites[static_cast<size_t>(id)]));
+        delete sprites[static_cast<size_t>(id)];
+    };
+    behaviours[5]->m_OnDraw = [&] { remove(6); };
+    behaviours[10]->m_OnDraw = [&] {
+        remove(13);
+        remove(14);
+        remove(18);
+    };
+    behaviours[30]->m_OnDraw = [&] {
+        add(40);
+        add(41);
+        remove(31);
+    };
+    behaviours[39]->m_OnDraw = [&] { add(42); };
+    list.DrawAll(nullptr);
+    std::vector<int> want;
+    for (int id = 0; id <= 42; ++id)
+        if (id != 6 && id != 13 && id != 14 && id != 18 && id != 31)
+            want.push_back(id);
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(list.GetCount(), want.size()) << "the holes are closed after the pass";
 }
 
 TEST(SpriteList, DeadSpritesAreUpdatedAndDeletedAfterThePass) {
