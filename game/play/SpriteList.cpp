@@ -67,6 +67,43 @@ bool BoxesMeet(const CCollisionBox& a, const CCollisionBox& b) {
     return a.m_Any && b.m_Any && CSpriteBoxGrid::BoxesMeet(a.m_Box, b.m_Box);
 }
 
+// What a pass over the sprites reads first lies in objects of their own (the sprite, its behaviour, its list of
+// layers and each layer), rarely in the cache when a level holds thousands of sprites. The passes ask for them a few
+// sprites ahead, one link of the chain at a time, so that each is on its way by the time the next link reads the
+// pointer to it. Only hints: nothing is written and no sprite is asked anything.
+void PrefetchSpriteObject(const CSprite* sprite) {
+    const char* bytes = reinterpret_cast<const char*>(sprite);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+void PrefetchSpriteParts(const CSprite* sprite) {
+    if (sprite->m_AI != nullptr)
+        __builtin_prefetch(sprite->m_AI);
+    if (typeid(*sprite) == typeid(CLayeredSprite))
+        if (const auto& layers = static_cast<const CLayeredSprite*>(sprite)->m_Layers; !layers.empty())
+            __builtin_prefetch(layers.data());
+}
+
+void PrefetchSpriteLayers(const CSprite* sprite) {
+    if (typeid(*sprite) == typeid(CLayeredSprite))
+        for (const CSpriteLayer* layer : static_cast<const CLayeredSprite*>(sprite)->m_Layers)
+            __builtin_prefetch(layer);
+}
+
+// Before a pass visits sprite i: the hints for the sprites ahead of it. The list may change during a pass (sprites
+// appended, holes left), so what lies ahead is read afresh for every sprite.
+void PrefetchSpritesAhead(const CDynamicArray<CSprite*>& sprites, size_t i) {
+    const size_t count = sprites.GetCount();
+    if (const CSprite* ahead = i + 8 < count ? sprites[i + 8] : nullptr)
+        PrefetchSpriteObject(ahead);
+    if (const CSprite* ahead = i + 4 < count ? sprites[i + 4] : nullptr)
+        PrefetchSpriteParts(ahead);
+    if (const CSprite* ahead = i + 2 < count ? sprites[i + 2] : nullptr)
+        PrefetchSpriteLayers(ahead);
+}
+
 } // namespace
 
 // Marks a list as being walked: sprites deleted meanwhile leave holes that are closed when the last pass ends.
@@ -212,6 +249,7 @@ void CSpriteList::DeleteAllAndFree() {
 void CSpriteList::UpdateAll() {
     CSpriteListPass pass(this);
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        PrefetchSpritesAhead(m_Sprites, i);
         CSprite* sprite = m_Sprites[i];
         if (!sprite)
             continue;
@@ -241,46 +279,11 @@ void CSpriteList::UpdateAll() {
     }
 }
 
-namespace {
-
-// What a sprite's draw reads first lies in objects of their own (the sprite, its behaviour, its list of layers and
-// each layer), rarely in the cache when a level holds thousands of sprites. The pass asks for them a few sprites
-// ahead, one step of the chain at a time, so that each is on its way by the time the next step reads the pointer to
-// it. Only hints: nothing is written and no sprite is asked anything.
-void PrefetchSpriteObject(const CSprite* sprite) {
-    const char* bytes = reinterpret_cast<const char*>(sprite);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
-    __builtin_prefetch(bytes + 128);
-}
-
-void PrefetchSpriteParts(const CSprite* sprite) {
-    if (sprite->m_AI != nullptr)
-        __builtin_prefetch(sprite->m_AI);
-    if (typeid(*sprite) == typeid(CLayeredSprite))
-        if (const auto& layers = static_cast<const CLayeredSprite*>(sprite)->m_Layers; !layers.empty())
-            __builtin_prefetch(layers.data());
-}
-
-void PrefetchSpriteLayers(const CSprite* sprite) {
-    if (typeid(*sprite) == typeid(CLayeredSprite))
-        for (const CSpriteLayer* layer : static_cast<const CLayeredSprite*>(sprite)->m_Layers)
-            __builtin_prefetch(layer);
-}
-
-} // namespace
 
 void CSpriteList::DrawAll(CFrameInterface* target) {
     CSpriteListPass pass(this);
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
-        // The list may change while it is drawn: what lies ahead is read afresh for every sprite.
-        const size_t count = m_Sprites.GetCount();
-        if (const CSprite* ahead = i + 8 < count ? m_Sprites[i + 8] : nullptr)
-            PrefetchSpriteObject(ahead);
-        if (const CSprite* ahead = i + 4 < count ? m_Sprites[i + 4] : nullptr)
-            PrefetchSpriteParts(ahead);
-        if (const CSprite* ahead = i + 2 < count ? m_Sprites[i + 2] : nullptr)
-            PrefetchSpriteLayers(ahead);
+        PrefetchSpritesAhead(m_Sprites, i);
         if (CSprite* sprite = m_Sprites[i])
             sprite->Draw(target);
     }
@@ -315,6 +318,7 @@ public:
         std::vector<CIntRect> boxes(m_Count);
         std::vector<bool> present(m_Count, false);
         for (size_t j = 0; j < m_Count; ++j) {
+            PrefetchSpritesAhead(m_Sprites, j);
             if (CSprite* b = m_Sprites[j]) {
                 m_Next[j] = GetCollisionBox(b);
                 boxes[j] = m_Next[j].m_Box;
@@ -535,6 +539,7 @@ void CSpriteList::CollidePolygonsWith(SpritePairHandler handler, CSprite* sprite
     CSpriteListPass pass(this);
     CSpritePointer alive(sprite);
     for (size_t i = 0; alive && i < m_Sprites.GetCount(); ++i) {
+        PrefetchSpritesAhead(m_Sprites, i);
         CSprite* q = m_Sprites[i];
         if (!q || !q->IsVisible() || q->IsDead() || q == sprite)
             continue;
@@ -683,8 +688,10 @@ void CSpriteList::TakeObstacleBoxes() {
                 bringUpToDate(i);
             std::erase_if(m_ObstaclesWithoutKey, [&](uint32_t i) { return m_ObstacleInputs[i].m_Shape.m_Known; });
         } else {
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i) {
+                PrefetchSpritesAhead(m_Sprites, i);
                 bringUpToDate(i);
+            }
             NoteObstaclesWithoutKey(changes);
         }
         m_ObstacleBoxesTaken = true;
@@ -695,6 +702,7 @@ void CSpriteList::TakeObstacleBoxes() {
     std::vector<CIntRect> outer(count);
     std::vector<bool> present(count, true);
     for (size_t i = 0; i < count; ++i) {
+        PrefetchSpritesAhead(m_Sprites, i);
         m_ObstacleBoxes[i] = MeasureObstacleBox(m_Sprites[i], m_ObstacleInputs[i]);
         outer[i] = outerOf(m_ObstacleBoxes[i]);
     }

@@ -145,7 +145,8 @@ struct CReferenceGrid {
         for (int row = 0; row < m_Rows; ++row) {
             for (int column = 0; column < m_Columns; ++column) {
                 const CDirtyRects::CCell& want = m_Cells[static_cast<size_t>(row * m_Columns + column)];
-                const CDirtyRects::CCell& got = rects.GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row));
+                const CDirtyRects::CCell& got =
+                    rects.GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row));
                 if (got.m_Dirty != want.m_Dirty ||
                     (want.m_Dirty && (got.m_Left != want.m_Left || got.m_Top != want.m_Top ||
                                       got.m_Right != want.m_Right || got.m_Bottom != want.m_Bottom)))
