@@ -172,8 +172,9 @@ void CBallPlugInLightningBall::Stack(bool) {
 }
 
 // The nearest brick in reach that the level needs destroyed (or a poisonous spaceship) and that the ball can damage,
-// the earliest in the list on a tie. Only the bricks whose places the grid finds near the ball are looked at, in
-// list order: every other brick is out of reach.
+// the earliest in the list on a tie. Only the bricks whose places the grid finds near the ball are looked at, in the
+// order its cells hold them (a tie is settled by the places in the list, so the order does not matter): every other
+// brick is out of reach.
 CSprite* CBallPlugInLightningBall::FindTarget() {
     CPlayfield* playfield = GetPlayfield();
     CSprite* ball = m_Ball != nullptr ? m_Ball->GetSprite() : nullptr;
@@ -184,6 +185,7 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
     static std::vector<uint32_t> s_Near;
     const float reach = static_cast<float>(m_MaximumLightningReach);
     CSprite* best = nullptr;
+    size_t bestPlace = 0;
     float bestDistance = reach * reach;
     CSpriteList& bricks = playfield->GetBricks();
     // The distance is weighed before the brick is asked anything: the questions change nothing, so a brick that
@@ -195,7 +197,8 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
         const float dx = sprite->m_Position.x - ball->m_Position.x;
         const float dy = sprite->m_Position.y - ball->m_Position.y;
         const float distance = dx * dx + dy * dy;
-        if (!(distance <= bestDistance && (best == nullptr || distance < bestDistance)))
+        if (!(distance <= bestDistance &&
+              (best == nullptr || distance < bestDistance || (distance == bestDistance && i < bestPlace))))
             return;
         CBrickBase* brick = CastToBrickBase(sprite->m_AI);
         if (brick == nullptr || sprite->IsDead() || !sprite->IsVisible())
@@ -206,9 +209,10 @@ CSprite* CBallPlugInLightningBall::FindTarget() {
         if (!brick->CanBeDamagedFrom(ball->m_Position))
             return;
         best = sprite;
+        bestPlace = i;
         bestDistance = distance;
     };
-    if (s_Grid.FindNear(bricks, ball->m_Position, reach, s_Near)) {
+    if (s_Grid.FindNear(bricks, ball->m_Position, reach, s_Near, false)) {
         for (uint32_t i : s_Near)
             consider(i);
     } else {

@@ -91,7 +91,7 @@ void CSpritePlaceGrid::Fill(const CSpriteList& list) {
 }
 
 bool CSpritePlaceGrid::FindNear(const CSpriteList& list, const CFPoint& point, float reach,
-                                std::vector<uint32_t>& out) {
+                                std::vector<uint32_t>& out, bool inListOrder) {
     out.clear();
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(reach) || reach > kPlaceGridLargestReach)
         return false;
@@ -122,7 +122,8 @@ bool CSpritePlaceGrid::FindNear(const CSpriteList& list, const CFPoint& point, f
                 out.insert(out.end(), m_CellItems.begin() + m_CellStart[cell],
                            m_CellItems.begin() + m_CellStart[cell + 1]);
             }
-        std::sort(out.begin(), out.end());
+        if (inListOrder)
+            std::sort(out.begin(), out.end());
         // Every place must still hold the sprite it held at the filling (or nothing, left by a pass); else the
         // list was changed in a way the counts do not show, and the cells are filled again.
         bool same = true;

@@ -21,7 +21,9 @@ public:
     // both axes, and perhaps of others near it (a sprite at a place that is not a finite number comes every time).
     // False when the grid does not answer: the first question since something changed, a point or a reach that is
     // not a finite number, or a reach so large that the cells would not help; the caller looks at every sprite then.
-    bool FindNear(const CSpriteList& list, const CFPoint& point, float reach, std::vector<uint32_t>& out);
+    // A caller that breaks ties by the places itself takes them as the cells hold them, without the sort.
+    bool FindNear(const CSpriteList& list, const CFPoint& point, float reach, std::vector<uint32_t>& out,
+                  bool inListOrder = true);
 
     // How many times the cells were filled (for the tests: questions with nothing changed between them share one).
     uint64_t GetFillCount() const { return m_Fills; }

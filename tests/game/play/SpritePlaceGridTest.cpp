@@ -39,6 +39,11 @@ void ExpectCovers(CSpritePlaceGrid& grid, const CSpriteList& list, const CFPoint
         ASSERT_TRUE(grid.FindNear(list, point, reach, near)) << "the second question with nothing changed";
     for (size_t i = 1; i < near.size(); ++i)
         ASSERT_LT(near[i - 1], near[i]) << "in list order, each once";
+    // Asked for the places in the cells' order, the same places come back.
+    std::vector<uint32_t> unordered;
+    ASSERT_TRUE(grid.FindNear(list, point, reach, unordered, false));
+    std::sort(unordered.begin(), unordered.end());
+    ASSERT_EQ(unordered, near) << "the same places in any order";
     for (size_t i = 0; i < list.GetCount(); ++i) {
         const CFPoint place = list.GetAt(i)->m_Position;
         const bool within = std::fabs(place.x - point.x) <= reach && std::fabs(place.y - point.y) <= reach;
