@@ -538,15 +538,24 @@ bool CSpriteList::CollideGrouped(SpriteGroupHandler handler, int data, CSpriteLi
 void CSpriteList::CollidePolygonsWith(SpritePairHandler handler, CSprite* sprite) {
     CSpriteListPass pass(this);
     CSpritePointer alive(sprite);
+    // The sprite's polygon is asked for once, and again after every handler: asking changes nothing, and only a
+    // handler may change what the answer would be.
+    const CPolygon2D* theirs = nullptr;
+    bool theirsTaken = false;
     for (size_t i = 0; alive && i < m_Sprites.GetCount(); ++i) {
         PrefetchSpritesAhead(m_Sprites, i);
         CSprite* q = m_Sprites[i];
         if (!q || !q->IsVisible() || q->IsDead() || q == sprite)
             continue;
         const CPolygon2D* own = q->GetCollisionPolygon();
-        const CPolygon2D* theirs = sprite->GetCollisionPolygon();
-        if (own && theirs && own->Intersect(q->m_Position, theirs, sprite->m_Position) && handler)
+        if (!theirsTaken) {
+            theirs = sprite->GetCollisionPolygon();
+            theirsTaken = true;
+        }
+        if (own && theirs && own->Intersect(q->m_Position, theirs, sprite->m_Position) && handler) {
             handler(q, sprite, 0);
+            theirsTaken = false;
+        }
     }
 }
 

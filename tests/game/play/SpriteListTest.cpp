@@ -359,6 +359,56 @@ TEST(SpriteList, PolygonPassAndDeletingHandlers) {
     EXPECT_EQ(bricks.GetCount(), 3u);
 }
 
+// The polygon pass asks the other sprite for its polygon once and again after every handler: a handler that
+// changes which polygon the sprite has (here a ship whose outline grows and shrinks at each contact) is met with the
+// new one by the very next brick.
+TEST(SpriteList, ThePolygonPassMeetsEachBrickWithThePolygonTheLastHandlerLeft) {
+    class CTwoOutlinesAI : public CTestAI {
+    public:
+        const CPolygon2D* GetCollisionPolygon(CSprite*) override {
+            ++m_Asked;
+            return m_Large ? &m_LargeOutline : &m_SmallOutline;
+        }
+        CPolygon2D m_SmallOutline = MakeTestBox(-2, -2, 2, 2);
+        CPolygon2D m_LargeOutline = MakeTestBox(-40, -40, 40, 40);
+        bool m_Large = false;
+        int m_Asked = 0;
+    };
+    CSpriteList bricks;
+    CSpriteList ships;
+    CSprite* small = MakeBoxSprite(0, 0, 5, 5);
+    CSprite* largeOnly = MakeBoxSprite(30, 0, 5, 5);
+    CSprite* neither = MakeBoxSprite(100, 0, 5, 5);
+    CSprite* both = MakeBoxSprite(4, 0, 1, 1);
+    for (CSprite* brick : {small, largeOnly, neither, both})
+        bricks.Append(brick);
+    auto* ship = new CSprite;
+    ship->SetPosition(4, 0);
+    auto* outlines = new CTwoOutlinesAI;
+    ship->AddAI(outlines);
+    ships.Append(ship);
+    static std::vector<CSprite*> s_Met;
+    static CTwoOutlinesAI* s_Outlines;
+    s_Met.clear();
+    s_Outlines = outlines;
+    bricks.CollidePolygonsWithList(
+        [](CSprite* brick, CSprite*, int) {
+            s_Met.push_back(brick);
+            s_Outlines->m_Large = !s_Outlines->m_Large;
+        },
+        &ships);
+    EXPECT_EQ(s_Met, (std::vector<CSprite*>{small, largeOnly, both}));
+    // With no handler called, the ship is asked once for the whole list.
+    CSpriteList far;
+    for (int i = 0; i < 50; ++i)
+        far.Append(MakeBoxSprite(200.0f + static_cast<float>(i) * 20.0f, 0, 5, 5));
+    outlines->m_Asked = 0;
+    s_Met.clear();
+    far.CollidePolygonsWithList([](CSprite* brick, CSprite*, int) { s_Met.push_back(brick); }, &ships);
+    EXPECT_TRUE(s_Met.empty());
+    EXPECT_EQ(outlines->m_Asked, 1);
+}
+
 namespace {
 class CPictureSprite : public CSprite {
 public:
