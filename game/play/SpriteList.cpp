@@ -45,13 +45,9 @@ CCollisionBox GetCollisionBox(const CSprite* sprite) {
     box.m_Y = sprite->m_Y;
     if (!sprite->IsSolid())
         return box;
-    for (int layer = 0; layer < sprite->GetLayerCount(); ++layer) {
-        CFrame* frame = sprite->GetLayerFrame(layer);
-        if (!frame || !sprite->HasFlags(layer, kSpriteCollidable))
-            continue;
+    auto add = [&](CFrame* frame, const CIntPoint& offset) {
         CIntRect bounds;
         frame->GetBounds(bounds);
-        const CIntPoint offset = sprite->GetLayerOffset(layer);
         bounds.Offset(sprite->m_X + offset.x, sprite->m_Y + offset.y);
         if (!box.m_Any)
             box.m_Box = bounds;
@@ -59,6 +55,23 @@ CCollisionBox GetCollisionBox(const CSprite* sprite) {
             box.m_Box.Set(std::min(box.m_Box.left, bounds.left), std::min(box.m_Box.top, bounds.top),
                           std::max(box.m_Box.right, bounds.right), std::max(box.m_Box.bottom, bounds.bottom));
         box.m_Any = true;
+    };
+    // Most sprites are layered sprites: their layers are read as CLayeredSprite's GetLayerFrame, HasFlags and
+    // GetLayerOffset read them, in the same order (the frame first), without a virtual call for each.
+    if (typeid(*sprite) == typeid(CLayeredSprite)) {
+        for (const CSpriteLayer* layer : static_cast<const CLayeredSprite*>(sprite)->m_Layers) {
+            CFrame* frame = layer->GetFrame();
+            if (!frame || (layer->m_Flags & kSpriteCollidable) != kSpriteCollidable)
+                continue;
+            add(frame, CIntPoint{layer->m_OffsetX, layer->m_OffsetY});
+        }
+        return box;
+    }
+    for (int layer = 0; layer < sprite->GetLayerCount(); ++layer) {
+        CFrame* frame = sprite->GetLayerFrame(layer);
+        if (!frame || !sprite->HasFlags(layer, kSpriteCollidable))
+            continue;
+        add(frame, sprite->GetLayerOffset(layer));
     }
     return box;
 }

@@ -467,6 +467,68 @@ TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     EXPECT_FALSE(list.CollideWith(RecordPair, 0, &list, nullptr, 0));
 }
 
+// The overlap pass leaves a pair out only where the boxes of the two do not meet. Among layered sprites of one to three
+// layers (offset, some not collidable, some without a picture) mixed with plain ones, it finds exactly the pairs that
+// asking every sprite of the one list about every sprite of the other finds, in the same order.
+TEST(SpriteList, TheOverlapPassFindsWhatAskingEveryPairFindsAmongLayeredSprites) {
+    CFrame square;
+    MakeOpaque(square, 10, 10);
+    CFrame bar;
+    MakeOpaque(bar, 14, 3);
+    CFrame probe;
+    MakeOpaque(probe, 4, 4);
+    CTestRandom random(20261216);
+    for (int round = 0; round < 20; ++round) {
+        CSpriteList probes;
+        CSpriteList bricks;
+        for (int i = 0; i < 60; ++i) {
+            auto* sprite = new CPictureSprite;
+            sprite->m_Frame = &probe;
+            sprite->SetPosition(random.Float(0.0f, 160.0f), random.Float(0.0f, 160.0f));
+            probes.Append(sprite);
+        }
+        for (int i = 0; i < 60; ++i) {
+            if (random.Chance(16)) {
+                auto* plain = new CPictureSprite;
+                plain->m_Frame = random.Chance(50) ? &square : &bar;
+                plain->SetPosition(random.Float(0.0f, 160.0f), random.Float(0.0f, 160.0f));
+                bricks.Append(plain);
+                continue;
+            }
+            auto* layered = new CLayeredSprite;
+            const int layers = random.Int(1, 3);
+            for (int l = 0; l < layers; ++l) {
+                CSpriteLayer* layer = layered->GetLayer(layered->AddLayer(nullptr));
+                const int picture = random.Int(0, 4);
+                layer->m_FixedFrame = picture == 0 ? nullptr : picture < 3 ? &square : &bar;
+                layer->SetOffset(random.Float(-20.0f, 20.0f), random.Float(-20.0f, 20.0f));
+                if (random.Chance(25))
+                    layer->m_Flags &= ~static_cast<uint32_t>(kSpriteCollidable);
+            }
+            layered->SetPosition(random.Float(0.0f, 160.0f), random.Float(0.0f, 160.0f));
+            bricks.Append(layered);
+        }
+        std::vector<std::pair<CSprite*, CSprite*>> want;
+        for (size_t a = 0; a < probes.GetCount(); ++a)
+            for (size_t b = 0; b < bricks.GetCount(); ++b)
+                if (probes.GetAt(a)->Overlaps(bricks.GetAt(b)))
+                    want.emplace_back(probes.GetAt(a), bricks.GetAt(b));
+        g_Pairs2.clear();
+        probes.CollideWith(RecordPair, 0, &bricks, nullptr, 0);
+        ASSERT_EQ(g_Pairs2, want) << "round " << round;
+        // The other way round: the layered sprites ask about the probes.
+        want.clear();
+        for (size_t b = 0; b < bricks.GetCount(); ++b)
+            for (size_t a = 0; a < probes.GetCount(); ++a)
+                if (bricks.GetAt(b)->Overlaps(probes.GetAt(a)))
+                    want.emplace_back(bricks.GetAt(b), probes.GetAt(a));
+        g_Pairs2.clear();
+        bricks.CollideWith(RecordPair, 0, &probes, nullptr, 0);
+        ASSERT_EQ(g_Pairs2, want) << "round " << round << ", the other way round";
+        EXPECT_FALSE(want.empty()) << "round " << round;
+    }
+}
+
 namespace {
 
 std::function<void(CSprite*, CSprite*)> g_OnPair;
