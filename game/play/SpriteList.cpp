@@ -457,6 +457,7 @@ bool CSpriteList::CollideWith(SpritePairHandler handler, int data, CSpriteList* 
     COverlapBoxes boxes(other->m_Sprites, other->m_Rearrangements);
     std::vector<uint32_t> near;
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
+        PrefetchSpritesAhead(m_Sprites, i);
         CSprite* a = m_Sprites[i];
         if (!a || !a->IsVisible())
             continue;
@@ -590,6 +591,7 @@ void CSpriteList::SweepEachAgainst(SpriteContactHandler handler, CSpriteList* mo
     // changed since (moved, turned, restyled, shown or hidden) are measured again.
     m_ObstacleBoxesTaken = false;
     for (size_t i = 0; i < movers->m_Sprites.GetCount(); ++i) {
+        PrefetchSpritesAhead(movers->m_Sprites, i);
         CSprite* mover = movers->m_Sprites[i];
         if (!mover || !mover->IsVisible() || mover->IsDead())
             continue;
