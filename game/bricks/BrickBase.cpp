@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -475,6 +476,10 @@ bool CBrickBase::SetStyleSheetIndex(int32_t index) {
 }
 
 CLayeredSprite* CBrickBase::GetLayeredSprite() const {
+    // Bricks stand on layered sprites, asked for theirs many times a step: that exact kind is told by its type alone,
+    // without the search of a cast through the classes.
+    if (m_pSprite != nullptr && typeid(*m_pSprite) == typeid(CLayeredSprite))
+        return static_cast<CLayeredSprite*>(m_pSprite);
     return dynamic_cast<CLayeredSprite*>(m_pSprite);
 }
 

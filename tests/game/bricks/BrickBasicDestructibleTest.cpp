@@ -83,6 +83,29 @@ TEST_F(BrickBasicDestructibleTest, KindsAnswerTheirQuestions) {
     EXPECT_EQ(normal->GetStyleSheetClassInfo(), CBrickStyleSheetNormal::SGetClassInfo());
 }
 
+// A brick finds its layered sprite whatever kind of sprite it stands on: a layered sprite, a kind made from one (which
+// a cast finds), a plain sprite (none) or no sprite at all.
+TEST_F(BrickBasicDestructibleTest, ABrickFindsItsLayeredSpriteOnEveryKindOfSprite) {
+    class CMadeFromLayered : public CLayeredSprite {};
+    CBrickBase* brick = MakeBrick("Normal", 200.0f, 150.0f);
+    CSprite* own = brick->GetSprite();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(brick->GetLayeredSprite(), dynamic_cast<CLayeredSprite*>(own));
+    CLayeredSprite layered;
+    CMadeFromLayered made;
+    CSprite plain;
+    // The sprite is swapped under the brick alone (attaching would hand each the brick as its behaviour).
+    brick->m_pSprite = &layered;
+    EXPECT_EQ(brick->GetLayeredSprite(), &layered);
+    brick->m_pSprite = &made;
+    EXPECT_EQ(brick->GetLayeredSprite(), static_cast<CLayeredSprite*>(&made));
+    brick->m_pSprite = &plain;
+    EXPECT_EQ(brick->GetLayeredSprite(), nullptr);
+    brick->m_pSprite = nullptr;
+    EXPECT_EQ(brick->GetLayeredSprite(), nullptr);
+    brick->m_pSprite = own;
+}
+
 TEST_F(BrickBasicDestructibleTest, ShipContactBreaksTheBrickOnTheNextFrameUnlessItIsSetNotTo) {
     auto* normal = static_cast<CBrickBasicDestructible*>(MakeBrick("Normal", 200.0f, 150.0f));
     CLayeredSprite ship;
