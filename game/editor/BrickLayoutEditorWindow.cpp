@@ -304,6 +304,9 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
         playfield->GetShots().DeleteAll();
     }
     RebuildPlayfield();
+    // The rebuild has projected the canvas as it stands: the first frame rebuilds only if it changes.
+    if (CDecorationSet* canvas = GetDecorationSet(kCanvasArtLayer))
+        m_CanvasChecksum = canvas->GetChecksum();
     if (CUndoList* undo = EditorUndoList())
         undo->SetReference(round);
     if (m_CanModify && round != nullptr)

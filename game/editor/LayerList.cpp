@@ -143,8 +143,10 @@ void CLayerList::Build() {
 }
 
 int CLayerList::OnChildNotify(CJWindow* child, int code) {
-    // The boxes write their flags themselves; what the playfield shows changes with them.
-    if (CCarombleServices* game = GetCarombleServices())
-        game->InvalidateScreen();
+    // The boxes write their flags themselves; what the playfield shows changes with them. The list's own first
+    // draw changes nothing there.
+    if (code != kNotifyFirstDraw)
+        if (CCarombleServices* game = GetCarombleServices())
+            game->InvalidateScreen();
     return CJWindow::OnChildNotify(child, code);
 }

@@ -138,7 +138,14 @@ void ScaleRotateAndScaleFrame(CRotateAndScaleFrame& frame, float sx, float sy) {
 // ---------- the tool
 
 CRotateAndScaleTool::CRotateAndScaleTool(CBrickLayoutEditorWindow* editor)
-    : CEditorTool(editor, "CRotateAndScaleTool") {}
+    : CEditorTool(editor, "CRotateAndScaleTool") {
+    // The handles' pictures are read (on the first start, built from their images and cached) while the editor
+    // opens, so that the first frame the maker sees does not wait for them.
+    if (HasRotateAndScaleToolOptions())
+        for (int32_t i = 0; i < kRotateAndScaleHandleCount; ++i)
+            if (CRotateAndScaleToolHandleOptions* options = HandleOptions(i))
+                SequenceAt(options->m_Image);
+}
 
 CRotateAndScaleTool::~CRotateAndScaleTool() = default;
 

@@ -55,7 +55,15 @@ CRotateAndScaleToolHandleOptions* CRotateAndScaleToolOptions::GetHandle(int code
     return code >= 0 && code < m_HandleOptions.GetCount() ? m_HandleOptions.m_Data[code] : nullptr;
 }
 
+namespace {
+const char kOptionsName[] = "Rotate And Scale Tool Options";
+}
+
 CRotateAndScaleToolOptions* GetRotateAndScaleToolOptions() {
-    static CGeneralObjectReference s_Options("Rotate And Scale Tool Options");
+    static CGeneralObjectReference s_Options(kOptionsName);
     return s_Options.GetAs<CRotateAndScaleToolOptions>();
+}
+
+bool HasRotateAndScaleToolOptions() {
+    return GetGeneralObjectArray().Find(kOptionsName) >= 0;
 }

@@ -42,3 +42,5 @@ public:
 // The general object "Rotate And Scale Tool Options", looked up by name once (a missing name stops the game
 // with the not-found report).
 CRotateAndScaleToolOptions* GetRotateAndScaleToolOptions();
+// Whether the data holds the options (a data folder without them is fatal to the call above).
+bool HasRotateAndScaleToolOptions();
