@@ -29,6 +29,7 @@ CPerformanceMonitor s_OutlineBoundsMonitor("CShape2DOutline_GetPathBounds");
 agg::line_profile_aa s_Profile;
 double s_ProfileWidth = -1.0;
 int s_ProfileBuilds = 0;
+int s_RegroupedLines = 0;
 
 agg::path_storage& GetOutlinePath() {
     static agg::path_storage s_Path;
@@ -85,6 +86,63 @@ struct CKeptLines {
 CKeptLines& KeptLines() {
     static CKeptLines s_Lines;
     return s_Lines;
+}
+
+// The kept spans of a line regrouped into the fewest runs of neighbouring pixels, along rows (horizontal spans) or
+// along columns (vertical ones), whichever needs fewer: AGG hands a nearly horizontal line over as a short vertical
+// span for every column it crosses, which the rows replay as a few long spans. Each pixel is blended once with its
+// own coverage either way, so the pixels are the same; a line that covers a pixel twice, or hands a span over
+// without coverage, keeps its spans as traced. False when the spans were kept as they were.
+bool RegroupLineSpans(CLineSpans& spans) {
+    struct CPixel {
+        int x;
+        int y;
+        agg::int8u cover;
+    };
+    std::vector<CPixel> pixels;
+    for (const CLineSpan& span : spans.m_Spans) {
+        if (!span.covered && span.length > 0)
+            return false;
+        for (int i = 0; i < span.length; ++i)
+            pixels.push_back({span.vertical ? span.x : span.x + i, span.vertical ? span.y + i : span.y,
+                              spans.m_Covers[span.cover + static_cast<size_t>(i)]});
+    }
+    auto byRows = [](const CPixel& a, const CPixel& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    auto byColumns = [](const CPixel& a, const CPixel& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+    // Whether pixel i, in the order of rows (or of columns), lies right after the one before it in that row (column).
+    auto continues = [&pixels](size_t i, bool vertical) {
+        const CPixel& a = pixels[i - 1];
+        const CPixel& b = pixels[i];
+        return vertical ? b.x == a.x && b.y == a.y + 1 : b.y == a.y && b.x == a.x + 1;
+    };
+    auto countRuns = [&](bool vertical) {
+        size_t runs = pixels.empty() ? 0 : 1;
+        for (size_t i = 1; i < pixels.size(); ++i)
+            runs += continues(i, vertical) ? 0 : 1;
+        return runs;
+    };
+    std::sort(pixels.begin(), pixels.end(), byRows);
+    for (size_t i = 1; i < pixels.size(); ++i)
+        if (pixels[i].x == pixels[i - 1].x && pixels[i].y == pixels[i - 1].y)
+            return false;
+    const size_t rows = countRuns(false);
+    std::sort(pixels.begin(), pixels.end(), byColumns);
+    const size_t columns = countRuns(true);
+    if (std::min(rows, columns) >= spans.m_Spans.size())
+        return false;
+    const bool vertical = columns < rows;
+    if (!vertical)
+        std::sort(pixels.begin(), pixels.end(), byRows);
+    CLineSpans regrouped;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (i > 0 && continues(i, vertical))
+            ++regrouped.m_Spans.back().length;
+        else
+            regrouped.m_Spans.push_back({pixels[i].x, pixels[i].y, 1, vertical, true, regrouped.m_Covers.size()});
+        regrouped.m_Covers.push_back(pixels[i].cover);
+    }
+    spans = std::move(regrouped);
+    return true;
 }
 
 // The base renderer AGG's outline renderer draws through while a line is first traced: every span goes on to
@@ -203,6 +261,8 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
     CLineSpans& spans = lines[key];
     CSpanRecorder<Base> recorder(base, spans, originX, originY);
     Rasterise<agg::renderer_outline_aa<CSpanRecorder<Base>>>(recorder, object, path, transform, false, clip, margin);
+    if (RegroupLineSpans(spans))
+        ++s_RegroupedLines;
     kept.m_Spans += spans.m_Spans.size();
 }
 
@@ -218,6 +278,10 @@ CShape2DOutlineRenderer::~CShape2DOutlineRenderer() {
 
 int CShape2DOutlineRenderer::GetProfileBuildCount() {
     return s_ProfileBuilds;
+}
+
+int CShape2DOutlineRenderer::GetRegroupedLineCount() {
+    return s_RegroupedLines;
 }
 
 bool CShape2DOutlineRenderer::Render(CFrameInterface* frame) {

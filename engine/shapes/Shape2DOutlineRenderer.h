@@ -19,6 +19,8 @@ public:
     bool Render(CFrameInterface* frame) override;
     // How often the shared line profile was built (it is rebuilt only when the width changes).
     static int GetProfileBuildCount();
+    // How many traced lines were kept regrouped into rows or columns of pixels for their next drawings.
+    static int GetRegroupedLineCount();
 
     Harvelton::CShape2D* m_Shape = nullptr;
     float m_Width = 1.0f;

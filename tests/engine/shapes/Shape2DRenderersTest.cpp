@@ -400,4 +400,79 @@ TEST(Shape2DOutlineRenderer, LineAgainAtAnotherPixelEqualsItsTracing) {
     }
 }
 
+// The outlines the editor draws around bricks: short straight lines, level, upright, nearly so and slanted, at
+// every quarter of a pixel and in several widths and opacities, kept as rows or columns of pixels after their first
+// tracing. Drawn again at whole-pixel offsets (across the frame's edges too) over a speckled frame, each pixel is
+// the one AGG's own tracing blends there.
+TEST(Shape2DOutlineRenderer, LinesKeptAsRowsOrColumnsEqualTheirTracing) {
+    struct Line {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Line> lines;
+    for (float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        const float a = 6.0f + fraction;
+        lines.push_back({a, a, a + 36.0f, a});                 // level
+        lines.push_back({a + 36.0f, a + 17.0f, a, a + 17.0f}); // level, drawn right to left
+        lines.push_back({a, a, a, a + 18.0f});                 // upright
+        lines.push_back({a + 3.0f, a + 20.0f, a + 3.0f, a});   // upright, drawn upwards
+        lines.push_back({a, a, a + 40.0f, a + 1.0f});          // nearly level
+        lines.push_back({a, a, a + 2.0f, a + 30.0f});          // nearly upright
+        lines.push_back({a, a, a + 20.0f, a + 20.0f});         // slanted
+        lines.push_back({a, a, a + 1.0f, a});                  // one pixel
+    }
+    // Across each edge of the frame, but not so far beyond it that the line is first cut to the frame.
+    const int shifts[][2] = {{0, 0}, {-8, 2}, {19, 2}, {3, -8}, {-8, 30}};
+    const CColor colours[] = {CColor(255, 255, 255, 255), CColor(250, 200, 10, 180), CColor(30, 90, 240, 37)};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    CFrame speckled;
+    speckled.AllocateAndBuildRows(64, 64, 32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64 * 4; ++x)
+            speckled.GetRow(y)[x] = static_cast<uint8_t>(x % 4 == 3 ? 255 : byte(random));
+    const int regroupedBefore = CShape2DOutlineRenderer::GetRegroupedLineCount();
+    for (float width : {0.5f, 1.0f, 1.5f, 3.0f})
+        for (const CColor& colour : colours)
+            for (const Line& line : lines) {
+                // The first drawing traces the line and keeps it; the next ones are blended from what was kept.
+                CFrame first;
+                first.AllocateAndBuildRows(64, 64, 32);
+                ASSERT_TRUE(DrawAntiAliasedLine(&first, line.x0, line.y0, line.x1, line.y1, colour, width));
+                const uint8_t bgra[4] = {colour.m_Blue, colour.m_Green, colour.m_Red, colour.m_Alpha};
+                for (const auto& shift : shifts) {
+                    const float dx = static_cast<float>(shift[0]);
+                    const float dy = static_cast<float>(shift[1]);
+                    CFrame frame, expected;
+                    frame.AllocateAndBuildRows(64, 64, 32);
+                    expected.AllocateAndBuildRows(64, 64, 32);
+                    for (int y = 0; y < 64; ++y) {
+                        std::copy(speckled.GetRow(y), speckled.GetRow(y) + 64 * 4, frame.GetRow(y));
+                        std::copy(speckled.GetRow(y), speckled.GetRow(y) + 64 * 4, expected.GetRow(y));
+                    }
+                    DrawAntiAliasedLine(&frame, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, colour, width);
+
+                    agg::path_storage path;
+                    path.move_to(line.x0 + dx, line.y0 + dy);
+                    path.line_to(line.x1 + dx, line.y1 + dy);
+                    agg::line_profile_aa profile;
+                    profile.width(width);
+                    CCoverageRecorder recorder(64, 64);
+                    agg::renderer_base<CCoverageRecorder> base(recorder);
+                    agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
+                    agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
+                    rasteriser.line_join(agg::outline_miter_accurate_join);
+                    rasteriser.round_cap(false);
+                    rasteriser.add_path(path);
+                    for (const CCoverage& c : recorder.m_Covers)
+                        ReferenceBlend(expected.GetRow(c.y) + 4 * c.x, bgra, c.k);
+                    ASSERT_EQ(Pixels(frame), Pixels(expected))
+                        << "line from " << line.x0 << "," << line.y0 << " to " << line.x1 << "," << line.y1 << " width "
+                        << width << " alpha " << int(colour.m_Alpha) << " moved " << shift[0] << "," << shift[1];
+                }
+            }
+    // The level and upright lines at least were kept regrouped, so the drawings above went through the rows and
+    // columns (a line traced before this test was kept as it is and is not counted).
+    EXPECT_GE(CShape2DOutlineRenderer::GetRegroupedLineCount() - regroupedBefore, 16);
+}
+
 } // namespace
