@@ -91,8 +91,9 @@ CKeptLines& KeptLines() {
 // The kept spans of a line regrouped into the fewest runs of neighbouring pixels, along rows (horizontal spans) or
 // along columns (vertical ones), whichever needs fewer: AGG hands a nearly horizontal line over as a short vertical
 // span for every column it crosses, which the rows replay as a few long spans. Each pixel is blended once with its
-// own coverage either way, so the pixels are the same; a line that covers a pixel twice, or hands a span over
-// without coverage, keeps its spans as traced. False when the spans were kept as they were.
+// own coverage either way, so the pixels are the same; pixels of no coverage, which no blend rule changes, are left
+// out. A line that covers a pixel twice, or hands a span over without coverage, keeps its spans as traced. False
+// when the spans were kept as they were.
 bool RegroupLineSpans(CLineSpans& spans) {
     struct CPixel {
         int x;
@@ -103,9 +104,11 @@ bool RegroupLineSpans(CLineSpans& spans) {
     for (const CLineSpan& span : spans.m_Spans) {
         if (!span.covered && span.length > 0)
             return false;
-        for (int i = 0; i < span.length; ++i)
-            pixels.push_back({span.vertical ? span.x : span.x + i, span.vertical ? span.y + i : span.y,
-                              spans.m_Covers[span.cover + static_cast<size_t>(i)]});
+        for (int i = 0; i < span.length; ++i) {
+            const agg::int8u cover = spans.m_Covers[span.cover + static_cast<size_t>(i)];
+            if (cover != 0)
+                pixels.push_back({span.vertical ? span.x : span.x + i, span.vertical ? span.y + i : span.y, cover});
+        }
     }
     auto byRows = [](const CPixel& a, const CPixel& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
     auto byColumns = [](const CPixel& a, const CPixel& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };

@@ -75,6 +75,20 @@ TEST(AggPixelFormats, SolidBlenders) {
               (Pixel{164, 164, 164, 200}));
 }
 
+// A pixel of no coverage is left as it is by every solid blend rule, whatever the colour and the pixel: the kept
+// outline lines leave such pixels out.
+TEST(AggPixelFormats, NoCoverageChangesNoPixel) {
+    const Pixel pixels[] = {{0, 0, 0, 0}, {100, 150, 200, 128}, {255, 255, 255, 255}, {1, 2, 3, 255}, {7, 0, 9, 1}};
+    const Pixel colours[] = {{255, 255, 255, 255}, {200, 0, 255, 251}, {10, 20, 30, 128}, {0, 0, 0, 2}};
+    for (const Pixel& pixel : pixels)
+        for (const Pixel& colour : colours) {
+            EXPECT_EQ(Solid<CAggPixelFormatBlend>(pixel, colour, 0), pixel);
+            EXPECT_EQ(Solid<CAggPixelFormatAdd>(pixel, colour, 0), pixel);
+            EXPECT_EQ(Solid<CAggPixelFormatDestAlpha>(pixel, colour, 0), pixel);
+            EXPECT_EQ(Solid<CAggPixelFormatAddDestAlpha>(pixel, colour, 0), pixel);
+        }
+}
+
 TEST(AggPixelFormats, TintedBlenders) {
     const Pixel white{255, 255, 255, 255};
     // TintBlend with a fully covered opaque texel and opaque tint writes alpha 0.
