@@ -79,7 +79,8 @@ private:
     std::vector<int32_t> m_StyleList;
     std::vector<CJRadioButton*> m_RadioButtons;
     int32_t m_CurrentStylePosition = 0;
-    float m_ValidationCountdown = 0.0f;
+    // The palette refreshes the summary as it opens: the next refresh is a second later.
+    float m_ValidationCountdown = 1.0f;
     // The background definitions by name, each item's value its index in the definition list.
     CDynamicList m_Backgrounds;
 };

@@ -4,8 +4,10 @@
 // stays under the editor.
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
+#include "engine/ui/JStatic.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/BrickToolPalette.h"
 #include "game/play/LayeredSprite.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -106,4 +108,24 @@ TEST_F(EditorRoundLooksTest, NoFallingPowerUpOrShotOfTheGameBeneathStaysUnderThe
     Step();
     EXPECT_EQ(m_Playfield->GetPowerUps().GetCount(), 0u);
     EXPECT_EQ(m_Playfield->GetShots().GetCount(), 0u);
+}
+
+// The opening of the editor rebuilds the round and sums up its checks: its first frame does neither again (over a
+// round of many bricks each was a frame's worth of work). A sprite put on a layer stands for what the last rebuild
+// left; the validation line's text is written over to see whether it was summed up again.
+TEST_F(EditorRoundLooksTest, TheFirstFrameAfterOpeningNeitherRebuildsTheRoundNorChecksItAgain) {
+    delete m_Editor;
+    m_Editor = new CBrickLayoutEditorWindow(m_Screen);
+    m_Screen->AddChild(m_Editor, kPlaceNone);
+    m_Playfield->GetLayerList(0).Append(new CLayeredSprite);
+    CJBrickToolPalette* palette = m_Editor->GetToolPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(palette->GetValidationText(), nullptr);
+    palette->GetValidationText()->SetTextNoFit(CJString("not summed up again"));
+    Step();
+    EXPECT_EQ(m_Playfield->GetLayerList(0).GetCount(), 1u) << "the first frame rebuilt the round again";
+    EXPECT_STREQ(palette->GetValidationText()->GetText().GetText(), "not summed up again");
+    // The summary keeps being refreshed once a second.
+    Step(1000);
+    EXPECT_STRNE(palette->GetValidationText()->GetText().GetText(), "not summed up again");
 }
