@@ -180,7 +180,7 @@ bool CDirtyRectFrame::BlitTo(CRenderableObject* renderable) {
     case kRecordNormal:
     case kRecordAll: {
         bool drawn = renderable->Render(this);
-        if (drawn) {
+        if (drawn && !m_LinesMarked) {
             if (m_RecordingMode == kRecordNormal)
                 AddToCurrentAndPending(renderable->m_CoveredRect);
             else
@@ -278,11 +278,60 @@ void CDirtyRectFrame::DrawLine(int x0, int y0, int x1, int y1, const CColor& col
     CFrame::DrawLine(x0, y0, x1, y1, colour);
 }
 
-void CDirtyRectFrame::DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) {
-    AddToCurrentAndPending(CIntRect{
+namespace {
+
+// The area a line of DrawLineF may change.
+CIntRect LineArea(float x0, float y0, float x1, float y1) {
+    return CIntRect{
         static_cast<int>(std::floor(std::min(x0, x1))) - 1, static_cast<int>(std::floor(std::min(y0, y1))) - 1,
-        static_cast<int>(std::ceil(std::max(x0, x1) + 1)) + 1, static_cast<int>(std::ceil(std::max(y0, y1) + 1)) + 1});
+        static_cast<int>(std::ceil(std::max(x0, x1) + 1)) + 1, static_cast<int>(std::ceil(std::max(y0, y1) + 1)) + 1};
+}
+
+int64_t AreaOf(const CIntRect& rect) {
+    return static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+}
+
+} // namespace
+
+void CDirtyRectFrame::DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) {
+    AddToCurrentAndPending(LineArea(x0, y0, x1, y1));
     CFrame::DrawLineF(x0, y0, x1, y1, colour, width);
+}
+
+// The lines' areas are marked as one rectangle while it stays small next to them (the edges of a small outline), so
+// that marking costs once per outline rather than once per line; a long path is marked in pieces, so that little is
+// redrawn that no line touched.
+void CDirtyRectFrame::DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width) {
+    CIntRect marked{0, 0, 0, 0};
+    int64_t linesArea = 0;
+    for (size_t i = 0; i < lines; ++i) {
+        const float* line = ends + i * 4;
+        const CIntRect area = LineArea(line[0], line[1], line[2], line[3]);
+        if (linesArea == 0) {
+            marked = area;
+            linesArea = AreaOf(area);
+            continue;
+        }
+        const CIntRect both{std::min(marked.left, area.left), std::min(marked.top, area.top),
+                            std::max(marked.right, area.right), std::max(marked.bottom, area.bottom)};
+        const int64_t sum = linesArea + AreaOf(area);
+        if (AreaOf(both) <= sum * 3 && AreaOf(both) <= 64 * 64) {
+            marked = both;
+            linesArea = sum;
+        } else {
+            AddToCurrentAndPending(marked);
+            marked = area;
+            linesArea = AreaOf(area);
+        }
+    }
+    if (linesArea != 0)
+        AddToCurrentAndPending(marked);
+    // A stroke of up to a pixel stays inside its line's area as marked above (its own covered rectangle is the end
+    // points' whole pixels widened by one), so in the normal recording it need not mark it again.
+    m_LinesMarked = m_RecordingMode == kRecordNormal && width > 0.0f && width <= 1.0f;
+    for (size_t i = 0; i < lines; ++i, ends += 4)
+        CFrame::DrawLineF(ends[0], ends[1], ends[2], ends[3], colour, width);
+    m_LinesMarked = false;
 }
 
 void CDirtyRectFrame::SetPixel(int x, int y, const CColor& colour) {

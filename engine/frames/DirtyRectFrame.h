@@ -49,6 +49,7 @@ public:
     uint8_t* GetPixelsForRect(const CIntRect& rect) const override;
     void DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) override;
     void DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) override;
+    void DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width) override;
     void SetPixel(int x, int y, const CColor& colour) override;
     void RemapRect(const CIntRect& rect, const CPalette& table) override;
     void BlitWithKernel(CFrameInterface* source, const CIntRect& sourceRect, const CIntRect& destRect,
@@ -72,4 +73,6 @@ private:
     CDirtyRects m_Pending;
     CDirtyRects m_Scratch;
     int m_RecordingMode = kRecordNormal;
+    // While DrawLinesF draws lines whose areas it has marked already: the line's own stroke marks nothing more.
+    bool m_LinesMarked = false;
 };

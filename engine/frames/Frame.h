@@ -94,6 +94,9 @@ public:
     virtual void DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) = 0;
     // Anti-aliased line with float end points in frame space.
     virtual void DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) = 0;
+    // Several lines, each drawn as DrawLineF draws it: `ends` holds x0, y0, x1, y1 for each of the `lines`. A frame
+    // that keeps track of its changed area may mark the lines' area at once rather than line by line.
+    virtual void DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width);
     // Positions in frame space. False (and transparent black) without pixels or outside.
     virtual bool GetPixelColor(int x, int y, CColor& colour) const = 0;
     virtual uint32_t GetPixelValue(int x, int y) const = 0;

@@ -69,6 +69,11 @@ void CFrame::DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) {
     }
 }
 
+void CFrameInterface::DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width) {
+    for (size_t i = 0; i < lines; ++i, ends += 4)
+        DrawLineF(ends[0], ends[1], ends[2], ends[3], colour, width);
+}
+
 void CFrame::DrawLineF(float fx0, float fy0, float fx1, float fy1, const CColor& colour, float width) {
     if (!m_Pixels || IsCompressed())
         return;

@@ -412,6 +412,33 @@ void COffsetClippedProxyFrame::DrawLineF(float x0, float y0, float x1, float y1,
         m_Target->DrawLineF(a, b, c, d, colour, width);
 }
 
+// Each line moved and cut as DrawLineF does it, and what is left handed on together (in groups of up to 64).
+void COffsetClippedProxyFrame::DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width) {
+    if (!m_Target)
+        return;
+    const float dx = float(m_Offset.GetOffsetX()), dy = float(m_Offset.GetOffsetY());
+    const SFloatRect clip = ToFloatRect(ClipBounds());
+    constexpr size_t kGroup = 64;
+    float kept[kGroup * 4];
+    size_t count = 0;
+    for (size_t i = 0; i < lines; ++i, ends += 4) {
+        float a = ends[0] - dx, b = ends[1] - dy, c = ends[2] - dx, d = ends[3] - dy;
+        if (!ClipLineToRect(clip, a, b, c, d))
+            continue;
+        float* line = kept + count * 4;
+        line[0] = a;
+        line[1] = b;
+        line[2] = c;
+        line[3] = d;
+        if (++count == kGroup) {
+            m_Target->DrawLinesF(kept, count, colour, width);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        m_Target->DrawLinesF(kept, count, colour, width);
+}
+
 static bool InRect(const CIntRect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }

@@ -149,6 +149,7 @@ public:
     void RemapRect(const CIntRect& rect, const CPalette& table) override;
     void DrawLine(int x0, int y0, int x1, int y1, const CColor& colour) override;
     void DrawLineF(float x0, float y0, float x1, float y1, const CColor& colour, float width) override;
+    void DrawLinesF(const float* ends, size_t lines, const CColor& colour, float width) override;
     void SetPixel(int x, int y, const CColor& colour) override;
     uint32_t GetPixelValue(int x, int y) const override;
     bool GetPixelColor(int x, int y, CColor& colour) const override;

@@ -766,12 +766,26 @@ bool CPolygon2D::Intersect(const CFPoint& a, const CPolygon2D* other, const CFPo
 void CPolygon2D::Draw(CFrameInterface* target, float x, float y, const CColor& colour, int skip) const {
     size_t count = m_Points.GetCount();
     if (count >= 2) {
+        // Handed to the frame in groups, so that a frame marking its changed area does it once for a small outline.
         int last = static_cast<int>(count) - skip - 2;
+        constexpr int kGroup = 16;
+        float ends[kGroup * 4];
+        int grouped = 0;
         for (int j = 0; j <= last; ++j) {
             const CFPoint& a = m_Points[static_cast<size_t>(j)];
             const CFPoint& b = m_Points[static_cast<size_t>(j) + 1];
-            target->DrawLineF(x + a.x, y + a.y, x + b.x, y + b.y, colour, 1.0f);
+            float* line = ends + grouped * 4;
+            line[0] = x + a.x;
+            line[1] = y + a.y;
+            line[2] = x + b.x;
+            line[3] = y + b.y;
+            if (++grouped == kGroup) {
+                target->DrawLinesF(ends, static_cast<size_t>(grouped), colour, 1.0f);
+                grouped = 0;
+            }
         }
+        if (grouped > 0)
+            target->DrawLinesF(ends, static_cast<size_t>(grouped), colour, 1.0f);
     } else if (count == 1) {
         const CFPoint& p = m_Points[0];
         target->SetPixel(RoundNearest(x + p.x), RoundNearest(y + p.y), colour);

@@ -5,11 +5,13 @@
 #include "engine/frames/DirtyRectFrame.h"
 
 #include "engine/blit/BlitNormal.h"
+#include "engine/frames/ProxyFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <random>
 #include <string>
@@ -273,6 +275,84 @@ TEST(DirtyRectsTest, PresentingChangedAreasMatchesFullRedraws) {
             ASSERT_TRUE(SamePixels(surface, frame, x, y)) << "turn " << turn << " differs at " << x << "," << y;
             frame.NextBuffer();
         }
+    }
+}
+
+// Outlines handed over together (as a polygon draws them) change the pixels that its lines drawn one by one change,
+// mark at least each line's area, so that a partial presentation still matches the frame, however they are cut by
+// the proxy's clip and the frame's edges.
+TEST(DirtyRectsTest, LinesDrawnTogetherChangeTheSamePixelsAndMarkAtLeastEachLinesArea) {
+    auto background = MakeSprite(800, 600, 20, 40, 60);
+    for (int y = 0; y < 600; y += 7)
+        background->FillRect(CIntRect{0, y, 800, y + 2}, CColor(200, 10, 10, 255));
+    CDirtyRectFrame one, together;
+    auto surface = MakeSprite(800, 600, 255, 0, 255);
+    for (CDirtyRectFrame* frame : {&one, &together}) {
+        frame->Resize(800, 600, 32);
+        frame->SetBufferCount(1);
+        frame->SetBackgroundFrame(background.get());
+    }
+    std::mt19937 random(81);
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        std::vector<std::vector<float>> outlines;
+        for (int i = 0; i < 120; ++i) {
+            // Brick-sized boxes at quarter pixels, some over the frame's and the clip's edges, and a few long paths.
+            const float x = static_cast<float>(static_cast<int>(random() % 3400) - 100) / 4.0f;
+            const float y = static_cast<float>(static_cast<int>(random() % 2600) - 100) / 4.0f;
+            std::vector<float> ends;
+            if (i % 20 == 19) {
+                float px = x, py = y;
+                for (int j = 0; j < 40; ++j) {
+                    const float nx = px + static_cast<float>(static_cast<int>(random() % 81) - 40);
+                    const float ny = py + static_cast<float>(static_cast<int>(random() % 81) - 40);
+                    ends.insert(ends.end(), {px, py, nx, ny});
+                    px = nx, py = ny;
+                }
+            } else {
+                const float w = 32.0f, h = 16.0f;
+                ends = {x, y, x + w, y, x + w, y, x + w, y + h, x + w, y + h, x, y + h, x, y + h, x, y};
+            }
+            outlines.push_back(ends);
+        }
+        const CColor colour(255, 255, 255, static_cast<uint8_t>(60 + turn * 60));
+        for (CDirtyRectFrame* frame : {&one, &together}) {
+            frame->Clear();
+            COffsetClippedProxyFrame proxy(frame);
+            proxy.SetOffset(-3, -5);
+            CIntRect clip;
+            clip.Set(0, 0, 760, 560);
+            proxy.SetClipRect(clip);
+            for (const std::vector<float>& ends : outlines) {
+                if (frame == &together) {
+                    proxy.DrawLinesF(ends.data(), ends.size() / 4, colour, 1.0f);
+                } else {
+                    for (size_t k = 0; k < ends.size(); k += 4)
+                        proxy.DrawLineF(ends[k], ends[k + 1], ends[k + 2], ends[k + 3], colour, 1.0f);
+                }
+            }
+        }
+        int x = -1, y = -1;
+        ASSERT_TRUE(SamePixels(one, together, x, y)) << "differs at " << x << "," << y;
+        const CDirtyRects& lineByLine = one.GetPendingList();
+        const CDirtyRects& grouped = together.GetPendingList();
+        ASSERT_GT(lineByLine.GetColumns(), 0u);
+        for (uint32_t row = 0; row < lineByLine.GetRows(); ++row) {
+            for (uint32_t column = 0; column < lineByLine.GetColumns(); ++column) {
+                if (!lineByLine.IsCellDirty(column, row))
+                    continue;
+                ASSERT_TRUE(grouped.IsCellDirty(column, row)) << column << "," << row;
+                const CDirtyRects::CCell& a = lineByLine.GetCell(column, row);
+                const CDirtyRects::CCell& b = grouped.GetCell(column, row);
+                EXPECT_TRUE(b.m_Left <= a.m_Left && b.m_Top <= a.m_Top && b.m_Right >= a.m_Right &&
+                            b.m_Bottom >= a.m_Bottom)
+                    << column << "," << row;
+            }
+        }
+        together.PresentTo(surface.get(), GetBlitNormal());
+        ASSERT_TRUE(SamePixels(*surface, together, x, y)) << "presented differs at " << x << "," << y;
+        one.NextBuffer();
+        together.NextBuffer();
     }
 }
 
