@@ -15,6 +15,7 @@
 #include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -121,6 +122,31 @@ std::vector<uint8_t> Pixels(const CFrame& frame) {
     for (int y = 0; y < frame.GetHeight(); ++y)
         bytes.insert(bytes.end(), frame.GetRow(y), frame.GetRow(y) + 4 * frame.GetWidth());
     return bytes;
+}
+
+// Blends into the frame, by the "Blend" rule, the coverage AGG's own outline renderer gives the path, in the order
+// it hands it over; the number of pixels it covered.
+template <class Path> size_t BlendAggTracing(CFrame& frame, Path& path, float width, const uint8_t bgra[4]) {
+    agg::line_profile_aa profile;
+    profile.width(width);
+    CCoverageRecorder recorder(static_cast<unsigned>(frame.GetWidth()), static_cast<unsigned>(frame.GetHeight()));
+    agg::renderer_base<CCoverageRecorder> base(recorder);
+    agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
+    agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
+    rasteriser.line_join(agg::outline_miter_accurate_join);
+    rasteriser.round_cap(false);
+    rasteriser.add_path(path);
+    for (const CCoverage& c : recorder.m_Covers)
+        ReferenceBlend(frame.GetRow(c.y) + 4 * c.x, bgra, c.k);
+    return recorder.m_Covers.size();
+}
+
+// The same for one straight line.
+size_t BlendAggTracing(CFrame& frame, float x0, float y0, float x1, float y1, float width, const uint8_t bgra[4]) {
+    agg::path_storage path;
+    path.move_to(x0, y0);
+    path.line_to(x1, y1);
+    return BlendAggTracing(frame, path, width, bgra);
 }
 
 TEST(Shape2DFillRenderer, EqualsTheBlendRuleOverStockCoverage) {
@@ -272,19 +298,8 @@ TEST(Shape2DOutlineRenderer, EqualsTheBlendRuleOverStockCoverage) {
         shape.AppendToPath(path);
         agg::trans_affine transform = agg::trans_affine_translation(3.5, 0);
         agg::conv_transform<agg::path_storage> transformed(path, transform);
-        agg::line_profile_aa profile;
-        profile.width(width);
-        CCoverageRecorder recorder(64, 64);
-        agg::renderer_base<CCoverageRecorder> base(recorder);
-        agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
-        agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
-        rasteriser.line_join(agg::outline_miter_accurate_join);
-        rasteriser.round_cap(false);
-        rasteriser.add_path(transformed);
         const uint8_t colour[4] = {10, 200, 250, 180};
-        ASSERT_FALSE(recorder.m_Covers.empty());
-        for (const CCoverage& c : recorder.m_Covers)
-            ReferenceBlend(expected.GetRow(c.y) + 4 * c.x, colour, c.k);
+        ASSERT_NE(BlendAggTracing(expected, transformed, width, colour), 0u);
         EXPECT_EQ(Pixels(frame), Pixels(expected)) << "width " << width;
     }
 }
@@ -354,50 +369,49 @@ TEST(Shape2DOutlineRenderer, AntiAliasedLineOfFrames) {
     EXPECT_FALSE(DrawAntiAliasedLine(&shallow, 0, 0, 3, 3, colour, 1));
 }
 
+struct CTestLine {
+    float x0, y0, x1, y1, width;
+};
+
+// Draws each line in each colour once (traced and kept), then again at each whole-pixel shift over the background
+// (64 x 64): every pixel must be the one AGG's own tracing blends there. Stops at the first difference.
+void ExpectLinesAgainEqualTheirTracing(const std::vector<CTestLine>& lines, const std::vector<CColor>& colours,
+                                       const std::vector<std::array<int, 2>>& shifts, const CFrame& background) {
+    for (const CColor& colour : colours)
+        for (const CTestLine& line : lines) {
+            CFrame first;
+            first.AllocateAndBuildRows(64, 64, 32);
+            ASSERT_TRUE(DrawAntiAliasedLine(&first, line.x0, line.y0, line.x1, line.y1, colour, line.width));
+            const uint8_t bgra[4] = {colour.m_Blue, colour.m_Green, colour.m_Red, colour.m_Alpha};
+            for (const auto& shift : shifts) {
+                const float dx = static_cast<float>(shift[0]);
+                const float dy = static_cast<float>(shift[1]);
+                CFrame frame, expected;
+                frame.AllocateAndBuildRows(64, 64, 32);
+                expected.AllocateAndBuildRows(64, 64, 32);
+                for (int y = 0; y < 64; ++y) {
+                    std::copy(background.GetRow(y), background.GetRow(y) + 64 * 4, frame.GetRow(y));
+                    std::copy(background.GetRow(y), background.GetRow(y) + 64 * 4, expected.GetRow(y));
+                }
+                DrawAntiAliasedLine(&frame, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, colour, line.width);
+                BlendAggTracing(expected, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, line.width, bgra);
+                ASSERT_EQ(Pixels(frame), Pixels(expected))
+                    << "line from " << line.x0 << "," << line.y0 << " to " << line.x1 << "," << line.y1 << " width "
+                    << line.width << " alpha " << int(colour.m_Alpha) << " moved " << shift[0] << "," << shift[1];
+            }
+        }
+}
+
 // A straight line on the 1/256-pixel grid comes again at whole-pixel offsets (inside the frame and across its
 // edges) blended from what its first tracing kept: the pixels are those of AGG's own tracing at that place.
 TEST(Shape2DOutlineRenderer, LineAgainAtAnotherPixelEqualsItsTracing) {
-    struct Line {
-        float x0, y0, x1, y1, width;
-    };
-    const Line lines[] = {
-        {10.25f, 5, 50.75f, 5, 1}, {4, 8.5f, 4, 40, 1}, {3.5f, 7.125f, 40, 30.5f, 2.5f}, {20, 20, 20.5f, 20.25f, 1}};
-    const int shifts[][2] = {{0, 0}, {12, -6}, {-5, 25}, {3, 20}, {-4, -3}};
-    const uint8_t grey[4] = {40, 40, 40, 255};
-    const CColor colour(250, 200, 10, 180);
-    const uint8_t bgra[4] = {10, 200, 250, 180};
-    for (const Line& line : lines) {
-        CFrame first;
-        first.AllocateAndBuildRows(64, 64, 32);
-        ASSERT_TRUE(DrawAntiAliasedLine(&first, line.x0, line.y0, line.x1, line.y1, colour, line.width));
-        for (const auto& shift : shifts) {
-            const float dx = static_cast<float>(shift[0]);
-            const float dy = static_cast<float>(shift[1]);
-            CFrame frame, expected;
-            frame.AllocateAndBuildRows(64, 64, 32);
-            expected.AllocateAndBuildRows(64, 64, 32);
-            FillWith(frame, grey);
-            FillWith(expected, grey);
-            DrawAntiAliasedLine(&frame, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, colour, line.width);
-
-            agg::path_storage path;
-            path.move_to(line.x0 + dx, line.y0 + dy);
-            path.line_to(line.x1 + dx, line.y1 + dy);
-            agg::line_profile_aa profile;
-            profile.width(line.width);
-            CCoverageRecorder recorder(64, 64);
-            agg::renderer_base<CCoverageRecorder> base(recorder);
-            agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
-            agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
-            rasteriser.line_join(agg::outline_miter_accurate_join);
-            rasteriser.round_cap(false);
-            rasteriser.add_path(path);
-            for (const CCoverage& c : recorder.m_Covers)
-                ReferenceBlend(expected.GetRow(c.y) + 4 * c.x, bgra, c.k);
-            EXPECT_EQ(Pixels(frame), Pixels(expected))
-                << "line from " << line.x0 << "," << line.y0 << " moved " << shift[0] << "," << shift[1];
-        }
-    }
+    CFrame grey;
+    grey.AllocateAndBuildRows(64, 64, 32);
+    const uint8_t bgra[4] = {40, 40, 40, 255};
+    FillWith(grey, bgra);
+    ExpectLinesAgainEqualTheirTracing(
+        {{10.25f, 5, 50.75f, 5, 1}, {4, 8.5f, 4, 40, 1}, {3.5f, 7.125f, 40, 30.5f, 2.5f}, {20, 20, 20.5f, 20.25f, 1}},
+        {CColor(250, 200, 10, 180)}, {{0, 0}, {12, -6}, {-5, 25}, {3, 20}, {-4, -3}}, grey);
 }
 
 // The outlines the editor draws around bricks: short straight lines, level, upright, nearly so and slanted, at
@@ -405,24 +419,19 @@ TEST(Shape2DOutlineRenderer, LineAgainAtAnotherPixelEqualsItsTracing) {
 // tracing. Drawn again at whole-pixel offsets (across the frame's edges too) over a speckled frame, each pixel is
 // the one AGG's own tracing blends there.
 TEST(Shape2DOutlineRenderer, LinesKeptAsRowsOrColumnsEqualTheirTracing) {
-    struct Line {
-        float x0, y0, x1, y1;
-    };
-    std::vector<Line> lines;
-    for (float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
-        const float a = 6.0f + fraction;
-        lines.push_back({a, a, a + 36.0f, a});                 // level
-        lines.push_back({a + 36.0f, a + 17.0f, a, a + 17.0f}); // level, drawn right to left
-        lines.push_back({a, a, a, a + 18.0f});                 // upright
-        lines.push_back({a + 3.0f, a + 20.0f, a + 3.0f, a});   // upright, drawn upwards
-        lines.push_back({a, a, a + 40.0f, a + 1.0f});          // nearly level
-        lines.push_back({a, a, a + 2.0f, a + 30.0f});          // nearly upright
-        lines.push_back({a, a, a + 20.0f, a + 20.0f});         // slanted
-        lines.push_back({a, a, a + 1.0f, a});                  // one pixel
-    }
-    // Across each edge of the frame, but not so far beyond it that the line is first cut to the frame.
-    const int shifts[][2] = {{0, 0}, {-8, 2}, {19, 2}, {3, -8}, {-8, 30}};
-    const CColor colours[] = {CColor(255, 255, 255, 255), CColor(250, 200, 10, 180), CColor(30, 90, 240, 37)};
+    std::vector<CTestLine> lines;
+    for (float width : {0.5f, 1.0f, 1.5f, 3.0f})
+        for (float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+            const float a = 6.0f + fraction;
+            lines.push_back({a, a, a + 36.0f, a, width});                 // level
+            lines.push_back({a + 36.0f, a + 17.0f, a, a + 17.0f, width}); // level, drawn right to left
+            lines.push_back({a, a, a, a + 18.0f, width});                 // upright
+            lines.push_back({a + 3.0f, a + 20.0f, a + 3.0f, a, width});   // upright, drawn upwards
+            lines.push_back({a, a, a + 40.0f, a + 1.0f, width});          // nearly level
+            lines.push_back({a, a, a + 2.0f, a + 30.0f, width});          // nearly upright
+            lines.push_back({a, a, a + 20.0f, a + 20.0f, width});         // slanted
+            lines.push_back({a, a, a + 1.0f, a, width});                  // one pixel
+        }
     std::mt19937 random(5);
     std::uniform_int_distribution<int> byte(0, 255);
     CFrame speckled;
@@ -431,45 +440,10 @@ TEST(Shape2DOutlineRenderer, LinesKeptAsRowsOrColumnsEqualTheirTracing) {
         for (int x = 0; x < 64 * 4; ++x)
             speckled.GetRow(y)[x] = static_cast<uint8_t>(x % 4 == 3 ? 255 : byte(random));
     const int regroupedBefore = CShape2DOutlineRenderer::GetRegroupedLineCount();
-    for (float width : {0.5f, 1.0f, 1.5f, 3.0f})
-        for (const CColor& colour : colours)
-            for (const Line& line : lines) {
-                // The first drawing traces the line and keeps it; the next ones are blended from what was kept.
-                CFrame first;
-                first.AllocateAndBuildRows(64, 64, 32);
-                ASSERT_TRUE(DrawAntiAliasedLine(&first, line.x0, line.y0, line.x1, line.y1, colour, width));
-                const uint8_t bgra[4] = {colour.m_Blue, colour.m_Green, colour.m_Red, colour.m_Alpha};
-                for (const auto& shift : shifts) {
-                    const float dx = static_cast<float>(shift[0]);
-                    const float dy = static_cast<float>(shift[1]);
-                    CFrame frame, expected;
-                    frame.AllocateAndBuildRows(64, 64, 32);
-                    expected.AllocateAndBuildRows(64, 64, 32);
-                    for (int y = 0; y < 64; ++y) {
-                        std::copy(speckled.GetRow(y), speckled.GetRow(y) + 64 * 4, frame.GetRow(y));
-                        std::copy(speckled.GetRow(y), speckled.GetRow(y) + 64 * 4, expected.GetRow(y));
-                    }
-                    DrawAntiAliasedLine(&frame, line.x0 + dx, line.y0 + dy, line.x1 + dx, line.y1 + dy, colour, width);
-
-                    agg::path_storage path;
-                    path.move_to(line.x0 + dx, line.y0 + dy);
-                    path.line_to(line.x1 + dx, line.y1 + dy);
-                    agg::line_profile_aa profile;
-                    profile.width(width);
-                    CCoverageRecorder recorder(64, 64);
-                    agg::renderer_base<CCoverageRecorder> base(recorder);
-                    agg::renderer_outline_aa<agg::renderer_base<CCoverageRecorder>> renderer(base, profile);
-                    agg::rasterizer_outline_aa<decltype(renderer)> rasteriser(renderer);
-                    rasteriser.line_join(agg::outline_miter_accurate_join);
-                    rasteriser.round_cap(false);
-                    rasteriser.add_path(path);
-                    for (const CCoverage& c : recorder.m_Covers)
-                        ReferenceBlend(expected.GetRow(c.y) + 4 * c.x, bgra, c.k);
-                    ASSERT_EQ(Pixels(frame), Pixels(expected))
-                        << "line from " << line.x0 << "," << line.y0 << " to " << line.x1 << "," << line.y1 << " width "
-                        << width << " alpha " << int(colour.m_Alpha) << " moved " << shift[0] << "," << shift[1];
-                }
-            }
+    // Across each edge of the frame, but not so far beyond it that the line is first cut to the frame.
+    ExpectLinesAgainEqualTheirTracing(lines,
+                                      {CColor(255, 255, 255, 255), CColor(250, 200, 10, 180), CColor(30, 90, 240, 37)},
+                                      {{0, 0}, {-8, 2}, {19, 2}, {3, -8}, {-8, 30}}, speckled);
     // The level and upright lines at least were kept regrouped, so the drawings above went through the rows and
     // columns (a line traced before this test was kept as it is and is not counted).
     EXPECT_GE(CShape2DOutlineRenderer::GetRegroupedLineCount() - regroupedBefore, 16);
