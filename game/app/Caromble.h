@@ -56,6 +56,8 @@ public:
     // Redraws the whole screen on the next frame (background, score board picture and labels included).
     void InvalidateScreen() override;
     void InvalidateRect(const CIntRect& rect);
+    // The part of the back frame the next picture draws again (empty when none).
+    const CIntRect& GetPendingInvalidation() const { return m_PendingInvalidation; }
 
     CPlayfield* GetPlayfield() const override { return m_Playfield; }
     CDirtyRectFrame* GetScreenFrame() const override { return m_ScreenFrame.get(); }
