@@ -141,7 +141,7 @@ CRotateAndScaleTool::CRotateAndScaleTool(CBrickLayoutEditorWindow* editor)
     : CEditorTool(editor, "CRotateAndScaleTool") {
     // The handles' pictures are read (on the first start, built from their images and cached) while the editor
     // opens, so that the first frame the maker sees does not wait for them.
-    if (HasRotateAndScaleToolOptions())
+    if (HandlesOn() && HasRotateAndScaleToolOptions())
         for (int32_t i = 0; i < kRotateAndScaleHandleCount; ++i)
             if (CRotateAndScaleToolHandleOptions* options = HandleOptions(i))
                 SequenceAt(options->m_Image);
