@@ -54,17 +54,9 @@ void OpenTheEditor(const std::string& folder) {
 
 TEST(EditorFirstFrames, HandlePicturesAreReadAsTheEditorOpensAndTheFirstFrameLeavesNothingToRedraw) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The death test's child runs this test again from its start: it finds the folder in the environment.
     constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_FIRST_FRAMES_FOLDER";
-    std::string folder;
-    if (const char* inherited = std::getenv(kFolderVariable)) {
-        folder = inherited;
-    } else {
-        char pattern[] = "/tmp/caromble-editor-first-frames-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv(kFolderVariable, pattern, 1);
-    }
+    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-first-frames");
+    ASSERT_FALSE(folder.empty());
     EXPECT_EXIT(OpenTheEditor(folder), ::testing::ExitedWithCode(0), "");
     unsetenv(kFolderVariable);
     const std::string results = ReadWholeFile(folder + "/" + kResultFile);

@@ -433,15 +433,8 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
 
 void RunTable(const char* folderVariable, bool developer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string folder;
-    if (const char* inherited = std::getenv(folderVariable)) {
-        folder = inherited;
-    } else {
-        char pattern[] = "/tmp/caromble-editor-fit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv(folderVariable, pattern, 1);
-    }
+    const std::string folder = ChildGameFolder(folderVariable, "caromble-editor-fit");
+    ASSERT_FALSE(folder.empty());
     const auto started = std::filesystem::file_time_type::clock::now();
     EXPECT_EXIT(CheckEditorWindows(folder, developer), ::testing::ExitedWithCode(0), "");
     // The game sees the build's data through links: opening and closing editors over it writes nothing there.

@@ -85,6 +85,19 @@ inline CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel
     return GetCaromble();
 }
 
+// The folder of a test whose game runs in a death test's child: made under /tmp with the name's prefix and kept in
+// the environment variable, where the child (which runs the test again from its start) finds it. Empty when no
+// folder could be made.
+inline std::string ChildGameFolder(const char* variable, const char* prefix) {
+    if (const char* inherited = std::getenv(variable))
+        return inherited;
+    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return "";
+    setenv(variable, pattern.c_str(), 1);
+    return pattern;
+}
+
 inline std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
