@@ -14,6 +14,7 @@
 #include <agg_renderer_outline_aa.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -81,6 +82,31 @@ constexpr size_t kMaxKeptSpans = 65536;
 struct CKeptLines {
     std::unordered_map<CLineKey, CLineSpans, CLineKeyHash> m_Lines;
     size_t m_Spans = 0;
+    // The lines found last, looked at before the table: the few edges of like outlines come again and again. The
+    // table's entries stay where they are until it is cleared, which empties these too.
+    struct CRecent {
+        CLineKey m_Key;
+        const CLineSpans* m_Spans = nullptr;
+    };
+    std::array<CRecent, 4> m_Recent;
+    size_t m_NextRecent = 0;
+
+    const CLineSpans* Find(const CLineKey& key) {
+        for (const CRecent& recent : m_Recent)
+            if (recent.m_Spans != nullptr && recent.m_Key == key)
+                return recent.m_Spans;
+        const auto found = m_Lines.find(key);
+        if (found == m_Lines.end())
+            return nullptr;
+        m_Recent[m_NextRecent] = {key, &found->second};
+        m_NextRecent = (m_NextRecent + 1) % m_Recent.size();
+        return &found->second;
+    }
+    void Clear() {
+        m_Lines.clear();
+        m_Spans = 0;
+        m_Recent = {};
+    }
 };
 
 CKeptLines& KeptLines() {
@@ -244,9 +270,8 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
     }
     CKeptLines& kept = KeptLines();
     auto& lines = kept.m_Lines;
-    const auto found = lines.find(key);
-    if (found != lines.end()) {
-        const CLineSpans& spans = found->second;
+    if (const CLineSpans* found = kept.Find(key)) {
+        const CLineSpans& spans = *found;
         const agg::rgba8 colour = GetAggColour(object.m_Color);
         for (const CLineSpan& span : spans.m_Spans) {
             const agg::int8u* covers = span.covered ? spans.m_Covers.data() + span.cover : nullptr;
@@ -257,10 +282,8 @@ void StrokePath(agg::rendering_buffer& buffer, const CRenderableObject& object, 
         }
         return;
     }
-    if (lines.size() >= kMaxKeptLines || kept.m_Spans >= kMaxKeptSpans) {
-        lines.clear();
-        kept.m_Spans = 0;
-    }
+    if (lines.size() >= kMaxKeptLines || kept.m_Spans >= kMaxKeptSpans)
+        kept.Clear();
     CLineSpans& spans = lines[key];
     CSpanRecorder<Base> recorder(base, spans, originX, originY);
     Rasterise<agg::renderer_outline_aa<CSpanRecorder<Base>>>(recorder, object, path, transform, false, clip, margin);
@@ -351,9 +374,20 @@ bool DrawAntiAliasedLine(CFrameInterface* frame, float x0, float y0, float x1, f
     s_Line->Clear();
     s_Line->MoveTo(x0, y0);
     s_Line->LineTo(x1, y1);
-    CShape2DOutlineRenderer outline;
+    // One renderer serves every line (as one shape does), every field of it set here: making and unmaking one for
+    // each of the thousands of lines an editor frame draws cost more than some of them took to blend.
+    static CShape2DOutlineRenderer* s_Outline = new CShape2DOutlineRenderer;
+    CShape2DOutlineRenderer& outline = *s_Outline;
+    outline.m_Flags = 0;
+    outline.m_Color = colour;
+    outline.m_X = 0.0f;
+    outline.m_Y = 0.0f;
+    outline.m_Draw = true;
+    outline.m_Clip = false;
+    outline.m_ClipRect = CIntRect();
+    outline.m_CoveredRect = CIntRect();
     outline.m_Shape = s_Line;
     outline.m_Width = width;
-    outline.m_Color = colour;
+    outline.m_Scale = 1.0f;
     return frame->BlitTo(&outline);
 }

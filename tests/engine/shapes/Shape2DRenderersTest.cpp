@@ -449,4 +449,27 @@ TEST(Shape2DOutlineRenderer, LinesKeptAsRowsOrColumnsEqualTheirTracing) {
     EXPECT_GE(CShape2DOutlineRenderer::GetRegroupedLineCount() - regroupedBefore, 16);
 }
 
+// Past the bound of kept lines they are all forgotten and traced anew: a line drawn just before, and found again
+// among the lines last used, is traced again afterwards and still blends AGG's own pixels.
+TEST(Shape2DOutlineRenderer, LinesAgainAfterTheKeptOnesWereForgottenEqualTheirTracing) {
+    const CColor colour(250, 200, 10, 180);
+    const uint8_t bgra[4] = {10, 200, 250, 180};
+    CFrame scratch;
+    scratch.AllocateAndBuildRows(64, 64, 32);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(DrawAntiAliasedLine(&scratch, 7.5f, 9.25f, 41.5f, 9.25f, colour, 1));
+        ASSERT_TRUE(DrawAntiAliasedLine(&scratch, 9.5f, 9.25f, 43.5f, 9.25f, colour, 1));
+        // More lines of their own than are kept: every line is forgotten at least once.
+        for (int i = 0; i < 1100; ++i)
+            DrawAntiAliasedLine(&scratch, 2.0f, 2.0f, 2.0f + static_cast<float>(i % 50) + 1.0f / 256.0f * (i / 50 + 1),
+                                3.0f, colour, 1);
+        CFrame frame, expected;
+        frame.AllocateAndBuildRows(64, 64, 32);
+        expected.AllocateAndBuildRows(64, 64, 32);
+        DrawAntiAliasedLine(&frame, 8.5f, 20.25f, 42.5f, 20.25f, colour, 1);
+        BlendAggTracing(expected, 8.5f, 20.25f, 42.5f, 20.25f, 1, bgra);
+        ASSERT_EQ(Pixels(frame), Pixels(expected)) << "round " << round;
+    }
+}
+
 } // namespace
