@@ -32,18 +32,26 @@ constexpr int kPlaneByte[4] = {2, 1, 0, 3};
 // The planes hold small differences: zlib's filtered strategy with its largest hash table packs them a little
 // tighter at level 9 than the default one, and its stream inflates faster (by about a tenth on our sprites).
 // Any zlib stream reads back, so caches written with the default settings load as before.
-bool WritePlaneBlock(CFile& file, const uint8_t* data, size_t n) {
+// With a limit, a stream that would come out longer than that many bytes is given up as soon as it does (and
+// nothing is written): level 9 takes long over a noisy picture, whose JPEG body is then chosen anyway. A stream
+// that fits is the same as without the limit: zlib's output does not depend on the room it is given when it is
+// finished in one call.
+EPackedBodyWrite WritePlaneBlock(CFile& file, const uint8_t* data, size_t n, size_t limit = SIZE_MAX) {
     if (n > UINT32_MAX) {
-        return false;
+        return EPackedBodyWrite::kFailed;
     }
     z_stream stream{};
     if (deflateInit2(&stream, 9, Z_DEFLATED, 15, 9, Z_FILTERED) != Z_OK) {
-        return false;
+        return EPackedBodyWrite::kFailed;
     }
-    const uLong capacity = deflateBound(&stream, static_cast<uLong>(n));
+    uLong capacity = deflateBound(&stream, static_cast<uLong>(n));
     if (capacity > UINT32_MAX - 9) {
         deflateEnd(&stream);
-        return false;
+        return EPackedBodyWrite::kFailed;
+    }
+    const bool limited = limit < capacity;
+    if (limited) {
+        capacity = static_cast<uLong>(limit);
     }
     std::vector<uint8_t> block(9 + capacity);
     stream.next_in = const_cast<Bytef*>(data);
@@ -53,8 +61,11 @@ bool WritePlaneBlock(CFile& file, const uint8_t* data, size_t n) {
     const int result = deflate(&stream, Z_FINISH);
     const uLong length = stream.total_out;
     deflateEnd(&stream);
+    if (limited && (result == Z_OK || result == Z_BUF_ERROR)) {
+        return EPackedBodyWrite::kOverLimit;
+    }
     if (result != Z_STREAM_END || length > UINT32_MAX) {
-        return false;
+        return EPackedBodyWrite::kFailed;
     }
     block[0] = 1;
     for (int i = 0; i < 4; ++i) {
@@ -62,10 +73,18 @@ bool WritePlaneBlock(CFile& file, const uint8_t* data, size_t n) {
         block[5 + i] = static_cast<uint8_t>(n >> (8 * i));
     }
     const size_t total = 9 + static_cast<size_t>(length);
-    return file.Write(block.data(), total) == total;
+    return file.Write(block.data(), total) == total ? EPackedBodyWrite::kWritten : EPackedBodyWrite::kFailed;
 }
 
-bool WriteLosslessBody(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes) {
+std::atomic<bool> g_LosslessGivingUp{true};
+std::atomic<uint32_t> g_LosslessGivenUp{0};
+
+// The bytes of the loss-less body besides its plane block's stream: the kind, the block's own nine, the sizes.
+constexpr size_t kLosslessBodyOverhead = 1 + 9 + 4 + 4;
+
+// The loss-less body, given up when it would be longer than limit bytes.
+EPackedBodyWrite WriteLosslessBody(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes,
+                                   size_t limit) {
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint8_t> planes(n * 4);
     for (int y = 0; y < height; ++y) {
@@ -83,8 +102,16 @@ bool WriteLosslessBody(CFile& file, const uint8_t* pixels, int width, int height
         }
         DeltaEncodePlane(planes.data() + p * n, n);
     }
-    return file.WriteByte(kPackedImageLossless) && WritePlaneBlock(file, planes.data(), planes.size()) &&
-           file.WriteInt32(width) && file.WriteInt32(height);
+    if (!file.WriteByte(kPackedImageLossless)) {
+        return EPackedBodyWrite::kFailed;
+    }
+    const size_t streamLimit =
+        limit == SIZE_MAX ? SIZE_MAX : (limit > kLosslessBodyOverhead ? limit - kLosslessBodyOverhead : 0);
+    const EPackedBodyWrite block = WritePlaneBlock(file, planes.data(), planes.size(), streamLimit);
+    if (block != EPackedBodyWrite::kWritten) {
+        return block;
+    }
+    return file.WriteInt32(width) && file.WriteInt32(height) ? EPackedBodyWrite::kWritten : EPackedBodyWrite::kFailed;
 }
 
 bool WriteJPEGBody(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes, int quality) {
@@ -111,7 +138,7 @@ bool WriteJPEGBody(CFile& file, const uint8_t* pixels, int width, int height, si
     }
     QuantizePackedAlpha(alpha.data(), n);
     DeltaEncodePlane(alpha.data(), n);
-    return WritePlaneBlock(file, alpha.data(), n);
+    return WritePlaneBlock(file, alpha.data(), n) == EPackedBodyWrite::kWritten;
 }
 
 // Running sums of delta-coded planes, sixteen bytes at a time where SSE2 is at hand (every x86-64 processor).
@@ -495,26 +522,59 @@ bool PreferJPEGBody(size_t losslessSize, size_t jpegSize) {
     return (static_cast<double>(jpegSize) + 200.0) * 100.0 / 95.0 < static_cast<double>(losslessSize);
 }
 
+EPackedBodyWrite WriteLosslessPackedBody(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes,
+                                         size_t limit) {
+    if (width < 0 || height < 0 || (pixels == nullptr && width > 0 && height > 0)) {
+        return EPackedBodyWrite::kFailed;
+    }
+    return WriteLosslessBody(file, pixels, width, height, pitchBytes, limit);
+}
+
+size_t LongestLosslessBodyKept(size_t jpegSize) {
+    // The bound in whole bytes, then stepped to the exact answer of the comparison, which is what decides.
+    size_t longest = static_cast<size_t>((static_cast<double>(jpegSize) + 200.0) * 100.0 / 95.0);
+    while (PreferJPEGBody(longest, jpegSize)) {
+        --longest;
+    }
+    while (!PreferJPEGBody(longest + 1, jpegSize)) {
+        ++longest;
+    }
+    return longest;
+}
+
 bool WritePackedImage(CFile& file, const uint8_t* pixels, int width, int height, size_t pitchBytes, int quality,
                       bool allowJPEG) {
     if (width < 0 || height < 0 || (pixels == nullptr && width > 0 && height > 0)) {
         return false;
     }
-    CMemFileBuf* lossless = new CMemFileBuf;
-    CFile losslessFile;
-    losslessFile.AttachBuf(lossless, FILE_WRITE | FILE_READ);
-    if (!WriteLosslessBody(losslessFile, pixels, width, height, pitchBytes)) {
-        return false;
-    }
+    // The JPEG body first: the loss-less one is then deflated only as far as it could still be chosen.
     CMemFileBuf* jpeg = nullptr;
     CFile jpegFile;
     if (allowJPEG && width > 0 && height > 0) {
         jpeg = new CMemFileBuf;
         jpegFile.AttachBuf(jpeg, FILE_WRITE | FILE_READ);
-        if (!WriteJPEGBody(jpegFile, pixels, width, height, pitchBytes, quality) ||
-            !PreferJPEGBody(lossless->GetLength(), jpeg->GetLength())) {
+        if (!WriteJPEGBody(jpegFile, pixels, width, height, pitchBytes, quality)) {
             jpeg = nullptr;
         }
+    }
+    // The longest loss-less body the JPEG one does not beat: a longer one is not needed whole.
+    size_t limit = SIZE_MAX;
+    if (jpeg != nullptr && g_LosslessGivingUp.load(std::memory_order_relaxed)) {
+        limit = LongestLosslessBodyKept(jpeg->GetLength());
+    }
+    CMemFileBuf* lossless = new CMemFileBuf;
+    CFile losslessFile;
+    losslessFile.AttachBuf(lossless, FILE_WRITE | FILE_READ);
+    const EPackedBodyWrite body = WriteLosslessBody(losslessFile, pixels, width, height, pitchBytes, limit);
+    if (body == EPackedBodyWrite::kFailed) {
+        return false;
+    }
+    if (body == EPackedBodyWrite::kOverLimit) {
+        g_LosslessGivenUp.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (body == EPackedBodyWrite::kWritten &&
+        (jpeg == nullptr || !PreferJPEGBody(lossless->GetLength(), jpeg->GetLength()))) {
+        jpeg = nullptr;
     }
     const CMemFileBuf* chosen = jpeg ? jpeg : lossless;
     return file.Write(chosen->GetData(), chosen->GetLength()) == chosen->GetLength();
@@ -536,6 +596,14 @@ bool ReadPackedImage(CFile& file, CImagePixels& picture) {
         picture.Clear();
     }
     return ok;
+}
+
+void SetPackedImageLosslessGivingUp(bool allowed) {
+    g_LosslessGivingUp.store(allowed, std::memory_order_relaxed);
+}
+
+uint32_t CountPackedImageLosslessGivenUp() {
+    return g_LosslessGivenUp.load(std::memory_order_relaxed);
 }
 
 void SetPackedImageSplitDecoding(bool allowed) {

@@ -110,6 +110,120 @@ TEST(PackedImage, NoisyPictureTakesTheJPEGBodyAndKeepsAlphaExactlyQuantised) {
     EXPECT_LT(memory->GetLength(), plainMemory->GetLength());
 }
 
+// The longest loss-less body kept against a JPEG body is exactly where the choice turns.
+TEST(PackedImage, LongestLosslessBodyKeptIsWhereTheChoiceTurns) {
+    for (size_t jpeg : {size_t{0}, size_t{1}, size_t{17}, size_t{18}, size_t{19}, size_t{500}, size_t{1000},
+                        size_t{1063}, size_t{4096}, size_t{18326}, size_t{65535}, size_t{1000003}}) {
+        const size_t longest = LongestLosslessBodyKept(jpeg);
+        EXPECT_FALSE(PreferJPEGBody(longest, jpeg)) << jpeg;
+        EXPECT_TRUE(PreferJPEGBody(longest + 1, jpeg)) << jpeg;
+    }
+    EXPECT_EQ(LongestLosslessBodyKept(1000), 1263u); // (1000 + 200) * 100 / 95 = 1263.2
+}
+
+// A table of pictures (flat, smooth, noisy at several strengths, with and without alpha, of several sizes) at
+// several JPEG qualities: the packed image is the same, byte for byte, whether the loss-less body is given up as
+// soon as it is too long or deflated whole and then compared, as it was before. Both bodies are chosen in the table,
+// and some loss-less bodies are given up.
+TEST(PackedImage, GivingUpTheLosslessBodyEarlyWritesTheSameBytes) {
+    struct Case {
+        int width, height, noise;
+        bool alpha;
+    };
+    const Case cases[] = {{1, 1, 0, false},     {7, 5, 255, true},    {40, 13, 0, true},    {64, 64, 2, false},
+                          {64, 64, 8, true},    {64, 64, 32, false},  {64, 64, 128, true},  {96, 64, 255, false},
+                          {200, 120, 4, false}, {200, 120, 16, true}, {333, 77, 64, false}, {17, 300, 24, true}};
+    const uint32_t givenUpBefore = CountPackedImageLosslessGivenUp();
+    int jpegChosen = 0;
+    int losslessChosen = 0;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4);
+        uint32_t seed = static_cast<uint32_t>(c.width * 131 + c.height * 7 + c.noise);
+        auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return range > 0 ? static_cast<int>((seed >> 8) % static_cast<uint32_t>(range + 1)) : 0;
+        };
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * c.width + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 3 + next(c.noise));
+                p[1] = static_cast<uint8_t>(y * 2 + next(c.noise));
+                p[2] = static_cast<uint8_t>(128 + x - y + next(c.noise));
+                p[3] = c.alpha ? static_cast<uint8_t>(x < c.width / 3 ? 0 : (x + y) * 5) : 255;
+            }
+        }
+        for (int quality : {5, 30, 65, 90, 100}) {
+            std::vector<uint8_t> written[2];
+            for (int givingUp = 0; givingUp < 2; ++givingUp) {
+                SetPackedImageLosslessGivingUp(givingUp != 0);
+                CFile file;
+                CMemFileBuf* memory = AttachMemory(file);
+                ASSERT_TRUE(WritePackedImage(file, pixels.data(), c.width, c.height, c.width * 4, quality, true));
+                written[givingUp].assign(memory->GetData(), memory->GetData() + memory->GetLength());
+            }
+            SetPackedImageLosslessGivingUp(true);
+            ASSERT_EQ(written[0], written[1])
+                << c.width << "x" << c.height << " noise " << c.noise << " quality " << quality;
+            ASSERT_FALSE(written[1].empty());
+            if (written[1][0] == kPackedImageJPEG) {
+                ++jpegChosen;
+            } else {
+                ++losslessChosen;
+                // The loss-less body is its stream and 18 bytes: the kind, the block's nine, the two sizes.
+                const std::vector<uint8_t>& body = written[1];
+                ASSERT_GE(body.size(), 18u);
+                const size_t stream = body[2] | body[3] << 8 | body[4] << 16 | static_cast<size_t>(body[5]) << 24;
+                EXPECT_EQ(body.size(), stream + 18);
+            }
+        }
+    }
+    EXPECT_GT(jpegChosen, 5);
+    EXPECT_GT(losslessChosen, 5);
+    EXPECT_GT(CountPackedImageLosslessGivenUp(), givenUpBefore);
+}
+
+// The loss-less body within a limit: written whole, with the same bytes as without a limit, when it is at most
+// that long (down to a stream that fills its room exactly), and given up when it is a byte longer.
+TEST(PackedImage, LosslessBodyWithinALimitIsWholeOrGivenUpAtItsExactLength) {
+    struct Case {
+        int width, height;
+        bool noisy;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{3, 2, true}, Case{40, 13, false}, Case{64, 64, true},
+                          Case{200, 120, false}, Case{97, 61, true}}) {
+        std::vector<uint8_t> pixels = MakeBGRA(c.width, c.height);
+        uint32_t seed = 12345;
+        for (size_t i = 0; c.noisy && i < pixels.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            pixels[i] = static_cast<uint8_t>(pixels[i] + (seed >> 27));
+        }
+        CFile whole;
+        CMemFileBuf* wholeMemory = AttachMemory(whole);
+        ASSERT_EQ(WriteLosslessPackedBody(whole, pixels.data(), c.width, c.height, c.width * 4),
+                  EPackedBodyWrite::kWritten);
+        const size_t length = wholeMemory->GetLength();
+        const std::vector<uint8_t> expected(wholeMemory->GetData(), wholeMemory->GetData() + length);
+        CFile packed;
+        CMemFileBuf* packedMemory = AttachMemory(packed);
+        ASSERT_TRUE(WritePackedImage(packed, pixels.data(), c.width, c.height, c.width * 4, 65, false));
+        ASSERT_EQ(std::vector<uint8_t>(packedMemory->GetData(), packedMemory->GetData() + packedMemory->GetLength()),
+                  expected);
+        for (size_t limit : {length - 1, length, length + 1, length + 64, length / 2, size_t{17}, size_t{18}}) {
+            CFile file;
+            CMemFileBuf* memory = AttachMemory(file);
+            const EPackedBodyWrite result =
+                WriteLosslessPackedBody(file, pixels.data(), c.width, c.height, c.width * 4, limit);
+            if (limit >= length) {
+                ASSERT_EQ(result, EPackedBodyWrite::kWritten) << c.width << "x" << c.height << " limit " << limit;
+                EXPECT_EQ(std::vector<uint8_t>(memory->GetData(), memory->GetData() + memory->GetLength()), expected);
+            } else {
+                EXPECT_EQ(result, EPackedBodyWrite::kOverLimit)
+                    << c.width << "x" << c.height << " limit " << limit << " of " << length;
+            }
+        }
+    }
+}
+
 // Both bodies of a picture larger than one inflated piece, with a width that is no multiple of 16, read alike
 // from memory (where the data is used in place) and from a disk stream.
 TEST(PackedImage, LargePicturesReadAlikeFromMemoryAndDisk) {
