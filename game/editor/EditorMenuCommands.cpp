@@ -689,6 +689,10 @@ void AddNewDecoration(CBrickLayoutEditorWindow& editor, CDecoration* (*make)()) 
 }
 
 void MoveSelectedDecorations(CBrickLayoutEditorWindow& editor, int32_t from, int32_t to) {
+    if (!editor.CanModify()) {
+        editor.RefuseEdit();
+        return;
+    }
     CDecorationSet* source = DecorationSet(from);
     CDecorationSet* target = DecorationSet(to);
     if (source == nullptr || target == nullptr)

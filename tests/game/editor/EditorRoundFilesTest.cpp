@@ -518,7 +518,7 @@ TEST_F(EditorRoundFilesTest, GroupingDecorationsPastTheLevelsCapIsRefusedAndTheL
     m_Editor->OnSelectionChanged();
 }
 
-TEST_F(EditorRoundFilesTest, GroupingAndUngroupingLeaveAShippedRoundAloneInACopyPlayersPlay) {
+TEST_F(EditorRoundFilesTest, DecorationCommandsLeaveAShippedRoundAloneInACopyPlayersPlay) {
     auto* background = static_cast<CDecorationSet*>(m_Round.m_DecorationSet);
     ASSERT_NE(background, nullptr);
     CDecoration* pieces[3];
@@ -540,7 +540,10 @@ TEST_F(EditorRoundFilesTest, GroupingAndUngroupingLeaveAShippedRoundAloneInACopy
     m_Editor->SelectObject(kBackgroundLayer, pieces[0], false);
     m_Editor->SelectObject(kBackgroundLayer, pieces[1], true);
     m_Editor->SelectObject(kBackgroundLayer, old, true);
-    for (const char* command : {"Group Selected Decorations", "Ungroup Selected Group"}) {
+    auto* canvas = dynamic_cast<CDecorationSet*>(m_Round.m_ProjectedDecorationSet);
+    const int32_t canvasCount = canvas != nullptr ? canvas->GetCount() : 0;
+    for (const char* command :
+         {"Group Selected Decorations", "Ungroup Selected Group", "Move To Canvas Projection Layer"}) {
         const CEditorMenuEntry* entry = CEditorMenuCommands::Find("Decorations", command);
         ASSERT_NE(entry, nullptr);
         entry->m_Action(*m_Editor);
@@ -549,6 +552,7 @@ TEST_F(EditorRoundFilesTest, GroupingAndUngroupingLeaveAShippedRoundAloneInACopy
         EXPECT_EQ(background->GetAt(1), pieces[1]) << command;
         EXPECT_EQ(background->GetAt(2), old) << command;
         EXPECT_EQ(old->GetCount(), 1) << command;
+        EXPECT_EQ(canvas != nullptr ? canvas->GetCount() : 0, canvasCount) << command;
     }
     m_Editor->ClearSelection();
     m_Editor->OnSelectionChanged();
