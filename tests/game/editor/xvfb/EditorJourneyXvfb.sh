@@ -196,12 +196,7 @@ check "the set's file was written when the editor closed" test "$(cmp -s "$WORK/
 
 # The program started again: the set's file is as it was written.
 end_game
-rm -f "$WORK/last.png"
-launch
-[ -n "$window" ] || { fail "no window after the restart"; exit 1; }
-poll 120 menu_up
-sleep 1
-focus
+start_again
 shot 20-restarted
 check "a new start leaves the set's file as it was saved" cmp -s "$WORK/set-saved.bin" "$SET"
 

@@ -69,12 +69,7 @@ poll 60 menu_up
 # The game ended, the set keeps its first round only; the program is started again.
 end_game
 check "the set is cut down to one round" python3 "$SOURCE/tests/game/editor/xvfb/set-keep-rounds.py" "$SET" 1
-rm -f "$WORK/last.png"
-launch
-[ -n "$window" ] || { fail "no window after the restart"; exit 1; }
-poll 120 menu_up
-sleep 1
-focus
+start_again
 xdotool mousemove --window "$window" 760 60
 sleep 1
 shot 05-main-menu-before

@@ -80,6 +80,17 @@ back_to_editor() {
 # $SHOTS/01-main-menu.png, the pause menu's options in $SHOTS/02-options.png and the welcome page in
 # $SHOTS/03-welcome.png. Each step waits for what it needs to see rather than for a fixed time, so that a slow
 # machine only makes the test slower. Answers 1 when the editor did not come.
+# start_again: after end_game, starts the game again in the same work folder (its files as the last run left them)
+# and waits for its main menu, the window focused. Ends the test when no window comes.
+start_again() {
+    rm -f "$WORK/last.png"
+    launch
+    [ -n "$window" ] || { fail "no window after the restart"; exit 1; }
+    poll 120 menu_up
+    sleep 1
+    focus
+}
+
 # new_player: from the start-up to the quests of a new player "Tester", the main menu left in
 # $SHOTS/01-main-menu.png.
 new_player() {
