@@ -45,11 +45,17 @@ inline void Check(bool condition, const char* what, long value = 0) {
     std::_Exit(3);
 }
 
+// Which copy of the game runs: a player's, over the build's data as it is, or a developer's, without the credits
+// file. A developer's copy appends the texts its localisation table lacks to its file (here the folder's copy,
+// which TextsTheGameAppended shows) and offers the tools that edit the bundled data, which write through the links
+// into the build's data: the replays, which edit nothing, run as developers' copies, the editor tests as players'.
+enum class ECopy { kPlayers, kDevelopers };
+
 // The game in the folder over the rendered data folder, seen through links so that its frame caches stay valid and
 // are kept. The company logo is left out: its splash would hold the start-up for three seconds of real time.
 // Every setting the replays depend on is written here: "Background Detail Level" would otherwise default from the
 // processor (1 on the oldest classes, 2 on the rest), and a replay must not depend on the machine.
-inline CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel = 2) {
+inline CCaromble* StartGame(const std::string& folder, ECopy copy = ECopy::kPlayers, int backgroundDetailLevel = 2) {
     Check(chdir(folder.c_str()) == 0, "chdir");
     std::error_code error;
     // The caches the game writes stay with the rendered data, as they do when the game runs from the build.
@@ -59,7 +65,8 @@ inline CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel
     // neither reach the build's data nor go unnoticed (TextsTheGameAppended).
     fs::copy_file(kSourceTable, "Data/Local.txt", error);
     for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData))
-        if (entry.path().filename() != "Resources" && entry.path().filename() != "Local.txt")
+        if (entry.path().filename() != "Resources" && entry.path().filename() != "Local.txt" &&
+            (copy == ECopy::kPlayers || entry.path().filename() != "Credits.txt"))
             fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
     for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData / "Resources"))
         if (entry.path().stem() != "CompanyLogo")
@@ -79,6 +86,7 @@ inline CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel
     CreateMainWindow();
     CGameBase* game = CreateGame();
     Check(game != nullptr && game == GetCaromble(), "the game object is the game's own");
+    Check(GetCaromble()->IsFeatureEnabled("Edit Asset") == (copy == ECopy::kDevelopers), "the kind of copy");
     // The data's product description answers, not the built-in defaults.
     Check(GetProductInfo()->m_NumberOfLevels == 12 && GetProductInfo()->m_ProductName.CompareText("Caromble") == 0,
           "the data's Product Info");
@@ -105,8 +113,8 @@ inline std::string ReadWholeFile(const std::string& path) {
     return all.str();
 }
 
-// What the game appended to its copy of the localisation table: every text the program asks for is in
-// data/Local.txt, so nothing.
+// What a developer's copy of the game appended to its copy of the localisation table: every text the program asks
+// for is in data/Local.txt, so nothing. (A player's copy appends nothing, whatever its table lacks.)
 inline std::string TextsTheGameAppended(const std::string& folder) {
     const std::string original = ReadWholeFile(kSourceTable.string());
     const std::string copy = ReadWholeFile(folder + "/Data/Local.txt");

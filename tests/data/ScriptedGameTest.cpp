@@ -96,7 +96,7 @@ void PlayScriptedGame(const std::string& folder, int backgroundDetailLevel = 2, 
                       bool toGameOverOnly = false) {
     if (traceFile != nullptr)
         setenv("CAROMBLE_REPLAY_TRACE", (folder + "/" + traceFile).c_str(), 1);
-    CCaromble* game = StartGame(folder, backgroundDetailLevel);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers, backgroundDetailLevel);
     CPlayfield* playfield = game->GetPlayfield();
     Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
           game->GetMenuState());
@@ -417,7 +417,7 @@ void PlayScriptedGame(const std::string& folder, int backgroundDetailLevel = 2, 
 
 // The headless run for two game minutes, in the game's own process; its results go to the result file.
 void PlayHeadless(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CHeadlessRunOptions options;
     options.m_GameSeconds = 120.0;
     options.m_SecondsPerLevel = 40.0;
@@ -449,7 +449,7 @@ void PlayHeadless(const std::string& folder) {
 // The showcase replay: the showcase set chosen, a game on the easiest difficulty, every level played with the
 // autopilot until the set is finished (or the game is lost, which the test then reports).
 void PlayShowcase(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     const int set = GetRoundSetList().Find("Caromble Showcase");
     Check(set >= 0, "the showcase round set is in the data");
@@ -513,7 +513,7 @@ void PlayShowcase(const std::string& folder) {
 // five of the round "Rings", which the ball collects when that round comes: the last of them completes the ring game.
 // The end of the last level completes the planet and with it the quest.
 void PlayMainQuest(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     if (GetCurrentMainMenu() != nullptr)
         GetCurrentMainMenu()->Close();
@@ -648,7 +648,7 @@ constexpr uintptr_t kMouseB = 102;
 // own pointers, the rounds chosen, a Competitive game played with a ship for each mouse, and the result after a
 // level and after the set's last one.
 void PlayTwoMice(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     CScreenWindow* screen = game->GetScreenWindow();
     CPlayerStats* profile = GetStats()->GetCurrentPlayer();
