@@ -696,6 +696,7 @@ def create_database():
         db.execute("CREATE TABLE IF NOT EXISTS downloads (name TEXT, at INTEGER)")
         db.execute("CREATE TABLE IF NOT EXISTS submissions (file TEXT PRIMARY KEY, name TEXT, player TEXT, "
                    "session TEXT, at INTEGER)")
+        create_totals(db)
         # A database that can be read but not written is found now rather than at the first rating.
         db.execute("BEGIN IMMEDIATE")
         db.execute("COMMIT")
@@ -705,6 +706,53 @@ def create_database():
     probe = os.path.join(SUBMISSIONS_DIR, ".probe-%s" % secrets.token_hex(4))
     open(probe, "xb").close()
     os.remove(probe)
+
+
+# A catalog request reads each served set's ratings and downloads from running totals, which triggers keep with
+# every change of the ratings and downloads (the service's own and an operator's by hand): a request's work grows
+# with the sets served, not with the ratings and downloads stored. Each totals table: its name, the key it shares
+# with the table it totals, that table, and each total with what one row adds to it ("{}" stands for the row).
+TOTALS = (
+    ("rating_totals", "roundset", "ratings",
+     (("overall", "{}overall"), ("overall_count", "({}overall != 0)"), ("fun", "{}fun"),
+      ("fun_count", "({}fun != 0)"), ("graphics", "{}graphics"), ("graphics_count", "({}graphics != 0)"))),
+    ("download_totals", "name", "downloads", (("count", "1"),)),
+)
+
+
+def create_totals(db):
+    """Creates the totals and the triggers that keep them; a database of an older service gets its totals from
+    what it holds."""
+    db.execute("BEGIN IMMEDIATE")
+    try:
+        for table, key, source, totals in TOTALS:
+            def added(row):
+                return ("INSERT INTO %s VALUES (%s%s, %s) ON CONFLICT (%s) DO UPDATE SET %s;" % (
+                    table, row, key, ", ".join(part.format(row) for _, part in totals), key,
+                    ", ".join("%s = %s + excluded.%s" % (name, name, name) for name, _ in totals)))
+
+            def removed(row):
+                return "UPDATE %s SET %s WHERE %s = %s%s;" % (
+                    table, ", ".join("%s = %s - %s" % (name, name, part.format(row)) for name, part in totals),
+                    key, row, key)
+
+            new = db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", (table,)).fetchone()
+            db.execute("CREATE TABLE IF NOT EXISTS %s (%s TEXT PRIMARY KEY, %s)" % (
+                table, key, ", ".join("%s INTEGER NOT NULL" % name for name, _ in totals)))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_added AFTER INSERT ON %s BEGIN %s END"
+                       % (source, source, added("NEW.")))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_removed AFTER DELETE ON %s BEGIN %s END"
+                       % (source, source, removed("OLD.")))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_changed AFTER UPDATE ON %s BEGIN %s %s END"
+                       % (source, source, removed("OLD."), added("NEW.")))
+            if new is None:
+                db.execute("INSERT INTO %s SELECT %s, %s FROM %s GROUP BY %s" % (
+                    table, key, ", ".join("SUM(%s)" % part.format("") for _, part in totals), source, key))
+        db.execute("COMMIT")
+    except BaseException:
+        if db.in_transaction:
+            db.execute("ROLLBACK")
+        raise
 
 
 def known_session(session):
@@ -749,7 +797,10 @@ def store_ratings(session, csv_text):
         values.append((session, cells[0], cells[1].replace(";", ","), overall, fun, graphics, cells[5], percent,
                        now))
     with writing() as db:
-        db.executemany("INSERT OR REPLACE INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", values)
+        # A later rating of the player's replaces the earlier one (an update, which the totals follow).
+        db.executemany("INSERT INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (session, player, roundset) "
+                       "DO UPDATE SET overall = excluded.overall, fun = excluded.fun, graphics = excluded.graphics, "
+                       "tags = excluded.tags, percent = excluded.percent, at = excluded.at", values)
 
 
 def store_submission(fields):
@@ -787,30 +838,62 @@ def set_info(name):
     return info
 
 
+# The texts of the served sets as last read, by set name: (the text file's identity, size and time, its lines).
+_set_infos = {}
+
+
+def served_set_info(name):
+    """The set's text, read again only when the file changed."""
+    try:
+        stat = os.stat(os.path.join(SERVE_DIR, name + ".txt"))
+    except OSError:
+        return {}
+    key = (stat.st_ino, stat.st_size, stat.st_mtime_ns)
+    known = _set_infos.get(name)
+    if known is None or known[0] != key:
+        known = _set_infos[name] = (key, set_info(name))
+    return known[1]
+
+
+# A set whose name holds these cannot be one line of the reply.
+UNLISTABLE = re.compile("[,\r\n\u0100-\U0010ffff]")
+
+
+def totals_of(db, table, key, keys):
+    """The totals of a totals table for each of the keys that has them, a few hundred keys a query."""
+    found = {}
+    for start in range(0, len(keys), 500):
+        chunk = keys[start:start + 500]
+        for row in db.execute("SELECT * FROM %s WHERE %s IN (%s)" % (table, key, ",".join("?" * len(chunk))), chunk):
+            found[row[0]] = row[1:]
+    return found
+
+
 def served_lines():
     """One line per level set of the folder, with its ratings and downloads from the database."""
     lines = []
+    listed = set(os.listdir(SERVE_DIR))
+    names = sorted(n for n in listed if n.endswith(SET_EXTENSION) and not n.startswith("."))
+    served = [(number, file_name, file_name[:-len(SET_EXTENSION)]) for number, file_name in enumerate(names, 1)
+              if not UNLISTABLE.search(file_name)]
     db = database()
-    names = sorted(n for n in os.listdir(SERVE_DIR) if n.endswith(SET_EXTENSION) and not n.startswith("."))
-    for number, file_name in enumerate(names, 1):
-        name = file_name[:-len(SET_EXTENSION)]
-        if "," in name or "\r" in name or "\n" in name or not all(ord(c) < 0x100 for c in name):
-            continue
-        overall, fun, graphics, count = db.execute(
-            "SELECT COALESCE(AVG(NULLIF(overall, 0)), 0), COALESCE(AVG(NULLIF(fun, 0)), 0), "
-            "COALESCE(AVG(NULLIF(graphics, 0)), 0), COUNT(NULLIF(overall, 0)) FROM ratings WHERE roundset = ?",
-            (name,)).fetchone()
-        downloads = db.execute("SELECT COUNT(*) FROM downloads WHERE name = ?", (file_name,)).fetchone()[0]
+    ratings = totals_of(db, "rating_totals", "roundset", [name for _, _, name in served])
+    downloads = totals_of(db, "download_totals", "name", [file_name for _, file_name, _ in served])
+    for name in [name for name in list(_set_infos) if name + ".txt" not in listed]:
+        _set_infos.pop(name, None)
+    for number, file_name, name in served:
+        overall, count, fun, fun_count, graphics, graphics_count = ratings.get(name, (0, 0, 0, 0, 0, 0))
         try:
             stamp = time.strftime("%Y-%m-%d", time.gmtime(os.path.getmtime(os.path.join(SERVE_DIR, file_name))))
         except OSError:
             continue
-        image = name + ".jpg" if os.path.exists(os.path.join(SERVE_DIR, name + ".jpg")) else ""
-        info = set_info(name)
+        image = name + ".jpg" if name + ".jpg" in listed else ""
+        info = served_set_info(name) if name + ".txt" in listed else {}
         lines.append("%d,%s,%s,%s,%s,%s,%s,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,%s" % (
-            number, name.replace(",", ";"), info.get("Description", ""), info.get("Author", ""),
-            info.get("Tags", ""), image, info.get("Rounds", "0"), info.get("Date", stamp), overall, count, fun,
-            count, graphics, count, downloads, info.get("required_build", "0")))
+            number, name, info.get("Description", ""), info.get("Author", ""), info.get("Tags", ""), image,
+            info.get("Rounds", "0"), info.get("Date", stamp), overall / count if count > 0 else 0, count,
+            fun / fun_count if fun_count > 0 else 0, count, graphics / graphics_count if graphics_count > 0 else 0,
+            count, downloads.get(file_name, (0,))[0], info.get("required_build", "0")))
     return lines
 
 

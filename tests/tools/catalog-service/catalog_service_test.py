@@ -169,6 +169,63 @@ class RatingsTest(ServiceTest):
         self.assertEqual(line.split(",")[1:2] + line.split(",")[8:12], ["Aurora Drift", "13.00", "2", "10.00", "2"])
 
 
+class CatalogTotalsTest(ServiceTest):
+    def setUp(self):
+        self.folder = Folder()
+        self.root = self.folder.__enter__()
+        self.addCleanup(self.folder.__exit__)
+        # A database an older service kept: its ratings and downloads without the totals the catalog lists.
+        state = os.path.join(self.root, "state")
+        os.makedirs(os.path.join(state, "submissions"))
+        with sqlite3.connect(os.path.join(state, "catalog.sqlite")) as db:
+            db.execute("CREATE TABLE sessions (id TEXT PRIMARY KEY, at INTEGER)")
+            db.execute("CREATE TABLE ratings (session TEXT, player TEXT, roundset TEXT, overall INTEGER, fun INTEGER, "
+                       "graphics INTEGER, tags TEXT, percent INTEGER, at INTEGER, "
+                       "PRIMARY KEY (session, player, roundset))")
+            db.execute("CREATE TABLE downloads (name TEXT, at INTEGER)")
+            db.executemany("INSERT INTO ratings VALUES (?, ?, ?, ?, ?, ?, '', 50, 0)",
+                           [("old", "Ada", "Aurora Drift", 14, 10, 0), ("old", "Bo", "Aurora Drift", 8, 0, 0),
+                            ("old", "Ada", "Basalt Steps", 0, 6, 6), ("old", "Ada", "Gone", 15, 15, 15)])
+            db.executemany("INSERT INTO downloads VALUES (?, 0)", [("Aurora Drift.CarombleZ",)] * 3)
+        db.close()
+        self.service = self.start(start=False)
+        for name in ("Aurora Drift", "Basalt Steps", "Comet Trail"):
+            with open(os.path.join(self.service.sets, name + ".CarombleZ"), "wb") as out:
+                out.write(SET)
+        self.service.start()
+
+    def listed(self):
+        """Each listed set's overall, fun and graphics averages, its count of ratings and its downloads."""
+        columns = {}
+        for line in self.service.catalog().body.decode("latin-1").split("\r\n")[7:]:
+            cells = line.split(",")
+            if len(cells) > 14 and cells[0] != "ID":
+                columns[cells[1]] = (cells[8], cells[10], cells[12], cells[9], cells[14])
+        return columns
+
+    def test_the_listed_averages_and_downloads_follow_every_change_and_an_older_database_has_them(self):
+        self.assertEqual(self.listed(), {"Aurora Drift": ("11.00", "10.00", "0.00", "2", "3"),
+                                         "Basalt Steps": ("0.00", "6.00", "6.00", "0", "0"),
+                                         "Comet Trail": ("0.00", "0.00", "0.00", "0", "0")})
+        session = self.service.session()
+        # A player's later rating replaces the earlier one; a line given twice in one upload counts once.
+        self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,2,4,0,,50", "Cy,Comet Trail,4,0,0,,50"]).status,
+                         200)
+        self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,5,0,12,,50", "Cy,Aurora Drift,11,0,12,,50",
+                                                     "Cy,Comet Trail,0,0,0,,50"]).status, 200)
+        self.assertEqual(self.service.request("GET", "/download/Comet%20Trail.CarombleZ").status, 200)
+        listed = self.listed()
+        self.assertEqual(listed["Aurora Drift"], ("11.00", "10.00", "12.00", "3", "3"))
+        self.assertEqual(listed["Comet Trail"], ("0.00", "0.00", "0.00", "0", "1"))
+        # An operator removing ratings and downloads by hand.
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            db.execute("DELETE FROM ratings WHERE player = 'Ada'")
+            db.execute("DELETE FROM downloads WHERE rowid IN (SELECT rowid FROM downloads LIMIT 2)")
+        db.close()
+        self.assertEqual(self.listed()["Aurora Drift"], ("9.50", "0.00", "12.00", "2", "1"))
+        self.assertEqual(self.listed()["Basalt Steps"], ("0.00", "0.00", "0.00", "0", "0"))
+
+
 class UploadCapTest(ServiceTest):
     def test_a_body_above_the_cap_is_refused_before_it_is_sent(self):
         for headers in ("", "Expect: 100-continue\r\n"):
