@@ -35,6 +35,7 @@ hostile: a failed reply, a 404 page, gzip, redirects, a slow body, a reply of an
 oversized body, a redirect to another protocol and level-set names that reach into folders. Those paths, /shutdown
 and the made-up catalog lines exist only in this mode.
 """
+import collections
 import contextlib
 import errno
 import gzip
@@ -68,7 +69,8 @@ SEND_RATE = 0
 # and to wait for the next request on a kept connection.
 REQUEST_TIMEOUT = 20.0
 BODY_RATE = 32 << 10
-# Seconds a request waits for the database while another one writes, before it is answered 503.
+# Seconds a request waits for the database while another program writes to it, before it is answered 503; waiting
+# for the service's own writers does not count.
 BUSY_WAIT = 5.0
 # A submitted set may be as large as a set the game agrees to download (kMaxDownloadBytes of the game's catalog
 # window), plus the form's other fields; every other request is small.
@@ -628,7 +630,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def database_refusal(error):
     text = str(error)
     if "locked" in text or "busy" in text:
-        # Another request held the database for the whole busy wait: the client may try again in a moment.
+        # Another program held the database for the whole busy wait: the client may try again in a moment.
         return Refusal(503, "The catalog is busy. Please try again in a moment.", [("Retry-After", "1")])
     if "full" in text:
         say(printable("The database is full: %s" % text))
@@ -648,31 +650,69 @@ def storage_refusal(error, what):
 _thread_database = threading.local()
 
 
-def database():
-    """This thread's connection: every thread has its own, and waits up to BUSY_WAIT for a writer to finish."""
-    connection = getattr(_thread_database, "connection", None)
-    if connection is None:
-        connection = sqlite3.connect(DATABASE, timeout=BUSY_WAIT, isolation_level=None)
-        # With the write-ahead log, a commit survives the service being killed without waiting for the disk;
-        # only a power cut may take the last ones.
-        connection.execute("PRAGMA synchronous=NORMAL")
-        _thread_database.connection = connection
+def open_database():
+    """A connection, which any one thread at a time may use."""
+    connection = sqlite3.connect(DATABASE, timeout=BUSY_WAIT, isolation_level=None, check_same_thread=False)
+    # With the write-ahead log, a commit survives the service being killed without waiting for the disk; only a
+    # power cut may take the last ones.
+    connection.execute("PRAGMA synchronous=NORMAL")
     return connection
 
 
-_writer = threading.Lock()
+def database():
+    """This thread's connection for reading: every thread has its own, and waits up to BUSY_WAIT for a writer to
+    finish."""
+    connection = getattr(_thread_database, "connection", None)
+    if connection is None:
+        connection = _thread_database.connection = open_database()
+    return connection
+
+
+class Turns:
+    """A lock taken in the order it was asked for: a thread waiting costs nothing, and no writer waits for ever
+    while later ones go first."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._waiting = collections.deque()
+        self._held = False
+
+    def __enter__(self):
+        with self._lock:
+            if not self._held:
+                self._held = True
+                return
+            turn = threading.Event()
+            self._waiting.append(turn)
+        # The thread ahead hands the lock over.
+        turn.wait()
+
+    def __exit__(self, *exception):
+        with self._lock:
+            if self._waiting:
+                self._waiting.popleft().set()
+            else:
+                self._held = False
+
+
+_writer = Turns()
+_write_connection = []
 
 
 @contextlib.contextmanager
 def writing():
-    """A write transaction. The service's own writers take turns on a lock, where a waiting thread costs nothing
-    (the database's busy wait polls, and a thread holding the database would compete with all the others);
-    the transaction takes the database's write lock at its start, so that it waits for another program's writer
-    instead of failing half-way. Each wait lasts at most BUSY_WAIT."""
-    if not _writer.acquire(timeout=BUSY_WAIT):
-        raise sqlite3.OperationalError("database is locked")
-    try:
-        db = database()
+    """A write transaction on the service's one writing connection. The service's own writers take turns, for as
+    long as the turns take: waiting for them is no sign of a busy database (the database's own busy wait polls, and
+    a thread holding the database would compete with all the others). The transaction takes the database's write
+    lock at its start, so that it waits for another program's writer instead of failing half-way; that wait lasts
+    what is left of BUSY_WAIT since the request asked to write, so that while another program holds the database
+    every writer waiting is answered busy after BUSY_WAIT, not one after the other."""
+    asked = time.monotonic()
+    with _writer:
+        if not _write_connection:
+            _write_connection.append(open_database())
+        db = _write_connection[0]
+        db.execute("PRAGMA busy_timeout = %d" % max(0, int((asked + BUSY_WAIT - time.monotonic()) * 1000)))
         db.execute("BEGIN IMMEDIATE")
         try:
             yield db
@@ -681,8 +721,6 @@ def writing():
             if db.in_transaction:
                 db.execute("ROLLBACK")
             raise
-    finally:
-        _writer.release()
 
 
 def create_database():

@@ -2,6 +2,7 @@
 """The catalog service a player runs, against what a busy or hostile client does to it: a writer holding the
 database, requests for its own files, made-up ratings, oversized and half-sent requests, a full disk, terminal
 escapes in request lines, folders it cannot write, and publishing a submission."""
+import concurrent.futures
 import os
 import resource
 import socket
@@ -57,6 +58,22 @@ class BusyDatabaseTest(ServiceTest):
             holder.close()
         self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"]).status, 200)
         self.assertEqual(len(self.ratings()), 1)
+
+    def test_writers_waiting_together_for_a_held_database_are_all_answered_busy_after_one_busy_wait(self):
+        sessions = [self.service.session() for _ in range(10)]
+        holder = sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite"), isolation_level=None)
+        holder.execute("BEGIN EXCLUSIVE")
+        try:
+            start = time.monotonic()
+            with concurrent.futures.ThreadPoolExecutor(len(sessions)) as pool:
+                replies = list(pool.map(lambda session: self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"]),
+                                        sessions))
+            # One after the other, the last would wait ten busy waits (5 s).
+            self.assertLess(time.monotonic() - start, 3)
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assertEqual([reply.status for reply in replies], [503] * len(sessions))
 
     def test_the_database_keeps_a_write_ahead_log(self):
         with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
