@@ -415,9 +415,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(os.path.join(SERVE_DIR, name), "rb") as source:
             size = os.fstat(source.fileno()).st_size
-            if kind == "application/octet-stream" and name.endswith(SET_EXTENSION):
-                with writing() as db:
-                    db.execute("INSERT INTO downloads (name, at) VALUES (?, ?)", (name, int(time.time())))
             self.send_response(200)
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(size))
@@ -439,11 +436,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         time.sleep(0.1)
             except OSError:
                 self.close_connection = True
+        if left == 0 and kind == "application/octet-stream" and name.endswith(SET_EXTENSION):
+            count_download(name)
 
     def catalog(self, fields, lines=None, header=HEADER, success=True, cls="CCatalogWebResponse"):
         given = dict(fields).get("SessionID", "")
         if SERVE_DIR:
-            session = given if known_session(given) else issue_session()
+            session = given if known_session(given) else issue_session_if_possible()
         else:
             session = given or "sess-" + secrets.token_hex(8)
         base = self.base()
@@ -804,6 +803,26 @@ def issue_session():
     with writing() as db:
         db.execute("INSERT INTO sessions VALUES (?, ?)", (session, int(time.time())))
     return session
+
+
+def issue_session_if_possible():
+    """A new session, or "" when none can be written (a full disk, another program holding the database): the
+    catalog is listed all the same, and the game keeps the session it has."""
+    try:
+        return issue_session()
+    except (sqlite3.Error, OSError) as error:
+        say(printable("No session could be issued: %s" % error))
+        return ""
+
+
+def count_download(name):
+    """Counts a set sent whole; a count that cannot be written (a full disk, another program holding the database)
+    is left out, the download having gone through."""
+    try:
+        with writing() as db:
+            db.execute("INSERT INTO downloads (name, at) VALUES (?, ?)", (name, int(time.time())))
+    except (sqlite3.Error, OSError) as error:
+        say(printable("The download of %s was not counted: %s" % (name, error)))
 
 
 def grade(number, field, cell):

@@ -343,6 +343,55 @@ class FullDiskTest(ServiceTest):
         self.assertEqual(len(os.listdir(os.path.join(self.service.state, "submissions"))), 1)
 
 
+class FullStateDiskTest(ServiceTest):
+    def set_disk_full(self, full):
+        """No file of the running service may grow any more, as if the disk of its state were full."""
+        limit = 0 if full else resource.RLIM_INFINITY
+        resource.prlimit(self.service.process.pid, resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
+
+    def downloads(self):
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            count = db.execute("SELECT COUNT(*) FROM downloads").fetchone()[0]
+        db.close()
+        return count
+
+    def test_reading_goes_on_when_the_state_disk_is_full_and_only_what_must_be_written_is_refused(self):
+        with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
+            out.write(SET)
+        with open(os.path.join(self.service.sets, "Aurora Drift.jpg"), "wb") as out:
+            out.write(b"\xff\xd8\xff\xe0picture")
+        session = self.service.session()
+        self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,14,0,0,,50"]).status, 200)
+        self.set_disk_full(True)
+        try:
+            for _ in range(3):
+                reply = self.service.request("GET", "/download/Aurora%20Drift.CarombleZ")
+                self.assertEqual((reply.status, reply.body), (200, SET))
+            self.assertEqual(self.service.request("GET", "/images/Aurora%20Drift.jpg").status, 200)
+            # A catalog request lists the sets with or without a session; a new one cannot be issued.
+            for given, answered in ((session, session), ("", ""), ("sess-0123456789abcdef", "")):
+                with self.subTest(session=given):
+                    reply = self.service.catalog(given)
+                    self.assertEqual((reply.status, reply.field("Success"), reply.field("SessionID")),
+                                     (200, "1", answered))
+                    self.assertIn(b"\r\n1,Aurora Drift,", reply.body)
+                    self.assertIn(b",14.00,1,", reply.body)
+            # A rating cannot be kept, and says so.
+            reply = self.service.rate(session, ["Ada,Aurora Drift,4,0,0,,50"])
+            self.assertIn(reply.status, (500, 507))
+            self.assertEqual(reply.field("Success"), "0")
+        finally:
+            self.set_disk_full(False)
+        self.assertEqual([row[3] for row in self.ratings()], [14])
+        # With room again, everything is written as before.
+        self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,4,0,0,,50"]).status, 200)
+        self.assertEqual([row[3] for row in self.ratings()], [4])
+        before = self.downloads()
+        self.assertEqual(self.service.request("GET", "/download/Aurora%20Drift.CarombleZ").status, 200)
+        self.assertEqual(self.downloads(), before + 1)
+        self.assertTrue(self.service.catalog().field("SessionID").startswith("sess-"))
+
+
 class OperatorOutputTest(ServiceTest):
     def test_request_lines_are_printed_with_escapes_for_anything_but_printable_ascii(self):
         self.service.raw(b"GET /x\x1b[2J\x1b]0;owned\x07\x9b31m\\ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
