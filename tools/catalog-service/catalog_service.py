@@ -82,6 +82,9 @@ FIELD_CAP = 64 << 10
 INFLATED_CAP = 64 << 20
 # More lines than one installation's players ever leave unsent in one upload.
 MAX_RATING_LINES = 200
+# The players of one computer share its session (the game keeps it in the profile of them all), and upload their
+# ratings together: more names than this are invented, to weigh one computer's ratings as many.
+MAX_SESSION_PLAYERS = 16
 GRADES = frozenset([0, 2] + list(range(4, 16)))
 SET_EXTENSION = ".CarombleZ"
 SET_EXTENSIONS = (".CarombleZ", ".CarombleEW")
@@ -833,7 +836,7 @@ def grade(number, field, cell):
 
 def store_ratings(session, csv_text):
     """Stores the ratings of an upload, all or none: one line per player and set, keyed by the session the service
-    issued and the player of that session."""
+    issued and the player of that session, at most MAX_SESSION_PLAYERS players a session."""
     if not known_session(session):
         raise Refusal(403, "The session is not one this catalog issued. Please connect to the catalog again.")
     rows = [row for row in csv_text.replace("\r", "").split("\n")[1:] if row]
@@ -854,6 +857,11 @@ def store_ratings(session, csv_text):
         values.append((session, cells[0], cells[1].replace(";", ","), overall, fun, graphics, cells[5], percent,
                        now))
     with writing() as db:
+        players = {row[0] for row in db.execute("SELECT DISTINCT player FROM ratings WHERE session = ?", (session,))}
+        players.update(value[1] for value in values)
+        if len(players) > MAX_SESSION_PLAYERS:
+            raise Refusal(403, "A session rates for at most %d players, and this upload would make %d."
+                          % (MAX_SESSION_PLAYERS, len(players)))
         # A later rating of the player's replaces the earlier one (an update, which the totals follow).
         db.executemany("INSERT INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (session, player, roundset) "
                        "DO UPDATE SET overall = excluded.overall, fun = excluded.fun, graphics = excluded.graphics, "

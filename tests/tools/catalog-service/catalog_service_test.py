@@ -171,11 +171,34 @@ class RatingsTest(ServiceTest):
 
     def test_one_upload_holds_at_most_200_lines(self):
         session = self.service.session()
-        lines = ["P%d,Aurora Drift,12,0,0,,50" % i for i in range(201)]
+        lines = ["P%d,Set %d,12,0,0,,50" % (i % 16, i) for i in range(201)]
         self.assertEqual(self.service.rate(session, lines).status, 400)
         self.assertEqual(self.ratings(), [])
         self.assertEqual(self.service.rate(session, lines[:200]).status, 200)
         self.assertEqual(len(self.ratings()), 200)
+
+    def test_a_session_rates_for_at_most_16_players_once_a_set_each(self):
+        session = self.service.session()
+        players = ["Player %d" % number for number in range(17)]
+        # The players of one computer share a session: 17 names are more than any of them has.
+        reply = self.service.rate(session, ["%s,Aurora Drift,15,15,15,,50" % player for player in players])
+        self.assertEqual((reply.status, reply.field("Success")), (403, "0"))
+        self.assertEqual(self.ratings(), [])
+        # 16 are kept, one rating per player and set: a later line replaces an earlier one.
+        lines = ["%s,Aurora Drift,15,15,15,,50" % player for player in players[:16]]
+        self.assertEqual(self.service.rate(session, lines + ["Player 0,Aurora Drift,4,0,0,,50"]).status, 200)
+        self.assertEqual(len(self.ratings()), 16)
+        self.assertEqual(self.service.rate(session, ["Player 1,Aurora Drift,2,0,0,,50"]).status, 200)
+        stored = {row[1]: row[3] for row in self.ratings()}
+        self.assertEqual((len(stored), stored["Player 0"], stored["Player 1"], stored["Player 2"]), (16, 4, 2, 15))
+        # A 17th player later is refused with everything of that upload; the 16 go on rating.
+        reply = self.service.rate(session, ["Player 3,Aurora Drift,8,0,0,,50", "Player 16,Aurora Drift,15,0,0,,50"])
+        self.assertEqual(reply.status, 403)
+        self.assertEqual({row[1]: row[3] for row in self.ratings()}, stored)
+        self.assertEqual(self.service.rate(session, ["Player 3,Basalt Steps,8,0,0,,50"]).status, 200)
+        # Another computer's session has players of its own.
+        self.assertEqual(self.service.rate(self.service.session(), ["Player 16,Aurora Drift,6,0,0,,50"]).status, 200)
+        self.assertEqual(len(self.ratings()), 18)
 
     def test_the_catalog_lists_the_average_of_the_ratings(self):
         with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
