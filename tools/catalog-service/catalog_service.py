@@ -65,10 +65,22 @@ SUBMISSIONS_DIR = None
 DATABASE = None
 # Bytes a second for downloads served by hand (0: as fast as it goes), to watch a download's progress.
 SEND_RATE = 0
-# Seconds a request may take to arrive (its line and headers; a body gets a second more for every BODY_RATE bytes)
-# and to wait for the next request on a kept connection.
+# Seconds a request may take to arrive (its line and headers; its body as many, and a second more for every
+# BODY_RATE bytes of it that arrived) and to wait for the next request on a kept connection. However steadily it
+# comes, no body takes longer than the longest of the game's own transfers (kDefaultTotalSeconds of its web
+# transfers).
 REQUEST_TIMEOUT = 20.0
 BODY_RATE = 32 << 10
+LONGEST_BODY = 300.0
+# The connections the service holds at once: each takes a socket and at times one more file (a set being sent, a
+# submission being written), and FILES_RESERVED of the open-file limit stay for the database and the service itself.
+# When all are open, the connection whose request comes slowest (at least EVICT_AFTER seconds on its way, or idle)
+# is ended for a new one; when none is on its way, new connections wait to be accepted.
+MAX_CONNECTIONS = 1024
+FILES_RESERVED = 64
+EVICT_AFTER = 1.0
+# Connections the service reads the database with at once.
+READERS = 8
 # Seconds a request waits for the database while another program writes to it, before it is answered 503; waiting
 # for the service's own writers does not count.
 BUSY_WAIT = 5.0
@@ -331,6 +343,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def setup(self):
         super().setup()
         self.connection.settimeout(REQUEST_TIMEOUT)
+        self.rfile = MeteredReader(self.rfile, self.arrived)
 
     def finish(self):
         self.server.disarm(self)
@@ -339,8 +352,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle_one_request(self):
         # The request line and the headers (or, on a kept connection, the next request) must come in time.
         self.body_length = None
+        self.body_from = None
+        self.arriving_since = time.monotonic()
+        self.bytes_arrived = 0
         self.server.arm(self, REQUEST_TIMEOUT)
         super().handle_one_request()
+
+    def arrived(self, count):
+        """Moves the deadline of a body on with the bytes of it that arrived."""
+        self.bytes_arrived += count
+        if self.body_from is not None:
+            start, base = self.body_from
+            self.server.extend(self, start + min(REQUEST_TIMEOUT + (self.bytes_arrived - base) / BODY_RATE,
+                                                 max(REQUEST_TIMEOUT, LONGEST_BODY)))
 
     def parse_request(self):
         return super().parse_request() and self.check_length()
@@ -375,8 +399,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.refuse(refusal)
             return False
         self.body_length = length
-        # A body may take a second more for every BODY_RATE bytes.
-        self.server.arm(self, REQUEST_TIMEOUT + length / BODY_RATE)
+        self.body_from = (time.monotonic(), self.bytes_arrived)
+        self.server.arm(self, REQUEST_TIMEOUT)
         return True
 
     def refuse(self, refusal):
@@ -662,12 +686,46 @@ def open_database():
 
 
 def database():
-    """This thread's connection for reading: every thread has its own, and waits up to BUSY_WAIT for a writer to
-    finish."""
+    """This thread's connection for reading, for the command line (requests read with `_readers`)."""
     connection = getattr(_thread_database, "connection", None)
     if connection is None:
         connection = _thread_database.connection = open_database()
     return connection
+
+
+class Readers:
+    """The connections requests read the database with, at most READERS, each lent to one request at a time: a
+    connection takes two open files, and the service answers many more requests at once."""
+
+    def __init__(self):
+        self._free = []
+        self._opened = 0
+        self._lock = threading.Condition()
+
+    @contextlib.contextmanager
+    def connection(self):
+        with self._lock:
+            self._lock.wait_for(lambda: self._free or self._opened < READERS)
+            connection = self._free.pop() if self._free else None
+            if connection is None:
+                self._opened += 1
+        if connection is None:
+            try:
+                connection = open_database()
+            except BaseException:
+                with self._lock:
+                    self._opened -= 1
+                    self._lock.notify()
+                raise
+        try:
+            yield connection
+        finally:
+            with self._lock:
+                self._free.append(connection)
+                self._lock.notify()
+
+
+_readers = Readers()
 
 
 class Turns:
@@ -798,7 +856,8 @@ def create_totals(db):
 def known_session(session):
     if not session or len(session) > 64:
         return False
-    return database().execute("SELECT 1 FROM sessions WHERE id = ?", (session,)).fetchone() is not None
+    with _readers.connection() as db:
+        return db.execute("SELECT 1 FROM sessions WHERE id = ?", (session,)).fetchone() is not None
 
 
 def issue_session():
@@ -941,9 +1000,9 @@ def served_lines():
     names = sorted(n for n in listed if n.endswith(SET_EXTENSION) and not n.startswith("."))
     served = [(number, file_name, file_name[:-len(SET_EXTENSION)]) for number, file_name in enumerate(names, 1)
               if not UNLISTABLE.search(file_name)]
-    db = database()
-    ratings = totals_of(db, "rating_totals", "roundset", [name for _, _, name in served])
-    downloads = totals_of(db, "download_totals", "name", [file_name for _, file_name, _ in served])
+    with _readers.connection() as db:
+        ratings = totals_of(db, "rating_totals", "roundset", [name for _, _, name in served])
+        downloads = totals_of(db, "download_totals", "name", [file_name for _, file_name, _ in served])
     for name in [name for name in list(_set_infos) if name + ".txt" not in listed]:
         _set_infos.pop(name, None)
     for number, file_name, name in served:
@@ -962,6 +1021,42 @@ def served_lines():
     return lines
 
 
+class MeteredReader:
+    """A connection's reader that tells how many bytes each read took."""
+
+    def __init__(self, stream, arrived):
+        self._stream = stream
+        self._arrived = arrived
+
+    def _counted(self, data):
+        self._arrived(len(data))
+        return data
+
+    def read(self, *size):
+        return self._counted(self._stream.read(*size))
+
+    def read1(self, *size):
+        return self._counted(self._stream.read1(*size))
+
+    def readline(self, *size):
+        return self._counted(self._stream.readline(*size))
+
+    def __getattr__(self, name):
+        return getattr(self._stream, name)
+
+
+def connection_limit():
+    """How many connections the service holds at once, below the open-file limit."""
+    try:
+        import resource
+        files = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+    except (ImportError, OSError):
+        return MAX_CONNECTIONS
+    if files == resource.RLIM_INFINITY:
+        return MAX_CONNECTIONS
+    return max(1, min(MAX_CONNECTIONS, (files - FILES_RESERVED) // 2))
+
+
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -970,16 +1065,27 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def server_activate(self):
         super().server_activate()
+        self.max_connections = connection_limit()
+        # Under the table's lock: the connections open, those ended for newer ones whose threads have not finished,
+        # and the deadline of each connection whose request is on its way.
+        self._table = threading.Condition()
+        self._open = 0
+        self._evicted = set()
         self._deadlines = {}
-        self._deadline_lock = threading.Lock()
         threading.Thread(target=self._end_late_requests, daemon=True).start()
 
     def arm(self, handler, seconds):
-        with self._deadline_lock:
+        with self._table:
             self._deadlines[handler] = time.monotonic() + seconds
 
+    def extend(self, handler, deadline):
+        """Moves an armed connection's deadline."""
+        with self._table:
+            if handler in self._deadlines:
+                self._deadlines[handler] = deadline
+
     def disarm(self, handler):
-        with self._deadline_lock:
+        with self._table:
             self._deadlines.pop(handler, None)
 
     def _end_late_requests(self):
@@ -987,13 +1093,61 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         while True:
             time.sleep(0.2)
             now = time.monotonic()
-            with self._deadline_lock:
+            with self._table:
                 late = [handler for handler, deadline in self._deadlines.items() if deadline < now]
                 for handler in late:
                     del self._deadlines[handler]
             for handler in late:
                 with contextlib.suppress(OSError):
                     handler.connection.shutdown(socket.SHUT_RDWR)
+
+    def get_request(self):
+        """Accepts a connection when the table has room for it, else ends the slowest one on its way, or has the
+        loop wait (the new connections stay queued)."""
+        victim = None
+        with self._table:
+            if self._open >= self.max_connections and not self._evicted:
+                now = time.monotonic()
+                waiting = [(handler.bytes_arrived / (now - handler.arriving_since), handler)
+                           for handler in self._deadlines if now - handler.arriving_since >= EVICT_AFTER]
+                if waiting:
+                    victim = min(waiting, key=lambda pair: pair[0])[1]
+                    del self._deadlines[victim]
+                    self._evicted.add(victim.request)
+        if victim is not None:
+            with contextlib.suppress(OSError):
+                victim.connection.shutdown(socket.SHUT_RDWR)
+        with self._table:
+            if not self._table.wait_for(lambda: self._open < self.max_connections, timeout=0.2):
+                raise OSError(errno.EAGAIN, "every connection the service holds is open")
+        try:
+            return super().get_request()
+        except OSError as error:
+            if error.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                # Out of files all the same: the loop tries again in a moment, not at once.
+                time.sleep(0.2)
+            raise
+
+    def process_request(self, request, client_address):
+        with self._table:
+            self._open += 1
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self._connection_ended(request)
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self._connection_ended(request)
+
+    def _connection_ended(self, request):
+        with self._table:
+            self._open -= 1
+            self._evicted.discard(request)
+            self._table.notify_all()
 
     def handle_error(self, request, client_address):
         # Clients that hang up early (a refused oversized body, a time-out) are part of the tests.

@@ -9,6 +9,7 @@ import socket
 import sqlite3
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -19,6 +20,16 @@ from service_harness import Folder, Service, SHOWCASE, UPLOAD_CAP, compressed  #
 with open(SHOWCASE, "rb") as _file:
     SET = _file.read()
 RATINGS_HEADER = "player_name,roundset_name,overall_rating,fun_rating,graphics_rating,tags,percent_complete"
+
+
+def eventually(value, expected, seconds=20):
+    """value() once it gives `expected` (a download is counted once the set was sent), or its last answer."""
+    deadline = time.monotonic() + seconds
+    while True:
+        answer = value()
+        if answer == expected or time.monotonic() > deadline:
+            return answer
+        time.sleep(0.05)
 
 
 class ServiceTest(unittest.TestCase):
@@ -254,9 +265,9 @@ class CatalogTotalsTest(ServiceTest):
         self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,5,0,12,,50", "Cy,Aurora Drift,11,0,12,,50",
                                                      "Cy,Comet Trail,0,0,0,,50"]).status, 200)
         self.assertEqual(self.service.request("GET", "/download/Comet%20Trail.CarombleZ").status, 200)
-        listed = self.listed()
-        self.assertEqual(listed["Aurora Drift"], ("11.00", "10.00", "12.00", "3", "3"))
-        self.assertEqual(listed["Comet Trail"], ("0.00", "0.00", "0.00", "0", "1"))
+        expected = ("0.00", "0.00", "0.00", "0", "1")
+        self.assertEqual(eventually(lambda: self.listed()["Comet Trail"], expected), expected)
+        self.assertEqual(self.listed()["Aurora Drift"], ("11.00", "10.00", "12.00", "3", "3"))
         # An operator removing ratings and downloads by hand.
         with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
             db.execute("DELETE FROM ratings WHERE player = 'Ada'")
@@ -344,6 +355,78 @@ class TimeOutTest(ServiceTest):
         self.assertEqual(self.service.catalog().status, 200)
 
 
+def announce_submission(port, length=33000000):
+    """A connection that announces a submission of `length` bytes and sends its first bytes."""
+    connection = socket.create_connection(("127.0.0.1", port), timeout=10)
+    connection.sendall(("POST /gateway/submit.php HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                        "boundary=b\r\nContent-Length: %d\r\n\r\n--b\r\n" % length).encode("latin-1"))
+    return connection
+
+
+class Trickle(threading.Thread):
+    """Sends a byte on each connection every `seconds` until stopped; a connection the service ended is dropped."""
+
+    def __init__(self, connections, seconds):
+        super().__init__(daemon=True)
+        self.connections = list(connections)
+        self.seconds = seconds
+        self.stop = threading.Event()
+        self.ended = []
+
+    def run(self):
+        while not self.stop.wait(self.seconds):
+            for connection in list(self.connections):
+                try:
+                    connection.sendall(b"x")
+                except OSError:
+                    self.connections.remove(connection)
+                    self.ended.append(connection)
+
+    def close(self):
+        self.stop.set()
+        self.join()
+        for connection in self.connections + self.ended:
+            connection.close()
+
+
+class SlowClientsTest(ServiceTest):
+    arguments = ("--timeout", "1")
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.service.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def test_a_body_sent_a_byte_at_a_time_is_ended_at_its_deadline(self):
+        connection = announce_submission(self.service.port)
+        trickle = Trickle([connection], 0.2)
+        trickle.start()
+        self.addCleanup(trickle.close)
+        # The whole body would have until its length at the body rate (about 1,000 s) came.
+        deadline = time.monotonic() + 15
+        while trickle.connections and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(trickle.connections, [])
+
+    def test_more_slow_clients_than_the_file_limit_neither_lock_the_service_out_nor_make_it_spin(self):
+        limit = 256
+        service = self.start("--timeout", "60",
+                             preexec=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+        trickle = Trickle([announce_submission(service.port) for _ in range(limit + 50)], 1)
+        trickle.start()
+        self.addCleanup(trickle.close)
+        self.service = service
+        for _ in range(6):
+            reply = service.catalog()
+            self.assertEqual((reply.status, reply.field("Success")), (200, "1"))
+        # A full table of connections waits for one to end: it does not try to take more again and again.
+        before, start = self.cpu_seconds(), time.monotonic()
+        time.sleep(3)
+        self.assertLess(self.cpu_seconds() - before, 0.25 * (time.monotonic() - start))
+        self.assertLess(len(os.listdir("/proc/%d/fd" % service.process.pid)), limit)
+        self.assertEqual(service.catalog().status, 200)
+
+
 class FullDiskTest(ServiceTest):
     def setUp(self):
         self.folder = Folder()
@@ -403,6 +486,8 @@ class FullStateDiskTest(ServiceTest):
             reply = self.service.rate(session, ["Ada,Aurora Drift,4,0,0,,50"])
             self.assertIn(reply.status, (500, 507))
             self.assertEqual(reply.field("Success"), "0")
+            # The service says which downloads it could not count.
+            self.assertEqual(eventually(lambda: b"".join(self.service.output).count(b"was not counted"), 3), 3)
         finally:
             self.set_disk_full(False)
         self.assertEqual([row[3] for row in self.ratings()], [14])
@@ -411,7 +496,7 @@ class FullStateDiskTest(ServiceTest):
         self.assertEqual([row[3] for row in self.ratings()], [4])
         before = self.downloads()
         self.assertEqual(self.service.request("GET", "/download/Aurora%20Drift.CarombleZ").status, 200)
-        self.assertEqual(self.downloads(), before + 1)
+        self.assertEqual(eventually(self.downloads, before + 1), before + 1)
         self.assertTrue(self.service.catalog().field("SessionID").startswith("sess-"))
 
 
