@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The catalog service a player runs, against what a busy or hostile client does to it: a writer holding the
-database, requests for its own files, made-up ratings, oversized and half-sent requests, a full disk, terminal
-escapes in request lines, folders it cannot write, and publishing a submission."""
+database, requests for its own files, made-up ratings and players, oversized, half-sent and slowly sent requests,
+more connections than it has open files, a full disk, terminal escapes in request lines, folders it cannot write, and
+publishing a submission."""
 import concurrent.futures
 import os
 import resource
