@@ -834,7 +834,7 @@ def create_totals(db):
                     table, ", ".join("%s = %s - %s" % (name, name, part.format(row)) for name, part in totals),
                     key, row, key)
 
-            new = db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", (table,)).fetchone()
+            kept = db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", (table,)).fetchone()
             db.execute("CREATE TABLE IF NOT EXISTS %s (%s TEXT PRIMARY KEY, %s)" % (
                 table, key, ", ".join("%s INTEGER NOT NULL" % name for name, _ in totals)))
             db.execute("CREATE TRIGGER IF NOT EXISTS %s_added AFTER INSERT ON %s BEGIN %s END"
@@ -843,7 +843,7 @@ def create_totals(db):
                        % (source, source, removed("OLD.")))
             db.execute("CREATE TRIGGER IF NOT EXISTS %s_changed AFTER UPDATE ON %s BEGIN %s %s END"
                        % (source, source, removed("OLD."), added("NEW.")))
-            if new is None:
+            if kept is None:
                 db.execute("INSERT INTO %s SELECT %s, %s FROM %s GROUP BY %s" % (
                     table, key, ", ".join("SUM(%s)" % part.format("") for _, part in totals), source, key))
         db.execute("COMMIT")
