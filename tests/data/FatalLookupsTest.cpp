@@ -790,12 +790,7 @@ std::vector<SStep> SweepSteps(const SLookupScan& scan) {
 const char kSweepFile[] = "sweep.txt";
 
 void WriteLine(const std::string& line) {
-    std::FILE* file = std::fopen(kSweepFile, "ab");
-    if (file == nullptr)
-        std::_Exit(4);
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    AppendToFile(kSweepFile, line + "\n");
 }
 
 std::string OneLine(std::string text) {

@@ -41,19 +41,6 @@ namespace {
 
 using namespace in_process_game;
 
-std::map<std::string, long> ReadResults(const std::string& folder, std::string& text) {
-    text = ReadWholeFile(folder + "/" + kResultFile);
-    std::map<std::string, long> results;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t space = line.rfind(' ');
-        if (space != std::string::npos)
-            results[line.substr(0, space)] = std::atol(line.c_str() + space + 1);
-    }
-    return results;
-}
-
 // Runs the body in a child process over a folder of its own (the game mounts its data once per process) and
 // hands back what it recorded.
 template <class Body>
@@ -62,8 +49,9 @@ std::map<std::string, long> RunInChild(const char* variable, const char* prefix,
     const std::string folder = ChildGameFolder(variable, prefix);
     EXPECT_FALSE(folder.empty());
     EXPECT_EXIT(body(folder), ::testing::ExitedWithCode(0), "");
-    std::map<std::string, long> results = ReadResults(folder, text);
-    text += "appended texts: " + TextsTheGameAppended(folder) + "\n";
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
     unsetenv(variable);
     std::error_code error;
     fs::remove_all(folder, error);
@@ -252,7 +240,6 @@ TEST(PlayScreen, TheEmberFountainsOfTheBundledRoundTenShowTheirEmbers) {
     std::map<std::string, long> results =
         RunInChild("CAROMBLE_EMBERS_FOLDER", "caromble-embers", WatchTheEmberFountains, text);
     SCOPED_TRACE(text);
-    EXPECT_EQ(text.find("failed"), std::string::npos);
     ASSERT_EQ(results["fountains"], 3);
     EXPECT_GT(results["live particles"], 30);
     for (int fountain = 0; fountain < 3; ++fountain) {
@@ -267,17 +254,11 @@ TEST(PlayScreen, ARoundWhoseScriptMakesTheMascotCheerPlaysAndTheEditorOffersTheA
     std::map<std::string, long> results =
         RunInChild("CAROMBLE_CHEER_FOLDER", "caromble-cheer", PlayTheCheerRound, text);
     SCOPED_TRACE(text);
-    EXPECT_EQ(text.find("failed"), std::string::npos);
-    EXPECT_EQ(results["goal animation found"], 1);
-    EXPECT_EQ(results["strange round refused"], 1);
-    EXPECT_EQ(results["refusal names the file"], 1);
-    EXPECT_EQ(results["refusal names the property"], 1);
-    EXPECT_EQ(results["refusal names the animation"], 1);
-    EXPECT_EQ(results["headless rounds"], 1);
-    EXPECT_EQ(results["headless steps"], 20 * 60);
+    for (const char* yes :
+         {"goal animation found", "strange round refused", "refusal names the file", "refusal names the property",
+          "refusal names the animation", "headless rounds", "mascot action offered", "mascot action chosen",
+          "chosen with the cheer", "the action's own page shown"})
+        EXPECT_EQ(results[yes], 1) << yes;
+    EXPECT_EQ(results["headless steps"], 20 * 60) << "the whole game time played";
     EXPECT_GT(results["steps with the cheer shown"], 0);
-    EXPECT_EQ(results["mascot action offered"], 1);
-    EXPECT_EQ(results["mascot action chosen"], 1);
-    EXPECT_EQ(results["chosen with the cheer"], 1);
-    EXPECT_EQ(results["the action's own page shown"], 1);
 }
