@@ -457,6 +457,52 @@ def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=
                 % (x, y - 5))
 
 
+# ---- The mascot's cheer for a level's own goal ("Achieve Level Specific Goal", which a level's script plays) ----
+
+GOAL_TINT = (80, 214, 140)
+CONFETTI = ((255, 92, 92), (255, 210, 70), (110, 200, 255), (150, 255, 140), (235, 130, 255))
+
+
+def draw_droid_goal(svg, t):
+    """The droid proud of a reached goal: it hops, pumps both arms and waves a gold pennant while confetti falls."""
+    hop = -7 * abs(math.sin(t * 2 * math.pi))
+    rnd = random.Random(11)
+    # Confetti behind the droid, falling and turning over the loop.
+    for k in range(14):
+        x0, y0, size = rnd.uniform(6, 90), rnd.uniform(0, 90), rnd.uniform(2.5, 4.0)
+        y = (y0 + t * 90) % 92
+        x = x0 + 3 * math.sin(t * 2 * math.pi + k)
+        svg.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s" transform="rotate(%.0f %.1f %.1f)"/>'
+                % (x, y, size, size * 0.55, rgb(CONFETTI[k % len(CONFETTI)]), (t * 360 * (1 + k % 3)) % 360, x, y))
+    draw_droid(svg, mood="happy", bob=hop, glow=1.0, tint=GOAL_TINT)
+    cx, cy = 48, 50 + hop
+    pump = 3 * math.sin(t * 4 * math.pi)
+    arm = rgb(darken(GOAL_TINT, 0.55))
+    hands = []
+    for side in (-1, 1):
+        hand = (cx + side * 36, cy - 14 - pump)
+        hands.append(hand)
+        svg.add('<path d="M%g,%g Q%g,%g %.1f,%.1f" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                % (cx + side * 24, cy + 6, cx + side * 38, cy + 2, hand[0], hand[1], arm))
+        svg.add('<circle cx="%.1f" cy="%.1f" r="3.5" fill="%s" stroke="%s" stroke-width="1"/>'
+                % (hand[0], hand[1], rgb(lighten(GOAL_TINT, 0.45)), arm))
+    # The pennant in the left hand, its tail waving.
+    px, py = hands[0]
+    top = max(py - 26, 2)
+    svg.add('<path d="M%.1f,%.1f L%.1f,%.1f" stroke="#c8ced8" stroke-width="2"/>' % (px, py + 2, px, top))
+    wave = 3 * math.sin(t * 2 * math.pi)
+    gold = svg.linear([(0, (255, 236, 140), 1), (1, (230, 160, 30), 1)])
+    svg.add('<path d="M%.1f,%.1f Q%.1f,%.1f %.1f,%.1f Q%.1f,%.1f %.1f,%.1f Z" fill="%s" stroke="#8a5a10" '
+            'stroke-width="1"/>' % (px, top, px + 10, top + 2 + wave, px + 22, top + 6 + wave, px + 10, top + 9 - wave,
+                                    px, top + 12, gold))
+    svg.add('<path d="M%.1f,%.1f l1.2,3 l3.2,0.3 l-2.4,2 l0.8,3.1 l-2.8,-1.7 l-2.8,1.7 l0.8,-3.1 l-2.4,-2 l3.2,-0.3 Z" '
+            'fill="#fff8d8"/>' % (px + 7, top + 2.5))
+
+
+def mascot_goal_items():
+    return [Sequence("Mascot/Droid Goal", 96, 96, frames_of(12, draw_droid_goal), fps=12, crop=False)]
+
+
 def draw_static(svg, t):
     rnd = random.Random(int(t * 100) + 9)
     svg.add('<rect x="4" y="4" width="88" height="88" rx="10" fill="#10161e"/>')
@@ -1325,6 +1371,7 @@ def catalogue():
         svg, mood="sad", look=math.pi / 2, bob=6 * t, glow=0.1, tint=mix((60, 200, 190), (90, 110, 150), t))),
                           fps=8, crop=False))
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
+    items.extend(mascot_goal_items())
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
         items.append(Sequence("Planets/Delta Planet " + label, size, size,

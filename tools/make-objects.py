@@ -1181,6 +1181,14 @@ def mascot(data):
         ("Idle Animation", "Idle")))
 
 
+def mascot_goal(data):
+    # The animation a level's script plays when the player reaches the level's own goal (the default of its
+    # mascot action): the droid cheering with a pennant and confetti, to a short rising jingle.
+    write(data, "Achieve Level Specific Goal.Animation.txt", Obj(
+        "CMascotAnimationSimple", ("Main Sequence", "Mascot/Droid Goal"), ("Shadow Sequence", "!None"),
+        ("Background Sequence", "!None"), ("Sound", audio("Difficulty Bonus.ogg"))))
+
+
 def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):
     props = [("ID", ident)]
     if opacity != 1.0:
@@ -2912,6 +2920,7 @@ def main(argv):
     gun_game_types(data)
     two_mice_screens(data)
     mascot(data)
+    mascot_goal(data)
     achievements(data)
     tutorials(data)
     active_brick_styles(data)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -30,12 +31,17 @@ inline const fs::path kSourceTable = fs::path(CAROMBLE_SOURCE_DIR) / "data" / "L
 // What the game's process found, written for the test to compare: one "key value" a line.
 inline constexpr char kResultFile[] = "replay.txt";
 
-inline void Record(const char* key, long value) {
-    std::FILE* file = std::fopen(kResultFile, "ab");
+// Appends the text to a file of the game's folder at once, so that it is kept however the process ends.
+inline void AppendToFile(const char* path, const std::string& text) {
+    std::FILE* file = std::fopen(path, "ab");
     if (file == nullptr)
         std::_Exit(4);
-    std::fprintf(file, "%s %ld\n", key, value);
+    std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+}
+
+inline void Record(const char* key, long value) {
+    AppendToFile(kResultFile, std::string(key) + " " + std::to_string(value) + "\n");
 }
 
 inline void Check(bool condition, const char* what, long value = 0) {
@@ -111,6 +117,19 @@ inline std::string ReadWholeFile(const std::string& path) {
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+// The results the game's process recorded ("key value" a line) by key, and the whole text in `text`.
+inline std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
+    text = ReadWholeFile(path);
+    std::map<std::string, long> results;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find_last_of(' ');
+        if (space != std::string::npos)
+            results[line.substr(0, space)] = std::strtol(line.c_str() + space + 1, nullptr, 10);
+    }
+    return results;
 }
 
 // What a developer's copy of the game appended to its copy of the localisation table: every text the program asks

@@ -945,21 +945,6 @@ void PlayTwoMice(const std::string& folder) {
     std::_Exit(0);
 }
 
-std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    std::map<std::string, long> results;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find_last_of(' ');
-        if (space != std::string::npos)
-            results[line.substr(0, space)] = std::strtol(line.c_str() + space + 1, nullptr, 10);
-    }
-    return results;
-}
-
 // Runs the scripted replay in a process of its own and gives its results (and, when a trace file is named, the
 // trace). The game's start-up mounts the data once per process: the replay's process runs the calling test again
 // from its start and so learns its folder from the environment variable named.
