@@ -972,17 +972,17 @@ def layer_brick(number, style, delay, motion, fade):
 
 
 def brick_layer_effects():
-    rows_up = scaled(this_brick_y(), 60, 420, 1.5, 0)
-    rows_down = scaled(this_brick_y(), 60, 420, 0, 1.4)
+    # Row by row from the top, so that the first bricks show at once whatever rows a round fills.
+    rows_down = scaled(this_brick_y(), 60, 420, 0, 1.2)
     outwards = scaled(distance_from_centre(), 0, 330, 0, 1.8)
     effects = [
-        ("Rain", "The bricks drop from the sky, the bottom rows first.",
-         [layer_brick(1, "Cyan", rows_up, fly_in(relative_point(0, -560), 1.6, 50), 0.5)]),
+        ("Rain", "Row by row from the top, the bricks drop into place.",
+         [layer_brick(1, "Cyan", rows_down, fly_in(relative_point(0, -150), 1.4, 60), 0.8)]),
         ("Ripple", "The bricks rise into place in a ring that spreads from the middle.",
          [layer_brick(1, "Purple", outwards, fly_in(relative_point(0, 24), 1.2, 100), 1.2)]),
-        ("Pincer", "Row by row, the bricks fly in from both sides at once.",
-         [layer_brick(1, "Orange", rows_down, fly_in(relative_point(-680, 0), 1.6, 40), 0.4),
-          layer_brick(2, "Yellow", rows_down, fly_in(relative_point(680, 0), 1.6, 40), 0.4)]),
+        ("Pincer", "Row by row, the bricks glide in from both sides at once.",
+         [layer_brick(1, "Orange", rows_down, fly_in(relative_point(-360, 0), 1.6, 50), 0.8),
+          layer_brick(2, "Yellow", rows_down, fly_in(relative_point(360, 0), 1.6, 50), 0.8)]),
         ("Burst", "The bricks burst from the middle of the playfield to their places.",
          [layer_brick(1, "Red", scaled(distance_from_centre(), 0, 330, 0, 0.8),
                       fly_in(absolute_point(*PLAYFIELD_CENTRE), 1.8, 70), 1.2)]),
