@@ -12,6 +12,7 @@
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +62,10 @@ enum class ECopy { kPlayers, kDevelopers };
 // are kept. The company logo is left out: its splash would hold the start-up for three seconds of real time.
 // Every setting the replays depend on is written here: "Background Detail Level" would otherwise default from the
 // processor (1 on the oldest classes, 2 on the rest), and a replay must not depend on the machine.
-inline CCaromble* StartGame(const std::string& folder, ECopy copy = ECopy::kPlayers, int backgroundDetailLevel = 2) {
+// A test may give files of its own in place of the data's: their paths under "Resources" (one folder deep at most,
+// such as "General Objects/Brick Layer.Object.txt") with their text; the rest of that folder is linked as before.
+inline CCaromble* StartGame(const std::string& folder, ECopy copy = ECopy::kPlayers, int backgroundDetailLevel = 2,
+                            const std::map<std::string, std::string>& ownFiles = {}) {
     Check(chdir(folder.c_str()) == 0, "chdir");
     std::error_code error;
     // The caches the game writes stay with the rendered data, as they do when the game runs from the build.
@@ -74,10 +78,29 @@ inline CCaromble* StartGame(const std::string& folder, ECopy copy = ECopy::kPlay
         if (entry.path().filename() != "Resources" && entry.path().filename() != "Local.txt" &&
             (copy == ECopy::kPlayers || entry.path().filename() != "Credits.txt"))
             fs::create_symlink(entry.path(), fs::path("Data") / entry.path().filename(), error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData / "Resources"))
-        if (entry.path().stem() != "CompanyLogo")
-            fs::create_symlink(entry.path(), fs::path("Data/Resources") / entry.path().filename(), error);
+    const fs::path resources("Data/Resources");
+    for (const fs::directory_entry& entry : fs::directory_iterator(kRenderedData / "Resources")) {
+        if (entry.path().stem() == "CompanyLogo")
+            continue;
+        const std::string name = entry.path().filename().string();
+        const bool holdsOwnFile = std::any_of(ownFiles.begin(), ownFiles.end(), [&](const auto& file) {
+            return file.first.compare(0, name.size() + 1, name + "/") == 0;
+        });
+        if (!holdsOwnFile) {
+            fs::create_symlink(entry.path(), resources / name, error);
+            continue;
+        }
+        fs::create_directories(resources / name, error);
+        for (const fs::directory_entry& inner : fs::directory_iterator(entry.path()))
+            if (ownFiles.count(name + "/" + inner.path().filename().string()) == 0)
+                fs::create_symlink(inner.path(), resources / name / inner.path().filename(), error);
+    }
     Check(!error, "linking the rendered data");
+    for (const auto& [path, text] : ownFiles) {
+        std::ofstream out(resources / path, std::ios::binary);
+        out << text;
+        Check(static_cast<bool>(out), "writing a file of the test's own", static_cast<long>(path.size()));
+    }
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         setenv(name, folder.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);

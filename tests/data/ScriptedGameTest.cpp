@@ -997,16 +997,18 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["next round"], 1);
     EXPECT_EQ(results["all balls lost"], 1);
     EXPECT_EQ(results["round at game over"], 1);
-    EXPECT_EQ(results["balls lost"], 2);
+    // The first level leaves the ship a spare ball more than it found: three balls go before the game is over.
+    EXPECT_EQ(results["balls lost"], 3);
     // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
     // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
-    // folder, and at either background detail level (the test below), so on every processor class.
-    EXPECT_EQ(results["level complete at step"], 5460);
-    EXPECT_EQ(results["score at level complete"], 6310);
-    EXPECT_EQ(results["score at the next round"], 9141);
+    // folder, and at either background detail level (the test below), so on every processor class. Each round
+    // starts with its bricks laid on screen, which draws the effect from the game's generator and holds the ball.
+    EXPECT_EQ(results["level complete at step"], 4914);
+    EXPECT_EQ(results["score at level complete"], 6560);
+    EXPECT_EQ(results["score at the next round"], 9416);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 7003);
-    EXPECT_EQ(results["final score"], 9161);
+    EXPECT_EQ(results["game over at step"], 6621);
+    EXPECT_EQ(results["final score"], 9456);
     // The first level's background has creatures at detail level 2.
     EXPECT_GT(results["background creatures at the first level"], 0);
     EXPECT_EQ(results["main menu ball launched"], 1);
