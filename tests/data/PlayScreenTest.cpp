@@ -14,6 +14,7 @@
 #include "game/app/Caromble.h"
 #include "game/app/HeadlessRun.h"
 #include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/hud/Mascot.h"
 #include "game/menus/CarombleMainMenu.h"
@@ -81,6 +82,10 @@ void WatchTheEmberFountains(const std::string& folder) {
     g_SceneryRandom.Seed(87);
     game->StartNewGame(0, 9, false);
     Check(playfield->m_RoundIndex == 9, "round 10 started", playfield->m_RoundIndex);
+    // The round is laid on screen first; the fountains stand, with their own plug-ins, once it is laid.
+    for (int step = 0; step < 700 && GetBrickLayer() != nullptr && GetBrickLayer()->IsActive(); ++step)
+        game->Update(1.0f / 60.0f);
+    Check(GetBrickLayer() == nullptr || !GetBrickLayer()->IsActive(), "round 10 laid");
     const auto draw = [&](CFrame& picture) {
         picture.AllocateAndBuildRows(800, 600, 32);
         picture.Fill(CColor(0, 0, 0, 255));
@@ -244,7 +249,8 @@ TEST(PlayScreen, TheEmberFountainsOfTheBundledRoundTenShowTheirEmbers) {
     EXPECT_GT(results["live particles"], 30);
     for (int fountain = 0; fountain < 3; ++fountain) {
         const std::string at = std::to_string(fountain);
-        EXPECT_LE(results["ember-coloured before, fountain " + at], 2) << "the box above the brick starts clear";
+        // The fountains started as the round was laid: a few embers may already stand in the box.
+        EXPECT_LE(results["ember-coloured before, fountain " + at], 5) << "the box above the brick starts nearly clear";
         EXPECT_GE(results["embers above fountain " + at], 10) << at;
     }
 }
