@@ -10,6 +10,8 @@
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
 
+#include <algorithm>
+
 namespace {
 
 ScreenBannerLookFunction g_LookFunction = nullptr;
@@ -52,8 +54,28 @@ void CScreenBanner::SetText(const CJString& text, float seconds, int y) {
         return;
     }
     m_Text = font->FitText(text, area.Width());
+    // A text of more lines than the area holds (a level's name may be of any length) keeps the lines that show,
+    // the last one cut short with "...": the banner draws every line of its text in every frame.
+    const int pitch = font->GetAscent() + 2;
+    const int most = pitch > 0 ? std::max(1, area.Height() / pitch) : 1;
+    int end = -1;
+    for (int line = 0; line < most; ++line) {
+        end = m_Text.FindChar('\n', end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end >= 0) {
+        int start = end;
+        while (start > 0 && m_Text.GetAtUnchecked(start - 1) != '\n')
+            --start;
+        CJString last = m_Text.Mid(start, end - start);
+        last += "...";
+        CJString kept = m_Text.Left(start);
+        kept += font->ShortenText(last, area.Width() - 1);
+        m_Text = kept;
+    }
     const int lines = m_Text.CountLines();
-    const int blockHeight = lines * (font->GetAscent() + 2);
+    const int blockHeight = lines * pitch;
     const int blockWidth = font->WrapText(m_Text);
     if (y == -1)
         y = area.Height() / 2;
