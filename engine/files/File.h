@@ -289,10 +289,13 @@ public:
     size_t GetLength() const { return m_Length; }
     // Inflates the next n bytes of the data into out; false when the block does not give them.
     bool Read(uint8_t* out, size_t n);
-    // True when exactly the block's length was read and the zlib stream ends there.
+    // True when exactly the block's length was read and the zlib stream ends there. A stream that goes on past
+    // the inflate limit (CInflateLimit) is noted as refused for its size, whatever length the header claims.
     bool Finish();
 
 private:
+    void NoteWhenPastLimit();
+
     struct SState;
     SState* m_State;
     size_t m_Length = 0;
