@@ -196,6 +196,7 @@ int64_t NowMilliseconds() {
 CLocalizedString g_RedirectRefusedText("The service sent the request to another site, which is not followed.");
 CLocalizedString g_TooManyRedirectsText("The service redirected the request too many times.");
 CLocalizedString g_SchemeRefusedText("The service gave an address that is not as secure as the catalog's.");
+CLocalizedString g_SessionTooLongText("The service gave a session id longer than any the game keeps");
 
 } // namespace
 
@@ -835,11 +836,17 @@ CWebResponse* CWebTransfer::GetResponse() {
         CJString ignored;
         object = ReadExpectedObject(*m_Reply, CWebResponse::SGetClassInfo(), ignored);
     }
-    if (object != nullptr)
-        return static_cast<CWebResponse*>(object);
+    auto* given = static_cast<CWebResponse*>(object);
+    if (given != nullptr && given->m_SessionID.GetLength() <= CWebResponse::kMaxSessionIDLength)
+        return given;
+    const bool sessionTooLong = given != nullptr;
+    delete given;
     auto* response = new CWebResponse();
     response->SetDefaults();
-    if (m_ErrorText.IsNotEmpty()) {
+    if (sessionTooLong) {
+        response->m_ErrorMessage = g_SessionTooLongText;
+        response->m_ErrorMessage.AppendFormat(" (more than %d characters).", CWebResponse::kMaxSessionIDLength);
+    } else if (m_ErrorText.IsNotEmpty()) {
         response->m_ErrorMessage = m_ErrorText;
     } else {
         response->m_ErrorMessage = g_HttpResponseCodeText;

@@ -22,6 +22,10 @@ struct SWebJob;
 // The base of every reply object of the catalog service.
 class CWebResponse : public CObject {
 public:
+    // The longest session id the program keeps: the service's are far shorter. A reply that gives a longer one is
+    // taken as a failed reply, so that nothing of it reaches the profile or later requests.
+    static constexpr int kMaxSessionIDLength = 256;
+
     CWebResponse();
     ~CWebResponse() override;
     static CClassInfo* SGetClassInfo();
@@ -82,7 +86,8 @@ public:
     CMemFileBuf* GetReplyBuffer() const { return m_Reply; }
     CMemFileBuf* TakeReplyBuffer();
     // A new reply object for the caller: the object at the buffer's position when it is a CWebResponse (the
-    // buffer is left just after it), else one made here with the error.
+    // buffer is left just after it), else one made here with the error. A reply whose session id is longer than
+    // CWebResponse::kMaxSessionIDLength comes back as a failure, without the session id.
     CWebResponse* GetResponse();
 
 private:

@@ -8,6 +8,7 @@
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
 #include "tests/game/online/OnlineFixture.h"
+#include "tests/game/online/TlsService.h"
 
 #include "engine/app/VideoSettings.h"
 #include "engine/object/ModulePath.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -243,6 +245,39 @@ TEST_F(CatalogTest, AFailedOrHostileReplyKeepsNoLinesAndNoCache) {
     }
     FetchCatalog(ClosedUrl());
     EXPECT_EQ(Text(CCatalog::GetInstance().GetResponse()->m_ErrorMessage), "Couldn't connect to server");
+}
+
+// A session id is kept in the profile and sent with every later request: one longer than any the service gives
+// makes the reply a failed one, and neither the profile, its file nor the catalog's cache takes anything of it (a
+// reply with a 7 MB session id was kept, saved and would have been sent on).
+TEST_F(CatalogTest, AReplyWithASessionIdLongerThanTheGameKeepsIsAFailedReply) {
+    CLoopbackTlsService service(CAROMBLE_SOURCE_DIR, true);
+    if (service.GetPort() == 0)
+        GTEST_SKIP() << "python3 could not start the loopback server";
+    struct CCase {
+        int m_Length;
+        bool m_Kept;
+    };
+    for (const CCase& c : {CCase{CWebResponse::kMaxSessionIDLength + 1, false}, CCase{1 << 20, false},
+                           CCase{CWebResponse::kMaxSessionIDLength, true}}) {
+        GetStats()->m_SessionID = "before";
+        std::remove(Path("Stats.dat").c_str());
+        std::remove(Path("catalogx.bin").c_str());
+        FetchCatalog(service.Url("/session/" + std::to_string(c.m_Length)));
+        const CWebResponse* reply = CCatalog::GetInstance().GetResponse();
+        ASSERT_NE(reply, nullptr) << c.m_Length;
+        EXPECT_EQ(reply->m_Success, c.m_Kept) << c.m_Length;
+        EXPECT_EQ(Exists("catalogx.bin"), c.m_Kept) << c.m_Length;
+        EXPECT_EQ(Exists("Stats.dat"), c.m_Kept) << c.m_Length;
+        if (c.m_Kept) {
+            EXPECT_EQ(Text(GetStats()->m_SessionID), std::string(static_cast<size_t>(c.m_Length), 's'));
+        } else {
+            EXPECT_EQ(Text(GetStats()->m_SessionID), "before") << c.m_Length;
+            EXPECT_TRUE(reply->m_SessionID.IsEmpty()) << c.m_Length;
+            EXPECT_NE(Text(reply->m_ErrorMessage).find("session id"), std::string::npos) << Text(reply->m_ErrorMessage);
+        }
+        CCatalog::GetInstance().RemoveAllLines();
+    }
 }
 
 TEST_F(CatalogTest, NamesThatReachIntoFoldersAreRefused) {

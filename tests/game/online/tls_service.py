@@ -7,7 +7,7 @@ transfers.
 makes, in FOLDER, a certificate authority ("ca.pem") and a certificate for 127.0.0.1 signed by it (P-256 keys,
 quick to make), listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CA <path of
 ca.pem> PID <its process id>". Every GET or POST is answered with a successful reply object; "/bytes/<n>" answers
-n bytes of type application/octet-stream. It stops with "/shutdown" or when the process that started it ends.
+n bytes of type application/octet-stream, "/session/<n>" the reply object with a session id of n characters. It stops with "/shutdown" or when the process that started it ends.
 With --plain it speaks plain http instead, for a comparison.
 """
 import http.server
@@ -54,6 +54,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             threading.Thread(target=self.server.shutdown, daemon=True).start()
         elif self.path.startswith("/bytes/"):
             body, kind = bytes(int(self.path[len("/bytes/"):])), "application/octet-stream"
+        elif self.path.startswith("/session/"):
+            session = b"s" * int(self.path[len("/session/"):])
+            body, kind = REPLY.replace(b"tls-session", session), "text/plain"
         else:
             body, kind = REPLY, "text/plain"
         self.send_response(200)
