@@ -1132,7 +1132,7 @@ void CFile::Unindent() {
 // Line input
 
 bool CFile::ReadLine(CJString& out) {
-    if (m_Buf == nullptr) {
+    if (m_Buf == nullptr || (m_LineHook != nullptr && !m_LineHook())) {
         out.Empty();
         return false;
     }
@@ -1166,7 +1166,7 @@ bool CFile::ReadNextTrimmedLineView(std::string_view& line) {
         return false;
     }
     CMemFileBuf* memory = static_cast<CMemFileBuf*>(m_Buf);
-    while (memory->ReadLineView(line)) {
+    while ((m_LineHook == nullptr || m_LineHook()) && memory->ReadLineView(line)) {
         ++m_LineCount;
         size_t skip = 0;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) {
@@ -1487,7 +1487,13 @@ uint8_t* ReadCompressedBlock(CFile& file, size_t* length, bool (*pause)()) {
     if (block == nullptr) {
         return nullptr;
     }
-    if (!reader.Read(block, reader.GetLength()) || !reader.Finish()) {
+    // Without a pause the whole block is asked for at once, which lets zlib inflate it without a window copy.
+    const size_t piece = pause != nullptr ? size_t{256} << 10 : std::max<size_t>(reader.GetLength(), 1);
+    bool read = true;
+    for (size_t done = 0; read && done < reader.GetLength(); done += piece) {
+        read = (pause == nullptr || pause()) && reader.Read(block + done, std::min(piece, reader.GetLength() - done));
+    }
+    if (!read || !reader.Finish()) {
         free(block);
         return nullptr;
     }

@@ -191,6 +191,9 @@ public:
 
     bool ReadLine(CJString& out);
     bool ReadNextLine(CJString& out);
+    // Asked before each line is read (ReadLine, ReadNextTrimmedLineView and the reads built on them): a false answer
+    // ends the reading as the end of the file would. For a reader that may stop between lines (CSlicedJob::Pause).
+    void SetLineHook(bool (*hook)()) { m_LineHook = hook; }
     // 8-bit text in memory can be read as views into the file's memory instead of copies.
     bool HasLineViews() const { return m_Buf != nullptr && !m_Unicode && m_Buf->IsMemory(); }
     // ReadNextLine followed by a left trim, for a file that has line views: the line stays where it is, valid
@@ -223,6 +226,7 @@ private:
     std::string m_Path;
     std::string m_CompressedTarget; // the real target of a compressed write
     int m_LineCount = 0;
+    bool (*m_LineHook)() = nullptr;
 };
 
 // The data folder that relative paths are joined to ("." until the archives are mounted).
@@ -268,8 +272,9 @@ void InjectDiskWriteFailure(int64_t bytesBeforeFailure);
 // The compressed block: byte 1, compressed length, uncompressed length (4 bytes each), zlib data.
 bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // A malloc'd block of *length bytes, or null when the file does not hold a sound compressed block
-// (the position is then unspecified; callers seek back). The lengths are checked against the file.
-uint8_t* ReadCompressedBlock(CFile& file, size_t* length);
+// (the position is then unspecified; callers seek back). The lengths are checked against the file. pause, when
+// given, is asked between pieces of about a quarter of a megabyte (CSlicedJob::Pause); false gives up.
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length, bool (*pause)() = nullptr);
 
 // A compressed block read piece by piece, for readers that use the data as it comes instead of holding all of
 // it. When the file is held in memory the compressed bytes are inflated where they lie, without a copy.

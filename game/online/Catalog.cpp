@@ -10,6 +10,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/platform/DurableFile.h"
+#include "engine/platform/SlicedJob.h"
 #include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
@@ -179,8 +180,31 @@ void CCatalog::RemoveAllLines() {
     g_LevelSetsProperty->SetCount(this, 0);
 }
 
+CCatalog::CReadAhead::~CReadAhead() {
+    delete m_Response;
+    for (CCatalogLineFromServer* line : m_Lines)
+        delete line;
+}
+
+bool CCatalog::ReadReplyAhead(CWebTransfer& transfer) {
+    auto ahead = std::make_unique<CReadAhead>();
+    ahead->m_Serial = transfer.GetSerial();
+    ahead->m_Response = transfer.GetResponse();
+    if (ahead->m_Response->m_Success && transfer.GetReplyBuffer() != nullptr)
+        ReadLinesInto(*transfer.GetReplyBuffer(), ahead->m_Lines, &CSlicedJob::Pause);
+    m_ReadAhead = std::move(ahead);
+    return true;
+}
+
 void CCatalog::ReceiveReply(CWebTransfer& transfer) {
-    CWebResponse* reply = transfer.GetResponse();
+    std::unique_ptr<CReadAhead> ahead = std::move(m_ReadAhead);
+    if (ahead != nullptr && ahead->m_Serial != transfer.GetSerial())
+        ahead.reset();
+    CWebResponse* reply = nullptr;
+    if (ahead != nullptr)
+        std::swap(reply, ahead->m_Response);
+    else
+        reply = transfer.GetResponse();
     CMemFileBuf* buffer = transfer.TakeReplyBuffer();
     SetResponse(reply);
     if (reply->m_Success && buffer != nullptr) {
@@ -200,7 +224,14 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
             stats->Save();
         }
         m_LoadedFromServer = true;
-        ReadLines(*buffer);
+        if (ahead != nullptr) {
+            RemoveAllLines();
+            for (CCatalogLineFromServer* line : ahead->m_Lines)
+                AppendLine(line);
+            ahead->m_Lines.clear();
+        } else {
+            ReadLines(*buffer);
+        }
     }
     delete buffer;
     AddLocalLevelSets();
@@ -231,6 +262,14 @@ void CCatalog::LoadCache() {
 }
 
 void CCatalog::ReadLines(CMemFileBuf& buffer) {
+    RemoveAllLines();
+    std::vector<CCatalogLineFromServer*> lines;
+    ReadLinesInto(buffer, lines, nullptr);
+    for (CCatalogLineFromServer* line : lines)
+        AppendLine(line);
+}
+
+void CCatalog::ReadLinesInto(CMemFileBuf& buffer, std::vector<CCatalogLineFromServer*>& lines, bool (*pause)()) {
     CJString header;
     buffer.ReadLine(header);
     std::vector<CJString> names;
@@ -245,14 +284,19 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
         trimmed.TrimRight();
         columns.push_back(trimmed.IsEmpty() ? nullptr : info->FindProperty(trimmed));
     }
-    RemoveAllLines();
     CJString text;
     std::vector<CJString> fields;
-    int lines = 0;
-    while (lines < kMaxCatalogLines && buffer.ReadLine(text)) {
+    int count = 0;
+    while (count < kMaxCatalogLines && buffer.ReadLine(text)) {
+        if (pause != nullptr && !pause()) {
+            for (CCatalogLineFromServer* line : lines)
+                delete line;
+            lines.clear();
+            return;
+        }
         if (text.IsEmpty())
             continue;
-        ++lines;
+        ++count;
         auto* line = new CCatalogLineFromServer();
         line->SetDefaults();
         SplitString(text, ',', fields, columns.size());
@@ -268,7 +312,7 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
         const int installed = GetRoundSetList().Find(line->m_Name);
         line->m_Installed = installed >= 0 && !IsRoundSetDeletedInThisRun(installed);
         IndexTags(*line);
-        AppendLine(line);
+        lines.push_back(line);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/platform/DurableFile.h"
+#include "engine/platform/SlicedJob.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -366,6 +367,7 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
     }
     // The game saves its sets compressed (one compressed block around the text) unless the player asked for plain
     // text; both are shared. The block is inflated within the cap of a plain download before its text is read.
+    // Run as a download's reply check, both pause between pieces and lines for the frames between.
     CMemFileBuf* text = nullptr;
     if (data[0] == 1) {
         CFile packed;
@@ -374,7 +376,7 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
         uint8_t* inflated = nullptr;
         {
             CInflateLimit limit(kMaxDownloadBytes);
-            inflated = ReadCompressedBlock(packed, &length);
+            inflated = ReadCompressedBlock(packed, &length, &CSlicedJob::Pause);
         }
         packed.Close();
         if (inflated == nullptr) {
@@ -385,10 +387,17 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
     } else {
         text = new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
     }
-    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason);
+    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason, &CSlicedJob::Pause);
     delete text;
     delete set;
     return set != nullptr;
+}
+
+bool CheckLevelSetDownload(CWebTransfer& transfer, CJString& reason) {
+    if (!IsRoundSetFileReply(transfer))
+        return true;
+    const CMemFileBuf* reply = transfer.GetReplyBuffer();
+    return IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason);
 }
 
 bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
@@ -1221,6 +1230,7 @@ void CCatalogWindow::DownloadLevelSet() {
     }
     auto* transfer = new CWebTransfer();
     transfer->SetMaxBodyBytes(kMaxDownloadBytes);
+    transfer->SetReplyCheck(&CheckLevelSetDownload);
     line->m_RunningDownload = transfer;
     const uint32_t id = line->m_ID;
     transfer->SetCompletionCommand(new CObjectFunction2ParamCommand<CCatalogWindow, CWebTransfer*, uint32_t>(
@@ -1240,10 +1250,10 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
         line->m_RunningDownload = nullptr;
         CJString error;
         if (IsRoundSetFileReply(*transfer)) {
-            // Only a round set is written, as it came: its text is read through a silent stream first.
+            // Only a round set is written, as it came: its text was read through a silent stream by the transfer's
+            // reply check.
             CMemFileBuf* reply = transfer->GetReplyBuffer();
-            CJString reason;
-            if (!IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason)) {
+            if (transfer->IsReplyRefused()) {
                 error = s_NotRoundSet;
             } else {
                 stored = StoreDownloadedRoundSet(CStats::MakePath("Rounds/"), line->m_Name, reply->GetData(),

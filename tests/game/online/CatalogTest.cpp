@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -278,6 +279,47 @@ TEST_F(CatalogTest, AReplyWithASessionIdLongerThanTheGameKeepsIsAFailedReply) {
         }
         CCatalog::GetInstance().RemoveAllLines();
     }
+}
+
+// The catalog request reads its reply and lines across the polls before its completion (a reply of 50,000 lines
+// held one frame for a tenth of a second); the catalog changes only when the completion takes the reply, and only
+// with the lines read for that transfer.
+TEST_F(CatalogTest, TheRequestReadsItsLinesAheadAndTheCatalogChangesOnlyWithItsCompletion) {
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.RemoveAllLines();
+    catalog.SetResponse(nullptr);
+    std::unique_ptr<CWebTransfer> ahead(CreateCatalogRequest());
+    StartCatalogRequest(*ahead);
+    PollUntilDone(*ahead);
+    ASSERT_TRUE(ahead->IsDone());
+    EXPECT_EQ(catalog.GetCount(), 0) << "read ahead, not yet taken";
+    EXPECT_EQ(catalog.GetResponse(), nullptr);
+    // Another transfer's completion takes its own reply, read then; the lines read ahead are not its.
+    std::unique_ptr<CWebTransfer> other(CreateCatalogRequest());
+    other->SetReplyCheck(nullptr);
+    other->Start(CJString(Url("/variant/columns").c_str()));
+    PollUntilDone(*other);
+    catalog.ReceiveReply(*other);
+    ASSERT_GE(catalog.GetCount(), 2);
+    EXPECT_EQ(Text(catalog.GetAt(0)->m_Name), "Semi,Colon Set");
+    // The same reply read in the completion and read ahead gives the same catalog.
+    std::vector<std::string> names[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        catalog.RemoveAllLines();
+        std::unique_ptr<CWebTransfer> transfer(CreateCatalogRequest());
+        if (pass == 0)
+            transfer->SetReplyCheck(nullptr);
+        StartCatalogRequest(*transfer);
+        PollUntilDone(*transfer);
+        catalog.ReceiveReply(*transfer);
+        ASSERT_TRUE(catalog.GetResponse()->m_Success);
+        for (int i = 0; i < catalog.GetCount(); ++i)
+            names[pass].push_back(Text(catalog.GetAt(i)->m_Name) + "/" + Text(catalog.GetAt(i)->m_Tags) + "/" +
+                                  std::to_string(catalog.GetAt(i)->m_Installed));
+    }
+    EXPECT_EQ(names[0], names[1]);
+    EXPECT_GE(names[1].size(), 3u);
 }
 
 TEST_F(CatalogTest, NamesThatReachIntoFoldersAreRefused) {
