@@ -13,6 +13,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/object/TextWalk.h"
 #include "engine/platform/Clock.h"
 #include "engine/shapes/FontFace.h"
 #include "engine/shapes/FontList.h"
@@ -294,13 +295,12 @@ int CFont::GetTextBlockHeight(const char* text, int lineSpacing) {
 }
 
 int CFont::WrapText(const CJString& text) {
+    const int length = text.GetLength();
     int widest = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const int width = end < 0 ? GetTextWidth(text.Mid(start)) : GetTextWidth(text.Mid(start, end - start));
-        widest = std::max(widest, width);
-        if (end < 0)
+    for (int start = 0;;) {
+        const int end = FindInText(text, '\n', start, length);
+        widest = std::max(widest, GetTextWidth(TextPiece(text, start, end - start)));
+        if (end >= length)
             return widest;
         start = end + 1;
     }
@@ -416,15 +416,14 @@ int CFont::DrawWrappedText(CFrameInterface* target, int x, int y, const CJString
                            int justification, int* outY) {
     const int pitch = GetAscent() + lineSpacing;
     const int64_t pastBottom = GetPastBottom(target);
+    const int length = text.GetLength();
     int lines = 0;
-    int start = 0;
-    for (; y < pastBottom;) {
-        const int end = text.FindChar('\n', start);
-        const CJString line = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        DrawText(target, x, y, line, justification, 0);
+    for (int start = 0; y < pastBottom;) {
+        const int end = FindInText(text, '\n', start, length);
+        DrawText(target, x, y, TextPiece(text, start, end - start), justification, 0);
         y += pitch;
         ++lines;
-        if (end < 0)
+        if (end >= length)
             break;
         start = end + 1;
     }
@@ -499,8 +498,6 @@ int CFont::BreakLine(const CJString& text, int start, int width, CJString* line,
         }
         if (total + chunkWidth >= limit)
             break;
-        if (line != nullptr)
-            line->Append(text.Mid(position, length));
         consumed += length;
         position += length;
         total += chunkWidth;
@@ -520,12 +517,13 @@ int CFont::BreakLine(const CJString& text, int start, int width, CJString* line,
             running += charWidth;
             ++count;
         }
-        if (line != nullptr)
-            *line = text.Mid(start, count);
         consumed = count;
     }
-    if (line != nullptr)
+    if (line != nullptr) {
+        // The chunks taken follow each other from the start: the line is the text they cover.
+        *line = TextPiece(text, start, consumed);
         line->TrimRight();
+    }
     return consumed;
 }
 
@@ -653,13 +651,12 @@ int CFont::DrawParagraphs(CFrameInterface* target, int x, int y, const CJString&
     const CLayoutArguments arguments{width,         lineSpacing, firstJustification, firstLeftIndent, firstRightIndent,
                                      justification, leftIndent,  rightIndent};
     const int64_t pastBottom = GetPastBottom(target);
+    const int length = text.GetLength();
     int lines = 0;
-    int start = 0;
-    while (y < pastBottom) {
-        const int end = text.FindChar('\n', start);
-        const CJString piece = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        lines += LayoutParagraph(target, x, y, piece, arguments, nullptr);
-        if (end < 0)
+    for (int start = 0; y < pastBottom;) {
+        const int end = FindInText(text, '\n', start, length);
+        lines += LayoutParagraph(target, x, y, TextPiece(text, start, end - start), arguments, nullptr);
+        if (end >= length)
             break;
         start = end + 1;
     }
@@ -688,12 +685,11 @@ void CFont::MeasureWrapped(const CJString& text, const CLayoutArguments& a) {
 
     CLayoutResult result;
     int y = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const CJString piece = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        LayoutParagraph(nullptr, 0, y, piece, a, &result);
-        if (end < 0)
+    const int length = text.GetLength();
+    for (int start = 0;;) {
+        const int end = FindInText(text, '\n', start, length);
+        LayoutParagraph(nullptr, 0, y, TextPiece(text, start, end - start), a, &result);
+        if (end >= length)
             break;
         start = end + 1;
     }
@@ -720,8 +716,7 @@ int CFont::GetWrappedTextWidth(const CJString& text, int width, int lineSpacing,
 }
 
 CJString CFont::FitText(const CJString& text, int width) {
-    CJString result;
-    result.Reserve(text.GetLength());
+    CTextJoiner result;
     int position = 0;
     for (;;) {
         const int consumed = BreakLine(text, position, width, nullptr, true);
@@ -734,12 +729,12 @@ CJString CFont::FitText(const CJString& text, int width) {
                 break;
             --kept;
         }
-        result.Append(text.Mid(position, kept));
+        result.Add(text, position, kept);
         position += consumed;
         if (CharAt(text, position) != 0)
-            result += "\n";
+            result.Add("\n");
     }
-    return result;
+    return result.Take();
 }
 
 CJString CFont::FitText(const char* text, int width) {

@@ -6,6 +6,7 @@
 #include "engine/blit/BlitType.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
+#include "engine/object/TextWalk.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
@@ -58,17 +59,15 @@ void CScreenBanner::SetText(const CJString& text, float seconds, int y) {
     // the last one cut short with "...": the banner draws every line of its text in every frame.
     const int pitch = font->GetAscent() + 2;
     const int most = pitch > 0 ? std::max(1, area.Height() / pitch) : 1;
+    const int length = m_Text.GetLength();
+    int start = 0;
     int end = -1;
-    for (int line = 0; line < most; ++line) {
-        end = m_Text.FindChar('\n', end + 1);
-        if (end < 0)
-            break;
+    for (int line = 0; line < most && end < length; ++line) {
+        start = end + 1;
+        end = FindInText(m_Text, '\n', start, length);
     }
-    if (end >= 0) {
-        int start = end;
-        while (start > 0 && m_Text.GetAtUnchecked(start - 1) != '\n')
-            --start;
-        CJString last = m_Text.Mid(start, end - start);
+    if (end < length) {
+        CJString last = TextPiece(m_Text, start, end - start);
         last += "...";
         CJString kept = m_Text.Left(start);
         kept += font->ShortenText(last, area.Width() - 1);

@@ -11,6 +11,7 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/IntRect.h"
+#include "engine/object/TextWalk.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
@@ -118,9 +119,10 @@ void CZuzEZivadoDisplay::AddWrappedText(const CJString& text, int style, int max
             count = 1;
         if (lines + 1 == maxLines && skipBlanks(position + count) < length) {
             // The last line there is room for, with more text after it: cut short where "..." still fits.
-            CJString line = Trimmed(copy.Mid(position, count));
+            CJString line = Trimmed(TextPiece(copy, position, count));
             line += "...";
-            AddLine(font->ShortenText(line, width - 1), 0, -1, font);
+            const CJString cut = font->ShortenText(line, width - 1);
+            AddLine(cut, 0, cut.GetLength(), font);
             return;
         }
         AddLine(copy, position, count, font);
@@ -130,7 +132,7 @@ void CZuzEZivadoDisplay::AddWrappedText(const CJString& text, int style, int max
 
 void CZuzEZivadoDisplay::AddLine(const CJString& text, int start, int count, CFont* font) {
     const auto height = static_cast<uint32_t>(font->GetLineHeight());
-    const CJString line = Trimmed(count < 0 ? text.Mid(start) : text.Mid(start, count));
+    const CJString line = Trimmed(TextPiece(text, start, count));
     if (m_LineCount >= static_cast<uint32_t>(kMaxLines) || height + m_TextHeight > static_cast<uint32_t>(m_Size.y)) {
         if (m_LineCount < 2)
             return;

@@ -67,7 +67,7 @@ public:
 private:
     // AddText's lines, at most maxLines of them (-1: every line), the last one cut short when text is left.
     void AddWrappedText(const CJString& text, int style, int maxLines);
-    // The count characters of the text from start (-1: the rest), as one line.
+    // The count characters of the text from start (which lie inside it), as one line.
     void AddLine(const CJString& text, int start, int count, CFont* font);
     void ClearContent();
 

@@ -327,6 +327,12 @@ TEST_F(FontLayoutTest, UntranslatedTextBlinksWithTheTick) {
 // The test font, counting how many times a glyph is looked up: each look-up is one character measured or drawn.
 class CCountingFont : public CFontBitmap {
 public:
+    CCountingFont() {
+        m_FirstCode = 32;
+        m_LastCode = 126;
+        std::unique_ptr<CFrame> image(MakeTestFontImage(32, 126, TestGlyphWidth));
+        BuildGlyphs(image.get());
+    }
     using CFont::GetGlyph;
     CFontGlyph* GetGlyph(uint32_t code) override {
         ++m_Lookups;
@@ -365,10 +371,6 @@ TEST_F(FontLayoutTest, ShortenTextKeepsTheLongestStartThatFitsWithTheDots) {
 // characters held the game for longer than 90 seconds.
 TEST_F(FontLayoutTest, LayingOutALongTextLooksAtEachCharacterAFewTimes) {
     CCountingFont font;
-    font.m_FirstCode = 32;
-    font.m_LastCode = 126;
-    std::unique_ptr<CFrame> image(MakeTestFontImage(32, 126, TestGlyphWidth));
-    font.BuildGlyphs(image.get());
     const int length = 10000;
     std::string words;
     while (static_cast<int>(words.size()) < length)
@@ -406,10 +408,6 @@ TEST_F(FontLayoutTest, LayingOutALongTextLooksAtEachCharacterAFewTimes) {
 // characters drawn into its box every frame costs the box's lines, not the text's.
 TEST_F(FontLayoutTest, DrawingStopsPastTheTargetsRightAndBottom) {
     CCountingFont font;
-    font.m_FirstCode = 32;
-    font.m_LastCode = 126;
-    std::unique_ptr<CFrame> image(MakeTestFontImage(32, 126, TestGlyphWidth));
-    font.BuildGlyphs(image.get());
     std::string words;
     while (words.size() < 100000)
         words += "abcd efg\nhij ";
