@@ -115,6 +115,8 @@ public:
     bool ReadLineView(std::string_view& line);
 
     void Reset() { m_Position = m_Length = 0; }
+    // Room for n bytes, so that writing up to them never grows the block again (a caller's block cannot grow).
+    bool Reserve(size_t n);
     bool ContentsEqual(const CMemFileBuf& other) const;
     void CopyContentsFrom(const CMemFileBuf& other);
     const uint8_t* GetData() const { return m_Block; }
@@ -126,7 +128,6 @@ public:
 
 private:
     friend CJString MakeMemoryFileName(CMemFileBuf* file, const char* name);
-    bool Reserve(size_t n);
     // Bytes between the position and the end of the data (0 when the position lies beyond it).
     size_t Remaining() const { return m_Position < m_Length ? m_Length - m_Position : 0; }
     // Moves the position past the break that ends a line at it: "\r\n", "\r" or "\n".

@@ -54,6 +54,9 @@ bool CSlicedJob::Step(double milliseconds) {
         }
     } else {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        // A part run aside goes on by itself: the frame does not wait for it.
+        if (m_Aside)
+            return false;
         m_Turn = ETurn::kWork;
         m_Changed.notify_all();
     }
@@ -63,19 +66,35 @@ bool CSlicedJob::Step(double milliseconds) {
     return m_Done;
 }
 
+void CSlicedJob::RunAside(const std::function<void()>& function) {
+    CSlicedJob* job = t_Running;
+    if (job == nullptr) {
+        function();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(job->m_Mutex);
+        job->m_Aside = true;
+        job->m_Turn = ETurn::kOwner;
+        job->m_Changed.notify_all();
+    }
+    function();
+    std::unique_lock<std::mutex> lock(job->m_Mutex);
+    job->m_Aside = false;
+    job->m_Changed.wait(lock, [job] { return job->m_Turn == ETurn::kWork; });
+}
+
 bool CSlicedJob::Pause() {
     CSlicedJob* job = t_Running;
     if (job == nullptr)
         return true;
-    {
-        std::lock_guard<std::mutex> lock(job->m_Mutex);
-        if (job->m_Cancelled)
-            return false;
-    }
+    // The owner changes the flag and the slice's end only while it has the turn, and the turn passes under the
+    // mutex: while the work runs, both stay as they were when it got the turn.
+    if (job->m_Cancelled)
+        return false;
     if (NowNanoseconds() < job->m_SliceEnd)
         return true;
     job->WaitForTurn();
-    std::lock_guard<std::mutex> lock(job->m_Mutex);
     return !job->m_Cancelled;
 }
 

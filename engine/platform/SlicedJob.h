@@ -28,6 +28,11 @@ public:
     // owner's Step returns, and this returns at the next Step. False once the job is being cancelled: the work
     // then ends as soon as it can. Outside the work of a sliced job it returns true at once.
     static bool Pause();
+    // Called by the work for a part that blocks without using anything of the owner's thread (writing a block of
+    // bytes to a file: no object of the game, no allocation from the memory pool): the function runs while the
+    // owner goes on, every Step meanwhile returning at once, and the work goes on at the first Step after it has
+    // ended. Outside the work of a sliced job the function runs at once.
+    static void RunAside(const std::function<void()>& function);
 
 private:
     enum class ETurn { kOwner, kWork };
@@ -42,8 +47,10 @@ private:
     std::condition_variable m_Changed;
     // Guarded by the mutex.
     ETurn m_Turn = ETurn::kOwner;
-    bool m_Cancelled = false;
     bool m_Ended = false;
+    bool m_Aside = false;
+    // Written by the owner while it has the turn, read by the work while it has it.
+    bool m_Cancelled = false;
     // The owner's view: the work has ended (set by the owner's thread once it has the turn back).
     bool m_Done = false;
     bool m_Started = false;

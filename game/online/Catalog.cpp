@@ -190,10 +190,21 @@ bool CCatalog::ReadReplyAhead(CWebTransfer& transfer) {
     auto ahead = std::make_unique<CReadAhead>();
     ahead->m_Serial = transfer.GetSerial();
     ahead->m_Response = transfer.GetResponse();
-    if (ahead->m_Response->m_Success && transfer.GetReplyBuffer() != nullptr)
-        ReadLinesInto(*transfer.GetReplyBuffer(), ahead->m_Lines, &CSlicedJob::Pause);
+    CMemFileBuf* buffer = transfer.GetReplyBuffer();
+    if (ahead->m_Response->m_Success && buffer != nullptr) {
+        // A good reply is kept while the game goes on: the durable write uses only the reply's bytes and the file.
+        const std::string path = MakeOnlineWritePath(kCacheFileName).GetText();
+        CSlicedJob::RunAside([&] { ahead->m_CacheWritten = KeepReply(path, *buffer, ahead->m_CacheError); });
+        ahead->m_CacheTried = true;
+        ReadLinesInto(*buffer, ahead->m_Lines, &CSlicedJob::Pause);
+    }
     m_ReadAhead = std::move(ahead);
     return true;
+}
+
+bool CCatalog::KeepReply(const std::string& path, const CMemFileBuf& reply, std::string& error) {
+    // The session id is a credential: the cache is readable by the user alone.
+    return WriteFileDurably(path.c_str(), reply.GetData(), reply.GetLength(), nullptr, &error, 0600);
 }
 
 void CCatalog::ReceiveReply(CWebTransfer& transfer) {
@@ -211,12 +222,14 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
         CStats* stats = GetStats();
         if (reply->IsKindOf(CCatalogWebResponse::SGetClassInfo()))
             stats->StoreURLDirectory(*reply);
-        // The session id is a credential: the cache is readable by the user alone.
         std::string error;
-        if (!WriteFileDurably(MakeOnlineWritePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
-                              nullptr, &error, 0600)) {
+        const bool kept = ahead != nullptr && ahead->m_CacheTried
+                              ? ahead->m_CacheWritten
+                              : KeepReply(MakeOnlineWritePath(kCacheFileName).GetText(), *buffer, error);
+        if (!kept) {
             // The reason names the file, never its content.
-            const std::string message = "The catalog could not be kept for use without a connection: " + error;
+            const std::string message = "The catalog could not be kept for use without a connection: " +
+                                        (ahead != nullptr && ahead->m_CacheTried ? ahead->m_CacheError : error);
             LogProgressMessage(message.c_str());
         }
         if (reply->m_SessionID.IsNotEmpty() && reply->m_SessionID.Compare(stats->m_SessionID) != 0) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CFrame;
@@ -101,7 +102,8 @@ public:
     void ReceiveReply(CWebTransfer& transfer);
     // The catalog request's reply check (CreateCatalogRequest sets it): reads the reply object and its lines, a
     // poll's share at a time (CSlicedJob::Pause), and keeps them for ReceiveReply of the same transfer, so that no
-    // frame reads a reply of 50,000 lines whole. The catalog itself does not change until ReceiveReply.
+    // frame reads a reply of 50,000 lines whole; a good reply is written to "catalogx.bin" meanwhile, while the
+    // game goes on (CSlicedJob::RunAside). The catalog itself does not change until ReceiveReply.
     bool ReadReplyAhead(CWebTransfer& transfer);
     // Fills the catalog from "catalogx.bin" and the local round sets.
     void LoadCache();
@@ -121,7 +123,14 @@ private:
         uint64_t m_Serial = 0;
         CWebResponse* m_Response = nullptr;
         std::vector<CCatalogLineFromServer*> m_Lines;
+        // Whether the reply was written to the cache, and why not.
+        bool m_CacheTried = false;
+        bool m_CacheWritten = false;
+        std::string m_CacheError;
     };
+
+    // Writes the reply to the cache file at the path; false with the reason otherwise.
+    static bool KeepReply(const std::string& path, const CMemFileBuf& reply, std::string& error);
 
     void AppendLine(CCatalogLineFromServer* line);
     // ReadLines' work: the lines of the buffer, from its position, made into new lines in reply order. With a

@@ -52,6 +52,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <random>
@@ -369,11 +370,11 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
     // text; both are shared. The block is inflated within the cap of a plain download before its text is read.
     // Run as a download's reply check, both pause between pieces and lines for the frames between.
     CMemFileBuf* text = nullptr;
+    uint8_t* inflated = nullptr;
     if (data[0] == 1) {
         CFile packed;
         packed.AttachBuf(new CMemFileBuf(const_cast<uint8_t*>(data), size, false), FILE_READ);
         size_t length = 0;
-        uint8_t* inflated = nullptr;
         {
             CInflateLimit limit(kMaxDownloadBytes);
             inflated = ReadCompressedBlock(packed, &length, &CSlicedJob::Pause);
@@ -383,13 +384,21 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
             reason = "the compressed level set is damaged or larger than allowed";
             return false;
         }
-        text = new CMemFileBuf(inflated, length, true);
+        text = new CMemFileBuf(inflated, length, false);
     } else {
         text = new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
     }
     CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason, &CSlicedJob::Pause);
+    if (set != nullptr) {
+        // Let go a round at a time, with a pause between them as while reading.
+        auto* rounds = static_cast<CRoundSet*>(set);
+        for (int i = rounds->GetRoundCount(); i-- > 0 && CSlicedJob::Pause();)
+            rounds->RemoveRound(i);
+    }
     delete text;
     delete set;
+    // Giving tens of megabytes back to the system takes a while; it needs nothing of the game.
+    CSlicedJob::RunAside([inflated] { free(inflated); });
     return set != nullptr;
 }
 

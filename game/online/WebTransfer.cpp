@@ -774,6 +774,10 @@ void CWebTransfer::Poll() {
             return;
         SWebJob& job = *m_Job;
         if (!job.body.empty() && m_Reply != nullptr) {
+            // The announced length is taken at once: a reply grown as it comes is copied whole at each growth,
+            // tens of megabytes of a large download within one poll.
+            if (job.downloadTotal > 0)
+                m_Reply->Reserve(std::min(static_cast<size_t>(job.downloadTotal), m_MaxBodyBytes));
             m_Reply->Seek(static_cast<int64_t>(m_Reply->GetLength()));
             m_Reply->Write(job.body.data(), job.body.size());
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,40 @@ TEST(SlicedJobTest, AJobDroppedHalfwayTellsItsWorkToStop) {
     EXPECT_FALSE(ran);
 }
 
+// A part run aside (a file written, memory given back) goes on by itself: the steps meanwhile return at once
+// instead of waiting for it, and the work goes on at the first step after it has ended.
+TEST(SlicedJobTest, APartRunAsideDoesNotHoldTheSteps) {
+    std::atomic<bool> released{false};
+    std::atomic<bool> asideEnded{false};
+    bool after = false;
+    CSlicedJob job([&] {
+        CSlicedJob::RunAside([&] {
+            while (!released.load())
+                std::this_thread::yield();
+            asideEnded.store(true);
+        });
+        after = true;
+    });
+    for (int step = 0; step < 5; ++step)
+        EXPECT_FALSE(job.Step(1e9)) << "the part aside still runs, and the step does not wait for it";
+    EXPECT_FALSE(after);
+    released.store(true);
+    // Once the part aside has ended, a step runs the rest of the work (a step that comes while the part is
+    // finishing still returns at once).
+    bool done = false;
+    for (int step = 0; step < 1000000 && !done; ++step) {
+        done = job.Step(1e9);
+        if (!done)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(asideEnded.load());
+    EXPECT_TRUE(after);
+}
+
 TEST(SlicedJobTest, OutsideAJobPauseGoesOnAtOnce) {
     EXPECT_TRUE(CSlicedJob::Pause());
+    bool ran = false;
+    CSlicedJob::RunAside([&] { ran = true; });
+    EXPECT_TRUE(ran);
 }

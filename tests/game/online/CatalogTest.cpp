@@ -295,6 +295,18 @@ TEST_F(CatalogTest, TheRequestReadsItsLinesAheadAndTheCatalogChangesOnlyWithItsC
     ASSERT_TRUE(ahead->IsDone());
     EXPECT_EQ(catalog.GetCount(), 0) << "read ahead, not yet taken";
     EXPECT_EQ(catalog.GetResponse(), nullptr);
+    // The lines were read in the polls: what the reply's bytes hold afterwards makes no difference to them.
+    const std::string body(reinterpret_cast<const char*>(ahead->GetReplyBuffer()->GetData()),
+                           ahead->GetReplyBuffer()->GetLength());
+    const std::string replaced = "CCatalogWebResponse\r\n{\r\n\tSuccess=1\r\n}\r\nID,Name\r\n";
+    ahead->GetReplyBuffer()->Reset();
+    ahead->GetReplyBuffer()->Write(replaced.data(), replaced.size());
+    ahead->GetReplyBuffer()->Seek(0);
+    catalog.ReceiveReply(*ahead);
+    ASSERT_TRUE(catalog.GetResponse()->m_Success);
+    EXPECT_NE(catalog.FindLevelSetByName(CJString("Crystal Caves")), nullptr) << body.size();
+    catalog.RemoveAllLines();
+    catalog.SetResponse(nullptr);
     // Another transfer's completion takes its own reply, read then; the lines read ahead are not its.
     std::unique_ptr<CWebTransfer> other(CreateCatalogRequest());
     other->SetReplyCheck(nullptr);
