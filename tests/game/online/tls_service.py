@@ -8,8 +8,9 @@ makes, in FOLDER, a certificate authority ("ca.pem") and a certificate for 127.0
 quick to make), listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CA <path of
 ca.pem> PID <its process id>". Every GET or POST is answered with a successful reply object; "/bytes/<n>" answers
 n bytes of type application/octet-stream, "/session/<n>" the reply object with a session id of n characters,
-"/file/<name>" the file of that name in FOLDER, of type application/octet-stream. It stops with "/shutdown" or when the process that started it ends.
-With --plain it speaks plain http instead, for a comparison.
+"/file/<name>" the file of that name in FOLDER, of type application/octet-stream. It stops with "/shutdown" or
+when the process that started it ends. With --plain it speaks plain http instead, for a comparison, and for the
+benchmark of the catalog's frames.
 """
 import http.server
 import os
