@@ -3,11 +3,14 @@
 // whenever the player types, picks a choice or clicks a column title (that over 5,000 and over 50,000 lines too, the
 // most a reply may hold, beside a stable sort by the comparator); then the real catalog window in the running
 // game with all 10,000 lines in its list, scrolled one step a frame while the game draws its frames (the goal: every
-// frame under 16.7 ms). Whatever the game writes lands in a folder of its own, removed at the end.
+// frame under 16.7 ms); and the game's frames while a catalog reply of 50,000 lines, or a level-set download of some
+// 30 MB, arrives from a loopback server and is read or checked (the same goal). Whatever the game writes lands in a
+// folder of its own, removed at the end, as does the server's.
 #include "bench/BenchGameFolder.h"
 #include "engine/app/GameWindow.h"
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/editors/CallCommand.h"
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/ui/JListBox.h"
@@ -19,8 +22,11 @@
 #include "game/online/Catalog.h"
 #include "game/online/CatalogFilter.h"
 #include "game/online/CatalogList.h"
+#include "game/online/CatalogWebResponse.h"
 #include "game/online/CatalogWindow.h"
+#include "game/online/WebTransfer.h"
 #include "game/progress/Stats.h"
+#include "tests/game/online/TlsService.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +36,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -185,6 +194,8 @@ constexpr int kWarmUpFrames = 600;
 
 // The game's folder for the whole run (made before the first benchmark, removed at the end of main).
 CBenchGameFolder* g_Folder = nullptr;
+// The catalog window once it is open over the game (null before).
+CCatalogWindow* g_OpenWindow = nullptr;
 // The longest of the warm-up frames (wall clock and processor), reported beside the timed ones.
 double g_WarmUpLongest = 0.0;
 double g_WarmUpLongestProcessor = 0.0;
@@ -254,6 +265,7 @@ CCatalogWindow* OpenFullCatalog(CCaromble* game) {
             g_WarmUpLongest = std::max(g_WarmUpLongest, RunFrame(game));
             g_WarmUpLongestProcessor = std::max(g_WarmUpLongestProcessor, ThreadMilliseconds() - begun);
         }
+        g_OpenWindow = window;
         return window;
     }();
     return s_Window;
@@ -375,6 +387,248 @@ void BM_CatalogListScrollDraw(benchmark::State& state) {
     state.counters["visible_rows"] = static_cast<double>(list->GetListClientHeight() / list->GetRowHeight());
 }
 BENCHMARK(BM_CatalogListScrollDraw)->Arg(kWheel)->Arg(kArrow)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// ---- a catalog reply at its line cap and a large level-set download, frame by frame ----
+
+// The loopback server the transfers below go to, made once; plain http, so that what is measured is the reading of
+// the replies (bench_WebTransferBench measures the transfers themselves).
+CLoopbackTlsService* GetReplyServer() {
+    static std::unique_ptr<CLoopbackTlsService> s_Server =
+        std::make_unique<CLoopbackTlsService>(CAROMBLE_SOURCE_DIR, true);
+    return s_Server->GetPort() != 0 ? s_Server.get() : nullptr;
+}
+
+// Puts a file where the server answers it as "/file/<name>"; its URL.
+std::string ServeFile(CLoopbackTlsService& server, const char* name, const std::string& bytes) {
+    std::FILE* file = std::fopen((server.GetFolder() + "/" + name).c_str(), "wb");
+    if (file != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return server.Url(std::string("/file/") + name);
+}
+
+// The text of a user-made round set of about that many bytes: the showcase's rounds (bricks with plug-ins, paths,
+// scripts and thumbnails), over and over, as the set's own rounds.
+std::string MakeRoundSetText(size_t bytes) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> rounds;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(g_Folder->GetPath() / "Data" / "Resources" / "Showcase"))
+        if (entry.path().extension() == ".Caromble")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            continue;
+        std::string text;
+        char buffer[65536];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, got);
+        std::fclose(file);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        rounds.push_back(text);
+    }
+    std::string body;
+    size_t count = 0;
+    while (!rounds.empty() && body.size() < bytes)
+        body += "Round=" + rounds[count++ % rounds.size()] + "\r\n";
+    return "CRoundSetUserMade\r\n{\r\n\tAuthor=Bench\r\n\tRound List=Array\r\n\t{\r\n\t\tItem Count=" +
+           std::to_string(count) + "\r\n" + body + "\t}\r\n}\r\n";
+}
+
+// The set packed as the game saves its sets: one compressed block around the text.
+std::string Packed(const std::string& text) {
+    auto* memory = new CMemFileBuf();
+    CFile file;
+    file.AttachBuf(memory, FILE_WRITE | FILE_READ);
+    WriteCompressedBlock(file, text.data(), text.size(), 6);
+    return std::string(reinterpret_cast<const char*>(memory->GetData()), memory->GetLength());
+}
+
+// The processor time the whole process has used, in milliseconds: a frame's reading or check runs on the sliced
+// job's thread while the game's thread waits for it, and counts here.
+double ProcessMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The game's frames while a transfer runs, in three parts: those while its body arrives, those after it has all
+// arrived (where the reading or the check runs when it runs across frames), and the one that runs its completion.
+// The processor time of a frame is the process's (the game's thread, the sliced job's, and while the body arrives
+// the web thread's too); the wall time counts whatever else the machine ran meanwhile.
+struct CTransferFrameFigures {
+    CFrameFigures m_All;
+    double m_LongestProcessor[3] = {};
+    enum EPart { kReceiving, kReading, kCompletion };
+
+    void Add(int part, double processor, double took) {
+        m_All.Add(processor, took);
+        m_LongestProcessor[part] = std::max(m_LongestProcessor[part], processor);
+    }
+    void Report(benchmark::State& state) const {
+        const double frames = m_All.m_Frames > 0 ? static_cast<double>(m_All.m_Frames) : 1.0;
+        state.counters["longest_ms"] = m_All.m_Longest;
+        state.counters["longest_cpu_ms"] = m_All.m_LongestProcessor;
+        state.counters["receive_cpu_ms"] = m_LongestProcessor[kReceiving];
+        state.counters["read_cpu_ms"] = m_LongestProcessor[kReading];
+        state.counters["completion_cpu_ms"] = m_LongestProcessor[kCompletion];
+        state.counters["over_16.7ms"] = static_cast<double>(m_All.m_OverGoal);
+        state.counters["frames"] = frames / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    }
+};
+
+// The game's first frames load what it draws on first use: they are run once before any transfer is timed.
+void WarmUpGame(CCaromble* game) {
+    static const bool s_Warm = [game] {
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            RunFrame(game);
+        return true;
+    }();
+    (void)s_Warm;
+}
+
+// The game, warmed up, and the loopback server for a transfer benchmark; null (the run skipped) when either did not
+// start.
+CCaromble* StartGameAndServer(benchmark::State& state, CLoopbackTlsService*& server) {
+    CCaromble* game = StartGameOnce();
+    server = GetReplyServer();
+    if (game == nullptr || server == nullptr) {
+        state.SkipWithError("the game or the loopback server did not start");
+        return nullptr;
+    }
+    WarmUpGame(game);
+    return game;
+}
+
+// The game's frames while the transfer of a body of that many bytes runs, until its completion has run: each
+// frame is the game's update and drawing with the transfer polled in it, as the catalog window polls its
+// transfers once a frame, followed by a sleep to the next sixtieth of a second, as the main loop waits for its
+// next step.
+bool RunTransferFrames(CCaromble* game, CWebTransfer& transfer, size_t bodyBytes, const bool& completed,
+                       CTransferFrameFigures& figures) {
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 60 * 120 && !completed; ++frame) {
+        const CMemFileBuf* before = transfer.GetReplyBuffer();
+        const bool arrived = before != nullptr && before->GetLength() >= bodyBytes;
+        const auto start = std::chrono::steady_clock::now();
+        const double begun = ProcessMilliseconds();
+        game->Update(1.0f / 60.0f);
+        transfer.Poll();
+        game->Present();
+        const int part = completed ? CTransferFrameFigures::kCompletion
+                                   : (arrived ? CTransferFrameFigures::kReading : CTransferFrameFigures::kReceiving);
+        figures.Add(part, ProcessMilliseconds() - begun,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(std::max(next, std::chrono::steady_clock::now()));
+    }
+    return completed;
+}
+
+// The catalog reply at its cap of 50,000 lines, fetched as the catalog window fetches it and taken into the catalog
+// by its completion, as the window's completion takes it. The argument: 0 reads the lines in the completion's frame
+// (as the game did before), 1 as the game reads them now (the request's reply check, across frames). Each iteration
+// is one request, from its start to its completion; the figures are its frames'.
+void BM_CatalogReplyFrames(benchmark::State& state) {
+    CLoopbackTlsService* server = nullptr;
+    CCaromble* game = StartGameAndServer(state, server);
+    if (game == nullptr)
+        return;
+    static const std::string s_Reply =
+        "CCatalogWebResponse\r\n{\r\n\tSessionID=bench\r\n\tSuccess=1\r\n}\r\n" + MakeReply(kMaxCatalogLines);
+    static const std::string s_Url = ServeFile(*server, "catalog.txt", s_Reply);
+    const bool acrossFrames = state.range(0) == 1;
+    CTransferFrameFigures figures;
+    int lines = 0;
+    for (auto _ : state) {
+        // As the catalog window asks for the catalog: the lines it holds go first, and the list with them.
+        CCatalog::GetInstance().RemoveAllLines();
+        if (g_OpenWindow != nullptr)
+            g_OpenWindow->RefreshList(true);
+        std::unique_ptr<CWebTransfer> transfer(CreateCatalogRequest());
+        if (!acrossFrames)
+            transfer->SetReplyCheck(nullptr);
+        bool completed = false;
+        CWebTransfer* running = transfer.get();
+        transfer->SetCompletionCommand(new CCallCommand([running, &completed] {
+            CCatalog::GetInstance().ReceiveReply(*running);
+            if (g_OpenWindow != nullptr)
+                g_OpenWindow->RefreshList(false);
+            completed = true;
+        }));
+        transfer->Start(CJString(s_Url.c_str()));
+        if (!RunTransferFrames(game, *transfer, s_Reply.size(), completed, figures)) {
+            state.SkipWithError("the catalog did not arrive");
+            return;
+        }
+        lines = CCatalog::GetInstance().GetCount();
+    }
+    figures.Report(state);
+    state.counters["lines"] = lines;
+    // The window's benchmarks find the catalog of kLines lines.
+    LoadCatalog();
+}
+BENCHMARK(BM_CatalogReplyFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A level-set download of some 30 MB, checked as the catalog window checks one before it is stored (its text read
+// through a silent stream as a round set). The first argument: 0 checks in the completion's frame (as the game did
+// before), 1 as the game checks now (the download's reply check, across frames); the second: 0 the set as plain
+// text, 1 packed as the game saves it. Each iteration is one download, from its start to its completion.
+void BM_LevelSetDownloadCheckFrames(benchmark::State& state) {
+    CLoopbackTlsService* server = nullptr;
+    CCaromble* game = StartGameAndServer(state, server);
+    if (game == nullptr)
+        return;
+    static const std::string s_Text = MakeRoundSetText(30u << 20);
+    const bool packed = state.range(1) == 1;
+    static std::string s_Bodies[2];
+    static std::string s_Urls[2];
+    std::string& body = s_Bodies[packed ? 1 : 0];
+    std::string& url = s_Urls[packed ? 1 : 0];
+    if (url.empty()) {
+        body = packed ? Packed(s_Text) : s_Text;
+        url = ServeFile(*server, packed ? "packed.CarombleZ" : "plain.CarombleZ", body);
+    }
+    const bool acrossFrames = state.range(0) == 1;
+    CTransferFrameFigures figures;
+    bool accepted = true;
+    for (auto _ : state) {
+        auto transfer = std::make_unique<CWebTransfer>();
+        transfer->SetMaxBodyBytes(32u << 20);
+        if (acrossFrames)
+            transfer->SetReplyCheck(&CheckLevelSetDownload);
+        bool completed = false;
+        CWebTransfer* running = transfer.get();
+        const size_t expected = body.size();
+        transfer->SetCompletionCommand(new CCallCommand([running, acrossFrames, expected, &completed, &accepted] {
+            const CMemFileBuf* arrived = running->GetReplyBuffer();
+            accepted = accepted && IsRoundSetFileReply(*running) && arrived->GetLength() == expected;
+            if (acrossFrames) {
+                accepted = accepted && !running->IsReplyRefused();
+            } else {
+                CJString reason;
+                const CMemFileBuf* reply = running->GetReplyBuffer();
+                accepted = accepted && IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason);
+            }
+            completed = true;
+        }));
+        transfer->Start(CJString(url.c_str()));
+        if (!RunTransferFrames(game, *transfer, body.size(), completed, figures)) {
+            state.SkipWithError("the download did not arrive");
+            return;
+        }
+    }
+    if (!accepted)
+        state.SkipWithError("the set did not arrive whole, or was not taken for a round set");
+    figures.Report(state);
+    state.counters["set_MB"] = static_cast<double>(s_Text.size()) / (1 << 20);
+}
+BENCHMARK(BM_LevelSetDownloadCheckFrames)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

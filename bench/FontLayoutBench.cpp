@@ -1,11 +1,13 @@
 // Laying out and drawing a screen of wrapped text (800 x 600, 32 bits) with a DejaVu TrueType font: cold (a new
 // font each time, so every glyph is rendered by FreeType first) and warm (the glyph cache already full). The rate
-// is glyphs drawn per second.
+// is glyphs drawn per second. Then texts from outside of up to a million characters laid out as the game lays
+// them out.
 #include "engine/blit/ColorTables.h"
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontFace.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,8 +95,54 @@ void BM_WrappedHeightCached(benchmark::State& state) {
         benchmark::DoNotOptimize(font.GetWrappedTextHeight(text, 760, 2, 0, 0, 0, 0, 0, 0));
 }
 
+// A text from outside of any length (a level's or a level set's name or description) laid out as the game lays
+// such texts out: re-flowed to a width (FitText, as the screen banner does), measured wrapped (as a label sizes
+// itself) and added to the centre display (as a level's name at the start of its level, in the room the display
+// has and all of it). Arguments: the operation (0 to 3), the length in characters, and 0 for words, 1 for a single
+// word without a blank. The goal is time in proportion to the length: a million characters were minutes.
+void BM_LongTextLayout(benchmark::State& state) {
+    CBenchDataFolder folder;
+    const auto length = static_cast<size_t>(state.range(1));
+    std::string words;
+    if (state.range(2) == 0) {
+        while (words.size() < length)
+            words += "ember ";
+        words.resize(length);
+    } else {
+        words.assign(length, 'x');
+    }
+    const CJString text(words.c_str());
+    CFont font;
+    font.SetDefaults();
+    CZuzEZivadoDisplay display(&font, &font, &font);
+    int width = 300;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(font.FitText(text, 760).GetLength());
+            break;
+        case 1:
+            // Another width each time: the measurement cache would answer the same one without laying out.
+            width = width == 300 ? 301 : 300;
+            benchmark::DoNotOptimize(font.GetWrappedTextHeight(text, width, 2, 0, 0, 0, 0, 0, 0));
+            break;
+        case 2:
+            display.ShowText(CJString("Level 1 of 12"), 1, 0.0f);
+            display.AddTextInRoom(text, 0);
+            break;
+        default:
+            display.ShowText(text, 0, 0.0f);
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(length));
+}
+
 } // namespace
 
+BENCHMARK(BM_LongTextLayout)
+    ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrappedScreenCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrappedScreenWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WrappedHeightCached);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the sound tests with ThreadSanitizer and runs those that share state between threads: the music stream
 # refilled from its timer thread while another thread mixes, the SDL audio device's callback thread, and the worker
-# thread with the packed images whose JPEG it decodes in part, and the web thread that runs libcurl for the game's
-# transfers while the game polls them.
+# thread with the packed images whose JPEG it decodes in part, the web thread that runs libcurl for the game's
+# transfers while the game polls them, and the sliced jobs that read a catalog reply and check a download a share
+# per poll while the game's thread waits.
 # Kept out of scripts/test.sh because the separate build takes several minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +34,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$BUILD/test_engine_app" --gtest_filter='MusicStreamTest.*:MusicMixerTest.*'
 "$BUILD/test_engine_platform_sdl" --gtest_filter='AudioOutputTest.*'
-"$BUILD/test_engine_platform" --gtest_filter='WorkerThreadTest.*'
+"$BUILD/test_engine_platform" --gtest_filter='WorkerThreadTest.*:SlicedJobTest.*'
 "$BUILD/test_engine_frames" --gtest_filter='PackedImage.*:JPEGHalvesTest.*'
-(cd "$BUILD" && ./test_game_online --gtest_filter='WebTransferTest.*:CatalogScreenTest.*')
+(cd "$BUILD" && ./test_game_online --gtest_filter='WebTransferTest.*:CatalogScreenTest.*:CatalogTest.*')

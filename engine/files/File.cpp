@@ -1132,7 +1132,7 @@ void CFile::Unindent() {
 // Line input
 
 bool CFile::ReadLine(CJString& out) {
-    if (m_Buf == nullptr) {
+    if (m_Buf == nullptr || (m_LineHook != nullptr && !m_LineHook())) {
         out.Empty();
         return false;
     }
@@ -1166,7 +1166,7 @@ bool CFile::ReadNextTrimmedLineView(std::string_view& line) {
         return false;
     }
     CMemFileBuf* memory = static_cast<CMemFileBuf*>(m_Buf);
-    while (memory->ReadLineView(line)) {
+    while ((m_LineHook == nullptr || m_LineHook()) && memory->ReadLineView(line)) {
         ++m_LineCount;
         size_t skip = 0;
         while (skip < line.size() && (line[skip] == ' ' || line[skip] == '\t')) {
@@ -1377,13 +1377,15 @@ bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
     }
     const uint32_t compressedLength = LoadLE32(header + 1);
     const uint32_t uncompressedLength = LoadLE32(header + 5);
+    // A claim beyond the limit is refused for its size before anything else is looked at, whether or not the
+    // stream could give it: the reader of the file says why, rather than reading the packed bytes as text.
+    if (uncompressedLength > CInflateLimit::GetCurrent()) {
+        CInflateLimit::NoteRefusal(uncompressedLength);
+        return false;
+    }
     const int64_t left = file.GetSize() - file.Tell();
     if (left < 0 || compressedLength > static_cast<uint64_t>(left) ||
         uncompressedLength > static_cast<uint64_t>(compressedLength) * kMaxInflateRatio) {
-        return false;
-    }
-    if (uncompressedLength > CInflateLimit::GetCurrent()) {
-        CInflateLimit::NoteRefusal(uncompressedLength);
         return false;
     }
     const uint8_t* compressed = file.GetBuf() ? file.GetBuf()->Advance(compressedLength) : nullptr;
@@ -1450,11 +1452,32 @@ bool CCompressedBlockReader::Finish() {
         state.m_Stream.next_out = &extra;
         state.m_Stream.avail_out = 1;
         state.m_Ended = inflate(&state.m_Stream, Z_FINISH) == Z_STREAM_END && state.m_Stream.avail_out == 1;
+        if (!state.m_Ended && state.m_Stream.avail_out == 0)
+            NoteWhenPastLimit();
     }
     return state.m_Ended;
 }
 
-uint8_t* ReadCompressedBlock(CFile& file, size_t* length) {
+void CCompressedBlockReader::NoteWhenPastLimit() {
+    // The stream goes on past the length its header claims. It is inflated on, into a scratch piece, only as far
+    // as the limit: a stream that reaches it is refused for its size, as a header that claims as much would be.
+    z_stream& stream = m_State->m_Stream;
+    const uint64_t limit = CInflateLimit::GetCurrent();
+    uint64_t produced = static_cast<uint64_t>(m_Length) + 1;
+    std::vector<uint8_t> scratch(64u << 10);
+    while (produced <= limit) {
+        stream.next_out = scratch.data();
+        stream.avail_out = static_cast<uInt>(scratch.size());
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        produced += scratch.size() - stream.avail_out;
+        if (result != Z_OK || stream.avail_out == scratch.size())
+            break;
+    }
+    if (produced > limit)
+        CInflateLimit::NoteRefusalPastLimit();
+}
+
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length, bool (*pause)()) {
     *length = 0;
     CCompressedBlockReader reader;
     if (!reader.Open(file)) {
@@ -1464,7 +1487,13 @@ uint8_t* ReadCompressedBlock(CFile& file, size_t* length) {
     if (block == nullptr) {
         return nullptr;
     }
-    if (!reader.Read(block, reader.GetLength()) || !reader.Finish()) {
+    // Without a pause the whole block is asked for at once, which lets zlib inflate it without a window copy.
+    const size_t piece = pause != nullptr ? size_t{256} << 10 : std::max<size_t>(reader.GetLength(), 1);
+    bool read = true;
+    for (size_t done = 0; read && done < reader.GetLength(); done += piece) {
+        read = (pause == nullptr || pause()) && reader.Read(block + done, std::min(piece, reader.GetLength() - done));
+    }
+    if (!read || !reader.Finish()) {
         free(block);
         return nullptr;
     }

@@ -115,6 +115,8 @@ public:
     bool ReadLineView(std::string_view& line);
 
     void Reset() { m_Position = m_Length = 0; }
+    // Room for n bytes, so that writing up to them never grows the block again (a caller's block cannot grow).
+    bool Reserve(size_t n);
     bool ContentsEqual(const CMemFileBuf& other) const;
     void CopyContentsFrom(const CMemFileBuf& other);
     const uint8_t* GetData() const { return m_Block; }
@@ -126,7 +128,6 @@ public:
 
 private:
     friend CJString MakeMemoryFileName(CMemFileBuf* file, const char* name);
-    bool Reserve(size_t n);
     // Bytes between the position and the end of the data (0 when the position lies beyond it).
     size_t Remaining() const { return m_Position < m_Length ? m_Length - m_Position : 0; }
     // Moves the position past the break that ends a line at it: "\r\n", "\r" or "\n".
@@ -191,6 +192,9 @@ public:
 
     bool ReadLine(CJString& out);
     bool ReadNextLine(CJString& out);
+    // Asked before each line is read (ReadLine, ReadNextTrimmedLineView and the reads built on them): a false answer
+    // ends the reading as the end of the file would. For a reader that may stop between lines (CSlicedJob::Pause).
+    void SetLineHook(bool (*hook)()) { m_LineHook = hook; }
     // 8-bit text in memory can be read as views into the file's memory instead of copies.
     bool HasLineViews() const { return m_Buf != nullptr && !m_Unicode && m_Buf->IsMemory(); }
     // ReadNextLine followed by a left trim, for a file that has line views: the line stays where it is, valid
@@ -223,6 +227,7 @@ private:
     std::string m_Path;
     std::string m_CompressedTarget; // the real target of a compressed write
     int m_LineCount = 0;
+    bool (*m_LineHook)() = nullptr;
 };
 
 // The data folder that relative paths are joined to ("." until the archives are mounted).
@@ -268,8 +273,9 @@ void InjectDiskWriteFailure(int64_t bytesBeforeFailure);
 // The compressed block: byte 1, compressed length, uncompressed length (4 bytes each), zlib data.
 bool WriteCompressedBlock(CFile& file, const void* data, size_t n, int level);
 // A malloc'd block of *length bytes, or null when the file does not hold a sound compressed block
-// (the position is then unspecified; callers seek back). The lengths are checked against the file.
-uint8_t* ReadCompressedBlock(CFile& file, size_t* length);
+// (the position is then unspecified; callers seek back). The lengths are checked against the file. pause, when
+// given, is asked between pieces of about a quarter of a megabyte (CSlicedJob::Pause); false gives up.
+uint8_t* ReadCompressedBlock(CFile& file, size_t* length, bool (*pause)() = nullptr);
 
 // A compressed block read piece by piece, for readers that use the data as it comes instead of holding all of
 // it. When the file is held in memory the compressed bytes are inflated where they lie, without a copy.
@@ -289,10 +295,13 @@ public:
     size_t GetLength() const { return m_Length; }
     // Inflates the next n bytes of the data into out; false when the block does not give them.
     bool Read(uint8_t* out, size_t n);
-    // True when exactly the block's length was read and the zlib stream ends there.
+    // True when exactly the block's length was read and the zlib stream ends there. A stream that goes on past
+    // the inflate limit (CInflateLimit) is noted as refused for its size, whatever length the header claims.
     bool Finish();
 
 private:
+    void NoteWhenPastLimit();
+
     struct SState;
     SState* m_State;
     size_t m_Length = 0;

@@ -41,6 +41,11 @@ void CInflateLimit::NoteRefusal(uint64_t claimedBytes) {
                 SizeText(t_InflateLimit) + " a file of its kind may take";
 }
 
+void CInflateLimit::NoteRefusalPastLimit() {
+    t_Refusal =
+        "unpacked, the file would take more than the " + SizeText(t_InflateLimit) + " a file of its kind may take";
+}
+
 std::string CInflateLimit::TakeRefusal() {
     std::string refusal;
     refusal.swap(t_Refusal);

@@ -5,6 +5,7 @@
 #include "engine/files/EnumerateFilesCallbackTemplate.h"
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/VirtualDirectory.h"
 #include "engine/object/CharArray.h"
 #include "engine/object/ClassInfo.h"
@@ -447,7 +448,11 @@ void CObjectArrayBase::LoadItem(int index) {
     SplitPath(path, &folder, &name);
     if (folder.IsEmpty() && IsOwnPath(path) && path.GetAt(0) != '.')
         folder = path.Left(1);
-    CObject* object = LoadObjectFile(folder, name, &entry->m_Object);
+    CObject* object = nullptr;
+    {
+        CInflateLimit limit(m_InflateLimit != 0 ? m_InflateLimit : CInflateLimit::GetCurrent());
+        object = LoadObjectFile(folder, name, &entry->m_Object);
+    }
     entry->m_Object = object;
     if (object == nullptr) {
         entry->m_Failed = true;

@@ -155,6 +155,10 @@ public:
     // A list that is not fatal returns null for entries that fail and keeps the message as its last error.
     void SetFatalOnLoadError(bool fatal) { m_FatalOnLoadError = fatal; }
     const CJString& GetLastError() const { return m_LastError; }
+    // The most a compressed file of the list may inflate to while it loads (0: the engine's default); a list of
+    // files from outside sets kMaxInflatedOutsideFile, so that a small file cannot claim gigabytes. A file over
+    // it is refused, with the size it would take in its error.
+    void SetInflateLimit(uint64_t bytes) { m_InflateLimit = bytes; }
     void DeleteAllEntries();
 
     // A new default object of the element class under the name (a trailing first extension is dropped),
@@ -193,6 +197,7 @@ protected:
     uint32_t m_EnumerationFlags = 0;
     CJString m_LastError;
     bool m_FatalOnLoadError = true;
+    uint64_t m_InflateLimit = 0;
     // File-name parts of the entry names, and the whole names; each is rebuilt on its first use after the entries
     // or their names changed.
     CFoldedNameIndex m_FileNameIndex;

@@ -13,6 +13,7 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/object/TextWalk.h"
 #include "engine/platform/Clock.h"
 #include "engine/shapes/FontFace.h"
 #include "engine/shapes/FontList.h"
@@ -294,13 +295,12 @@ int CFont::GetTextBlockHeight(const char* text, int lineSpacing) {
 }
 
 int CFont::WrapText(const CJString& text) {
+    const int length = text.GetLength();
     int widest = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const int width = end < 0 ? GetTextWidth(text.Mid(start)) : GetTextWidth(text.Mid(start, end - start));
-        widest = std::max(widest, width);
-        if (end < 0)
+    for (int start = 0;;) {
+        const int end = FindInText(text, '\n', start, length);
+        widest = std::max(widest, GetTextWidth(TextPiece(text, start, end - start)));
+        if (end >= length)
             return widest;
         start = end + 1;
     }
@@ -333,8 +333,13 @@ void CFont::DrawText(CFrameInterface* target, int x, int y, const CJString& text
     // Text that never went through the localisation blinks while it runs its pseudo-translation; translated
     // characters follow a marker below 20 and stay, and so do digits.
     const bool blinkHides = IsSimulatingTranslation() && !IsLevelEditorOpen() && (s_TickFunction() & 0x40) == 0;
+    // The pen only moves right: once it is past the target's right edge, no later glyph shows. (A frame's bounds
+    // move with its offset; its width is taken where that lies further right.)
+    CIntRect bounds;
+    target->GetBounds(bounds);
+    const int64_t pastRight = static_cast<int64_t>(std::max(bounds.right, target->GetWidth())) + GetGlyphReach();
     bool showNext = false;
-    for (int i = 0, n = text.GetLength(); i < n; ++i) {
+    for (int i = 0, n = text.GetLength(); i < n && pen < pastRight; ++i) {
         const uint32_t c = text.GetAtUnchecked(i);
         if (c < 32 || IsDigit(c))
             showNext = true;
@@ -410,15 +415,15 @@ void CFont::DrawDebugBox(CFrameInterface* target, CFrame* frame, int drawX, int 
 int CFont::DrawWrappedText(CFrameInterface* target, int x, int y, const CJString& text, int lineSpacing,
                            int justification, int* outY) {
     const int pitch = GetAscent() + lineSpacing;
+    const int64_t pastBottom = GetPastBottom(target);
+    const int length = text.GetLength();
     int lines = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const CJString line = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        DrawText(target, x, y, line, justification, 0);
+    for (int start = 0; y < pastBottom;) {
+        const int end = FindInText(text, '\n', start, length);
+        DrawText(target, x, y, TextPiece(text, start, end - start), justification, 0);
         y += pitch;
         ++lines;
-        if (end < 0)
+        if (end >= length)
             break;
         start = end + 1;
     }
@@ -433,6 +438,18 @@ int CFont::DrawWrappedText(CFrameInterface* target, int x, int y, const char* te
 }
 
 // Wrapping.
+
+int CFont::GetGlyphReach() {
+    return 2 * std::max(GetHeightScaled(), GetLineHeight()) + 64;
+}
+
+int64_t CFont::GetPastBottom(CFrameInterface* target) {
+    if (target == nullptr)
+        return INT64_MAX;
+    CIntRect bounds;
+    target->GetBounds(bounds);
+    return static_cast<int64_t>(std::max(bounds.bottom, target->GetHeight())) + GetGlyphReach();
+}
 
 int CFont::BreakLine(const CJString& text, int width, CJString* line, bool breakInsideWords) {
     return BreakLine(text, 0, width, line, breakInsideWords);
@@ -457,11 +474,20 @@ int CFont::BreakLine(const CJString& text, int start, int width, CJString* line,
             chunkWidth = static_cast<uint32_t>(GetCharWidth(' '));
         } else {
             uint32_t c = first;
+            bool tooWide = false;
             while (c != 0 && c != ' ' && c != '\n') {
                 chunkWidth += static_cast<uint32_t>(GetCharWidth(c));
                 ++length;
+                // A word that no longer fits ends the line whatever follows in it: the rest of a long word is not
+                // measured for every line it is broken into, so that laying out a text stays linear in its length.
+                if (total + chunkWidth >= limit) {
+                    tooWide = true;
+                    break;
+                }
                 c = CharAt(text, position + length);
             }
+            if (tooWide)
+                break;
             if (c == ' ') {
                 ++length;
                 chunkWidth += static_cast<uint32_t>(GetCharWidth(' '));
@@ -472,8 +498,6 @@ int CFont::BreakLine(const CJString& text, int start, int width, CJString* line,
         }
         if (total + chunkWidth >= limit)
             break;
-        if (line != nullptr)
-            line->Append(text.Mid(position, length));
         consumed += length;
         position += length;
         total += chunkWidth;
@@ -493,12 +517,13 @@ int CFont::BreakLine(const CJString& text, int start, int width, CJString* line,
             running += charWidth;
             ++count;
         }
-        if (line != nullptr)
-            *line = text.Mid(start, count);
         consumed = count;
     }
-    if (line != nullptr)
+    if (line != nullptr) {
+        // The chunks taken follow each other from the start: the line is the text they cover.
+        *line = TextPiece(text, start, consumed);
         line->TrimRight();
+    }
     return consumed;
 }
 
@@ -507,8 +532,9 @@ int CFont::DrawTextInWidth(CFrameInterface* target, int x, int y, const CJString
     int position = 0;
     int limit = text.GetLength();
     int height = 0;
+    const int64_t pastBottom = GetPastBottom(target);
     CJString line;
-    for (;;) {
+    while (static_cast<int64_t>(y) + height < pastBottom) {
         for (int skipped = 0; skipped < limit && CharAt(text, position) == ' '; ++skipped)
             ++position;
         const int consumed = BreakLine(text, position, width, &line, true);
@@ -552,10 +578,13 @@ int CFont::LayoutParagraph(CFrameInterface* target, int x, int& y, const CJStrin
     int position = 0;
     int skipLimit = text.GetLength();
     const int pitch = GetAscent() + a.m_LineSpacing;
+    const int64_t pastBottom = GetPastBottom(target);
     CJString line;
     int consumed = 0;
     bool narrowLine = false;
     do {
+        if (static_cast<int64_t>(y) + offset >= pastBottom)
+            break;
         for (int skipped = 0; skipped < skipLimit && CharAt(text, position) == ' '; ++skipped)
             ++position;
         narrowLine = available < restAvailable;
@@ -621,16 +650,17 @@ int CFont::DrawParagraphs(CFrameInterface* target, int x, int y, const CJString&
                           int leftIndent, int rightIndent) {
     const CLayoutArguments arguments{width,         lineSpacing, firstJustification, firstLeftIndent, firstRightIndent,
                                      justification, leftIndent,  rightIndent};
+    const int64_t pastBottom = GetPastBottom(target);
+    const int length = text.GetLength();
     int lines = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const CJString piece = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        lines += LayoutParagraph(target, x, y, piece, arguments, nullptr);
-        if (end < 0)
-            return lines;
+    for (int start = 0; y < pastBottom;) {
+        const int end = FindInText(text, '\n', start, length);
+        lines += LayoutParagraph(target, x, y, TextPiece(text, start, end - start), arguments, nullptr);
+        if (end >= length)
+            break;
         start = end + 1;
     }
+    return lines;
 }
 
 void CFont::MeasureWrapped(const CJString& text, const CLayoutArguments& a) {
@@ -655,12 +685,11 @@ void CFont::MeasureWrapped(const CJString& text, const CLayoutArguments& a) {
 
     CLayoutResult result;
     int y = 0;
-    int start = 0;
-    for (;;) {
-        const int end = text.FindChar('\n', start);
-        const CJString piece = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
-        LayoutParagraph(nullptr, 0, y, piece, a, &result);
-        if (end < 0)
+    const int length = text.GetLength();
+    for (int start = 0;;) {
+        const int end = FindInText(text, '\n', start, length);
+        LayoutParagraph(nullptr, 0, y, TextPiece(text, start, end - start), a, &result);
+        if (end >= length)
             break;
         start = end + 1;
     }
@@ -687,8 +716,7 @@ int CFont::GetWrappedTextWidth(const CJString& text, int width, int lineSpacing,
 }
 
 CJString CFont::FitText(const CJString& text, int width) {
-    CJString result;
-    result.Reserve(text.GetLength());
+    CTextJoiner result;
     int position = 0;
     for (;;) {
         const int consumed = BreakLine(text, position, width, nullptr, true);
@@ -701,12 +729,12 @@ CJString CFont::FitText(const CJString& text, int width) {
                 break;
             --kept;
         }
-        result.Append(text.Mid(position, kept));
+        result.Add(text, position, kept);
         position += consumed;
         if (CharAt(text, position) != 0)
-            result += "\n";
+            result.Add("\n");
     }
-    return result;
+    return result.Take();
 }
 
 CJString CFont::FitText(const char* text, int width) {
@@ -716,15 +744,20 @@ CJString CFont::FitText(const char* text, int width) {
 CJString CFont::ShortenText(const CJString& text, int width) {
     if (GetTextWidth(text) <= width)
         return text;
-    CJString shortened(text);
-    while (shortened.GetLength() > 0) {
-        shortened.AssignLeft(CJString(shortened), shortened.GetLength() - 1);
-        CJString candidate(shortened);
-        candidate += "...";
-        if (GetTextWidth(candidate) <= width)
-            return candidate;
+    // The longest start shorter than the text that fits with "..." after it. Widths add up glyph by glyph, so one
+    // pass from the front finds it, and it stops at the first character that no longer fits.
+    const int64_t dots = GetTextWidth(CJString("..."));
+    int64_t running = 0;
+    int kept = 0;
+    for (int i = 0, n = text.GetLength(); i + 1 < n; ++i) {
+        running += GetCharWidth(CharAt(text, i));
+        if (running + dots > width)
+            break;
+        kept = i + 1;
     }
-    return CJString("...");
+    CJString shortened = text.Left(kept);
+    shortened += "...";
+    return shortened;
 }
 
 int CFont::CountWrappedLines(const char* text, int width) {

@@ -88,7 +88,9 @@ public:
     int WrapText(const char* text);
 
     // One line; y is the top of the line. fixedWidthCode 20 or more draws every glyph centred in a cell as wide
-    // as that character.
+    // as that character. The drawing operations stop at the first glyph or line that lies wholly past the right or
+    // the bottom of the target's bounds (their counts and heights are then those of what was drawn): a text from
+    // outside of any length costs what shows.
     void DrawText(CFrameInterface* target, int x, int y, const CJString& text, int justification = kJustifyLeft,
                   int fixedWidthCode = 0);
     void DrawTextCopy(CFrameInterface* target, int x, int y, const char* text, int justification = kJustifyLeft,
@@ -185,6 +187,12 @@ protected:
     void RenderGlyphFromFace(CFontGlyph& entry, uint32_t code);
 
 private:
+    // How far from its pen or its line's top a glyph of this font may reach (its frame's offset and size): the
+    // drawing operations draw no line, and no glyph, further than this outside the target's bounds, so that a text
+    // of any length costs what shows.
+    int GetGlyphReach();
+    // The y from which on a line's top is too far below the target to show anything (no limit without a target).
+    int64_t GetPastBottom(CFrameInterface* target);
     struct CLayoutArguments;
     struct CLayoutResult;
     // DrawParagraph's loop, drawing when the target is not null and measuring into result when that is.

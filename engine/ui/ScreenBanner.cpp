@@ -6,9 +6,12 @@
 #include "engine/blit/BlitType.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
+#include "engine/object/TextWalk.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,8 +55,26 @@ void CScreenBanner::SetText(const CJString& text, float seconds, int y) {
         return;
     }
     m_Text = font->FitText(text, area.Width());
+    // A text of more lines than the area holds (a level's name may be of any length) keeps the lines that show,
+    // the last one cut short with "...": the banner draws every line of its text in every frame.
+    const int pitch = font->GetAscent() + 2;
+    const int most = pitch > 0 ? std::max(1, area.Height() / pitch) : 1;
+    const int length = m_Text.GetLength();
+    int start = 0;
+    int end = -1;
+    for (int line = 0; line < most && end < length; ++line) {
+        start = end + 1;
+        end = FindInText(m_Text, '\n', start, length);
+    }
+    if (end < length) {
+        CJString last = TextPiece(m_Text, start, end - start);
+        last += "...";
+        CJString kept = m_Text.Left(start);
+        kept += font->ShortenText(last, area.Width() - 1);
+        m_Text = kept;
+    }
     const int lines = m_Text.CountLines();
-    const int blockHeight = lines * (font->GetAscent() + 2);
+    const int blockHeight = lines * pitch;
     const int blockWidth = font->WrapText(m_Text);
     if (y == -1)
         y = area.Height() / 2;

@@ -4,6 +4,7 @@
 
 #include "engine/files/File.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/files/Localization.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
@@ -44,6 +45,8 @@ CRoundList& GetRoundList() {
     static CRoundList& s_List = []() -> CRoundList& {
         static CRoundList list;
         list.SetFatalOnLoadError(false);
+        // A single round from outside may inflate to no more than a whole round set.
+        list.SetInflateLimit(kMaxInflatedOutsideFile);
         return list;
     }();
     return s_List;

@@ -11,9 +11,12 @@
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
 #include "engine/object/IntRect.h"
+#include "engine/object/TextWalk.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,22 @@ void CZuzEZivadoDisplay::ShowText(const CJString& text, int style, float seconds
 }
 
 void CZuzEZivadoDisplay::AddText(const CJString& text, int style) {
+    AddWrappedText(text, style, -1);
+}
+
+void CZuzEZivadoDisplay::AddTextInRoom(const CJString& text, int style) {
+    CFont* font = GetStyleFont(style);
+    if (font == nullptr)
+        return;
+    int room = kMaxLines - static_cast<int>(m_LineCount);
+    const int height = font->GetLineHeight();
+    if (height > 0)
+        room = std::min(room, (m_Size.y - static_cast<int>(m_TextHeight)) / height);
+    // A full box still shows the start of the text on one line, which scrolls the oldest line out as AddText would.
+    AddWrappedText(text, style, std::max(room, 1));
+}
+
+void CZuzEZivadoDisplay::AddWrappedText(const CJString& text, int style, int maxLines) {
     CFont* font = GetStyleFont(style);
     if (font == nullptr)
         return;
@@ -82,25 +101,38 @@ void CZuzEZivadoDisplay::AddText(const CJString& text, int style) {
     const int length = copy.GetLength();
     // A box of no width (or a negative one from a broken layout) fits no character, rather than every one.
     const int width = m_Size.x > 0 ? m_Size.x : 1;
-    int position = 0;
-    while (position < length && copy.GetAtUnchecked(position) != 0) {
+    auto skipBlanks = [&copy, length](int position) {
         while (position < length && IsBlank(copy.GetAtUnchecked(position)))
             ++position;
+        return position;
+    };
+    int position = 0;
+    for (int lines = 0; position < length && copy.GetAtUnchecked(position) != 0; ++lines) {
+        position = skipBlanks(position);
         if (position >= length)
             break;
-        const CJString rest = copy.Mid(position);
-        int count = font->BreakLine(rest, 0, width, nullptr, true);
+        // Each line is measured where it starts in the whole text, never in a copy of the rest, so that a long
+        // text takes time in proportion to its length.
+        int count = font->BreakLine(copy, position, width, nullptr, true);
         // A box narrower than one character still takes one per line, so that adding always ends.
         if (count < 1)
             count = 1;
-        AddLine(rest, count, font);
+        if (lines + 1 == maxLines && skipBlanks(position + count) < length) {
+            // The last line there is room for, with more text after it: cut short where "..." still fits.
+            CJString line = Trimmed(TextPiece(copy, position, count));
+            line += "...";
+            const CJString cut = font->ShortenText(line, width - 1);
+            AddLine(cut, 0, cut.GetLength(), font);
+            return;
+        }
+        AddLine(copy, position, count, font);
         position += count;
     }
 }
 
-void CZuzEZivadoDisplay::AddLine(const CJString& text, int count, CFont* font) {
+void CZuzEZivadoDisplay::AddLine(const CJString& text, int start, int count, CFont* font) {
     const auto height = static_cast<uint32_t>(font->GetLineHeight());
-    const CJString line = Trimmed(text.Left(count));
+    const CJString line = Trimmed(TextPiece(text, start, count));
     if (m_LineCount >= static_cast<uint32_t>(kMaxLines) || height + m_TextHeight > static_cast<uint32_t>(m_Size.y)) {
         if (m_LineCount < 2)
             return;

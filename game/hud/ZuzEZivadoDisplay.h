@@ -27,6 +27,10 @@ public:
     void ShowText(const CJString& text, int style, float seconds, bool blink = false);
     // Adds the text under what is shown, word-wrapped to the box width; the display time stays.
     void AddText(const CJString& text, int style);
+    // Adds the text as AddText does, but no more of it than the box has room for under the lines shown (at least
+    // one line): nothing scrolls out for it, and a text cut short ends in "...". For the names that levels from
+    // outside bring, which may be of any length.
+    void AddTextInRoom(const CJString& text, int style);
     // Replaces the content by a picture (not owned); texts added afterwards go under it.
     void ShowFrame(CFrame* frame, float seconds, bool blink = false);
     void ExtendDisplayTime(float seconds);
@@ -61,7 +65,10 @@ public:
     float AdvanceBlinkAlpha();
 
 private:
-    void AddLine(const CJString& text, int count, CFont* font);
+    // AddText's lines, at most maxLines of them (-1: every line), the last one cut short when text is left.
+    void AddWrappedText(const CJString& text, int style, int maxLines);
+    // The count characters of the text from start (which lie inside it), as one line.
+    void AddLine(const CJString& text, int start, int count, CFont* font);
     void ClearContent();
 
     CFrame* m_Frame = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/object/NumericProperties.h"
 #include "engine/object/PObjectProperty.h"
 #include "engine/platform/DurableFile.h"
+#include "engine/platform/SlicedJob.h"
 #include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/CatalogWebResponse.h"
 #include "game/online/RatingData.h"
@@ -179,20 +180,56 @@ void CCatalog::RemoveAllLines() {
     g_LevelSetsProperty->SetCount(this, 0);
 }
 
+CCatalog::CReadAhead::~CReadAhead() {
+    delete m_Response;
+    for (CCatalogLineFromServer* line : m_Lines)
+        delete line;
+}
+
+bool CCatalog::ReadReplyAhead(CWebTransfer& transfer) {
+    auto ahead = std::make_unique<CReadAhead>();
+    ahead->m_Serial = transfer.GetSerial();
+    ahead->m_Response = transfer.GetResponse();
+    CMemFileBuf* buffer = transfer.GetReplyBuffer();
+    if (ahead->m_Response->m_Success && buffer != nullptr) {
+        // A good reply is kept while the game goes on: the durable write uses only the reply's bytes and the file.
+        const std::string path = MakeOnlineWritePath(kCacheFileName).GetText();
+        CSlicedJob::RunAside([&] { ahead->m_CacheWritten = KeepReply(path, *buffer, ahead->m_CacheError); });
+        ahead->m_CacheTried = true;
+        ReadLinesInto(*buffer, ahead->m_Lines, &CSlicedJob::Pause);
+    }
+    m_ReadAhead = std::move(ahead);
+    return true;
+}
+
+bool CCatalog::KeepReply(const std::string& path, const CMemFileBuf& reply, std::string& error) {
+    // The session id is a credential: the cache is readable by the user alone.
+    return WriteFileDurably(path.c_str(), reply.GetData(), reply.GetLength(), nullptr, &error, 0600);
+}
+
 void CCatalog::ReceiveReply(CWebTransfer& transfer) {
-    CWebResponse* reply = transfer.GetResponse();
+    std::unique_ptr<CReadAhead> ahead = std::move(m_ReadAhead);
+    if (ahead != nullptr && ahead->m_Serial != transfer.GetSerial())
+        ahead.reset();
+    CWebResponse* reply = nullptr;
+    if (ahead != nullptr)
+        std::swap(reply, ahead->m_Response);
+    else
+        reply = transfer.GetResponse();
     CMemFileBuf* buffer = transfer.TakeReplyBuffer();
     SetResponse(reply);
     if (reply->m_Success && buffer != nullptr) {
         CStats* stats = GetStats();
         if (reply->IsKindOf(CCatalogWebResponse::SGetClassInfo()))
             stats->StoreURLDirectory(*reply);
-        // The session id is a credential: the cache is readable by the user alone.
         std::string error;
-        if (!WriteFileDurably(MakeOnlineWritePath(kCacheFileName).GetText(), buffer->GetData(), buffer->GetLength(),
-                              nullptr, &error, 0600)) {
+        const bool kept = ahead != nullptr && ahead->m_CacheTried
+                              ? ahead->m_CacheWritten
+                              : KeepReply(MakeOnlineWritePath(kCacheFileName).GetText(), *buffer, error);
+        if (!kept) {
             // The reason names the file, never its content.
-            const std::string message = "The catalog could not be kept for use without a connection: " + error;
+            const std::string message = "The catalog could not be kept for use without a connection: " +
+                                        (ahead != nullptr && ahead->m_CacheTried ? ahead->m_CacheError : error);
             LogProgressMessage(message.c_str());
         }
         if (reply->m_SessionID.IsNotEmpty() && reply->m_SessionID.Compare(stats->m_SessionID) != 0) {
@@ -200,7 +237,14 @@ void CCatalog::ReceiveReply(CWebTransfer& transfer) {
             stats->Save();
         }
         m_LoadedFromServer = true;
-        ReadLines(*buffer);
+        if (ahead != nullptr) {
+            RemoveAllLines();
+            for (CCatalogLineFromServer* line : ahead->m_Lines)
+                AppendLine(line);
+            ahead->m_Lines.clear();
+        } else {
+            ReadLines(*buffer);
+        }
     }
     delete buffer;
     AddLocalLevelSets();
@@ -231,6 +275,14 @@ void CCatalog::LoadCache() {
 }
 
 void CCatalog::ReadLines(CMemFileBuf& buffer) {
+    RemoveAllLines();
+    std::vector<CCatalogLineFromServer*> lines;
+    ReadLinesInto(buffer, lines, nullptr);
+    for (CCatalogLineFromServer* line : lines)
+        AppendLine(line);
+}
+
+void CCatalog::ReadLinesInto(CMemFileBuf& buffer, std::vector<CCatalogLineFromServer*>& lines, bool (*pause)()) {
     CJString header;
     buffer.ReadLine(header);
     std::vector<CJString> names;
@@ -245,14 +297,19 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
         trimmed.TrimRight();
         columns.push_back(trimmed.IsEmpty() ? nullptr : info->FindProperty(trimmed));
     }
-    RemoveAllLines();
     CJString text;
     std::vector<CJString> fields;
-    int lines = 0;
-    while (lines < kMaxCatalogLines && buffer.ReadLine(text)) {
+    int count = 0;
+    while (count < kMaxCatalogLines && buffer.ReadLine(text)) {
+        if (pause != nullptr && !pause()) {
+            for (CCatalogLineFromServer* line : lines)
+                delete line;
+            lines.clear();
+            return;
+        }
         if (text.IsEmpty())
             continue;
-        ++lines;
+        ++count;
         auto* line = new CCatalogLineFromServer();
         line->SetDefaults();
         SplitString(text, ',', fields, columns.size());
@@ -268,7 +325,7 @@ void CCatalog::ReadLines(CMemFileBuf& buffer) {
         const int installed = GetRoundSetList().Find(line->m_Name);
         line->m_Installed = installed >= 0 && !IsRoundSetDeletedInThisRun(installed);
         IndexTags(*line);
-        AppendLine(line);
+        lines.push_back(line);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CFrame;
@@ -95,8 +97,14 @@ public:
     int GetCount() const { return m_LevelSets.GetCount(); }
     CCatalogLineFromServer* GetAt(int index) const { return m_LevelSets.m_Data[index]; }
 
-    // Turns a finished catalog transfer into the catalog; keeps a good reply in "catalogx.bin".
+    // Turns a finished catalog transfer into the catalog; keeps a good reply in "catalogx.bin". The reply and its
+    // lines come from ReadReplyAhead when it ran for this transfer, else they are read here.
     void ReceiveReply(CWebTransfer& transfer);
+    // The catalog request's reply check (CreateCatalogRequest sets it): reads the reply object and its lines, a
+    // poll's share at a time (CSlicedJob::Pause), and keeps them for ReceiveReply of the same transfer, so that no
+    // frame reads a reply of 50,000 lines whole; a good reply is written to "catalogx.bin" meanwhile, while the
+    // game goes on (CSlicedJob::RunAside). The catalog itself does not change until ReceiveReply.
+    bool ReadReplyAhead(CWebTransfer& transfer);
     // Fills the catalog from "catalogx.bin" and the local round sets.
     void LoadCache();
     // Reads the comma-separated header and lines from the buffer's position to its end, replacing every line.
@@ -109,10 +117,29 @@ public:
     CPropertyArray<CCatalogLineFromServer*> m_LevelSets;
 
 private:
+    // A reply read ahead of its transfer's completion: the reply object and its lines, owned until taken.
+    struct CReadAhead {
+        ~CReadAhead();
+        uint64_t m_Serial = 0;
+        CWebResponse* m_Response = nullptr;
+        std::vector<CCatalogLineFromServer*> m_Lines;
+        // Whether the reply was written to the cache, and why not.
+        bool m_CacheTried = false;
+        bool m_CacheWritten = false;
+        std::string m_CacheError;
+    };
+
+    // Writes the reply to the cache file at the path; false with the reason otherwise.
+    static bool KeepReply(const std::string& path, const CMemFileBuf& reply, std::string& error);
+
     void AppendLine(CCatalogLineFromServer* line);
+    // ReadLines' work: the lines of the buffer, from its position, made into new lines in reply order. With a
+    // pause (asked before each line), a false answer stops the reading and leaves the lines empty.
+    void ReadLinesInto(CMemFileBuf& buffer, std::vector<CCatalogLineFromServer*>& lines, bool (*pause)());
 
     bool m_LoadedFromServer = false;
     CWebResponse* m_Response = nullptr;
+    std::unique_ptr<CReadAhead> m_ReadAhead;
 };
 
 bool IsCatalogOnline();

@@ -181,6 +181,8 @@ CWebTransfer* CreateCatalogRequest() {
     AddCommonWebFormFields(*transfer);
     transfer->AddFormString("CCatalogWebResponse", "1");
     transfer->SetMaxBodyBytes(kMaxCatalogReplyBytes);
+    // The reply and its lines are read across the frames before the completion.
+    transfer->SetReplyCheck([](CWebTransfer& done, CJString&) { return CCatalog::GetInstance().ReadReplyAhead(done); });
     return transfer;
 }
 

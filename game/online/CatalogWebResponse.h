@@ -71,7 +71,7 @@ CCatalogWebResponse* GetURLDirectory();
 // The twelve identification fields, in their order.
 void AddCommonWebFormFields(CWebTransfer& transfer);
 // The catalog request, not yet started: the common fields and "CCatalogWebResponse" = "1", with the catalog's
-// body cap. Start it with StartCatalogRequest.
+// body cap and CCatalog::ReadReplyAhead as its reply check. Start it with StartCatalogRequest.
 CWebTransfer* CreateCatalogRequest();
 void StartCatalogRequest(CWebTransfer& transfer);
 

@@ -22,6 +22,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/platform/DurableFile.h"
+#include "engine/platform/SlicedJob.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
@@ -51,6 +52,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <random>
@@ -366,29 +368,45 @@ bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason) {
     }
     // The game saves its sets compressed (one compressed block around the text) unless the player asked for plain
     // text; both are shared. The block is inflated within the cap of a plain download before its text is read.
+    // Run as a download's reply check, both pause between pieces and lines for the frames between.
     CMemFileBuf* text = nullptr;
+    uint8_t* inflated = nullptr;
     if (data[0] == 1) {
         CFile packed;
         packed.AttachBuf(new CMemFileBuf(const_cast<uint8_t*>(data), size, false), FILE_READ);
         size_t length = 0;
-        uint8_t* inflated = nullptr;
         {
             CInflateLimit limit(kMaxDownloadBytes);
-            inflated = ReadCompressedBlock(packed, &length);
+            inflated = ReadCompressedBlock(packed, &length, &CSlicedJob::Pause);
         }
         packed.Close();
         if (inflated == nullptr) {
             reason = "the compressed level set is damaged or larger than allowed";
             return false;
         }
-        text = new CMemFileBuf(inflated, length, true);
+        text = new CMemFileBuf(inflated, length, false);
     } else {
         text = new CMemFileBuf(const_cast<uint8_t*>(data), size, false);
     }
-    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason);
+    CObject* set = ReadExpectedObject(*text, CRoundSet::SGetClassInfo(), reason, &CSlicedJob::Pause);
+    if (set != nullptr) {
+        // Let go a round at a time, with a pause between them as while reading.
+        auto* rounds = static_cast<CRoundSet*>(set);
+        for (int i = rounds->GetRoundCount(); i-- > 0 && CSlicedJob::Pause();)
+            rounds->RemoveRound(i);
+    }
     delete text;
     delete set;
+    // Giving tens of megabytes back to the system takes a while; it needs nothing of the game.
+    CSlicedJob::RunAside([inflated] { free(inflated); });
     return set != nullptr;
+}
+
+bool CheckLevelSetDownload(CWebTransfer& transfer, CJString& reason) {
+    if (!IsRoundSetFileReply(transfer))
+        return true;
+    const CMemFileBuf* reply = transfer.GetReplyBuffer();
+    return IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason);
 }
 
 bool StoreDownloadedRoundSet(const CJString& folder, const CJString& name, const uint8_t* data, size_t size,
@@ -1221,6 +1239,7 @@ void CCatalogWindow::DownloadLevelSet() {
     }
     auto* transfer = new CWebTransfer();
     transfer->SetMaxBodyBytes(kMaxDownloadBytes);
+    transfer->SetReplyCheck(&CheckLevelSetDownload);
     line->m_RunningDownload = transfer;
     const uint32_t id = line->m_ID;
     transfer->SetCompletionCommand(new CObjectFunction2ParamCommand<CCatalogWindow, CWebTransfer*, uint32_t>(
@@ -1240,10 +1259,10 @@ void CCatalogWindow::OnLevelSetDownloaded(CWebTransfer* transfer, uint32_t id) {
         line->m_RunningDownload = nullptr;
         CJString error;
         if (IsRoundSetFileReply(*transfer)) {
-            // Only a round set is written, as it came: its text is read through a silent stream first.
+            // Only a round set is written, as it came: its text was read through a silent stream by the transfer's
+            // reply check.
             CMemFileBuf* reply = transfer->GetReplyBuffer();
-            CJString reason;
-            if (!IsDownloadedRoundSet(reply->GetData(), reply->GetLength(), reason)) {
+            if (transfer->IsReplyRefused()) {
                 error = s_NotRoundSet;
             } else {
                 stored = StoreDownloadedRoundSet(CStats::MakePath("Rounds/"), line->m_Name, reply->GetData(),

@@ -206,6 +206,9 @@ CJMessageBox* MakeConnectPrompt(CJWindow* parent, bool withFirewallAdvice, CComm
 // True when a download is a round set, saved compressed (inflated within the download cap first) or as plain
 // text; false with the reason otherwise.
 bool IsDownloadedRoundSet(const uint8_t* data, size_t size, CJString& reason);
+// A level-set download's reply check (CWebTransfer::SetReplyCheck): a reply that is a round-set file
+// (IsRoundSetFileReply) must be a round set (IsDownloadedRoundSet); any other reply is left to the completion.
+bool CheckLevelSetDownload(CWebTransfer& transfer, CJString& reason);
 // Writes a downloaded round set as "<name>.CarombleZ" in the folder: only a name that is one file-name component,
 // through a temporary file renamed into place, never over a file whose name differs only in case. False with the
 // reason otherwise; nothing is left behind then.

@@ -12,6 +12,7 @@
 #include "engine/object/Command.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/NumericProperties.h"
+#include "engine/platform/SlicedJob.h"
 #include "engine/platform/TextEncoding.h"
 
 #include <curl/curl.h>
@@ -37,6 +38,7 @@ namespace {
 
 bool g_GlobalInitDone = false;
 bool g_GlobalInitFailed = false;
+uint64_t g_LastTransferSerial = 0;
 
 CLocalizedString g_HttpResponseCodeText("HTTP Response code: ");
 
@@ -196,6 +198,7 @@ int64_t NowMilliseconds() {
 CLocalizedString g_RedirectRefusedText("The service sent the request to another site, which is not followed.");
 CLocalizedString g_TooManyRedirectsText("The service redirected the request too many times.");
 CLocalizedString g_SchemeRefusedText("The service gave an address that is not as secure as the catalog's.");
+CLocalizedString g_SessionTooLongText("The service gave a session id longer than any the game keeps");
 
 } // namespace
 
@@ -579,13 +582,15 @@ int WebProgressCallback(void* jobPointer, curl_off_t downloadTotal, curl_off_t d
 
 } // namespace
 
-CWebTransfer::CWebTransfer() : m_Job(std::make_shared<SWebJob>()) {
+CWebTransfer::CWebTransfer() : m_Job(std::make_shared<SWebJob>()), m_Serial(++g_LastTransferSerial) {
     InitialiseLibcurlOnce();
     m_Job->easy = curl_easy_init();
     m_UserAgent = GetTitleAndVersionString();
 }
 
 CWebTransfer::~CWebTransfer() {
+    // A reply check under way is stopped first: it reads the reply.
+    m_ReplyCheckJob.reset();
     GetWebWorker().Cancel(m_Job);
     delete m_Completion;
     delete m_Reply;
@@ -646,6 +651,9 @@ void CWebTransfer::Start(const CJString& url) {
     m_Done = false;
     m_ResponseCode = 0;
     m_ErrorText.Empty();
+    m_ReplyCheckJob.reset();
+    m_ReplyRefused = false;
+    m_ReplyRefusal.Empty();
     m_BodyTooLarge = false;
     m_Refused = false;
     m_Redirects = 0;
@@ -738,6 +746,10 @@ bool CWebTransfer::FollowRedirect() {
 }
 
 void CWebTransfer::Poll() {
+    if (m_ReplyCheckJob != nullptr) {
+        StepReplyCheck();
+        return;
+    }
     if (m_Refused) {
         if (!m_Done) {
             m_Done = true;
@@ -762,6 +774,10 @@ void CWebTransfer::Poll() {
             return;
         SWebJob& job = *m_Job;
         if (!job.body.empty() && m_Reply != nullptr) {
+            // The announced length is taken at once: a reply grown as it comes is copied whole at each growth,
+            // tens of megabytes of a large download within one poll.
+            if (job.downloadTotal > 0)
+                m_Reply->Reserve(std::min(static_cast<size_t>(job.downloadTotal), m_MaxBodyBytes));
             m_Reply->Seek(static_cast<int64_t>(m_Reply->GetLength()));
             m_Reply->Write(job.body.data(), job.body.size());
         }
@@ -810,6 +826,33 @@ void CWebTransfer::Finish() {
     }
     if (m_Reply != nullptr)
         m_Reply->Seek(0);
+    if (m_ReplyCheck && m_ErrorText.IsEmpty()) {
+        // The transfer is done once the check has ended.
+        m_Done = false;
+        m_ReplyCheckJob = std::make_unique<CSlicedJob>([this] {
+            CJString reason;
+            if (!m_ReplyCheck(*this, reason)) {
+                m_ReplyRefused = true;
+                m_ReplyRefusal = reason;
+            }
+        });
+        StepReplyCheck();
+        return;
+    }
+    Complete();
+}
+
+void CWebTransfer::StepReplyCheck() {
+    if (!m_ReplyCheckJob->Step(kReplyCheckMilliseconds))
+        return;
+    m_ReplyCheckJob.reset();
+    if (m_Reply != nullptr)
+        m_Reply->Seek(0);
+    m_Done = true;
+    Complete();
+}
+
+void CWebTransfer::Complete() {
     if (m_Completion != nullptr)
         m_Completion->Execute();
 }
@@ -835,11 +878,17 @@ CWebResponse* CWebTransfer::GetResponse() {
         CJString ignored;
         object = ReadExpectedObject(*m_Reply, CWebResponse::SGetClassInfo(), ignored);
     }
-    if (object != nullptr)
-        return static_cast<CWebResponse*>(object);
+    auto* given = static_cast<CWebResponse*>(object);
+    if (given != nullptr && given->m_SessionID.GetLength() <= CWebResponse::kMaxSessionIDLength)
+        return given;
+    const bool sessionTooLong = given != nullptr;
+    delete given;
     auto* response = new CWebResponse();
     response->SetDefaults();
-    if (m_ErrorText.IsNotEmpty()) {
+    if (sessionTooLong) {
+        response->m_ErrorMessage = g_SessionTooLongText;
+        response->m_ErrorMessage.AppendFormat(" (more than %d characters).", CWebResponse::kMaxSessionIDLength);
+    } else if (m_ErrorText.IsNotEmpty()) {
         response->m_ErrorMessage = m_ErrorText;
     } else {
         response->m_ErrorMessage = g_HttpResponseCodeText;
@@ -972,13 +1021,14 @@ int GetWebCertificateStoreLoads() {
     return GetCertificateStore().GetLoads();
 }
 
-CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error) {
+CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error, bool (*lineHook)()) {
     const int64_t start = buffer.Tell();
     CObjectStream stream;
     // A view of the same bytes that the stream may delete; the buffer keeps its block.
     stream.OpenMemory(new CMemFileBuf(const_cast<uint8_t*>(buffer.GetData()), buffer.GetLength(), false), FILE_READ,
                       true);
     stream.SetSilent(true);
+    stream.SetLineHook(lineHook);
     stream.Seek(start);
     CObject* object = nullptr;
     CJString className;

@@ -11,10 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CCommand;
+class CSlicedJob;
 class CMemFileBuf;
 class CClassInfo;
 struct SWebJob;
@@ -22,6 +24,10 @@ struct SWebJob;
 // The base of every reply object of the catalog service.
 class CWebResponse : public CObject {
 public:
+    // The longest session id the program keeps: the service's are far shorter. A reply that gives a longer one is
+    // taken as a failed reply, so that nothing of it reaches the profile or later requests.
+    static constexpr int kMaxSessionIDLength = 256;
+
     CWebResponse();
     ~CWebResponse() override;
     static CClassInfo* SGetClassInfo();
@@ -45,6 +51,11 @@ public:
     // Body bytes taken in one poll: the web thread holds a transfer whose bytes the polls have not taken up to this,
     // so a small compressed body that inflates to the cap is spread over many frames.
     static constexpr size_t kBytesPerPoll = 1u << 20;
+    // The share of a poll the reply check may take (SetReplyCheck).
+    static constexpr double kReplyCheckMilliseconds = 4.0;
+    // A check of the finished reply that the completion waits for: true takes the reply, false with the reason
+    // refuses it.
+    using ReplyCheck = std::function<bool(CWebTransfer& transfer, CJString& reason)>;
 
     CWebTransfer();
     ~CWebTransfer();
@@ -52,6 +63,17 @@ public:
     CWebTransfer& operator=(const CWebTransfer&) = delete;
 
     void SetCompletionCommand(CCommand* command);
+    // Work on the finished reply that would hold a frame too long (checking a downloaded round set, reading the
+    // catalog's lines): after a transfer that ended without an error it runs in the polls that follow, at most
+    // kReplyCheckMilliseconds in each (CSlicedJob, so it may use the game's objects as the completion would); the
+    // transfer is done, and its completion runs, once it has ended. Deleting the transfer stops it. Set before
+    // Start.
+    void SetReplyCheck(ReplyCheck check) { m_ReplyCheck = std::move(check); }
+    // Whether the reply check refused the reply (false when none ran), and why.
+    bool IsReplyRefused() const { return m_ReplyRefused; }
+    const CJString& GetReplyRefusal() const { return m_ReplyRefusal; }
+    // A number no other transfer of this run has, for what is kept about one transfer elsewhere.
+    uint64_t GetSerial() const { return m_Serial; }
     void AddFormString(const char* name, const char* value);
     void AddFormString(const char* name, const CJString& value);
     void AddFormString(const char* name, int32_t value);
@@ -82,7 +104,8 @@ public:
     CMemFileBuf* GetReplyBuffer() const { return m_Reply; }
     CMemFileBuf* TakeReplyBuffer();
     // A new reply object for the caller: the object at the buffer's position when it is a CWebResponse (the
-    // buffer is left just after it), else one made here with the error.
+    // buffer is left just after it), else one made here with the error. A reply whose session id is longer than
+    // CWebResponse::kMaxSessionIDLength comes back as a failure, without the session id.
     CWebResponse* GetResponse();
 
 private:
@@ -92,6 +115,9 @@ private:
     // Follows a redirect of the finished request when it stays on the first URL's scheme, host and port; false
     // when the transfer ends here (no redirect, or one refused with its reason in the error text).
     bool FollowRedirect();
+    // One poll's slice of the reply check; the completion once it has ended.
+    void StepReplyCheck();
+    void Complete();
 
     // The libcurl handles and what the web thread shares with this transfer; the handles are the game thread's
     // only while the web thread does not hold the request (before it is submitted and once it has finished).
@@ -119,6 +145,11 @@ private:
     CJString m_Origin;
     CJString m_RequiredScheme;
     bool m_Refused = false;
+    ReplyCheck m_ReplyCheck;
+    std::unique_ptr<CSlicedJob> m_ReplyCheckJob;
+    bool m_ReplyRefused = false;
+    CJString m_ReplyRefusal;
+    uint64_t m_Serial = 0;
 };
 
 // "scheme://host:port" of a URL in lower case (the scheme's default port when none is given); empty when it is
@@ -168,4 +199,5 @@ int GetWebCertificateStoreLoads();
 
 // Reads one object of the expected class (or a subclass) from the buffer's position through a silent stream; the
 // buffer is left just after it. Any other class, an unknown class or a broken text gives null and the reason.
-CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error);
+// lineHook, when given, is asked before each line (CFile::SetLineHook): a reply check passes CSlicedJob::Pause.
+CObject* ReadExpectedObject(CMemFileBuf& buffer, CClassInfo* expected, CJString& error, bool (*lineHook)() = nullptr);

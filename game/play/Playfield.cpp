@@ -293,7 +293,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
     if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
         display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
         if (level)
-            display->AddText(level->m_DisplayName[1], 0);
+            display->AddTextInRoom(level->m_DisplayName[1], 0);
         AddBrickLayerEffectLines(display);
     }
     // The enemy spaceships' clock starts anew in every round that lets them in.
@@ -375,7 +375,7 @@ void CPlayfield::PutBallInPlay() {
         if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
             display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 4.0f);
             if (level)
-                display->AddText(level->m_DisplayName[1], 0);
+                display->AddTextInRoom(level->m_DisplayName[1], 0);
             display->AddText(CJString(g_BeginText), 1);
         }
         if (level)

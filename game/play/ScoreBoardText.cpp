@@ -23,13 +23,28 @@ int ScrollLevelTitlePosition(int position, int width) {
     return position;
 }
 
+namespace {
+
+// The start of a name, cut after kMaxLevelTitleNameLength characters with "..." when it is longer.
+CJString CutTitleName(const CJString& name) {
+    if (name.GetLength() <= kMaxLevelTitleNameLength)
+        return name;
+    CJString cut = name.Left(kMaxLevelTitleNameLength);
+    cut += "...";
+    return cut;
+}
+
+} // namespace
+
 CJString BuildLevelTitle(const CJString& planetName, int roundNumber, int roundCount, const CJString& roundName) {
     CJString number;
     CJString count;
     number.AppendInt(roundNumber);
     count.AppendInt(roundCount);
-    const CJString& name = roundName.IsEmpty() ? static_cast<const CJString&>(g_RoundWithNoNameText) : roundName;
-    return SubstituteTextKeys(
-        g_LevelTitleText,
-        {{"%d[Level]", number}, {"%d[Count]", count}, {"%s[LevelName]", name}, {"%s[PlanetName]", planetName}});
+    const CJString name =
+        CutTitleName(roundName.IsEmpty() ? static_cast<const CJString&>(g_RoundWithNoNameText) : roundName);
+    return SubstituteTextKeys(g_LevelTitleText, {{"%d[Level]", number},
+                                                 {"%d[Count]", count},
+                                                 {"%s[LevelName]", name},
+                                                 {"%s[PlanetName]", CutTitleName(planetName)}});
 }

@@ -298,8 +298,10 @@ void ResetPlainTextRoundSetDecision() {
 
 CRoundSetList::CRoundSetList() : CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>("Round Sets", "Resources") {
     // Sets come from other players and the catalog: one that cannot be read is refused, never the end of the
-    // game. Only the product's own default set is fetched with errors fatal (GetObjectWithErrorMode).
+    // game. Only the product's own default set is fetched with errors fatal (GetObjectWithErrorMode). One that
+    // claims more than any real set needs is refused before it is inflated.
     SetFatalOnLoadError(false);
+    SetInflateLimit(kMaxInflatedOutsideFile);
 }
 
 const char* CRoundSetList::GetExtraFolder() {
@@ -317,11 +319,7 @@ void CRoundSetList::LoadItem(int index) {
     if (hooks.m_BeginBusy != nullptr)
         hooks.m_BeginBusy();
     const bool failedBefore = IsValidIndex(index) && GetEntry(index)->m_Failed;
-    {
-        // Sets come from outside; one that claims more than any real set needs is refused before it is inflated.
-        CInflateLimit limit(kMaxInflatedRoundSet);
-        CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>::LoadItem(index);
-    }
+    CObjectArrayTemplate<CRoundSet, CRoundSetFileExtension>::LoadItem(index);
     if (hooks.m_EndBusy != nullptr)
         hooks.m_EndBusy();
     if (!failedBefore && IsValidIndex(index) && GetEntry(index)->m_Failed && !IsFatalOnLoadError())

@@ -96,10 +96,6 @@ public:
 bool IsPlainTextRoundSetsWanted();
 void ResetPlainTextRoundSetDecision();
 
-// The most a compressed round set may inflate to: a set of the largest real levels (some 30 KB of text each,
-// with a thumbnail) a thousand rounds long fits.
-constexpr uint64_t kMaxInflatedRoundSet = 64ull << 20;
-
 struct CRoundSetFileExtension {
     static const char* GetFileExtensions() { return "CarombleZ"; }
 };

@@ -10,6 +10,7 @@
 #include "engine/object/PerformanceMonitor.h"
 #include "engine/platform/DiskFile.h"
 #include "tests/engine/files/DataFolderFixture.h"
+#include "tests/engine/files/PackedBombs.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,34 @@ TEST_F(FileTest, ACompressedBlockLargerThanTheInflateLimitIsRefusedWhileTheLimit
         EXPECT_EQ(read(), 0u);
     }
     EXPECT_EQ(read(), data.size());
+}
+
+// Every block that would inflate past the limit is refused for its size, whatever its header claims: a claim
+// beyond the limit (even one no stream could give) before anything is inflated, and a stream that goes on past
+// the limit under a smaller claim once it has (both were taken for damaged blocks, and the packed bytes read as
+// text). A stream a little longer than its claim but within the limit is only damaged.
+TEST_F(FileTest, EveryBlockThatWouldInflatePastTheLimitIsRefusedForItsSize) {
+    const uint64_t limit = 4u << 20;
+    std::vector<CPackedBomb> bombs = MakePackedBombs(limit);
+    bombs.push_back({"a stream a little longer than its header claims", PackedBlock(3u << 20, 2u << 20), ""});
+    for (const CPackedBomb& bomb : bombs) {
+        CInflateLimit scope(limit);
+        CInflateLimit::TakeRefusal();
+        CFile file;
+        ASSERT_TRUE(file.AttachBuf(new CMemFileBuf(const_cast<char*>(bomb.m_Bytes.data()), bomb.m_Bytes.size(), false),
+                                   FILE_READ));
+        size_t length = 0;
+        EXPECT_EQ(ReadCompressedBlock(file, &length), nullptr) << bomb.m_Kind;
+        EXPECT_EQ(CInflateLimit::TakeRefusal(),
+                  bomb.m_Told + (bomb.m_Told.empty() ? "" : " a file of its kind may take"))
+            << bomb.m_Kind;
+        // A file opened to be read whole says so too, instead of handing out the packed bytes.
+        Put("bomb.bin", bomb.m_Bytes);
+        CFile opened;
+        EXPECT_EQ(opened.Open("bomb.bin", FILE_READ | FILE_MEMORY | FILE_COMPRESSED), bomb.m_Told.empty())
+            << bomb.m_Kind;
+        EXPECT_EQ(CInflateLimit::HasRefusal(), !bomb.m_Told.empty()) << bomb.m_Kind;
+    }
 }
 
 // The declared length must be exactly what the stream holds: a reader that stops early or a stream that ends

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -321,6 +322,130 @@ TEST_F(FontLayoutTest, UntranslatedTextBlinksWithTheTick) {
     CRecordingFrame plain;
     m_Font->DrawText(&plain, 0, 0, CJString("ab12"));
     EXPECT_EQ(DrawnText(plain), "ab12");
+}
+
+// The test font, counting how many times a glyph is looked up: each look-up is one character measured or drawn.
+class CCountingFont : public CFontBitmap {
+public:
+    CCountingFont() {
+        m_FirstCode = 32;
+        m_LastCode = 126;
+        std::unique_ptr<CFrame> image(MakeTestFontImage(32, 126, TestGlyphWidth));
+        BuildGlyphs(image.get());
+    }
+    using CFont::GetGlyph;
+    CFontGlyph* GetGlyph(uint32_t code) override {
+        ++m_Lookups;
+        return CFontBitmap::GetGlyph(code);
+    }
+    long m_Lookups = 0;
+};
+
+// The old ShortenText, one character off the end at a time, as the reference of what the text comes to.
+CJString ShortenOneByOne(CFont& font, const CJString& text, int width) {
+    if (font.GetTextWidth(text) <= width)
+        return text;
+    CJString shortened(text);
+    while (shortened.GetLength() > 0) {
+        shortened.AssignLeft(CJString(shortened), shortened.GetLength() - 1);
+        CJString candidate(shortened);
+        candidate += "...";
+        if (font.GetTextWidth(candidate) <= width)
+            return candidate;
+    }
+    return CJString("...");
+}
+
+TEST_F(FontLayoutTest, ShortenTextKeepsTheLongestStartThatFitsWithTheDots) {
+    // "..." is 18 wide; lower case 14, upper case 10, space 4.
+    for (const char* text : {"abcdef", "ab cd ef", "A", "AB", "ABCDE FGH", ""})
+        for (int width = -1; width < 100; ++width)
+            EXPECT_STREQ(m_Font->ShortenText(CJString(text), width).GetText(),
+                         ShortenOneByOne(*m_Font, CJString(text), width).GetText())
+                << text << " " << width;
+    EXPECT_STREQ(m_Font->ShortenText(CJString("abcdef"), 46).GetText(), "ab...");
+}
+
+// Texts from outside (a level's or a level set's name and description) may be of any length: laying one out
+// looks at each character a few times, never once for every line it is broken into. A name of a million
+// characters held the game for longer than 90 seconds.
+TEST_F(FontLayoutTest, LayingOutALongTextLooksAtEachCharacterAFewTimes) {
+    CCountingFont font;
+    const int length = 10000;
+    std::string words;
+    while (static_cast<int>(words.size()) < length)
+        words += "abcd efg ";
+    words.resize(static_cast<size_t>(length));
+    const CJString texts[] = {CJString(std::string(static_cast<size_t>(length), 'a').c_str()), CJString(words.c_str())};
+    struct COperation {
+        const char* m_Name;
+        std::function<void(const CJString&)> m_Run;
+    };
+    CRecordingFrame frame(200, 100);
+    const COperation operations[] = {
+        {"BreakLine", [&](const CJString& t) { font.BreakLine(t, 0, 50, nullptr, true); }},
+        {"FitText", [&](const CJString& t) { font.FitText(t, 100); }},
+        {"CountWrappedLines", [&](const CJString& t) { font.CountWrappedLines(t.GetText(), 100); }},
+        {"DrawTextInWidth", [&](const CJString& t) { font.DrawTextInWidth(&frame, 0, 0, t, 100, 0, 0); }},
+        {"DrawParagraphs", [&](const CJString& t) { font.DrawParagraphs(&frame, 0, 0, t, 100, 0, 0, 0, 0, 0, 0, 0); }},
+        {"GetWrappedTextHeight", [&](const CJString& t) { font.GetWrappedTextHeight(t, 100, 0, 1, 10, 10, 0, 0, 0); }},
+        {"ShortenText", [&](const CJString& t) { font.ShortenText(t, 100); }},
+    };
+    for (const COperation& operation : operations) {
+        for (const CJString& text : texts) {
+            font.m_Lookups = 0;
+            frame.m_Draws.clear();
+            operation.m_Run(text);
+            // Breaking a line at the start of a long word measured the whole rest of the word: for one line, the
+            // BreakLine case, tens of thousands of look-ups; for the whole text, hundreds of millions.
+            EXPECT_LE(font.m_Lookups, (std::string(operation.m_Name) == "BreakLine" ? 20 : 8 * length))
+                << operation.m_Name << ", " << (text.Find(" ") < 0 ? "one word" : "words");
+        }
+    }
+}
+
+// Drawing a long text into a small target lays out and draws what shows and stops: a description of a million
+// characters drawn into its box every frame costs the box's lines, not the text's.
+TEST_F(FontLayoutTest, DrawingStopsPastTheTargetsRightAndBottom) {
+    CCountingFont font;
+    std::string words;
+    while (words.size() < 100000)
+        words += "abcd efg\nhij ";
+    const CJString text(words.c_str());
+    const CJString line(std::string(100000, 'a').c_str());
+    CRecordingFrame frame(200, 100);
+    struct COperation {
+        const char* m_Name;
+        std::function<void()> m_Run;
+    };
+    const COperation operations[] = {
+        {"DrawText", [&] { font.DrawText(&frame, 0, 0, line); }},
+        {"DrawWrappedText", [&] { font.DrawWrappedText(&frame, 0, 0, text, 0, kJustifyLeft); }},
+        {"DrawTextInWidth", [&] { font.DrawTextInWidth(&frame, 0, 0, text, 100, 0, kJustifyLeft); }},
+        {"DrawParagraphs", [&] { font.DrawParagraphs(&frame, 0, 0, text, 100, 0, 0, 0, 0, 0, 0, 0); }},
+    };
+    for (const COperation& operation : operations) {
+        font.m_Lookups = 0;
+        frame.m_Draws.clear();
+        operation.m_Run();
+        EXPECT_FALSE(frame.m_Draws.empty()) << operation.m_Name;
+        EXPECT_LE(font.m_Lookups, 1000) << operation.m_Name;
+    }
+    // What shows is all drawn: the lines of the frame's height, the glyphs of its width.
+    font.DrawTextInWidth(&frame, 0, 0, text, 100, 0, kJustifyLeft);
+    int lowest = 0;
+    for (const CRecordingFrame::CDraw& draw : frame.m_Draws)
+        lowest = std::max(lowest, draw.m_Y);
+    EXPECT_GE(lowest, 100);
+    frame.m_Draws.clear();
+    font.DrawText(&frame, 0, 0, line);
+    int rightmost = 0;
+    for (const CRecordingFrame::CDraw& draw : frame.m_Draws)
+        rightmost = std::max(rightmost, draw.m_X);
+    EXPECT_GE(rightmost, 200);
+    // Measuring (no target) still lays the whole text out.
+    EXPECT_EQ(font.DrawTextInWidth(nullptr, 0, 0, CJString("abcd abcd abcd"), 70, 0, kJustifyLeft),
+              3 * font.GetAscent());
 }
 
 TEST_F(FontLayoutTest, DebugBoxesOutlineEachGlyph) {

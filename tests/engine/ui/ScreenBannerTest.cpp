@@ -2,6 +2,8 @@
 #include "engine/ui/ScreenBanner.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <string>
+
 namespace {
 
 bool TestLook(CScreenBannerLook& look) {
@@ -48,6 +50,26 @@ TEST_F(ScreenBannerTest, LongTextIsWrappedToTheArea) {
     m_Banner.SetText(text);
     EXPECT_LE(m_Banner.GetBox().Width(), 400);
     EXPECT_GT(m_Banner.GetText().CountChar('\n'), 0);
+}
+
+// The banner draws every line of its text in every frame: a text of more lines than its area holds (a level's
+// name of any length) keeps the lines that show, the last cut short with "...".
+TEST_F(ScreenBannerTest, TextOfMoreLinesThanTheAreaHoldsIsCutToTheLinesThatShow) {
+    CJString text;
+    for (int i = 0; i < 20000; ++i)
+        text += "word ";
+    m_Banner.SetText(text);
+    const int pitch = GetUiTestFont()->GetAscent() + 2;
+    const std::string shown = m_Banner.GetText().GetText();
+    EXPECT_EQ(m_Banner.GetText().CountLines(), 300 / pitch) << shown.size();
+    EXPECT_LE(m_Banner.GetBox().Height(), 300);
+    EXPECT_LE(m_Banner.GetBox().Width(), 400);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    // A text that fits keeps every line.
+    CJString lines("one\ntwo\nthree");
+    m_Banner.SetText(lines);
+    EXPECT_STREQ(m_Banner.GetText().GetText(), "one\ntwo\nthree");
 }
 
 TEST_F(ScreenBannerTest, FadesOverTheLastHalfSecond) {

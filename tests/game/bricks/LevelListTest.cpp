@@ -3,9 +3,11 @@
 #include "tests/game/bricks/LevelFixture.h"
 
 #include "engine/files/BlockStream.h"
+#include "engine/files/InflateLimit.h"
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/NewFileOptions.h"
 #include "game/scenery/BackgroundDefinition.h"
+#include "tests/engine/files/PackedBombs.h"
 
 #include <filesystem>
 
@@ -269,6 +271,27 @@ TEST_F(LevelListTest, ALevelNamingAnUnknownClassIsRefusedByNameAndLeftAsItIs) {
     EXPECT_EQ(Get("Resources/From A Friend.Caromble"), text);
     // The other levels of the list still load.
     EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
+}
+
+// A single round from outside may inflate to no more than a whole round set: a packed round that would take
+// more is refused for its size, naming the file, and left as it is (one inflating to 960 MB was played).
+TEST_F(LevelListTest, APackedLevelTooLargeToUnpackIsRefusedForItsSize) {
+    for (const CPackedBomb& bomb : MakePackedBombs(kMaxInflatedOutsideFile)) {
+        Put("Resources/Huge.Caromble", bomb.m_Bytes);
+        CRoundList& list = GetRoundList();
+        list.Declare("Rounds", "Resources", 0);
+        const int index = list.Find("Huge");
+        ASSERT_GE(index, 0) << bomb.m_Kind;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(list.GetAt(index), nullptr) << bomb.m_Kind;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("Huge.Caromble"), std::string::npos) << told;
+        EXPECT_NE(told.find(bomb.m_Told + " a file of its kind may take"), std::string::npos)
+            << bomb.m_Kind << ": " << told;
+        EXPECT_EQ(told.find("class name"), std::string::npos) << told;
+        EXPECT_EQ(Get("Resources/Huge.Caromble"), bomb.m_Bytes) << bomb.m_Kind;
+        EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr);
+    }
 }
 
 // A level naming a file the game does not have is refused in a player's words: which file is missing and which

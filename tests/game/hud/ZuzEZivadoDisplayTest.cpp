@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Style 0 and 1 are 10 pixels high, style 2 is 20; every character is 10 pixels wide.
@@ -79,6 +81,60 @@ TEST_F(ZuzEZivadoDisplayTest, ALineThatCannotFitBesideOneLineIsDropped) {
     m_Display.AddText(CJString("b"), 0);
     ASSERT_EQ(m_Display.GetLineCount(), 1);
     EXPECT_STREQ(m_Display.GetLine(0).GetText(), "a");
+}
+
+// A level's name comes from outside and may be of any length: it takes the room the box has left under the
+// level line, its last line cut short with "...", instead of scrolling the level line and itself out line by line.
+TEST_F(ZuzEZivadoDisplayTest, ANameAddedInTheRoomLeftIsCutToWhatTheBoxShows) {
+    m_Display.SetBox({0, 0}, {100, 50});
+    CJString name;
+    for (int i = 0; i < 1000; ++i)
+        name += "abc def ";
+    m_Display.ShowText(CJString("Level 1"), 1, 0.0f);
+    m_Display.AddTextInRoom(name, 0);
+    ASSERT_EQ(m_Display.GetLineCount(), 5);
+    EXPECT_STREQ(m_Display.GetLine(0).GetText(), "Level 1");
+    EXPECT_STREQ(m_Display.GetLine(1).GetText(), "abc def");
+    EXPECT_STREQ(m_Display.GetLine(3).GetText(), "abc def");
+    EXPECT_STREQ(m_Display.GetLine(4).GetText(), "abc de...");
+    EXPECT_EQ(m_Display.GetTextHeight(), 50u);
+    // A name that fits is added whole, as AddText adds it; a full box still shows its start on one line.
+    struct CCase {
+        const char* m_Name;
+        int m_Lines;
+        const char* m_Last;
+    };
+    for (const CCase& c : {CCase{"abc def ghijk", 3, "ghijk"}, CCase{"abcdefghijklmnopqrstuvwxyz", 4, "stuvwxyz"},
+                           CCase{"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 5, "bcdefg..."}}) {
+        m_Display.ShowText(CJString("Level 1"), 1, 0.0f);
+        m_Display.AddTextInRoom(CJString(c.m_Name), 0);
+        ASSERT_EQ(m_Display.GetLineCount(), c.m_Lines) << c.m_Name;
+        EXPECT_STREQ(m_Display.GetLine(c.m_Lines - 1).GetText(), c.m_Last) << c.m_Name;
+    }
+    m_Display.SetBox({0, 0}, {100, 30});
+    m_Display.ShowText(CJString("a b c"), 0, 0.0f);
+    ASSERT_EQ(m_Display.GetLineCount(), 1);
+    m_Display.ShowText(CJString("a"), 0, 0.0f);
+    m_Display.AddText(CJString("b"), 0);
+    m_Display.AddText(CJString("c"), 0);
+    m_Display.AddTextInRoom(name, 0);
+    ASSERT_EQ(m_Display.GetLineCount(), 3);
+    EXPECT_STREQ(m_Display.GetLine(0).GetText(), "b");
+    EXPECT_STREQ(m_Display.GetLine(2).GetText(), "abc de...");
+}
+
+// A long text is laid out line by line where each line starts: every character is measured a few times, not once
+// for every line before it (a name of a million characters held the game at the start of its level).
+TEST_F(ZuzEZivadoDisplayTest, ALongTextIsLaidOutInTimeInProportionToItsLength) {
+    for (const char* piece : {"a", "abc def "}) {
+        std::string text;
+        while (text.size() < 20000)
+            text += piece;
+        m_Small.m_Lookups = 0;
+        m_Display.ShowText(CJString(text.c_str()), 0, 0.0f);
+        EXPECT_EQ(m_Display.GetLineCount(), 13) << piece;
+        EXPECT_LE(m_Small.m_Lookups, 4 * static_cast<long>(text.size())) << piece;
+    }
 }
 
 TEST_F(ZuzEZivadoDisplayTest, TimedContentClearsWhenTheTimeRunsOut) {

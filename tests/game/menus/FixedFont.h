@@ -10,7 +10,13 @@ public:
         m_Glyph.m_Advance = advance;
         m_LineHeight = lineHeight;
     }
-    CFontGlyph* GetGlyph(uint32_t) override { return &m_Glyph; }
+    CFontGlyph* GetGlyph(uint32_t) override {
+        ++m_Lookups;
+        return &m_Glyph;
+    }
+
+    // How many times a glyph was looked up: each look-up is one character measured or drawn.
+    long m_Lookups = 0;
 
 private:
     CFontGlyph m_Glyph;

@@ -8,6 +8,7 @@
 #include "game/online/RatingData.h"
 #include "game/online/WebTransfer.h"
 #include "tests/game/online/OnlineFixture.h"
+#include "tests/game/online/TlsService.h"
 
 #include "engine/app/VideoSettings.h"
 #include "engine/object/ModulePath.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -243,6 +246,92 @@ TEST_F(CatalogTest, AFailedOrHostileReplyKeepsNoLinesAndNoCache) {
     }
     FetchCatalog(ClosedUrl());
     EXPECT_EQ(Text(CCatalog::GetInstance().GetResponse()->m_ErrorMessage), "Couldn't connect to server");
+}
+
+// A session id is kept in the profile and sent with every later request: one longer than any the service gives
+// makes the reply a failed one, and neither the profile, its file nor the catalog's cache takes anything of it (a
+// reply with a 7 MB session id was kept, saved and would have been sent on).
+TEST_F(CatalogTest, AReplyWithASessionIdLongerThanTheGameKeepsIsAFailedReply) {
+    CLoopbackTlsService service(CAROMBLE_SOURCE_DIR, true);
+    if (service.GetPort() == 0)
+        GTEST_SKIP() << "python3 could not start the loopback server";
+    struct CCase {
+        int m_Length;
+        bool m_Kept;
+    };
+    for (const CCase& c : {CCase{CWebResponse::kMaxSessionIDLength + 1, false}, CCase{1 << 20, false},
+                           CCase{CWebResponse::kMaxSessionIDLength, true}}) {
+        GetStats()->m_SessionID = "before";
+        std::remove(Path("Stats.dat").c_str());
+        std::remove(Path("catalogx.bin").c_str());
+        FetchCatalog(service.Url("/session/" + std::to_string(c.m_Length)));
+        const CWebResponse* reply = CCatalog::GetInstance().GetResponse();
+        ASSERT_NE(reply, nullptr) << c.m_Length;
+        EXPECT_EQ(reply->m_Success, c.m_Kept) << c.m_Length;
+        EXPECT_EQ(Exists("catalogx.bin"), c.m_Kept) << c.m_Length;
+        EXPECT_EQ(Exists("Stats.dat"), c.m_Kept) << c.m_Length;
+        if (c.m_Kept) {
+            EXPECT_EQ(Text(GetStats()->m_SessionID), std::string(static_cast<size_t>(c.m_Length), 's'));
+        } else {
+            EXPECT_EQ(Text(GetStats()->m_SessionID), "before") << c.m_Length;
+            EXPECT_TRUE(reply->m_SessionID.IsEmpty()) << c.m_Length;
+            EXPECT_NE(Text(reply->m_ErrorMessage).find("session id"), std::string::npos) << Text(reply->m_ErrorMessage);
+        }
+        CCatalog::GetInstance().RemoveAllLines();
+    }
+}
+
+// The catalog request reads its reply and lines across the polls before its completion (a reply of 50,000 lines
+// held one frame for a tenth of a second); the catalog changes only when the completion takes the reply, and only
+// with the lines read for that transfer.
+TEST_F(CatalogTest, TheRequestReadsItsLinesAheadAndTheCatalogChangesOnlyWithItsCompletion) {
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.RemoveAllLines();
+    catalog.SetResponse(nullptr);
+    std::unique_ptr<CWebTransfer> ahead(CreateCatalogRequest());
+    StartCatalogRequest(*ahead);
+    PollUntilDone(*ahead);
+    ASSERT_TRUE(ahead->IsDone());
+    EXPECT_EQ(catalog.GetCount(), 0) << "read ahead, not yet taken";
+    EXPECT_EQ(catalog.GetResponse(), nullptr);
+    // The lines were read in the polls: what the reply's bytes hold afterwards makes no difference to them.
+    const std::string body(reinterpret_cast<const char*>(ahead->GetReplyBuffer()->GetData()),
+                           ahead->GetReplyBuffer()->GetLength());
+    const std::string replaced = "CCatalogWebResponse\r\n{\r\n\tSuccess=1\r\n}\r\nID,Name\r\n";
+    ahead->GetReplyBuffer()->Reset();
+    ahead->GetReplyBuffer()->Write(replaced.data(), replaced.size());
+    ahead->GetReplyBuffer()->Seek(0);
+    catalog.ReceiveReply(*ahead);
+    ASSERT_TRUE(catalog.GetResponse()->m_Success);
+    EXPECT_NE(catalog.FindLevelSetByName(CJString("Crystal Caves")), nullptr) << body.size();
+    catalog.RemoveAllLines();
+    catalog.SetResponse(nullptr);
+    // Another transfer's completion takes its own reply, read then; the lines read ahead are not its.
+    std::unique_ptr<CWebTransfer> other(CreateCatalogRequest());
+    other->SetReplyCheck(nullptr);
+    other->Start(CJString(Url("/variant/columns").c_str()));
+    PollUntilDone(*other);
+    catalog.ReceiveReply(*other);
+    ASSERT_GE(catalog.GetCount(), 2);
+    EXPECT_EQ(Text(catalog.GetAt(0)->m_Name), "Semi,Colon Set");
+    // The same reply read in the completion and read ahead gives the same catalog.
+    std::vector<std::string> names[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        catalog.RemoveAllLines();
+        std::unique_ptr<CWebTransfer> transfer(CreateCatalogRequest());
+        if (pass == 0)
+            transfer->SetReplyCheck(nullptr);
+        StartCatalogRequest(*transfer);
+        PollUntilDone(*transfer);
+        catalog.ReceiveReply(*transfer);
+        ASSERT_TRUE(catalog.GetResponse()->m_Success);
+        for (int i = 0; i < catalog.GetCount(); ++i)
+            names[pass].push_back(Text(catalog.GetAt(i)->m_Name) + "/" + Text(catalog.GetAt(i)->m_Tags) + "/" +
+                                  std::to_string(catalog.GetAt(i)->m_Installed));
+    }
+    EXPECT_EQ(names[0], names[1]);
+    EXPECT_GE(names[1].size(), 3u);
 }
 
 TEST_F(CatalogTest, NamesThatReachIntoFoldersAreRefused) {

@@ -49,6 +49,8 @@ public:
     std::string Url(const std::string& path) const {
         return (m_Plain ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(m_Port) + path;
     }
+    // The server's folder: "/file/<name>" answers the file of that name put there.
+    const std::string& GetFolder() const { return m_Folder; }
     // The authority's certificate (PEM).
     const std::string& GetAuthority() const { return m_Authority; }
     // A bundle of the system's authorities (when the file exists) followed by this server's: what a player's

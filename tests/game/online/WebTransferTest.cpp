@@ -8,6 +8,7 @@
 
 #include "engine/files/File.h"
 #include "engine/object/Command.h"
+#include "engine/platform/SlicedJob.h"
 
 #include <gtest/gtest.h>
 
@@ -466,5 +467,77 @@ TEST_F(WebTransferTest, DeletingATransferMidRequestEndsItWithoutItsCompletion) {
     }
     EXPECT_FALSE(transfer->IsDone());
     delete transfer;
+    EXPECT_EQ(g_Completions, 0);
+}
+
+// Work on a finished reply that would hold a frame too long runs in the polls after the body has arrived, a share
+// in each, and the completion waits for it: the check sees the whole reply, a poll's share of it never runs while
+// the poll has returned, and a refusal comes with its reason. A transfer deleted mid-check stops it, without its
+// completion.
+TEST_F(WebTransferTest, AReplyCheckRunsAcrossPollsAndTheCompletionWaitsForIt) {
+    for (const bool refuse : {false, true}) {
+        g_Completions = 0;
+        bool released = false;
+        bool running = false;
+        int pausesSeen = 0;
+        std::string seen;
+        CWebTransfer transfer;
+        transfer.SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+        transfer.SetReplyCheck([&](CWebTransfer& done, CJString& reason) {
+            seen = Body(done);
+            // Until the test lets it go, the check only pauses: each poll runs a share of it and returns.
+            running = true;
+            while (!released && CSlicedJob::Pause())
+                ++pausesSeen;
+            running = false;
+            reason = "not wanted";
+            return !refuse;
+        });
+        transfer.Start(Url("/gateway/catalog.php").c_str());
+        for (int frame = 0; frame < 4000 && !running; ++frame) {
+            transfer.Poll();
+            EXPECT_FALSE(transfer.IsDone());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(running) << "the check began once the reply had arrived";
+        for (int i = 0; i < 3; ++i) {
+            const int before = pausesSeen;
+            transfer.Poll();
+            EXPECT_GT(pausesSeen, before) << "each poll runs a share of the check";
+            EXPECT_FALSE(transfer.IsDone());
+            EXPECT_EQ(g_Completions, 0);
+        }
+        released = true;
+        transfer.Poll();
+        EXPECT_TRUE(transfer.IsDone());
+        EXPECT_EQ(g_Completions, 1);
+        EXPECT_EQ(seen.rfind("CCatalogWebResponse", 0), 0u) << seen;
+        EXPECT_EQ(transfer.IsReplyRefused(), refuse);
+        EXPECT_STREQ(transfer.GetReplyRefusal().GetText(), refuse ? "not wanted" : "");
+        // The reply is left at its start for the completion.
+        std::unique_ptr<CWebResponse> reply(transfer.GetResponse());
+        EXPECT_TRUE(reply->m_Success);
+    }
+    // Deleted while the check runs: the check is told to stop, and ends before the transfer is gone.
+    g_Completions = 0;
+    bool stopped = false;
+    bool running = false;
+    auto* transfer = new CWebTransfer();
+    transfer->SetCompletionCommand(new CFunctionCommand(&CountCompletion));
+    transfer->SetReplyCheck([&](CWebTransfer&, CJString&) {
+        running = true;
+        while (CSlicedJob::Pause()) {
+        }
+        stopped = true;
+        return true;
+    });
+    transfer->Start(Url("/gateway/catalog.php").c_str());
+    for (int frame = 0; frame < 4000 && !running; ++frame) {
+        transfer->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(running);
+    delete transfer;
+    EXPECT_TRUE(stopped);
     EXPECT_EQ(g_Completions, 0);
 }

@@ -7,8 +7,10 @@ transfers.
 makes, in FOLDER, a certificate authority ("ca.pem") and a certificate for 127.0.0.1 signed by it (P-256 keys,
 quick to make), listens on 127.0.0.1 at a port the system chooses and prints one line, "PORT <port> CA <path of
 ca.pem> PID <its process id>". Every GET or POST is answered with a successful reply object; "/bytes/<n>" answers
-n bytes of type application/octet-stream. It stops with "/shutdown" or when the process that started it ends.
-With --plain it speaks plain http instead, for a comparison.
+n bytes of type application/octet-stream, "/session/<n>" the reply object with a session id of n characters,
+"/file/<name>" the file of that name in FOLDER, of type application/octet-stream. It stops with "/shutdown" or
+when the process that started it ends. With --plain it speaks plain http instead, for a comparison, and for the
+benchmark of the catalog's frames.
 """
 import http.server
 import os
@@ -54,6 +56,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             threading.Thread(target=self.server.shutdown, daemon=True).start()
         elif self.path.startswith("/bytes/"):
             body, kind = bytes(int(self.path[len("/bytes/"):])), "application/octet-stream"
+        elif self.path.startswith("/file/") and "/" not in self.path[len("/file/"):]:
+            with open(os.path.join(self.server.folder, self.path[len("/file/"):]), "rb") as source:
+                body, kind = source.read(), "application/octet-stream"
+        elif self.path.startswith("/session/"):
+            session = b"s" * int(self.path[len("/session/"):])
+            body, kind = REPLY.replace(b"tls-session", session), "text/plain"
         else:
             body, kind = REPLY, "text/plain"
         self.send_response(200)
@@ -84,6 +92,7 @@ def main():
     folder = sys.argv[1]
     ca, certificate, key = make_certificates(folder)
     server = Server(("127.0.0.1", 0), Handler)
+    server.folder = folder
     if "--plain" not in sys.argv[2:]:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(certificate, key)

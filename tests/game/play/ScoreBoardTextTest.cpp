@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(ScoreBoardTextTest, LevelClock) {
     EXPECT_STREQ(FormatLevelClock(125.5f).GetText(), "2:05:50");
     EXPECT_STREQ(FormatLevelClock(59.999f).GetText(), "0:59:99");
@@ -37,6 +39,20 @@ TEST(ScoreBoardTextTest, TitleOfANamelessRound) {
     // A name holding a marker or a format stays as it is.
     EXPECT_STREQ(BuildLevelTitle(CJString("%d[Level]"), 1, 2, CJString("100% %s[PlanetName]")).GetText(),
                  "%d[Level] Level 1 of 2: 100% %s[PlanetName] - ");
+}
+
+// Names come with levels and round sets from outside: the title, drawn whole in every frame, keeps the start of
+// a long one.
+TEST(ScoreBoardTextTest, TitleCutsALongNameShort) {
+    const std::string longName(1000000, 'n');
+    const std::string kept = std::string(static_cast<size_t>(kMaxLevelTitleNameLength), 'n') + "...";
+    EXPECT_EQ(std::string(BuildLevelTitle(CJString("Mars"), 1, 2, CJString(longName.c_str())).GetText()),
+              "Mars Level 1 of 2: " + kept + " - ");
+    EXPECT_EQ(std::string(BuildLevelTitle(CJString(longName.c_str()), 1, 2, CJString("Round")).GetText()),
+              kept + " Level 1 of 2: Round - ");
+    const std::string longest(static_cast<size_t>(kMaxLevelTitleNameLength), 'n');
+    EXPECT_EQ(std::string(BuildLevelTitle(CJString(), 1, 2, CJString(longest.c_str())).GetText()),
+              " Level 1 of 2: " + longest + " - ");
 }
 
 TEST(ScoreBoardLayoutTest, DefaultsAreTheBoardOnTheRight) {

@@ -3,8 +3,10 @@
 #include "game/progress/RoundSet.h"
 
 #include "engine/files/FileListList.h"
+#include "engine/files/InflateLimit.h"
 #include "game/progress/ProgressHooks.h"
 #include "game/progress/Stats.h"
+#include "tests/engine/files/PackedBombs.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 #include <gtest/gtest.h>
@@ -299,29 +301,26 @@ TEST_F(ProgressTest, TheSelectedSetFallsBackToTheDefault) {
 }
 
 // A packed set that would unpack to more than a set may hold is refused for its size, in a player's words, naming
-// the file (it was told as "Corrupt file (no class name)", the packed bytes having been read as text).
+// the file: whether its header says so, claims more than any stream could give, or claims less over a stream that
+// goes on past the cap (the last two were told as "Corrupt file (no class name)", the packed bytes having been
+// read as text).
 TEST_F(ProgressTest, APackedSetTooLargeToUnpackIsRefusedForItsSize) {
-    std::string bytes(9 + 100000, 'z');
-    const uint32_t packed = 100000;
-    const uint32_t unpacked = 80u << 20;
-    bytes[0] = 1;
-    for (int i = 0; i < 4; ++i) {
-        bytes[static_cast<size_t>(1 + i)] = static_cast<char>((packed >> (8 * i)) & 0xFF);
-        bytes[static_cast<size_t>(5 + i)] = static_cast<char>((unpacked >> (8 * i)) & 0xFF);
+    for (const CPackedBomb& bomb : MakePackedBombs(kMaxInflatedOutsideFile)) {
+        Put("Rounds/Huge.CarombleZ", bomb.m_Bytes);
+        m_Told.clear();
+        DeclareLists();
+        const int index = GetRoundSetList().Find("Huge");
+        ASSERT_GE(index, 0) << bomb.m_Kind;
+        SetSelectedRoundSetIndex(index);
+        ASSERT_NE(GetSelectedRoundSet(), nullptr) << bomb.m_Kind;
+        EXPECT_EQ(GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard")) << bomb.m_Kind;
+        ASSERT_EQ(m_Told.size(), 1u) << bomb.m_Kind;
+        const std::string& told = m_Told[0];
+        EXPECT_NE(told.find("Huge.CarombleZ"), std::string::npos) << told;
+        EXPECT_NE(told.find(bomb.m_Told), std::string::npos) << bomb.m_Kind << ": " << told;
+        EXPECT_EQ(told.find("class name"), std::string::npos) << told;
+        EXPECT_EQ(Get("Rounds/Huge.CarombleZ"), bomb.m_Bytes) << bomb.m_Kind;
     }
-    Put("Rounds/Huge.CarombleZ", bytes);
-    DeclareLists();
-    const int index = GetRoundSetList().Find("Huge");
-    ASSERT_GE(index, 0);
-    SetSelectedRoundSetIndex(index);
-    ASSERT_NE(GetSelectedRoundSet(), nullptr);
-    EXPECT_EQ(GetSelectedRoundSetIndex(), GetRoundSetList().Find("Caromble Emberwastes Standard"));
-    ASSERT_EQ(m_Told.size(), 1u);
-    const std::string& told = m_Told[0];
-    EXPECT_NE(told.find("Huge.CarombleZ"), std::string::npos) << told;
-    EXPECT_NE(told.find("unpacked, the file would take 80 MB, more than the 64 MB"), std::string::npos) << told;
-    EXPECT_EQ(told.find("class name"), std::string::npos) << told;
-    EXPECT_EQ(Get("Rounds/Huge.CarombleZ"), bytes);
 }
 
 TEST_F(ProgressTest, ASetNamingAnUnknownClassIsRefusedByNameAndTheDefaultSetIsPlayed) {
