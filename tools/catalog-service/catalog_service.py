@@ -16,7 +16,10 @@ submissions are kept outside the served folder, in STATE_FOLDER (by default the 
 "<FOLDER>-service"): the database "catalog.sqlite" and the folder "submissions". A submission is published, that is
 checked and moved into the served folder under the set's name (or NAME), with
 
-    python3 tools/catalog-service/catalog_service.py --serve FOLDER --publish SUBMISSION_FILE [--name NAME]
+    python3 tools/catalog-service/catalog_service.py --serve FOLDER --publish SUBMISSION [--name NAME]
+
+where SUBMISSION is the file's name in "submissions" or its path there, as the service printed it. Without
+arguments, or with -h or --help, it prints its usage.
 
 A rating is kept per session the service issued (a catalog request without a known session gets a new one) and per
 player of that session; ratings sent with a session the service never issued are refused. Each request line is
@@ -24,7 +27,7 @@ printed, with anything but printable ASCII escaped.
 
 For the tests:
 
-Given a record folder as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
+Given a record folder (one that exists) as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
 line, "PORT <port> CLOSED <port> TLS <port>": the second is a port bound without listening, where every connection
 is refused, the third the same service over https with a self-signed certificate (0 without openssl). It serves the
 catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures, the ratings
@@ -57,7 +60,9 @@ from email.parser import BytesHeaderParser
 from email.policy import HTTP
 from email.utils import collapse_rfc2231_value
 
-RECORD_DIR = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else None
+# The tests' mode: a record folder as the only argument (anything else is the command line of serve_by_hand).
+RECORD_DIR = (sys.argv[1] if len(sys.argv) == 2 and not sys.argv[1].startswith("-") and os.path.isdir(sys.argv[1])
+              else None)
 SERVE_DIR = None
 STATE_DIR = None
 SUBMISSIONS_DIR = None
@@ -936,7 +941,12 @@ def set_name_problem(name):
 
 def publish(submission, name):
     """Checks a submitted set and moves it into the served folder as "<name>.CarombleZ"."""
-    if submission != os.path.basename(submission) or submission.startswith("."):
+    # The file's name in the submissions folder, or its path there as the service printed it.
+    folder, base = os.path.split(submission)
+    if folder and os.path.realpath(folder) != os.path.realpath(SUBMISSIONS_DIR):
+        raise Stop("%s: give a file of %s" % (printable(submission), SUBMISSIONS_DIR))
+    submission = base
+    if not submission or submission.startswith("."):
         raise Stop("%s: give the name of a file in %s" % (printable(submission), SUBMISSIONS_DIR))
     if not submission.endswith(SET_EXTENSION):
         submission += SET_EXTENSION
@@ -999,8 +1009,8 @@ def serve_by_hand():
     parser.add_argument("--busy-wait", type=float, default=BUSY_WAIT,
                         help="seconds a request waits for the database before it is answered 503 (default "
                         "%(default)s)")
-    parser.add_argument("--publish", metavar="SUBMISSION", help="checks a submission and moves it into the served "
-                        "folder, then ends")
+    parser.add_argument("--publish", metavar="SUBMISSION", help="checks a submission (its name or its path in the "
+                        "submissions folder) and moves it into the served folder, then ends")
     parser.add_argument("--name", help="the served set's name for --publish (default: the name it was sent with)")
     options = parser.parse_args()
     SEND_RATE = options.rate
@@ -1041,7 +1051,8 @@ def serve_by_hand():
 
 
 def main():
-    if "--serve" in sys.argv:
+    if RECORD_DIR is None:
+        # Serving by hand, or its usage (for no arguments, -h or --help).
         serve_by_hand()
         return
     server = Server(("127.0.0.1", 0), Handler)

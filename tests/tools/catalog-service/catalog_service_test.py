@@ -13,7 +13,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from service_harness import Folder, Service, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
+from service_harness import Folder, Service, SERVICE, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
 
 with open(SHOWCASE, "rb") as _file:
     SET = _file.read()
@@ -394,6 +394,35 @@ class PublishTest(ServiceTest):
         for bad in ("../catalog.sqlite", "missing.CarombleZ"):
             self.assertEqual(self.service.run("--publish", bad)[0], 1)
         self.assertEqual(os.listdir(self.service.sets), [])
+
+    def test_a_submission_is_published_by_the_path_the_service_printed(self):
+        self.submitted("By Path.CarombleZ", SET)
+        printed = ""
+        while "saved as" not in printed:
+            printed = self.service.next_line(10) or self.fail("the service printed no submission")
+        path = printed.split("saved as ", 1)[1]
+        self.assertTrue(path.startswith(os.path.join(self.service.state, "submissions")), path)
+        elsewhere = os.path.join(self.root, os.path.basename(path))
+        with open(elsewhere, "wb") as out:
+            out.write(SET)
+        code, _, errors = self.service.run("--publish", elsewhere)
+        self.assertEqual(code, 1)
+        self.assertIn("give a file of", errors)
+        code, _, errors = self.service.run("--publish", path)
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(self.service.request("GET", "/download/By%20Path.CarombleZ").body, SET)
+
+
+class UsageTest(unittest.TestCase):
+    def test_without_arguments_or_with_help_the_usage_is_printed_and_nothing_is_served(self):
+        for arguments, status in (((), 2), (("-h",), 0), (("--help",), 0)):
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([sys.executable, "-B", SERVICE] + list(arguments), capture_output=True,
+                                      timeout=60)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(b"usage:", done.stdout + done.stderr)
+                self.assertNotIn(b"PORT ", done.stdout)
+                self.assertNotIn(b"Catalog URL=", done.stdout)
 
 
 if __name__ == "__main__":
