@@ -1157,9 +1157,9 @@ def publish(submission, name, tags=None):
     os.remove(source)
     with writing() as db:
         db.execute("DELETE FROM submissions WHERE file = ?", (submission,))
-    say(printable("Published %s as %s (author \"%s\", %d rounds%s)" % (
-        submission, target, summary["Author"], summary["Rounds"],
-        ", with its cover's picture" if summary["picture"] is not None else "")))
+    say(printable("Published %s as %s: author \"%s\", %d round%s, %s" % (
+        submission, target, summary["Author"], summary["Rounds"], "" if summary["Rounds"] == 1 else "s",
+        "its cover's picture as its preview" if summary["picture"] is not None else "no preview picture")))
 
 
 def serve_by_hand():
