@@ -259,18 +259,7 @@ check "the set is cut down to its first round" python3 "$SOURCE/tests/game/edito
 start_again
 probe
 cp "$WORK/probe.png" "$WORK/menu-again.png"
-press 400 425
-sleep 2
-press 400 368
-editor_up() { probe && differs "$WORK/menu-again.png" "$WORK/probe.png" 270x30+520+20 300; }
-check "Options -> Edit Level opens the editor on the set" poll 120 editor_up
-sleep 1
-if probe_welcome; then
-    for _ in 1 2 3; do
-        key space
-        poll 5 probe_no_welcome && break
-    done
-fi
+check "Options -> Edit Level opens the editor on the set" edit_from_main_menu "$WORK/menu-again.png"
 xdotool mousemove --window "$window" 100 560
 sleep 1
 poll 30 centre_still
@@ -418,16 +407,8 @@ export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_H
     XDG_CACHE_HOME="$WORK/cache"
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 start_again
-xdotool mousemove --window "$window" 760 60
-sleep 1
-shot 33-second-copy
 # A new player, the quests, the quest of other players' level sets, Connect.
-press 400 340
-wait_differs "$SHOTS/33-second-copy.png" "$CENTRE" 8000
-xdotool type --window "$window" --delay 100 "Second"
-key Return
-poll 30 test -e "$WORK/game/Stats.dat"
-sleep 2
+new_player Second 33-second-copy
 other_sets_prompt
 probe
 cp "$WORK/probe.png" "$WORK/prompt.png"
@@ -453,14 +434,8 @@ check "the catalog gives the maker's author" test "$(catalog_line Author)" = "$A
 check "and the description" test "$(catalog_line Description)" = "$DESCRIPTION"
 check "and the round count" test "$(catalog_line Rounds)" = 1
 check "and the picture" test "$(catalog_line imageurl)" = Journey.jpg
-# The list finds the set by its author and by words of its description; the first search is typed again until
-# the list shows it.
-for _ in 1 2 3; do
-    search "zzzzqq"
-    probe
-    list_empty "$WORK/probe.png" && break
-done
-cp "$WORK/probe.png" "$WORK/empty.png"
+# The list finds the set by its author and by words of its description.
+keep_empty_list
 found_by() {
     search "$1"
     shot "$2"
@@ -520,40 +495,12 @@ check "the finished set's rating window stands in front" rating_in_front
 sleep 1
 shot 39-rating
 # A grade, and the tag "Shiny" typed from the tag pop-up's "Other..."; a step a busy game misses is tried again.
-until_shows() {
-    local reference="$1" region="$2" minimum="$3" _
-    shift 3
-    for _ in 1 2 3; do
-        "$@"
-        poll 5 probe_differs "$reference" "$region" "$minimum" && return 0
-    done
-    return 1
-}
-grade() {
-    click $((RATE_X + 190)) $((RATE_Y + 342))
-    sleep 1
-    key Down
-    sleep 0.3
-    key Return
-}
-check "a grade is chosen" until_shows "$SHOTS/39-rating.png" "120x24+$((RATE_X + 130))+$((RATE_Y + 330))" 30 grade
+check "a grade is chosen" until_shows "$SHOTS/39-rating.png" "120x24+$((RATE_X + 130))+$((RATE_Y + 330))" 30 \
+    grade $OVERALL_Y
 shot 40-graded
 TAG_ROW="440x24+$((RATE_X + 20))+$((RATE_Y + 460))"
-other_tag() {
-    click $((RATE_X + 90)) $((RATE_Y + 472))
-    sleep 1
-    key End
-    sleep 0.3
-    key Return
-}
 check "\"Other...\" gives the tag box" until_shows "$SHOTS/40-graded.png" "$TAG_ROW" 30 other_tag
-probe
-cp "$WORK/probe.png" "$WORK/tag-box.png"
-xdotool type --window "$window" --delay 80 "shiny"
-sleep 0.3
-key Return
-wait_differs "$WORK/tag-box.png" "$TAG_ROW" 30
-sleep 0.5
+type_tag shiny
 shot 41-tagged
 # Continue leads back to the catalog. The rating waits in the profile for the catalog's next opening while online:
 # Close, Play, the quest of other players' level sets; the catalog sends it, and the service keeps it with the tag
@@ -561,18 +508,8 @@ shot 41-tagged
 check "Continue leads back to the catalog" until_shows "$SHOTS/41-tagged.png" "$RATING_WINDOW" 20000 \
     click $((RATE_X + 700)) $((RATE_Y + 543))
 shot 42-catalog-again
-rm -f "$WORK/last.png"
-closed_to_menu() {
-    click 720 568
-    poll 10 menu_up
-}
 check "Close in the catalog leads back to the main menu" closed_to_menu
-probe
-cp "$WORK/probe.png" "$WORK/menu-again.png"
-press 400 340
-wait_differs "$WORK/menu-again.png" "$QUESTS" 8000
-sleep 1
-other_sets_prompt
+other_sets_from_main_menu
 check "the catalog opened again sends the rating to the service" \
     poll 30 grep -q "^POST /gateway/rate.php" "$SERVICE_LOG"
 shot 43-catalog-reopened
