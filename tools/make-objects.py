@@ -1720,10 +1720,12 @@ BETWEEN_LEVELS_PAGES = {
         button("Stop", "Stop", (60, 540), (120, 30), ""),
         button("Trophies", "Trophies", (240, 540), (120, 30), "The trophies you have earned"),
         button("Continue", "Continue", (420, 540), (140, 30), "On to the next level")),
+    # In the right-hand column above the level's side page ("End Of Level Right Side Diplay", from y 424), beside
+    # the tally: the two are drawn together between levels.
     "BallShip Unlock tutorial": page(
         "Splash",
-        text("Unlocked", "New rank! Its ship or ball is yours: pick it below.", "Small Gold", (648, 420), 143,
-             height=120)),
+        text("Unlocked", "New rank! Its ship or ball is yours: pick it below.", "Small Gold", (648, 372), 143,
+             height=50)),
     # Behind the specialty of the ship under the pointer; the markers are the ship cells of "MyStuff", so that the
     # background stays while the pointer moves from ship to ship.
     "ShipSpecialtyBackgroundOverlay": page(

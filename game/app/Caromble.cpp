@@ -51,11 +51,13 @@
 #include "game/app/CarombleStartup.h"
 #include "game/app/HeadlessRun.h"
 #include "game/app/TypedCodes.h"
+#include "game/bricks/BrickCoin.h"
 #include "game/bricks/BrickInformation.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickServices.h"
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/bricks/LevelList.h"
+#include "game/editor/RoundValidation.h"
 #include "game/hud/GeneralObjectArray.h"
 #include "game/hud/HudPanel.h"
 #include "game/hud/Mascot.h"
@@ -284,8 +286,13 @@ void InstallProgressHooks(bool install) {
         hooks.m_EndBusy = nullptr;
         hooks.m_IsVorpellEdition = nullptr;
         hooks.m_ApplyCatalogURL = nullptr;
+        hooks.m_CountRoundRings = nullptr;
         return;
     }
+    hooks.m_CountRoundRings = [](CObject* round) -> int {
+        auto* level = dynamic_cast<CBrickLayout*>(round);
+        return level != nullptr ? CountRingsOffered(level) : CBrickCoin::kRingsPerLevel;
+    };
     hooks.m_GetPlayfieldBalls = []() -> uint32_t {
         CPlayfield* playfield = GetPlayfield();
         return playfield != nullptr ? playfield->m_SpareBalls : 0u;

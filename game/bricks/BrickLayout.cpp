@@ -28,6 +28,7 @@
 #include "game/bricks/LevelList.h"
 #include "game/bricks/NamedListProperty.h"
 #include "game/play/Playfield.h"
+#include "game/play/ProgressLink.h"
 #include "game/play/PowerUpBase.h"
 #include "game/scenery/DecorationSet.h"
 
@@ -286,11 +287,24 @@ int DefaultBackgroundDetailLevel() {
     return ReadIniInt(GetConfigIniName(), "Options", "Background Detail Level", 2);
 }
 
+// The object whose file holds the round in play: the round set when the set carries its rounds in its own file (a
+// set of a maker's own), else the round itself.
+CObject* ObjectHoldingRound(CObject* round) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || round == nullptr || round != playfield->GetCurrentRound())
+        return round;
+    CObject* holder = GetProgressLink().GetObjectHoldingRound(playfield->m_RoundIndex);
+    return holder != nullptr ? holder : round;
+}
+
 bool DefaultSaveObject(CObject* object) {
-    return SaveObject(object);
+    return SaveObject(ObjectHoldingRound(object));
 }
 
 bool DefaultCanSaveObject(CObject* object) {
+    CObject* holder = ObjectHoldingRound(object);
+    if (holder != object)
+        return CanSaveObject(holder);
     CJString path;
     return GetObjectFileName(object, path);
 }

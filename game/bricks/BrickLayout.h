@@ -99,6 +99,8 @@ public:
 
     CUndoList* GetUndoList();
     int TakeNextRingNumber() { return m_NextRingNumber++; }
+    // Gold coins of the round in play took ring numbers.
+    bool HoldsRingsInPlay() const { return m_NextRingNumber > 1; }
     void SetNextRingNumber(int number) { m_NextRingNumber = number; }
 
     // Bricks of the level, in order (entries may be null only while a file is being read).

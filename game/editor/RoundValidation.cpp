@@ -15,6 +15,8 @@
 
 #include "engine/frames/FrameSelector.h"
 
+#include <algorithm>
+
 namespace {
 
 const CLocalizedString g_PlacedText(" placed + ", "Round validation: after the number of rings placed on the round");
@@ -65,6 +67,15 @@ void CRoundValidationTest::Run(CBrickLayout* round) {
     m_Pass = false;
     m_ResultText.Empty();
     Evaluate();
+}
+
+int CountRingsOffered(CBrickLayout* round) {
+    constexpr int kRingsOfALevel = 5;
+    CRingCounter counter;
+    counter.Run(round);
+    if (counter.m_RingChangers > 0)
+        return kRingsOfALevel;
+    return std::min(counter.m_PlacedRings + counter.m_GeneratedRings + counter.m_ChangeSelfRings, kRingsOfALevel);
 }
 
 void CRingCounter::Evaluate() {

@@ -57,6 +57,10 @@ private:
     CObject* m_pMostRecentBrick = nullptr;
 };
 
+// The rings a round offers a player, as CRingCounter counts them, at most the five a level's ring records hold; a
+// brick that changes others into rings makes as many as it meets, so a round with one offers five.
+int CountRingsOffered(CBrickLayout* round);
+
 // The style sheet index of rings ("Coin"), looked up once per run of the program; a missing "Coin" is fatal.
 int32_t GetRingStyleIndex();
 // The warnings of a round from one run of each test: "Missing Rings", the bad-brick text, or "none".

@@ -148,12 +148,17 @@ void UpdateLineForPlayer(CCatalogLineFromServer& line) {
     line.m_RingsFound = record->CountRingsFound();
     const uint32_t rounds = line.m_Rounds;
     const uint32_t done = record->m_NumberOfRoundsCompleted;
-    if (done >= rounds) {
+    const bool played = done > 0 || record->m_CareerTotals.m_PointsScored > 0;
+    if (rounds == 0) {
+        // A line without a round count (a service that does not know it, a set that could not be read) is never
+        // finished: played at all, it counts as partly played.
+        line.m_PlayedPercent = played ? 1 : 0;
+    } else if (done >= rounds) {
         line.m_PlayedPercent = 100;
     } else {
         // Rounded as the details pane rounds its "Played" figure, so that the list and the pane agree.
         int32_t percent = std::min(DownloadPercent(static_cast<float>(done) / static_cast<float>(rounds)), 99);
-        if (done > 0 || record->m_CareerTotals.m_PointsScored > 0)
+        if (played)
             percent = std::max(percent, 1);
         line.m_PlayedPercent = percent;
     }

@@ -171,6 +171,8 @@ CTagRowLayout LayoutTagRows(const CTagRowMarkers& markers, const std::vector<int
 CRateSetWindow::CRateSetWindow(CJWindow* parent, bool returnToCatalog, CCommand* completion)
     : CMenuWindow(parent), m_Completion(completion), m_ReturnToCatalog(returnToCatalog) {
     m_FileName = FileNameOfSelectedSet();
+    if (CRoundSet* set = GetSelectedRoundSet())
+        m_TotalRings = set->GetTotalRings();
     CCatalogLineFromServer* line = GetLine();
     m_MayRate = MayRateRoundSet(line, GetRecord());
 
@@ -474,7 +476,7 @@ void CRateSetWindow::Draw(CFrameInterface* frame) {
                              static_cast<int>(last.m_BricksDestroyed + current.m_BricksDestroyed));
         substitutions.AddInt(CJString("%d[livesLost]"), static_cast<int>(last.m_BallsLost + current.m_BallsLost));
         const int found = record->CountRingsFound();
-        const int total = set != nullptr ? set->GetTotalRings() : 0;
+        const int total = m_TotalRings;
         substitutions.AddInt(CJString("%d[RingsCollected]"), found);
         substitutions.AddInt(CJString("%d[TotalRings]"), total);
         substitutions.AddInt(CJString("%d[RingsCollectedPercent]"),

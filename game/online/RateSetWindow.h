@@ -121,6 +121,8 @@ private:
     CJButton* m_Continue = nullptr;
     bool m_MayRate = false;
     bool m_RebuildTags = false;
+    // The rings the set's rounds hold, counted once: the page shows them every frame.
+    int m_TotalRings = 0;
 };
 
 // Opens the rating window on the round set whose file name is given, after making it the player's selected set.

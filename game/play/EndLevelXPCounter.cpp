@@ -53,8 +53,9 @@ void CEndLevelXPCounter::RememberStateBeforeRound(int round) {
 
 void CEndLevelXPCounter::ComputeXP() {
     const CRanks* ranks = GetRanks();
-    m_CompletionPoints =
-        m_LevelCompleted && !m_CompletedBefore ? static_cast<int32_t>(ranks->m_XPForCompletingLevel) : 0;
+    m_CompletionPoints = m_LevelCompleted && !m_CompletedBefore && m_RoundHoldsRings
+                             ? static_cast<int32_t>(ranks->m_XPForCompletingLevel)
+                             : 0;
     m_RingPoints = m_AllRingsNow && !m_AllRingsBefore ? static_cast<int32_t>(ranks->m_XPForGettingRings) : 0;
     m_Total = static_cast<uint32_t>(m_RingsCollected + m_CompletionPoints + m_RingPoints);
     m_Counted = 0;

@@ -44,6 +44,8 @@ public:
     bool HasHeldAfterCount() const { return m_Began && m_Counted >= m_Total && m_Held >= 3.0f; }
 
     bool m_LevelCompleted = false;
+    // The round took ring numbers for its gold coins: a round without rings pays no bonus for its completion.
+    bool m_RoundHoldsRings = false;
     bool m_CompletedBefore = false;
     int32_t m_CompletionPoints = 0;
     bool m_AllRingsNow = false;

@@ -230,6 +230,8 @@ void CPlayfield::CompleteLevel() {
         GetProgressLink().OnLevelCompleted();
         if (m_pXPCounter != nullptr && CEndLevelXPCounter::IsAvailable()) {
             m_pXPCounter->m_LevelCompleted = true;
+            const CBrickLayout* level = GetCurrentRound();
+            m_pXPCounter->m_RoundHoldsRings = level != nullptr && level->HoldsRingsInPlay();
             m_pXPCounter->ComputeXP();
         }
     }

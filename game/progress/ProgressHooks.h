@@ -21,6 +21,8 @@ struct CProgressHooks {
     void (*m_ApplyCatalogURL)(CObject* directory) = nullptr;
     // Tells the player something went wrong with their saved data (a message box when unset).
     void (*m_TellPlayer)(const char* caption, const char* text) = nullptr;
+    // The rings a round (a level object) holds, at most five (five a round when unset).
+    int (*m_CountRoundRings)(CObject* round) = nullptr;
 };
 
 CProgressHooks& GetProgressHooks();

@@ -162,7 +162,13 @@ int CRoundSet::GetTotalRings() {
     const int count = GetRoundCount();
     if (count <= 0)
         return 0;
-    return 5 * count - (IsFirstRoundWithoutRings() ? 5 : 0);
+    int (*countRings)(CObject*) = GetProgressHooks().m_CountRoundRings;
+    int total = 0;
+    for (int i = IsFirstRoundWithoutRings() ? 1 : 0; i < count; ++i) {
+        CObject* round = countRings != nullptr ? GetRound(i) : nullptr;
+        total += round != nullptr ? countRings(round) : 5;
+    }
+    return total;
 }
 
 bool CRoundSet::IsFirstRoundWithoutRings() {

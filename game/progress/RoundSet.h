@@ -33,7 +33,8 @@ public:
 
     CJString GetAuthor() const { return m_Author[1]; }
     CJString GetDescription() const { return m_Description[1]; }
-    // Five per round, five fewer when round 0 holds no rings.
+    // The rings the rounds hold (at most five a round; five a round that cannot be loaded or counted), round 0
+    // left out when its note says it holds none.
     int GetTotalRings();
     // Round 0's "Note 1" begins with "No Rings" (without regard to case): it holds no rings.
     bool IsFirstRoundWithoutRings();

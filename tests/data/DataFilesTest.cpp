@@ -876,11 +876,55 @@ TEST_F(DataFiles, EveryBundledRoundHoldsTheRingsTheScoreBoardCounts) {
     EXPECT_GT(rounds, 20);
 }
 
+namespace {
+
+// A line of text of a page as the game lays it out with the substitutions: its bounds' width and its wrapped height.
+struct PageLine {
+    std::string id, text;
+    int left, right, top, bottom;
+};
+
+std::vector<PageLine> PageTextLines(const char* name, const CTextSubstitutionList& values) {
+    std::vector<PageLine> lines;
+    CFrameOverlayTextDrawer* drawer = GetFrameOverlayTextDrawer();
+    const int index = GetFrameOverlayOptionsList().Find(name);
+    CFrameOverlayOptions* page = index >= 0 ? GetFrameOverlayOptionsList().GetAt(index) : nullptr;
+    if (drawer == nullptr || page == nullptr) {
+        ADD_FAILURE() << "no page " << name << " or no text drawer";
+        return lines;
+    }
+    for (CFrameOverlay* overlay : page->m_ListOfOverlays) {
+        if (overlay == nullptr || !overlay->IsKindOf(CFrameOverlayTextOverlay::SGetClassInfo()))
+            continue;
+        auto* text = static_cast<CFrameOverlayTextOverlay*>(overlay);
+        const CJString shown = values.Apply(text->m_Text);
+        if (shown.IsEmpty())
+            continue;
+        const int font = text->m_Font >= 0 ? text->m_Font : page->m_TextFont;
+        int height =
+            drawer->MeasureWrapped(font, shown, static_cast<int>(text->m_Width), static_cast<int>(text->m_LineGap));
+        if (text->m_Height != 0)
+            height = std::min(height, static_cast<int>(text->m_Height));
+        lines.push_back({text->m_ID.GetText(), shown.GetText(), text->m_BoundsLeft.x,
+                         text->m_BoundsLeft.x + static_cast<int>(text->m_Width), text->m_BoundsLeft.y,
+                         text->m_BoundsLeft.y + height});
+    }
+    return lines;
+}
+
+bool PrintOverEachOther(const PageLine& a, const PageLine& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Describe(const PageLine& line) {
+    return "\"" + line.text + "\" (" + std::to_string(line.top) + " to " + std::to_string(line.bottom) + ")";
+}
+
+} // namespace
+
 // The page of a won quest: with a long player name in the title and every substitution the game fills in, no two
 // lines of text print over each other, and only the main quest's page sends the player on to the second episode.
 TEST_F(DataFiles, TheWonQuestPagesLinesStandApartAndOnlyTheMainQuestPointsOn) {
-    CFrameOverlayTextDrawer* drawer = GetFrameOverlayTextDrawer();
-    ASSERT_NE(drawer, nullptr);
     CTextSubstitutionList values;
     values.AddString("%s[playerName]", "Commander Wolfgang");
     values.AddString("%s[NowPlayDelta]", g_NowPlayDeltaText);
@@ -895,43 +939,38 @@ TEST_F(DataFiles, TheWonQuestPagesLinesStandApartAndOnlyTheMainQuestPointsOn) {
     values.AddString("%s[TotalTimePlayed]", "12:34:56");
     values.AddString("%s[DateAwarded]", "Wednesday, 16 December 2026");
     for (const char* name : {"Completed Game", "Completed Game Delta"}) {
-        const int index = GetFrameOverlayOptionsList().Find(name);
-        ASSERT_GE(index, 0) << name;
-        CFrameOverlayOptions* page = GetFrameOverlayOptionsList().GetAt(index);
-        ASSERT_NE(page, nullptr) << name;
-        struct Line {
-            std::string id, text;
-            int left, right, top, bottom;
-        };
-        std::vector<Line> lines;
-        for (CFrameOverlay* overlay : page->m_ListOfOverlays) {
-            if (overlay == nullptr || !overlay->IsKindOf(CFrameOverlayTextOverlay::SGetClassInfo()))
-                continue;
-            auto* text = static_cast<CFrameOverlayTextOverlay*>(overlay);
-            const CJString shown = values.Apply(text->m_Text);
-            if (shown.IsEmpty())
-                continue;
-            const int font = text->m_Font >= 0 ? text->m_Font : page->m_TextFont;
-            int height = drawer->MeasureWrapped(font, shown, static_cast<int>(text->m_Width),
-                                                static_cast<int>(text->m_LineGap));
-            if (text->m_Height != 0)
-                height = std::min(height, static_cast<int>(text->m_Height));
-            lines.push_back({text->m_ID.GetText(), shown.GetText(), text->m_BoundsLeft.x,
-                             text->m_BoundsLeft.x + static_cast<int>(text->m_Width), text->m_BoundsLeft.y,
-                             text->m_BoundsLeft.y + height});
-        }
+        const std::vector<PageLine> lines = PageTextLines(name, values);
         EXPECT_GE(lines.size(), 5u) << name;
         for (size_t a = 0; a < lines.size(); ++a)
-            for (size_t b = a + 1; b < lines.size(); ++b) {
-                const bool across = lines[a].left < lines[b].right && lines[b].left < lines[a].right;
-                const bool down = lines[a].top < lines[b].bottom && lines[b].top < lines[a].bottom;
-                EXPECT_FALSE(across && down) << name << ": \"" << lines[a].text << "\" (" << lines[a].top << " to "
-                                             << lines[a].bottom << ") and \"" << lines[b].text << "\" ("
-                                             << lines[b].top << " to " << lines[b].bottom << ")";
-            }
-        const bool pointsOn = std::any_of(lines.begin(), lines.end(), [](const Line& line) {
+            for (size_t b = a + 1; b < lines.size(); ++b)
+                EXPECT_FALSE(PrintOverEachOther(lines[a], lines[b]))
+                    << name << ": " << Describe(lines[a]) << " and " << Describe(lines[b]);
+        const bool pointsOn = std::any_of(lines.begin(), lines.end(), [](const PageLine& line) {
             return line.text.find("Delta Quadrant or the Other") != std::string::npos;
         });
         EXPECT_EQ(pointsOn, std::string(name) == "Completed Game") << name;
     }
+}
+
+// Between levels, when the tally reaches a new rank, its note ("BallShip Unlock tutorial") is drawn with the tally,
+// the ship and ball panel and the level's side page: every line of the note stands apart from theirs.
+TEST_F(DataFiles, BetweenLevelsTheNewRankNoteStandsApartFromTheTallyThePanelAndTheSidePage) {
+    CTextSubstitutionList values;
+    values.AddString("%s[PlayerName]", "Commander Wolfgang");
+    values.AddString("%d[RankNumber]", "2");
+    values.AddString("%s[RankName]", "Lieutenant Commander");
+    values.AddString("%s[LevelSetName]", "Caromble Emberwastes Standard");
+    values.AddString("%s[LevelCompleted]", "2");
+    values.AddString("%s[TotalLevels]", "12");
+    values.AddString("%d[GoldRingsCollected]", "15");
+    values.AddString("%d[GoldRingsAwardedSoFar]", "15");
+    values.AddString("%d[TotalGoldRingsEverCollected]", "30");
+    values.AddString("%d[GoldRingsNeededForNextRank]", "45");
+    const std::vector<PageLine> note = PageTextLines("BallShip Unlock tutorial", values);
+    ASSERT_FALSE(note.empty());
+    for (const char* name : {"End Of Level Xp", "End Of Level Right Side Diplay", "MyStuff"})
+        for (const PageLine& other : PageTextLines(name, values))
+            for (const PageLine& line : note)
+                EXPECT_FALSE(PrintOverEachOther(line, other))
+                    << "the note " << Describe(line) << " and " << name << "'s " << Describe(other);
 }

@@ -42,7 +42,9 @@
 #include "game/menus/NewGameMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "game/menus/QuestSelectWindow.h"
+#include "game/menus/SelectRoundSetMenu.h"
 #include "game/play/BallAI.h"
+#include "game/play/EndLevelXPCounter.h"
 #include "game/play/PlayerController.h"
 #include "game/play/Playfield.h"
 #include "game/play/ProgressLink.h"
@@ -505,6 +507,59 @@ void PlayShowcase(const std::string& folder) {
     Record("showcase completion page shown", GetProgressLink().m_LastSplash.Compare(CJString("Completed Delta")) == 0);
     Record("showcase win record written",
            GetStats()->GetCurrentPlayer()->m_Episode2QuestWinStats.m_DateAwarded.IsNotEmpty());
+    std::_Exit(0);
+}
+
+// A set of a maker's own as a second player plays it: its first round holds the five rings of the main quest's first
+// round and nothing else (it finishes by itself), its other two rounds are the empty rounds a new set starts with.
+// What each round pays into the experience tally is recorded as the round finishes, and the rings the set counts.
+void PlayMakersSetAsASecondPlayer(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+    GetStats()->GetCurrentPlayer()->m_Name = "Second";
+    const int shipped = GetRoundSetList().Find("Caromble Emberwastes Standard");
+    Check(shipped >= 0, "the main quest's round set is in the data");
+    CObject* source = GetRoundSetList().GetAt(shipped)->GetRound(0);
+    Check(source != nullptr && source->IsKindOf(CBrickLayout::SGetClassInfo()), "the main quest's first round");
+    Check(CreateUserRoundSet(CJString("Rings Of Its Own")).IsEmpty(), "the set is made");
+    CRoundSet* set = GetSelectedRoundSet();
+    Check(set != nullptr && set->GetRoundCount() == 10, "the new set has its ten rounds");
+    auto* rings = static_cast<CBrickLayout*>(source->Duplicate());
+    for (int i = rings->GetBrickCount() - 1; i >= 0; --i)
+        if (dynamic_cast<CBrickCoin*>(rings->GetBrick(i)) == nullptr)
+            rings->RemoveBrickAt(i);
+    Check(rings->GetBrickCount() == 5, "the round keeps its five rings", rings->GetBrickCount());
+    set->RemoveRound(0);
+    set->InsertRound(0, rings);
+    while (set->GetRoundCount() > 3)
+        set->RemoveRound(3);
+    // Not the maker: no round of the set is open or completed.
+    CPlayerStatsForRoundSet* record = CStats::GetInstance().GetCurrentRoundSetStats();
+    Check(record != nullptr, "the player's record of the set");
+    record->m_AllRoundsOpen = false;
+    record->m_NumberOfRoundsCompleted = 0;
+    Record("makers set total rings", set->GetTotalRings());
+    g_GameRandom.Seed(20261216);
+    g_MiscRandom.Seed(1216);
+    game->StartNewGame(0, 0, false);
+    CAutopilot player(game);
+    int completed = 0;
+    while (completed < 3 && !playfield->m_GameOver && player.m_Steps < 60000) {
+        const bool finished = playfield->m_LevelFinished;
+        const int round = playfield->m_RoundIndex;
+        player.Step(player.AimPointer(), !finished && player.LaunchPress());
+        if (finished || !playfield->m_LevelFinished)
+            continue;
+        ++completed;
+        const CEndLevelXPCounter* tally = playfield->m_pXPCounter;
+        Record((std::string("makers set round ") + std::to_string(round + 1) + " pays").c_str(),
+               tally != nullptr ? static_cast<long>(tally->m_Total) : -1);
+        Record((std::string("makers set round ") + std::to_string(round + 1) + " rings").c_str(),
+               tally != nullptr ? tally->m_RingsCollected : -1);
+    }
+    Record("makers set rounds completed", completed);
     std::_Exit(0);
 }
 
@@ -1156,6 +1211,29 @@ TEST(ScriptedGame, TheShowcaseRoundSetIsPlayedToItsEnd) {
     EXPECT_EQ(results["showcase World Cup"], 0);
     EXPECT_EQ(results["showcase completion page shown"], 1);
     EXPECT_EQ(results["showcase win record written"], 1);
+}
+
+// The empty rounds of a maker's set pay no experience and count no rings: only the first round, which holds five,
+// pays for its completion and its rings, and the set's ring total is its five.
+TEST(ScriptedGame, AMakersSetPaysAndCountsOnlyTheRingsItsRoundsHold) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = ChildGameFolder("CAROMBLE_MAKERS_SET_FOLDER", "caromble-makers-set");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(PlayMakersSetAsASecondPlayer(folder), ::testing::ExitedWithCode(0), "");
+    std::string text;
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    unsetenv("CAROMBLE_MAKERS_SET_FOLDER");
+    std::error_code error;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
+    fs::remove_all(folder, error);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(results["makers set total rings"], 5);
+    ASSERT_EQ(results["makers set rounds completed"], 3);
+    // The first completion of the round with rings pays its bonus of 5 with its rings (and 5 more for all five).
+    const long rings = results["makers set round 1 rings"];
+    EXPECT_EQ(results["makers set round 1 pays"], rings + 5 + (rings == 5 ? 5 : 0));
+    EXPECT_EQ(results["makers set round 2 pays"], 0);
+    EXPECT_EQ(results["makers set round 3 pays"], 0);
 }
 
 // The whole main quest with the autopilot: about 345,000 steps, some 16 minutes in a debug build with the sanitizers.

@@ -14,9 +14,13 @@ and the game is pointed at it with "Catalog URL=http://127.0.0.1:8080/gateway/ca
 line. Nothing else of the folder is served. Ratings, downloads, the sessions the service hands out and the
 submissions are kept outside the served folder, in STATE_FOLDER (by default the folder beside it named
 "<FOLDER>-service"): the database "catalog.sqlite" and the folder "submissions". A submission is published, that is
-checked and moved into the served folder under the set's name (or NAME), with
+checked and moved into the served folder under the set's name (or NAME), with "<name>.txt" giving the author,
+description and round count its file holds (and TAGS) and "<name>.jpg" its cover round's thumbnail, with
 
-    python3 tools/catalog-service/catalog_service.py --serve FOLDER --publish SUBMISSION_FILE [--name NAME]
+    python3 tools/catalog-service/catalog_service.py --serve FOLDER --publish SUBMISSION [--name NAME] [--tags TAGS]
+
+where SUBMISSION is the file's name in "submissions" or its path there, as the service printed it. Without
+arguments, or with -h or --help, it prints its usage.
 
 A rating is kept per session the service issued (a catalog request without a known session gets a new one) and per
 player of that session; ratings sent with a session the service never issued are refused. Each request line is
@@ -24,7 +28,7 @@ printed, with anything but printable ASCII escaped.
 
 For the tests:
 
-Given a record folder as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
+Given a record folder (one that exists) as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
 line, "PORT <port> CLOSED <port> TLS <port>": the second is a port bound without listening, where every connection
 is refused, the third the same service over https with a self-signed certificate (0 without openssl). It serves the
 catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures, the ratings
@@ -58,7 +62,9 @@ from email.parser import BytesHeaderParser
 from email.policy import HTTP
 from email.utils import collapse_rfc2231_value
 
-RECORD_DIR = sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("--") else None
+# The tests' mode: a record folder as the only argument (anything else is the command line of serve_by_hand).
+RECORD_DIR = (sys.argv[1] if len(sys.argv) == 2 and not sys.argv[1].startswith("-") and os.path.isdir(sys.argv[1])
+              else None)
 SERVE_DIR = None
 STATE_DIR = None
 SUBMISSIONS_DIR = None
@@ -1189,25 +1195,34 @@ def within(folder, parent):
     return os.path.commonpath([folder, parent]) == parent
 
 
+def set_text(data):
+    """The text of a level set as the game saves it (plain text, or compressed: byte 1, the compressed and the
+    inflated length as 4-byte little-endian numbers, then the zlib stream), and what keeps the bytes from being
+    one (None when nothing does)."""
+    if data[:1] != b"\x01":
+        return data, None
+    if len(data) < 9:
+        return None, "its compressed form is cut short"
+    packed, length = struct.unpack_from("<II", data, 1)
+    if packed != len(data) - 9:
+        return None, "its compressed form is cut short or has bytes after it"
+    if length > INFLATED_CAP:
+        return None, "it inflates to more than %d bytes" % INFLATED_CAP
+    inflater = zlib.decompressobj()
+    try:
+        text = inflater.decompress(data[9:], length + 1)
+    except zlib.error as error:
+        return None, "its compressed data is damaged (%s)" % error
+    if len(text) != length or not inflater.eof or inflater.unconsumed_tail or inflater.unused_data:
+        return None, "its compressed data does not hold the length it gives"
+    return text, None
+
+
 def round_set_problem(data):
-    """What keeps the bytes from being a level set the game reads (plain text, or compressed: byte 1, the
-    compressed and the inflated length as 4-byte little-endian numbers, then the zlib stream), or None."""
-    if data[:1] == b"\x01":
-        if len(data) < 9:
-            return "its compressed form is cut short"
-        packed, length = struct.unpack_from("<II", data, 1)
-        if packed != len(data) - 9:
-            return "its compressed form is cut short or has bytes after it"
-        if length > INFLATED_CAP:
-            return "it inflates to more than %d bytes" % INFLATED_CAP
-        inflater = zlib.decompressobj()
-        try:
-            text = inflater.decompress(data[9:], length + 1)
-        except zlib.error as error:
-            return "its compressed data is damaged (%s)" % error
-        if len(text) != length or not inflater.eof or inflater.unconsumed_tail or inflater.unused_data:
-            return "its compressed data does not hold the length it gives"
-        data = text
+    """What keeps the bytes from being a level set the game reads (plain or compressed), or None."""
+    data, problem = set_text(data)
+    if problem:
+        return problem
     lines = [line.strip() for line in data.decode("latin-1").split("\n")]
     lines = [line for line in lines if line]
     if not lines or lines[0] not in ROUND_SET_CLASSES:
@@ -1236,9 +1251,157 @@ def set_name_problem(name):
     return None
 
 
-def publish(submission, name):
-    """Checks a submitted set and moves it into the served folder as "<name>.CarombleZ"."""
-    if submission != os.path.basename(submission) or submission.startswith("."):
+# The object files' text of a value written over several lines, and of such a text that says how many it holds.
+MULTI_LINE = re.compile(r"multi-line( [0-9]{1,9})?", re.IGNORECASE)
+# Blocks nest no deeper than this in a level set: a level's brick, its plug-in and what the plug-in owns.
+MAX_SET_DEPTH = 64
+# A level's thumbnail is a small JPEG picture (105 by 80 pixels).
+MAX_THUMBNAIL = 256 << 10
+
+
+class SetEntry:
+    """A "key=value" line of an object file's block, with the entries of the block that follows it (an owned
+    object, an array) and the lines that block spans, or the text of a value written over several lines."""
+
+    def __init__(self, key, value, children=None, first=0, end=0):
+        self.key = key
+        self.value = value
+        self.children = children
+        self.first = first
+        self.end = end
+
+    def find(self, key):
+        return next((entry for entry in self.children or () if entry.key == key), None)
+
+
+def set_block(lines, at, depth=0):
+    """The entries of the block whose "{" is lines[at], read as the game reads it, and the index after its "}"."""
+    if depth > MAX_SET_DEPTH:
+        raise ValueError("its blocks nest deeper than %d" % MAX_SET_DEPTH)
+    entries = []
+    i = at + 1
+    while i < len(lines):
+        line = lines[i].strip("\t \r")
+        if line == "}":
+            return entries, i + 1
+        key, _, value = line.partition("=")
+        i += 1
+        if i >= len(lines) or lines[i].strip("\t \r") != "{":
+            entries.append(SetEntry(key, value))
+            continue
+        multi = MULTI_LINE.fullmatch(value)
+        if multi:
+            # The text's lines stand as they are up to a line that is only "}", or as many as it says.
+            count = int(multi.group(1)) if multi.group(1) else None
+            text = []
+            i += 1
+            while i < len(lines) and (len(text) < count if count is not None
+                                      else lines[i].strip("\t \r") != "}"):
+                text.append(lines[i].rstrip("\r"))
+                i += 1
+            if count is not None and (len(text) < count or i >= len(lines)):
+                raise ValueError("a text of several lines is cut short")
+            entries.append(SetEntry(key, "\n".join(text)))
+            i += 1
+            continue
+        children, after = set_block(lines, i, depth + 1)
+        entries.append(SetEntry(key, value, children, i, after))
+        i = after
+    raise ValueError("it ends before the set does")
+
+
+def blob_bytes(lines, entry):
+    """The bytes of a binary value ("N bytes of binary in ASCII esc" and its block), or None when they do not
+    read as the count says."""
+    match = re.fullmatch(r"([0-9]{1,9}) bytes of binary in ASCII esc", entry.value)
+    if not match or entry.children is None:
+        return None
+    wanted = int(match.group(1))
+    if wanted > MAX_THUMBNAIL:
+        return None
+    out = bytearray()
+    escapes = {34: 33, 35: 255, 36: 123, 37: 125}
+    for line in lines[entry.first + 1:entry.end - 1]:
+        data = line.lstrip("\t").rstrip("\r").encode("latin-1")
+        k = 0
+        while k < len(data):
+            byte = data[k]
+            if byte == 33:
+                k += 1
+                if k >= len(data):
+                    break
+                byte = escapes.get(data[k], (data[k] - 38) & 0xFF)
+            out.append(byte)
+            k += 1
+    return bytes(out) if len(out) == wanted else None
+
+
+def set_summary(data):
+    """What the catalog tells of a level set, from its file: its author, description and number of rounds, and
+    the cover round's thumbnail (JPEG bytes, None without one)."""
+    text, problem = set_text(data)
+    if problem:
+        raise ValueError(problem)
+    lines = text.decode("latin-1").split("\n")
+    start = next((i for i, line in enumerate(lines) if line.strip("\t \r") == "{"), len(lines))
+    entries, _ = set_block(lines, start)
+    top = SetEntry("", "", entries)
+
+    def one_line(key):
+        # The reply's columns hold one line each.
+        entry = top.find(key)
+        return " ".join(entry.value.split()) if entry is not None else ""
+
+    listed = top.find("Round List")
+    rounds = [entry for entry in (listed.children or ()) if entry.key == "Round"] if listed is not None else []
+    picture = None
+    cover = one_line("Round To Get Image From")
+    if rounds:
+        # A cover past the last round means the last round.
+        index = min(int(cover), len(rounds) - 1) if cover.isdigit() else 0
+        round_entry = rounds[index]
+        thumbnail = round_entry.find("Compressed Thumbnail") if round_entry.children is not None else None
+        if thumbnail is not None:
+            picture = blob_bytes(lines, thumbnail)
+            if picture is not None and not picture.startswith(b"\xff\xd8"):
+                picture = None
+    return {"Author": one_line("Author"), "Description": one_line("Description"), "Rounds": len(rounds),
+            "picture": picture}
+
+
+def set_info_text(name, summary, tags):
+    """The lines of "<name>.txt" for a published set: the author, description and round count its file gives, the
+    tags the operator gives, and the other lines of a text the folder holds for that name already."""
+    given = {"Author": summary["Author"], "Description": summary["Description"], "Rounds": str(summary["Rounds"])}
+    if tags is not None:
+        given["Tags"] = ";".join(tag.strip() for tag in re.split(r"[;,]", tags) if tag.strip())
+    kept = []
+    with contextlib.suppress(OSError):
+        with open(os.path.join(SERVE_DIR, name + ".txt"), encoding="latin-1") as text:
+            kept = [line.rstrip("\r\n") for line in text if line.partition("=")[0] not in given and line.strip()]
+    lines = kept + ["%s=%s" % (key, " ".join(value.replace(",", " ").split())) for key, value in given.items()]
+    return "".join(line + "\n" for line in lines).encode("latin-1", "replace")
+
+
+def write_temporary(data):
+    """The bytes written whole to a new hidden file of the served folder (never served): its path."""
+    temporary = os.path.join(SERVE_DIR, ".publish-%s.part" % secrets.token_hex(8))
+    with open(temporary, "xb") as out:
+        out.write(data)
+        out.flush()
+        os.fsync(out.fileno())
+    return temporary
+
+
+def publish(submission, name, tags=None):
+    """Checks a submitted set and moves it into the served folder as "<name>.CarombleZ", with "<name>.txt" giving
+    its author, description and round count (and the tags given) and "<name>.jpg" its cover round's thumbnail."""
+    # The file's name in the submissions folder, or its path there as the service printed it.
+    folder, base = os.path.split(submission)
+    if folder and os.path.realpath(folder) != os.path.realpath(SUBMISSIONS_DIR):
+        raise Stop("%s: give a file of %s" % (printable(submission), SUBMISSIONS_DIR))
+    submission = base
+    if not submission or submission.startswith("."):
         raise Stop("%s: give the name of a file in %s" % (printable(submission), SUBMISSIONS_DIR))
     if not submission.endswith(SET_EXTENSION):
         submission += SET_EXTENSION
@@ -1251,6 +1414,12 @@ def publish(submission, name):
     if len(data) > UPLOAD_CAP:
         raise Stop("%s is larger than %d bytes" % (printable(submission), UPLOAD_CAP))
     problem = round_set_problem(data)
+    summary = None
+    if not problem:
+        try:
+            summary = set_summary(data)
+        except ValueError as error:
+            problem = str(error)
     if problem:
         raise Stop("%s is not published: %s" % (printable(submission), problem))
     if name is None:
@@ -1266,25 +1435,33 @@ def publish(submission, name):
     for served in os.listdir(SERVE_DIR):
         if served.lower() == os.path.basename(target).lower():
             raise Stop("%s is served already" % printable(os.path.join(SERVE_DIR, served)))
-    # Written whole under a temporary name, then linked to its name, which never replaces a served set.
-    temporary = os.path.join(SERVE_DIR, ".publish-%s.part" % secrets.token_hex(8))
+    # Each file is written whole under a temporary name; the set is then linked to its name, which never replaces
+    # a served set, and its text and picture are renamed beside it.
+    temporaries = []
     try:
-        with open(temporary, "xb") as out:
-            out.write(data)
-            out.flush()
-            os.fsync(out.fileno())
-        os.link(temporary, target)
+        temporaries.append(write_temporary(data))
+        described = [(write_temporary(set_info_text(name, summary, tags)), name + ".txt")]
+        temporaries.append(described[0][0])
+        if summary["picture"] is not None:
+            described.append((write_temporary(summary["picture"]), name + ".jpg"))
+            temporaries.append(described[-1][0])
+        os.link(temporaries[0], target)
+        for temporary, final in described:
+            os.replace(temporary, os.path.join(SERVE_DIR, final))
     except FileExistsError:
         raise Stop("%s is served already" % printable(target))
     except OSError as error:
         raise Stop("cannot write %s: %s" % (printable(target), error.strerror))
     finally:
-        with contextlib.suppress(OSError):
-            os.remove(temporary)
+        for temporary in temporaries:
+            with contextlib.suppress(OSError):
+                os.remove(temporary)
     os.remove(source)
     with writing() as db:
         db.execute("DELETE FROM submissions WHERE file = ?", (submission,))
-    say(printable("Published %s as %s" % (submission, target)))
+    say(printable("Published %s as %s: author \"%s\", %d round%s, %s" % (
+        submission, target, summary["Author"], summary["Rounds"], "" if summary["Rounds"] == 1 else "s",
+        "its cover's picture as its preview" if summary["picture"] is not None else "no preview picture")))
 
 
 def serve_by_hand():
@@ -1301,9 +1478,12 @@ def serve_by_hand():
     parser.add_argument("--busy-wait", type=float, default=BUSY_WAIT,
                         help="seconds a request waits for the database before it is answered 503 (default "
                         "%(default)s)")
-    parser.add_argument("--publish", metavar="SUBMISSION", help="checks a submission and moves it into the served "
-                        "folder, then ends")
+    parser.add_argument("--publish", metavar="SUBMISSION", help="checks a submission (its name or its path in the "
+                        "submissions folder) and moves it into the served folder with its author, description, "
+                        "round count and cover picture, then ends")
     parser.add_argument("--name", help="the served set's name for --publish (default: the name it was sent with)")
+    parser.add_argument("--tags", help="the served set's tags for --publish, separated by \";\" (a set's file "
+                        "holds none)")
     options = parser.parse_args()
     SEND_RATE = options.rate
     REQUEST_TIMEOUT = options.timeout
@@ -1325,7 +1505,7 @@ def serve_by_hand():
             raise Stop("cannot keep the database and submissions in %s: %s"
                        % (printable(STATE_DIR), getattr(error, "strerror", None) or error))
         if options.publish is not None:
-            publish(options.publish, options.name)
+            publish(options.publish, options.name, options.tags)
             return
         try:
             server = Server(("127.0.0.1", options.port), Handler)
@@ -1343,7 +1523,8 @@ def serve_by_hand():
 
 
 def main():
-    if "--serve" in sys.argv:
+    if RECORD_DIR is None:
+        # Serving by hand, or its usage (for no arguments, -h or --help).
         serve_by_hand()
         return
     server = Server(("127.0.0.1", 0), Handler)

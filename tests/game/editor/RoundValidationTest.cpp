@@ -128,6 +128,25 @@ TEST_F(RoundValidationTest, ARingChangerPassesWithoutRings) {
     EXPECT_TRUE(m_Rings.Passed());
 }
 
+// What a round offers a player's ring total: its rings, those its factories make and those that change into rings,
+// at most five; a brick that changes others into rings makes all five.
+TEST_F(RoundValidationTest, ARoundOffersTheRingsItHoldsAtMostFive) {
+    EXPECT_EQ(CountRingsOffered(&m_Round), 0);
+    AddRings(2);
+    EXPECT_EQ(CountRingsOffered(&m_Round), 2);
+    AddFactory(2, m_Ring);
+    AddFactory(9, m_Plain);
+    EXPECT_EQ(CountRingsOffered(&m_Round), 4);
+    AddRings(3);
+    EXPECT_EQ(CountRingsOffered(&m_Round), 5);
+    CBrickLayout changed;
+    auto* changer = new CBrickChangeArea;
+    changer->m_StyleSheetIndex = m_Plain;
+    changer->m_ChangeToStyle = m_Ring;
+    changed.AddBrick(changer);
+    EXPECT_EQ(CountRingsOffered(&changed), 5);
+}
+
 TEST_F(RoundValidationTest, AnEmptyRoundHasNoRingsAndNoBadBricks) {
     EXPECT_EQ(Rings(), "0");
     EXPECT_FALSE(m_Rings.Passed());

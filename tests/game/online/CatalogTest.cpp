@@ -17,12 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -533,6 +535,47 @@ TEST_F(CatalogTest, AHugeReplyIsReadWithinItsBoundsOfLinesColumnsAndTags) {
     std::vector<CJString> pieces;
     SplitString(CJString(std::string(1000, ';').c_str()), ';', pieces, 10);
     EXPECT_EQ(pieces.size(), 10u);
+}
+
+// A line whose service gave no round count ("Rounds" 0: its text has no "Rounds=" line) is never finished, neither
+// in the list nor for the "Finished Playing" filter: never played it is 0%, played at all it is partly played.
+TEST_F(CatalogTest, ALineWithoutARoundCountIsNeverFinished) {
+    const std::string text = "ID,Name,Rounds\r\n1,Untold,0\r\n2,Told,4\r\n";
+    CMemFileBuf buffer;
+    buffer.Write(text.data(), text.size());
+    buffer.Seek(0);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReadLines(buffer);
+    ASSERT_EQ(catalog.GetCount(), 2);
+    CCatalogLineFromServer& untold = *catalog.GetAt(0);
+    CPlayerStatsForRoundSet* record = GetStats()->GetCurrentPlayer()->GetStatsForRoundSetNamed(CJString("Untold"));
+    // The "Played" choices: 1 never played, 2 partially completed, 3 finished playing.
+    auto listed = [&](int32_t played) {
+        CCatalogFilter filter;
+        filter.m_PlayedLimit = played;
+        std::vector<int> rows;
+        uint32_t sum = 0;
+        FilterCatalog(catalog, filter, 0, rows, sum);
+        return std::find(rows.begin(), rows.end(), 0) != rows.end();
+    };
+    struct Case {
+        uint32_t m_Completed;
+        uint32_t m_Points;
+        int32_t m_Percent;
+        bool m_Never;
+        bool m_Partly;
+    };
+    const Case cases[] = {{0, 0, 0, true, false}, {0, 50, 1, false, true}, {3, 400, 1, false, true}};
+    for (const Case& c : cases) {
+        record->m_NumberOfRoundsCompleted = c.m_Completed;
+        record->m_CareerTotals.m_PointsScored = c.m_Points;
+        UpdateLineForPlayer(untold);
+        EXPECT_EQ(untold.m_PlayedPercent, c.m_Percent) << c.m_Completed << " rounds, " << c.m_Points << " points";
+        EXPECT_EQ(listed(1), c.m_Never) << c.m_Completed << " rounds";
+        EXPECT_EQ(listed(2), c.m_Partly) << c.m_Completed << " rounds";
+        EXPECT_FALSE(listed(3)) << c.m_Completed << " rounds";
+    }
+    catalog.RemoveAllLines();
 }
 
 // The list's "Played" column and the details pane's "Played" figure round alike: 1 of 13 rounds is 8% in both.

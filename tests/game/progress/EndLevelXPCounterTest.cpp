@@ -48,17 +48,20 @@ protected:
     }
 };
 
+// A round without rings (an empty round of a new set) pays nothing for its first completion.
 TEST_F(EndLevelXPCounterTest, TheTotalIsTheRingsOfThePlayWithTheFirstTimeBonuses) {
     struct Case {
         bool completed, completedBefore, allNow, allBefore;
         int rings;
         uint32_t total;
+        bool holdsRings = true;
     };
     for (const Case& c : {Case{true, false, true, false, 3, 13}, Case{true, true, true, true, 2, 2},
                           Case{true, false, false, false, 0, 5}, Case{true, true, true, false, 1, 6},
-                          Case{false, false, false, false, 4, 4}}) {
+                          Case{false, false, false, false, 4, 4}, Case{true, false, false, false, 0, 0, false}}) {
         CEndLevelXPCounter counter;
         counter.m_LevelCompleted = c.completed;
+        counter.m_RoundHoldsRings = c.holdsRings;
         counter.m_CompletedBefore = c.completedBefore;
         counter.m_AllRingsNow = c.allNow;
         counter.m_AllRingsBefore = c.allBefore;
@@ -149,6 +152,7 @@ TEST_F(EndLevelXPCounterTest, AFirstCompletionInASetWithEveryRoundOpenEarnsNoCom
         CEndLevelXPCounter counter;
         counter.RememberStateBeforeRound(0);
         counter.m_LevelCompleted = true;
+        counter.m_RoundHoldsRings = true;
         counter.ComputeXP();
         EXPECT_EQ(counter.m_CompletedBefore, open) << open;
         EXPECT_EQ(counter.m_CompletionPoints, open ? 0 : 5) << open;
@@ -198,6 +202,7 @@ TEST_F(EndLevelXPCounterTest, AtTheEndOfTheCountTheTallyLightsAsManyRingsAsTheSc
         }
         counter.m_AllRingsNow = GetProgressLink().CountRingsFound(0) == 5;
         counter.m_LevelCompleted = true;
+        counter.m_RoundHoldsRings = true;
         counter.ComputeXP();
         const int board = GetProgressLink().CountRingsFound(0);
         EXPECT_EQ(board, r.board);

@@ -58,6 +58,21 @@ TEST_F(ProgressTest, RingsAreFivePerRoundUnlessTheFirstSaysNoRings) {
     EXPECT_EQ(LoadSet("Empty")->GetTotalRings(), 0);
 }
 
+// With the game's count of the rings a round holds, a set counts what its rounds hold: a new set of ten rounds with
+// rings in its first only has five, not fifty; a first round said to hold none is still left out.
+TEST_F(ProgressTest, WithTheGamesCountASetHasTheRingsItsRoundsHold) {
+    GetProgressHooks().m_CountRoundRings = [](CObject* round) {
+        return static_cast<CTestLevel*>(round)->m_Note1[0].IsNotEmpty() ? 5 : 0;
+    };
+    PutUserMadeSet("First Only", 10, "Rings here");
+    PutUserMadeSet("Said None", 10, "No Rings here");
+    PutUserMadeSet("Empty", 0);
+    DeclareLists();
+    EXPECT_EQ(LoadSet("First Only")->GetTotalRings(), 5);
+    EXPECT_EQ(LoadSet("Said None")->GetTotalRings(), 0);
+    EXPECT_EQ(LoadSet("Empty")->GetTotalRings(), 0);
+}
+
 TEST_F(ProgressTest, UserMadeRoundsWithoutASourceAreNamedByAuthorSetAndPosition) {
     PutResource("My Set.CarombleZ", UserMadeSet(Level("\t\t\tAuthor=Ann\r\n") + Level("") +
                                                 Level("\t\t\tSource=Elsewhere/7\r\n") + Level("")));

@@ -308,6 +308,30 @@ TEST_F(StatsProgressLinkTest, TheBrickLayerTakesEffectLevelsFromTheRoundSetNamed
 
 } // namespace
 
+// A round of a set of the maker's own lives in the set's file: the round in play may be saved, and saving it writes
+// the set, so that its thumbnail and test records reach the file the set is shared with.
+TEST_F(StatsProgressLinkTest, ARoundOfAMakersSetIsSavedInTheSetsFile) {
+    Put("Plain Text Roundsets.txt", "");
+    ResetPlainTextRoundSetDecision();
+    Put("Rounds/Own.CarombleZ", "CRoundSetUserMade\r\n{\r\n\tRound List=Array\r\n\t{\r\n"
+                                "\t\tRound=CBrickLayout\r\n\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n");
+    DeclareLists();
+    Select("Own");
+    CPlayfield playfield;
+    GetProgressLink().OnNewGame();
+    playfield.m_RoundIndex = 0;
+    CBrickLayout* round = playfield.GetCurrentRound();
+    ASSERT_NE(round, nullptr);
+    EXPECT_TRUE(round->CanSaveCurrentRound());
+    const uint8_t picture[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x7B, 0x7D};
+    round->SetCompressedThumbnail(picture, sizeof(picture));
+    EXPECT_TRUE(round->SaveIfCurrentRound());
+    const std::string text = Get("Rounds/Own.CarombleZ");
+    EXPECT_EQ(text.rfind("CRoundSetUserMade", 0), 0u) << text;
+    EXPECT_NE(text.find("Compressed Thumbnail=6 bytes"), std::string::npos) << text;
+    ResetPlainTextRoundSetDecision();
+}
+
 TEST_F(StatsProgressLinkTest, EachFinishedLevelBecomesTheSetsLastGamePlayed) {
     PutUserMadeSet("Planet", 3);
     DeclareLists();

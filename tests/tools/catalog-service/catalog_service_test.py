@@ -16,7 +16,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from service_harness import Folder, Service, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
+from service_harness import Folder, Service, SERVICE, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
 
 with open(SHOWCASE, "rb") as _file:
     SET = _file.read()
@@ -31,6 +31,47 @@ def eventually(value, expected, seconds=20):
         if answer == expected or time.monotonic() > deadline:
             return answer
         time.sleep(0.05)
+
+
+def blob_lines(data):
+    """Bytes in the object files' text form: lines of at most 81 bytes, with "!" escaping the bytes that would
+    upset a line reader."""
+    escapes = {33: b'!"', 255: b"!#", 123: b"!$", 125: b"!%"}
+    lines = []
+    for start in range(0, len(data), 81):
+        line = bytearray()
+        for byte in data[start:start + 81]:
+            line += escapes.get(byte) or (bytes([33, byte + 38]) if byte <= 32 else bytes([byte]))
+        lines.append(b"\t\t\t\t" + bytes(line))
+    return lines
+
+
+# A picture's bytes with every byte the text form escapes.
+THUMBNAIL = b"\xff\xd8\xff\xe0" + bytes(range(256)) + b"{}!\xff\r\n\t "
+# A set of three rounds made in the game: its own rounds, the second its cover with a thumbnail, the description
+# over two lines.
+MADE_SET = b"\r\n".join([
+    b"CRoundSetUserMade", b"{", b"\tAuthor=Ada Lovelace", b"\tDescription=multi-line", b"{",
+    b"Shiny caves, ", b"to explore", b"}", b"\tRound To Get Image From=1", b"\tRound List=Array", b"\t{",
+    b"\t\tItem Count=3",
+    b"\t\tRound=CBrickLayout", b"\t\t{", b"\t\t\tName=First", b"\t\t}",
+    b"\t\tRound=CBrickLayout", b"\t\t{", b"\t\t\tName=Cover",
+    b"\t\t\tCompressed Thumbnail=%d bytes of binary in ASCII esc" % len(THUMBNAIL), b"\t\t\t{"]
+    + blob_lines(THUMBNAIL) + [b"\t\t\t}", b"\t\t}",
+    b"\t\tRound=CBrickLayout", b"\t\t{", b"\t\t\tBricks=Array", b"\t\t\t{", b"\t\t\t\tItem Count=0",
+    b"\t\t\t}", b"\t\t}", b"\t}", b"}", b""])
+
+
+def catalog_line(reply, name):
+    """The catalog reply's line of a set, as a dictionary of its columns."""
+    text = reply.body.decode("latin-1")
+    rows = text[text.index("\r\n}\r\n") + 5:].split("\r\n")
+    header = rows[0].split(",")
+    for row in rows[1:]:
+        fields = row.split(",")
+        if len(fields) > 1 and fields[1] == name:
+            return dict(zip(header, fields))
+    raise AssertionError("no line for %s in %r" % (name, text))
 
 
 class ServiceTest(unittest.TestCase):
@@ -626,6 +667,54 @@ class PublishTest(ServiceTest):
         for bad in ("../catalog.sqlite", "missing.CarombleZ"):
             self.assertEqual(self.service.run("--publish", bad)[0], 1)
         self.assertEqual(os.listdir(self.service.sets), [])
+
+    def test_publishing_lists_the_author_description_round_count_and_cover_picture_the_set_holds(self):
+        code, _, errors = self.service.run("--publish", self.submitted("Glass Caves.CarombleZ", compressed(MADE_SET)))
+        self.assertEqual(code, 0, errors)
+        line = catalog_line(self.service.catalog(), "Glass Caves")
+        self.assertEqual((line["Author"], line["Description"], line["Rounds"], line["Tags"], line["imageurl"]),
+                         ("Ada Lovelace", "Shiny caves to explore", "3", "", "Glass Caves.jpg"))
+        # The cover is the second round; its thumbnail, escapes and all, is the picture.
+        self.assertEqual(self.service.request("GET", "/images/Glass%20Caves.jpg").body, THUMBNAIL)
+        self.assertEqual(self.service.request("GET", "/download/Glass%20Caves.CarombleZ").body,
+                         compressed(MADE_SET))
+        # A set of level files has its rounds counted and no picture; a set's file holds no tags, the operator
+        # may give them.
+        code, _, errors = self.service.run("--publish", self.submitted("Named.CarombleZ", SET), "--tags",
+                                           "Puzzle; kids,Glass")
+        self.assertEqual(code, 0, errors)
+        line = catalog_line(self.service.catalog(), "Named")
+        self.assertEqual((line["Author"], line["Rounds"], line["Tags"], line["imageurl"]),
+                         ("Caromble Team", "22", "Puzzle;kids;Glass", ""))
+
+    def test_a_submission_is_published_by_the_path_the_service_printed(self):
+        self.submitted("By Path.CarombleZ", SET)
+        printed = ""
+        while "saved as" not in printed:
+            printed = self.service.next_line(10) or self.fail("the service printed no submission")
+        path = printed.split("saved as ", 1)[1]
+        self.assertTrue(path.startswith(os.path.join(self.service.state, "submissions")), path)
+        elsewhere = os.path.join(self.root, os.path.basename(path))
+        with open(elsewhere, "wb") as out:
+            out.write(SET)
+        code, _, errors = self.service.run("--publish", elsewhere)
+        self.assertEqual(code, 1)
+        self.assertIn("give a file of", errors)
+        code, _, errors = self.service.run("--publish", path)
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(self.service.request("GET", "/download/By%20Path.CarombleZ").body, SET)
+
+
+class UsageTest(unittest.TestCase):
+    def test_without_arguments_or_with_help_the_usage_is_printed_and_nothing_is_served(self):
+        for arguments, status in (((), 2), (("-h",), 0), (("--help",), 0)):
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([sys.executable, "-B", SERVICE] + list(arguments), capture_output=True,
+                                      timeout=60)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(b"usage:", done.stdout + done.stderr)
+                self.assertNotIn(b"PORT ", done.stdout)
+                self.assertNotIn(b"Catalog URL=", done.stdout)
 
 
 if __name__ == "__main__":

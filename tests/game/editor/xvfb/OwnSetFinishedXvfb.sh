@@ -143,20 +143,7 @@ for region in "$TITLE_STRIP" "$RESULTS" "$GRADES" "$CONTINUE_BUTTON"; do
 done
 
 # The level editor opened on the set's round afterwards: as before the set was finished.
-press 400 425
-sleep 2
-press 400 368
-# The editor's menu bar over the top right corner, where the main menu shows the star field.
-editor_up() { probe && differs "$SHOTS/11-main-menu-after.png" "$WORK/probe.png" 270x30+520+20 300; }
-check "the level editor opens" poll 120 editor_up
-sleep 1
-# Its welcome page, shown at the first opening of a run, goes with a key.
-if probe_welcome; then
-    for _ in 1 2 3; do
-        key space
-        poll 5 probe_no_welcome && break
-    done
-fi
+check "the level editor opens" edit_from_main_menu "$SHOTS/11-main-menu-after.png"
 xdotool mousemove --window "$window" 100 560
 sleep 1
 poll 30 centre_still

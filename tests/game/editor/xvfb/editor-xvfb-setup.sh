@@ -91,21 +91,42 @@ start_again() {
     focus
 }
 
-# new_player: from the start-up to the quests of a new player "Tester", the main menu left in
-# $SHOTS/01-main-menu.png.
+# new_player [NAME [PICTURE]]: from the start-up to the quests of a new player NAME ("Tester"), the main menu left in
+# $SHOTS/PICTURE.png (01-main-menu).
 new_player() {
+    local name="${1:-Tester}" picture="${2:-01-main-menu}"
     poll 120 menu_up
     sleep 1
     focus
     xdotool mousemove --window "$window" 760 60
     sleep 1
-    shot 01-main-menu
+    shot "$picture"
     press 400 340
-    wait_differs "$SHOTS/01-main-menu.png" "$CENTRE" 8000
-    xdotool type --window "$window" --delay 100 "Tester"
+    wait_differs "$SHOTS/$picture.png" "$CENTRE" 8000
+    xdotool type --window "$window" --delay 100 "$name"
     key Return
     poll 30 test -e "$WORK/game/Stats.dat"
     sleep 2
+}
+
+# edit_from_main_menu MENU_PICTURE: from the main menu (its picture MENU_PICTURE), Options -> Edit Level, until the
+# editor's menu bar stands over the top right corner, where the main menu shows the star field; its welcome page,
+# shown at the first opening of a run, goes with a key. Answers 1 when the editor did not come.
+editor_over() { probe && differs "$1" "$WORK/probe.png" 270x30+520+20 300; }
+edit_from_main_menu() {
+    press 400 425
+    sleep 2
+    press 400 368
+    poll 120 editor_over "$1" || return 1
+    sleep 1
+    if probe_welcome; then
+        local _
+        for _ in 1 2 3; do
+            key space
+            poll 5 probe_no_welcome && break
+        done
+    fi
+    return 0
 }
 
 open_editor() {

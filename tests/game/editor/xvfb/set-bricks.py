@@ -17,7 +17,7 @@ def read_text(path):
     if data[:1] == b"\x01":
         compressed, _ = struct.unpack("<II", data[1:9])
         data = zlib.decompress(data[9:9 + compressed])
-    return data.decode("cp1252")
+    return data.decode("latin-1")
 
 
 def rounds(lines):

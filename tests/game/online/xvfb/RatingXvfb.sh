@@ -78,12 +78,7 @@ poll 30 grep -q "^POST /gateway/catalog.php" "$SETS/service.txt"
 xdotool mousemove --window "$window" 700 30
 wait_differs "$WORK/prompt.png" "$LIST" 2000
 sleep 1
-for _ in 1 2 3; do
-    search "zzzzqq"
-    probe
-    list_empty "$WORK/probe.png" && break
-done
-cp "$WORK/probe.png" "$WORK/empty.png"
+keep_empty_list
 check "the set is found by its name" searched 1 03-catalog "aurora"
 # The row selected, then used (a double click): the installed set plays without a download.
 click 200 107
@@ -139,50 +134,15 @@ shot 07b-rating-later
 check "nothing plays on behind the rating window" alike "$SHOTS/07-rating.png" "$SHOTS/07b-rating-later.png" \
     "$WINDOW" 100
 
-# A press now and then reaches the game as the keyboard focus moves rather than as a click: a step that must happen
-# is tried again (three times at most) until the picture shows it. until_shows REFERENCE REGION MINIMUM COMMAND...
-until_shows() {
-    local reference="$1" region="$2" minimum="$3" try
-    shift 3
-    for try in 1 2 3; do
-        "$@"
-        poll 5 probe_differs "$reference" "$region" "$minimum" && return 0
-    done
-    return 1
-}
-# grade POPUP_Y: the first grade after "Select" from the pop-up at that height of the page.
-grade() {
-    click $((RATE_X + 190)) $((RATE_Y + $1))
-    sleep 1
-    key Down
-    sleep 0.3
-    key Return
-}
-OVERALL_Y=342
-FUN_Y=372
 check "a grade is chosen" until_shows "$SHOTS/07-rating.png" "120x24+$((RATE_X + 130))+$((RATE_Y + 330))" 30 \
     grade $OVERALL_Y
 shot 08-graded
 
-# "Other..." (the last choice of the add-tag pop-up, which stands at the start of the empty tag row) gives the
-# tag box; a typed tag shows as a label.
+# "Other..." gives the tag box; a typed tag shows as a label.
 TAG_ROW="440x24+$((RATE_X + 20))+$((RATE_Y + 460))"
-other_tag() {
-    click $((RATE_X + 90)) $((RATE_Y + 472))
-    sleep 1
-    key End
-    sleep 0.3
-    key Return
-}
 check "\"Other...\" gives the tag box" until_shows "$SHOTS/08-graded.png" "$TAG_ROW" 30 other_tag
 shot 10-tag-box
-probe
-cp "$WORK/probe.png" "$WORK/tag-box.png"
-xdotool type --window "$window" --delay 80 "shiny"
-sleep 0.3
-key Return
-wait_differs "$WORK/tag-box.png" "$TAG_ROW" 30
-sleep 0.5
+type_tag shiny
 shot 11-tagged
 check "the typed tag is listed" differs "$SHOTS/07-rating.png" "$SHOTS/11-tagged.png" "$TAG_ROW" 100
 
@@ -208,11 +168,6 @@ PY
 }
 check "the service keeps the grade and the tag" poll 10 stored 'overall > 0 and fun == 0 and "Shiny" in tags'
 # Close leads from that catalog back to the main menu, its buttons there again (not the title picture alone).
-rm -f "$WORK/last.png"
-closed_to_menu() {
-    click 720 568
-    poll 10 menu_up
-}
 check "Close in the catalog leads back to the main menu" closed_to_menu
 shot 12b-main-menu-again
 
@@ -224,12 +179,7 @@ rm -f "$WORK/last.png"
 poll 120 menu_up
 sleep 1
 focus
-probe
-cp "$WORK/probe.png" "$WORK/menu-again.png"
-press 400 340
-wait_differs "$WORK/menu-again.png" "$QUESTS" 8000
-sleep 1
-other_sets_prompt
+other_sets_from_main_menu
 probe
 cp "$WORK/probe.png" "$WORK/prompt.png"
 REQUESTS_BEFORE="$(grep -c "^POST \|^GET " "$SETS/service.txt")"
