@@ -290,9 +290,11 @@ bool DefaultSaveObject(CObject* object) {
     return SaveObject(object);
 }
 
+// A round with a file of its own that may be written: the file hooks refuse the bundled data of a copy that players
+// play, whatever the editor or the playfield asks.
 bool DefaultCanSaveObject(CObject* object) {
     CJString path;
-    return GetObjectFileName(object, path);
+    return GetObjectFileName(object, path) && CanSaveObject(object);
 }
 
 bool EqualsNoCaseMaybeStripped(const CJString& a, const CJString& b, bool strip) {
@@ -483,8 +485,7 @@ bool CBrickLayout::RecordRingsFound(uint32_t rings) {
 
 bool CBrickLayout::SaveIfCurrentRound() {
     CBrickLayoutServices& services = GetBrickLayoutServices();
-    CBrickLayout* current = services.m_GetCurrentRound != nullptr ? services.m_GetCurrentRound() : nullptr;
-    if (current != this)
+    if (!CanSaveCurrentRound())
         return false;
     return services.m_SaveObject != nullptr && services.m_SaveObject(this);
 }

@@ -1,0 +1,184 @@
+// The bundled rounds in a copy that players play, reached through the level editor as a maker reaches them: from a
+// set of the maker's own, the level-set selector's Select on a bundled set opens the bundled set's first round, which
+// is then test-played and left. No file of the build's data is written on the way, thumbnails and checksums
+// included: the build's data carries them.
+#include "engine/files/File.h"
+#include "engine/ui/JButton.h"
+#include "engine/ui/JEdit.h"
+#include "engine/ui/JListBox.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickLayout.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/EditorMenuCommands.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/menus/SelectRoundSetMenu.h"
+#include "game/play/Playfield.h"
+#include "game/progress/PlayerStats.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+#include "tests/data/InProcessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace in_process_game;
+
+namespace {
+
+void Frames(CCaromble* game, int count) {
+    for (int i = 0; i < count; ++i) {
+        game->Update(1.0f / 60.0f);
+        game->Present();
+    }
+}
+
+void CloseWindowsOverTheEditor(CCaromble* game) {
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    for (int i = 0; i < 5 && editor != nullptr && game->GetScreenWindow()->GetFrontChild() != editor; ++i) {
+        game->GetScreenWindow()->GetFrontChild()->RequestClose();
+        Frames(game, 2);
+    }
+}
+
+// The window of that class over the screen (the modal ones stand on the screen or on its front window), or null.
+template <class T> T* FindWindow(CJWindow* within) {
+    for (CJWindow* w = within->GetFrontChild(); w != nullptr; w = w->GetNextSibling()) {
+        if (auto* found = dynamic_cast<T*>(w))
+            return found;
+        if (T* found = FindWindow<T>(w))
+            return found;
+    }
+    return nullptr;
+}
+
+CSelectRoundSetMenu* OpenLevelSetSelector(CCaromble* game) {
+    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Select/Create Level Set");
+    Check(entry != nullptr && entry->m_Action != nullptr, "File > Select/Create Level Set");
+    entry->m_Action(*GetCurrentLevelEditor());
+    Frames(game, 2);
+    CSelectRoundSetMenu* selector = FindWindow<CSelectRoundSetMenu>(game->GetScreenWindow());
+    Check(selector != nullptr, "the level-set selector opens");
+    return selector;
+}
+
+// A brick placed with the right button in the middle of the round, as a maker places one.
+void PlaceBrick(CCaromble* game) {
+    CBrickLayout* round = game->GetPlayfield()->GetCurrentRound();
+    Check(round != nullptr, "a round under the editor");
+    const int before = round->GetBrickCount();
+    CScreenWindow* screen = game->GetScreenWindow();
+    CSequence* cursor = nullptr;
+    const CIntPoint point{300, 300};
+    screen->MouseMove(point, CIntPoint{1, 1}, &cursor);
+    screen->MouseDown(1, point);
+    Frames(game, 1);
+    screen->MouseUp(1, point);
+    Frames(game, 2);
+    Check(round->GetBrickCount() == before + 1, "the right button places a brick", round->GetBrickCount());
+}
+
+// The game's process: the editor over the main quest's first round; a set of the maker's own made with New, a brick
+// placed in its first round; then the bundled set given by its file's name chosen in the level-set selector, its
+// first round in the editor for some seconds, test-played, and the editor again.
+void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName) {
+    CCaromble* game = StartGame(folder);
+    Check(GetCurrentMainMenu() != nullptr, "the main menu");
+    GetCurrentMainMenu()->Close();
+    game->StartNewGame(2, 0, false);
+    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
+        Frames(game, 1);
+    Frames(game, 30);
+    OpenLevelEditor();
+    Frames(game, 10);
+    Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
+    CloseWindowsOverTheEditor(game);
+
+    // The maker's own set, and a brick in its first round.
+    OpenLevelSetSelector(game)->OnNew();
+    Frames(game, 2);
+    CNewRoundSetDialog* dialog = FindWindow<CNewRoundSetDialog>(game->GetScreenWindow());
+    Check(dialog != nullptr, "New opens the name dialog");
+    dialog->GetEdit()->SetText(CJString("Mine"));
+    dialog->TryCreate();
+    Frames(game, 10);
+    Check(GetCurrentLevelEditor() != nullptr && GetCurrentLevelEditor()->CanModify(),
+          "the editor opens on the new set's first round, which may be changed");
+    CloseWindowsOverTheEditor(game);
+    PlaceBrick(game);
+    const int bricks = game->GetPlayfield()->GetCurrentRound()->GetBrickCount();
+
+    // The bundled set chosen.
+    CSelectRoundSetMenu* selector = OpenLevelSetSelector(game);
+    CRoundSetList& sets = GetRoundSetList();
+    int wanted = -1;
+    for (int i = 0; i < sets.GetCount(); ++i)
+        if (sets.GetItemNameString(i).Find(setName) >= 0)
+            wanted = i;
+    Check(wanted >= 0, "the bundled set is listed");
+    selector->SelectRoundSetRow(wanted);
+    Check(selector->GetSelectedRoundSet() == wanted, "its row is selected");
+    selector->OnSelect();
+    Frames(game, 10);
+    Check(GetCurrentLevelEditor() != nullptr, "the editor opens on the chosen set");
+    Check(GetSelectedRoundSetIndex() == wanted, "the chosen set is the selected one");
+    // Nothing of the maker's is lost on the way: the set's file holds the brick placed before the other set was
+    // chosen.
+    CRoundSetUserMade written;
+    CJString path = GetUserRoundSetFolder();
+    path += "Mine.CarombleZ";
+    Check(written.LoadFromFile(path.GetText(), FILE_ABSOLUTE), "the maker's set is read back");
+    auto* first = dynamic_cast<CBrickLayout*>(written.GetRound(0));
+    Check(first != nullptr && first->GetBrickCount() == bricks, "the maker's set keeps its brick",
+          first != nullptr ? first->GetBrickCount() : -1);
+    CloseWindowsOverTheEditor(game);
+    // Some seconds over its first round.
+    Frames(game, 300);
+    // F6 and back, as after a test play.
+    GetCurrentLevelEditor()->TestPlay(false);
+    Frames(game, 600);
+    if (GetCurrentLevelEditor() == nullptr)
+        OpenLevelEditor();
+    Frames(game, 60);
+    CloseLevelEditor();
+    Frames(game, 10);
+    Record("done", 1);
+    std::_Exit(0);
+}
+
+// The files of the build's data written since the time.
+std::string DataFilesWrittenSince(std::filesystem::file_time_type since) {
+    std::string written;
+    std::error_code walkError;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRenderedData / "Resources", walkError))
+        if (entry.is_regular_file() && entry.last_write_time() > since)
+            written += entry.path().string() + "\n";
+    return written;
+}
+
+void RunChoice(const char* variable, const char* setName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = ChildGameFolder(variable, "caromble-editor-bundled");
+    ASSERT_FALSE(folder.empty());
+    const auto started = std::filesystem::file_time_type::clock::now();
+    EXPECT_EXIT(ChooseBundledSetInTheEditor(folder, setName), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(DataFilesWrittenSince(started), "") << "files of the build's data written through the editor";
+    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
+    unsetenv(variable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    EXPECT_NE(results.find("done 1"), std::string::npos) << results;
+}
+
+} // namespace
+
+TEST(EditorBundledRounds, ChoosingTheShowcaseSetInTheEditorWritesNoFileOfTheBundledData) {
+    RunChoice("CAROMBLE_EDITOR_BUNDLED_SHOWCASE_FOLDER", "Caromble Showcase");
+}
+
+TEST(EditorBundledRounds, ChoosingTheMainSetInTheEditorWritesNoFileOfTheBundledData) {
+    RunChoice("CAROMBLE_EDITOR_BUNDLED_MAIN_FOLDER", "Caromble Emberwastes Standard");
+}
