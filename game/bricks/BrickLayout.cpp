@@ -29,6 +29,7 @@
 #include "game/bricks/NamedListProperty.h"
 #include "game/play/Playfield.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/ProgressLink.h"
 #include "game/scenery/DecorationSet.h"
 
 #include <algorithm>
@@ -286,15 +287,31 @@ int DefaultBackgroundDetailLevel() {
     return ReadIniInt(GetConfigIniName(), "Options", "Background Detail Level", 2);
 }
 
-bool DefaultSaveObject(CObject* object) {
-    return SaveObject(object);
+// The object whose file holds the round: the playfield's current round is held by what the selected set keeps for
+// its index (the round's own file in a set of separate files, the set's file for a set made in the editor); any
+// other object holds itself.
+CObject* ObjectHolding(CObject* object) {
+    CPlayfield* playfield = GetPlayfield();
+    if (playfield == nullptr || object == nullptr || object != playfield->GetCurrentRound() ||
+        playfield->m_RoundIndex < 0)
+        return object;
+    CProgressLink& progress = GetProgressLink();
+    if (progress.GetRound(playfield->m_RoundIndex) != object)
+        return object;
+    CObject* holder = progress.GetObjectHoldingRound(playfield->m_RoundIndex);
+    return holder != nullptr ? holder : object;
 }
 
-// A round with a file of its own that may be written: the file hooks refuse the bundled data of a copy that players
-// play, whatever the editor or the playfield asks.
+bool DefaultSaveObject(CObject* object) {
+    return SaveObject(ObjectHolding(object));
+}
+
+// A file holding the round that may be written: the file hooks refuse the bundled data of a copy that players play,
+// whatever the editor or the playfield asks.
 bool DefaultCanSaveObject(CObject* object) {
+    CObject* holder = ObjectHolding(object);
     CJString path;
-    return GetObjectFileName(object, path) && CanSaveObject(object);
+    return GetObjectFileName(holder, path) && CanSaveObject(holder);
 }
 
 bool EqualsNoCaseMaybeStripped(const CJString& a, const CJString& b, bool strip) {

@@ -1,7 +1,8 @@
-// The bundled rounds in a copy that players play, reached through the level editor as a maker reaches them: from a
-// set of the maker's own, the level-set selector's Select on a bundled set opens the bundled set's first round, which
-// is then test-played and left. No file of the build's data is written on the way, thumbnails and checksums
-// included: the build's data carries them.
+// A set of the maker's own in a copy that players play, made and shared through the level editor as a maker does it.
+// From it, the level-set selector's Select on a bundled set opens the bundled set's first round, which is then
+// test-played and left: no file of the build's data is written on the way, thumbnails and checksums included (the
+// build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
+// lack their rings, naming them, and keeps Submit greyed.
 #include "engine/files/File.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
@@ -12,6 +13,7 @@
 #include "game/editor/EditorMenuCommands.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/SelectRoundSetMenu.h"
+#include "game/online/SubmitLevelSetWindow.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +30,8 @@
 using namespace in_process_game;
 
 namespace {
+
+const char kStatusFile[] = "status.txt";
 
 void Frames(CCaromble* game, int count) {
     for (int i = 0; i < count; ++i) {
@@ -83,7 +88,9 @@ void PlaceBrick(CCaromble* game) {
 // The game's process: the editor over the main quest's first round; a set of the maker's own made with New, a brick
 // placed in its first round; then the bundled set given by its file's name chosen in the level-set selector, its
 // first round in the editor for some seconds, test-played, and the editor again.
-void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName) {
+// The game started, the editor opened over the main quest's first round, and a set of the maker's own made there
+// with New: the editor stands on its first round.
+CCaromble* StartOnANewSet(const std::string& folder) {
     CCaromble* game = StartGame(folder);
     Check(GetCurrentMainMenu() != nullptr, "the main menu");
     GetCurrentMainMenu()->Close();
@@ -95,8 +102,6 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
     Frames(game, 10);
     Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
     CloseWindowsOverTheEditor(game);
-
-    // The maker's own set, and a brick in its first round.
     OpenLevelSetSelector(game)->OnNew();
     Frames(game, 2);
     CNewRoundSetDialog* dialog = FindWindow<CNewRoundSetDialog>(game->GetScreenWindow());
@@ -107,6 +112,11 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
     Check(GetCurrentLevelEditor() != nullptr && GetCurrentLevelEditor()->CanModify(),
           "the editor opens on the new set's first round, which may be changed");
     CloseWindowsOverTheEditor(game);
+    return game;
+}
+
+void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName) {
+    CCaromble* game = StartOnANewSet(folder);
     PlaceBrick(game);
     const int bricks = game->GetPlayfield()->GetCurrentRound()->GetBrickCount();
 
@@ -148,6 +158,57 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
     std::_Exit(0);
 }
 
+// The game's process: a new set of ten empty levels, its author and description given; File > Share LevelSet.
+void ShareASetWithoutRings(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    CRoundSet* set = GetSelectedRoundSet();
+    Check(set != nullptr && set->GetRoundCount() == 10, "the new set has ten levels");
+    set->m_Author[1] = "Ada";
+    set->m_Description[1] = "Caves";
+    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Share LevelSet");
+    Check(entry != nullptr && entry->m_Action != nullptr, "File > Share LevelSet");
+    entry->m_Action(*GetCurrentLevelEditor());
+    Frames(game, 2);
+    CSubmitLevelSetWindow* share = FindWindow<CSubmitLevelSetWindow>(game->GetScreenWindow());
+    Check(share != nullptr, "the sharing window opens");
+    share->UpdateStatus();
+    std::FILE* file = std::fopen(kStatusFile, "wb");
+    Check(file != nullptr, "writing the status");
+    std::fputs(share->GetStatus().GetText(), file);
+    std::fclose(file);
+    Record("submit enabled", share->GetSubmitButton()->IsEnabled() ? 1 : 0);
+    std::_Exit(0);
+}
+
+// The game's process: a brick placed in the new set's first round, F6, the level played through (the playfield's own
+// completion, as when its last brick goes), back in the editor and out of it; the set's file read back keeps the
+// record that this layout was played through.
+void PlayALevelThroughFromTheEditor(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    PlaceBrick(game);
+    GetCurrentLevelEditor()->TestPlay(false);
+    Frames(game, 120);
+    CPlayfield* playfield = game->GetPlayfield();
+    Check(GetCurrentLevelEditor() == nullptr && game->IsPlaying(), "F6 plays the level");
+    playfield->CompleteLevel();
+    for (int i = 0; i < 1200 && GetCurrentLevelEditor() == nullptr; ++i)
+        Frames(game, 1);
+    Check(GetCurrentLevelEditor() != nullptr, "the end of the test play comes back to the editor");
+    CloseWindowsOverTheEditor(game);
+    const uint32_t layout = playfield->GetCurrentRound()->ComputeLayoutChecksum(false);
+    Check(playfield->GetCurrentRound()->m_CompletedChecksum == layout, "the play through is recorded");
+    CloseLevelEditor();
+    Frames(game, 10);
+    CRoundSetUserMade written;
+    CJString path = GetUserRoundSetFolder();
+    path += "Mine.CarombleZ";
+    Check(written.LoadFromFile(path.GetText(), FILE_ABSOLUTE), "the maker's set is read back");
+    auto* first = dynamic_cast<CBrickLayout*>(written.GetRound(0));
+    Check(first != nullptr && first->GetBrickCount() == 1, "the set's file holds the brick");
+    Record("record kept", first->m_CompletedChecksum == layout ? 1 : 0);
+    std::_Exit(0);
+}
+
 // The files of the build's data written since the time.
 std::string DataFilesWrittenSince(std::filesystem::file_time_type since) {
     std::string written;
@@ -181,4 +242,37 @@ TEST(EditorBundledRounds, ChoosingTheShowcaseSetInTheEditorWritesNoFileOfTheBund
 
 TEST(EditorBundledRounds, ChoosingTheMainSetInTheEditorWritesNoFileOfTheBundledData) {
     RunChoice("CAROMBLE_EDITOR_BUNDLED_MAIN_FOLDER", "Caromble Emberwastes Standard");
+}
+
+TEST(EditorShare, ASetWhoseLevelsLackTheirRingsIsRefusedNamingThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_SHARE_FOLDER";
+    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-share");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(ShareASetWithoutRings(folder), ::testing::ExitedWithCode(0), "");
+    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
+    const std::string status = ReadWholeFile(folder + "/" + kStatusFile);
+    unsetenv(kFolderVariable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    EXPECT_NE(results.find("submit enabled 0"), std::string::npos) << results << status;
+    EXPECT_EQ(status.find("Ready"), std::string::npos) << status;
+    for (const char* level : {"Level 1 has 0 of the 5 rings", "Level 2 has 0 of the 5 rings",
+                              "Level 10 has 0 of the 5 rings"})
+        EXPECT_NE(status.find(level), std::string::npos) << level << "\n" << status;
+}
+
+TEST(EditorShare, APlayThroughFromTheEditorIsKeptInTheSetsFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_PLAYED_FOLDER";
+    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-played");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(PlayALevelThroughFromTheEditor(folder), ::testing::ExitedWithCode(0), "");
+    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
+    unsetenv(kFolderVariable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    EXPECT_NE(results.find("record kept 1"), std::string::npos) << results;
 }
