@@ -3,12 +3,19 @@
 // test-played and left: no file of the build's data is written on the way, thumbnails and checksums included (the
 // build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
 // lack their rings, naming them, and keeps Submit greyed.
+#include "engine/app/Keyboard.h"
+#include "engine/editors/NumberSpinPropertyEditor.h"
+#include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
+#include "engine/object/Property.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JListBox.h"
+#include "engine/ui/JSpin.h"
 #include "engine/ui/ScreenWindow.h"
+#include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/EditorMenuCommands.h"
 #include "game/menus/CarombleMainMenu.h"
@@ -22,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -209,6 +218,60 @@ void PlayALevelThroughFromTheEditor(const std::string& folder) {
     std::_Exit(0);
 }
 
+// A typed character or editing key, as the keyboard hands it to the focused control.
+void Type(CCaromble* game, int key) {
+    GetKeyboard().PutTypedChar(key);
+    Frames(game, 2);
+}
+
+// A left click at a point of the screen.
+void Click(CCaromble* game, const CIntPoint& point) {
+    CScreenWindow* screen = game->GetScreenWindow();
+    CSequence* cursor = nullptr;
+    screen->MouseMove(point, CIntPoint{1, 1}, &cursor);
+    screen->MouseDown(0, point);
+    Frames(game, 1);
+    screen->MouseUp(0, point);
+    Frames(game, 2);
+}
+
+// The game's process: an "Indestructible" brick placed in the new set's first round, selected, Enter; in its object
+// editor "Scale X" cleared and 16 typed, Tab, and the object editor closed.
+void TypeAScaleBeyondItsLimit(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    const int style = GetBrickStyleSheetArray().Find("Indestructible");
+    Check(style > 0, "the Indestructible style");
+    GetCurrentLevelEditor()->SetChosenStyle(style);
+    PlaceBrick(game);
+    CBrickLayout* round = game->GetPlayfield()->GetCurrentRound();
+    CBrickBase* brick = round->GetBrick(round->GetBrickCount() - 1);
+    Click(game, CIntPoint{300, 300});
+    Type(game, 13);
+    CObjectEditor* editor = GetCurrentObjectEditor();
+    Check(editor != nullptr && editor->GetObject() == brick, "Enter opens the object editor on the brick");
+    CNumberSpinPropertyEditorBase* scale = nullptr;
+    for (CPropertyEditor* property : editor->GetPropertyEditors())
+        if (property->GetProperty()->GetName().Compare(CJString("Scale X")) == 0)
+            scale = dynamic_cast<CNumberSpinPropertyEditorBase*>(property);
+    Check(scale != nullptr && scale->GetSpin() != nullptr, "the brick's Scale X field");
+    const CIntRect& field = scale->GetSpin()->GetField()->GetScreenRect();
+    Click(game, CIntPoint{(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+    // The field's text ("1") erased, then the new scale.
+    Check(std::strcmp(scale->GetSpin()->GetTextChars(), "1") == 0, "the field shows the brick's scale");
+    Type(game, 8);
+    Type(game, 8);
+    Type(game, '1');
+    Type(game, '6');
+    Record("shown", std::lround(std::atof(scale->GetSpin()->GetTextChars()) * 100));
+    Type(game, 9);
+    Record("shown after Tab", std::lround(std::atof(scale->GetSpin()->GetTextChars()) * 100));
+    Record("used", std::lround(brick->m_ScaleX * 100));
+    CloseCurrentObjectEditor();
+    Frames(game, 2);
+    Record("used after closing", std::lround(brick->m_ScaleX * 100));
+    std::_Exit(0);
+}
+
 // The files of the build's data written since the time.
 std::string DataFilesWrittenSince(std::filesystem::file_time_type since) {
     std::string written;
@@ -275,4 +338,20 @@ TEST(EditorShare, APlayThroughFromTheEditorIsKeptInTheSetsFile) {
     std::filesystem::remove_all(folder, error);
     EXPECT_EQ(results.find("failed"), std::string::npos) << results;
     EXPECT_NE(results.find("record kept 1"), std::string::npos) << results;
+}
+
+TEST(EditorObjectEditor, AScaleBeyondTheLimitIsShownAsTheLimitThatIsUsed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_SCALE_FOLDER";
+    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-scale");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(TypeAScaleBeyondItsLimit(folder), ::testing::ExitedWithCode(0), "");
+    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
+    unsetenv(kFolderVariable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    // A brick's scale goes up to 3.
+    for (const char* line : {"shown 300\n", "shown after Tab 300\n", "used 300\n", "used after closing 300\n"})
+        EXPECT_NE(results.find(line), std::string::npos) << line << results;
 }
