@@ -40,20 +40,14 @@ using namespace in_process_game;
 
 namespace {
 
-const char kStatusFile[] = "status.txt";
+const char kShareStatusFile[] = "status.txt";
 
-void Frames(CCaromble* game, int count) {
-    for (int i = 0; i < count; ++i) {
-        game->Update(1.0f / 60.0f);
-        game->Present();
-    }
-}
 
 void CloseWindowsOverTheEditor(CCaromble* game) {
     CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
     for (int i = 0; i < 5 && editor != nullptr && game->GetScreenWindow()->GetFrontChild() != editor; ++i) {
         game->GetScreenWindow()->GetFrontChild()->RequestClose();
-        Frames(game, 2);
+        StepAndPresent(game, 2);
     }
 }
 
@@ -72,7 +66,7 @@ CSelectRoundSetMenu* OpenLevelSetSelector(CCaromble* game) {
     const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Select/Create Level Set");
     Check(entry != nullptr && entry->m_Action != nullptr, "File > Select/Create Level Set");
     entry->m_Action(*GetCurrentLevelEditor());
-    Frames(game, 2);
+    StepAndPresent(game, 2);
     CSelectRoundSetMenu* selector = FindWindow<CSelectRoundSetMenu>(game->GetScreenWindow());
     Check(selector != nullptr, "the level-set selector opens");
     return selector;
@@ -88,9 +82,9 @@ void PlaceBrick(CCaromble* game) {
     const CIntPoint point{300, 300};
     screen->MouseMove(point, CIntPoint{1, 1}, &cursor);
     screen->MouseDown(1, point);
-    Frames(game, 1);
+    StepAndPresent(game, 1);
     screen->MouseUp(1, point);
-    Frames(game, 2);
+    StepAndPresent(game, 2);
     Check(round->GetBrickCount() == before + 1, "the right button places a brick", round->GetBrickCount());
 }
 
@@ -105,19 +99,19 @@ CCaromble* StartOnANewSet(const std::string& folder) {
     GetCurrentMainMenu()->Close();
     game->StartNewGame(2, 0, false);
     for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
-        Frames(game, 1);
-    Frames(game, 30);
+        StepAndPresent(game, 1);
+    StepAndPresent(game, 30);
     OpenLevelEditor();
-    Frames(game, 10);
+    StepAndPresent(game, 10);
     Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
     CloseWindowsOverTheEditor(game);
     OpenLevelSetSelector(game)->OnNew();
-    Frames(game, 2);
+    StepAndPresent(game, 2);
     CNewRoundSetDialog* dialog = FindWindow<CNewRoundSetDialog>(game->GetScreenWindow());
     Check(dialog != nullptr, "New opens the name dialog");
     dialog->GetEdit()->SetText(CJString("Mine"));
     dialog->TryCreate();
-    Frames(game, 10);
+    StepAndPresent(game, 10);
     Check(GetCurrentLevelEditor() != nullptr && GetCurrentLevelEditor()->CanModify(),
           "the editor opens on the new set's first round, which may be changed");
     CloseWindowsOverTheEditor(game);
@@ -140,7 +134,7 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
     selector->SelectRoundSetRow(wanted);
     Check(selector->GetSelectedRoundSet() == wanted, "its row is selected");
     selector->OnSelect();
-    Frames(game, 10);
+    StepAndPresent(game, 10);
     Check(GetCurrentLevelEditor() != nullptr, "the editor opens on the chosen set");
     Check(GetSelectedRoundSetIndex() == wanted, "the chosen set is the selected one");
     // Nothing of the maker's is lost on the way: the set's file holds the brick placed before the other set was
@@ -154,15 +148,15 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
           first != nullptr ? first->GetBrickCount() : -1);
     CloseWindowsOverTheEditor(game);
     // Some seconds over its first round.
-    Frames(game, 300);
+    StepAndPresent(game, 300);
     // F6 and back, as after a test play.
     GetCurrentLevelEditor()->TestPlay(false);
-    Frames(game, 600);
+    StepAndPresent(game, 600);
     if (GetCurrentLevelEditor() == nullptr)
         OpenLevelEditor();
-    Frames(game, 60);
+    StepAndPresent(game, 60);
     CloseLevelEditor();
-    Frames(game, 10);
+    StepAndPresent(game, 10);
     Record("done", 1);
     std::_Exit(0);
 }
@@ -177,11 +171,11 @@ void ShareASetWithoutRings(const std::string& folder) {
     const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Share LevelSet");
     Check(entry != nullptr && entry->m_Action != nullptr, "File > Share LevelSet");
     entry->m_Action(*GetCurrentLevelEditor());
-    Frames(game, 2);
+    StepAndPresent(game, 2);
     CSubmitLevelSetWindow* share = FindWindow<CSubmitLevelSetWindow>(game->GetScreenWindow());
     Check(share != nullptr, "the sharing window opens");
     share->UpdateStatus();
-    std::FILE* file = std::fopen(kStatusFile, "wb");
+    std::FILE* file = std::fopen(kShareStatusFile, "wb");
     Check(file != nullptr, "writing the status");
     std::fputs(share->GetStatus().GetText(), file);
     std::fclose(file);
@@ -196,18 +190,18 @@ void PlayALevelThroughFromTheEditor(const std::string& folder) {
     CCaromble* game = StartOnANewSet(folder);
     PlaceBrick(game);
     GetCurrentLevelEditor()->TestPlay(false);
-    Frames(game, 120);
+    StepAndPresent(game, 120);
     CPlayfield* playfield = game->GetPlayfield();
     Check(GetCurrentLevelEditor() == nullptr && game->IsPlaying(), "F6 plays the level");
     playfield->CompleteLevel();
     for (int i = 0; i < 1200 && GetCurrentLevelEditor() == nullptr; ++i)
-        Frames(game, 1);
+        StepAndPresent(game, 1);
     Check(GetCurrentLevelEditor() != nullptr, "the end of the test play comes back to the editor");
     CloseWindowsOverTheEditor(game);
     const uint32_t layout = playfield->GetCurrentRound()->ComputeLayoutChecksum(false);
     Check(playfield->GetCurrentRound()->m_CompletedChecksum == layout, "the play through is recorded");
     CloseLevelEditor();
-    Frames(game, 10);
+    StepAndPresent(game, 10);
     CRoundSetUserMade written;
     CJString path = GetUserRoundSetFolder();
     path += "Mine.CarombleZ";
@@ -221,7 +215,7 @@ void PlayALevelThroughFromTheEditor(const std::string& folder) {
 // A typed character or editing key, as the keyboard hands it to the focused control.
 void Type(CCaromble* game, int key) {
     GetKeyboard().PutTypedChar(key);
-    Frames(game, 2);
+    StepAndPresent(game, 2);
 }
 
 // A left click at a point of the screen.
@@ -230,9 +224,9 @@ void Click(CCaromble* game, const CIntPoint& point) {
     CSequence* cursor = nullptr;
     screen->MouseMove(point, CIntPoint{1, 1}, &cursor);
     screen->MouseDown(0, point);
-    Frames(game, 1);
+    StepAndPresent(game, 1);
     screen->MouseUp(0, point);
-    Frames(game, 2);
+    StepAndPresent(game, 2);
 }
 
 // The game's process: an "Indestructible" brick placed in the new set's first round, selected, Enter; in its object
@@ -267,7 +261,7 @@ void TypeAScaleBeyondItsLimit(const std::string& folder) {
     Record("shown after Tab", std::lround(std::atof(scale->GetSpin()->GetTextChars()) * 100));
     Record("used", std::lround(brick->m_ScaleX * 100));
     CloseCurrentObjectEditor();
-    Frames(game, 2);
+    StepAndPresent(game, 2);
     Record("used after closing", std::lround(brick->m_ScaleX * 100));
     std::_Exit(0);
 }
@@ -314,7 +308,7 @@ TEST(EditorShare, ASetWhoseLevelsLackTheirRingsIsRefusedNamingThem) {
     ASSERT_FALSE(folder.empty());
     EXPECT_EXIT(ShareASetWithoutRings(folder), ::testing::ExitedWithCode(0), "");
     const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    const std::string status = ReadWholeFile(folder + "/" + kStatusFile);
+    const std::string status = ReadWholeFile(folder + "/" + kShareStatusFile);
     unsetenv(kFolderVariable);
     std::error_code error;
     std::filesystem::remove_all(folder, error);

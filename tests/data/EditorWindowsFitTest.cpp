@@ -254,13 +254,6 @@ void RunMenuEntry(CBrickLayoutEditorWindow* editor, const char* menu, const char
     found->m_Action(*editor);
 }
 
-// The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
-// bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays
-// off, so that nothing is written through the test folder's links into the build's data.
-bool DeveloperFeatures(const char* feature) {
-    return std::strcmp(feature, "Edit Asset") != 0;
-}
-
 // The game's process: the level editor opened on the bundled set's first round, then the table of windows; with
 // the developer's tools or as the game ships.
 void CheckEditorWindows(const std::string& folder, bool developer) {

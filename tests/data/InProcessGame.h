@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,21 @@ inline CCaromble* StartGame(const std::string& folder, int backgroundDetailLevel
     Check(GetProductInfo()->m_NumberOfLevels == 12 && GetProductInfo()->m_ProductName.CompareText("Caromble") == 0,
           "the data's Product Info");
     return GetCaromble();
+}
+
+// Game steps of 1/60 s, each presented as the main loop presents it (the playfield captures thumbnails as it draws).
+inline void StepAndPresent(CCaromble* game, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        game->Update(1.0f / 60.0f);
+        game->Present();
+    }
+}
+
+// The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
+// bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays
+// off, so that nothing is written through the test folder's links into the build's data.
+inline bool DeveloperFeatures(const char* feature) {
+    return std::strcmp(feature, "Edit Asset") != 0;
 }
 
 // The folder of a test whose game runs in a death test's child: made under /tmp with the name's prefix and kept in
