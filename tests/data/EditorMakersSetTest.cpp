@@ -18,12 +18,14 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/EditorMenuCommands.h"
+#include "game/editor/RoundSetEditorWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/SubmitLevelSetWindow.h"
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
+#include "game/progress/Tutorial.h"
 #include "game/progress/Stats.h"
 #include "tests/data/InProcessGame.h"
 
@@ -266,6 +268,36 @@ void TypeAScaleBeyondItsLimit(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The game's process: the editor over the main quest's first round (bundled, not to be changed), Edit Level List,
+// Insert.
+void InsertInTheBundledSetsLevelList(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    Check(GetCurrentMainMenu() != nullptr, "the main menu");
+    GetCurrentMainMenu()->Close();
+    game->StartNewGame(2, 0, false);
+    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
+        StepAndPresent(game, 1);
+    StepAndPresent(game, 30);
+    OpenLevelEditor();
+    StepAndPresent(game, 10);
+    Check(GetCurrentLevelEditor() != nullptr && !GetCurrentLevelEditor()->CanModify(),
+          "the editor opens on the bundled round, which may not be changed");
+    CloseWindowsOverTheEditor(game);
+    Check(!CTutorialWindow::IsAnyShowing(), "no page shows");
+    const int rounds = GetSelectedRoundSet()->GetRoundCount();
+    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("Edit", "Edit Level List");
+    Check(entry != nullptr && entry->m_Action != nullptr, "Edit > Edit Level List");
+    entry->m_Action(*GetCurrentLevelEditor());
+    StepAndPresent(game, 2);
+    CRoundSetEditorWindow* levels = FindWindow<CRoundSetEditorWindow>(game->GetScreenWindow());
+    Check(levels != nullptr && !levels->IsEditable(), "the level list opens on a set that may not be changed");
+    levels->GetInsertButton()->Click();
+    StepAndPresent(game, 10);
+    Record("rounds added", GetSelectedRoundSet()->GetRoundCount() - rounds);
+    Record("page shown", CTutorialWindow::IsAnyShowing() ? 1 : 0);
+    std::_Exit(0);
+}
+
 // The files of the build's data written since the time.
 std::string DataFilesWrittenSince(std::filesystem::file_time_type since) {
     std::string written;
@@ -348,4 +380,19 @@ TEST(EditorObjectEditor, AScaleBeyondTheLimitIsShownAsTheLimitThatIsUsed) {
     // A brick's scale goes up to 3.
     for (const char* line : {"shown 300\n", "shown after Tab 300\n", "used 300\n", "used after closing 300\n"})
         EXPECT_NE(results.find(line), std::string::npos) << line << results;
+}
+
+TEST(EditorLevelList, InsertInTheBundledSetSaysItCannotBeDone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_LEVEL_LIST_FOLDER";
+    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-level-list");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(InsertInTheBundledSetsLevelList(folder), ::testing::ExitedWithCode(0), "");
+    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
+    unsetenv(kFolderVariable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    EXPECT_NE(results.find("rounds added 0\n"), std::string::npos) << results;
+    EXPECT_NE(results.find("page shown 1\n"), std::string::npos) << "\"Not here\", as a right click says\n" << results;
 }
