@@ -287,10 +287,9 @@ int DefaultBackgroundDetailLevel() {
     return ReadIniInt(GetConfigIniName(), "Options", "Background Detail Level", 2);
 }
 
-// The object whose file holds the round: the playfield's current round is held by what the selected set keeps for
-// its index (the round's own file in a set of separate files, the set's file for a set made in the editor); any
-// other object holds itself.
-CObject* ObjectHolding(CObject* object) {
+} // namespace
+
+CObject* GetRoundFileHolder(CObject* object) {
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr || object == nullptr || object != playfield->GetCurrentRound() ||
         playfield->m_RoundIndex < 0)
@@ -302,14 +301,16 @@ CObject* ObjectHolding(CObject* object) {
     return holder != nullptr ? holder : object;
 }
 
+namespace {
+
 bool DefaultSaveObject(CObject* object) {
-    return SaveObject(ObjectHolding(object));
+    return SaveObject(GetRoundFileHolder(object));
 }
 
 // A file holding the round that may be written: the file hooks refuse the bundled data of a copy that players play,
 // whatever the editor or the playfield asks.
 bool DefaultCanSaveObject(CObject* object) {
-    CObject* holder = ObjectHolding(object);
+    CObject* holder = GetRoundFileHolder(object);
     CJString path;
     return GetObjectFileName(holder, path) && CanSaveObject(holder);
 }

@@ -245,6 +245,8 @@ void TypeAScaleBeyondItsLimit(const std::string& folder) {
     Type(game, 13);
     CObjectEditor* editor = GetCurrentObjectEditor();
     Check(editor != nullptr && editor->GetObject() == brick, "Enter opens the object editor on the brick");
+    // The title names the file that holds the brick's round: the set's.
+    Record("titled after the set", std::strncmp(editor->GetTextChars(), "Mine : ", 7) == 0 ? 1 : 0);
     CNumberSpinPropertyEditorBase* scale = nullptr;
     for (CPropertyEditor* property : editor->GetPropertyEditors())
         if (property->GetProperty()->GetName().Compare(CJString("Scale X")) == 0)
@@ -378,7 +380,8 @@ TEST(EditorObjectEditor, AScaleBeyondTheLimitIsShownAsTheLimitThatIsUsed) {
     std::filesystem::remove_all(folder, error);
     EXPECT_EQ(results.find("failed"), std::string::npos) << results;
     // A brick's scale goes up to 3.
-    for (const char* line : {"shown 300\n", "shown after Tab 300\n", "used 300\n", "used after closing 300\n"})
+    for (const char* line : {"titled after the set 1\n", "shown 300\n", "shown after Tab 300\n", "used 300\n",
+                             "used after closing 300\n"})
         EXPECT_NE(results.find(line), std::string::npos) << line << results;
 }
 

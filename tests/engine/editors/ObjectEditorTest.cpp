@@ -439,6 +439,17 @@ TEST_F(ObjectEditorTest, AnOwnerThatCannotBeSavedIsShownNotChangedUnlessShiftWas
     auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
     EXPECT_FALSE(count->GetSpin()->IsEnabled());
     EXPECT_FALSE(count->GetLabel()->IsEnabled());
+    // The tint's channel captions are greyed with their fields.
+    CJWindow* row = EditorOf<CColorPropertyEditor>("Tint")->GetChannelSpin(0)->GetParent();
+    int captions = 0;
+    for (CJWindow* child = row->GetFrontChild(); child != nullptr; child = child->GetNextSibling())
+        if (dynamic_cast<CJStatic*>(child) != nullptr && child->GetTextChars() != nullptr &&
+            (std::string(child->GetTextChars()) == "R:" || std::string(child->GetTextChars()) == "G:" ||
+             std::string(child->GetTextChars()) == "B:")) {
+            ++captions;
+            EXPECT_FALSE(child->IsEnabled()) << child->GetTextChars();
+        }
+    EXPECT_EQ(captions, 3);
     CloseCurrentObjectEditor();
     std::ifstream file(g_FiledPath);
     std::string first;
