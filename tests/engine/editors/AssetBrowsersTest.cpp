@@ -545,6 +545,39 @@ TEST_F(AssetBrowsersTest, ACaptionIsCentredOnItsCell) {
 
 namespace {
 
+// The selected cell's highlight lies behind its picture and stops above its caption, which reads on the grid's
+// background as every caption does: the ".." of the parent folder and a folder's name were half lost on it.
+TEST_F(AssetBrowsersTest, TheSelectedCellsHighlightLeavesItsCaptionOnTheGridsBackground) {
+    auto* grid = new CImageBrowser(m_Screen);
+    grid->SetPositionAndSize(0, 0, 400, 300);
+    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CVirtualTree* tree = GetPictures()->GetTree();
+    grid->SetList(GetPictures());
+    grid->SetTree(tree);
+    grid->AddFolderEntries(tree, tree->GetParent(Picture("Stone/Grey")));
+    ASSERT_GE(grid->GetCount(), 1);
+    ASSERT_STREQ(grid->GetRecord(0).m_Caption.GetText(), "..");
+    grid->Select(0);
+    grid->Arrange();
+    MoveMouse(790, 590);
+    Step();
+    DrawScreen();
+    const CIntRect cell = grid->GetRecord(0).m_Cell;
+    const CIntRect client = grid->GetScreenRect();
+    const uint32_t highlight = grid->GetHighlightColor().Get32BitValue() & 0xFFFFFF;
+    const int captionTop = CImageBrowser::CaptionTop(grid->GetRecord(0), *GetUiTestFont());
+    int behindPicture = 0;
+    int behindCaption = 0;
+    for (int x = client.left + cell.left; x < client.left + cell.right; ++x)
+        for (int y = client.top + cell.top; y < client.top + cell.bottom; ++y)
+            if (Pixel(x, y) == highlight)
+                ++(y < client.top + captionTop ? behindPicture : behindCaption);
+    EXPECT_GT(behindPicture, 0) << "the cell shows it is selected";
+    EXPECT_EQ(behindCaption, 0) << "the caption stands on the grid's background";
+    m_Screen->RemoveChild(grid);
+    delete grid;
+}
+
 TEST_F(AssetBrowsersTest, AFolderListPoppedUpKeepsItsWidthWhenTheBrowserOpensAgain) {
     auto open = [this] {
         auto* browser = new CImageBrowserFrameWindow(m_Screen, CJString("Image Browser"), 0, nullptr, nullptr,
