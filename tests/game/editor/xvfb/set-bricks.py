@@ -12,12 +12,13 @@ import zlib
 
 
 def read_text(path):
+    # Byte for byte: a round's thumbnail is written as escaped binary that holds any byte above 127.
     with open(path, "rb") as f:
         data = f.read()
     if data[:1] == b"\x01":
         compressed, _ = struct.unpack("<II", data[1:9])
         data = zlib.decompress(data[9:9 + compressed])
-    return data.decode("cp1252")
+    return data.decode("latin-1")
 
 
 def rounds(lines):

@@ -18,7 +18,8 @@ def main():
     if compressed:
         size, _ = struct.unpack("<II", data[1:9])
         data = zlib.decompress(data[9:9 + size])
-    lines = data.decode("cp1252").split("\r\n")
+    # Byte for byte, so that the file is written back as it was: a round's thumbnail holds any byte above 127.
+    lines = data.decode("latin-1").split("\r\n")
     kept = []
     depth = 0
     rounds = 0
@@ -42,7 +43,7 @@ def main():
     if rounds < count:
         print("%s holds %d rounds, fewer than %d" % (path, rounds, count), file=sys.stderr)
         return 1
-    text = "\r\n".join(kept).encode("cp1252")
+    text = "\r\n".join(kept).encode("latin-1")
     if compressed:
         packed = zlib.compress(text)
         text = b"\x01" + struct.pack("<II", len(packed), len(text)) + packed
