@@ -39,32 +39,12 @@ bool CountBox(const char*, const char*) {
 // The game's process: the editor over the main quest's first round, File > Asset Dependency Browser, the first
 // brick style chosen and searched for to the end.
 void SearchOverUnreadablePictures(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGameInTheEditor(folder);
     SetGameFeatureQuery(DeveloperFeatures);
     PlatformMessageBoxHooks hooks;
     hooks.showMessageBox = CountBox;
     SetPlatformMessageBoxHooks(hooks);
-    Check(GetCurrentMainMenu() != nullptr, "the main menu");
-    GetCurrentMainMenu()->Close();
-    game->StartNewGame(2, 0, false);
-    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
-        StepAndPresent(game, 1);
-    StepAndPresent(game, 30);
-    OpenLevelEditor();
-    StepAndPresent(game, 10);
-    Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
-    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Asset Dependency Browser");
-    Check(entry != nullptr && entry->m_Action != nullptr, "File > Asset Dependency Browser");
-    entry->m_Action(*GetCurrentLevelEditor());
-    StepAndPresent(game, 2);
-    CAssetDependencyBrowserWindow* browser = nullptr;
-    for (CJWindow* w = game->GetScreenWindow()->GetFrontChild(); w != nullptr && browser == nullptr;
-         w = w->GetNextSibling()) {
-        browser = dynamic_cast<CAssetDependencyBrowserWindow*>(w);
-        for (CJWindow* c = w->GetFrontChild(); c != nullptr && browser == nullptr; c = c->GetNextSibling())
-            browser = dynamic_cast<CAssetDependencyBrowserWindow*>(c);
-    }
-    Check(browser != nullptr, "the browser opens");
+    auto* browser = OpenFromEditorMenu<CAssetDependencyBrowserWindow>(game, "File", "Asset Dependency Browser");
     CFileListList& registry = GetFileListList();
     int sheets = -1;
     for (int i = 0; i < registry.GetCount(); ++i)
@@ -90,24 +70,18 @@ void SearchOverUnreadablePictures(const std::string& folder) {
 } // namespace
 
 TEST(AssetDependencySearch, UnreadablePicturesShowNoBoxButOneLogLineEachAndAreCounted) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_ASSET_SEARCH_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-asset-search");
-    ASSERT_FALSE(folder.empty());
     // Three files named as pictures that hold no picture, in a folder of the game's data of its own.
-    const std::filesystem::path junk = std::filesystem::path(folder) / "Data" / "Resources" / "Junk";
-    std::filesystem::create_directories(junk);
-    for (const char* name : {"Garbage 1.tga", "Garbage 2.tga", "Garbage 3.tga"})
-        std::ofstream(junk / name, std::ios::binary) << "not a picture at all, just some words " << name;
-    EXPECT_EXIT(SearchOverUnreadablePictures(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    const std::string log = ReadWholeFile(folder + "/" + kLogFile);
-    const std::string status = ReadWholeFile(folder + "/" + kSearchStatusFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("boxes 0\n"), std::string::npos) << results << log;
+    auto putGarbage = [](const std::string& folder) {
+        const std::filesystem::path junk = std::filesystem::path(folder) / "Data" / "Resources" / "Junk";
+        std::filesystem::create_directories(junk);
+        for (const char* name : {"Garbage 1.tga", "Garbage 2.tga", "Garbage 3.tga"})
+            std::ofstream(junk / name, std::ios::binary) << "not a picture at all, just some words " << name;
+    };
+    const CChildGameRun run = RunGameInChild("CAROMBLE_ASSET_SEARCH_FOLDER", "caromble-asset-search",
+                                             SearchOverUnreadablePictures, {kLogFile, kSearchStatusFile}, putGarbage);
+    const std::string& log = run.m_Files.at(kLogFile);
+    const std::string& status = run.m_Files.at(kSearchStatusFile);
+    EXPECT_NE(run.m_Results.find("boxes 0\n"), std::string::npos) << run.m_Results << log;
     for (const char* name : {"Junk/Garbage 1", "Junk/Garbage 2", "Junk/Garbage 3"}) {
         const std::string line = std::string("could not read \"") + name + "\"";
         const size_t first = log.find(line);

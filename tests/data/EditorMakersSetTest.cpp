@@ -44,34 +44,8 @@ namespace {
 
 const char kShareStatusFile[] = "status.txt";
 
-
-void CloseWindowsOverTheEditor(CCaromble* game) {
-    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
-    for (int i = 0; i < 5 && editor != nullptr && game->GetScreenWindow()->GetFrontChild() != editor; ++i) {
-        game->GetScreenWindow()->GetFrontChild()->RequestClose();
-        StepAndPresent(game, 2);
-    }
-}
-
-// The window of that class over the screen (the modal ones stand on the screen or on its front window), or null.
-template <class T> T* FindWindow(CJWindow* within) {
-    for (CJWindow* w = within->GetFrontChild(); w != nullptr; w = w->GetNextSibling()) {
-        if (auto* found = dynamic_cast<T*>(w))
-            return found;
-        if (T* found = FindWindow<T>(w))
-            return found;
-    }
-    return nullptr;
-}
-
 CSelectRoundSetMenu* OpenLevelSetSelector(CCaromble* game) {
-    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Select/Create Level Set");
-    Check(entry != nullptr && entry->m_Action != nullptr, "File > Select/Create Level Set");
-    entry->m_Action(*GetCurrentLevelEditor());
-    StepAndPresent(game, 2);
-    CSelectRoundSetMenu* selector = FindWindow<CSelectRoundSetMenu>(game->GetScreenWindow());
-    Check(selector != nullptr, "the level-set selector opens");
-    return selector;
+    return OpenFromEditorMenu<CSelectRoundSetMenu>(game, "File", "Select/Create Level Set");
 }
 
 // A brick placed with the right button in the middle of the round, as a maker places one.
@@ -90,23 +64,10 @@ void PlaceBrick(CCaromble* game) {
     Check(round->GetBrickCount() == before + 1, "the right button places a brick", round->GetBrickCount());
 }
 
-// The game's process: the editor over the main quest's first round; a set of the maker's own made with New, a brick
-// placed in its first round; then the bundled set given by its file's name chosen in the level-set selector, its
-// first round in the editor for some seconds, test-played, and the editor again.
 // The game started, the editor opened over the main quest's first round, and a set of the maker's own made there
 // with New: the editor stands on its first round.
 CCaromble* StartOnANewSet(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
-    Check(GetCurrentMainMenu() != nullptr, "the main menu");
-    GetCurrentMainMenu()->Close();
-    game->StartNewGame(2, 0, false);
-    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
-        StepAndPresent(game, 1);
-    StepAndPresent(game, 30);
-    OpenLevelEditor();
-    StepAndPresent(game, 10);
-    Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
-    CloseWindowsOverTheEditor(game);
+    CCaromble* game = StartGameInTheEditor(folder);
     OpenLevelSetSelector(game)->OnNew();
     StepAndPresent(game, 2);
     CNewRoundSetDialog* dialog = FindWindow<CNewRoundSetDialog>(game->GetScreenWindow());
@@ -120,6 +81,19 @@ CCaromble* StartOnANewSet(const std::string& folder) {
     return game;
 }
 
+// The first round of the maker's set as its file holds it.
+CBrickLayout* ReadBackFirstRound(CRoundSetUserMade& written) {
+    CJString path = GetUserRoundSetFolder();
+    path += "Mine.CarombleZ";
+    Check(written.LoadFromFile(path.GetText(), FILE_ABSOLUTE), "the maker's set is read back");
+    auto* first = dynamic_cast<CBrickLayout*>(written.GetRound(0));
+    Check(first != nullptr, "its first round");
+    return first;
+}
+
+// The game's process: a set of the maker's own made with New, a brick placed in its first round; then the bundled
+// set given by its file's name chosen in the level-set selector, its first round in the editor for some seconds,
+// test-played, and the editor again.
 void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName) {
     CCaromble* game = StartOnANewSet(folder);
     PlaceBrick(game);
@@ -142,12 +116,8 @@ void ChooseBundledSetInTheEditor(const std::string& folder, const char* setName)
     // Nothing of the maker's is lost on the way: the set's file holds the brick placed before the other set was
     // chosen.
     CRoundSetUserMade written;
-    CJString path = GetUserRoundSetFolder();
-    path += "Mine.CarombleZ";
-    Check(written.LoadFromFile(path.GetText(), FILE_ABSOLUTE), "the maker's set is read back");
-    auto* first = dynamic_cast<CBrickLayout*>(written.GetRound(0));
-    Check(first != nullptr && first->GetBrickCount() == bricks, "the maker's set keeps its brick",
-          first != nullptr ? first->GetBrickCount() : -1);
+    CBrickLayout* first = ReadBackFirstRound(written);
+    Check(first->GetBrickCount() == bricks, "the maker's set keeps its brick", first->GetBrickCount());
     CloseWindowsOverTheEditor(game);
     // Some seconds over its first round.
     StepAndPresent(game, 300);
@@ -170,12 +140,7 @@ void ShareASetWithoutRings(const std::string& folder) {
     Check(set != nullptr && set->GetRoundCount() == 10, "the new set has ten levels");
     set->m_Author[1] = "Ada";
     set->m_Description[1] = "Caves";
-    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("File", "Share LevelSet");
-    Check(entry != nullptr && entry->m_Action != nullptr, "File > Share LevelSet");
-    entry->m_Action(*GetCurrentLevelEditor());
-    StepAndPresent(game, 2);
-    CSubmitLevelSetWindow* share = FindWindow<CSubmitLevelSetWindow>(game->GetScreenWindow());
-    Check(share != nullptr, "the sharing window opens");
+    auto* share = OpenFromEditorMenu<CSubmitLevelSetWindow>(game, "File", "Share LevelSet");
     share->UpdateStatus();
     std::FILE* file = std::fopen(kShareStatusFile, "wb");
     Check(file != nullptr, "writing the status");
@@ -205,11 +170,8 @@ void PlayALevelThroughFromTheEditor(const std::string& folder) {
     CloseLevelEditor();
     StepAndPresent(game, 10);
     CRoundSetUserMade written;
-    CJString path = GetUserRoundSetFolder();
-    path += "Mine.CarombleZ";
-    Check(written.LoadFromFile(path.GetText(), FILE_ABSOLUTE), "the maker's set is read back");
-    auto* first = dynamic_cast<CBrickLayout*>(written.GetRound(0));
-    Check(first != nullptr && first->GetBrickCount() == 1, "the set's file holds the brick");
+    CBrickLayout* first = ReadBackFirstRound(written);
+    Check(first->GetBrickCount() == 1, "the set's file holds the brick");
     Record("record kept", first->m_CompletedChecksum == layout ? 1 : 0);
     std::_Exit(0);
 }
@@ -273,26 +235,12 @@ void TypeAScaleBeyondItsLimit(const std::string& folder) {
 // The game's process: the editor over the main quest's first round (bundled, not to be changed), Edit Level List,
 // Insert.
 void InsertInTheBundledSetsLevelList(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
-    Check(GetCurrentMainMenu() != nullptr, "the main menu");
-    GetCurrentMainMenu()->Close();
-    game->StartNewGame(2, 0, false);
-    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
-        StepAndPresent(game, 1);
-    StepAndPresent(game, 30);
-    OpenLevelEditor();
-    StepAndPresent(game, 10);
-    Check(GetCurrentLevelEditor() != nullptr && !GetCurrentLevelEditor()->CanModify(),
-          "the editor opens on the bundled round, which may not be changed");
-    CloseWindowsOverTheEditor(game);
+    CCaromble* game = StartGameInTheEditor(folder);
+    Check(!GetCurrentLevelEditor()->CanModify(), "the editor stands on the bundled round, which may not be changed");
     Check(!CTutorialWindow::IsAnyShowing(), "no page shows");
     const int rounds = GetSelectedRoundSet()->GetRoundCount();
-    const CEditorMenuEntry* entry = CEditorMenuCommands::Find("Edit", "Edit Level List");
-    Check(entry != nullptr && entry->m_Action != nullptr, "Edit > Edit Level List");
-    entry->m_Action(*GetCurrentLevelEditor());
-    StepAndPresent(game, 2);
-    CRoundSetEditorWindow* levels = FindWindow<CRoundSetEditorWindow>(game->GetScreenWindow());
-    Check(levels != nullptr && !levels->IsEditable(), "the level list opens on a set that may not be changed");
+    auto* levels = OpenFromEditorMenu<CRoundSetEditorWindow>(game, "Edit", "Edit Level List");
+    Check(!levels->IsEditable(), "the level list opens on a set that may not be changed");
     levels->GetInsertButton()->Click();
     StepAndPresent(game, 10);
     Record("rounds added", GetSelectedRoundSet()->GetRoundCount() - rounds);
@@ -300,29 +248,13 @@ void InsertInTheBundledSetsLevelList(const std::string& folder) {
     std::_Exit(0);
 }
 
-// The files of the build's data written since the time.
-std::string DataFilesWrittenSince(std::filesystem::file_time_type since) {
-    std::string written;
-    std::error_code walkError;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRenderedData / "Resources", walkError))
-        if (entry.is_regular_file() && entry.last_write_time() > since)
-            written += entry.path().string() + "\n";
-    return written;
-}
-
 void RunChoice(const char* variable, const char* setName) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string folder = ChildGameFolder(variable, "caromble-editor-bundled");
-    ASSERT_FALSE(folder.empty());
     const auto started = std::filesystem::file_time_type::clock::now();
-    EXPECT_EXIT(ChooseBundledSetInTheEditor(folder, setName), ::testing::ExitedWithCode(0), "");
+    const CChildGameRun run = RunGameInChild(
+        variable, "caromble-editor-bundled",
+        [setName](const std::string& folder) { ChooseBundledSetInTheEditor(folder, setName); });
     EXPECT_EQ(DataFilesWrittenSince(started), "") << "files of the build's data written through the editor";
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    unsetenv(variable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("done 1"), std::string::npos) << results;
+    EXPECT_NE(run.m_Results.find("done 1"), std::string::npos) << run.m_Results;
 }
 
 } // namespace
@@ -336,18 +268,10 @@ TEST(EditorBundledRounds, ChoosingTheMainSetInTheEditorWritesNoFileOfTheBundledD
 }
 
 TEST(EditorShare, ASetWhoseLevelsLackTheirRingsIsRefusedNamingThem) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_SHARE_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-share");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(ShareASetWithoutRings(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    const std::string status = ReadWholeFile(folder + "/" + kShareStatusFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("submit enabled 0"), std::string::npos) << results << status;
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_SHARE_FOLDER", "caromble-editor-share", ShareASetWithoutRings, {kShareStatusFile});
+    const std::string& status = run.m_Files.at(kShareStatusFile);
+    EXPECT_NE(run.m_Results.find("submit enabled 0"), std::string::npos) << run.m_Results << status;
     EXPECT_EQ(status.find("Ready"), std::string::npos) << status;
     for (const char* level : {"Level 1 has 0 of the 5 rings", "Level 2 has 0 of the 5 rings",
                               "Level 10 has 0 of the 5 rings"})
@@ -355,47 +279,25 @@ TEST(EditorShare, ASetWhoseLevelsLackTheirRingsIsRefusedNamingThem) {
 }
 
 TEST(EditorShare, APlayThroughFromTheEditorIsKeptInTheSetsFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_PLAYED_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-played");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(PlayALevelThroughFromTheEditor(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("record kept 1"), std::string::npos) << results;
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_PLAYED_FOLDER", "caromble-editor-played", PlayALevelThroughFromTheEditor);
+    EXPECT_NE(run.m_Results.find("record kept 1"), std::string::npos) << run.m_Results;
 }
 
 TEST(EditorObjectEditor, AScaleBeyondTheLimitIsShownAsTheLimitThatIsUsed) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_SCALE_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-scale");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(TypeAScaleBeyondItsLimit(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_SCALE_FOLDER", "caromble-editor-scale", TypeAScaleBeyondItsLimit);
     // A brick's scale goes up to 3.
     for (const char* line : {"titled after the set 1\n", "shown 300\n", "shown after Tab 300\n", "used 300\n",
                              "used after closing 300\n"})
-        EXPECT_NE(results.find(line), std::string::npos) << line << results;
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }
 
 TEST(EditorLevelList, InsertInTheBundledSetSaysItCannotBeDone) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_LEVEL_LIST_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-level-list");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(InsertInTheBundledSetsLevelList(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("rounds added 0\n"), std::string::npos) << results;
-    EXPECT_NE(results.find("page shown 1\n"), std::string::npos) << "\"Not here\", as a right click says\n" << results;
+    const CChildGameRun run = RunGameInChild("CAROMBLE_EDITOR_LEVEL_LIST_FOLDER", "caromble-editor-level-list",
+                                             InsertInTheBundledSetsLevelList);
+    EXPECT_NE(run.m_Results.find("rounds added 0\n"), std::string::npos) << run.m_Results;
+    EXPECT_NE(run.m_Results.find("page shown 1\n"), std::string::npos)
+        << "\"Not here\", as a right click says\n"
+        << run.m_Results;
 }

@@ -51,10 +51,7 @@ void LookAtTheMenus(const std::string& folder) {
 
     menu->SwitchToMenu(new CPlanetSelectWindow(nullptr), true);
     StepAndPresent(game, 2);
-    CJWindow* planets = nullptr;
-    for (CJWindow* w = game->GetScreenWindow()->GetFrontChild(); w != nullptr; w = w->GetNextSibling())
-        if (dynamic_cast<CPlanetSelectWindow*>(w) != nullptr)
-            planets = w;
+    CJWindow* planets = FindWindow<CPlanetSelectWindow>(game->GetScreenWindow());
     Check(planets != nullptr, "the planet select opens");
     const CIntRect& window = planets->GetScreenRect();
     // Wholly behind the window, or wholly below it.
@@ -70,17 +67,8 @@ void LookAtTheMenus(const std::string& folder) {
 } // namespace
 
 TEST(MenuScreens, TheMainMenuShowsTheTrademarkSignAndThePlanetSelectHidesThePilotNameWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_MENU_SCREENS_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-menu-screens");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(LookAtTheMenus(folder), ::testing::ExitedWithCode(0), "");
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    unsetenv(kFolderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("caption has the trademark sign 1\n"), std::string::npos) << results;
-    EXPECT_NE(results.find("caption has (TM) 0\n"), std::string::npos) << results;
-    EXPECT_NE(results.find("pilot name hidden or clear 1\n"), std::string::npos) << results;
+    const CChildGameRun run = RunGameInChild("CAROMBLE_MENU_SCREENS_FOLDER", "caromble-menu-screens", LookAtTheMenus);
+    for (const char* line : {"caption has the trademark sign 1\n", "caption has (TM) 0\n",
+                             "pilot name hidden or clear 1\n"})
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }
