@@ -99,6 +99,16 @@ start_xvfb() {
     poll 10 xdotool getmouselocation >/dev/null 2>&1
 }
 
+# wait_exit PID SECONDS: waits for a process the test started to end; its exit status goes to $status ("running",
+# and the function answers 1, when it did not end in time).
+wait_exit() {
+    local pid=$1 limit=$2
+    poll "$limit" eval '! kill -0 "$pid" 2>/dev/null'
+    if kill -0 "$pid" 2>/dev/null; then status=running; return 1; fi
+    wait "$pid"
+    status=$?
+}
+
 # stop_process PID: asks a process the test started to end (SIGTERM) and waits for it, so that nothing it writes on
 # its way out lands after the test's clean-up; one still running after 30 s is killed, with a warning.
 stop_process() {

@@ -457,6 +457,52 @@ def draw_droid(svg, look=None, bob=0.0, lid=0.0, mood="calm", glow=0.5, sparkle=
                 % (x, y - 5))
 
 
+# ---- The mascot's cheer for a level's own goal ("Achieve Level Specific Goal", which a level's script plays) ----
+
+GOAL_TINT = (80, 214, 140)
+CONFETTI = ((255, 92, 92), (255, 210, 70), (110, 200, 255), (150, 255, 140), (235, 130, 255))
+
+
+def draw_droid_goal(svg, t):
+    """The droid proud of a reached goal: it hops, pumps both arms and waves a gold pennant while confetti falls."""
+    hop = -7 * abs(math.sin(t * 2 * math.pi))
+    rnd = random.Random(11)
+    # Confetti behind the droid, falling and turning over the loop.
+    for k in range(14):
+        x0, y0, size = rnd.uniform(6, 90), rnd.uniform(0, 90), rnd.uniform(2.5, 4.0)
+        y = (y0 + t * 90) % 92
+        x = x0 + 3 * math.sin(t * 2 * math.pi + k)
+        svg.add('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s" transform="rotate(%.0f %.1f %.1f)"/>'
+                % (x, y, size, size * 0.55, rgb(CONFETTI[k % len(CONFETTI)]), (t * 360 * (1 + k % 3)) % 360, x, y))
+    draw_droid(svg, mood="happy", bob=hop, glow=1.0, tint=GOAL_TINT)
+    cx, cy = 48, 50 + hop
+    pump = 3 * math.sin(t * 4 * math.pi)
+    arm = rgb(darken(GOAL_TINT, 0.55))
+    hands = []
+    for side in (-1, 1):
+        hand = (cx + side * 36, cy - 14 - pump)
+        hands.append(hand)
+        svg.add('<path d="M%g,%g Q%g,%g %.1f,%.1f" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                % (cx + side * 24, cy + 6, cx + side * 38, cy + 2, hand[0], hand[1], arm))
+        svg.add('<circle cx="%.1f" cy="%.1f" r="3.5" fill="%s" stroke="%s" stroke-width="1"/>'
+                % (hand[0], hand[1], rgb(lighten(GOAL_TINT, 0.45)), arm))
+    # The pennant in the left hand, its tail waving.
+    px, py = hands[0]
+    top = max(py - 26, 2)
+    svg.add('<path d="M%.1f,%.1f L%.1f,%.1f" stroke="#c8ced8" stroke-width="2"/>' % (px, py + 2, px, top))
+    wave = 3 * math.sin(t * 2 * math.pi)
+    gold = svg.linear([(0, (255, 236, 140), 1), (1, (230, 160, 30), 1)])
+    svg.add('<path d="M%.1f,%.1f Q%.1f,%.1f %.1f,%.1f Q%.1f,%.1f %.1f,%.1f Z" fill="%s" stroke="#8a5a10" '
+            'stroke-width="1"/>' % (px, top, px + 10, top + 2 + wave, px + 22, top + 6 + wave, px + 10, top + 9 - wave,
+                                    px, top + 12, gold))
+    svg.add('<path d="M%.1f,%.1f l1.2,3 l3.2,0.3 l-2.4,2 l0.8,3.1 l-2.8,-1.7 l-2.8,1.7 l0.8,-3.1 l-2.4,-2 l3.2,-0.3 Z" '
+            'fill="#fff8d8"/>' % (px + 7, top + 2.5))
+
+
+def mascot_goal_items():
+    return [Sequence("Mascot/Droid Goal", 96, 96, frames_of(12, draw_droid_goal), fps=12, crop=False)]
+
+
 def draw_static(svg, t):
     rnd = random.Random(int(t * 100) + 9)
     svg.add('<rect x="4" y="4" width="88" height="88" rx="10" fill="#10161e"/>')
@@ -1325,6 +1371,7 @@ def catalogue():
         svg, mood="sad", look=math.pi / 2, bob=6 * t, glow=0.1, tint=mix((60, 200, 190), (90, 110, 150), t))),
                           fps=8, crop=False))
     items.append(Sequence("Mascot/Static", 96, 96, frames_of(6, draw_static), fps=20, crop=False))
+    items.extend(mascot_goal_items())
     for label, size in (("Small", 48), ("Medium", 96), ("Large", 160)):
         items.append(Sequence("Planets/Ember Planet " + label, size, size, [lambda svg, s=size: draw_planet(svg, s)]))
         items.append(Sequence("Planets/Delta Planet " + label, size, size,
@@ -1360,6 +1407,7 @@ def catalogue():
     items.extend(enemy_spaceship_art())
     items.extend(slot_and_starfish_art())
     items.extend(shooter_brick_items())
+    items.extend(plotter_art())
     for name, path in CURSOR_SHAPES.items():
         items.append(Sequence("Cursors/" + name, 32, 32, [lambda svg, p=path: draw_cursor_symbol(svg, p)], crop=False))
     for name, shape in (("Corner", "corner"), ("Edge", "edge"), ("Rotator", "rotator")):
@@ -2129,6 +2177,114 @@ def enemy_spaceship_art():
         Sequence("Enemies/Spaceship Bomb", 12, 16, frames_of(6, draw_ship_bomb), fps=10, crop=False),
         Sequence("Effects/Poison Overlay", 40, 24, frames_of(12, draw_poison_overlay), fps=12, crop=False),
         Sequence("Effects/Poison Mask", 48, 32, frames_of(8, draw_poison_mask), fps=8, crop=False),
+    ]
+
+
+# --------------------------------------------------------------------------------------------------------------
+# The plotter brick layer: a gantry bar across the playfield that rides up and down on a gear wheel at each end, and
+# the carriage that runs along it and clamps each brick into place. The game draws the gears and the bar centred on
+# the playfield's middle (x 320) at the bar's height, so their frames are as wide as the playfield; the gears turn
+# one frame sequence (one tooth) per (frame rate) pixels of the bar's travel. The carriage is drawn centred on the
+# brick it places: its jaws close round the brick as its frames play and flash as the brick appears.
+
+PLOTTER_W, PLOTTER_H = 640, 40
+PLOTTER_TEETH = 12
+# The gear's pitch circle rolls one tooth per PLOTTER_TOOTH_PIXELS of travel: the gears' frame rate.
+PLOTTER_TOOTH_PIXELS = 8
+CARRIAGE_W, CARRIAGE_H = 64, 48
+STEEL = (150, 160, 176)
+BRASS = (214, 170, 84)
+
+
+def gear_path(cx, cy, outer, root, teeth, turn):
+    """A toothed wheel's outline: flat-topped teeth between the root circle and the outer circle."""
+    points = []
+    for i in range(teeth):
+        base = 2 * math.pi * (i / float(teeth) + turn)
+        pitch = 2 * math.pi / teeth
+        for fraction, radius in ((0.0, root), (0.18, outer), (0.5, outer), (0.68, root)):
+            a = base + fraction * pitch
+            points.append((cx + radius * math.cos(a), cy + radius * math.sin(a)))
+    return "M" + " L".join("%.2f,%.2f" % p for p in points) + " Z"
+
+
+def draw_plotter_gear(svg, left, t):
+    """One end's gear at the frame's side; the left one turns clockwise through one tooth as t goes from 0 to 1,
+    the right one the other way."""
+    cx = 15.0 if left else PLOTTER_W - 15.0
+    cy = PLOTTER_H / 2.0
+    pitch_radius = PLOTTER_TEETH * PLOTTER_TOOTH_PIXELS / (2 * math.pi)
+    turn = (t if left else -t) / PLOTTER_TEETH
+    # The housing that joins the gear to the bar.
+    svg.add('<rect x="%g" y="%g" width="14" height="12" rx="2" fill="%s" stroke="#2c3038" stroke-width="0.8"/>'
+            % (cx if left else cx - 14, cy - 6, rgb(darken(STEEL, 0.25))))
+    body = svg.radial([(0, lighten(BRASS, 0.5), 1), (0.6, BRASS, 1), (1, darken(BRASS, 0.45), 1)], 0.4, 0.35, 0.65)
+    svg.add('<path d="%s" fill="%s" stroke="%s" stroke-width="0.9" stroke-linejoin="round"/>'
+            % (gear_path(cx, cy, pitch_radius + 2.2, pitch_radius - 2.0, PLOTTER_TEETH, turn), body,
+               rgb(darken(BRASS, 0.65))))
+    for i in range(3):
+        a = 2 * math.pi * (i / 3.0 + turn)
+        svg.add('<circle cx="%.2f" cy="%.2f" r="2.6" fill="%s"/>'
+                % (cx + 7.5 * math.cos(a), cy + 7.5 * math.sin(a), rgb(darken(BRASS, 0.6))))
+    svg.add('<circle cx="%g" cy="%g" r="3.6" fill="%s" stroke="#2c3038" stroke-width="0.8"/>'
+            % (cx, cy, rgb(lighten(STEEL, 0.3))))
+    svg.add('<circle cx="%g" cy="%g" r="1.2" fill="#2c3038"/>' % (cx, cy))
+
+
+def draw_plotter_bar(svg):
+    """The gantry rail between the two gears, with its runner slot and bolts."""
+    left, right = 28, PLOTTER_W - 28
+    cy = PLOTTER_H / 2.0
+    rail = svg.linear([(0, lighten(STEEL, 0.55), 1), (0.5, STEEL, 1), (1, darken(STEEL, 0.5), 1)])
+    svg.add('<rect x="%g" y="%g" width="%g" height="6" rx="2" fill="%s" stroke="%s" stroke-width="0.8"/>'
+            % (left, cy - 3, right - left, rail, rgb(darken(STEEL, 0.7))))
+    svg.add('<path d="M%g,%g H%g" stroke="%s" stroke-width="1" stroke-opacity="0.8"/>'
+            % (left + 4, cy, right - 4, rgb(darken(STEEL, 0.6))))
+    for x in range(left + 20, right - 10, 48):
+        svg.add('<circle cx="%d" cy="%g" r="1.3" fill="%s"/>' % (x, cy - 1.5, rgb(lighten(STEEL, 0.7))))
+
+
+def draw_plotter_carriage(svg, t):
+    """The carriage over a brick's place: its jaws slide in along the rail and its corner brackets close round the
+    brick as t goes from 0 to 1; near the end the brick's outline flashes."""
+    cx, cy = CARRIAGE_W / 2.0, CARRIAGE_H / 2.0
+    close = t * t * (3 - 2 * t)
+    half_w, half_h = 30 - 7 * close, 20 - 6 * close
+    glow = (120, 230, 255)
+    # The bridge that carries both jaws, above the brick.
+    bridge = svg.linear([(0, lighten(STEEL, 0.5), 1), (1, darken(STEEL, 0.4), 1)])
+    svg.add('<rect x="%g" y="%g" width="%g" height="4" rx="1.5" fill="%s" stroke="#262a32" stroke-width="0.7"/>'
+            % (cx - half_w - 2, cy - half_h - 3, 2 * half_w + 4, bridge))
+    for side in (-1, 1):
+        x = cx + side * half_w
+        jaw = svg.linear([(0, lighten(STEEL, 0.4), 1), (1, darken(STEEL, 0.45), 1)])
+        svg.add('<rect x="%g" y="%g" width="6" height="14" rx="1.5" fill="%s" stroke="#262a32" stroke-width="0.8"/>'
+                % (x - 3, cy - 7, jaw))
+        svg.add('<rect x="%g" y="%g" width="1.6" height="8" fill="%s" fill-opacity="%g"/>'
+                % (x - 0.8 - side * 2.2, cy - 4, rgb(glow), 0.35 + 0.65 * close))
+        for vertical in (-1, 1):
+            y = cy + vertical * half_h
+            svg.add('<path d="M%g,%g V%g H%g" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"/>'
+                    % (x, y - vertical * 7, y, x - side * 8, rgb(lighten(glow, 0.2 * close))))
+    flash = max(0.0, (t - 0.6) / 0.4) if t < 1.0 else 1.0
+    if flash > 0:
+        svg.add('<rect x="%g" y="%g" width="42" height="26" rx="4" fill="none" stroke="#ffffff" stroke-width="2" '
+                'stroke-opacity="%g" filter="%s"/>' % (cx - 21, cy - 13, 0.9 * flash, svg.blur(1.2)))
+
+
+def plotter_art():
+    gear_frames = 6
+    return [
+        Sequence("Brick Layer/Left Gears", PLOTTER_W, PLOTTER_H,
+                 frames_of(gear_frames, lambda svg, t: draw_plotter_gear(svg, True, t)), fps=PLOTTER_TOOTH_PIXELS,
+                 crop=False),
+        Sequence("Brick Layer/Right Gears", PLOTTER_W, PLOTTER_H,
+                 frames_of(gear_frames, lambda svg, t: draw_plotter_gear(svg, False, t)), fps=PLOTTER_TOOTH_PIXELS,
+                 crop=False),
+        Sequence("Brick Layer/Bar", PLOTTER_W, PLOTTER_H, [draw_plotter_bar], crop=False),
+        # Eight frames at 24 a second: a third of a second to place a brick at the carriage's first speed.
+        Sequence("Brick Layer/Carriage", CARRIAGE_W, CARRIAGE_H,
+                 [lambda svg, i=i: draw_plotter_carriage(svg, i / 7.0) for i in range(8)], fps=24, crop=False),
     ]
 
 

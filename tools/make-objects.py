@@ -919,6 +919,82 @@ def level_scenery(title, bricks):
 
 
 # --------------------------------------------------------------------------------------------------------------
+# Brick layer effects: the levels whose "Brick Layer N" bricks lend every brick of a starting round the motion that
+# lays it on screen (the general object "Brick Layers", one picked at random each round). The layer bricks are
+# handed to the round's bricks in turn, in the order of the round's brick list. Each carries two sequences that
+# wait the same while: the first moves the brick into its place and ends the laying of that brick, the second
+# fades it in no slower. A brick being laid runs its borrowed plug-ins twice a step, so every time written here
+# takes half as long on screen; a whole round is laid in about a second and a half.
+
+PLAYFIELD_CENTRE = (320, 240)
+
+
+def this_brick_y():
+    return Obj("CExpressionBrickYPosition", ("Brick", target("this")))
+
+
+def distance_from_centre():
+    return Obj("CExpressionDistanceBetweenPoints",
+               ("Point 1", Obj("CScriptPositionNamedObject", ("Position", target("this")))),
+               ("Point 2", absolute_point(*PLAYFIELD_CENTRE)))
+
+
+def scaled(value, low_in, high_in, low_out, high_out):
+    """The value mapped from low_in .. high_in onto low_out .. high_out, held to the ends."""
+    return Obj("CExpressionScale", ("Input Value", value), ("Minumum Input Value", float(low_in)),
+               ("Maximum Input Value", float(high_in)), ("Minumum Output Value", float(low_out)),
+               ("Maximum Output Value", float(high_out)))
+
+
+def fly_in(start, seconds, ease):
+    """From the start position into the brick's place, once."""
+    return Obj("CBrickPlugInMoveBetweenPoints", ("Point 1", start), ("Point 2", relative_point(0, 0)),
+               ("Ease InOut", float(ease)), ("Speed", Obj("CSecondsPerLegMoveBetweenPointsSpeed",
+                                                          ("Speed", float(seconds)))),
+               ("Start Type", "Start From Point 1"), ("Stop", "At End"))
+
+
+def whirl(seconds):
+    """One turn about the playfield's centre, back into the brick's place."""
+    return Obj("CBrickPlugInOrbit", ("Center", absolute_point(*PLAYFIELD_CENTRE)),
+               ("Speed", Obj("CSecondsPerRotationOrbitSpeed", ("Speed", float(seconds)))), ("Stop", 1.0),
+               ("Ease InOut", 100.0))
+
+
+def layer_brick(number, style, delay, motion, fade):
+    b = placed("CBrickNormal", style, 1 + 2 * (number - 1), 6)
+    b.props.insert(0, ("Name", "Brick Layer %d" % number))
+    b.props.append(("PlugIns", plug_ins(
+        sequence(Obj("CBrickPlugInWaitXSeconds", ("Time To Wait", delay)), motion, stop=True),
+        sequence(Obj("CBrickPlugInWaitXSeconds", ("Time To Wait", delay)),
+                 Obj("CBrickPlugInReveal", ("Fade in time", float(fade))), stop=True))))
+    return b
+
+
+def brick_layer_effects():
+    # Row by row from the top, so that the first bricks show at once whatever rows a round fills.
+    rows_down = scaled(this_brick_y(), 60, 420, 0, 1.2)
+    outwards = scaled(distance_from_centre(), 0, 330, 0, 1.8)
+    effects = [
+        ("Rain", "Row by row from the top, the bricks drop into place.",
+         [layer_brick(1, "Cyan", rows_down, fly_in(relative_point(0, -150), 1.4, 60), 0.8)]),
+        ("Ripple", "The bricks rise into place in a ring that spreads from the middle.",
+         [layer_brick(1, "Purple", outwards, fly_in(relative_point(0, 24), 1.2, 100), 1.2)]),
+        ("Pincer", "Row by row, the bricks glide in from both sides at once.",
+         [layer_brick(1, "Orange", rows_down, fly_in(relative_point(-360, 0), 1.6, 50), 0.8),
+          layer_brick(2, "Yellow", rows_down, fly_in(relative_point(360, 0), 1.6, 50), 0.8)]),
+        ("Burst", "The bricks burst from the middle of the playfield to their places.",
+         [layer_brick(1, "Red", scaled(distance_from_centre(), 0, 330, 0, 0.8),
+                      fly_in(absolute_point(*PLAYFIELD_CENTRE), 1.8, 70), 1.2)]),
+        ("Whirl", "The whole round turns once about the middle as it fades in.",
+         [layer_brick(1, "Green", 0.0, whirl(2.8), 2.2)]),
+    ]
+    return [Obj("CBrickLayout", ("Display Name", title), ("Author", AUTHOR), ("Note 1", note),
+                ("Background Type", "Common"), ("Bricks", ObjArray("Brick", bricks)))
+            for title, note, bricks in effects]
+
+
+# --------------------------------------------------------------------------------------------------------------
 # General option objects
 
 
@@ -928,8 +1004,11 @@ def general_objects(data, level_count):
         "CProductInfo", ("Product Name", "Caromble"), ("Number of Levels", level_count),
         ("Default Level Name", ROUND_SET)))
     write(data, folder % "Brick Layer", Obj("CBrickLayerArms"))
+    # Every round of every round set is laid with one of these effects, unless its level or its round set names
+    # effects of its own.
     write(data, folder % "Brick Layers", Obj("CRoundSetUserMade", ("Author", AUTHOR),
-                                             ("Description", "The effects with which rounds are laid out.")))
+                                             ("Description", "The effects with which rounds are laid out."),
+                                             ("Rounds/Round List", ValueArray("Round", brick_layer_effects()))))
     write(data, folder % "UI Layout", ui_layout())
     # The ladder of experience ranks. Item 0 of the lists ("!None") unlocks nothing; two ranks unlock a ball look
     # that the between-levels panel then offers.
@@ -1178,6 +1257,14 @@ def mascot(data):
     write(data, "General Objects/Mascot Options.Object.txt", Obj(
         "CMascotOptions", ("Mascot Postion", "721,104"), ("Track Ball Animation", "Track Ball"),
         ("Idle Animation", "Idle")))
+
+
+def mascot_goal(data):
+    # The animation a level's script plays when the player reaches the level's own goal (the default of its
+    # mascot action): the droid cheering with a pennant and confetti, to a short rising jingle.
+    write(data, "Achieve Level Specific Goal.Animation.txt", Obj(
+        "CMascotAnimationSimple", ("Main Sequence", "Mascot/Droid Goal"), ("Shadow Sequence", "!None"),
+        ("Background Sequence", "!None"), ("Sound", audio("Difficulty Bonus.ogg"))))
 
 
 def text(ident, string, font, left, width, justify="Justify Center", height=0, opacity=1.0):
@@ -2913,6 +3000,7 @@ def main(argv):
     gun_game_types(data)
     two_mice_screens(data)
     mascot(data)
+    mascot_goal(data)
     achievements(data)
     tutorials(data)
     active_brick_styles(data)

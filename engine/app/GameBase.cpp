@@ -196,8 +196,9 @@ CGameBase::CGameBase(float minimumStep, float maximumStep, float maximumAccumula
     }
 
     std::srand(34695);
-    // Only a developer copy's table grows into the list for translators; a shipped one stays as shipped.
-    GetLocalizationTable().SetAppendToFile(QueryGameFeature("Edit Asset"));
+    // Only a developer's copy grows its table into the list for translators, and which copy this is only the game
+    // answers, once it is built: until Initialize, the texts the table lacks wait in memory.
+    GetLocalizationTable().HoldAppends();
     GetLocalizationTable().Load("Local.txt", PlatformFileExists("SimulateTranslation.txt"));
     m_UpdateCount = 0;
     m_PresentCount = 0;
@@ -242,6 +243,9 @@ bool CGameBase::OnMessage(CMessage&) {
 }
 
 void CGameBase::Initialize(CLogoSplash*) {
+    // The game is built and its feature query installed: a developer's copy ("Edit Asset") writes the texts its
+    // table lacks into the file, those met so far first; a player's copy keeps the file as it is.
+    GetLocalizationTable().SetAppendToFile(QueryGameFeature("Edit Asset"));
     GetSoundList().Load("Sounds", "Sounds", ".wav", ".ogg");
 }
 

@@ -59,6 +59,8 @@ public:
     ~CGameBase() override;
 
     bool OnMessage(CMessage& message) override;
+    // The game's start-up after its object is built; a game's own calls the base. The base decides whether
+    // the localisation table's file grows (a developer's copy) and lists the sounds.
     virtual void Initialize(CLogoSplash* splash);
     virtual void Update(float step);
     virtual void Present();

@@ -117,6 +117,8 @@ CJString CLocalizationTable::MakeKey(const CJString& english, const char* commen
 void CLocalizationTable::Clear() {
     m_Pairs.RemoveAll();
     m_HasTable = false;
+    // Held entries belong to the file they were met for.
+    m_HeldEntries.Empty();
 }
 
 size_t CLocalizationTable::LowerBound(const CJString& key, bool* found) const {
@@ -289,8 +291,20 @@ void CLocalizationTable::Localize(CJString& text, const char* comment, bool noPs
         m_PostProcess(text);
 }
 
+void CLocalizationTable::SetAppendToFile(bool append) {
+    m_Append = append ? EAppend::kWrite : EAppend::kDrop;
+    CJString held;
+    std::swap(held, m_HeldEntries);
+    if (append && !held.IsEmpty())
+        WriteEntries(held);
+}
+
+void CLocalizationTable::HoldAppends() {
+    m_Append = EAppend::kHold;
+}
+
 void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) {
-    if (!m_AppendToFile)
+    if (m_Append == EAppend::kDrop)
         return;
     // A text that could not be read back as the same entry stays out of the file: a broken table would stop
     // the next start. It is still known (untranslated) in memory.
@@ -311,7 +325,13 @@ void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) 
     entry += "\r\n\r\n";
     if (!m_Unicode && entry.IsWide() && !entry.IsNarrowable())
         return;
+    if (m_Append == EAppend::kHold)
+        m_HeldEntries += entry;
+    else
+        WriteEntries(entry);
+}
 
+void CLocalizationTable::WriteEntries(const CJString& entries) {
     // Entries go only into a table file on disk: a table read from an archive would otherwise gain a second
     // file that holds nothing but appended entries, without the encoding's byte-order mark.
     // The shipped table is only read while what the game writes goes to the user's folders.
@@ -335,16 +355,15 @@ void CLocalizationTable::AppendEntry(const CJString& text, const char* comment) 
         }
         existing.Close();
     }
-    if (needsBreak) {
-        CJString withBreak("\r\n");
-        withBreak += entry;
-        entry = withBreak;
-    }
+    CJString text;
+    if (needsBreak)
+        text = "\r\n";
+    text += entries;
 
     std::string bytes;
-    const int length = entry.GetLength();
+    const int length = text.GetLength();
     for (int i = 0; i < length; ++i) {
-        const unsigned int c = entry.GetAtUnchecked(i);
+        const unsigned int c = text.GetAtUnchecked(i);
         bytes.push_back(static_cast<char>(c & 0xFF));
         if (m_Unicode)
             bytes.push_back(static_cast<char>((c >> 8) & 0xFF));

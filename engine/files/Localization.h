@@ -52,9 +52,14 @@ public:
     // Reports every placeholder of the English text that the translation lacks (line -1: not from the file).
     void CheckTokens(int line, const CJString &english, const CJString &translation);
     void SetPostProcessFunction(LocalizationPostProcessFunction function) { m_PostProcess = function; }
-    // Whether texts the table lacks are appended to its file (they are always added in memory). A shipped
-    // installation keeps its table as shipped: what players and level makers load is never added to it.
-    void SetAppendToFile(bool append) { m_AppendToFile = append; }
+    // Whether texts the table lacks are appended to its file (they are always added in memory). Only a developer's
+    // copy grows its table into the list for translators; a player's copy keeps it as shipped, so that nothing
+    // players and level makers load is ever added to it. Deciding writes the entries held until then (in the
+    // order they were met) or drops them.
+    void SetAppendToFile(bool append);
+    // Holds the entries of texts the table lacks back until SetAppendToFile decides: the program loads its table
+    // before it knows whether it is a developer's copy.
+    void HoldAppends();
 
     bool HasTable() const { return m_HasTable; }
     bool HasError() const { return m_Error; }
@@ -77,12 +82,16 @@ private:
     // The index where the key is or would be inserted; found tells which.
     size_t LowerBound(const CJString &key, bool *found) const;
     void AppendEntry(const CJString &text, const char *comment);
+    // Appends entries, one after another as the file takes them, to the table's file on disk.
+    void WriteEntries(const CJString &entries);
 
     CJString m_FileName;
     bool m_InDataFolder = false;
     bool m_HasTable = false;
     bool m_Unicode = false; // entries are appended in the file's own encoding
-    bool m_AppendToFile = true;
+    enum class EAppend { kWrite, kHold, kDrop };
+    EAppend m_Append = EAppend::kWrite;
+    CJString m_HeldEntries; // entries met while appends are held, as the file would take them
     CList<CPair> m_Pairs;
     bool m_Error = false;
     LocalizationPostProcessFunction m_PostProcess = nullptr;

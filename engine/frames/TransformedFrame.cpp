@@ -167,12 +167,13 @@ void ReleaseTransformedFrameCache(CFrameInterface* source) {
         GetCacheProperty()->SetDynamicObject(source, nullptr);
 }
 
-// Renders the request, standing at (0, 0), into a new frame at the game depth that covers exactly the transformed
-// image (its offsets say where), or a 1 x 1 frame when the transform covers nothing. The copy is drawn with the
-// best filter and keeps its own alpha, so that laying it on a target later blends like a direct transformed draw.
-static CFrame* MakeTransformedFrame(CFrame* source, const CBlitXParams& request) {
+CFrame* RenderTransformedCopy(CFrame* source, const CBlitXParams& request) {
     const bool blitsWereOff = TransformedBlitsOff;
+    const bool filtering[2] = {ImageFiltering[0], ImageFiltering[1]};
+    // The switches of the moment must not change a copy that is kept: with blits switched off it would stay
+    // empty, and without filtering the blit would not keep the destination's alpha, leaving the copy transparent.
     TransformedBlitsOff = false;
+    ImageFiltering[0] = ImageFiltering[1] = true;
     CBlitXParams r;
     r.CopyRequest(request);
     r.m_Frame = source;
@@ -184,23 +185,31 @@ static CFrame* MakeTransformedFrame(CFrame* source, const CBlitXParams& request)
     r.m_Flags |= CRenderableObject::kBestQuality | CRenderableObject::kKeepDestinationAlpha;
     auto* frame = new CFrame;
     r.m_Draw = false;
-    const bool measured = r.Render(frame);
+    const bool measured = source != nullptr && r.Render(frame);
     r.m_Draw = true;
     const CIntRect covered = r.m_CoveredRect;
     // A transform larger than any screen would only exhaust memory; it is kept as the 1 x 1 frame.
     constexpr int kMaxSide = 8192;
     if (measured && covered.Width() > 0 && covered.Height() > 0 && covered.Width() <= kMaxSide &&
         covered.Height() <= kMaxSide) {
-        // Drawn in 32 bits, where the image's edges and translucent parts keep their alpha, and then changed to
-        // the game's depth as loaded frames are, so that lower depths keep the alpha in their own form.
+        // Allocated frames start transparent (all four bytes 0).
         frame->AllocateAndBuildRows(covered.Width(), covered.Height(), 32);
         frame->SetOffset(covered.left, covered.top);
         r.Render(frame);
-        ChangeFrameBitDepth(*frame, GetGameBitDepth(), false);
     } else {
-        frame->AllocateAndBuildRows(1, 1, GetGameBitDepth());
+        frame->AllocateAndBuildRows(1, 1, 32);
     }
     TransformedBlitsOff = blitsWereOff;
+    ImageFiltering[0] = filtering[0];
+    ImageFiltering[1] = filtering[1];
+    return frame;
+}
+
+// The copy changed to the game's depth as loaded frames are, so that lower depths keep the alpha in their own
+// form.
+static CFrame* MakeTransformedFrame(CFrame* source, const CBlitXParams& request) {
+    CFrame* frame = RenderTransformedCopy(source, request);
+    ChangeFrameBitDepth(*frame, GetGameBitDepth(), false);
     return frame;
 }
 

@@ -68,6 +68,13 @@ struct STransformedFrameCounters {
 };
 const STransformedFrameCounters& GetTransformedFrameCounters();
 
+// The request rendered as if it stood at (0, 0) into a new 32-bit frame (the caller's) that covers exactly the
+// transformed image, its offsets placing it around the point where the hot spot lands: drawn over transparent
+// pixels with the best filter and the destination's alpha kept, so that the copy holds the image's own alpha and a
+// plain blit of it later blends as the transformed draw would. A 1 x 1 transparent frame when the transform covers
+// nothing or more than 8192 pixels a side. The switches that turn transformed blits or their filtering off for the
+// moment do not reach the copy.
+CFrame* RenderTransformedCopy(CFrame* source, const CBlitXParams& request);
 // The cached transform of the source for the request, made on a miss. The key is the rotation, the scales, the
 // colour, the flags and the hot spot; position and clip play no part. The frame is rendered as if the request
 // stood at (0, 0): its offsets place it around the point where the hot spot lands, so it is drawn with a plain

@@ -1,6 +1,7 @@
-// SIGTERM and SIGINT end the game promptly at any moment, a long load included. The handler only notes the signal;
-// the main loop closes the game as its window's close button does, and a long read (which runs no main loop) ends
-// the process at its next object. Every save is durable (DurableFile.h): ending at any moment loses nothing that
+// SIGTERM and SIGINT end the game promptly at any moment, a long load and a message box included. The handler only
+// notes the signal; the main loop closes the game as its window's close button does, a message box that is up
+// closes (and the game goes on ending), and a long read (which runs no main loop) ends the process at its next
+// object. Every save is durable (DurableFile.h): ending at any moment loses nothing that
 // was saved. A second signal before the first was acted on ends the process at once.
 #pragma once
 

@@ -139,7 +139,10 @@ CJString CFontBitmap::GetImageName() const {
 CFontGlyph* CFontBitmap::GetGlyph(uint32_t code) {
     if (!m_GlyphsBuilt) {
         m_GlyphsBuilt = true;
-        BuildGlyphs(FindFontImage(GetImageName()));
+        // A font that was not read from a font file (one just made in the object editor) names no image: it has
+        // no glyphs of its own, rather than a lookup of an empty name that would end the game.
+        const CJString image = GetImageName();
+        BuildGlyphs(image.IsEmpty() ? nullptr : FindFontImage(image));
     }
     return CFont::GetGlyph(code);
 }

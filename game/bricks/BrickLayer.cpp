@@ -4,7 +4,6 @@
 #include "game/bricks/BrickLayer.h"
 
 #include "engine/app/Keyboard.h"
-#include "engine/blit/BlitNormal.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
@@ -90,10 +89,13 @@ CFrame* FrameAtFraction(CSequence* sequence, float fraction) {
     return sequence->GetFrame(index);
 }
 
+// Each picture with its sequence's own blit type: the plain copy would paint the transparent parts of the
+// playfield-wide gear and bar frames black over everything under the bar.
 void DrawSequenceFrame(CFrameInterface* target, CSequence* sequence, float fraction, float x, float y) {
     CFrame* frame = FrameAtFraction(sequence, fraction);
     if (frame != nullptr)
-        target->BlitAt(frame, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), GetBlitNormal());
+        target->BlitAt(frame, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                       sequence->GetBlitType());
 }
 
 // A description of a round set's effect choice: "(i+1): ".

@@ -2,6 +2,7 @@
 #include "game/play/PlayScreenTexts.h"
 
 CLocalizedString g_BeginText("Begin");
+CLocalizedString g_BrickLayerEffectText("Brick Layer Effect");
 CLocalizedString g_LevelLineText("Level %d[Level] of %d[Count]");
 CLocalizedString g_LevelCompleteText("Level Complete");
 CLocalizedString g_NoShipBonusText("No Ship Bonus");

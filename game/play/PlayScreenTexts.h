@@ -10,6 +10,8 @@
 #include <initializer_list>
 
 extern CLocalizedString g_BeginText;
+// Over the name of the effect a round is laid with, while the brick-layer names are shown.
+extern CLocalizedString g_BrickLayerEffectText;
 extern CLocalizedString g_LevelLineText; // "Level %d[Level] of %d[Count]"
 extern CLocalizedString g_LevelCompleteText;
 extern CLocalizedString g_NoShipBonusText;

@@ -52,6 +52,14 @@ CZuzEZivadoDisplay* GetCentreDisplay() {
     return game ? game->GetCentreDisplay() : nullptr;
 }
 
+// While the brick-layer names are shown (a typed code switches them), the effect the round is laid with.
+void AddBrickLayerEffectLines(CZuzEZivadoDisplay* display) {
+    if (display == nullptr || !GetGameSwitches().m_BrickLayerNameDisplay)
+        return;
+    display->AddText(CJString(g_BrickLayerEffectText), 1);
+    display->AddText(GetBrickLayerEffectName(), 1);
+}
+
 } // namespace
 
 IMPLEMENT_CLASS_INFO(CPlayfieldSimulationData, CObject::SGetClassInfo(), 1.0f, false, nullptr);
@@ -262,7 +270,8 @@ void CPlayfield::StartNewRound(int round, bool special) {
         if (CSprite* ship = data.m_Ships.GetAt(i))
             ship->SetVisible(true);
 
-    if (m_pBrickLayer && level)
+    // Under the level editor play stands still: the editor shows the round's own bricks, laid by nobody.
+    if (m_pBrickLayer && level && !IsLevelEditorOpen())
         m_pBrickLayer->Start(level, !special);
 
     const bool hideShips = IsSpecialRoundOrNoScoreboard();
@@ -285,8 +294,7 @@ void CPlayfield::StartNewRound(int round, bool special) {
         display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
         if (level)
             display->AddText(level->m_DisplayName[1], 0);
-        if (GetGameSwitches().m_BrickLayerNameDisplay)
-            display->AddText(GetBrickLayerEffectName(), 0);
+        AddBrickLayerEffectLines(display);
     }
     // The enemy spaceships' clock starts anew in every round that lets them in.
     if (level && level->m_AllowPoisonousSpaceship)
@@ -373,10 +381,7 @@ void CPlayfield::PutBallInPlay() {
         if (level)
             GetScreenBannerInstance().SetText(level->m_DisplayName[1]);
     }
-    if (GetGameSwitches().m_BrickLayerNameDisplay) {
-        if (CZuzEZivadoDisplay* display = GetCentreDisplay())
-            display->AddText(GetBrickLayerEffectName(), 0);
-    }
+    AddBrickLayerEffectLines(GetCentreDisplay());
 }
 
 void CPlayfield::RestartAfterLostBall(bool lostLife) {

@@ -7,6 +7,7 @@
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/frames/StandAloneFrame.h"
+#include "engine/frames/TransformedFrame.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/NumericProperties.h"
@@ -249,23 +250,12 @@ CFrame* CParticleDefinition::GetTurnedFrame(CFrame* frame, float angle, float sc
         return found->second.get();
     if (m_TurnedFrames.size() >= kMaxTurnedFrames)
         m_TurnedFrames.clear();
-    // Rendered untinted and opaque around the hot spot; the blit lays the tint and opacity on.
-    CBlitXParams request(frame, 0.0f, 0.0f, static_cast<float>(angleStep) * kAngleStep,
-                         static_cast<float>(scaleStep) / kScaleSteps, static_cast<float>(scaleStep) / kScaleSteps,
-                         CColor(255, 255, 255, 255), CRenderableObject::kKeepDestinationAlpha, 0.0f, 0.0f, false);
-    auto turned = std::make_unique<CFrame>();
-    const bool measured = request.Render(turned.get());
-    const CIntRect covered = request.m_CoveredRect;
-    if (measured && covered.Width() > 0 && covered.Height() > 0) {
-        turned->AllocateAndBuildRows(covered.Width(), covered.Height(), 32);
-        turned->SetOffset(covered.left, covered.top);
-        turned->Fill(CColor(0, 0, 0, 0));
-        request.m_Draw = true;
-        request.Render(turned.get());
-    } else {
-        turned->AllocateAndBuildRows(1, 1, 32);
-        turned->Fill(CColor(0, 0, 0, 0));
-    }
+    // Rendered untinted and opaque around the hot spot, keeping the picture's own alpha; the blit lays the tint
+    // and opacity on.
+    const float turnedScale = static_cast<float>(scaleStep) / kScaleSteps;
+    const CBlitXParams request(frame, 0.0f, 0.0f, static_cast<float>(angleStep) * kAngleStep, turnedScale, turnedScale,
+                               CColor(255, 255, 255, 255), 0, 0.0f, 0.0f, false);
+    std::unique_ptr<CFrame> turned(RenderTransformedCopy(frame, request));
     return m_TurnedFrames.emplace(key, std::move(turned)).first->second.get();
 }
 

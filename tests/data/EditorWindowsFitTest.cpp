@@ -53,11 +53,7 @@ const char kMisfitsFile[] = "misfits.txt";
 
 // What the game's process found: each window's name, then what does not fit in it.
 void Report(const std::string& text) {
-    std::FILE* file = std::fopen(kMisfitsFile, "ab");
-    if (file == nullptr)
-        std::_Exit(4);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    AppendToFile(kMisfitsFile, text);
 }
 
 class CFitRun {

@@ -96,7 +96,7 @@ void PlayScriptedGame(const std::string& folder, int backgroundDetailLevel = 2, 
                       bool toGameOverOnly = false) {
     if (traceFile != nullptr)
         setenv("CAROMBLE_REPLAY_TRACE", (folder + "/" + traceFile).c_str(), 1);
-    CCaromble* game = StartGame(folder, backgroundDetailLevel);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers, backgroundDetailLevel);
     CPlayfield* playfield = game->GetPlayfield();
     Check(game->IsInMainMenu() && GetCurrentMainMenu() != nullptr, "the start-up opens the main menu",
           game->GetMenuState());
@@ -417,7 +417,7 @@ void PlayScriptedGame(const std::string& folder, int backgroundDetailLevel = 2, 
 
 // The headless run for two game minutes, in the game's own process; its results go to the result file.
 void PlayHeadless(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CHeadlessRunOptions options;
     options.m_GameSeconds = 120.0;
     options.m_SecondsPerLevel = 40.0;
@@ -449,7 +449,7 @@ void PlayHeadless(const std::string& folder) {
 // The showcase replay: the showcase set chosen, a game on the easiest difficulty, every level played with the
 // autopilot until the set is finished (or the game is lost, which the test then reports).
 void PlayShowcase(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     const int set = GetRoundSetList().Find("Caromble Showcase");
     Check(set >= 0, "the showcase round set is in the data");
@@ -513,7 +513,7 @@ void PlayShowcase(const std::string& folder) {
 // five of the round "Rings", which the ball collects when that round comes: the last of them completes the ring game.
 // The end of the last level completes the planet and with it the quest.
 void PlayMainQuest(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     if (GetCurrentMainMenu() != nullptr)
         GetCurrentMainMenu()->Close();
@@ -648,7 +648,7 @@ constexpr uintptr_t kMouseB = 102;
 // own pointers, the rounds chosen, a Competitive game played with a ship for each mouse, and the result after a
 // level and after the set's last one.
 void PlayTwoMice(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+    CCaromble* game = StartGame(folder, ECopy::kDevelopers);
     CPlayfield* playfield = game->GetPlayfield();
     CScreenWindow* screen = game->GetScreenWindow();
     CPlayerStats* profile = GetStats()->GetCurrentPlayer();
@@ -945,21 +945,6 @@ void PlayTwoMice(const std::string& folder) {
     std::_Exit(0);
 }
 
-std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    std::map<std::string, long> results;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find_last_of(' ');
-        if (space != std::string::npos)
-            results[line.substr(0, space)] = std::strtol(line.c_str() + space + 1, nullptr, 10);
-    }
-    return results;
-}
-
 // Runs the scripted replay in a process of its own and gives its results (and, when a trace file is named, the
 // trace). The game's start-up mounts the data once per process: the replay's process runs the calling test again
 // from its start and so learns its folder from the environment variable named.
@@ -1012,16 +997,18 @@ TEST(ScriptedGame, TheBundledRoundSetFromTheFirstLevelToGameOverScoresTheSameEve
     EXPECT_EQ(results["next round"], 1);
     EXPECT_EQ(results["all balls lost"], 1);
     EXPECT_EQ(results["round at game over"], 1);
-    EXPECT_EQ(results["balls lost"], 2);
+    // The first level leaves the ship a spare ball more than it found: three balls go before the game is over.
+    EXPECT_EQ(results["balls lost"], 3);
     // The seeded replay: the same steps and the same score every time, on every machine (the same trace with one
     // processor or eight, without the frame caches, and with another HOME and user) over a freshly rendered data
-    // folder, and at either background detail level (the test below), so on every processor class.
-    EXPECT_EQ(results["level complete at step"], 5460);
-    EXPECT_EQ(results["score at level complete"], 6310);
-    EXPECT_EQ(results["score at the next round"], 9141);
+    // folder, and at either background detail level (the test below), so on every processor class. Each round
+    // starts with its bricks laid on screen, which draws the effect from the game's generator and holds the ball.
+    EXPECT_EQ(results["level complete at step"], 4914);
+    EXPECT_EQ(results["score at level complete"], 6560);
+    EXPECT_EQ(results["score at the next round"], 9416);
     // The steps between include the experience tally shown after the completed level.
-    EXPECT_EQ(results["game over at step"], 7003);
-    EXPECT_EQ(results["final score"], 9161);
+    EXPECT_EQ(results["game over at step"], 6621);
+    EXPECT_EQ(results["final score"], 9456);
     // The first level's background has creatures at detail level 2.
     EXPECT_GT(results["background creatures at the first level"], 0);
     EXPECT_EQ(results["main menu ball launched"], 1);

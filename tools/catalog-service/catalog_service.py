@@ -35,6 +35,7 @@ hostile: a failed reply, a 404 page, gzip, redirects, a slow body, a reply of an
 oversized body, a redirect to another protocol and level-set names that reach into folders. Those paths, /shutdown
 and the made-up catalog lines exist only in this mode.
 """
+import collections
 import contextlib
 import errno
 import gzip
@@ -64,11 +65,24 @@ SUBMISSIONS_DIR = None
 DATABASE = None
 # Bytes a second for downloads served by hand (0: as fast as it goes), to watch a download's progress.
 SEND_RATE = 0
-# Seconds a request may take to arrive (its line and headers; a body gets a second more for every BODY_RATE bytes)
-# and to wait for the next request on a kept connection.
+# Seconds a request may take to arrive (its line and headers; its body as many, and a second more for every
+# BODY_RATE bytes of it that arrived) and to wait for the next request on a kept connection. However steadily it
+# comes, no body takes longer than the longest of the game's own transfers (kDefaultTotalSeconds of its web
+# transfers).
 REQUEST_TIMEOUT = 20.0
 BODY_RATE = 32 << 10
-# Seconds a request waits for the database while another one writes, before it is answered 503.
+LONGEST_BODY = 300.0
+# The connections the service holds at once: each takes a socket and at times one more file (a set being sent, a
+# submission being written), and FILES_RESERVED of the open-file limit stay for the database and the service itself.
+# When all are open, the connection whose request comes slowest (at least EVICT_AFTER seconds on its way, or idle)
+# is ended for a new one; when none is on its way, new connections wait to be accepted.
+MAX_CONNECTIONS = 1024
+FILES_RESERVED = 64
+EVICT_AFTER = 1.0
+# Connections the service reads the database with at once.
+READERS = 8
+# Seconds a request waits for the database while another program writes to it, before it is answered 503; waiting
+# for the service's own writers does not count.
 BUSY_WAIT = 5.0
 # A submitted set may be as large as a set the game agrees to download (kMaxDownloadBytes of the game's catalog
 # window), plus the form's other fields; every other request is small.
@@ -80,6 +94,9 @@ FIELD_CAP = 64 << 10
 INFLATED_CAP = 64 << 20
 # More lines than one installation's players ever leave unsent in one upload.
 MAX_RATING_LINES = 200
+# The players of one computer share its session (the game keeps it in the profile of them all), and upload their
+# ratings together: more names than this are invented, to weigh one computer's ratings as many.
+MAX_SESSION_PLAYERS = 16
 GRADES = frozenset([0, 2] + list(range(4, 16)))
 SET_EXTENSION = ".CarombleZ"
 SET_EXTENSIONS = (".CarombleZ", ".CarombleEW")
@@ -326,6 +343,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def setup(self):
         super().setup()
         self.connection.settimeout(REQUEST_TIMEOUT)
+        self.rfile = MeteredReader(self.rfile, self.arrived)
 
     def finish(self):
         self.server.disarm(self)
@@ -334,8 +352,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle_one_request(self):
         # The request line and the headers (or, on a kept connection, the next request) must come in time.
         self.body_length = None
+        self.body_from = None
+        self.arriving_since = time.monotonic()
+        self.bytes_arrived = 0
         self.server.arm(self, REQUEST_TIMEOUT)
         super().handle_one_request()
+
+    def arrived(self, count):
+        """Moves the deadline of a body on with the bytes of it that arrived."""
+        self.bytes_arrived += count
+        if self.body_from is not None:
+            start, base = self.body_from
+            self.server.extend(self, start + min(REQUEST_TIMEOUT + (self.bytes_arrived - base) / BODY_RATE,
+                                                 max(REQUEST_TIMEOUT, LONGEST_BODY)))
 
     def parse_request(self):
         return super().parse_request() and self.check_length()
@@ -370,8 +399,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.refuse(refusal)
             return False
         self.body_length = length
-        # A body may take a second more for every BODY_RATE bytes.
-        self.server.arm(self, REQUEST_TIMEOUT + length / BODY_RATE)
+        self.body_from = (time.monotonic(), self.bytes_arrived)
+        self.server.arm(self, REQUEST_TIMEOUT)
         return True
 
     def refuse(self, refusal):
@@ -413,9 +442,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(os.path.join(SERVE_DIR, name), "rb") as source:
             size = os.fstat(source.fileno()).st_size
-            if kind == "application/octet-stream" and name.endswith(SET_EXTENSION):
-                with writing() as db:
-                    db.execute("INSERT INTO downloads (name, at) VALUES (?, ?)", (name, int(time.time())))
             self.send_response(200)
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(size))
@@ -437,11 +463,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         time.sleep(0.1)
             except OSError:
                 self.close_connection = True
+        if left == 0 and kind == "application/octet-stream" and name.endswith(SET_EXTENSION):
+            count_download(name)
 
     def catalog(self, fields, lines=None, header=HEADER, success=True, cls="CCatalogWebResponse"):
         given = dict(fields).get("SessionID", "")
         if SERVE_DIR:
-            session = given if known_session(given) else issue_session()
+            session = given if known_session(given) else issue_session_if_possible()
         else:
             session = given or "sess-" + secrets.token_hex(8)
         base = self.base()
@@ -628,7 +656,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def database_refusal(error):
     text = str(error)
     if "locked" in text or "busy" in text:
-        # Another request held the database for the whole busy wait: the client may try again in a moment.
+        # Another program held the database for the whole busy wait: the client may try again in a moment.
         return Refusal(503, "The catalog is busy. Please try again in a moment.", [("Retry-After", "1")])
     if "full" in text:
         say(printable("The database is full: %s" % text))
@@ -648,31 +676,103 @@ def storage_refusal(error, what):
 _thread_database = threading.local()
 
 
-def database():
-    """This thread's connection: every thread has its own, and waits up to BUSY_WAIT for a writer to finish."""
-    connection = getattr(_thread_database, "connection", None)
-    if connection is None:
-        connection = sqlite3.connect(DATABASE, timeout=BUSY_WAIT, isolation_level=None)
-        # With the write-ahead log, a commit survives the service being killed without waiting for the disk;
-        # only a power cut may take the last ones.
-        connection.execute("PRAGMA synchronous=NORMAL")
-        _thread_database.connection = connection
+def open_database():
+    """A connection, which any one thread at a time may use."""
+    connection = sqlite3.connect(DATABASE, timeout=BUSY_WAIT, isolation_level=None, check_same_thread=False)
+    # With the write-ahead log, a commit survives the service being killed without waiting for the disk; only a
+    # power cut may take the last ones.
+    connection.execute("PRAGMA synchronous=NORMAL")
     return connection
 
 
-_writer = threading.Lock()
+def database():
+    """This thread's connection for reading, for the command line (requests read with `_readers`)."""
+    connection = getattr(_thread_database, "connection", None)
+    if connection is None:
+        connection = _thread_database.connection = open_database()
+    return connection
+
+
+class Readers:
+    """The connections requests read the database with, at most READERS, each lent to one request at a time: a
+    connection takes two open files, and the service answers many more requests at once."""
+
+    def __init__(self):
+        self._free = []
+        self._opened = 0
+        self._lock = threading.Condition()
+
+    @contextlib.contextmanager
+    def connection(self):
+        with self._lock:
+            self._lock.wait_for(lambda: self._free or self._opened < READERS)
+            connection = self._free.pop() if self._free else None
+            if connection is None:
+                self._opened += 1
+        if connection is None:
+            try:
+                connection = open_database()
+            except BaseException:
+                with self._lock:
+                    self._opened -= 1
+                    self._lock.notify()
+                raise
+        try:
+            yield connection
+        finally:
+            with self._lock:
+                self._free.append(connection)
+                self._lock.notify()
+
+
+_readers = Readers()
+
+
+class Turns:
+    """A lock taken in the order it was asked for: a thread waiting costs nothing, and no writer waits for ever
+    while later ones go first."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._waiting = collections.deque()
+        self._held = False
+
+    def __enter__(self):
+        with self._lock:
+            if not self._held:
+                self._held = True
+                return
+            turn = threading.Event()
+            self._waiting.append(turn)
+        # The thread ahead hands the lock over.
+        turn.wait()
+
+    def __exit__(self, *exception):
+        with self._lock:
+            if self._waiting:
+                self._waiting.popleft().set()
+            else:
+                self._held = False
+
+
+_writer = Turns()
+_write_connection = []
 
 
 @contextlib.contextmanager
 def writing():
-    """A write transaction. The service's own writers take turns on a lock, where a waiting thread costs nothing
-    (the database's busy wait polls, and a thread holding the database would compete with all the others);
-    the transaction takes the database's write lock at its start, so that it waits for another program's writer
-    instead of failing half-way. Each wait lasts at most BUSY_WAIT."""
-    if not _writer.acquire(timeout=BUSY_WAIT):
-        raise sqlite3.OperationalError("database is locked")
-    try:
-        db = database()
+    """A write transaction on the service's one writing connection. The service's own writers take turns, for as
+    long as the turns take: waiting for them is no sign of a busy database (the database's own busy wait polls, and
+    a thread holding the database would compete with all the others). The transaction takes the database's write
+    lock at its start, so that it waits for another program's writer instead of failing half-way; that wait lasts
+    what is left of BUSY_WAIT since the request asked to write, so that while another program holds the database
+    every writer waiting is answered busy after BUSY_WAIT, not one after the other."""
+    asked = time.monotonic()
+    with _writer:
+        if not _write_connection:
+            _write_connection.append(open_database())
+        db = _write_connection[0]
+        db.execute("PRAGMA busy_timeout = %d" % max(0, int((asked + BUSY_WAIT - time.monotonic()) * 1000)))
         db.execute("BEGIN IMMEDIATE")
         try:
             yield db
@@ -681,8 +781,6 @@ def writing():
             if db.in_transaction:
                 db.execute("ROLLBACK")
             raise
-    finally:
-        _writer.release()
 
 
 def create_database():
@@ -696,6 +794,7 @@ def create_database():
         db.execute("CREATE TABLE IF NOT EXISTS downloads (name TEXT, at INTEGER)")
         db.execute("CREATE TABLE IF NOT EXISTS submissions (file TEXT PRIMARY KEY, name TEXT, player TEXT, "
                    "session TEXT, at INTEGER)")
+        create_totals(db)
         # A database that can be read but not written is found now rather than at the first rating.
         db.execute("BEGIN IMMEDIATE")
         db.execute("COMMIT")
@@ -707,10 +806,58 @@ def create_database():
     os.remove(probe)
 
 
+# A catalog request reads each served set's ratings and downloads from running totals, which triggers keep with
+# every change of the ratings and downloads (the service's own and an operator's by hand): a request's work grows
+# with the sets served, not with the ratings and downloads stored. Each totals table: its name, the key it shares
+# with the table it totals, that table, and each total with what one row adds to it ("{}" stands for the row).
+TOTALS = (
+    ("rating_totals", "roundset", "ratings",
+     (("overall", "{}overall"), ("overall_count", "({}overall != 0)"), ("fun", "{}fun"),
+      ("fun_count", "({}fun != 0)"), ("graphics", "{}graphics"), ("graphics_count", "({}graphics != 0)"))),
+    ("download_totals", "name", "downloads", (("count", "1"),)),
+)
+
+
+def create_totals(db):
+    """Creates the totals and the triggers that keep them; a database of an older service gets its totals from
+    what it holds."""
+    db.execute("BEGIN IMMEDIATE")
+    try:
+        for table, key, source, totals in TOTALS:
+            def added(row):
+                return ("INSERT INTO %s VALUES (%s%s, %s) ON CONFLICT (%s) DO UPDATE SET %s;" % (
+                    table, row, key, ", ".join(part.format(row) for _, part in totals), key,
+                    ", ".join("%s = %s + excluded.%s" % (name, name, name) for name, _ in totals)))
+
+            def removed(row):
+                return "UPDATE %s SET %s WHERE %s = %s%s;" % (
+                    table, ", ".join("%s = %s - %s" % (name, name, part.format(row)) for name, part in totals),
+                    key, row, key)
+
+            kept = db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", (table,)).fetchone()
+            db.execute("CREATE TABLE IF NOT EXISTS %s (%s TEXT PRIMARY KEY, %s)" % (
+                table, key, ", ".join("%s INTEGER NOT NULL" % name for name, _ in totals)))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_added AFTER INSERT ON %s BEGIN %s END"
+                       % (source, source, added("NEW.")))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_removed AFTER DELETE ON %s BEGIN %s END"
+                       % (source, source, removed("OLD.")))
+            db.execute("CREATE TRIGGER IF NOT EXISTS %s_changed AFTER UPDATE ON %s BEGIN %s %s END"
+                       % (source, source, removed("OLD."), added("NEW.")))
+            if kept is None:
+                db.execute("INSERT INTO %s SELECT %s, %s FROM %s GROUP BY %s" % (
+                    table, key, ", ".join("SUM(%s)" % part.format("") for _, part in totals), source, key))
+        db.execute("COMMIT")
+    except BaseException:
+        if db.in_transaction:
+            db.execute("ROLLBACK")
+        raise
+
+
 def known_session(session):
     if not session or len(session) > 64:
         return False
-    return database().execute("SELECT 1 FROM sessions WHERE id = ?", (session,)).fetchone() is not None
+    with _readers.connection() as db:
+        return db.execute("SELECT 1 FROM sessions WHERE id = ?", (session,)).fetchone() is not None
 
 
 def issue_session():
@@ -718,6 +865,26 @@ def issue_session():
     with writing() as db:
         db.execute("INSERT INTO sessions VALUES (?, ?)", (session, int(time.time())))
     return session
+
+
+def issue_session_if_possible():
+    """A new session, or "" when none can be written (a full disk, another program holding the database): the
+    catalog is listed all the same, and the game keeps the session it has."""
+    try:
+        return issue_session()
+    except (sqlite3.Error, OSError) as error:
+        say(printable("No session could be issued: %s" % error))
+        return ""
+
+
+def count_download(name):
+    """Counts a set sent whole; a count that cannot be written (a full disk, another program holding the database)
+    is left out, the download having gone through."""
+    try:
+        with writing() as db:
+            db.execute("INSERT INTO downloads (name, at) VALUES (?, ?)", (name, int(time.time())))
+    except (sqlite3.Error, OSError) as error:
+        say(printable("The download of %s was not counted: %s" % (name, error)))
 
 
 def grade(number, field, cell):
@@ -728,7 +895,7 @@ def grade(number, field, cell):
 
 def store_ratings(session, csv_text):
     """Stores the ratings of an upload, all or none: one line per player and set, keyed by the session the service
-    issued and the player of that session."""
+    issued and the player of that session, at most MAX_SESSION_PLAYERS players a session."""
     if not known_session(session):
         raise Refusal(403, "The session is not one this catalog issued. Please connect to the catalog again.")
     rows = [row for row in csv_text.replace("\r", "").split("\n")[1:] if row]
@@ -749,7 +916,15 @@ def store_ratings(session, csv_text):
         values.append((session, cells[0], cells[1].replace(";", ","), overall, fun, graphics, cells[5], percent,
                        now))
     with writing() as db:
-        db.executemany("INSERT OR REPLACE INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", values)
+        players = {row[0] for row in db.execute("SELECT DISTINCT player FROM ratings WHERE session = ?", (session,))}
+        players.update(value[1] for value in values)
+        if len(players) > MAX_SESSION_PLAYERS:
+            raise Refusal(403, "A session rates for at most %d players, and this upload would make %d."
+                          % (MAX_SESSION_PLAYERS, len(players)))
+        # A later rating of the player's replaces the earlier one (an update, which the totals follow).
+        db.executemany("INSERT INTO ratings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (session, player, roundset) "
+                       "DO UPDATE SET overall = excluded.overall, fun = excluded.fun, graphics = excluded.graphics, "
+                       "tags = excluded.tags, percent = excluded.percent, at = excluded.at", values)
 
 
 def store_submission(fields):
@@ -787,31 +962,99 @@ def set_info(name):
     return info
 
 
+# The texts of the served sets as last read, by set name: (the text file's identity, size and time, its lines).
+_set_infos = {}
+
+
+def served_set_info(name):
+    """The set's text, read again only when the file changed."""
+    try:
+        stat = os.stat(os.path.join(SERVE_DIR, name + ".txt"))
+    except OSError:
+        return {}
+    key = (stat.st_ino, stat.st_size, stat.st_mtime_ns)
+    known = _set_infos.get(name)
+    if known is None or known[0] != key:
+        known = _set_infos[name] = (key, set_info(name))
+    return known[1]
+
+
+# A set whose name holds these cannot be one line of the reply.
+UNLISTABLE = re.compile("[,\r\n\u0100-\U0010ffff]")
+
+
+def totals_of(db, table, key, keys):
+    """The totals of a totals table for each of the keys that has them, a few hundred keys a query."""
+    found = {}
+    for start in range(0, len(keys), 500):
+        chunk = keys[start:start + 500]
+        for row in db.execute("SELECT * FROM %s WHERE %s IN (%s)" % (table, key, ",".join("?" * len(chunk))), chunk):
+            found[row[0]] = row[1:]
+    return found
+
+
 def served_lines():
     """One line per level set of the folder, with its ratings and downloads from the database."""
     lines = []
-    db = database()
-    names = sorted(n for n in os.listdir(SERVE_DIR) if n.endswith(SET_EXTENSION) and not n.startswith("."))
-    for number, file_name in enumerate(names, 1):
-        name = file_name[:-len(SET_EXTENSION)]
-        if "," in name or "\r" in name or "\n" in name or not all(ord(c) < 0x100 for c in name):
-            continue
-        overall, fun, graphics, count = db.execute(
-            "SELECT COALESCE(AVG(NULLIF(overall, 0)), 0), COALESCE(AVG(NULLIF(fun, 0)), 0), "
-            "COALESCE(AVG(NULLIF(graphics, 0)), 0), COUNT(NULLIF(overall, 0)) FROM ratings WHERE roundset = ?",
-            (name,)).fetchone()
-        downloads = db.execute("SELECT COUNT(*) FROM downloads WHERE name = ?", (file_name,)).fetchone()[0]
+    listed = set(os.listdir(SERVE_DIR))
+    names = sorted(n for n in listed if n.endswith(SET_EXTENSION) and not n.startswith("."))
+    served = [(number, file_name, file_name[:-len(SET_EXTENSION)]) for number, file_name in enumerate(names, 1)
+              if not UNLISTABLE.search(file_name)]
+    with _readers.connection() as db:
+        ratings = totals_of(db, "rating_totals", "roundset", [name for _, _, name in served])
+        downloads = totals_of(db, "download_totals", "name", [file_name for _, file_name, _ in served])
+    for name in [name for name in list(_set_infos) if name + ".txt" not in listed]:
+        _set_infos.pop(name, None)
+    for number, file_name, name in served:
+        overall, count, fun, fun_count, graphics, graphics_count = ratings.get(name, (0, 0, 0, 0, 0, 0))
         try:
             stamp = time.strftime("%Y-%m-%d", time.gmtime(os.path.getmtime(os.path.join(SERVE_DIR, file_name))))
         except OSError:
             continue
-        image = name + ".jpg" if os.path.exists(os.path.join(SERVE_DIR, name + ".jpg")) else ""
-        info = set_info(name)
+        image = name + ".jpg" if name + ".jpg" in listed else ""
+        info = served_set_info(name) if name + ".txt" in listed else {}
         lines.append("%d,%s,%s,%s,%s,%s,%s,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,%s" % (
-            number, name.replace(",", ";"), info.get("Description", ""), info.get("Author", ""),
-            info.get("Tags", ""), image, info.get("Rounds", "0"), info.get("Date", stamp), overall, count, fun,
-            count, graphics, count, downloads, info.get("required_build", "0")))
+            number, name, info.get("Description", ""), info.get("Author", ""), info.get("Tags", ""), image,
+            info.get("Rounds", "0"), info.get("Date", stamp), overall / count if count > 0 else 0, count,
+            fun / fun_count if fun_count > 0 else 0, count, graphics / graphics_count if graphics_count > 0 else 0,
+            count, downloads.get(file_name, (0,))[0], info.get("required_build", "0")))
     return lines
+
+
+class MeteredReader:
+    """A connection's reader that tells how many bytes each read took."""
+
+    def __init__(self, stream, arrived):
+        self._stream = stream
+        self._arrived = arrived
+
+    def _counted(self, data):
+        self._arrived(len(data))
+        return data
+
+    def read(self, *size):
+        return self._counted(self._stream.read(*size))
+
+    def read1(self, *size):
+        return self._counted(self._stream.read1(*size))
+
+    def readline(self, *size):
+        return self._counted(self._stream.readline(*size))
+
+    def __getattr__(self, name):
+        return getattr(self._stream, name)
+
+
+def connection_limit():
+    """How many connections the service holds at once, below the open-file limit."""
+    try:
+        import resource
+        files = resource.getrlimit(resource.RLIMIT_NOFILE)[0]
+    except (ImportError, OSError):
+        return MAX_CONNECTIONS
+    if files == resource.RLIM_INFINITY:
+        return MAX_CONNECTIONS
+    return max(1, min(MAX_CONNECTIONS, (files - FILES_RESERVED) // 2))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -822,16 +1065,27 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def server_activate(self):
         super().server_activate()
+        self.max_connections = connection_limit()
+        # Under the table's lock: the connections open, those ended for newer ones whose threads have not finished,
+        # and the deadline of each connection whose request is on its way.
+        self._table = threading.Condition()
+        self._open = 0
+        self._evicted = set()
         self._deadlines = {}
-        self._deadline_lock = threading.Lock()
         threading.Thread(target=self._end_late_requests, daemon=True).start()
 
     def arm(self, handler, seconds):
-        with self._deadline_lock:
+        with self._table:
             self._deadlines[handler] = time.monotonic() + seconds
 
+    def extend(self, handler, deadline):
+        """Moves an armed connection's deadline."""
+        with self._table:
+            if handler in self._deadlines:
+                self._deadlines[handler] = deadline
+
     def disarm(self, handler):
-        with self._deadline_lock:
+        with self._table:
             self._deadlines.pop(handler, None)
 
     def _end_late_requests(self):
@@ -839,13 +1093,61 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         while True:
             time.sleep(0.2)
             now = time.monotonic()
-            with self._deadline_lock:
+            with self._table:
                 late = [handler for handler, deadline in self._deadlines.items() if deadline < now]
                 for handler in late:
                     del self._deadlines[handler]
             for handler in late:
                 with contextlib.suppress(OSError):
                     handler.connection.shutdown(socket.SHUT_RDWR)
+
+    def get_request(self):
+        """Accepts a connection when the table has room for it, else ends the slowest one on its way, or has the
+        loop wait (the new connections stay queued)."""
+        victim = None
+        with self._table:
+            if self._open >= self.max_connections and not self._evicted:
+                now = time.monotonic()
+                waiting = [(handler.bytes_arrived / (now - handler.arriving_since), handler)
+                           for handler in self._deadlines if now - handler.arriving_since >= EVICT_AFTER]
+                if waiting:
+                    victim = min(waiting, key=lambda pair: pair[0])[1]
+                    del self._deadlines[victim]
+                    self._evicted.add(victim.request)
+        if victim is not None:
+            with contextlib.suppress(OSError):
+                victim.connection.shutdown(socket.SHUT_RDWR)
+        with self._table:
+            if not self._table.wait_for(lambda: self._open < self.max_connections, timeout=0.2):
+                raise OSError(errno.EAGAIN, "every connection the service holds is open")
+        try:
+            return super().get_request()
+        except OSError as error:
+            if error.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                # Out of files all the same: the loop tries again in a moment, not at once.
+                time.sleep(0.2)
+            raise
+
+    def process_request(self, request, client_address):
+        with self._table:
+            self._open += 1
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self._connection_ended(request)
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self._connection_ended(request)
+
+    def _connection_ended(self, request):
+        with self._table:
+            self._open -= 1
+            self._evicted.discard(request)
+            self._table.notify_all()
 
     def handle_error(self, request, client_address):
         # Clients that hang up early (a refused oversized body, a time-out) are part of the tests.

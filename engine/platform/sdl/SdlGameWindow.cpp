@@ -6,12 +6,10 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/TextEncoding.h"
 #include "engine/platform/sdl/SdlEventTranslator.h"
+#include "engine/platform/sdl/X11MessageBox.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xatom.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -25,20 +23,25 @@
 
 namespace {
 
-bool ShowSdlMessageBox(const char* caption, const char* text) {
-    if (!CSdlGameWindow::IsDisplayAvailable())
-        return false;
-    // A copy goes to standard error as well, so that logs keep what the player was told.
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    std::string title = Windows1252ToUtf8(caption);
+// The game window's X window, 0 when there is none or it is not on X.
+unsigned long GetX11Window(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.window;
+#else
+    (void)window;
+#endif
+    return 0;
+}
+
+// SDL's own box, where there is no X display (a Wayland desktop without one). It wraps the text to the game window
+// (or the desktop before there is one), about eight pixels a character.
+bool ShowSdlSimpleMessageBox(const std::string& title, const std::string& text, SDL_Window* parent) {
     // A box may be needed before the game window exists (a second copy refused at start): SDL's video starts
     // for it and stops again afterwards.
-    bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // The player must reach the box: the pointer is freed from the game window and shown, and the box is the
-    // game window's own, in front of it.
-    SDL_Window* parent = CSdlGameWindow::Get().GetSdlWindow();
-    // The box's text is wrapped to the game window (or the desktop before there is one), about eight pixels a
-    // character, so that a long report (a list of missing files) is never wider than what the player looks at.
+    const bool started = !SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_DisplayMode desktop;
     int width = SDL_GetDesktopDisplayMode(0, &desktop) == 0 ? desktop.w : 1024;
     if (parent != nullptr) {
@@ -48,8 +51,24 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
         if (windowWidth > 0)
             width = std::min(width, windowWidth);
     }
-    const std::string message =
-        WrapMessageText(Windows1252ToUtf8(text), static_cast<size_t>(std::clamp((width - 160) / 8, 40, 120)));
+    const std::string message = WrapMessageText(text, static_cast<size_t>(std::clamp((width - 160) / 8, 40, 120)));
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent) == 0;
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
+bool ShowSdlMessageBox(const char* caption, const char* text) {
+    if (!CSdlGameWindow::IsDisplayAvailable())
+        return false;
+    // A copy goes to standard error as well, so that logs keep what the player was told.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    const std::string title = Windows1252ToUtf8(caption);
+    const std::string message = Windows1252ToUtf8(text);
+    // The player must reach the box: the pointer is freed from the game window and shown, and the box is the
+    // game window's own, in front of it.
+    SDL_Window* parent = CSdlGameWindow::Get().GetSdlWindow();
     const bool grabbed = parent != nullptr && SDL_GetWindowGrab(parent) == SDL_TRUE;
     const bool relative = parent != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
     const int cursor = SDL_ShowCursor(SDL_QUERY);
@@ -58,15 +77,10 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
         SDL_SetWindowGrab(parent, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
     }
-    struct CStopVideo {
-        bool stop;
-        ~CStopVideo() {
-            if (stop)
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
-    } stopVideo{started};
-    const bool shown =
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), parent) == 0;
+    // The box of the game's own process on X; a termination signal closes it, and the game goes on ending.
+    bool shown = true;
+    if (ShowX11MessageBox(title.c_str(), message.c_str(), GetX11Window(parent)) == EX11MessageBoxResult::kNoDisplay)
+        shown = ShowSdlSimpleMessageBox(title, message, parent);
     // Afterwards the pointer is taken back as the game held it.
     if (parent) {
         SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
@@ -193,47 +207,19 @@ void FillDisplayWithoutWindowManager(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0)
         return;
+    if (X11HasWindowManager(info.info.x11.display))
+        return;
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (xlib == nullptr)
         return;
-    using DefaultRootWindow = Window (*)(Display*);
-    using InternAtom = Atom (*)(Display*, const char*, int);
-    using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
-                                      unsigned long*, unsigned char**);
-    using Free = int (*)(void*);
     using MoveResizeWindow = int (*)(Display*, Window, int, int, unsigned, unsigned);
     using Flush = int (*)(Display*);
-    auto root = reinterpret_cast<DefaultRootWindow>(dlsym(xlib, "XDefaultRootWindow"));
-    auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-    auto property = reinterpret_cast<GetWindowProperty>(dlsym(xlib, "XGetWindowProperty"));
-    auto release = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
     auto moveResize = reinterpret_cast<MoveResizeWindow>(dlsym(xlib, "XMoveResizeWindow"));
     auto flush = reinterpret_cast<Flush>(dlsym(xlib, "XFlush"));
-    if (root != nullptr && intern != nullptr && property != nullptr && release != nullptr && moveResize != nullptr &&
-        flush != nullptr) {
-        Display* display = info.info.x11.display;
-        bool managed = false;
-        // An atom nobody has made yet means no window manager has announced itself.
-        const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", 1);
-        if (check != 0) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* value = nullptr;
-            if (property(display, root(display), check, 0, 1, 0, XA_WINDOW, &type, &format, &count, &after, &value) ==
-                    Success &&
-                value != nullptr) {
-                managed = type == XA_WINDOW && format == 32 && count == 1;
-            }
-            if (value != nullptr)
-                release(value);
-        }
-        if (!managed) {
-            moveResize(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
-                       static_cast<unsigned>(bounds.h));
-            flush(display);
-        }
+    if (moveResize != nullptr && flush != nullptr) {
+        moveResize(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                   static_cast<unsigned>(bounds.h));
+        flush(info.info.x11.display);
     }
     dlclose(xlib);
 #else

@@ -26,6 +26,7 @@ protected:
     }
     void TearDown() override {
         GetLocalizationTable().SetPostProcessFunction(nullptr);
+        GetLocalizationTable().SetAppendToFile(true);
         std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
@@ -212,6 +213,49 @@ TEST_F(LocalizationTest, TableInTheDataFolderIsReadAndAppendedTo) {
     EXPECT_STREQ(yes.GetText(), "Oui");
     EXPECT_EQ(Count(ReadFile(m_Folder + "/" + name), "ENGLISH: Only Here[END]\r\n"), 1);
     EXPECT_EQ(access(name, F_OK), -1);
+}
+
+// The program loads its table before it knows whether it is a developer's copy: the texts the table lacks wait in
+// memory until it decides, and are then written in the order they were met (a developer's copy), or never (a
+// player's copy, whose file stays as it is whatever it meets later). Either way the table knows them at once.
+TEST_F(LocalizationTest, HeldEntriesAreWrittenInTheirOrderOrDroppedWhenTheProgramDecides) {
+    // The file's last line has no line break: the first entry written must still start on a line of its own.
+    const std::string original = "ENGLISH: Yes[END]\r\nLOCALIZED: Ja[END]";
+    for (const bool developer : {true, false}) {
+        SCOPED_TRACE(developer ? "a developer's copy" : "a player's copy");
+        WriteFile(m_Path, original);
+        GetLocalizationTable().HoldAppends();
+        CLocalizedString registered("Met While Loading");
+        ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
+        CJString before("Met Before The Decision");
+        LocalizeString(before, "menu");
+        EXPECT_NE(GetLocalizationTable().FindTranslation(CJString("Met While Loading")), nullptr);
+        EXPECT_EQ(ReadFile(m_Path), original);
+
+        GetLocalizationTable().SetAppendToFile(developer);
+        CJString after("Met After The Decision");
+        LocalizeString(after);
+        CJString again("Met While Loading");
+        LocalizeString(again);
+        EXPECT_NE(GetLocalizationTable().FindTranslation(CJString("Met After The Decision")), nullptr);
+        const std::string grown = ReadFile(m_Path);
+        if (!developer) {
+            EXPECT_EQ(grown, original);
+            continue;
+        }
+        // The program's own texts that this table lacks come first, in their order, then the test's.
+        const std::string last =
+            "ENGLISH: Met While Loading[END]\r\nLOCALIZED: Met While Loading[END]\r\n\r\n"
+            "ENGLISH: Met Before The Decision[END] (menu)\r\nLOCALIZED: Met Before The Decision[END]\r\n\r\n"
+            "ENGLISH: Met After The Decision[END]\r\nLOCALIZED: Met After The Decision[END]\r\n\r\n";
+        EXPECT_EQ(grown.compare(0, original.size() + 11, original + "\r\nENGLISH: "), 0) << grown;
+        ASSERT_GE(grown.size(), last.size());
+        EXPECT_EQ(grown.compare(grown.size() - last.size(), last.size(), last), 0) << grown;
+        EXPECT_EQ(Count(grown, "ENGLISH: Met While Loading[END]"), 1);
+        // The developer's next start reads the entries back and appends nothing more.
+        ASSERT_TRUE(GetLocalizationTable().Load(m_Path.c_str(), false));
+        EXPECT_EQ(ReadFile(m_Path), grown);
+    }
 }
 
 TEST_F(LocalizationTest, MissingTableLeavesTextsEnglishAndCreatesNoFile) {

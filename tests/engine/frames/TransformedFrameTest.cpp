@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,32 @@ TEST_F(TransformedFrameTest, TurnedCopiesKeepTheirTransparencyAtEveryDepth) {
     GetGamePalette().SetKind(CPalette::kEmpty);
     GetScreenPalette().SetKind(CPalette::kEmpty);
     Build16BitPaletteTables(nullptr);
+}
+
+// A kept copy does not depend on the switches of the moment: made while filtering is off (as the particle pass
+// draws), an additive request still gives a copy that holds the picture's alpha, and a translucent picture stays
+// translucent instead of vanishing (without filtering the blit would not keep the destination's alpha).
+TEST_F(TransformedFrameTest, CopiesMadeWhileFilteringIsOffKeepThePicturesAlpha) {
+    CFrame soft;
+    soft.AllocateAndBuildRows(8, 8, 32);
+    soft.Fill(CColor(255, 255, 255, 160));
+    const bool filtering[2] = {ImageFiltering[0], ImageFiltering[1]};
+    constexpr uint32_t kAdditive = 0x1; // the renderers' additive bit
+    for (const uint32_t flags : {0u, kAdditive}) {
+        SCOPED_TRACE(flags);
+        ImageFiltering[0] = ImageFiltering[1] = false;
+        CBlitXParams& turn = Request(30.0f);
+        turn.m_Frame = &soft;
+        turn.m_Flags = flags;
+        std::unique_ptr<CFrame> copy(RenderTransformedCopy(&soft, turn));
+        EXPECT_FALSE(ImageFiltering[0] || ImageFiltering[1]) << "the switches are given back";
+        CColor centre;
+        ASSERT_TRUE(copy->GetPixelColor(0, 5, centre)); // the square's middle, turned about its corner
+        EXPECT_NEAR(centre.m_Alpha, 160, 2);
+        EXPECT_NEAR(centre.m_Red, 255, 2);
+    }
+    ImageFiltering[0] = filtering[0];
+    ImageFiltering[1] = filtering[1];
 }
 
 TEST_F(TransformedFrameTest, PositionIsNotPartOfTheKeyButRotationIs) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -144,6 +145,24 @@ TEST(BitmapFontTest, NarrowFixedImageLeavesTheLastGlyphsBlank) {
         EXPECT_EQ(font.m_Glyphs[code].m_Frame->GetHeight(), 4);
         EXPECT_EQ(font.m_Glyphs[code].m_VisibleBottom, code < 74 ? 4 : 0) << "the last cell is blank";
     }
+}
+
+// A bitmap font made in memory, as the object editor makes one, has no file to name its image after: it cuts no
+// glyphs instead of looking up an empty name, which ended the program with a missing-file report.
+class BitmapFontDeathTest : public FontDataFolderTest {};
+
+TEST_F(BitmapFontDeathTest, AFontNotReadFromAFileCutsNoGlyphsAndGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CFontBitmap font;
+            font.m_FirstCode = 'A';
+            font.m_LastCode = 'C';
+            // Its codes come from its TrueType face, as the codes outside the range do.
+            CFontGlyph* glyph = font.GetGlyph('B');
+            std::_Exit(glyph != nullptr && glyph->m_Frame != nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/files/FileListList.h"
+#include "engine/files/Localization.h"
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/frames/FilterChangeBitDepth.h"
 #include "engine/frames/Frame.h"
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -270,6 +273,35 @@ void RunShippedChecks(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The localisation table of a developer's copy (no credits file) grows by the texts it lacks: those the start-up
+// translates before the game is built (the options menu's "&Sound Options") and those met afterwards. A player's
+// copy keeps its table as it is.
+void RunLocalisationTableChecks(const std::string& folder, bool developer) {
+    const std::string original = "ENGLISH: Options[END]\r\nLOCALIZED: Options[END]\r\n\r\n";
+    std::error_code error;
+    std::filesystem::create_directories(folder + "/Data", error);
+    std::FILE* table = std::fopen((folder + "/Data/Local.txt").c_str(), "wb");
+    Check(table != nullptr, "writing the table");
+    std::fputs(original.c_str(), table);
+    std::fclose(table);
+    CCaromble* game = StartGameIn(folder, !developer);
+    Check(game->IsFeatureEnabled("Edit Asset") == developer, "the copy is the kind the test made");
+    CJString later("A Text Met After The Start");
+    LocalizeString(later);
+    std::ifstream in("Data/Local.txt", std::ios::binary);
+    const std::string grown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!developer) {
+        Check(grown == original, "a player's copy keeps its table", static_cast<long>(grown.size()));
+        std::_Exit(0);
+    }
+    Check(grown.compare(0, original.size(), original) == 0, "the table is appended to, not changed");
+    Check(grown.find("ENGLISH: &Sound Options[END]\r\nLOCALIZED: &Sound Options[END]\r\n\r\n") != std::string::npos,
+          "a text the start-up translated is appended");
+    Check(grown.find("ENGLISH: A Text Met After The Start[END]\r\n") != std::string::npos,
+          "a text met after the start is appended");
+    std::_Exit(0);
+}
+
 // A 16-bit game in a window on a 32-bit desktop draws its picture at 16 bits, as a 16-bit screen would, and
 // widens it as it presents it: a translucent sprite converted to 16 bits is blended there, not pasted solid.
 void RunSixteenBitWindowChecks(const std::string& folder) {
@@ -315,6 +347,14 @@ TEST(CarombleTest, StartUpKeysAndMenuStates) {
 TEST(CarombleTest, AShippedInstallationTurnsTheFeaturesOffAndTheOtherEditionNamesItsShots) {
     CTestFolder folder;
     EXPECT_EXIT(RunShippedChecks(folder.GetPath()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CarombleTest, ADevelopersCopyAppendsTheTextsItsTableLacksAndAPlayersCopyKeepsItsTable) {
+    for (const bool developer : {true, false}) {
+        SCOPED_TRACE(developer ? "a developer's copy" : "a player's copy");
+        CTestFolder folder;
+        EXPECT_EXIT(RunLocalisationTableChecks(folder.GetPath(), developer), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(CarombleTest, ASixteenBitGameInATrueColourWindowBlendsItsSoftEdges) {

@@ -2,6 +2,13 @@
 // the ball put in play and skipping; the plotter's target choice and speed ramp.
 #include "tests/game/bricks/LevelFixture.h"
 
+#include "engine/blit/BlitType.h"
+#include "engine/frames/Frame.h"
+#include "engine/frames/Sequence.h"
+
+#include <cstring>
+#include <vector>
+
 namespace {
 
 class BrickLayerTest : public LevelTest {
@@ -240,4 +247,45 @@ TEST_F(BrickLayerTest, EffectLevelsComeFromTheRoundFirstThenFromTheRoundSetHooks
     EXPECT_STREQ(GetBrickLayerEffectName().GetText(), "from LEVEL - Effect #1: Swirl");
     GetBrickLayerServices() = saved;
     EXPECT_EQ(CBrickLayerArms().ChooseEffectLevel(), own);
+}
+
+// The plotter's pictures are as wide as the playfield and mostly transparent: drawn with their sequences' own blit
+// type, what lies under their transparent parts stays as it was.
+TEST_F(BrickLayerTest, PloterDrawsItsPicturesThroughTheirTransparency) {
+    CSequence sequences[4];
+    for (CSequence& sequence : sequences) {
+        sequence.SetDefaults();
+        sequence.m_BlitTypeIndex = GetBlitTypeList().Find("Transparent Mask");
+        // Left half opaque white, right half transparent.
+        auto* frame = new CFrame;
+        frame->AllocateAndBuildRows(40, 10, 32);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 40; ++x)
+                std::memset(frame->GetRow(y) + x * 4, x < 20 ? 255 : 0, 4);
+        sequence.AppendFrame(frame, false, false);
+    }
+    ASSERT_GE(sequences[0].m_BlitTypeIndex, 0);
+    CBrickLayerXtremePloter ploter;
+    ploter.m_SequencesFound = true;
+    ploter.m_LeftGears = &sequences[0];
+    ploter.m_RightGears = &sequences[1];
+    ploter.m_Bar = &sequences[2];
+    ploter.m_Carriage = &sequences[3];
+    ploter.m_State = 1;
+    ploter.m_X = 100.0f;
+    ploter.m_Y = 50.0f;
+    CFrame target;
+    target.AllocateAndBuildRows(640, 100, 32);
+    target.FillRectCoords(0, 0, 640, 100, CColor(0, 200, 0, 255));
+    std::vector<uint8_t> playfield(target.GetRow(0), target.GetRow(0) + 4);
+    ploter.Draw(&target);
+    const auto pixel = [&](int x, int y) {
+        return std::vector<uint8_t>(target.GetRow(y) + x * 4, target.GetRow(y) + x * 4 + 4);
+    };
+    // The bar and the gears at (320, 50), the carriage at (100, 50).
+    EXPECT_EQ(pixel(325, 55), std::vector<uint8_t>(4, 255));
+    EXPECT_EQ(pixel(350, 55), playfield);
+    EXPECT_EQ(pixel(105, 55), std::vector<uint8_t>(4, 255));
+    EXPECT_EQ(pixel(130, 55), playfield);
+    ploter.m_LeftGears = ploter.m_RightGears = ploter.m_Bar = ploter.m_Carriage = nullptr;
 }

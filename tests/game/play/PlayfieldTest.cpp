@@ -6,6 +6,7 @@
 
 #include "engine/app/MouseMeleePlayerList.h"
 #include "engine/object/Message.h"
+#include "engine/frames/StandAloneFrame.h"
 #include "engine/platform/Clock.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/LevelList.h"
@@ -217,6 +218,19 @@ TEST_F(PlayfieldTest, CollisionPassesRunInTheirFixedOrder) {
                                                "bump powerups balls", "bump powerups second", "shoot shots bricks",
                                                "knock shots balls"};
     EXPECT_EQ(passes, expected);
+}
+
+TEST_F(PlayfieldTest, UnderTheLevelEditorARoundStartsWithoutItsBrickLayer) {
+    const int level = TestLevel();
+    SetLevelEditorOpenQuery([] { return true; });
+    m_Playfield.StartNewGame(level, 1, false, false, false, false);
+    SetLevelEditorOpenQuery(nullptr);
+    EXPECT_EQ(m_Layer.m_Starts, 0);
+    EXPECT_FALSE(m_Playfield.GetLevelState());
+    // Out of the editor (its test play) the round is laid again.
+    m_Playfield.StartNewRound(level, false);
+    EXPECT_EQ(m_Layer.m_Starts, 1);
+    EXPECT_TRUE(m_Playfield.GetLevelState());
 }
 
 TEST_F(PlayfieldTest, BusyBrickLayerHoldsTheClockAndThePasses) {

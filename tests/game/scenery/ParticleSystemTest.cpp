@@ -337,3 +337,118 @@ TEST(ParticleDefinition, TurnedFramesAreMadeOncePerStepAndOnlyForKeepableScales)
     EXPECT_EQ(centre.m_Alpha, 255);
     EXPECT_EQ(upright->GetOffsetX(), -2);
 }
+
+namespace {
+
+// The bundled particle picture's kind: a soft white dot, 16 x 16 around its hot spot, whose alpha never reaches
+// the opaque (at most 232).
+int SoftDotSequence() {
+    static const int s_Index = [] {
+        BlurSequence();
+        auto* sequence = new CSequence;
+        auto* frame = new CFrame;
+        frame->AllocateAndBuildRows(16, 16, 32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const float d = std::hypot(x + 0.5f - 8.0f, y + 0.5f - 8.0f) / 8.0f;
+                frame->SetPixel(x, y, CColor(255, 255, 255, static_cast<uint8_t>(d >= 1.0f ? 0 : 232 * (1 - d))));
+            }
+        frame->SetOffset(-8, -8);
+        sequence->AppendFrame(frame, false, false);
+        return GetSequenceList().AddObject(sequence, CJString("Soft Dot"));
+    }();
+    return s_Index;
+}
+
+struct SChannelSums {
+    long red = 0;
+    long green = 0;
+    int lit = 0;
+};
+
+SChannelSums SumOverBlack(CFrame& frame) {
+    SChannelSums sums;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            CColor pixel;
+            frame.GetPixelColor(x, y, pixel);
+            sums.red += pixel.m_Red;
+            sums.green += pixel.m_Green;
+            sums.lit += pixel.m_Red > 16 ? 1 : 0;
+        }
+    return sums;
+}
+
+} // namespace
+
+// A particle drawn through the turned-frame cache shows as the transformed blit draws it directly: the cached
+// frame keeps the picture's own alpha, also where the picture is nowhere opaque (the soft dot of the bundled
+// particle systems once left every cached frame transparent, and no particle reached the screen).
+TEST_F(ParticleSystemTest, AParticleDrawnThroughTheTurnedFrameCacheShowsAsTheDirectTransformedBlitDrawsIt) {
+    struct Case {
+        CParticleDefinition::EBlend mode;
+        float angle;
+        float scale;
+    };
+    for (const Case& c :
+         {Case{CParticleDefinition::kIntense, 0.0f, 1.0f}, Case{CParticleDefinition::kNormal, 0.0f, 1.0f},
+          Case{CParticleDefinition::kIntense, 30.0f, 0.75f}, Case{CParticleDefinition::kNormal, 120.0f, 2.0f}}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " angle " << c.angle << " scale " << c.scale);
+        CParticleSystem settings;
+        settings.SetDefaults();
+        settings.m_HowLongToGenerate = 0.0f;
+        settings.m_Speed = 0.0f;
+        settings.m_EmitFrom = CParticleSystem::kSystemPosition;
+        auto* counts =
+            static_cast<CArrayPropertyBase*>(CParticleSystem::SGetClassInfo()->FindProperty("Generate Counts"));
+        counts->SetCount(&settings, 1);
+        settings.m_NumberToGenerateEachSecondArray[0] = 1.0f;
+        auto* definitions =
+            static_cast<CArrayPropertyBase*>(CParticleSystem::SGetClassInfo()->FindProperty("Particle Definitions"));
+        definitions->SetCount(&settings, 1);
+        CParticleDefinition*& definition = settings.m_pParticleDefinitionArray[0];
+        if (definition == nullptr)
+            definition = new CParticleDefinition;
+        definition->SetDefaults();
+        definition->m_TimeToLive = 10.0f;
+        definition->m_Sequence = SoftDotSequence();
+        definition->m_DrawBlendMode = c.mode;
+        definition->m_DirectionOverTime = CParticleDefinition::kAbsoluteAngle;
+        auto* angles = static_cast<CArrayPropertyBase*>(CParticleDefinition::SGetClassInfo()->FindProperty("Angles"));
+        angles->SetCount(definition, 1);
+        definition->m_AngleArray[0] = c.angle;
+        auto* scales = static_cast<CArrayPropertyBase*>(CParticleDefinition::SGetClassInfo()->FindProperty("Scales"));
+        scales->SetCount(definition, 1);
+        definition->m_ScaleArray[0] = c.scale;
+        std::unique_ptr<CParticleSystem> running = CParticleSystem::MakeRunningCopy(&settings);
+        running->SetPosition(50, 50);
+        running->Update(kStep);
+        ASSERT_EQ(running->GetLiveCount(), 1);
+
+        CFrame cached;
+        cached.AllocateAndBuildRows(100, 100, 32);
+        cached.Fill(CColor(0, 0, 0, 255));
+        running->DrawParticles(&cached);
+
+        CFrame direct;
+        direct.AllocateAndBuildRows(100, 100, 32);
+        direct.Fill(CColor(0, 0, 0, 255));
+        const bool filtering[2] = {ImageFiltering[0], ImageFiltering[1]};
+        ImageFiltering[0] = ImageFiltering[1] = false;
+        CBlitXParams blit(definition->GetParticleFrame(), 50.0f, 50.0f, c.angle, c.scale, c.scale,
+                          CColor(255, 255, 255, 255), c.mode == CParticleDefinition::kIntense ? 1u : 0u, 0.0f, 0.0f,
+                          true);
+        direct.BlitTo(&blit);
+        ImageFiltering[0] = filtering[0];
+        ImageFiltering[1] = filtering[1];
+
+        const SChannelSums fromCache = SumOverBlack(cached), drawn = SumOverBlack(direct);
+        ASSERT_GT(drawn.red, 0);
+        EXPECT_NEAR(static_cast<double>(fromCache.red) / drawn.red, 1.0, 0.12);
+        EXPECT_NEAR(static_cast<double>(fromCache.lit) / drawn.lit, 1.0, 0.2);
+        CColor centre, centreDirect;
+        cached.GetPixelColor(50, 50, centre);
+        direct.GetPixelColor(50, 50, centreDirect);
+        EXPECT_NEAR(centre.m_Red, centreDirect.m_Red, 24);
+    }
+}

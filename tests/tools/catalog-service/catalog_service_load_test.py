@@ -2,7 +2,9 @@
 """The catalog service a player runs under load on loopback: 200 clients for 20 seconds (CATALOG_LOAD_CLIENTS,
 CATALOG_LOAD_SECONDS), each opening a new connection for every request and going round the game's requests: the
 catalog, a ratings upload, a set's download and its picture. Not one request may fail (a refusal, a 503 or a
-dropped connection all count), and every rating the service acknowledged is in its database afterwards."""
+dropped connection all count), and every rating the service acknowledged is in its database afterwards. The busy
+wait is short (0.1 s): only another program holding the database makes a request answer busy, never the service's
+own requests waiting for their turn, however long that takes on a loaded machine."""
 import os
 import sqlite3
 import sys
@@ -77,7 +79,7 @@ class Client(threading.Thread):
 class LoadTest(unittest.TestCase):
     def test_every_request_of_many_clients_is_answered_and_every_acknowledged_rating_is_kept(self):
         with Folder() as root:
-            service = Service(root, start=False)
+            service = Service(root, "--busy-wait", "0.1", start=False)
             with open(SHOWCASE, "rb") as source:
                 data = source.read()
             for name in SETS:

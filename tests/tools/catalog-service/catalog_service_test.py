@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The catalog service a player runs, against what a busy or hostile client does to it: a writer holding the
-database, requests for its own files, made-up ratings, oversized and half-sent requests, a full disk, terminal
-escapes in request lines, folders it cannot write, and publishing a submission."""
+database, requests for its own files, made-up ratings and players, oversized, half-sent and slowly sent requests,
+more connections than it has open files, a full disk, terminal escapes in request lines, folders it cannot write, and
+publishing a submission."""
+import concurrent.futures
 import os
 import resource
 import socket
 import sqlite3
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -18,6 +21,16 @@ from service_harness import Folder, Service, SHOWCASE, UPLOAD_CAP, compressed  #
 with open(SHOWCASE, "rb") as _file:
     SET = _file.read()
 RATINGS_HEADER = "player_name,roundset_name,overall_rating,fun_rating,graphics_rating,tags,percent_complete"
+
+
+def eventually(value, expected, seconds=20):
+    """value() once it gives `expected` (a download is counted once the set was sent), or its last answer."""
+    deadline = time.monotonic() + seconds
+    while True:
+        answer = value()
+        if answer == expected or time.monotonic() > deadline:
+            return answer
+        time.sleep(0.05)
 
 
 class ServiceTest(unittest.TestCase):
@@ -57,6 +70,22 @@ class BusyDatabaseTest(ServiceTest):
             holder.close()
         self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"]).status, 200)
         self.assertEqual(len(self.ratings()), 1)
+
+    def test_writers_waiting_together_for_a_held_database_are_all_answered_busy_after_one_busy_wait(self):
+        sessions = [self.service.session() for _ in range(10)]
+        holder = sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite"), isolation_level=None)
+        holder.execute("BEGIN EXCLUSIVE")
+        try:
+            start = time.monotonic()
+            with concurrent.futures.ThreadPoolExecutor(len(sessions)) as pool:
+                replies = list(pool.map(lambda session: self.service.rate(session, ["Ada,Aurora Drift,12,0,0,,50"]),
+                                        sessions))
+            # One after the other, the last would wait ten busy waits (5 s).
+            self.assertLess(time.monotonic() - start, 3)
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assertEqual([reply.status for reply in replies], [503] * len(sessions))
 
     def test_the_database_keeps_a_write_ahead_log(self):
         with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
@@ -154,11 +183,34 @@ class RatingsTest(ServiceTest):
 
     def test_one_upload_holds_at_most_200_lines(self):
         session = self.service.session()
-        lines = ["P%d,Aurora Drift,12,0,0,,50" % i for i in range(201)]
+        lines = ["P%d,Set %d,12,0,0,,50" % (i % 16, i) for i in range(201)]
         self.assertEqual(self.service.rate(session, lines).status, 400)
         self.assertEqual(self.ratings(), [])
         self.assertEqual(self.service.rate(session, lines[:200]).status, 200)
         self.assertEqual(len(self.ratings()), 200)
+
+    def test_a_session_rates_for_at_most_16_players_once_a_set_each(self):
+        session = self.service.session()
+        players = ["Player %d" % number for number in range(17)]
+        # The players of one computer share a session: 17 names are more than any of them has.
+        reply = self.service.rate(session, ["%s,Aurora Drift,15,15,15,,50" % player for player in players])
+        self.assertEqual((reply.status, reply.field("Success")), (403, "0"))
+        self.assertEqual(self.ratings(), [])
+        # 16 are kept, one rating per player and set: a later line replaces an earlier one.
+        lines = ["%s,Aurora Drift,15,15,15,,50" % player for player in players[:16]]
+        self.assertEqual(self.service.rate(session, lines + ["Player 0,Aurora Drift,4,0,0,,50"]).status, 200)
+        self.assertEqual(len(self.ratings()), 16)
+        self.assertEqual(self.service.rate(session, ["Player 1,Aurora Drift,2,0,0,,50"]).status, 200)
+        stored = {row[1]: row[3] for row in self.ratings()}
+        self.assertEqual((len(stored), stored["Player 0"], stored["Player 1"], stored["Player 2"]), (16, 4, 2, 15))
+        # A 17th player later is refused with everything of that upload; the 16 go on rating.
+        reply = self.service.rate(session, ["Player 3,Aurora Drift,8,0,0,,50", "Player 16,Aurora Drift,15,0,0,,50"])
+        self.assertEqual(reply.status, 403)
+        self.assertEqual({row[1]: row[3] for row in self.ratings()}, stored)
+        self.assertEqual(self.service.rate(session, ["Player 3,Basalt Steps,8,0,0,,50"]).status, 200)
+        # Another computer's session has players of its own.
+        self.assertEqual(self.service.rate(self.service.session(), ["Player 16,Aurora Drift,6,0,0,,50"]).status, 200)
+        self.assertEqual(len(self.ratings()), 18)
 
     def test_the_catalog_lists_the_average_of_the_ratings(self):
         with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
@@ -167,6 +219,63 @@ class RatingsTest(ServiceTest):
         self.service.rate(self.service.session(), ["Ada,Aurora Drift,12,0,0,,50"])
         line = self.service.catalog().body.decode("latin-1").split("\r\n")[-2]
         self.assertEqual(line.split(",")[1:2] + line.split(",")[8:12], ["Aurora Drift", "13.00", "2", "10.00", "2"])
+
+
+class CatalogTotalsTest(ServiceTest):
+    def setUp(self):
+        self.folder = Folder()
+        self.root = self.folder.__enter__()
+        self.addCleanup(self.folder.__exit__)
+        # A database an older service kept: its ratings and downloads without the totals the catalog lists.
+        state = os.path.join(self.root, "state")
+        os.makedirs(os.path.join(state, "submissions"))
+        with sqlite3.connect(os.path.join(state, "catalog.sqlite")) as db:
+            db.execute("CREATE TABLE sessions (id TEXT PRIMARY KEY, at INTEGER)")
+            db.execute("CREATE TABLE ratings (session TEXT, player TEXT, roundset TEXT, overall INTEGER, fun INTEGER, "
+                       "graphics INTEGER, tags TEXT, percent INTEGER, at INTEGER, "
+                       "PRIMARY KEY (session, player, roundset))")
+            db.execute("CREATE TABLE downloads (name TEXT, at INTEGER)")
+            db.executemany("INSERT INTO ratings VALUES (?, ?, ?, ?, ?, ?, '', 50, 0)",
+                           [("old", "Ada", "Aurora Drift", 14, 10, 0), ("old", "Bo", "Aurora Drift", 8, 0, 0),
+                            ("old", "Ada", "Basalt Steps", 0, 6, 6), ("old", "Ada", "Gone", 15, 15, 15)])
+            db.executemany("INSERT INTO downloads VALUES (?, 0)", [("Aurora Drift.CarombleZ",)] * 3)
+        db.close()
+        self.service = self.start(start=False)
+        for name in ("Aurora Drift", "Basalt Steps", "Comet Trail"):
+            with open(os.path.join(self.service.sets, name + ".CarombleZ"), "wb") as out:
+                out.write(SET)
+        self.service.start()
+
+    def listed(self):
+        """Each listed set's overall, fun and graphics averages, its count of ratings and its downloads."""
+        columns = {}
+        for line in self.service.catalog().body.decode("latin-1").split("\r\n")[7:]:
+            cells = line.split(",")
+            if len(cells) > 14 and cells[0] != "ID":
+                columns[cells[1]] = (cells[8], cells[10], cells[12], cells[9], cells[14])
+        return columns
+
+    def test_the_listed_averages_and_downloads_follow_every_change_and_an_older_database_has_them(self):
+        self.assertEqual(self.listed(), {"Aurora Drift": ("11.00", "10.00", "0.00", "2", "3"),
+                                         "Basalt Steps": ("0.00", "6.00", "6.00", "0", "0"),
+                                         "Comet Trail": ("0.00", "0.00", "0.00", "0", "0")})
+        session = self.service.session()
+        # A player's later rating replaces the earlier one; a line given twice in one upload counts once.
+        self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,2,4,0,,50", "Cy,Comet Trail,4,0,0,,50"]).status,
+                         200)
+        self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,5,0,12,,50", "Cy,Aurora Drift,11,0,12,,50",
+                                                     "Cy,Comet Trail,0,0,0,,50"]).status, 200)
+        self.assertEqual(self.service.request("GET", "/download/Comet%20Trail.CarombleZ").status, 200)
+        expected = ("0.00", "0.00", "0.00", "0", "1")
+        self.assertEqual(eventually(lambda: self.listed()["Comet Trail"], expected), expected)
+        self.assertEqual(self.listed()["Aurora Drift"], ("11.00", "10.00", "12.00", "3", "3"))
+        # An operator removing ratings and downloads by hand.
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            db.execute("DELETE FROM ratings WHERE player = 'Ada'")
+            db.execute("DELETE FROM downloads WHERE rowid IN (SELECT rowid FROM downloads LIMIT 2)")
+        db.close()
+        self.assertEqual(self.listed()["Aurora Drift"], ("9.50", "0.00", "12.00", "2", "1"))
+        self.assertEqual(self.listed()["Basalt Steps"], ("0.00", "0.00", "0.00", "0", "0"))
 
 
 class UploadCapTest(ServiceTest):
@@ -247,6 +356,78 @@ class TimeOutTest(ServiceTest):
         self.assertEqual(self.service.catalog().status, 200)
 
 
+def announce_submission(port, length=33000000):
+    """A connection that announces a submission of `length` bytes and sends its first bytes."""
+    connection = socket.create_connection(("127.0.0.1", port), timeout=10)
+    connection.sendall(("POST /gateway/submit.php HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                        "boundary=b\r\nContent-Length: %d\r\n\r\n--b\r\n" % length).encode("latin-1"))
+    return connection
+
+
+class Trickle(threading.Thread):
+    """Sends a byte on each connection every `seconds` until stopped; a connection the service ended is dropped."""
+
+    def __init__(self, connections, seconds):
+        super().__init__(daemon=True)
+        self.connections = list(connections)
+        self.seconds = seconds
+        self.stop = threading.Event()
+        self.ended = []
+
+    def run(self):
+        while not self.stop.wait(self.seconds):
+            for connection in list(self.connections):
+                try:
+                    connection.sendall(b"x")
+                except OSError:
+                    self.connections.remove(connection)
+                    self.ended.append(connection)
+
+    def close(self):
+        self.stop.set()
+        self.join()
+        for connection in self.connections + self.ended:
+            connection.close()
+
+
+class SlowClientsTest(ServiceTest):
+    arguments = ("--timeout", "1")
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.service.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def test_a_body_sent_a_byte_at_a_time_is_ended_at_its_deadline(self):
+        connection = announce_submission(self.service.port)
+        trickle = Trickle([connection], 0.2)
+        trickle.start()
+        self.addCleanup(trickle.close)
+        # The whole body would have until its length at the body rate (about 1,000 s) came.
+        deadline = time.monotonic() + 15
+        while trickle.connections and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(trickle.connections, [])
+
+    def test_more_slow_clients_than_the_file_limit_neither_lock_the_service_out_nor_make_it_spin(self):
+        limit = 256
+        service = self.start("--timeout", "60",
+                             preexec=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+        trickle = Trickle([announce_submission(service.port) for _ in range(limit + 50)], 1)
+        trickle.start()
+        self.addCleanup(trickle.close)
+        self.service = service
+        for _ in range(6):
+            reply = service.catalog()
+            self.assertEqual((reply.status, reply.field("Success")), (200, "1"))
+        # A full table of connections waits for one to end: it does not try to take more again and again.
+        before, start = self.cpu_seconds(), time.monotonic()
+        time.sleep(3)
+        self.assertLess(self.cpu_seconds() - before, 0.25 * (time.monotonic() - start))
+        self.assertLess(len(os.listdir("/proc/%d/fd" % service.process.pid)), limit)
+        self.assertEqual(service.catalog().status, 200)
+
+
 class FullDiskTest(ServiceTest):
     def setUp(self):
         self.folder = Folder()
@@ -267,6 +448,57 @@ class FullDiskTest(ServiceTest):
         # What fits is taken.
         self.assertEqual(self.service.submit("Small Set.CarombleZ", compressed(SET), session).status, 200)
         self.assertEqual(len(os.listdir(os.path.join(self.service.state, "submissions"))), 1)
+
+
+class FullStateDiskTest(ServiceTest):
+    def set_disk_full(self, full):
+        """No file of the running service may grow any more, as if the disk of its state were full."""
+        limit = 0 if full else resource.RLIM_INFINITY
+        resource.prlimit(self.service.process.pid, resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
+
+    def downloads(self):
+        with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
+            count = db.execute("SELECT COUNT(*) FROM downloads").fetchone()[0]
+        db.close()
+        return count
+
+    def test_reading_goes_on_when_the_state_disk_is_full_and_only_what_must_be_written_is_refused(self):
+        with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
+            out.write(SET)
+        with open(os.path.join(self.service.sets, "Aurora Drift.jpg"), "wb") as out:
+            out.write(b"\xff\xd8\xff\xe0picture")
+        session = self.service.session()
+        self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,14,0,0,,50"]).status, 200)
+        self.set_disk_full(True)
+        try:
+            for _ in range(3):
+                reply = self.service.request("GET", "/download/Aurora%20Drift.CarombleZ")
+                self.assertEqual((reply.status, reply.body), (200, SET))
+            self.assertEqual(self.service.request("GET", "/images/Aurora%20Drift.jpg").status, 200)
+            # A catalog request lists the sets with or without a session; a new one cannot be issued.
+            for given, answered in ((session, session), ("", ""), ("sess-0123456789abcdef", "")):
+                with self.subTest(session=given):
+                    reply = self.service.catalog(given)
+                    self.assertEqual((reply.status, reply.field("Success"), reply.field("SessionID")),
+                                     (200, "1", answered))
+                    self.assertIn(b"\r\n1,Aurora Drift,", reply.body)
+                    self.assertIn(b",14.00,1,", reply.body)
+            # A rating cannot be kept, and says so.
+            reply = self.service.rate(session, ["Ada,Aurora Drift,4,0,0,,50"])
+            self.assertIn(reply.status, (500, 507))
+            self.assertEqual(reply.field("Success"), "0")
+            # The service says which downloads it could not count.
+            self.assertEqual(eventually(lambda: b"".join(self.service.output).count(b"was not counted"), 3), 3)
+        finally:
+            self.set_disk_full(False)
+        self.assertEqual([row[3] for row in self.ratings()], [14])
+        # With room again, everything is written as before.
+        self.assertEqual(self.service.rate(session, ["Ada,Aurora Drift,4,0,0,,50"]).status, 200)
+        self.assertEqual([row[3] for row in self.ratings()], [4])
+        before = self.downloads()
+        self.assertEqual(self.service.request("GET", "/download/Aurora%20Drift.CarombleZ").status, 200)
+        self.assertEqual(eventually(self.downloads, before + 1), before + 1)
+        self.assertTrue(self.service.catalog().field("SessionID").startswith("sess-"))
 
 
 class OperatorOutputTest(ServiceTest):

@@ -44,17 +44,8 @@ window_named() {
     [ -n "$id" ] && echo "$id"
 }
 wait_window() { poll 120 window_named "$1"; }
-# Waits up to $2 seconds for process $1 to end; its exit status goes to $status ("running" when it did not end).
-wait_exit() {
-    local pid=$1 limit=$2
-    poll "$limit" eval '! kill -0 "$pid" 2>/dev/null'
-    if kill -0 "$pid" 2>/dev/null; then status=running; return 1; fi
-    wait "$pid"
-    status=$?
-}
-# A top-level window whose UTF-8 title (_NET_WM_NAME) is exactly $1; prints its id. SDL's message boxes carry
-# their title only in UTF-8 properties, which xdotool's name search does not read, and no process id or class:
-# the top of the window tree is searched instead.
+# A top-level window whose UTF-8 title (_NET_WM_NAME) is exactly $1; prints its id. The boxes carry no process id
+# or class: the top of the window tree is searched (on this server without a window manager they are top-level).
 box_titled() {
     local id
     for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ { print $1 }'); do
@@ -65,8 +56,8 @@ box_titled() {
     done
     return 1
 }
-# Dismisses a message box titled $1 that process $2 shows, with its default button. SDL cannot draw its box on
-# an X server without the core fonts; the text then goes to standard error only, which the callers check.
+# Dismisses a message box titled $1 that process $2 shows, with its default button. Where no box can be shown,
+# the text goes to standard error only, which the callers check.
 dismiss_box() {
     local box title=$1 owner=$2
     poll 120 eval 'box_titled "$title" >/dev/null || ! kill -0 "$owner" 2>/dev/null'
@@ -75,7 +66,7 @@ dismiss_box() {
         xdotool key --window "$box" Return
         pass "message box '$1' shown"
     else
-        echo "note: no message box '$1' on this X server (no core fonts?); its text is checked on standard error"
+        echo "note: no message box '$1' on this X server; its text is checked on standard error"
     fi
 }
 # True when the process ended cleanly: status 0, or a sanitizer build whose only leaks are the block that

@@ -220,6 +220,9 @@ sleep 1
 shot 23-level-grid
 press 155 160
 check "the maker's round is played from the menus" poll 120 clock_runs
+# The round is laid on screen before its clock starts: the first change the probe saw may have been the play
+# screen fading in, so the clock is seen running once more before the bricks are compared.
+poll 30 clock_runs
 shot 24-playing
 check "the round in play shows the maker's first brick where it was placed" alike "$SHOTS/16-edited.png" \
     "$SHOTS/24-playing.png" "30x10+$((A_X - 15))+$((A_Y - 5))" 40

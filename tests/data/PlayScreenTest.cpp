@@ -1,0 +1,270 @@
+// The game started over the bundled data, with what its rounds show and run checked on the play screen: the
+// particle systems that bricks run reach the screen (the embers of the "Ember Fountain" bricks once stayed
+// invisible); a round whose script makes the mascot cheer plays headless to the end of its time, the object editor
+// offers that action and makes it with its default animation, and a round from outside that names an animation
+// the game lacks is refused by name (the default animation was missing, and each of these ended the game).
+#include "engine/editors/ObjectEditor.h"
+#include "engine/editors/PObjectPropertyEditor.h"
+#include "engine/frames/Frame.h"
+#include "engine/object/ClassInfo.h"
+#include "engine/object/Random.h"
+#include "engine/ui/JComboBox.h"
+#include "engine/ui/ScreenWindow.h"
+#include "game/app/Autopilot.h"
+#include "game/app/Caromble.h"
+#include "game/app/HeadlessRun.h"
+#include "game/bricks/BrickBase.h"
+#include "game/bricks/BrickLayer.h"
+#include "game/bricks/LevelList.h"
+#include "game/hud/Mascot.h"
+#include "game/menus/CarombleMainMenu.h"
+#include "game/play/LayeredSprite.h"
+#include "game/play/Playfield.h"
+#include "game/plugins/BrickPlugInParticleSystem.h"
+#include "game/plugins/BrickPlugInTrigger.h"
+#include "game/progress/RoundSet.h"
+#include "game/progress/Stats.h"
+#include "game/scenery/ParticleSystem.h"
+#include "game/script/ActionPlaySound.h"
+#include "tests/data/InProcessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace in_process_game;
+
+// Runs the body in a child process over a folder of its own (the game mounts its data once per process) and
+// hands back what it recorded.
+template <class Body>
+std::map<std::string, long> RunInChild(const char* variable, const char* prefix, Body body, std::string& text) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = ChildGameFolder(variable, prefix);
+    EXPECT_FALSE(folder.empty());
+    EXPECT_EXIT(body(folder), ::testing::ExitedWithCode(0), "");
+    std::map<std::string, long> results = ReadResults(folder + "/" + kResultFile, text);
+    EXPECT_EQ(text.find("failed"), std::string::npos) << text;
+    EXPECT_EQ(TextsTheGameAppended(folder), "") << "data/Local.txt lacks these texts";
+    unsetenv(variable);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return results;
+}
+
+// An ember: a lit, orange pixel.
+bool IsEmber(const CColor& colour) {
+    return colour.m_Red >= 150 && colour.m_Green >= 40 && colour.m_Green + 30 <= colour.m_Red &&
+           colour.m_Blue + 60 <= colour.m_Green + 40;
+}
+
+// Round 10 of the bundled round set ("Heart") has three "Ember Fountain" bricks. With the ball held, the play screen
+// is drawn before the fountains have emitted and a second later: above each fountain the later picture has
+// embers where the first had none.
+void WatchTheEmberFountains(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+    const int set = GetRoundSetList().Find("Caromble Emberwastes Standard");
+    Check(set >= 0, "the bundled round set");
+    SetSelectedRoundSetIndex(set);
+    // The particles draw from the game's generators: seeded, the picture is the same on every run.
+    g_GameRandom.Seed(20261215);
+    g_MiscRandom.Seed(1215);
+    g_SceneryRandom.Seed(87);
+    game->StartNewGame(0, 9, false);
+    Check(playfield->m_RoundIndex == 9, "round 10 started", playfield->m_RoundIndex);
+    // The round is laid on screen first; the fountains stand, with their own plug-ins, once it is laid.
+    for (int step = 0; step < 700 && GetBrickLayer() != nullptr && GetBrickLayer()->IsActive(); ++step)
+        game->Update(1.0f / 60.0f);
+    Check(GetBrickLayer() == nullptr || !GetBrickLayer()->IsActive(), "round 10 laid");
+    const auto draw = [&](CFrame& picture) {
+        picture.AllocateAndBuildRows(800, 600, 32);
+        picture.Fill(CColor(0, 0, 0, 255));
+        playfield->Draw(&picture);
+    };
+    std::vector<CBrickBase*> fountains;
+    CSpriteList& bricks = playfield->GetBricks();
+    for (size_t i = 0; i < bricks.GetCount(); ++i)
+        if (CBrickBase* brick = bricks.GetAt(i) != nullptr ? GetBrickOfSprite(bricks.GetAt(i)) : nullptr)
+            if (brick->FindPlugInOfClass(CBrickPlugInParticleSystem::SGetClassInfo()) != nullptr)
+                fountains.push_back(brick);
+    Record("fountains", static_cast<long>(fountains.size()));
+    CFrame before;
+    draw(before);
+    for (int step = 0; step < 60; ++step)
+        game->Update(1.0f / 60.0f);
+    CFrame after;
+    draw(after);
+    long live = 0;
+    for (size_t f = 0; f < fountains.size(); ++f) {
+        auto* plugIn = static_cast<CBrickPlugInParticleSystem*>(
+            fountains[f]->FindPlugInOfClass(CBrickPlugInParticleSystem::SGetClassInfo()));
+        if (CParticleSystem* running = plugIn->GetRunningCopy())
+            live += running->GetLiveCount();
+        // The embers rise from the brick: the box above it, clear of the brick itself.
+        const CFPoint at = fountains[f]->GetSprite()->m_Position;
+        long embers = 0, already = 0;
+        for (int y = static_cast<int>(at.y) - 40; y < static_cast<int>(at.y) - 10; ++y)
+            for (int x = static_cast<int>(at.x) - 20; x <= static_cast<int>(at.x) + 20; ++x) {
+                CColor was, is;
+                if (!before.GetPixelColor(x, y, was) || !after.GetPixelColor(x, y, is))
+                    continue;
+                already += IsEmber(was);
+                embers += IsEmber(is) && !IsEmber(was);
+            }
+        Record(("embers above fountain " + std::to_string(f)).c_str(), embers);
+        Record(("ember-coloured before, fountain " + std::to_string(f)).c_str(), already);
+    }
+    Record("live particles", live);
+    std::_Exit(0);
+}
+
+// A round of a player's: a wall of bricks and a steel brick whose script makes the mascot cheer every second,
+// with the animation it names (none: the action's default).
+std::string CheerRound(const std::string& animationLine) {
+    std::string bricks;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 14; ++column)
+            bricks += "\t\tBrick=CBrickNormal\n\t\t{\n\t\t\tBrick Position=" + std::to_string(45 + 40 * column) + "," +
+                      std::to_string(100 + 24 * row) + "\n\t\t\tStyle Sheet=Normal\n\t\t}\n";
+    std::string text = "CBrickLayout\n{\n\tDisplay Name=Cheer\n\tBricks=Array\n\t{\n" + bricks +
+                       "\t\tBrick=CBrickNearlyIndestructible\n\t\t{\n\t\t\tBrick Position=300,40\n"
+                       "\t\t\tStyle Sheet=Indestructible\n\t\t\tPlugIns=CBrickPlugInSimultaneous\n\t\t\t{\n"
+                       "\t\t\t\tSimultaneous PlugIns=Array\n\t\t\t\t{\n"
+                       "\t\t\t\t\tSimultaneous PlugIn=CBrickPlugInTriggerActionEveryXSeconds\n\t\t\t\t\t{\n"
+                       "\t\t\t\t\t\tTime To Wait=1\n"
+                       "\t\t\t\t\t\tAction=CActionPlayMascotAnimationForAchieveLevelSpecificGoal\n"
+                       "\t\t\t\t\t\t{\n" +
+                       animationLine + "\t\t\t\t\t\t}\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+    std::string lines;
+    for (char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The mascot's animation now, or -1.
+int32_t ShownAnimation() {
+    CMascot* mascot = GetMascot();
+    return mascot != nullptr && mascot->GetQueueLength() > 0 ? mascot->GetQueue().front() : -1;
+}
+
+void PlayTheCheerRound(const std::string& folder) {
+    // The player's files lie in the game's data folder, beside the bundled ones.
+    std::error_code error;
+    fs::create_directories(folder + "/Data/Resources", error);
+    WriteFile(folder + "/Data/Resources/Cheer.Caromble", CheerRound(""));
+    WriteFile(folder + "/Data/Resources/Strange Cheer.Caromble",
+              CheerRound("\t\t\t\t\t\t\tAnimation=Dancing On The Moon\n"));
+    WriteFile(folder + "/Data/Resources/Cheers.CarombleZ",
+              "CRoundSetSeparateFiles\r\n{\r\n\tItem Count=1\r\n\tRound=Cheer\r\n}\r\n");
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    const int goal = GetMascotAnimationArray().Find("Achieve Level Specific Goal");
+    Record("goal animation found", goal >= 0);
+
+    // A round naming an animation the game lacks is refused with the file, the property and the name.
+    CRoundList& rounds = GetRoundList();
+    const int strange = rounds.Find("Strange Cheer");
+    Check(strange >= 0, "the strange round is listed");
+    Record("strange round refused", rounds.GetAt(strange) == nullptr);
+    const std::string refusal = rounds.GetLastError().GetText();
+    Record(("refusal: " + refusal + " |").c_str(), 0);
+    Record("refusal names the file", refusal.find("Strange Cheer.Caromble") != std::string::npos);
+    Record("refusal names the property", refusal.find("Animation") != std::string::npos);
+    Record("refusal names the animation", refusal.find("Dancing On The Moon") != std::string::npos);
+
+    // The round plays headless to the end of its time.
+    const int set = GetRoundSetList().Find("Cheers");
+    Check(set >= 0, "the round set of the cheer");
+    SetSelectedRoundSetIndex(set);
+    CHeadlessRunOptions options;
+    options.m_GameSeconds = 20.0;
+    options.m_SecondsPerLevel = 40.0;
+    const CHeadlessRunResult result = RunHeadlessGame(game, options);
+    Record("headless steps", result.m_Steps);
+    Record("headless rounds", result.m_Rounds);
+    // Played step by step, the mascot shows the cheer once the script's second has passed.
+    game->StartNewGame(0, 0, false);
+    CAutopilot pilot(game);
+    long cheered = 0;
+    for (int step = 0; step < 240 && !playfield->m_GameOver; ++step) {
+        pilot.Play();
+        cheered += ShownAnimation() == goal ? 1 : 0;
+    }
+    Record("steps with the cheer shown", cheered);
+
+    // In the object editor, the action list of a "Trigger Action Every X Seconds" plug-in offers the action, and
+    // choosing it makes it with the cheer.
+    CBrickPlugInTriggerActionEveryXSeconds trigger;
+    trigger.SetDefaults();
+    CScreenWindow* screen = game->GetScreenWindow();
+    CObjectEditor* editor = OpenObjectEditor(screen, &trigger, nullptr, false);
+    Check(editor != nullptr, "the object editor opens");
+    game->Update(1.0f / 60.0f);
+    auto* actions = dynamic_cast<CPObjectPropertyEditor*>(
+        FindPropertyEditor(&trigger, CBrickPlugInTriggerActionEveryXSeconds::SGetClassInfo()->FindProperty("Action")));
+    Check(actions != nullptr && actions->GetComboBox() != nullptr, "the action list");
+    const int offered =
+        actions->GetClassList().IndexOfClass(CActionPlayMascotAnimationForAchieveLevelSpecificGoal::SGetClassInfo());
+    Record("mascot action offered", offered >= 0);
+    if (offered >= 0)
+        actions->GetComboBox()->SelectByData(offered, false);
+    for (int step = 0; step < 3; ++step)
+        game->Update(1.0f / 60.0f);
+    auto* chosen = dynamic_cast<CActionPlayMascotAnimationForAchieveLevelSpecificGoal*>(trigger.m_pAction);
+    Record("mascot action chosen", chosen != nullptr);
+    Record("chosen with the cheer", chosen != nullptr && chosen->m_AnimationIndex == goal);
+    if (chosen != nullptr) {
+        OpenObjectEditor(screen, chosen, &trigger, true);
+        for (int step = 0; step < 3; ++step)
+            game->Update(1.0f / 60.0f);
+        Record("the action's own page shown", GetCurrentObjectEditor() != nullptr);
+    }
+    CloseCurrentObjectEditor();
+    game->Update(1.0f / 60.0f);
+    std::_Exit(0);
+}
+
+} // namespace
+
+TEST(PlayScreen, TheEmberFountainsOfTheBundledRoundTenShowTheirEmbers) {
+    std::string text;
+    std::map<std::string, long> results =
+        RunInChild("CAROMBLE_EMBERS_FOLDER", "caromble-embers", WatchTheEmberFountains, text);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(results["fountains"], 3);
+    EXPECT_GT(results["live particles"], 30);
+    for (int fountain = 0; fountain < 3; ++fountain) {
+        const std::string at = std::to_string(fountain);
+        // The fountains started as the round was laid: a few embers may already stand in the box.
+        EXPECT_LE(results["ember-coloured before, fountain " + at], 5) << "the box above the brick starts nearly clear";
+        EXPECT_GE(results["embers above fountain " + at], 10) << at;
+    }
+}
+
+TEST(PlayScreen, ARoundWhoseScriptMakesTheMascotCheerPlaysAndTheEditorOffersTheAction) {
+    std::string text;
+    std::map<std::string, long> results =
+        RunInChild("CAROMBLE_CHEER_FOLDER", "caromble-cheer", PlayTheCheerRound, text);
+    SCOPED_TRACE(text);
+    for (const char* yes :
+         {"goal animation found", "strange round refused", "refusal names the file", "refusal names the property",
+          "refusal names the animation", "headless rounds", "mascot action offered", "mascot action chosen",
+          "chosen with the cheer", "the action's own page shown"})
+        EXPECT_EQ(results[yes], 1) << yes;
+    EXPECT_EQ(results["headless steps"], 20 * 60) << "the whole game time played";
+    EXPECT_GT(results["steps with the cheer shown"], 0);
+}
