@@ -1194,8 +1194,7 @@ TUTORIALS = [
      "You cleared that level with ease. Try a harder difficulty from the options for more gold rings."),
     ("Starfish", "Starfish", "Catch the starfish with your ship before it drifts away."),
     ("Editor", "The level editor", "Place bricks with the mouse, then play your level to try it out."),
-    ("Editor Cannot Modify", "This level cannot be changed",
-     "Its file cannot be written (it is read-only or packed in a level set), so edits are not made."),
+    ("Editor Cannot Modify", "Not here", "This change cannot be made to the level."),
 ]
 
 
@@ -1379,7 +1378,8 @@ OVERLAY_PAGES = {
         animation("Finished", "Menus/Planet Complete", (-200, -200)),
         button("Stats", "Statistics", (500, 416), (120, 30), "The planet's statistics"),
         button("Back", "Back", (20, 416), (100, 30), "Back to the quests"),
-        marker("Corner", "", (620, 440), (20, 20), "")),
+        # 640 x 468, centred: down to the main menu's pilot name behind it, which it then hides whole.
+        marker("Corner", "", (620, 448), (20, 20), "")),
     # The level's end over the score board's panel (x 648 to 791); the rows keep 10 pixels off its edges.
     # It is drawn with the tally's own texts: the set, the level, the experience of the play and the rank.
     "End Of Level Right Side Diplay": page(
@@ -1436,21 +1436,22 @@ OVERLAY_PAGES = {
     # The level's five rings light one by one as the last of the count comes in, so that at its end they stand as
     # the score board's count of the level's rings; the count itself is the experience of the play (its rings
     # and the bonuses of a first completion and of all five rings), and says so.
+    # The panel stands in the middle of the screen, over the whole of the menu picture's title behind it.
     "End Of Level Xp": page(
         "Splash",
         *[Obj("CFrameOverlayJWindowOverlay", ("ID", "Backdrop %d" % n), ("Skin Theme", "Caromble"),
-              ("Position", "108,140"), ("Size", "420,240")) for n in (1, 2)],
-        text("Title", "Gold rings earned", "Med Gold", (118, 150), 400),
-        text("Player", "%s[PlayerName]", "Big White", (118, 176), 400),
-        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (118, 210), 400),
-        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (118, 230), 400),
-        *[when_set("%%s[ShowRing%d]" % n, animation("Ring %d" % n, "Bricks/Gold Ring", (216 + 34 * n, 266)),
-                   animation("No Ring %d" % n, "Bricks/Silver Ring", (216 + 34 * n, 266)))
+              ("Position", "190,140"), ("Size", "420,240")) for n in (1, 2)],
+        text("Title", "Gold rings earned", "Med Gold", (200, 150), 400),
+        text("Player", "%s[PlayerName]", "Big White", (200, 176), 400),
+        text("Rank", "Rank %d[RankNumber]: %s[RankName]", "Small Blue", (200, 210), 400),
+        text("Level", "Level %s[LevelCompleted] of %s[TotalLevels]", "Small Blue", (200, 230), 400),
+        *[when_set("%%s[ShowRing%d]" % n, animation("Ring %d" % n, "Bricks/Gold Ring", (298 + 34 * n, 266)),
+                   animation("No Ring %d" % n, "Bricks/Silver Ring", (298 + 34 * n, 266)))
           for n in range(1, 6)],
-        text("Awarded", "Experience %d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (118, 290),
+        text("Awarded", "Experience %d[GoldRingsAwardedSoFar] of %d[GoldRingsCollected]", "Big White", (200, 290),
              400),
-        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (118, 330), 400),
-        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (118, 352), 400)),
+        text("Total", "Gold rings in all: %d[TotalGoldRingsEverCollected]", "Small Blue", (200, 330), 400),
+        text("Next", "Needed for the next rank: %d[GoldRingsNeededForNextRank]", "Small Blue", (200, 352), 400)),
     "Untested Level": page(
         "Splash",
         text("Title", "This level has not been played through", "Med Gold", (68, 250), 500),

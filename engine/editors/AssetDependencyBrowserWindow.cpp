@@ -108,6 +108,9 @@ void CAssetDependencyBrowserWindow::FinishSearch() {
     m_ReferrerList->Refresh();
     CJString text;
     text.Format("%d referrers", static_cast<int>(m_Backward.m_Rows.size()));
+    // Assets that could not be read are not searched: how many, each named in the log.
+    if (!m_Backward.m_Unreadable.empty())
+        text.AppendFormat(", %d unreadable (log)", static_cast<int>(m_Backward.m_Unreadable.size()));
     m_Progress->SetText(text);
 }
 

@@ -27,6 +27,8 @@ public:
     CJListBox* GetReferrerList() const { return m_ReferrerList; }
     CJListBox* GetReferenceList() const { return m_ReferenceList; }
     bool IsSearching() const { return m_Backward.IsSearching(); }
+    // "Searching... N%", then the count of referrers (and of the assets that could not be read).
+    CJStatic* GetProgressLine() const { return m_Progress; }
     const CAssetDependencyFinder& GetBackwardFinder() const { return m_Backward; }
     const CAssetForwardDependencyFinder& GetForwardFinder() const { return m_Forward; }
 

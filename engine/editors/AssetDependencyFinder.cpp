@@ -9,6 +9,8 @@
 #include "engine/object/VirtualArray.h"
 #include "engine/platform/Clock.h"
 
+#include <optional>
+
 CJString GetAssetFileName(const CJString& path) {
     const char* text = path.GetText();
     int start = 0;
@@ -37,6 +39,10 @@ CObject* FetchAssetQuietly(CVirtualArray* list, int index, bool report) {
     auto* base = dynamic_cast<CObjectArrayBase*>(list);
     if (base == nullptr)
         return list->GetObject(index);
+    // Reporting here, the reader's boxes are kept for the log line; otherwise they go to the caller's scope.
+    std::optional<CQuietErrorReports> reports;
+    if (report)
+        reports.emplace();
     const bool fatal = base->IsFatalOnLoadError();
     base->SetFatalOnLoadError(false);
     const bool wasLoaded = base->IsItemLoaded(index);
@@ -44,7 +50,7 @@ CObject* FetchAssetQuietly(CVirtualArray* list, int index, bool report) {
     base->SetFatalOnLoadError(fatal);
     if (object == nullptr && !wasLoaded && report) {
         CJString text("Skipped a broken asset: ");
-        text += base->GetLastError();
+        text += reports->GetText().empty() ? base->GetLastError() : CJString(reports->GetText().c_str());
         LogProblem(text.GetText());
     }
     return object;
@@ -61,9 +67,31 @@ void CAssetDependencyFinder::OnListValue(int32_t index, const CListPropertyABC* 
     m_Rows.push_back(MakeAssetDependencyRow(m_CurrentList, m_CurrentIndex, property));
 }
 
+void CAssetDependencyFinder::NoteUnreadable(CObjectFileArray* list, int index, const std::string& readerText) {
+    m_Unreadable.push_back({index, list});
+    // A search's boxes would each wait for OK, one for every broken file: the reader's words go to the log, once
+    // per asset while the finder lives.
+    if (!m_Reported.insert({list, index}).second)
+        return;
+    CJString text("The asset-dependency search could not read \"");
+    text += list->GetItemNameString(index);
+    text += "\" of the list \"";
+    text += list->GetListName();
+    text += "\"";
+    if (!readerText.empty()) {
+        text += ": ";
+        text += readerText.c_str();
+    } else if (auto* base = dynamic_cast<CObjectArrayBase*>(list); base != nullptr && !base->GetLastError().IsEmpty()) {
+        text += ": ";
+        text += base->GetLastError();
+    }
+    LogProblem(text.GetText());
+}
+
 void CAssetDependencyFinder::Start(CVirtualArray* targetList, int targetIndex) {
     m_Results.clear();
     m_Rows.clear();
+    m_Unreadable.clear();
     m_TargetList = targetList;
     m_TargetIndex = targetIndex;
     m_CurrentIndex = -1;
@@ -105,8 +133,11 @@ bool CAssetDependencyFinder::Step(uint32_t budgetMilliseconds) {
         }
         m_CurrentList = m_WalkedList;
         m_CurrentIndex = m_NextItem++;
-        if (CObject* item = FetchAssetQuietly(m_WalkedList, m_CurrentIndex))
+        CQuietErrorReports reports;
+        if (CObject* item = FetchAssetQuietly(m_WalkedList, m_CurrentIndex, false))
             item->Accept(*this);
+        else
+            NoteUnreadable(m_WalkedList, m_CurrentIndex, reports.GetText());
     } while (PlatformGetMilliseconds() - start < budgetMilliseconds);
     return true;
 }

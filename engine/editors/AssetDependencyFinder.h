@@ -7,6 +7,9 @@
 #include "engine/object/Object.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CObjectFileArray;
@@ -39,6 +42,8 @@ public:
 
     std::vector<CAssetReference> m_Results;
     std::vector<CJString> m_Rows;
+    // The assets of the last search that could not be read (each named once in the log, without a box).
+    std::vector<CAssetReference> m_Unreadable;
     CVirtualArray* m_TargetList = nullptr;
     int32_t m_TargetIndex = -1;
     int32_t m_CurrentIndex = -1;
@@ -47,11 +52,13 @@ public:
 private:
     // The next registry entry, from m_NextEntry on, whose items are objects; null when none is left.
     CObjectFileArray* NextList();
+    void NoteUnreadable(CObjectFileArray* list, int index, const std::string& readerText);
 
     bool m_Searching = false;
     int m_NextEntry = 0;
     int m_NextItem = 0;
     CObjectFileArray* m_WalkedList = nullptr;
+    std::set<std::pair<const CObjectFileArray*, int>> m_Reported;
 };
 
 class CAssetForwardDependencyFinder : public CObjectVisitor {
@@ -67,6 +74,7 @@ public:
     std::vector<CJString> m_Rows;
 };
 
-// The item of a list without ending the program when its file is broken: null then, and, with report, the list's
-// message is logged. Object-file lists are made not fatal for the one fetch.
+// The item of a list without ending the program when its file is broken: null then, and, with report, one line
+// names it in the log with what its reader said, without a box. Without report the reader's boxes go to the
+// caller's CQuietErrorReports (or are shown). Object-file lists are made not fatal for the one fetch.
 CObject* FetchAssetQuietly(CVirtualArray* list, int index, bool report = true);

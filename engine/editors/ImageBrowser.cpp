@@ -434,8 +434,14 @@ void CImageBrowser::Draw(CFrameInterface* frame) {
             continue;
         CIntRect inner = cell;
         inner.Inflate(-inset, -inset);
-        if (i == m_Selected)
-            frame->FillRect(inner, GetHighlightColor());
+        // The highlight lies behind the picture and stops above the caption, which reads on the grid's own
+        // background as every other caption does (the ".." of the parent folder was half lost on it).
+        if (i == m_Selected) {
+            CIntRect behind = inner;
+            if (font != nullptr)
+                behind.bottom = std::min(behind.bottom, CaptionTop(record, *font));
+            frame->FillRect(behind, GetHighlightColor());
+        }
         if (IsEnabled() && cell.Contains(pointer.x, pointer.y) && clip.Contains(pointer.x, pointer.y)) {
             DrawBevel(GetFont(), frame, cell, false, 15, true);
             DrawBevel(GetFont(), frame, inner, true, 15, true);
@@ -447,14 +453,20 @@ void CImageBrowser::Draw(CFrameInterface* frame) {
         if (font == nullptr)
             continue;
         if (cell.Width() < kWideCaption) {
-            const int top = cell.bottom - 1 - font->GetHeightScaled() * record.m_CaptionLines;
             // A centred line is drawn about its x: the cell's middle.
-            font->DrawTextInWidth(frame, cell.left + cell.Width() / 2, top, record.m_Caption, cell.Width(), 0,
-                                  kJustifyCenter);
+            font->DrawTextInWidth(frame, cell.left + cell.Width() / 2, CaptionTop(record, *font), record.m_Caption,
+                                  cell.Width(), 0, kJustifyCenter);
         } else {
-            font->DrawText(frame, cell.left, cell.bottom - font->GetHeightScaled() - 2, record.m_Caption);
+            font->DrawText(frame, cell.left, CaptionTop(record, *font), record.m_Caption);
         }
     }
+}
+
+int CImageBrowser::CaptionTop(const Record& record, CFont& font) {
+    const CIntRect& cell = record.m_Cell;
+    if (cell.Width() < kWideCaption)
+        return cell.bottom - 1 - font.GetHeightScaled() * record.m_CaptionLines;
+    return cell.bottom - font.GetHeightScaled() - 2;
 }
 
 int CImageBrowser::CellAt(const CIntPoint& contentPoint) const {

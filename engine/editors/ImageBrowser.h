@@ -122,6 +122,8 @@ public:
 
     int GetCount() const { return static_cast<int>(m_Records.size()); }
     const Record& GetRecord(int index) const { return m_Records[static_cast<size_t>(index)]; }
+    // Where the record's caption begins, in the cell's coordinates (under its picture, at the cell's foot).
+    static int CaptionTop(const Record& record, CFont& font);
     const CJString& GetCurrentFolderPath() const { return m_CurrentFolderPath; }
     int GetCurrentFolder() const { return m_CurrentFolder; }
     // Milliseconds; 0 when nothing is scheduled.

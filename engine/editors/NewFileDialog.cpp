@@ -169,7 +169,9 @@ CNewFileDialog::CNewFileDialog(CJWindow* parent, CNewFileOptions* request)
     m_SaveButton->SetWidth(wide);
     m_CancelButton->SetWidth(wide);
 
-    const int width = GetWidth() - m_LocationEdit->GetRect().left - 2 * GetLeftInset();
+    // The Location field reaches as far as the rows under it, to the Save button's right edge: it is the longest
+    // text of the dialog, and the window's border lies beyond.
+    const int width = m_SaveButton->GetRect().right - m_LocationEdit->GetRect().left;
     if (width > m_LocationEdit->GetWidth())
         m_LocationEdit->SetWidth(width);
     ActivateChild(m_NameEdit);

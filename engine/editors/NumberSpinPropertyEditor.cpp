@@ -74,14 +74,27 @@ void CNumberSpinPropertyEditorBase::Refresh() {
 
 bool CNumberSpinPropertyEditorBase::OnControlNotify(CJWindow* window, int code) {
     const char* name = GetProperty()->GetName().GetText();
+    // The active control changed: a field left holding a value beyond the range shows the limit that was stored.
+    if (window != nullptr && window == GetObjectEditor() && code == kNotifyChanged) {
+        if (m_LimitStored && GetObjectEditor()->FindEditorOfActiveControl() != this) {
+            m_LimitStored = false;
+            Refresh();
+        }
+        return false;
+    }
     if (window != nullptr && window == m_Spin && code == kNotifyChanged) {
         // A field emptied to type a new value holds no value yet: the object keeps its own.
         if (!CJEdit::HoldsTypedNumber(m_Spin->GetText()))
             return true;
         AddUndoCheckpoint("NumberSpinControlCheckpoint", name);
+        m_LimitStored = false;
         SetFromEditorText(m_Spin->GetText());
         if (m_OtherValueBox != nullptr)
             m_OtherValueBox->SetChecked(1);
+        if (m_LimitStored && m_ShowLimitNow) {
+            m_LimitStored = false;
+            Refresh();
+        }
         NotifyValueChanged();
         if (m_LayoutAfterChange)
             RequestLayout();

@@ -43,8 +43,18 @@ protected:
     virtual int FindCurrentNamedValue() const { return -1; }
     virtual void StoreNamedValue(int) {}
     virtual void FormatShownMinimum(CJString& out) const = 0;
+    // A typed value outside the property's range was stored as its nearest limit (as the object's file reads it
+    // back). Above a maximum that is not negative no further digit can bring the number back: the field shows the
+    // limit at once. Below the minimum the maker may still be typing ("0" on the way to "0.5" where 0.01 is the
+    // least): the field shows the limit once it is left.
+    void NoteLimitStored(bool showNow) {
+        m_LimitStored = true;
+        m_ShowLimitNow = showNow;
+    }
 
 private:
+    bool m_LimitStored = false;
+    bool m_ShowLimitNow = false;
     CJSpin* m_Spin = nullptr;
     CJCheckBox* m_OtherValueBox = nullptr;
     std::vector<CJCheckBox*> m_NamedValueBoxes;
@@ -81,7 +91,19 @@ protected:
         FormatShownNumber<T>(static_cast<double>(m_NumberProperty->GetFormula()->Forward(m_NumberProperty->GetMin())),
                              out);
     }
-    void SetFromEditorText(const CJString& text) override { m_NumberProperty->SetFromEditorText(GetObject(), text); }
+    // The typed value through the formula's inverse; outside the range, unless it is a named value, it is stored as
+    // the nearest limit, the value the object's file would read back and the game uses.
+    void SetFromEditorText(const CJString& text) override {
+        m_NumberProperty->SetFromEditorText(GetObject(), text);
+        const T value = m_NumberProperty->GetValue(GetObject());
+        if (!m_NumberProperty->HasRange() || FindCurrentNamedValue() >= 0)
+            return;
+        const T limited = m_NumberProperty->Clamp(value);
+        if (limited == value)
+            return;
+        m_NumberProperty->StoreValue(GetObject(), limited);
+        NoteLimitStored(value > m_NumberProperty->GetMax() && !(m_NumberProperty->GetMax() < T(0)));
+    }
     int GetNamedValueCount() const override {
         if constexpr (kHasNamedValues) {
             auto* list = m_NumberProperty->GetNamedValues();

@@ -23,7 +23,9 @@ namespace {
 // A label and its spin go one after the other along the row: the label a unit away from what precedes it, the
 // spin right against its label.
 CJSpin* AddLabelledSpin(CJWindow* page, const char* label, const char* widthText, bool enabled) {
-    page->AddChild(new CJStatic(page, label), kPlaceRightOfPrev, nullptr, 1, kDefaultGap);
+    auto* caption = new CJStatic(page, label);
+    caption->SetEnabled(enabled);
+    page->AddChild(caption, kPlaceRightOfPrev, nullptr, 1, kDefaultGap);
     auto* spin = new CJSpin(page, "", widthText);
     spin->SetEnabled(enabled);
     page->AddChild(spin, kPlaceRightOfPrev, nullptr, 1, kDefaultGap);

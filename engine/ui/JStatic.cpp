@@ -120,6 +120,8 @@ void CJStatic::Draw(CFrameInterface* frame) {
     CFont* font = GetFont();
     const int bevel = GetBevelWidth();
     if (font && !GetText().IsEmpty()) {
+        // Every line is greyed as a single one is.
+        const CTextDimming dimming(*this);
         if (m_WrapWidth != -1) {
             font->DrawParagraphs(frame, bevel, bevel + 1, GetText(), m_WrapWidth - 2 * bevel - 2, bevel, m_Alignment,
                                  m_WrapOptions[0], m_WrapOptions[1], m_Alignment, m_WrapOptions[2], m_WrapOptions[3]);

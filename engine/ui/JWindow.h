@@ -243,6 +243,23 @@ public:
     virtual bool IsMenuWindow() const;
     // alignment 0 left, 1 centred, 2 right; (x, y) in the frame's coordinates.
     virtual void DrawText(CFrameInterface* frame, int x, int y, int alignment);
+    // Whether this window's text is drawn greyed: it or its parent is disabled, or it is greyed.
+    bool IsTextDimmed();
+    // While one lives, text drawn through the shared blit types comes out greyed when the window's text is dimmed
+    // (every line of a label, however it is laid out).
+    class CTextDimming {
+    public:
+        explicit CTextDimming(CJWindow& window);
+        ~CTextDimming();
+        CTextDimming(const CTextDimming&) = delete;
+        CTextDimming& operator=(const CTextDimming&) = delete;
+        bool IsDimmed() const { return m_Dimmed; }
+
+    private:
+        bool m_Dimmed;
+        float m_SavedTrans = 1.0f;
+        float m_SavedBias = 1.0f;
+    };
     virtual void UpdateScrollBars();
     virtual int ReservedSlot93();
 

@@ -312,16 +312,30 @@ void CJWindow::SetTextFloat(float value) {
 
 // ---- text ----
 
+bool CJWindow::IsTextDimmed() {
+    return !m_Enabled || (m_Parent && !m_Parent->m_Enabled) || IsGrayed();
+}
+
+CJWindow::CTextDimming::CTextDimming(CJWindow& window) : m_Dimmed(window.IsTextDimmed()) {
+    if (!m_Dimmed)
+        return;
+    m_SavedTrans = GetBlitTrans()->GetOpacity();
+    m_SavedBias = GetBlitBlackBias()->GetOpacity();
+    GetBlitTrans()->SetOpacity(0.4f);
+    GetBlitBlackBias()->SetOpacity(0.6f);
+}
+
+CJWindow::CTextDimming::~CTextDimming() {
+    if (!m_Dimmed)
+        return;
+    GetBlitTrans()->SetOpacity(m_SavedTrans);
+    GetBlitBlackBias()->SetOpacity(m_SavedBias);
+}
+
 void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
     CBlitType* trans = GetBlitTrans();
-    CBlitType* blackBias = GetBlitBlackBias();
-    const bool dimmed = !m_Enabled || (m_Parent && !m_Parent->m_Enabled) || IsGrayed();
-    const float savedTrans = trans->GetOpacity();
-    const float savedBias = blackBias->GetOpacity();
-    if (dimmed) {
-        trans->SetOpacity(0.4f);
-        blackBias->SetOpacity(0.6f);
-    }
+    const CTextDimming dimming(*this);
+    const bool dimmed = dimming.IsDimmed();
     const bool upArrow = m_Title.CompareText("/\\") == 0;
     if (upArrow || m_Title.CompareText("\\/") == 0) {
         frame->FillRectCoords(x, y - 2, x + 1, y + 2, m_HighlightColor);
@@ -349,10 +363,6 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment) {
             frame->FillRectCoords(x + before + 1, lineY, x + before + underlined - 1, lineY + 1, colour);
         }
         m_Font->DrawText(frame, x, y, m_Title, kJustifyLeft);
-    }
-    if (dimmed) {
-        trans->SetOpacity(savedTrans);
-        blackBias->SetOpacity(savedBias);
     }
 }
 

@@ -28,8 +28,8 @@
 #include "game/bricks/LevelList.h"
 #include "game/bricks/NamedListProperty.h"
 #include "game/play/Playfield.h"
-#include "game/play/ProgressLink.h"
 #include "game/play/PowerUpBase.h"
+#include "game/play/ProgressLink.h"
 #include "game/scenery/DecorationSet.h"
 
 #include <algorithm>
@@ -287,26 +287,32 @@ int DefaultBackgroundDetailLevel() {
     return ReadIniInt(GetConfigIniName(), "Options", "Background Detail Level", 2);
 }
 
-// The object whose file holds the round in play: the round set when the set carries its rounds in its own file (a
-// set of a maker's own), else the round itself.
-CObject* ObjectHoldingRound(CObject* round) {
+} // namespace
+
+CObject* GetRoundFileHolder(CObject* object) {
     CPlayfield* playfield = GetPlayfield();
-    if (playfield == nullptr || round == nullptr || round != playfield->GetCurrentRound())
-        return round;
-    CObject* holder = GetProgressLink().GetObjectHoldingRound(playfield->m_RoundIndex);
-    return holder != nullptr ? holder : round;
+    if (playfield == nullptr || object == nullptr || object != playfield->GetCurrentRound() ||
+        playfield->m_RoundIndex < 0)
+        return object;
+    CProgressLink& progress = GetProgressLink();
+    if (progress.GetRound(playfield->m_RoundIndex) != object)
+        return object;
+    CObject* holder = progress.GetObjectHoldingRound(playfield->m_RoundIndex);
+    return holder != nullptr ? holder : object;
 }
+
+namespace {
 
 bool DefaultSaveObject(CObject* object) {
-    return SaveObject(ObjectHoldingRound(object));
+    return SaveObject(GetRoundFileHolder(object));
 }
 
+// A file holding the round that may be written: the file hooks refuse the bundled data of a copy that players play,
+// whatever the editor or the playfield asks.
 bool DefaultCanSaveObject(CObject* object) {
-    CObject* holder = ObjectHoldingRound(object);
-    if (holder != object)
-        return CanSaveObject(holder);
+    CObject* holder = GetRoundFileHolder(object);
     CJString path;
-    return GetObjectFileName(object, path);
+    return GetObjectFileName(holder, path) && CanSaveObject(holder);
 }
 
 bool EqualsNoCaseMaybeStripped(const CJString& a, const CJString& b, bool strip) {
@@ -497,8 +503,7 @@ bool CBrickLayout::RecordRingsFound(uint32_t rings) {
 
 bool CBrickLayout::SaveIfCurrentRound() {
     CBrickLayoutServices& services = GetBrickLayoutServices();
-    CBrickLayout* current = services.m_GetCurrentRound != nullptr ? services.m_GetCurrentRound() : nullptr;
-    if (current != this)
+    if (!CanSaveCurrentRound())
         return false;
     return services.m_SaveObject != nullptr && services.m_SaveObject(this);
 }

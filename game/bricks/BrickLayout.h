@@ -240,6 +240,10 @@ struct CBrickLayoutServices {
     CFrame* (*m_GetScreenFrame)() = nullptr;
 };
 CBrickLayoutServices& GetBrickLayoutServices();
+// The object whose file holds the object: the playfield's current round is held by what the selected set keeps for
+// its index (the round's own file in a set of separate files, the set's file for a set made in the level editor,
+// whose rounds have no file); any other object holds itself.
+CObject* GetRoundFileHolder(CObject* object);
 
 // The size a JPEG stream declares in its frame header, read without decoding; false when none is found.
 bool ReadJPEGDimensions(const uint8_t* data, size_t size, int& width, int& height);

@@ -282,6 +282,9 @@ CBrickLayoutEditorWindow::CBrickLayoutEditorWindow(CJWindow* parent) : CJWindow(
         CProgressLink& progress = GetProgressLink();
         m_CanModify = playfield->m_SpecialRoundIndex == -1 && round == progress.GetRound(EditedRoundIndex()) &&
                       MayLevelEditorWrite(progress.GetObjectHoldingRound(EditedRoundIndex()));
+        m_EditedRoundIndex = playfield->m_RoundIndex;
+        m_EditedRound = round;
+        m_EditedHolder = progress.GetObjectHoldingRound(playfield->m_RoundIndex);
         // The first brick's style is the one a right click places until another is picked.
         for (int i = 0; i < round->GetBrickCount(); ++i)
             if (CBrickBase* brick = round->GetBrick(i)) {
@@ -376,11 +379,23 @@ void CBrickLayoutEditorWindow::Update(float seconds) {
     FollowRoundLooks();
 }
 
+bool CBrickLayoutEditorWindow::IsEditingOpenedRound() const {
+    CPlayfield* playfield = GetPlayfield();
+    CBrickLayout* round = CurrentRound();
+    return playfield != nullptr && round != nullptr && round == m_EditedRound &&
+           playfield->m_RoundIndex == m_EditedRoundIndex &&
+           GetProgressLink().GetObjectHoldingRound(playfield->m_RoundIndex) == m_EditedHolder;
+}
+
 bool CBrickLayoutEditorWindow::SaveRoundIfChanged() {
     CBrickLayout* round = CurrentRound();
     CPlayfield* playfield = GetPlayfield();
     if (!m_CanModify || round == nullptr || playfield == nullptr || playfield->m_RoundIndex < 0 ||
         playfield->m_RoundIndex >= playfield->GetRoundCount())
+        return false;
+    // Another set was chosen (or the rounds moved) in a window over the editor, which wrote the round before it
+    // opened: the round under the editor now is not the one it may write, whichever set it comes from.
+    if (!IsEditingOpenedRound())
         return false;
     const bool changed = m_SavedRound == nullptr || !round->IsEqual(*m_SavedRound);
     bool saved = false;

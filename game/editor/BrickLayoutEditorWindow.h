@@ -128,9 +128,11 @@ public:
 
     bool CanModify() const { return m_CanModify; }
     // Writes the file that holds the round (the round's own, or its set's) when the round differs from what it
-    // was when the editor opened or last wrote it; a round left as it was is never written. False when nothing
-    // was written.
+    // was when the editor opened or last wrote it; a round left as it was, or one that is no longer the round the
+    // editor was opened on, is never written. False when nothing was written.
     bool SaveRoundIfChanged();
+    // Whether the round under the editor is still the one it was opened on (the same place, round and holder).
+    bool IsEditingOpenedRound() const;
     // Notes an edit that was refused; the reason is shown once the mouse buttons are up.
     void RefuseEdit();
     float GetSelectionHighlightIntensity();
@@ -229,6 +231,12 @@ private:
     bool m_ModifyAttempted = false;
     // The round as the editor opened it or last wrote it (owned; null while the round may not be changed).
     CObject* m_SavedRound = nullptr;
+    // The round the editor was opened on: its index, the round and the object holding it (compared, never
+    // followed). A window opened over the editor may choose another set or move the rounds before the editor
+    // closes: the round under it then is another one, which is not the editor's to write.
+    int m_EditedRoundIndex = -1;
+    const CObject* m_EditedRound = nullptr;
+    const CObject* m_EditedHolder = nullptr;
     float m_HighlightTimer = -1.0f;
     // What the playfield last showed of the round: the canvas decorations' checksum and the background colour.
     uint32_t m_CanvasChecksum = 0;

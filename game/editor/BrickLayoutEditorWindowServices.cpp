@@ -25,6 +25,11 @@ CBrickLayout* EditedRound() {
     return playfield != nullptr ? playfield->GetCurrentRound() : nullptr;
 }
 
+// What the object editor saves, and names in its title, for the round and what it holds: the file holding it.
+CObject* EditedRoundOwner() {
+    return GetRoundFileHolder(EditedRound());
+}
+
 } // namespace
 
 void CBrickLayoutEditorWindow::InstallEditorHosts(bool install) {
@@ -64,14 +69,14 @@ void CBrickLayoutEditorWindow::FollowSelectionWithObjectEditor() {
     CloseCurrentObjectEditor();
     if (object == nullptr)
         return;
-    auto* editor = new CObjectEditor(this, object, EditedRound(), false);
+    auto* editor = new CObjectEditor(this, object, EditedRoundOwner(), false);
     AddChild(editor, kPlaceNone);
 }
 
 void CBrickLayoutEditorWindow::EditSelectedObject() {
     if (!HasSelection())
         return;
-    OpenObjectEditor(GetFirstSelectedObject(), EditedRound());
+    OpenObjectEditor(GetFirstSelectedObject(), EditedRoundOwner());
 }
 
 void CBrickLayoutEditorWindow::EditCurrentRoundProperties() {
@@ -79,11 +84,7 @@ void CBrickLayoutEditorWindow::EditCurrentRoundProperties() {
     CPlayfield* playfield = GetPlayfield();
     if (round == nullptr || playfield == nullptr)
         return;
-    CObject* owner = nullptr;
-    if (CRoundSet* set = GetSelectedRoundSet())
-        if (playfield->m_RoundIndex >= 0 && playfield->m_RoundIndex < set->GetRoundCount())
-            owner = set->GetFileHoldingRound(playfield->m_RoundIndex);
-    OpenObjectEditor(round, owner != nullptr ? owner : round);
+    OpenObjectEditor(round, EditedRoundOwner());
 }
 
 void CBrickLayoutEditorWindow::EditBrickStyleSheet(int32_t style) {
@@ -136,7 +137,7 @@ void CBrickLayoutEditorWindow::FollowUndoWithObjectEditor(int brickIndex) {
     if (brick == nullptr)
         return;
     SelectObject(::kBrickLayer, brick, false);
-    OpenObjectEditor(brick, round);
+    OpenObjectEditor(brick, EditedRoundOwner());
 }
 
 // ---------- brick names

@@ -289,9 +289,17 @@ void CRoundSetEditorWindow::MoveRound(int a, int b) {
     FillList();
 }
 
+bool CRoundSetEditorWindow::RefuseUnlessEditable() {
+    if (m_Editable)
+        return false;
+    if (CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor())
+        editor->RefuseEdit();
+    return true;
+}
+
 void CRoundSetEditorWindow::MoveUp() {
     const int selected = GetSelectedRound();
-    if (!m_Editable || selected <= 0)
+    if (RefuseUnlessEditable() || selected <= 0)
         return;
     MoveRound(selected, selected - 1);
     SelectRound(selected - 1);
@@ -300,7 +308,7 @@ void CRoundSetEditorWindow::MoveUp() {
 void CRoundSetEditorWindow::MoveDown() {
     CRoundSet* set = GetEditedRoundSet();
     const int selected = GetSelectedRound();
-    if (!m_Editable || set == nullptr || selected < 0 || selected + 1 >= set->GetRoundCount())
+    if (RefuseUnlessEditable() || set == nullptr || selected < 0 || selected + 1 >= set->GetRoundCount())
         return;
     MoveRound(selected, selected + 1);
     SelectRound(selected + 1);
@@ -308,7 +316,7 @@ void CRoundSetEditorWindow::MoveDown() {
 
 void CRoundSetEditorWindow::InsertRound() {
     CRoundSet* set = GetEditedRoundSet();
-    if (!m_Editable || set == nullptr)
+    if (RefuseUnlessEditable() || set == nullptr)
         return;
     const int selected = GetSelectedRound();
     const int position = selected >= 0 ? selected : set->GetRoundCount();
@@ -349,7 +357,7 @@ void CRoundSetEditorWindow::CopyAllRounds() {
 void CRoundSetEditorWindow::PasteRounds() {
     CRoundSet* set = GetEditedRoundSet();
     CObjectClipboard* clipboard = GetObjectClipboard();
-    if (!m_Editable || set == nullptr || clipboard == nullptr)
+    if (RefuseUnlessEditable() || set == nullptr || clipboard == nullptr)
         return;
     const bool round = clipboard->CanPaste(CBrickLayout::SGetClassInfo());
     const bool rounds = clipboard->CanPaste(CRoundSet::SGetClassInfo());
@@ -394,7 +402,7 @@ void CRoundSetEditorWindow::PasteRounds() {
 
 void CRoundSetEditorWindow::ConfirmDeleteRound() {
     CRoundSet* set = GetEditedRoundSet();
-    if (!m_Editable || set == nullptr || GetSelectedRound() < 0)
+    if (RefuseUnlessEditable() || set == nullptr || GetSelectedRound() < 0)
         return;
     if (set->GetRoundCount() < 2) {
         auto* box = new CJMessageBox(this, CJString("Cannot Delete"),

@@ -39,12 +39,16 @@ public:
     void SelectRound(int index);
     bool IsEditable() const { return m_Editable; }
     CJListBox* GetList() const { return m_List; }
+    CJButton* GetInsertButton() const { return m_Insert; }
     const CDynamicList& GetRows() const { return m_Rows; }
 
 private:
     void MoveRound(int a, int b);
     // Widens the "Environment" column to its title and to the widest environment's name.
     void FitEnvironmentColumn();
+    // True when the set may not be changed: the change is refused as the editor refuses one to a level that may
+    // not be changed ("Not here", once the mouse button is up), instead of doing nothing without a word.
+    bool RefuseUnlessEditable();
     // Takes this window out of the editor, lets the editor open another round, and comes back on top of it.
     void SwitchRound(int index);
 

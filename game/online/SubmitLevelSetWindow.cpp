@@ -11,6 +11,7 @@
 #include "engine/ui/JMessageBox.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/RoundValidation.h"
 #include "game/menus/MenuPage.h"
 #include "game/online/Catalog.h"
 #include "game/online/CatalogWebResponse.h"
@@ -36,6 +37,8 @@ CLocalizedString s_NoDescription("Please fill in a description.");
 CLocalizedString s_NoCover("Please select a valid cover level.");
 CLocalizedString s_WhatTestingIs("To test a level, play it above Kids, no cheats: finish within 5 minutes, find every "
                                  "ring.");
+CLocalizedString s_RingsNeeded("5 rings every level needs.",
+                               "Level-set submission: after \"Level N has M of the \", for a level with too few rings");
 CLocalizedString s_ElsewhereURL("The service's submission address is not on the catalog's server; nothing was sent.");
 
 CJString RoundDisplayName(CRoundSet& set, int index) {
@@ -121,11 +124,23 @@ CJString CSubmitLevelSetWindow::Validate(CRoundSet& roundSet) {
         add(s_NoCover);
     bool untestedListed = false;
     for (int i = 0; i < rounds && problems < kMaxProblems; ++i) {
-        CObject* round = roundSet.GetRound(i);
-        if (round == nullptr || !round->IsKindOf(CBrickLayout::SGetClassInfo()))
+        CObject* object = roundSet.GetRound(i);
+        if (object == nullptr || !object->IsKindOf(CBrickLayout::SGetClassInfo()))
             continue;
+        auto* round = static_cast<CBrickLayout*>(object);
+        // Every level offers its rings, as the palette's "Missing Rings" warning asks (an empty level's records
+        // match its empty layout, so its rings would otherwise count as found).
+        CRingCounter rings;
+        rings.Run(round);
+        if (!rings.Passed()) {
+            CJString line;
+            line.Format("Level %d has %d of the ", i + 1,
+                        static_cast<int>(rings.m_PlacedRings + rings.m_GeneratedRings + rings.m_ChangeSelfRings));
+            line += s_RingsNeeded;
+            add(line);
+        }
         CJString untested;
-        if (static_cast<CBrickLayout*>(round)->GetUntestedParts(&untested))
+        if (problems >= kMaxProblems || round->GetUntestedParts(&untested))
             continue;
         CJString line;
         line.Format("Level %d has untested ", i + 1);

@@ -53,15 +53,7 @@ void OpenTheEditor(const std::string& folder) {
 } // namespace
 
 TEST(EditorFirstFrames, HandlePicturesAreReadAsTheEditorOpensAndTheFirstFrameLeavesNothingToRedraw) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr char kFolderVariable[] = "CAROMBLE_EDITOR_FIRST_FRAMES_FOLDER";
-    const std::string folder = ChildGameFolder(kFolderVariable, "caromble-editor-first-frames");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(OpenTheEditor(folder), ::testing::ExitedWithCode(0), "");
-    unsetenv(kFolderVariable);
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
-    EXPECT_NE(results.find("left to draw after the first frame 0\n"), std::string::npos) << results;
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_FIRST_FRAMES_FOLDER", "caromble-editor-first-frames", OpenTheEditor);
+    EXPECT_NE(run.m_Results.find("left to draw after the first frame 0\n"), std::string::npos) << run.m_Results;
 }

@@ -244,19 +244,6 @@ private:
     std::set<const void*> m_Browsed;
 };
 
-void RunMenuEntry(CBrickLayoutEditorWindow* editor, const char* menu, const char* entry) {
-    const CEditorMenuEntry* found = CEditorMenuCommands::Find(menu, entry);
-    Check(found != nullptr && found->m_Action != nullptr, entry);
-    found->m_Action(*editor);
-}
-
-// The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
-// bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays
-// off, so that nothing is written through the test folder's links into the build's data.
-bool DeveloperFeatures(const char* feature) {
-    return std::strcmp(feature, "Edit Asset") != 0;
-}
-
 // The game's process: the level editor opened on the bundled set's first round, then the table of windows; with
 // the developer's tools or as the game ships.
 void CheckEditorWindows(const std::string& folder, bool developer) {
@@ -428,24 +415,14 @@ void CheckEditorWindows(const std::string& folder, bool developer) {
 }
 
 void RunTable(const char* folderVariable, bool developer) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string folder = ChildGameFolder(folderVariable, "caromble-editor-fit");
-    ASSERT_FALSE(folder.empty());
     const auto started = std::filesystem::file_time_type::clock::now();
-    EXPECT_EXIT(CheckEditorWindows(folder, developer), ::testing::ExitedWithCode(0), "");
+    const CChildGameRun run = RunGameInChild(
+        folderVariable, "caromble-editor-fit",
+        [developer](const std::string& folder) { CheckEditorWindows(folder, developer); }, {kMisfitsFile});
     // The game sees the build's data through links: opening and closing editors over it writes nothing there.
-    std::string written;
-    std::error_code walkError;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRenderedData / "Resources", walkError))
-        if (entry.is_regular_file() && entry.last_write_time() > started)
-            written += entry.path().string() + "\n";
-    EXPECT_EQ(written, "") << "files of the build's data written by the editors";
-    const std::string results = ReadWholeFile(folder + "/" + kResultFile);
-    const std::string misfits = ReadWholeFile(folder + "/" + kMisfitsFile);
-    unsetenv(folderVariable);
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    EXPECT_EQ(results.find("failed"), std::string::npos) << results;
+    EXPECT_EQ(DataFilesWrittenSince(started), "") << "files of the build's data written by the editors";
+    const std::string& results = run.m_Results;
+    const std::string& misfits = run.m_Files.at(kMisfitsFile);
     EXPECT_NE(results.find("windows checked"), std::string::npos) << results;
     // The table reached every kind of window.
     std::vector<std::string> kinds = {"the tool palette", "the palette's menu \"Align\"",

@@ -9,14 +9,23 @@
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
+#include "game/editor/BrickLayoutEditorWindow.h"
+#include "game/editor/EditorMenuCommands.h"
+#include "game/menus/CarombleMainMenu.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -122,6 +131,21 @@ inline CCaromble* StartGame(const std::string& folder, ECopy copy = ECopy::kPlay
     return GetCaromble();
 }
 
+// Game steps of 1/60 s, each presented as the main loop presents it (the playfield captures thumbnails as it draws).
+inline void StepAndPresent(CCaromble* game, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        game->Update(1.0f / 60.0f);
+        game->Present();
+    }
+}
+
+// The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
+// bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays
+// off, so that nothing is written through the test folder's links into the build's data.
+inline bool DeveloperFeatures(const char* feature) {
+    return std::strcmp(feature, "Edit Asset") != 0;
+}
+
 // The folder of a test whose game runs in a death test's child: made under /tmp with the name's prefix and kept in
 // the environment variable, where the child (which runs the test again from its start) finds it. Empty when no
 // folder could be made.
@@ -140,6 +164,104 @@ inline std::string ReadWholeFile(const std::string& path) {
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+// The files of the build's data written since the time, one a line: the game sees them through links, and a
+// copy that players play writes none of them.
+inline std::string DataFilesWrittenSince(fs::file_time_type since) {
+    std::string written;
+    std::error_code walkError;
+    for (const auto& entry : fs::recursive_directory_iterator(kRenderedData / "Resources", walkError))
+        if (entry.is_regular_file() && entry.last_write_time() > since)
+            written += entry.path().string() + "\n";
+    return written;
+}
+
+// What a game run in a death test's child left in its folder: the result file and the other files asked for.
+struct CChildGameRun {
+    std::string m_Results;
+    std::map<std::string, std::string> m_Files;
+};
+
+// Runs the game's process (body, given its folder) in a death test's child over a folder of its own, kept in the
+// environment variable, where the child (which runs the test again from its start) finds it; prepare, when given,
+// readies the folder before. The child must end with exit code 0 and record no failure; its files are read and the
+// folder removed afterwards.
+inline CChildGameRun RunGameInChild(const char* variable, const char* prefix,
+                                    const std::function<void(const std::string&)>& body,
+                                    std::initializer_list<const char*> files = {},
+                                    const std::function<void(const std::string&)>& prepare = {}) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CChildGameRun run;
+    const std::string folder = ChildGameFolder(variable, prefix);
+    EXPECT_FALSE(folder.empty());
+    if (folder.empty())
+        return run;
+    if (prepare)
+        prepare(folder);
+    EXPECT_EXIT(body(folder), ::testing::ExitedWithCode(0), "");
+    run.m_Results = ReadWholeFile(folder + "/" + kResultFile);
+    for (const char* name : files)
+        run.m_Files[name] = ReadWholeFile(folder + "/" + name);
+    unsetenv(variable);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    EXPECT_EQ(run.m_Results.find("failed"), std::string::npos) << run.m_Results;
+    return run;
+}
+
+// The window of that class among the window's children and theirs (modal windows stand on the screen or on its
+// front window), or null.
+template <class T> T* FindWindow(CJWindow* within) {
+    for (CJWindow* w = within->GetFrontChild(); w != nullptr; w = w->GetNextSibling()) {
+        if (auto* found = dynamic_cast<T*>(w))
+            return found;
+        if (T* found = FindWindow<T>(w))
+            return found;
+    }
+    return nullptr;
+}
+
+// Closes what stands over the level editor (its welcome page, a box).
+inline void CloseWindowsOverTheEditor(CCaromble* game) {
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    for (int i = 0; i < 5 && editor != nullptr && game->GetScreenWindow()->GetFrontChild() != editor; ++i) {
+        game->GetScreenWindow()->GetFrontChild()->RequestClose();
+        StepAndPresent(game, 2);
+    }
+}
+
+// The level editor's menu entry run as its click runs it.
+inline void RunMenuEntry(CBrickLayoutEditorWindow* editor, const char* menu, const char* entry) {
+    const CEditorMenuEntry* found = CEditorMenuCommands::Find(menu, entry);
+    Check(found != nullptr && found->m_Action != nullptr, entry);
+    found->m_Action(*editor);
+}
+
+// The entry run in the open level editor, then two frames; the window of that class it opened, which must be there.
+template <class T> T* OpenFromEditorMenu(CCaromble* game, const char* menu, const char* entry) {
+    RunMenuEntry(GetCurrentLevelEditor(), menu, entry);
+    StepAndPresent(game, 2);
+    T* window = FindWindow<T>(game->GetScreenWindow());
+    Check(window != nullptr, entry);
+    return window;
+}
+
+// The game started and playing the main quest's first round, the level editor opened over it as from the game,
+// its welcome page gone.
+inline CCaromble* StartGameInTheEditor(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    Check(GetCurrentMainMenu() != nullptr, "the main menu");
+    GetCurrentMainMenu()->Close();
+    game->StartNewGame(2, 0, false);
+    for (int i = 0; i < 600 && !game->IsPlaying(); ++i)
+        StepAndPresent(game, 1);
+    StepAndPresent(game, 30);
+    OpenLevelEditor();
+    StepAndPresent(game, 10);
+    Check(GetCurrentLevelEditor() != nullptr, "the level editor opens");
+    CloseWindowsOverTheEditor(game);
+    return game;
 }
 
 // The results the game's process recorded ("key value" a line) by key, and the whole text in `text`.

@@ -169,6 +169,15 @@ protected:
     }
     int Picture(const char* name) { return GetPictures()->Find(name); }
     int SheetIndex(const char* name) { return GetSheets()->Find(name); }
+    // A grid of that size at the screen's corner over the pictures' list and tree, still empty.
+    CImageBrowser* AddPictureGrid(int width, int height) {
+        auto* grid = new CImageBrowser(m_Screen);
+        grid->SetPositionAndSize(0, 0, width, height);
+        m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+        grid->SetList(GetPictures());
+        grid->SetTree(GetPictures()->GetTree());
+        return grid;
+    }
 
     std::filesystem::path m_Root;
 };
@@ -256,12 +265,8 @@ TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResul
 }
 
 TEST_F(AssetBrowsersTest, ImageBrowserCellsAndFolderEntries) {
-    auto* grid = new CImageBrowser(m_Screen);
-    grid->SetPositionAndSize(0, 0, 300, 400);
-    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CImageBrowser* grid = AddPictureGrid(300, 400);
     CVirtualTree* tree = GetPictures()->GetTree();
-    grid->SetList(GetPictures());
-    grid->SetTree(tree);
     grid->AddFolderEntries(tree, tree->GetRoot());
     grid->AddItems(tree, tree->GetRoot(), false);
     // The root has no "Parent Folder"; the sub-folder comes before the three files.
@@ -313,12 +318,8 @@ TEST_F(AssetBrowsersTest, ImageBrowserCellsAndFolderEntries) {
 }
 
 TEST_F(AssetBrowsersTest, ImageBrowserLoadsOneItemPerDueTimePacedByTheLastLoad) {
-    auto* grid = new CImageBrowser(m_Screen);
-    grid->SetPositionAndSize(0, 0, 300, 400);
-    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CImageBrowser* grid = AddPictureGrid(300, 400);
     CVirtualTree* tree = GetPictures()->GetTree();
-    grid->SetList(GetPictures());
-    grid->SetTree(tree);
     grid->AddItems(tree, tree->GetRoot(), false);
     ASSERT_EQ(grid->GetCount(), 3);
     // The first load waits 1.5 s after the placeholders appear.
@@ -388,12 +389,8 @@ TEST_F(AssetBrowsersTest, ABrokenPictureShowsAPlaceholderAndTheOthersGoOn) {
     Put("Pictures/Bad/Broken.Object.txt", "CBrowserTestPicture\r\n{\r\n\tWidth=\r\n");
     Put("Pictures/Bad/Good.Object.txt", Picture(40));
     GetPictures()->Declare(nullptr, "Pictures", 0);
-    auto* grid = new CImageBrowser(m_Screen);
-    grid->SetPositionAndSize(0, 0, 300, 400);
-    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CImageBrowser* grid = AddPictureGrid(300, 400);
     CVirtualTree* tree = GetPictures()->GetTree();
-    grid->SetList(GetPictures());
-    grid->SetTree(tree);
     const int bad = tree->GetParent(Picture("Bad/Good"));
     grid->AddItems(tree, bad, false);
     ASSERT_EQ(grid->GetCount(), 2);
@@ -462,12 +459,8 @@ TEST_F(AssetBrowsersTest, BrokenPicturesShowNoBoxButOneLogLineEachAndBrokenInThe
     hooks.showMessageBox = CountBox;
     SetPlatformMessageBoxHooks(hooks);
     g_BoxesShown = 0;
-    auto* grid = new CImageBrowser(m_Screen);
-    grid->SetPositionAndSize(0, 0, 300, 400);
-    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CImageBrowser* grid = AddPictureGrid(300, 400);
     CVirtualTree* tree = GetPictures()->GetTree();
-    grid->SetList(GetPictures());
-    grid->SetTree(tree);
     grid->AddItems(tree, tree->GetParent(Picture("Bad/Good")), false);
     ASSERT_EQ(grid->GetCount(), 4);
     ::testing::internal::CaptureStderr();
@@ -502,12 +495,8 @@ TEST_F(AssetBrowsersTest, BrokenPicturesShowNoBoxButOneLogLineEachAndBrokenInThe
 namespace {
 
 TEST_F(AssetBrowsersTest, ACaptionIsCentredOnItsCell) {
-    auto* grid = new CImageBrowser(m_Screen);
-    grid->SetPositionAndSize(0, 0, 400, 300);
-    m_Screen->AddChild(grid, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    CImageBrowser* grid = AddPictureGrid(400, 300);
     CVirtualTree* tree = GetPictures()->GetTree();
-    grid->SetList(GetPictures());
-    grid->SetTree(tree);
     grid->AddItems(tree, tree->GetRoot(), false);
     grid->LoadAll();
     grid->Arrange();
@@ -544,6 +533,35 @@ TEST_F(AssetBrowsersTest, ACaptionIsCentredOnItsCell) {
 } // namespace
 
 namespace {
+
+// The selected cell's highlight lies behind its picture and stops above its caption, which reads on the grid's
+// background as every caption does: the ".." of the parent folder and a folder's name were half lost on it.
+TEST_F(AssetBrowsersTest, TheSelectedCellsHighlightLeavesItsCaptionOnTheGridsBackground) {
+    CImageBrowser* grid = AddPictureGrid(400, 300);
+    CVirtualTree* tree = GetPictures()->GetTree();
+    grid->AddFolderEntries(tree, tree->GetParent(Picture("Stone/Grey")));
+    ASSERT_GE(grid->GetCount(), 1);
+    ASSERT_STREQ(grid->GetRecord(0).m_Caption.GetText(), "..");
+    grid->Select(0);
+    grid->Arrange();
+    MoveMouse(790, 590);
+    Step();
+    DrawScreen();
+    const CIntRect cell = grid->GetRecord(0).m_Cell;
+    const CIntRect client = grid->GetScreenRect();
+    const uint32_t highlight = grid->GetHighlightColor().Get32BitValue() & 0xFFFFFF;
+    const int captionTop = CImageBrowser::CaptionTop(grid->GetRecord(0), *GetUiTestFont());
+    int behindPicture = 0;
+    int behindCaption = 0;
+    for (int x = client.left + cell.left; x < client.left + cell.right; ++x)
+        for (int y = client.top + cell.top; y < client.top + cell.bottom; ++y)
+            if (Pixel(x, y) == highlight)
+                ++(y < client.top + captionTop ? behindPicture : behindCaption);
+    EXPECT_GT(behindPicture, 0) << "the cell shows it is selected";
+    EXPECT_EQ(behindCaption, 0) << "the caption stands on the grid's background";
+    m_Screen->RemoveChild(grid);
+    delete grid;
+}
 
 TEST_F(AssetBrowsersTest, AFolderListPoppedUpKeepsItsWidthWhenTheBrowserOpensAgain) {
     auto open = [this] {

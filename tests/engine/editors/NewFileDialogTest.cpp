@@ -348,6 +348,9 @@ TEST_F(NewFileDialogTest, TheDialogAndItsRefusalFitTheScreenUncut) {
     Step();
     // No control covers another (the Save button stood over the Extension field) and all lie inside.
     EXPECT_EQ(DescribeMisfits(dialog), "");
+    // The Location field ends where the rows under it end, at the Save button's right edge, inside the border it
+    // ran past.
+    EXPECT_EQ(dialog->GetLocationEdit()->GetRect().right, dialog->GetSaveButton()->GetRect().right);
     Fill(dialog, "..", "Escaped");
     CJWindow* box = dialog->GetLastMessage();
     ASSERT_NE(box, nullptr);

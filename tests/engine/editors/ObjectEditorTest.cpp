@@ -289,8 +289,8 @@ std::string Text(const CJString& text) {
 TEST_F(ObjectEditorTest, EveryKindStoresWhatItsControlEntersAndUndoTakesItBack) {
     using Spin = CNumberSpinPropertyEditorBase;
     const CEditCase cases[] = {
-        {"Count", [](CPropertyEditor* e) { Enter(static_cast<Spin*>(e)->GetSpin(), "400"); },
-         [](const CEditorTestThing& t) { return std::to_string(t.m_Count); }, "5", "400"},
+        {"Count", [](CPropertyEditor* e) { Enter(static_cast<Spin*>(e)->GetSpin(), "40"); },
+         [](const CEditorTestThing& t) { return std::to_string(t.m_Count); }, "5", "40"},
         {"Limit", [](CPropertyEditor* e) { static_cast<Spin*>(e)->GetNamedValueBoxes()[0]->Click(); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Limit); }, std::to_string(2.5f),
          std::to_string(0.0f)},
@@ -362,6 +362,43 @@ TEST_F(ObjectEditorTest, EveryKindStoresWhatItsControlEntersAndUndoTakesItBack) 
     EXPECT_STREQ(EditorOf<CTextPropertyEditor>("Title")->GetEdit()->GetTextChars(), "Plain");
 }
 
+// A number typed beyond the property's range is stored as the limit, the value its file reads back and the game
+// uses, and the field shows that limit: at once above the maximum, once the field is left below the minimum (the
+// maker may be typing on). A named value is taken as it is, also outside the range.
+TEST_F(ObjectEditorTest, ANumberBeyondItsRangeIsStoredAndShownAsTheLimit) {
+    Open(m_Thing.get());
+    auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
+    ASSERT_NE(count, nullptr);
+    Enter(count->GetSpin(), "400");
+    EXPECT_EQ(m_Thing->m_Count, 100);
+    EXPECT_STREQ(count->GetSpin()->GetTextChars(), "100");
+
+    GetCurrentObjectEditor()->ShowPropertyEditor(EditorOf<CPropertyEditor>("Limit"));
+    Step();
+    auto* limit = EditorOf<CNumberSpinPropertyEditorBase>("Limit");
+    ASSERT_NE(limit, nullptr);
+    const CIntRect& field = limit->GetSpin()->GetField()->GetScreenRect();
+    Click((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    ASSERT_EQ(GetCurrentObjectEditor()->FindEditorOfActiveControl(), limit);
+    Enter(limit->GetSpin(), "0.5");
+    EXPECT_FLOAT_EQ(m_Thing->m_Limit, 1.0f);
+    EXPECT_STREQ(limit->GetSpin()->GetTextChars(), "0.5") << "shown as typed while the field is in use";
+    Step();
+    Enter(limit->GetSpin(), "0");
+    EXPECT_FLOAT_EQ(m_Thing->m_Limit, 0.0f) << "\"Unlimited\" is taken as typed";
+    Enter(limit->GetSpin(), "0.25");
+    EXPECT_FLOAT_EQ(m_Thing->m_Limit, 1.0f);
+    // Another control taken: the field shows the limit.
+    GetCurrentObjectEditor()->ShowPropertyEditor(EditorOf<CPropertyEditor>("Count"));
+    Step();
+    const CIntRect& other = count->GetSpin()->GetField()->GetScreenRect();
+    Click((other.left + other.right) / 2, (other.top + other.bottom) / 2);
+    ASSERT_NE(GetCurrentObjectEditor()->FindEditorOfActiveControl(), limit);
+    Step();
+    EXPECT_STREQ(limit->GetSpin()->GetTextChars(), "1");
+    EXPECT_FLOAT_EQ(m_Thing->m_Limit, 1.0f);
+}
+
 TEST_F(ObjectEditorTest, ArraysGrowByTheAddButtonAndLoseTheChosenElement) {
     Open(m_Thing.get());
     auto* add = EditorOfKind<CAddNewElementPropertyEditor>();
@@ -402,6 +439,17 @@ TEST_F(ObjectEditorTest, AnOwnerThatCannotBeSavedIsShownNotChangedUnlessShiftWas
     auto* count = EditorOf<CNumberSpinPropertyEditorBase>("Count");
     EXPECT_FALSE(count->GetSpin()->IsEnabled());
     EXPECT_FALSE(count->GetLabel()->IsEnabled());
+    // The tint's channel captions are greyed with their fields.
+    CJWindow* row = EditorOf<CColorPropertyEditor>("Tint")->GetChannelSpin(0)->GetParent();
+    int captions = 0;
+    for (CJWindow* child = row->GetFrontChild(); child != nullptr; child = child->GetNextSibling())
+        if (dynamic_cast<CJStatic*>(child) != nullptr && child->GetTextChars() != nullptr &&
+            (std::string(child->GetTextChars()) == "R:" || std::string(child->GetTextChars()) == "G:" ||
+             std::string(child->GetTextChars()) == "B:")) {
+            ++captions;
+            EXPECT_FALSE(child->IsEnabled()) << child->GetTextChars();
+        }
+    EXPECT_EQ(captions, 3);
     CloseCurrentObjectEditor();
     std::ifstream file(g_FiledPath);
     std::string first;

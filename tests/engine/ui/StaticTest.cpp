@@ -51,6 +51,48 @@ TEST_F(StaticTest, WrappedLabelTakesTheWrappedSize) {
     EXPECT_GT(label->GetHeight(), GetUiTestFont()->GetAscent() * 2);
 }
 
+// A greyed label greys every line of it, laid out on one line, on several or wrapped to a width (the object
+// editor's long property names wrap onto two lines).
+TEST_F(StaticTest, ADisabledLabelIsGreyedOnEveryLineHoweverItIsLaidOut) {
+    struct CLayout {
+        const char* m_Name;
+        const char* m_Text;
+        int m_WrapWidth;
+    };
+    const CLayout layouts[] = {{"one line", "Bounce Power", -1},
+                               {"two lines", "Destroyed If\nHit By Ball", -1},
+                               {"wrapped", "Destroyed If Hit By Ball Of Fire", 60}};
+    auto brightness = [this](CJWindow* window) {
+        const CIntRect& rect = window->GetScreenRect();
+        long sum = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const uint32_t pixel = Pixel(x, y);
+                sum += static_cast<long>((pixel >> 16) & 255) + ((pixel >> 8) & 255) + (pixel & 255);
+            }
+        return sum;
+    };
+    for (const CLayout& layout : layouts) {
+        SCOPED_TRACE(layout.m_Name);
+        auto* panel = AddWindow(0, 0, 400, 300);
+        auto* shown = new CJStatic(panel, layout.m_Text);
+        auto* greyed = new CJStatic(panel, layout.m_Text);
+        for (CJStatic* label : {shown, greyed}) {
+            if (layout.m_WrapWidth != -1)
+                label->SetWrapWidth(layout.m_WrapWidth);
+            panel->AddChild(label, label == shown ? kPlaceTopLeft : kPlaceRightOfPrev);
+        }
+        greyed->SetEnabled(false);
+        m_Frame.FillRectCoords(0, 0, 800, 600, CColor(0, 0, 0, 255));
+        DrawAll();
+        const long lit = brightness(shown);
+        ASSERT_GT(lit, 0);
+        EXPECT_LT(brightness(greyed), lit * 3 / 4) << "greyed text is drawn at a fraction of its strength";
+        m_Root->RemoveChild(panel);
+        delete panel;
+    }
+}
+
 TEST_F(StaticTest, LabelHandsItsHotKeyToTheFieldBehindIt) {
     auto* panel = new CJSolidWindow(m_Root);
     panel->SetPositionAndSize(0, 0, 400, 300);

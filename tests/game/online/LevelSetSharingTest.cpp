@@ -6,7 +6,9 @@
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
 #include "engine/ui/JWindowFrameOverlayToolkit.h"
+#include "game/bricks/BrickBasicDestructible.h"
 #include "game/bricks/BrickLayout.h"
+#include "game/bricks/BrickStyleSheet.h"
 #include "engine/ui/JButton.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/menus/SelectRoundSetMenu.h"
@@ -150,12 +152,30 @@ TEST(SubmitLevelSetRulesTest, TheServiceErrorIsShownWithoutItsPrefixAndWithLineB
         EXPECT_STREQ(MakeSubmissionErrorText(CJString(c.m_Service)).GetText(), c.m_Shown) << c.m_Service;
 }
 
+namespace {
+
+// Rings for the rounds: bricks of the "Coin" style, which the ring count looks for.
+void AddRings(CBrickLayout& round, int count) {
+    CBrickStyleSheetArray& styles = GetBrickStyleSheetArray();
+    if (styles.Find("Coin") < 0)
+        styles.AddObject(new CBrickStyleSheetNormal, CJString("Coin"));
+    for (int i = 0; i < count; ++i) {
+        auto* ring = new CBrickNormal;
+        ring->m_StyleSheetIndex = styles.Find("Coin");
+        ring->m_Position = CFPoint(40.0f * static_cast<float>(i + 1), 100.0f);
+        round.AddBrick(ring);
+    }
+}
+
+} // namespace
+
 TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
     CRoundSetUserMade set;
     set.SetDefaults();
     for (int i = 0; i < 12; ++i) {
         auto* round = new CBrickLayout();
         round->SetDefaults();
+        AddRings(*round, 5);
         // Records of another layout: neither the finish nor the rings were seen in this one.
         round->m_CompletedChecksum = round->m_RingsChecksum = 0xC0FFEEu;
         set.InsertRound(i, round);
@@ -192,6 +212,44 @@ TEST_F(LevelSetSharingTest, ValidationListsWhatIsMissingAndAtMostTenLines) {
         round->m_CompletedChecksum = round->m_RingsChecksum = round->m_SavedChecksum;
     }
     EXPECT_STREQ(CSubmitLevelSetWindow::Validate(set).GetText(), "");
+}
+
+// Each level offers its five rings, as the editor's palette asks; a level without them is named, also when it is
+// empty and its records therefore match its layout.
+TEST_F(LevelSetSharingTest, ValidationNamesTheLevelsWithoutTheirRings) {
+    CRoundSetUserMade set;
+    set.SetDefaults();
+    set.m_Author[1] = "Ada";
+    set.m_Description[1] = "Caves";
+    const int rings[] = {5, 0, 4, 7};
+    for (int i = 0; i < 4; ++i) {
+        auto* round = new CBrickLayout();
+        round->SetDefaults();
+        AddRings(*round, rings[i]);
+        round->m_CompletedChecksum = round->m_RingsChecksum = round->m_SavedChecksum;
+        set.InsertRound(i, round);
+    }
+    EXPECT_STREQ(CSubmitLevelSetWindow::Validate(set).GetText(),
+                 "Level 2 has 0 of the 5 rings every level needs.\r\n"
+                 "Level 3 has 4 of the 5 rings every level needs.");
+    // Twelve levels of no rings, none tested: ten lines, no more.
+    CRoundSetUserMade bare;
+    bare.SetDefaults();
+    bare.m_Author[1] = "Ada";
+    bare.m_Description[1] = "Caves";
+    for (int i = 0; i < 12; ++i) {
+        auto* round = new CBrickLayout();
+        round->SetDefaults();
+        round->m_CompletedChecksum = round->m_RingsChecksum = 0xC0FFEEu;
+        bare.InsertRound(i, round);
+    }
+    const std::string text = CSubmitLevelSetWindow::Validate(bare).GetText();
+    EXPECT_EQ(text.find("Level 1 has 0 of the 5 rings every level needs.\r\nLevel 1 has untested Level and Rings\r\n"
+                        "Level 2 has 0 of the 5 rings"),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Level 5 has untested"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Level 6 "), std::string::npos) << text;
 }
 
 TEST_F(LevelSetSharingTest, ASubmissionPostsTheFileOnlyToTheCatalogsServer) {

@@ -12,6 +12,7 @@ import zlib
 
 
 def read_text(path):
+    # Byte for byte: a round's thumbnail is written as escaped binary that holds any byte above 127.
     with open(path, "rb") as f:
         data = f.read()
     if data[:1] == b"\x01":

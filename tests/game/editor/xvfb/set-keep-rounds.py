@@ -18,6 +18,7 @@ def main():
     if compressed:
         size, _ = struct.unpack("<II", data[1:9])
         data = zlib.decompress(data[9:9 + size])
+    # Byte for byte, so that the file is written back as it was: a round's thumbnail holds any byte above 127.
     lines = data.decode("latin-1").split("\r\n")
     kept = []
     depth = 0

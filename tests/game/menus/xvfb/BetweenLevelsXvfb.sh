@@ -12,7 +12,7 @@ SOURCE="$(cd "$(dirname "$0")/../../../.." && pwd)"
 RUN=between-levels
 . "$SOURCE/tests/game/menus/xvfb/menu-xvfb-setup.sh"
 PANEL=540x200+40+386   # the ship and ball panel under the tally
-TALLY=400x120+118+150  # the tally's title, player and rank
+TALLY=400x120+200+150  # the tally's title, player and rank
 TROPHIES=600x120+100+100 # the trophy room's cups
 NAMED=600x90+100+430      # the trophy room's name and description of the cup under the pointer
 CORNER=100x80+20+20        # a corner of the playfield: the menu's picture, dimmed, while the tally shows
