@@ -158,13 +158,20 @@ CCatalogWebResponse* GetURLDirectory() {
     return static_cast<CCatalogWebResponse*>(directory);
 }
 
+const CJString& SessionIDToSend() {
+    CStats* stats = GetStats();
+    if (stats->m_SessionID.GetLength() > CWebResponse::kMaxSessionIDLength)
+        stats->m_SessionID = CJString();
+    return stats->m_SessionID;
+}
+
 void AddCommonWebFormFields(CWebTransfer& transfer) {
     CStats* stats = GetStats();
     CPlayerStats* player = stats->GetCurrentPlayer();
     transfer.AddFormString("Channel", ReadChannelString("Channel Name"));
     transfer.AddFormString("ChannelID", GetChannelID());
     transfer.AddFormString("Version", GetVersionString());
-    transfer.AddFormString("SessionID", stats->m_SessionID);
+    transfer.AddFormString("SessionID", SessionIDToSend());
     transfer.AddFormString("Player", player->m_Name);
     transfer.AddFormString("XP", Decimal(player->m_ExperiencePoints));
     transfer.AddFormString("Launch", Decimal(stats->m_ProgramLaunches));

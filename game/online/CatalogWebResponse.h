@@ -68,6 +68,9 @@ void ApplyChannelCatalogURL(CObject* directory);
 // The profile's URL directory.
 CCatalogWebResponse* GetURLDirectory();
 
+// The profile's session id as a request sends it. One past the longest the program keeps (a profile written before
+// replies were held to it) is dropped from the profile and not sent, so that the next catalog reply gives a new one.
+const CJString& SessionIDToSend();
 // The twelve identification fields, in their order.
 void AddCommonWebFormFields(CWebTransfer& transfer);
 // The catalog request, not yet started: the common fields and "CCatalogWebResponse" = "1", with the catalog's

@@ -217,7 +217,7 @@ CWebTransfer* CreateRatingsUpload(CRatingsBatch& batch) {
         return nullptr;
     auto* transfer = new CWebTransfer();
     transfer->AddFormString("action", "update");
-    transfer->AddFormString("SessionID", GetStats()->m_SessionID);
+    transfer->AddFormString("SessionID", SessionIDToSend());
     transfer->AddFormString("ratings", text);
     return transfer;
 }
@@ -225,7 +225,7 @@ CWebTransfer* CreateRatingsUpload(CRatingsBatch& batch) {
 bool StartRatingsUpload(CWebTransferList& list) {
     // The service keeps a rating by the session it issued: before the first catalog reply has given one, the
     // ratings wait for it (the catalog window sends them when the reply comes).
-    if (GetStats()->m_SessionID.IsEmpty())
+    if (SessionIDToSend().IsEmpty())
         return false;
     CRatingsBatch batch;
     CWebTransfer* transfer = CreateRatingsUpload(batch);

@@ -63,7 +63,7 @@ CWebTransfer* CreateLevelSetSubmission(const CJString& filePath) {
     AddCommonWebFormFields(*transfer);
     transfer->AddFormString("ispostback", "1");
     transfer->AddFormString("ResponseFormat", "Property");
-    transfer->AddFormString("email", GetStats()->m_SessionID);
+    transfer->AddFormString("email", SessionIDToSend());
     transfer->AddFormFile("file", filePath.GetText());
     return transfer;
 }

@@ -283,6 +283,17 @@ TEST_F(CatalogTest, AReplyWithASessionIdLongerThanTheGameKeepsIsAFailedReply) {
     }
 }
 
+// A profile written before replies were held to the cap may hold a longer session id: it is dropped, not sent.
+TEST_F(CatalogTest, AnOverLongSessionIdAlreadyInTheProfileIsDroppedInsteadOfSent) {
+    for (const int length : {CWebResponse::kMaxSessionIDLength, CWebResponse::kMaxSessionIDLength + 1, 7 << 20}) {
+        GetStats()->m_SessionID = CJString(std::string(static_cast<size_t>(length), 's').c_str());
+        const bool kept = length <= CWebResponse::kMaxSessionIDLength;
+        EXPECT_EQ(SessionIDToSend().GetLength(), kept ? length : 0) << length;
+        EXPECT_EQ(GetStats()->m_SessionID.GetLength(), kept ? length : 0) << length;
+    }
+    GetStats()->m_SessionID = CJString();
+}
+
 // The catalog request reads its reply and lines across the polls before its completion (a reply of 50,000 lines
 // held one frame for a tenth of a second); the catalog changes only when the completion takes the reply, and only
 // with the lines read for that transfer.
