@@ -109,6 +109,11 @@ eye_looks() { # eye_looks PICTURE: the right half of the eye less the left half,
 looks_left() { probe && awk -v d="$(eye_looks "$WORK/probe.png")" 'BEGIN { exit !(d > 0.08) }'; }
 looks_ahead() { probe && awk -v d="$(eye_looks "$WORK/probe.png")" 'BEGIN { exit !(d < 0.05 && d > -0.05) }'; }
 teal_of() { convert "$1" -crop 30x10+706+118 +repage -format "%[fx:mean.g-mean.r]" info:; }
+# No text in the centre display: its brightest pixel is no brighter than its frame.
+display_empty() {
+    probe && awk -v m="$(convert "$WORK/probe.png" -crop "$MESSAGES" +repage -colorspace Gray -format "%[fx:maxima]" info:)" \
+        'BEGIN { exit !(m < 0.5) }'
+}
 sparkles_of() { convert "$1" -crop "$MASCOT" +repage -fx "(r>0.85&&g>0.8&&b<0.75)?1:0" -format "%[fx:mean]" info:; }
 
 poll 120 menu_up
@@ -132,7 +137,9 @@ shot 2-tracking
 
 # The banner fades and leaves the window empty; a power-up's name and texts come and fade in their turn.
 check "the round's banner fades from the centre display" wait_differs "$SHOTS/1-banner.png" "$MESSAGES" 300
-sleep 1
+# The banner may change before it fades (the brick layer adds "Begin" when the round is laid): wait for the window to
+# hold no bright text at all.
+check "the centre display empties after the banner" poll 60 display_empty
 shot 3-banner-gone
 check "the banner was in the centre display" differs "$SHOTS/1-banner.png" "$SHOTS/3-banner-gone.png" "$MESSAGES" 300
 check "a caught power-up shows its texts in the centre display" poll 60 probe_differs "$SHOTS/3-banner-gone.png" "$MESSAGES" 300

@@ -42,14 +42,27 @@ play_screen() {
     probe
     awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
 }
+CLOCK=76x16+722+191 # the score board's level clock
+SCORE=50x14+735+232 # the score board's score
+clock_runs() {
+    probe
+    cp "$WORK/probe.png" "$WORK/clock-a.png"
+    sleep 1.5
+    probe
+    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
 press 155 160
 poll 60 play_screen
-sleep 3
-# The ball is launched.
-xdotool mousedown 1
-sleep 0.2
-xdotool mouseup 1
-sleep 1
+# The round is laid on screen before its clock starts; a click while it is laid only ends the laying.
+poll 90 clock_runs
+shot 3-laid
+# The ball is launched and scores (a click the game missed is given again).
+for _ in 1 2 3; do
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    poll 20 probe_differs "$SHOTS/3-laid.png" "$SCORE" 5 && break
+done
 shot 3-play
 
 # Esc pauses: the pause menu shows and the playing area stands still.
