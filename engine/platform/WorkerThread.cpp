@@ -5,6 +5,7 @@
 #include "engine/platform/WorkerThread.h"
 
 #include <chrono>
+#include <new>
 #include <sched.h>
 #include <system_error>
 #include <type_traits>
@@ -111,7 +112,13 @@ void CWorkerThread::Stop() {
     // A child made by fork that ends (a death test, a helper that exits before it runs a program) has no worker
     // to wait for, and whatever the other threads held stays held; nor can the worker wait for itself.
     const pid_t owner = m_OwnerProcess.load();
-    if (owner != 0 && (owner != getpid() || t_RunningWorker == this)) {
+    if (owner != 0 && owner != getpid()) {
+        // The handle names a thread of the parent, which this process cannot detach or join: it is forgotten, a
+        // fresh empty handle built over it without running its destructor (which would end the program).
+        new (&m_Thread) std::thread();
+        return;
+    }
+    if (owner != 0 && t_RunningWorker == this) {
         if (m_Thread.joinable()) {
             m_Thread.detach();
         }

@@ -49,16 +49,8 @@ pointer_hidden() {
     [ "$(convert "$WORK/pointer.pam" -alpha extract -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]
 }
 
-# The score board's clock: it runs while a game plays and stands still under the editor. A test game plays once its
-# clock runs; an Esc sent before then would only skip the brick show.
-CLOCK=76x16+722+191
-clock_runs() {
-    probe
-    cp "$WORK/probe.png" "$WORK/clock-a.png"
-    sleep 1.5
-    probe
-    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
-}
+# The score board's clock (clock_runs, in the menu tests' set-up) stands still under the editor. A test game plays
+# once its clock runs; an Esc sent before then would only skip the brick show.
 board_still() {
     probe
     cp "$WORK/probe.png" "$WORK/board-a.png"

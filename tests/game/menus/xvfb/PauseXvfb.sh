@@ -42,15 +42,6 @@ play_screen() {
     probe
     awk -v a="$(mean_of "$WORK/probe.png" "$BOARD")" 'BEGIN { exit !(a > 0.005) }'
 }
-CLOCK=76x16+722+191 # the score board's level clock
-SCORE=50x14+735+232 # the score board's score
-clock_runs() {
-    probe
-    cp "$WORK/probe.png" "$WORK/clock-a.png"
-    sleep 1.5
-    probe
-    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
-}
 press 155 160
 poll 60 play_screen
 # The round is laid on screen before its clock starts; a click while it is laid only ends the laying.

@@ -117,6 +117,17 @@ GRID=600x300+100+110     # the level select's grid of rounds
 BOARD=150x200+645+180    # the score board's readouts
 NAME=196x18+320+272      # the New Player window's name field
 LOGO=140x36+640+530      # the channel logo of the main menu
+CLOCK=76x16+722+191      # the score board's level clock
+SCORE=50x14+735+232      # the score board's score
+
+# The level clock runs: a round has been laid on screen and is played.
+clock_runs() {
+    probe
+    cp "$WORK/probe.png" "$WORK/clock-a.png"
+    sleep 1.5
+    probe
+    differs "$WORK/clock-a.png" "$WORK/probe.png" "$CLOCK" 3
+}
 
 # The main menu: its buttons and the channel logo over the attract round (the start-up's logo and splash show
 # neither); the first picture is taken once the column of buttons stands still.
