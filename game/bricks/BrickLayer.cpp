@@ -366,6 +366,14 @@ void CBrickLayerXtremePloter::Start(CBrickLayout* level, bool startMusic) {
     PickNextTarget();
 }
 
+// The plotter lays the hidden bricks of the kinds the brick layer lays (a marker or a path is never laid).
+static bool IsLeftToLay(CSprite* sprite) {
+    if (sprite == nullptr || sprite->IsVisible() || sprite->IsDead())
+        return false;
+    CBrickBase* brick = GetBrickOfSprite(sprite);
+    return brick != nullptr && !brick->IsShownBeforeBrickLayer();
+}
+
 CSprite* CBrickLayerXtremePloter::FindNearestHiddenBrick(const CFPoint& from) const {
     CPlayfield* playfield = GetPlayfield();
     if (playfield == nullptr)
@@ -375,10 +383,7 @@ CSprite* CBrickLayerXtremePloter::FindNearestHiddenBrick(const CFPoint& from) co
     float bestDistance = 1e10f;
     for (size_t i = 0, n = bricks.GetCount(); i < n; ++i) {
         CSprite* sprite = bricks.GetAt(i);
-        if (sprite == nullptr || sprite->IsVisible() || sprite->IsDead())
-            continue;
-        CBrickBase* brick = GetBrickOfSprite(sprite);
-        if (brick == nullptr || brick->IsShownBeforeBrickLayer())
+        if (!IsLeftToLay(sprite))
             continue;
         const float dx = sprite->m_Position.x - from.x;
         const float dy = (sprite->m_Position.y - from.y) * 1.6666666f;
@@ -469,10 +474,22 @@ void CBrickLayerXtremePloter::Finish() {
 }
 
 void CBrickLayerXtremePloter::Stop() {
-    if (m_State != 0) {
-        m_Level = nullptr;
-        Finish();
+    if (m_State == 0)
+        return;
+    // Stopped before the carriage went home: everything it had still to lay is shown at once, as it would have
+    // placed it. Once it heads home there is nothing left, and a brick that the round's own plug-ins hid since
+    // stays as they left it.
+    if (m_Level != nullptr) {
+        if (CPlayfield* playfield = GetPlayfield()) {
+            CSpriteList& bricks = playfield->GetBricks();
+            for (size_t i = 0, n = bricks.GetCount(); i < n; ++i)
+                if (CSprite* sprite = bricks.GetAt(i); IsLeftToLay(sprite))
+                    sprite->SetVisible(true);
+        }
     }
+    m_Level = nullptr;
+    m_Target = nullptr;
+    Finish();
 }
 
 float CBrickLayerXtremePloter::GetGearFraction() const {

@@ -3,7 +3,8 @@
 // come into view over the next steps and all stand as the round left them (the same as with "Skip Brick Layer")
 // when laying ends, which puts the ball on the ship. Enter, space and the launch button stop the laying, the typed
 // code names the last effect, and the level editor shows its round without laying it. A data object may choose the
-// plotter as the "Brick Layer": its four pictures are in the data, and it lays the round's hidden bricks one by one.
+// plotter as the "Brick Layer": its four pictures are in the data, and it lays the round's hidden bricks one by one,
+// or shows all it had still to lay at once when it is stopped or skipped.
 #include "engine/frames/Frame.h"
 #include "engine/frames/Sequence.h"
 #include "engine/frames/SequenceList.h"
@@ -231,8 +232,8 @@ void LayTheBundledRounds(const std::string& folder) {
 // the plotter, which lays the bricks that stand hidden as the round starts: the every-level bricks that a
 // background adds hidden. The first round's background gets three such bricks in an empty row.
 void PlotTheFirstRound(const std::string& folder) {
-    CCaromble* game = StartGame(folder, ECopy::kPlayers, 2, {{"General Objects/Brick Layer.Object.txt",
-                                             "CBrickLayerXtremePloter\r\n{\r\n}\r\n"}});
+    CCaromble* game = StartGame(folder, ECopy::kPlayers, 2,
+                                {{"General Objects/Brick Layer.Object.txt", "CBrickLayerXtremePloter\r\n{\r\n}\r\n"}});
     CPlayfield* playfield = game->GetPlayfield();
     auto* ploter = dynamic_cast<CBrickLayerXtremePloter*>(GetBrickLayer());
     Check(ploter != nullptr, "the data object chooses the plotter");
@@ -311,6 +312,51 @@ void PlotTheFirstRound(const std::string& folder) {
     Check(hiddenShown() == 3 && ShownAmount(playfield) == static_cast<float>(count), "every brick shows at the end");
     Check(player.HeldBall() != nullptr, "the ball is put on the ship when the plotter is done");
     Record("plotter steps", steps);
+
+    // Stopped early, by a key or the launch button while the carriage is on its way, or at the first step by the
+    // round's "Skip Brick Layer", the plotter shows at once every brick it had still to lay: ten of them here.
+    for (float x : {60.0f, 230.0f, 410.0f, 580.0f}) {
+        for (float y : {120.0f, 300.0f}) {
+            if (x == 60.0f && y == 300.0f)
+                continue;
+            auto* brick = static_cast<CBrickBase*>(level->GetBrick(0)->Duplicate());
+            brick->SetCenter(CFPoint(x, y));
+            *static_cast<CBrickBase**>(everyLevel->AppendElement(background)) = brick;
+        }
+    }
+    enum EStop { kEnter = 13, kSpace = 32, kLaunch, kSkip };
+    for (EStop stop : {kEnter, kSpace, kLaunch, kSkip}) {
+        level->m_SkipBrickLayer = stop == kSkip;
+        StartRound(game, 0);
+        const size_t all = playfield->GetBricks().GetCount();
+        Check(all == static_cast<size_t>(level->GetBrickCount()) + 10, "the level's bricks and the background's ten",
+              stop);
+        if (stop == kSkip) {
+            player.Step(kAside, false);
+        } else {
+            // Until the carriage has placed its first brick and is on its way to the next.
+            long placing = 0;
+            while (ploter->m_Placed < 1 && placing < 6000) {
+                player.Step(kAside, false);
+                ++placing;
+            }
+            for (int i = 0; i < 5; ++i)
+                player.Step(kAside, false);
+            Check(IsLaying(playfield) && ploter->m_Placed == 1 && ploter->m_State == 1,
+                  "the carriage moves after its first brick", stop);
+            if (stop == kLaunch)
+                player.Step(kAside, true);
+            else
+                game->OnCharacterTyped(stop);
+        }
+        Check(!IsLaying(playfield), "the plotter stops at once", stop);
+        Check(ShownAmount(playfield) == static_cast<float>(all), "every brick the plotter was to lay shows", stop);
+        Check(player.HeldBall() != nullptr, "the ball waits on the ship", stop);
+        for (int i = 0; i < 60; ++i)
+            player.Step(kAside, false);
+        Check(ShownAmount(playfield) == static_cast<float>(all), "and they stay shown", stop);
+    }
+    level->m_SkipBrickLayer = false;
     std::_Exit(0);
 }
 
@@ -337,7 +383,7 @@ TEST(BrickLayerData, EveryRoundOfBothBundledSetsIsLaidOnScreenAndEndsWithTheBall
     EXPECT_NE(results.find("effects seen 5\n"), std::string::npos) << results;
 }
 
-TEST(BrickLayerData, ADataObjectMayChooseThePlotterWhichPlacesTheHiddenBricksOneByOne) {
+TEST(BrickLayerData, ADataObjectMayChooseThePlotterWhichPlacesTheHiddenBricksOneByOneOrAllAtOnceWhenStopped) {
     const std::string results = RunInChild("CAROMBLE_PLOTTER_FOLDER", "caromble-plotter", &PlotTheFirstRound);
     std::printf("%s", results.c_str());
     EXPECT_EQ(results.find("failed"), std::string::npos) << results;
