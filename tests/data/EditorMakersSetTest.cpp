@@ -2,7 +2,9 @@
 // From it, the level-set selector's Select on a bundled set opens the bundled set's first round, which is then
 // test-played and left: no file of the build's data is written on the way, thumbnails and checksums included (the
 // build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
-// lack their rings, naming them, and keeps Submit greyed.
+// lack their rings, naming them, and keeps Submit greyed. Numbers typed into the object editor past their limits end
+// at the limit, and the selection's handles follow; a level's name typed in a developer's copy adds at most the
+// finished name to its localisation table, in a player's copy nothing.
 #include "engine/app/Keyboard.h"
 #include "engine/editors/NumberSpinPropertyEditor.h"
 #include "engine/editors/ObjectEditor.h"
