@@ -92,8 +92,13 @@ bool CNumberSpinPropertyEditorBase::OnControlNotify(CJWindow* window, int code) 
         if (m_OtherValueBox != nullptr)
             m_OtherValueBox->SetChecked(1);
         if (m_LimitStored && m_ShowLimitNow) {
+            // The limit replaces the typed number with the caret after it, nothing selected: a digit typed on makes
+            // a number past the limit again, which ends at the limit too, where a selected limit would be replaced
+            // by that digit alone.
             m_LimitStored = false;
-            Refresh();
+            CJString shown;
+            FormatShownValue(shown);
+            m_Spin->GetField()->SetTextWithCaretAtEnd(shown);
         }
         NotifyValueChanged();
         if (m_LayoutAfterChange)

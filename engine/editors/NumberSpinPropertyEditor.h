@@ -45,8 +45,9 @@ protected:
     virtual void FormatShownMinimum(CJString& out) const = 0;
     // A typed value outside the property's range was stored as its nearest limit (as the object's file reads it
     // back). Above a maximum that is not negative no further digit can bring the number back: the field shows the
-    // limit at once. Below the minimum the maker may still be typing ("0" on the way to "0.5" where 0.01 is the
-    // least): the field shows the limit once it is left.
+    // limit at once, with the caret after it, so that digits typed on still end at the limit. Below the minimum the
+    // maker may still be typing ("0" on the way to "0.5" where 0.01 is the least): the field shows the limit once
+    // it is left.
     void NoteLimitStored(bool showNow) {
         m_LimitStored = true;
         m_ShowLimitNow = showNow;

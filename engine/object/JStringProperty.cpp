@@ -89,7 +89,18 @@ bool CJStringProperty::IsEqual(const CObject* a, const CObject* b, const CProper
 }
 
 void CJStringProperty::CopyValue(CObject* destination, const CObject* source, const CProperty* sourceProperty) const {
-    const CJString text(*static_cast<const CJString*>(sourceProperty->GetMemberAddress(source)));
+    const CJString* sourceStrings = static_cast<const CJString*>(sourceProperty->GetMemberAddress(source));
+    const CJString text(sourceStrings[0]);
+    // A copy (an undo step, a duplicate) shows what its source shows: the translation goes with the text, and the
+    // localisation table is not asked again. A text being typed is copied at every keystroke, and each of its
+    // beginnings would otherwise become an entry of a developer's table.
+    const auto* sourceText = dynamic_cast<const CJStringProperty*>(sourceProperty);
+    if (m_Localized && m_Setter == nullptr && sourceText != nullptr && sourceText->IsLocalized()) {
+        CJString* strings = StringsAt(destination, *this);
+        strings[0] = text;
+        strings[1] = sourceStrings[1];
+        return;
+    }
     if (m_Setter != nullptr)
         m_Setter(destination, text);
     else

@@ -9,6 +9,7 @@
 #include "engine/object/CharArray.h"
 #include "engine/object/Command.h"
 #include "engine/object/GamePlugIn.h"
+#include "engine/object/NumericProperties.h"
 #include "engine/object/ObjectClipboard.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/CloseNotification.h"
@@ -171,13 +172,17 @@ void CJEdit::ScrollToShow(int a, int b, int visibleWidth, int textWidth) {
         m_Scroll = 0;
 }
 
-bool CJEdit::Validate(const CJString& text) {
-    if ((m_Minimum == 0.0f && m_Maximum == 0.0f) || text.IsEmpty())
-        return true;
+double CJEdit::ReadNumber(const CJString& text) {
     CJString narrow = text;
     if (narrow.IsWide())
         narrow.MakeNarrow();
-    const double number = ParseFloatText(narrow.GetText());
+    return ParseFloatText(narrow.GetText());
+}
+
+bool CJEdit::Validate(const CJString& text) {
+    if ((m_Minimum == 0.0f && m_Maximum == 0.0f) || text.IsEmpty())
+        return true;
+    const double number = ReadNumber(text);
     if (number >= m_Minimum && number <= m_Maximum)
         return true;
     RequestErrorSound();
@@ -185,10 +190,26 @@ bool CJEdit::Validate(const CJString& text) {
 }
 
 void CJEdit::ValidateChange(const CJString& before) {
-    if (Validate(GetText()))
+    if (Validate(GetText())) {
         NotifyParent(kNotifyChanged);
-    else
-        SetText(before);
+        return;
+    }
+    // A number typed past the maximum is held at the maximum, the caret after it: digits typed on end there too
+    // (refused, "300" would stay "30"; selected, the next digit would replace it).
+    if (!(m_Minimum == 0.0f && m_Maximum == 0.0f) && ReadNumber(GetText()) > m_Maximum) {
+        CJString limit;
+        FormatFloatText(m_Maximum, limit);
+        SetTextWithCaretAtEnd(limit);
+        NotifyParent(kNotifyChanged);
+        return;
+    }
+    SetText(before);
+}
+
+void CJEdit::SetTextWithCaretAtEnd(const CJString& text) {
+    m_Scroll = 0;
+    CJWindow::SetText(text);
+    SetCaret(GetText().GetLength(), kCaretCollapse);
 }
 
 bool CJEdit::RemoveAtCaret() {

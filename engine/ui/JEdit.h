@@ -29,9 +29,11 @@ public:
     bool ClipboardDelete(CClipboardQueryType query) override;
     // Scroll 0, the title set (an "&" is plain text), the whole text selected with the caret at its end.
     void SetText(const CJString& text) override;
+    // The same with nothing selected: what is typed next goes on after the text.
+    void SetTextWithCaretAtEnd(const CJString& text);
     CSequence* GetCursor(const CIntPoint& point) override;
     // Whether the text lies in the numeric range (always, without one, or when empty); an invalid text
-    // requests the error sound.
+    // requests the error sound. A typed text past the maximum is not put back but held at the maximum.
     virtual bool Validate(const CJString& text);
     // Whether a number field's text holds a number the user typed: an empty field, a lone sign or point is one
     // being typed, and reads as 0 only by accident. Editors that store as the user types store nothing then.
@@ -116,8 +118,11 @@ private:
     // The text as shown and measured: one "*" per character for a password.
     CJString GetDisplayText() const;
     int TextWidth(const CJString& text, int count) const;
-    // Validation after a change: code 1 to the parent, or the remembered text back.
+    // Validation after a change: code 1 to the parent, the maximum in place of a number past it, or else the
+    // remembered text back.
     void ValidateChange(const CJString& before);
+    // The leading number of a text (0 when there is none).
+    static double ReadNumber(const CJString& text);
     bool TypeCharacter(int key, const CJString& before);
     void ForgetContextMenu();
     void RemoveSelection();

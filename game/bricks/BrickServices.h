@@ -1,6 +1,6 @@
 // What bricks ask of subsystems that are not part of this program yet or live above them: the level editor's
-// overlay options and refresh, and the list of particle generators. Their owners install the hooks; without them
-// nothing is shown, refreshed or found.
+// overlay options and refresh (decorations ask for the refresh too), and the list of particle generators. Their
+// owners install the hooks; without them nothing is shown, refreshed or found.
 #pragma once
 
 #include "engine/object/JString.h"
@@ -17,6 +17,8 @@ struct CBrickServices {
     bool (*m_ShowPathPolygons)() = nullptr;
     // "Show Movement Option" is "Only Movement of Selected Bricks".
     bool (*m_OnlySelectedMovement)() = nullptr;
+    // A brick's or a decoration's property was edited in the object editor: the level editor shows the change and
+    // frames its selection anew.
     void (*m_RefreshLevelEditor)() = nullptr;
     // The particle-generator list ("Particle Generators"), or null.
     CVirtualArray* (*m_GetParticleGeneratorList)() = nullptr;

@@ -185,8 +185,9 @@ bool OnlySelectedMovementOption() {
     return GetLevelEditorOptions()->m_ShowMovementOption == CLevelEditorOptions::kOnlySelectedMovement;
 }
 
-void RefreshAfterBrickEdit() {
-    RefreshLevelEditor(true);
+void RefreshAfterPropertyEdit() {
+    if (g_CurrentEditor != nullptr)
+        g_CurrentEditor->RefreshAfterPropertyEdit();
 }
 
 // The editor reaches the layers below it through their hooks, installed once when the library loads.
@@ -202,7 +203,7 @@ struct CLevelEditorInstaller {
         bricks.m_ShowGridPolygons = &ShowGridPolygonsOption;
         bricks.m_ShowPathPolygons = &ShowPathPolygonsOption;
         bricks.m_OnlySelectedMovement = &OnlySelectedMovementOption;
-        bricks.m_RefreshLevelEditor = &RefreshAfterBrickEdit;
+        bricks.m_RefreshLevelEditor = &RefreshAfterPropertyEdit;
     }
 } g_Installer;
 
@@ -698,6 +699,11 @@ void CBrickLayoutEditorWindow::RefreshAfterChange(bool keepSelection) {
     if (!keepSelection)
         ClearSelection();
     RebuildPlayfield();
+}
+
+void CBrickLayoutEditorWindow::RefreshAfterPropertyEdit() {
+    m_HandlesDirty = true;
+    RefreshAfterChange(true);
 }
 
 void CBrickLayoutEditorWindow::RefuseEdit() {

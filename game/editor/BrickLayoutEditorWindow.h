@@ -86,6 +86,9 @@ public:
 
     // Edits.
     void RefreshAfterChange(bool keepSelection);
+    // An object's property was edited in the object editor: the selection is kept, and its handles frame it anew
+    // (a typed scale, turn or place changes what they frame).
+    void RefreshAfterPropertyEdit();
     // Moves every selected object by whole pixels; refused (and noted) when the round may not be modified.
     void MoveSelection(int dx, int dy);
     // MoveSelection as one "DraggingCheckpoint" step.

@@ -11,6 +11,7 @@
 #include "engine/object/PObjectProperty.h"
 #include "engine/object/PointProperty.h"
 #include "engine/shapes/BlurRenderer.h"
+#include "game/bricks/BrickServices.h"
 
 #include <cstring>
 
@@ -89,6 +90,13 @@ CDecoration::CDecoration() {
 CDecoration::~CDecoration() {
     delete m_BlurCache;
     DestroyPropertyMembers(SGetClassInfo());
+}
+
+void CDecoration::OnPropertyEdited(const CPropertyChange& change) {
+    CObject::OnPropertyEdited(change);
+    // As for a brick: the level editor shows the edit at once and frames the selection anew.
+    if (GetBrickServices().m_RefreshLevelEditor != nullptr)
+        GetBrickServices().m_RefreshLevelEditor();
 }
 
 void CDecoration::Move(float dx, float dy) {

@@ -43,6 +43,7 @@ public:
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 
+    void OnPropertyEdited(const CPropertyChange& change) override;
     virtual void DrawEditorOutline(const CDecorationOutlineContext& context) = 0;
     virtual bool HitTest(const CFPoint& point) = 0;
     virtual bool IsInRect(const CIntRect& rect) = 0;

@@ -9,6 +9,7 @@
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/object/Property.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
@@ -248,9 +249,11 @@ template <class T> T* OpenFromEditorMenu(CCaromble* game, const char* menu, cons
 }
 
 // The game started and playing the main quest's first round, the level editor opened over it as from the game,
-// its welcome page gone.
-inline CCaromble* StartGameInTheEditor(const std::string& folder) {
-    CCaromble* game = StartGame(folder);
+// its welcome page gone. A developer's copy keeps its tools that edit the bundled data off (DeveloperFeatures).
+inline CCaromble* StartGameInTheEditor(const std::string& folder, ECopy copy = ECopy::kPlayers) {
+    CCaromble* game = StartGame(folder, copy);
+    if (copy == ECopy::kDevelopers)
+        SetGameFeatureQuery(DeveloperFeatures);
     Check(GetCurrentMainMenu() != nullptr, "the main menu");
     GetCurrentMainMenu()->Close();
     game->StartNewGame(2, 0, false);

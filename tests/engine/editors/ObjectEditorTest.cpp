@@ -17,6 +17,7 @@
 #include "engine/object/ArrayProperties.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/DynamicList.h"
+#include "engine/object/Formula.h"
 #include "engine/object/JStringProperty.h"
 #include "engine/object/ListProperty.h"
 #include "engine/object/PObjectProperty.h"
@@ -74,6 +75,8 @@ public:
 
     int32_t m_Count = 0;
     float m_Limit = 0;
+    float m_Turn = 0;  // radians, shown in degrees
+    float m_Share = 0; // a fraction, shown in percent
     uint8_t m_Enabled = 0;
     uint32_t m_Flags = 0;
     CJString m_Title;
@@ -138,6 +141,16 @@ void RegisterThing() {
                                      nullptr, 1.0f, 50.0f, 0.5f);
     limit->AddNamedValue(0.0, "Unlimited");
     info->AddProperty(limit);
+    static const CMultipleFormula<float> kDegrees(57.29578f);
+    auto* turn = new CFloatProperty("Limits/Turn", "Degrees", PROPERTY_MEMBER(CEditorTestThing, m_Turn),
+                                    kPropertyNormal, 0.0f, nullptr, 0.0f, 6.2831855f, 1.0f);
+    turn->SetFormula(&kDegrees);
+    info->AddProperty(turn);
+    static const CMultipleFormula<float> kPercent(100.0f);
+    auto* share = new CFloatProperty("Limits/Share", "%", PROPERTY_MEMBER(CEditorTestThing, m_Share), kPropertyNormal,
+                                     0.5f, nullptr, 0.0f, 1.0f, 0.01f);
+    share->SetFormula(&kPercent);
+    info->AddProperty(share);
     info->AddProperty(
         new CBoolProperty("Enabled", PROPERTY_MEMBER(CEditorTestThing, m_Enabled), kPropertyNormal, false, nullptr));
     info->AddProperty(new CBitProperty("limits/Fast", PROPERTY_MEMBER(CEditorTestThing, m_Flags), 4, kPropertyNormal,
@@ -399,6 +412,69 @@ TEST_F(ObjectEditorTest, ANumberBeyondItsRangeIsStoredAndShownAsTheLimit) {
     EXPECT_FLOAT_EQ(m_Thing->m_Limit, 1.0f);
 }
 
+// Typed key by key as a maker types, whatever goes past the maximum ends at the maximum: the field shows the limit
+// with the caret after it, so that the digits typed on ("5000", "300") make a number past it again instead of
+// replacing it. In every number field (whole, decimal, through a degrees or percent formula) and colour channel; the
+// field left, the limit stays.
+TEST_F(ObjectEditorTest, DigitsTypedPastTheMaximumEndAtTheMaximum) {
+    using Spin = CNumberSpinPropertyEditorBase;
+    struct Case {
+        const char* m_Name;
+        const char* m_Typed;
+        const char* m_Shown;
+        CJEdit* (*m_Field)(CPropertyEditor*);
+        double (*m_Read)(const CEditorTestThing&);
+        double m_Stored;
+    } cases[] = {
+        {"Count", "5000", "100", [](CPropertyEditor* e) { return static_cast<Spin*>(e)->GetSpin()->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Count); }, 100.0},
+        {"Count", "400", "100", [](CPropertyEditor* e) { return static_cast<Spin*>(e)->GetSpin()->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Count); }, 100.0},
+        {"Limit", "5000", "50", [](CPropertyEditor* e) { return static_cast<Spin*>(e)->GetSpin()->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Limit); }, 50.0},
+        {"Turn", "7000", "360", [](CPropertyEditor* e) { return static_cast<Spin*>(e)->GetSpin()->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Turn); }, double(6.2831855f)},
+        {"Share", "5000", "100", [](CPropertyEditor* e) { return static_cast<Spin*>(e)->GetSpin()->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Share); }, 1.0},
+        {"Tint", "300", "255",
+         [](CPropertyEditor* e) { return static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(1)->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Tint.m_Green); }, 255.0},
+        {"Tint", "999", "255",
+         [](CPropertyEditor* e) { return static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(0)->GetField(); },
+         [](const CEditorTestThing& t) { return double(t.m_Tint.m_Red); }, 255.0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.m_Name) + " " + test.m_Typed);
+        m_Thing->SetDefaults();
+        Open(m_Thing.get());
+        CPropertyEditor* editor = EditorOf<CPropertyEditor>(test.m_Name);
+        ASSERT_NE(editor, nullptr);
+        GetCurrentObjectEditor()->ShowPropertyEditor(editor);
+        Step();
+        CJEdit* field = test.m_Field(editor);
+        const CIntRect box = field->GetScreenRect();
+        Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        ASSERT_TRUE(field->IsActive());
+        // The field cleared as a maker clears it: End, then Backspace over its number.
+        Type(14);
+        for (int i = field->GetText().GetLength(); i > 0; --i)
+            Type(8);
+        ASSERT_STREQ(field->GetTextChars(), "");
+        for (const char* key = test.m_Typed; *key != 0; ++key)
+            Type(*key);
+        EXPECT_STREQ(field->GetTextChars(), test.m_Shown);
+        EXPECT_NEAR(test.m_Read(*m_Thing), test.m_Stored, 1e-6);
+        // Another property's row taken: the field and the member keep the limit.
+        CPropertyEditor* other = EditorOf<CPropertyEditor>(std::string(test.m_Name) == "Count" ? "Title" : "Count");
+        GetCurrentObjectEditor()->ShowPropertyEditor(other);
+        Step();
+        ASSERT_NE(GetCurrentObjectEditor()->FindEditorOfActiveControl(), editor);
+        Step();
+        EXPECT_STREQ(field->GetTextChars(), test.m_Shown);
+        EXPECT_NEAR(test.m_Read(*m_Thing), test.m_Stored, 1e-6);
+    }
+}
+
 TEST_F(ObjectEditorTest, ArraysGrowByTheAddButtonAndLoseTheChosenElement) {
     Open(m_Thing.get());
     auto* add = EditorOfKind<CAddNewElementPropertyEditor>();
@@ -621,15 +697,18 @@ TEST_F(ObjectEditorTest, AFieldEmptiedOrHalfTypedStoresNothingUntilANumberIsType
         CJWindow* (*m_Field)(CPropertyEditor*);
         std::string (*m_Read)(const CEditorTestThing&);
     } cases[] = {
-        {"Count", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
+        {"Count",
+         [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Count); }},
-        {"Limit", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
+        {"Limit",
+         [](CPropertyEditor* e) -> CJWindow* { return static_cast<CNumberSpinPropertyEditorBase*>(e)->GetSpin(); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Limit); }},
         {"Cell", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CPointPropertyEditor*>(e)->GetXSpin(); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Cell.x) + "," + std::to_string(t.m_Cell.y); }},
         {"Spot", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CFPointPropertyEditor*>(e)->GetYSpin(); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Spot.x) + "," + std::to_string(t.m_Spot.y); }},
-        {"Tint", [](CPropertyEditor* e) -> CJWindow* { return static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(1); },
+        {"Tint",
+         [](CPropertyEditor* e) -> CJWindow* { return static_cast<CColorPropertyEditor*>(e)->GetChannelSpin(1); },
          [](const CEditorTestThing& t) { return std::to_string(t.m_Tint.m_Green); }},
     };
     for (const Case& test : cases) {
@@ -800,9 +879,7 @@ namespace {
 class CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound : public CObject {
 public:
     CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound() { ConstructPropertyMembers(SGetClassInfo()); }
-    ~CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound() override {
-        DestroyPropertyMembers(SGetClassInfo());
-    }
+    ~CEditorTestPositionRelativeToTheBrickWhereItStartedTheRound() override { DestroyPropertyMembers(SGetClassInfo()); }
     static CClassInfo* SGetClassInfo();
     CClassInfo* GetClassInfo() const override;
 };
@@ -847,12 +924,12 @@ public:
 namespace {
 
 void RegisterLongNames() {
-    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty(
-        "Max Simultaneous PlugIns Count", PROPERTY_MEMBER(CEditorTestLongNames, m_Count), kPropertyNormal, 3, nullptr,
-        0, 0));
-    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty(
-        "Destroyed If Hit By A Ball From Below", PROPERTY_MEMBER(CEditorTestLongNames, m_Hit), kPropertyNormal, 0,
-        nullptr, 0, 0));
+    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty("Max Simultaneous PlugIns Count",
+                                                                        PROPERTY_MEMBER(CEditorTestLongNames, m_Count),
+                                                                        kPropertyNormal, 3, nullptr, 0, 0));
+    CEditorTestLongNames::SGetClassInfo()->AddProperty(new CIntProperty("Destroyed If Hit By A Ball From Below",
+                                                                        PROPERTY_MEMBER(CEditorTestLongNames, m_Hit),
+                                                                        kPropertyNormal, 0, nullptr, 0, 0));
 }
 
 } // namespace

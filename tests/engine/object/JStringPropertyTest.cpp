@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -160,7 +161,8 @@ TEST_F(LocalizedTextTest, TranslationFollowsEveryChangeWhileFilesKeepTheEnglish)
 }
 
 // What the user types into a text field is the text itself: shown as typed (even when it happens to be a text of
-// the table), never looked up, and never added to the table's file, keystroke by keystroke.
+// the table), never looked up, and never added to the table's file, keystroke by keystroke, nor through the copies
+// that the editor's undo makes of the object after every keystroke. A copy shows what its source shows.
 TEST_F(LocalizedTextTest, TypedTextIsShownAsTypedAndNeverGrowsTheTable) {
     const std::string table = m_Folder + "/Local.txt";
     std::ifstream before(table, std::ios::binary);
@@ -168,8 +170,15 @@ TEST_F(LocalizedTextTest, TypedTextIsShownAsTypedAndNeverGrowsTheTable) {
     const size_t entries = GetLocalizationTable().GetCount();
     CPropertyTestThing thing;
     thing.SetDefaults();
-    for (const char* typed : {"M", "Ma", "Mak", "Make", "Quit"})
+    for (const char* typed : {"M", "Ma", "Mak", "Make", "Quit"}) {
         Title()->SetFromEditorText(&thing, CJString(typed));
+        std::unique_ptr<CObject> copy(thing.Duplicate());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(Title()->GetTranslatedText(copy.get()).GetText(), typed);
+        CPropertyTestThing restored;
+        restored.CopyFrom(*copy);
+        EXPECT_STREQ(Title()->GetTranslatedText(&restored).GetText(), typed);
+    }
     EXPECT_STREQ(thing.m_Title[0].GetText(), "Quit");
     EXPECT_STREQ(Title()->GetTranslatedText(&thing).GetText(), "Quit");
     EXPECT_EQ(GetLocalizationTable().GetCount(), entries);

@@ -77,6 +77,8 @@ TEST_F(EditTest, TypingReplacesTheSelectionAndNotifies) {
     EXPECT_EQ(Changes(), 3);
 }
 
+// Below the minimum a typed text is refused; past the maximum it is held at the maximum with the caret after it,
+// so that digits typed on end there too, each change told to the parent.
 TEST_F(EditTest, RangeIsCheckedOnEveryIntermediateText) {
     CJEdit* edit = AddEdit("");
     edit->SetRange(10, 20);
@@ -85,13 +87,25 @@ TEST_F(EditTest, RangeIsCheckedOnEveryIntermediateText) {
     EXPECT_EQ(ErrorSounds(), 1);
     edit->SetText("15");
     edit->SetCaret(2, CJEdit::kCaretCollapse);
+    const int changes = Changes();
     Type("0");
-    EXPECT_STREQ(edit->GetText().GetText(), "15");
+    EXPECT_STREQ(edit->GetText().GetText(), "20");
     EXPECT_EQ(ErrorSounds(), 2);
+    EXPECT_FALSE(edit->HasSelection());
+    EXPECT_EQ(edit->GetCaret(), 2);
+    EXPECT_EQ(Changes(), changes + 1);
+    Type("05");
+    EXPECT_STREQ(edit->GetText().GetText(), "20");
+    EXPECT_EQ(Changes(), changes + 3);
     // A lone minus sign reads as 0, which is outside 10..20.
     edit->SetText("");
     Type("-");
     EXPECT_STREQ(edit->GetText().GetText(), "");
+    // A range that is not whole: its maximum as it is.
+    edit->SetRange(0.0f, 2.5f);
+    edit->SetText("");
+    Type("3");
+    EXPECT_STREQ(edit->GetText().GetText(), "2.5");
 }
 
 TEST_F(EditTest, FiltersAndLimitsRefuseWithTheErrorSound) {
