@@ -65,6 +65,11 @@ void CMouse::OnMove(int x, int y) {
 }
 
 void CMouse::PressButtons(int bits) {
+    for (int n = 0; n < kButtonBits; ++n)
+        if (bits & (1 << n)) {
+            m_PressX[n] = m_X;
+            m_PressY[n] = m_Y;
+        }
     m_Buttons |= bits;
     m_UnseenPresses |= bits;
     m_HeldReleases &= ~bits;
@@ -74,6 +79,18 @@ void CMouse::ReleaseButtons(int bits) {
     int held = bits & m_UnseenPresses;
     m_HeldReleases |= held;
     m_Buttons &= ~(bits & ~held);
+}
+
+void CMouse::GetPressPosition(int bit, int& x, int& y) const {
+    x = m_X;
+    y = m_Y;
+    if (!(m_UnseenPresses & bit))
+        return;
+    for (int n = 0; n < kButtonBits; ++n)
+        if (bit == (1 << n)) {
+            x = m_PressX[n];
+            y = m_PressY[n];
+        }
 }
 
 void CMouse::MarkButtonsSeen() {

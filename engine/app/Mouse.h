@@ -38,6 +38,10 @@ public:
     void ReleaseButtons(int bits);
     // An update of the game has read the buttons: the releases held back for it take effect.
     void MarkButtonsSeen();
+    // Where the pointer was when the button (one bit) went down, for a press that no update has seen yet; where it
+    // is now otherwise. A press and the motion after it can reach one update together: a drag starts where the
+    // button went down, not where the pointer has gone since.
+    void GetPressPosition(int bit, int& x, int& y) const;
     int GetDoubleClicks() const { return m_DoubleClicks; }
     void SetDoubleClickBits(int bits) {
         m_DoubleClicks |= bits;
@@ -109,6 +113,9 @@ private:
     int m_Y = 0;
     int m_Buttons = 0;
     int m_UnseenPresses = 0;
+    static constexpr int kButtonBits = 5;
+    int m_PressX[kButtonBits] = {};
+    int m_PressY[kButtonBits] = {};
     int m_HeldReleases = 0;
     int m_DoubleClicks = 0;
     float m_Wheel = 0.0f;

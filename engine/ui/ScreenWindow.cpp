@@ -263,7 +263,9 @@ void CScreenWindow::PollButtons(uint32_t now) {
             m_CurrentButton = n;
             record.m_Window = nullptr;
             record.m_Fired = false;
-            MouseDown(n, position);
+            CIntPoint pressed;
+            mouse.GetPressPosition(bit, pressed.x, pressed.y);
+            MouseDown(n, pressed);
             ResendPointer();
         } else if (mask & bit) {
             if (record.m_Window && static_cast<int32_t>(now - record.m_NextTime) >= 0) {

@@ -115,6 +115,46 @@ TEST_F(ScreenWindowTest, PointerMotionIsSentWithItsDelta) {
     EXPECT_EQ(window->m_Hovers, hovers + 1);
 }
 
+// A press and the motion after it that reach one update together (a busy frame, a quick drag): the press lands
+// where the button went down and the drag is measured from there, so the motion is not lost.
+TEST_F(ScreenWindowTest, APressSeenWithTheMotionAfterItLandsWhereTheButtonWentDown) {
+    class CDragRecorder : public CRecordingWindow {
+    public:
+        using CRecordingWindow::CRecordingWindow;
+        bool OnMouseDrag(const CIntPoint& point, const CIntPoint& delta, uint32_t buttons,
+                         CSequence** cursor) override {
+            if (!(GetCaptureMask() & buttons))
+                m_Pressed = point;
+            else
+                PassedDragDistance(point, delta, m_Moved, 9);
+            return CRecordingWindow::OnMouseDrag(point, delta, buttons, cursor);
+        }
+        CIntPoint m_Pressed{-1, -1};
+        CIntPoint m_Moved;
+    };
+    auto* window = AddToScreen<CDragRecorder>(100, 100, 100, 50);
+    window->m_TakesPresses = true;
+    MoveMouse(120, 120);
+    Step();
+    GetMouse().PressButtons(CMouse::kLeft);
+    MoveMouse(125, 121);
+    Step();
+    EXPECT_EQ(window->m_Pressed.x, 120);
+    EXPECT_EQ(window->m_Pressed.y, 120);
+    EXPECT_EQ(window->m_Moved.x, 5);
+    EXPECT_EQ(window->m_Moved.y, 1);
+    // Once an update has seen the press, the press position is where the pointer is.
+    GetMouse().MarkButtonsSeen();
+    int x = 0;
+    int y = 0;
+    GetMouse().GetPressPosition(CMouse::kLeft, x, y);
+    EXPECT_EQ(x, 125);
+    EXPECT_EQ(y, 121);
+    GetMouse().ReleaseButtons(CMouse::kLeft);
+    Step();
+    EXPECT_EQ(window->m_Releases, 1);
+}
+
 TEST_F(ScreenWindowTest, HeldButtonRepeatsAfterTheSystemDelayAndAtItsRateOnlyInside) {
     auto* window = AddToScreen<CRepeatingWindow>(100, 100, 50, 50);
     const int delay = static_cast<int>(GetKeyboardRepeatDelay() * 1000.0f);
