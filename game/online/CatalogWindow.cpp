@@ -810,13 +810,10 @@ void CCatalogWindow::FillTextSubstitutions(CTextSubstitutionList& substitutions,
         CJString all = JoinStrings(", ", list);
         all += list.empty() ? "ALL" : ", ALL";
         substitutions.AddString("%s[AllTags]", all);
-        const int rings = record != nullptr ? record->CountRingsFound() : 0;
-        const uint32_t wholeRings = line->m_Rounds * 5;
-        substitutions.AddInt("%d[RingsPercent]",
-                             wholeRings == 0 ? 0 : DownloadPercent(static_cast<float>(rings) / wholeRings));
-        const uint32_t done = record != nullptr ? std::min(record->m_NumberOfRoundsCompleted, line->m_Rounds) : 0;
-        substitutions.AddInt("%d[Played]",
-                             line->m_Rounds == 0 ? 0 : DownloadPercent(static_cast<float>(done) / line->m_Rounds));
+        // The figures the list shows for the line, worked out alike: one round count, one rounding.
+        UpdateLineForPlayer(*line);
+        substitutions.AddInt("%d[RingsPercent]", GetRingsPercent(*line));
+        substitutions.AddInt("%d[Played]", line->m_PlayedPercent);
     }
     const char* names[3][3] = {{"%s[overall]", "%s[my_overall]", "%s[their_overall]"},
                                {"%s[fun]", "%s[my_fun]", "%s[their_fun]"},

@@ -775,3 +775,72 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     EXPECT_EQ(Get("Rounds/Shared Caves.CarombleZ"), saved) << "the set as the maker's game saved it";
     EXPECT_FALSE(IsRoundSetDeletedInThisRun(GetRoundSetList().Find("Shared Caves")));
 }
+
+// A set whose catalog line has no round count ("Rounds" 0, as a service that does not know it sends), installed
+// here with its own ten rounds: the list's percent and "Played" choices, the details pane's played and rings
+// figures, the totals, the "Levels" and "Rings" cells and the rating's percent complete all measure it by the
+// installed set's ten rounds, and agree.
+TEST_F(CatalogScreenTest, ALineWithoutARoundCountIsMeasuredByTheInstalledSetEverywhere) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Untold Caves")).IsEmpty());
+    const std::string text = "ID,Name,Rounds\r\n7,Untold Caves,0\r\n8,Told,4\r\n";
+    CMemFileBuf buffer;
+    buffer.Write(text.data(), text.size());
+    buffer.Seek(0);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReadLines(buffer);
+    CCatalogLineFromServer* line = catalog.FindLevelSetByName(CJString("Untold Caves"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->m_Installed);
+    ASSERT_EQ(line->m_Rounds, 0u);
+    CPlayerStatsForRoundSet* record =
+        GetStats()->GetCurrentPlayer()->GetStatsForRoundSetNamed(CJString("Untold Caves"));
+    MakePage(CRateSetWindow::kPageName,
+             {Button("Continue", "Continue", 20, 552), Button("AuthorSearch", "More by %s[Author]", 150, 552)});
+    GetCurrentCatalogFilter().m_SearchText = "Name:Untold";
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    ASSERT_EQ(window->GetSelectedLine(), line);
+    // Whether the "Played" choice (1 never, 2 partly, 3 finished) lists the line.
+    auto listed = [&](int32_t played) {
+        CCatalogFilter filter;
+        filter.SetDefaults();
+        filter.m_PlayedLimit = played;
+        std::vector<int> rows;
+        uint32_t sum = 0;
+        FilterCatalog(catalog, filter, 0, rows, sum);
+        return std::find(rows.begin(), rows.end(), catalog.FindLevelSet(line->m_Name)) != rows.end();
+    };
+    struct Case {
+        uint32_t m_Completed;
+        uint32_t m_Rings;
+        const char* m_Played;
+        const char* m_RingsShown;
+        int32_t m_Choice;
+    };
+    // One of ten rounds is 10%, four of fifty rings 8%; all ten rounds are finished.
+    const Case cases[] = {{1, 4, "10", "8", 2}, {7, 23, "70", "46", 2}, {10, 50, "100", "100", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Completed << " rounds");
+        record->m_NumberOfRoundsCompleted = c.m_Completed;
+        for (uint32_t ring = 0; ring < c.m_Rings; ++ring)
+            record->SetRingFound(ring / 5, ring % 5 + 1, true, 0);
+        window->RefreshList(false);
+        ASSERT_EQ(window->GetSelectedLine(), line);
+        EXPECT_EQ(std::string(MakeCatalogCellText(*line, 13, -1).GetText()), std::string(c.m_Played) + "%");
+        EXPECT_EQ(std::string(MakeCatalogCellText(*line, 7, -1).GetText()), std::string(c.m_RingsShown) + "%");
+        EXPECT_STREQ(MakeCatalogCellText(*line, 9, -1).GetText(), "10");
+        for (int32_t choice = 1; choice <= 3; ++choice)
+            EXPECT_EQ(listed(choice), choice == c.m_Choice) << "choice " << choice;
+        CTextSubstitutionList pane;
+        window->FillTextSubstitutions(pane, nullptr);
+        EXPECT_EQ(std::string(pane.Apply(CJString("Played %d[Played]%, rings %d[RingsPercent]%")).GetText()),
+                  std::string("Played ") + c.m_Played + "%, rings " + c.m_RingsShown + "%");
+        EXPECT_STREQ(pane.Apply(CJString("%d[LevelSets] level sets, %d[SumOfLevels] levels")).GetText(),
+                     "1 level sets, 10 levels");
+        auto* rating = new CRateSetWindow(nullptr, false, nullptr);
+        rating->StoreRatings();
+        EXPECT_EQ(rating->GetRating()->m_PercentComplete, std::atoi(c.m_Played));
+        delete rating;
+    }
+}
+
