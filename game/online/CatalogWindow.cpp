@@ -726,7 +726,7 @@ void CCatalogWindow::SelectCurrentRoundSet() {
     for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
         if (m_View.m_Rows[row] == index) {
             m_List->SelectByData(static_cast<int>(row), true);
-            BuildTagButtons();
+            OnSelectionChanged();
             return;
         }
 }
@@ -1020,12 +1020,16 @@ int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
         return 0;
     }
     if (code == kNotifyChanged && child == m_List) {
-        DownloadPreviewImage();
-        BuildTagButtons();
-        InvalidateGameScreen();
+        OnSelectionChanged();
         return 0;
     }
     return CMenuWindow::OnChildNotify(child, code);
+}
+
+void CCatalogWindow::OnSelectionChanged() {
+    DownloadPreviewImage();
+    BuildTagButtons();
+    InvalidateGameScreen();
 }
 
 void CCatalogWindow::ClearSearch() {
@@ -1331,6 +1335,9 @@ void CCatalogWindow::OnPreviewImageReceived(CWebTransfer* transfer, uint32_t id)
         if (picture != nullptr) {
             delete line->m_PreviewImage;
             line->m_PreviewImage = picture;
+            // The selected line's picture shows as soon as it is here.
+            if (GetSelectedLine() == line)
+                InvalidateGameScreen();
         }
     }
     RemovePending(transfer);

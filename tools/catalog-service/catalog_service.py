@@ -621,7 +621,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 self.send(404, response_object("CWebResponse", False, "No such level set."), reply)
         elif path.startswith("/images/"):
-            self.send(200, b"\xff\xd8\xff\xe0not really a picture", "image/jpeg")
+            # A test that needs a picture the game can show puts it in the record folder as "picture-<name>".
+            name = os.path.basename(urllib.parse.unquote(path[len("/images/"):]))
+            try:
+                with open(os.path.join(RECORD_DIR, "picture-" + name), "rb") as picture:
+                    self.send(200, picture.read(), "image/jpeg")
+            except OSError:
+                self.send(200, b"\xff\xd8\xff\xe0not really a picture", "image/jpeg")
         elif path == "/gateway/rate.php":
             self.send(200, response_object("CWebResponse", True), reply)
         elif path == "/gateway/rate-refused.php":

@@ -7,6 +7,7 @@
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/JPEGCodec.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JHeader.h"
@@ -844,3 +845,54 @@ TEST_F(CatalogScreenTest, ALineWithoutARoundCountIsMeasuredByTheInstalledSetEver
     }
 }
 
+// After Connect the catalog window selects the player's set once the list arrives; that row's preview is fetched
+// and shown without the player choosing another row.
+TEST_F(CatalogScreenTest, AfterConnectTheSelectedSetsPreviewShowsWithoutChoosingAnotherRow) {
+    // The player's set is installed and listed by the service as "Crystal Caves", with the preview "cc.jpg".
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Crystal Caves")).IsEmpty());
+    const int width = 40;
+    const int height = 30;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = 30;      // blue
+        pixels[i + 1] = 40;  // green
+        pixels[i + 2] = 200; // red
+    }
+    const std::string picture = s_RecordFolder + "/picture-cc.jpg";
+    struct CRemove {
+        std::string m_Path;
+        ~CRemove() { std::remove(m_Path.c_str()); }
+    } removePicture{picture};
+    CFile file;
+    ASSERT_TRUE(file.Open(picture.c_str(), FILE_CREATE | FILE_WRITE | FILE_ABSOLUTE));
+    ASSERT_TRUE(EncodeJPEG(file, pixels.data(), width, height, static_cast<size_t>(width) * 3, 3, 95));
+    ASSERT_TRUE(file.Close());
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+
+    // Opened offline (the local sets only), then Connect, as its button does.
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    window->OnUpdatePressed();
+    ASSERT_NE(window->GetCatalogTransfer(), nullptr);
+    for (int frame = 0; frame < 4000 && (!window->GetCatalogTransfer()->IsDone() || window->GetPendingCount() > 0);
+         ++frame) {
+        window->Update(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const CCatalogLineFromServer* line = window->GetSelectedLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->m_Name.GetText(), "Crystal Caves");
+    EXPECT_EQ(line->m_ID, 11u) << "the service's line";
+    CFrame* shown = window->GetSelectedPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetWidth(), width);
+    EXPECT_EQ(shown->GetHeight(), height);
+    // Drawn where the page's "Image" marker stands.
+    CFrame frame;
+    frame.AllocateAndBuildRows(800, 600, 32);
+    m_Screen->Draw(&frame);
+    const uint32_t colour = frame.GetPixelValue(20 + width / 2, 384 + height / 2);
+    EXPECT_NEAR(static_cast<int>((colour >> 16) & 0xFF), 200, 16);
+    EXPECT_NEAR(static_cast<int>((colour >> 8) & 0xFF), 40, 16);
+    EXPECT_NEAR(static_cast<int>(colour & 0xFF), 30, 16);
+}
