@@ -31,8 +31,9 @@ For the tests:
 Given a record folder (one that exists) as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
 line, "PORT <port> CLOSED <port> TLS <port>": the second is a port bound without listening, where every connection
 is refused, the third the same service over https with a self-signed certificate (0 without openssl). It serves the
-catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures, the ratings
-upload and submissions, and writes every request it receives to the record folder, one file per request, for the
+catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures (the bytes of
+"picture-<name>" in the record folder for the picture <name> when a test put one there, else a made-up one), the
+ratings upload and submissions, and writes every request it receives to the record folder, one file per request, for the
 tests to check: the first line is the method and path, then one line per form field, "<name>\t<value>" with
 backslash, tab, CR and LF escaped. Paths under /variant/ give the answers a real service may give, kind and
 hostile: a failed reply, a 404 page, gzip, redirects, a slow body, a reply of another class, a stray "{" line, an
