@@ -329,6 +329,17 @@ void CCatalog::ReadLinesInto(CMemFileBuf& buffer, std::vector<CCatalogLineFromSe
     }
 }
 
+uint32_t GetLevelSetRoundCount(const CCatalogLineFromServer& line) {
+    if (line.m_Rounds != 0 || !line.m_Installed)
+        return line.m_Rounds;
+    CRoundSetList& sets = GetRoundSetList();
+    const int index = sets.Find(line.m_Name);
+    if (index < 0 || IsRoundSetDeletedInThisRun(index))
+        return 0;
+    const CRoundSetInfoCacheItem* summary = GetRoundSetInfoCache().GetItemForRoundSet(index);
+    return summary != nullptr ? summary->m_TotalRoundsInSet : 0;
+}
+
 void CCatalog::AddLocalLevelSets() {
     BeginBusy();
     const bool serverLines = m_LevelSets.GetCount() > 0;

@@ -71,6 +71,12 @@ inline constexpr size_t kMaxTagsPerLine = 32;
 inline constexpr int kMaxKnownTags = 2000;
 inline constexpr int kMaxLevelSetNameLength = 100;
 
+// The number of rounds a level set is measured by, wherever the catalog shows or sends the player's progress in it
+// (the played and rings percentages, the level totals, the rating's percent complete): the line's "Rounds", or,
+// where the service gave none (0), the installed set's own count from the round-set summary cache; 0 when neither
+// is known.
+uint32_t GetLevelSetRoundCount(const CCatalogLineFromServer& line);
+
 // Whether a service-given name can stand as one file name in the "Rounds" folder: not empty, not "." or "..", no
 // leading dot, no folder separator or drive colon, no control character, at most kMaxLevelSetNameLength bytes.
 bool IsSafeLevelSetName(const CJString& name);

@@ -134,6 +134,30 @@ CJString MakeDateCutOff(int32_t dateRange, std::time_t now) {
     return CJString(text);
 }
 
+int32_t GetPlayedPercent(const CPlayerStatsForRoundSet* record, uint32_t rounds) {
+    if (record == nullptr)
+        return 0;
+    const uint32_t done = record->m_NumberOfRoundsCompleted;
+    const bool played = done > 0 || record->m_CareerTotals.m_PointsScored > 0;
+    if (rounds == 0) {
+        // A set whose round count nobody knows (a line without one for a set not installed here, or an installed
+        // set that cannot be read) is never finished: played at all, it counts as partly played.
+        return played ? 1 : 0;
+    }
+    if (done >= rounds)
+        return 100;
+    const int32_t percent = std::min(DownloadPercent(static_cast<float>(done) / static_cast<float>(rounds)), 99);
+    return played ? std::max(percent, 1) : percent;
+}
+
+int32_t GetRingsPercent(const CCatalogLineFromServer& line) {
+    const uint32_t rounds = GetLevelSetRoundCount(line);
+    if (line.m_RingsFound <= 0 || rounds == 0)
+        return 0;
+    return DownloadPercent(static_cast<float>(line.m_RingsFound) /
+                           (static_cast<float>(rounds) * CPlayerStatsForRoundSet::kRingsPerRound));
+}
+
 void UpdateLineForPlayer(CCatalogLineFromServer& line) {
     line.m_AllTags = line.m_Tags;
     line.m_ShownOverall = line.m_OverallRating;
@@ -146,22 +170,7 @@ void UpdateLineForPlayer(CCatalogLineFromServer& line) {
     if (record == nullptr)
         return;
     line.m_RingsFound = record->CountRingsFound();
-    const uint32_t rounds = line.m_Rounds;
-    const uint32_t done = record->m_NumberOfRoundsCompleted;
-    const bool played = done > 0 || record->m_CareerTotals.m_PointsScored > 0;
-    if (rounds == 0) {
-        // A line without a round count (a service that does not know it, a set that could not be read) is never
-        // finished: played at all, it counts as partly played.
-        line.m_PlayedPercent = played ? 1 : 0;
-    } else if (done >= rounds) {
-        line.m_PlayedPercent = 100;
-    } else {
-        // Rounded as the details pane rounds its "Played" figure, so that the list and the pane agree.
-        int32_t percent = std::min(DownloadPercent(static_cast<float>(done) / static_cast<float>(rounds)), 99);
-        if (played)
-            percent = std::max(percent, 1);
-        line.m_PlayedPercent = percent;
-    }
+    line.m_PlayedPercent = GetPlayedPercent(record, GetLevelSetRoundCount(line));
     const auto* rating = dynamic_cast<const CRatingData*>(record->m_RatingData);
     if (rating == nullptr)
         return;
@@ -252,6 +261,6 @@ void FilterCatalog(const CCatalog& catalog, const CCatalogFilter& filter, std::t
                 continue;
         }
         rows.push_back(i);
-        levelSum += line.m_Rounds;
+        levelSum += GetLevelSetRoundCount(line);
     }
 }

@@ -11,6 +11,7 @@
 
 class CCatalog;
 class CCatalogLineFromServer;
+class CPlayerStatsForRoundSet;
 
 // One entry of a choice table.
 struct CCatalogChoice {
@@ -57,9 +58,19 @@ CCatalogFilter& GetCurrentCatalogFilter();
 // "%Y-%m-%d" of the day the date range reaches back to from now, in universal time; empty for "All Dates".
 CJString MakeDateCutOff(int32_t dateRange, std::time_t now);
 
-// The run-time fields of a line for the current player: all tags, shown ratings, played percent.
+// The player's progress in a set of that many rounds, the one figure the list, its "Played" filter, the details
+// pane and the rating's percent complete show: 0 without a record; 100 once every round is completed; otherwise the
+// rounded percentage (as the details pane rounds), at most 99 and at least 1 once the player completed a round or
+// scored in the set. A set of unknown round count (0) is never finished: 1 once played.
+int32_t GetPlayedPercent(const CPlayerStatsForRoundSet* record, uint32_t rounds);
+// The share of the set's rings (five a round, GetLevelSetRoundCount rounds) the player has found, from the line's
+// rings found; 0 when none or the round count is unknown. The list's cell and the details pane show it alike.
+int32_t GetRingsPercent(const CCatalogLineFromServer& line);
+
+// The run-time fields of a line for the current player: all tags, shown ratings, played percent, rings found.
 void UpdateLineForPlayer(CCatalogLineFromServer& line);
 
-// The catalog indexes the filter lets through, in catalog order, and the sum of their "Rounds".
+// The catalog indexes the filter lets through, in catalog order, and the sum of their round counts
+// (GetLevelSetRoundCount).
 void FilterCatalog(const CCatalog& catalog, const CCatalogFilter& filter, std::time_t now, std::vector<int>& rows,
                    uint32_t& levelSum);

@@ -3,6 +3,7 @@
 
 #include "engine/files/Localization.h"
 #include "game/online/Catalog.h"
+#include "game/online/CatalogFilter.h"
 #include "game/online/RatingData.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/Stats.h"
@@ -117,14 +118,6 @@ std::vector<int32_t> MakeCatalogColumnIds(int32_t column1, int32_t column2) {
     return ids;
 }
 
-// The share of the set's rings (five a round) the player has found, 0 when none or the set has no rounds.
-int32_t RingsPercent(const CCatalogLineFromServer& line) {
-    if (line.m_RingsFound <= 0 || line.m_Rounds == 0)
-        return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(line.m_RingsFound) * 100 /
-                                (static_cast<int64_t>(line.m_Rounds) * 5));
-}
-
 int32_t LeadingNumber(const CJString& text) {
     int32_t value = 0;
     for (int i = 0; i < text.GetLength() && value < 100000000; ++i) {
@@ -161,7 +154,7 @@ CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, flo
         return line.m_Installed ? CJString(s_Installed) : CJString();
     }
     case 7: {
-        const int32_t percent = RingsPercent(line);
+        const int32_t percent = GetRingsPercent(line);
         if (percent == 0)
             return CJString();
         CJString text = Decimal(percent);
@@ -171,7 +164,7 @@ CJString MakeCatalogCellText(const CCatalogLineFromServer& line, int32_t id, flo
     case 8:
         return Decimal(line.m_OverallRatings);
     case 9:
-        return Decimal(line.m_Rounds);
+        return Decimal(GetLevelSetRoundCount(line));
     case 11: {
         CJString name(line.m_Name);
         name.TrimLeft();
@@ -243,7 +236,7 @@ int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCata
         result = Sign(static_cast<double>(a.m_OverallRatings) - b.m_OverallRatings);
         break;
     case 9:
-        result = Sign(static_cast<double>(a.m_Rounds) - b.m_Rounds);
+        result = Sign(static_cast<double>(GetLevelSetRoundCount(a)) - GetLevelSetRoundCount(b));
         break;
     case 11:
         return a.m_Name.CompareNoCase(b.m_Name);
@@ -255,7 +248,7 @@ int CompareCatalogLines(int32_t id, const CCatalogLineFromServer& a, const CCata
         break;
     // The two percentage columns order by their numbers (a blank cell counts as none), as the cells read.
     case 7:
-        result = Sign(static_cast<double>(RingsPercent(a)) - RingsPercent(b));
+        result = Sign(static_cast<double>(GetRingsPercent(a)) - GetRingsPercent(b));
         break;
     case 13:
         result = Sign(static_cast<double>(std::max(a.m_PlayedPercent, 0)) - std::max(b.m_PlayedPercent, 0));
@@ -452,13 +445,13 @@ std::vector<int> OrderCatalogLines(int32_t id, bool descending,
             number = line.m_Downloads;
             break;
         case 7:
-            number = RingsPercent(line);
+            number = GetRingsPercent(line);
             break;
         case 8:
             number = line.m_OverallRatings;
             break;
         case 9:
-            number = line.m_Rounds;
+            number = GetLevelSetRoundCount(line);
             break;
         case 13:
             number = std::max(line.m_PlayedPercent, 0);

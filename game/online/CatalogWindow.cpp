@@ -726,7 +726,7 @@ void CCatalogWindow::SelectCurrentRoundSet() {
     for (size_t row = 0; row < m_View.m_Rows.size(); ++row)
         if (m_View.m_Rows[row] == index) {
             m_List->SelectByData(static_cast<int>(row), true);
-            BuildTagButtons();
+            OnSelectionChanged();
             return;
         }
 }
@@ -810,13 +810,10 @@ void CCatalogWindow::FillTextSubstitutions(CTextSubstitutionList& substitutions,
         CJString all = JoinStrings(", ", list);
         all += list.empty() ? "ALL" : ", ALL";
         substitutions.AddString("%s[AllTags]", all);
-        const int rings = record != nullptr ? record->CountRingsFound() : 0;
-        const uint32_t wholeRings = line->m_Rounds * 5;
-        substitutions.AddInt("%d[RingsPercent]",
-                             wholeRings == 0 ? 0 : DownloadPercent(static_cast<float>(rings) / wholeRings));
-        const uint32_t done = record != nullptr ? std::min(record->m_NumberOfRoundsCompleted, line->m_Rounds) : 0;
-        substitutions.AddInt("%d[Played]",
-                             line->m_Rounds == 0 ? 0 : DownloadPercent(static_cast<float>(done) / line->m_Rounds));
+        // The figures the list shows for the line, worked out alike: one round count, one rounding.
+        UpdateLineForPlayer(*line);
+        substitutions.AddInt("%d[RingsPercent]", GetRingsPercent(*line));
+        substitutions.AddInt("%d[Played]", line->m_PlayedPercent);
     }
     const char* names[3][3] = {{"%s[overall]", "%s[my_overall]", "%s[their_overall]"},
                                {"%s[fun]", "%s[my_fun]", "%s[their_fun]"},
@@ -1023,12 +1020,16 @@ int CCatalogWindow::OnChildNotify(CJWindow* child, int code) {
         return 0;
     }
     if (code == kNotifyChanged && child == m_List) {
-        DownloadPreviewImage();
-        BuildTagButtons();
-        InvalidateGameScreen();
+        OnSelectionChanged();
         return 0;
     }
     return CMenuWindow::OnChildNotify(child, code);
+}
+
+void CCatalogWindow::OnSelectionChanged() {
+    DownloadPreviewImage();
+    BuildTagButtons();
+    InvalidateGameScreen();
 }
 
 void CCatalogWindow::ClearSearch() {
@@ -1334,6 +1335,9 @@ void CCatalogWindow::OnPreviewImageReceived(CWebTransfer* transfer, uint32_t id)
         if (picture != nullptr) {
             delete line->m_PreviewImage;
             line->m_PreviewImage = picture;
+            // The selected line's picture shows as soon as it is here.
+            if (GetSelectedLine() == line)
+                InvalidateGameScreen();
         }
     }
     RemovePending(transfer);

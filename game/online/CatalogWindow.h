@@ -146,6 +146,9 @@ private:
     int ColumnIndexOf(int32_t id);
     void SelectTagInPopUp(const CJString& tag);
     void DeleteTagButtons();
+    // What a newly selected line needs, however it came to be selected (the player's choice, or the window's own
+    // choice of the player's set once the catalog arrived): its preview fetched, its tag buttons, a redraw.
+    void OnSelectionChanged();
     void UpdateButtonStates();
     // The display switched from full screen to a window so that a firewall's question can be seen, and back.
     void SwitchToWindowForConnecting();

@@ -546,11 +546,15 @@ void CRateSetWindow::StoreRatings() {
         rating->SetFunRating(value(1));
         rating->SetGraphicsRating(value(2));
     }
+    // The figure the catalog shows for the set, over the same round count: the catalog line's, else the set's own.
     CRoundSet* set = GetSelectedRoundSet();
     CPlayerStatsForRoundSet* record = GetRecord();
-    if (set != nullptr && record != nullptr)
-        rating->SetPercentComplete(DisplayPercentOf(static_cast<float>(record->m_NumberOfRoundsCompleted),
-                                                    static_cast<float>(set->GetRoundCount())));
+    if (set != nullptr && record != nullptr) {
+        const CCatalogLineFromServer* line = GetLine();
+        const uint32_t rounds =
+            line != nullptr ? GetLevelSetRoundCount(*line) : static_cast<uint32_t>(std::max(set->GetRoundCount(), 0));
+        rating->SetPercentComplete(GetPlayedPercent(record, rounds));
+    }
     if (m_TagEditBox != nullptr && m_TagEditBox->GetText().IsNotEmpty())
         AddTagsFromEditBox();
     CStats::GetInstance().Save();

@@ -31,8 +31,9 @@ For the tests:
 Given a record folder (one that exists) as its only argument, it listens on 127.0.0.1 at a port the system chooses and prints one
 line, "PORT <port> CLOSED <port> TLS <port>": the second is a port bound without listening, where every connection
 is refused, the third the same service over https with a self-signed certificate (0 without openssl). It serves the
-catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures, the ratings
-upload and submissions, and writes every request it receives to the record folder, one file per request, for the
+catalog reply (the reply object and its comma-separated lines), level-set downloads, preview pictures (the bytes of
+"picture-<name>" in the record folder for the picture <name> when a test put one there, else a made-up one), the
+ratings upload and submissions, and writes every request it receives to the record folder, one file per request, for the
 tests to check: the first line is the method and path, then one line per form field, "<name>\t<value>" with
 backslash, tab, CR and LF escaped. Paths under /variant/ give the answers a real service may give, kind and
 hostile: a failed reply, a 404 page, gzip, redirects, a slow body, a reply of another class, a stray "{" line, an
@@ -42,6 +43,7 @@ and the made-up catalog lines exist only in this mode.
 import collections
 import contextlib
 import errno
+import fcntl
 import gzip
 import http.server
 import os
@@ -183,8 +185,24 @@ def record(method, path, fields):
     os.replace(name + ".part", name)
 
 
+# The temporary file of a submission on its way in.
+INCOMING = re.compile(r"\.incoming-[0-9a-f]{16}\.part")
+
+
+def names_file(stream, path):
+    """Whether the path (still) names the open file."""
+    try:
+        named = os.stat(path)
+    except OSError:
+        return False
+    held = os.fstat(stream.fileno())
+    return (named.st_dev, named.st_ino) == (held.st_dev, held.st_ino)
+
+
 class SpooledFile:
-    """A file part of a form written to a temporary file as it arrives."""
+    """A file part of a form written to a temporary file as it arrives. The upload holds the file locked from its
+    making until it is moved to its name or removed, so that a service starting on the same state folder removes
+    only the temporary files no upload owns (remove_abandoned_uploads)."""
 
     def __init__(self, folder, filename):
         self.filename = filename
@@ -192,8 +210,15 @@ class SpooledFile:
         # The first failure to write: the file is then removed and the rest of the part is read and dropped, so
         # that the client hears why.
         self.error = None
-        self.path = os.path.join(folder, ".incoming-%s.part" % secrets.token_hex(8))
-        self._out = open(self.path, "xb")
+        while True:
+            self.path = os.path.join(folder, ".incoming-%s.part" % secrets.token_hex(8))
+            out = open(self.path, "xb")
+            fcntl.flock(out.fileno(), fcntl.LOCK_EX)
+            # A service starting just then may have taken the new file for an abandoned one before it was locked.
+            if names_file(out, self.path):
+                break
+            out.close()
+        self._out = out
 
     def write(self, data):
         self.size += len(data)
@@ -205,26 +230,49 @@ class SpooledFile:
                 self.discard()
 
     def close(self):
-        """Flushes the file to the disk: a full disk shows here at the latest."""
+        """Flushes the file to the disk: a full disk shows here at the latest. The file stays open, and locked,
+        until discard."""
         if self._out is not None and self.error is None:
-            out, self._out = self._out, None
             try:
-                out.flush()
-                os.fsync(out.fileno())
+                self._out.flush()
+                os.fsync(self._out.fileno())
             except OSError as error:
                 self.error = error
                 self.discard()
-            finally:
-                with contextlib.suppress(OSError):
-                    out.close()
 
     def discard(self):
+        """Removes the file unless it was moved to its name, then lets it go (and its lock with it)."""
+        with contextlib.suppress(OSError):
+            os.remove(self.path)
         if self._out is not None:
             out, self._out = self._out, None
             with contextlib.suppress(OSError):
                 out.close()
-        with contextlib.suppress(OSError):
-            os.remove(self.path)
+
+
+def remove_abandoned_uploads():
+    """Removes the temporary files of submissions that no upload owns any more (a service killed while a set
+    arrived leaves its file behind); the files uploads of another service on the same state folder hold stay. The
+    number removed."""
+    try:
+        names = [name for name in os.listdir(SUBMISSIONS_DIR) if INCOMING.fullmatch(name)]
+    except OSError:
+        return 0
+    removed = 0
+    for name in names:
+        path = os.path.join(SUBMISSIONS_DIR, name)
+        try:
+            with open(path, "rb") as held:
+                try:
+                    fcntl.flock(held.fileno(), fcntl.LOCK_EX | fcntl.LOCK_NB)
+                except BlockingIOError:
+                    continue
+                if names_file(held, path):
+                    os.remove(path)
+                    removed += 1
+        except OSError as error:
+            say(printable("%s was left: %s" % (path, error.strerror or error)))
+    return removed
 
 
 def form_boundary(content_type):
@@ -574,7 +622,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 self.send(404, response_object("CWebResponse", False, "No such level set."), reply)
         elif path.startswith("/images/"):
-            self.send(200, b"\xff\xd8\xff\xe0not really a picture", "image/jpeg")
+            # A test that needs a picture the game can show puts it in the record folder as "picture-<name>".
+            name = os.path.basename(urllib.parse.unquote(path[len("/images/"):]))
+            try:
+                with open(os.path.join(RECORD_DIR, "picture-" + name), "rb") as picture:
+                    self.send(200, picture.read(), "image/jpeg")
+            except OSError:
+                self.send(200, b"\xff\xd8\xff\xe0not really a picture", "image/jpeg")
         elif path == "/gateway/rate.php":
             self.send(200, response_object("CWebResponse", True), reply)
         elif path == "/gateway/rate-refused.php":
@@ -1012,6 +1066,7 @@ def served_lines():
     for name in [name for name in list(_set_infos) if name + ".txt" not in listed]:
         _set_infos.pop(name, None)
     for number, file_name, name in served:
+        # Each aspect's average and count are of its own grades: a grade of 0 is a rating that left the aspect out.
         overall, count, fun, fun_count, graphics, graphics_count = ratings.get(name, (0, 0, 0, 0, 0, 0))
         try:
             stamp = time.strftime("%Y-%m-%d", time.gmtime(os.path.getmtime(os.path.join(SERVE_DIR, file_name))))
@@ -1022,8 +1077,9 @@ def served_lines():
         lines.append("%d,%s,%s,%s,%s,%s,%s,%s,%.2f,%d,%.2f,%d,%.2f,%d,%d,3,0,0,,%s" % (
             number, name, info.get("Description", ""), info.get("Author", ""), info.get("Tags", ""), image,
             info.get("Rounds", "0"), info.get("Date", stamp), overall / count if count > 0 else 0, count,
-            fun / fun_count if fun_count > 0 else 0, count, graphics / graphics_count if graphics_count > 0 else 0,
-            count, downloads.get(file_name, (0,))[0], info.get("required_build", "0")))
+            fun / fun_count if fun_count > 0 else 0, fun_count,
+            graphics / graphics_count if graphics_count > 0 else 0, graphics_count,
+            downloads.get(file_name, (0,))[0], info.get("required_build", "0")))
     return lines
 
 
@@ -1507,6 +1563,7 @@ def serve_by_hand():
         if options.publish is not None:
             publish(options.publish, options.name, options.tags)
             return
+        abandoned = remove_abandoned_uploads()
         try:
             server = Server(("127.0.0.1", options.port), Handler)
         except OSError as error:
@@ -1516,6 +1573,9 @@ def serve_by_hand():
         sys.exit(1)
     print("Catalog URL=http://127.0.0.1:%d/gateway/catalog.php" % server.server_address[1], flush=True)
     print(printable("Database and submissions in %s" % STATE_DIR), flush=True)
+    if abandoned:
+        print("Removed %d unfinished submission%s left by an earlier run" % (abandoned, "" if abandoned == 1 else "s"),
+              flush=True)
     try:
         server.serve_forever(poll_interval=0.1)
     except KeyboardInterrupt:

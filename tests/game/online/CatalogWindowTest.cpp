@@ -7,6 +7,7 @@
 #include "engine/files/File.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/JPEGCodec.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JHeader.h"
@@ -774,4 +775,124 @@ TEST_F(CatalogScreenTest, ASetSavedByTheGameIsSubmittedAndDownloadedByAnotherPla
     EXPECT_TRUE(CCatalog::GetInstance().FindLevelSetByName(CJString("Shared Caves"))->m_Installed);
     EXPECT_EQ(Get("Rounds/Shared Caves.CarombleZ"), saved) << "the set as the maker's game saved it";
     EXPECT_FALSE(IsRoundSetDeletedInThisRun(GetRoundSetList().Find("Shared Caves")));
+}
+
+// A set whose catalog line has no round count ("Rounds" 0, as a service that does not know it sends), installed
+// here with its own ten rounds: the list's percent and "Played" choices, the details pane's played and rings
+// figures, the totals, the "Levels" and "Rings" cells and the rating's percent complete all measure it by the
+// installed set's ten rounds, and agree.
+TEST_F(CatalogScreenTest, ALineWithoutARoundCountIsMeasuredByTheInstalledSetEverywhere) {
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Untold Caves")).IsEmpty());
+    const std::string text = "ID,Name,Rounds\r\n7,Untold Caves,0\r\n8,Told,4\r\n";
+    CMemFileBuf buffer;
+    buffer.Write(text.data(), text.size());
+    buffer.Seek(0);
+    CCatalog& catalog = CCatalog::GetInstance();
+    catalog.ReadLines(buffer);
+    CCatalogLineFromServer* line = catalog.FindLevelSetByName(CJString("Untold Caves"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->m_Installed);
+    ASSERT_EQ(line->m_Rounds, 0u);
+    CPlayerStatsForRoundSet* record =
+        GetStats()->GetCurrentPlayer()->GetStatsForRoundSetNamed(CJString("Untold Caves"));
+    MakePage(CRateSetWindow::kPageName,
+             {Button("Continue", "Continue", 20, 552), Button("AuthorSearch", "More by %s[Author]", 150, 552)});
+    GetCurrentCatalogFilter().m_SearchText = "Name:Untold";
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    ASSERT_EQ(window->GetSelectedLine(), line);
+    // Whether the "Played" choice (1 never, 2 partly, 3 finished) lists the line.
+    auto listed = [&](int32_t played) {
+        CCatalogFilter filter;
+        filter.SetDefaults();
+        filter.m_PlayedLimit = played;
+        std::vector<int> rows;
+        uint32_t sum = 0;
+        FilterCatalog(catalog, filter, 0, rows, sum);
+        return std::find(rows.begin(), rows.end(), catalog.FindLevelSet(line->m_Name)) != rows.end();
+    };
+    struct Case {
+        uint32_t m_Completed;
+        uint32_t m_Rings;
+        const char* m_Played;
+        const char* m_RingsShown;
+        int32_t m_Choice;
+    };
+    // One of ten rounds is 10%, four of fifty rings 8%; all ten rounds are finished.
+    const Case cases[] = {{1, 4, "10", "8", 2}, {7, 23, "70", "46", 2}, {10, 50, "100", "100", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Completed << " rounds");
+        record->m_NumberOfRoundsCompleted = c.m_Completed;
+        for (uint32_t ring = 0; ring < c.m_Rings; ++ring)
+            record->SetRingFound(ring / 5, ring % 5 + 1, true, 0);
+        window->RefreshList(false);
+        ASSERT_EQ(window->GetSelectedLine(), line);
+        EXPECT_EQ(std::string(MakeCatalogCellText(*line, 13, -1).GetText()), std::string(c.m_Played) + "%");
+        EXPECT_EQ(std::string(MakeCatalogCellText(*line, 7, -1).GetText()), std::string(c.m_RingsShown) + "%");
+        EXPECT_STREQ(MakeCatalogCellText(*line, 9, -1).GetText(), "10");
+        for (int32_t choice = 1; choice <= 3; ++choice)
+            EXPECT_EQ(listed(choice), choice == c.m_Choice) << "choice " << choice;
+        CTextSubstitutionList pane;
+        window->FillTextSubstitutions(pane, nullptr);
+        EXPECT_EQ(std::string(pane.Apply(CJString("Played %d[Played]%, rings %d[RingsPercent]%")).GetText()),
+                  std::string("Played ") + c.m_Played + "%, rings " + c.m_RingsShown + "%");
+        EXPECT_STREQ(pane.Apply(CJString("%d[LevelSets] level sets, %d[SumOfLevels] levels")).GetText(),
+                     "1 level sets, 10 levels");
+        auto* rating = new CRateSetWindow(nullptr, false, nullptr);
+        rating->StoreRatings();
+        EXPECT_EQ(rating->GetRating()->m_PercentComplete, std::atoi(c.m_Played));
+        delete rating;
+    }
+}
+
+// After Connect the catalog window selects the player's set once the list arrives; that row's preview is fetched
+// and shown without the player choosing another row.
+TEST_F(CatalogScreenTest, AfterConnectTheSelectedSetsPreviewShowsWithoutChoosingAnotherRow) {
+    // The player's set is installed and listed by the service as "Crystal Caves", with the preview "cc.jpg".
+    ASSERT_TRUE(CreateUserRoundSet(CJString("Crystal Caves")).IsEmpty());
+    const int width = 40;
+    const int height = 30;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = 30;      // blue
+        pixels[i + 1] = 40;  // green
+        pixels[i + 2] = 200; // red
+    }
+    const std::string picture = s_RecordFolder + "/picture-cc.jpg";
+    struct CRemove {
+        std::string m_Path;
+        ~CRemove() { std::remove(m_Path.c_str()); }
+    } removePicture{picture};
+    CFile file;
+    ASSERT_TRUE(file.Open(picture.c_str(), FILE_CREATE | FILE_WRITE | FILE_ABSOLUTE));
+    ASSERT_TRUE(EncodeJPEG(file, pixels.data(), width, height, static_cast<size_t>(width) * 3, 3, 95));
+    ASSERT_TRUE(file.Close());
+    SetCatalogUrl(Url("/gateway/catalog.php"));
+
+    // Opened offline (the local sets only), then Connect, as its button does.
+    auto* window = new CCatalogWindow(m_Screen);
+    m_Screen->AddChild(window, kPlaceNone);
+    window->OnUpdatePressed();
+    ASSERT_NE(window->GetCatalogTransfer(), nullptr);
+    for (int frame = 0; frame < 4000 && (!window->GetCatalogTransfer()->IsDone() || window->GetPendingCount() > 0);
+         ++frame) {
+        window->Update(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const CCatalogLineFromServer* line = window->GetSelectedLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->m_Name.GetText(), "Crystal Caves");
+    EXPECT_EQ(line->m_ID, 11u) << "the service's line";
+    CFrame* shown = window->GetSelectedPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetWidth(), width);
+    EXPECT_EQ(shown->GetHeight(), height);
+    // Drawn where the page's "Image" marker stands.
+    CFrame frame;
+    frame.AllocateAndBuildRows(800, 600, 32);
+    m_Screen->Draw(&frame);
+    const uint32_t colour = frame.GetPixelValue(20 + width / 2, 384 + height / 2);
+    EXPECT_NEAR(static_cast<int>((colour >> 16) & 0xFF), 200, 16);
+    EXPECT_NEAR(static_cast<int>((colour >> 8) & 0xFF), 40, 16);
+    EXPECT_NEAR(static_cast<int>(colour & 0xFF), 30, 16);
 }

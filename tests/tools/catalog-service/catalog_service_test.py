@@ -16,7 +16,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from service_harness import Folder, Service, SERVICE, SHOWCASE, UPLOAD_CAP, compressed  # noqa: E402
+from service_harness import Folder, Service, SERVICE, SHOWCASE, UPLOAD_CAP, compressed, multipart  # noqa: E402
 
 with open(SHOWCASE, "rb") as _file:
     SET = _file.read()
@@ -253,13 +253,17 @@ class RatingsTest(ServiceTest):
         self.assertEqual(self.service.rate(self.service.session(), ["Player 16,Aurora Drift,6,0,0,,50"]).status, 200)
         self.assertEqual(len(self.ratings()), 18)
 
-    def test_the_catalog_lists_the_average_of_the_ratings(self):
+    def test_the_catalog_lists_each_aspects_average_and_count_of_its_own_grades(self):
         with open(os.path.join(self.service.sets, "Aurora Drift.CarombleZ"), "wb") as out:
             out.write(SET)
-        self.service.rate(self.service.session(), ["Ada,Aurora Drift,14,10,0,,50"])
-        self.service.rate(self.service.session(), ["Ada,Aurora Drift,12,0,0,,50"])
-        line = self.service.catalog().body.decode("latin-1").split("\r\n")[-2]
-        self.assertEqual(line.split(",")[1:2] + line.split(",")[8:12], ["Aurora Drift", "13.00", "2", "10.00", "2"])
+        # Three players; a grade of 0 leaves that aspect unrated: gameplay 0, 0 and 8 is one gameplay rating.
+        for grades in ("14,0,0", "12,0,6", "13,8,0"):
+            self.assertEqual(self.service.rate(self.service.session(), ["Ada,Aurora Drift,%s,,50" % grades]).status,
+                             200)
+        line = catalog_line(self.service.catalog(), "Aurora Drift")
+        self.assertEqual([line[column] for column in ("overall_rating", "overall_ratings", "fun_rating", "fun_ratings",
+                                                      "graphics_rating", "graphics_ratings")],
+                         ["13.00", "3", "8.00", "1", "6.00", "1"])
 
 
 class CatalogTotalsTest(ServiceTest):
@@ -288,7 +292,7 @@ class CatalogTotalsTest(ServiceTest):
         self.service.start()
 
     def listed(self):
-        """Each listed set's overall, fun and graphics averages, its count of ratings and its downloads."""
+        """Each listed set's overall, fun and graphics averages, its count of overall ratings and its downloads."""
         columns = {}
         for line in self.service.catalog().body.decode("latin-1").split("\r\n")[7:]:
             cells = line.split(",")
@@ -296,10 +300,19 @@ class CatalogTotalsTest(ServiceTest):
                 columns[cells[1]] = (cells[8], cells[10], cells[12], cells[9], cells[14])
         return columns
 
+    def aspect_counts(self):
+        """Each listed set's counts of overall, fun and graphics ratings."""
+        reply = self.service.catalog()
+        return {name: tuple(catalog_line(reply, name)[column]
+                            for column in ("overall_ratings", "fun_ratings", "graphics_ratings"))
+                for name in ("Aurora Drift", "Basalt Steps", "Comet Trail")}
+
     def test_the_listed_averages_and_downloads_follow_every_change_and_an_older_database_has_them(self):
         self.assertEqual(self.listed(), {"Aurora Drift": ("11.00", "10.00", "0.00", "2", "3"),
                                          "Basalt Steps": ("0.00", "6.00", "6.00", "0", "0"),
                                          "Comet Trail": ("0.00", "0.00", "0.00", "0", "0")})
+        self.assertEqual(self.aspect_counts(), {"Aurora Drift": ("2", "1", "0"), "Basalt Steps": ("0", "1", "1"),
+                                                "Comet Trail": ("0", "0", "0")})
         session = self.service.session()
         # A player's later rating replaces the earlier one; a line given twice in one upload counts once.
         self.assertEqual(self.service.rate(session, ["Cy,Aurora Drift,2,4,0,,50", "Cy,Comet Trail,4,0,0,,50"]).status,
@@ -310,12 +323,14 @@ class CatalogTotalsTest(ServiceTest):
         expected = ("0.00", "0.00", "0.00", "0", "1")
         self.assertEqual(eventually(lambda: self.listed()["Comet Trail"], expected), expected)
         self.assertEqual(self.listed()["Aurora Drift"], ("11.00", "10.00", "12.00", "3", "3"))
+        self.assertEqual(self.aspect_counts()["Aurora Drift"], ("3", "1", "1"))
         # An operator removing ratings and downloads by hand.
         with sqlite3.connect(os.path.join(self.service.state, "catalog.sqlite")) as db:
             db.execute("DELETE FROM ratings WHERE player = 'Ada'")
             db.execute("DELETE FROM downloads WHERE rowid IN (SELECT rowid FROM downloads LIMIT 2)")
         db.close()
         self.assertEqual(self.listed()["Aurora Drift"], ("9.50", "0.00", "12.00", "2", "1"))
+        self.assertEqual(self.aspect_counts()["Aurora Drift"], ("2", "0", "1"))
         self.assertEqual(self.listed()["Basalt Steps"], ("0.00", "0.00", "0.00", "0", "0"))
 
 
@@ -348,6 +363,50 @@ class UploadCapTest(ServiceTest):
         reply = self.service.submit("Big Set.CarombleZ", b"x" * (UPLOAD_CAP + 1))
         self.assertEqual(reply.status, 413)
         self.assertEqual(os.listdir(os.path.join(self.service.state, "submissions")), [])
+
+
+class AbandonedUploadsTest(ServiceTest):
+    def incoming(self):
+        folder = os.path.join(self.service.state, "submissions")
+        return sorted(name for name in os.listdir(folder) if name.startswith(".incoming-"))
+
+    def half_sent(self, service):
+        """A submission sent to the service but for its last bytes, on a connection left open, once the service has
+        its temporary file: the connection and the rest of the request."""
+        body, kind = multipart([("Player", "Ada"), ("ispostback", "1")],
+                               [("file", "Half Sent.CarombleZ", compressed(SET))])
+        request = ("POST /gateway/submit.php HTTP/1.1\r\nHost: x\r\nContent-Type: %s\r\nContent-Length: %d\r\n\r\n"
+                   % (kind, len(body))).encode("latin-1") + body
+        before = len(self.incoming())
+        connection = socket.create_connection(("127.0.0.1", service.port), timeout=30)
+        connection.sendall(request[:-200])
+        self.assertEqual(eventually(lambda: len(self.incoming()), before + 1), before + 1)
+        return connection, request[-200:]
+
+    def test_a_restart_removes_what_a_killed_upload_left_and_keeps_what_another_service_receives(self):
+        # Another service on the same state folder is receiving a set.
+        other = self.start()
+        arriving, rest = self.half_sent(other)
+        self.addCleanup(arriving.close)
+        receiving = self.incoming()
+        # The service is killed while a set arrives.
+        left, _ = self.half_sent(self.service)
+        self.service.process.kill()
+        self.service.process.wait()
+        left.close()
+        self.assertEqual(len(self.incoming()), 2)
+        # It starts again.
+        restarted = self.start()
+        self.assertEqual(self.incoming(), receiving)
+        told = b"Removed 1 unfinished submission left by an earlier run\n"
+        self.assertEqual(eventually(lambda: told in restarted.output, True), True)
+        # The set still arriving is received whole.
+        arriving.sendall(rest)
+        self.assertTrue(arriving.recv(65536).startswith(b"HTTP/1.1 200 "))
+        self.assertEqual(self.incoming(), [])
+        (stored,) = os.listdir(os.path.join(self.service.state, "submissions"))
+        with open(os.path.join(self.service.state, "submissions", stored), "rb") as file:
+            self.assertEqual(file.read(), compressed(SET))
 
 
 class TimeOutTest(ServiceTest):
