@@ -39,8 +39,6 @@ constexpr uint32_t kNearHorizontalSteps = 120;
 constexpr uint32_t kNearHorizontalStepsLow = 480;
 constexpr float kEscapeTurn = 0.13962634f;
 constexpr float kEscapeTurnLow = 0.034906585f;
-// A ship contact below this y hits the ship's side.
-constexpr float kShipSideY = 546.0f;
 constexpr float kOutOfPlayY = 620.0f;
 constexpr size_t kMaxBalls = 100;
 
@@ -636,8 +634,7 @@ void CBallAI::HitShip(CSprite* ball, CSprite* ship) {
         // centre at its speed, as a falling one leaves downwards.
         if (ball->m_Position.y > kShipSideY) {
             const float speed = Length(ball->m_Velocity);
-            const float angle =
-                ball->m_Position.x > GetShipBounceCentreX(ship) ? -kPi / 4.0f : -3.0f * kPi / 4.0f;
+            const float angle = ball->m_Position.x > GetShipBounceCentreX(ship) ? -kPi / 4.0f : -3.0f * kPi / 4.0f;
             ball->m_Velocity = CFPoint(std::cos(angle) * speed, std::sin(angle) * speed);
         }
         return;

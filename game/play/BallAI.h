@@ -35,6 +35,9 @@ float GetShipBounceAngle(CSprite* ship, float x);
 // The object as a brick, or null when it is not one.
 CBrickBase* CastToBrickBase(CObject* object);
 
+// A ball that meets a ship with its centre below this y meets the ship's side, above it the ship's top.
+constexpr float kShipSideY = 546.0f;
+
 // Starting speed in pixels per step and the increase per bounce of a difficulty (0 to 4); false above 4.
 bool GetBallSpeedsForDifficulty(int difficulty, float& startingSpeed, float& increasePerBounce);
 

@@ -281,9 +281,10 @@ void CPlayfield::CollideSprites() {
     data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_Balls);
     data.m_Bricks.SweepEachAgainst(h.m_BallHitBrick, &data.m_SecondBalls);
     // A ball that came down onto a ship during the step meets it where it first touched it, as it meets bricks:
-    // the overlap test at the end of the step alone lets a fast ball through, or meets it by the ship's side.
-    data.m_Balls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships);
-    data.m_SecondBalls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships);
+    // the overlap test at the end of the step alone lets a fast ball through, or meets it by the ship's side. One
+    // that touches the ship from below the top of its side is left where it touches, to the overlap test.
+    data.m_Balls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships, kShipSideY);
+    data.m_SecondBalls.SweepDownOnto(h.m_BallMeetsShips, 0, &data.m_Ships, kShipSideY);
     data.m_Balls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
     data.m_SecondBalls.CollideGrouped(h.m_BallMeetsShips, 0, &data.m_Ships);
     data.m_Bricks.CollidePolygonsWithList(h.m_BrickTouchesShip, &data.m_Ships);

@@ -292,7 +292,6 @@ void CSpriteList::UpdateAll() {
     }
 }
 
-
 void CSpriteList::DrawAll(CFrameInterface* target) {
     CSpriteListPass pass(this);
     for (size_t i = 0; i < m_Sprites.GetCount(); ++i) {
@@ -765,7 +764,7 @@ bool CSpriteList::ObstacleMayMeet(size_t index, const CSprite* obstacle, const C
            box.m_Top < way.m_Bottom + kMargin && way.m_Top < box.m_Bottom + kMargin;
 }
 
-bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other) {
+bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other, float lowest) {
     CSpriteListPass pass(this);
     CSpriteListPass otherPass(other);
     bool any = false;
@@ -779,7 +778,7 @@ bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteLis
         const CFPoint end = mover->m_Position;
         if (end.y <= start.y)
             continue;
-        CSprite* met = other->FindFirstMetOnTheWay(mover, start, end);
+        CSprite* met = other->FindFirstMetOnTheWay(mover, start, end, lowest);
         if (!met)
             continue;
         any = true;
@@ -791,7 +790,7 @@ bool CSpriteList::SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteLis
     return any;
 }
 
-CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end) {
+CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end, float lowest) {
     // Only sprites whose box the mover's path comes near are tried.
     CIntRect own;
     mover->GetBounds(own);
@@ -828,14 +827,21 @@ CSprite* CSpriteList::FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start,
         const float t = static_cast<float>(step) / static_cast<float>(steps);
         const CFPoint point(start.x + way.x * t, start.y + way.y * t);
         mover->SetPosition(point.x, point.y);
-        for (size_t i = 0; i < near.GetCount(); ++i)
-            if (mover->Overlaps(near[i])) {
-                // Left where it touches without overlapping, as a swept contact with a brick leaves it, so that
-                // the overlap pass that follows does not meet it a second time in the same step.
-                mover->SetPosition(before.x, before.y);
-                mover->SetPreviousPosition(before);
-                return near[i];
-            }
+        for (size_t i = 0; i < near.GetCount(); ++i) {
+            if (!mover->Overlaps(near[i]))
+                continue;
+            mover->SetPreviousPosition(before);
+            // Met from below the line, the mover is beside what it met rather than over it. Held back at the
+            // point before, it could be sent off along a way whose first pixel meets the same sprite again, and
+            // stand there for good: it stays where it overlaps, and the overlap pass that follows meets it there.
+            // Its next step then starts inside, which this pass leaves to the overlap pass as well.
+            if (before.y > lowest)
+                return nullptr;
+            // Left where it touches without overlapping, as a swept contact with a brick leaves it, so that the
+            // overlap pass that follows does not meet it a second time in the same step.
+            mover->SetPosition(before.x, before.y);
+            return near[i];
+        }
         before = point;
     }
     mover->SetPosition(end.x, end.y);

@@ -71,8 +71,9 @@ public:
     // Each visible sprite of this list that moved down during the step is followed one pixel at a time from its
     // previous position; when it comes to overlap a visible sprite of the other list it is left at the point just
     // before (also as its previous position) and the handler gets it with that sprite. The others stay where
-    // they are.
-    bool SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other);
+    // they are. When the point just before lies below `lowest` (a greater y), the meeting is left to the overlap
+    // pass: the sprite stays where it first overlaps (the point before as its previous position), unhandled.
+    bool SweepDownOnto(SpriteGroupHandler handler, int data, CSpriteList* other, float lowest);
     bool MoveSprite(SpriteContactHandler handler, CSprite* mover, CSpriteContact* out);
     bool MoveWithCollisions(SpriteContactHandler handler, CFPoint& position, CMovementSegment& movement,
                             CSpriteContact& contact, CSpritePointer& hit, CSprite* mover);
@@ -92,8 +93,9 @@ private:
     void Compact();
     void AppendUnowned(CSprite* sprite) { m_Sprites.Append(sprite); }
     // The first sprite of this list the mover touches on its way from start to end (the mover is left just before
-    // it), or null (the mover is left at the end).
-    CSprite* FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end);
+    // it), or null: the mover is left at the end when it touches none, and where it first overlaps one when the
+    // point just before lies below `lowest`.
+    CSprite* FindFirstMetOnTheWay(CSprite* mover, const CFPoint& start, const CFPoint& end, float lowest);
 
     // While SweepEachAgainst runs: the box each obstacle covers in this step (from its previous position to its
     // position), so that the movers' sweeps pass over far obstacles without asking for their polygons. Anything a

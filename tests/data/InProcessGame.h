@@ -267,9 +267,8 @@ inline CCaromble* StartGameInTheEditor(const std::string& folder, ECopy copy = E
     return game;
 }
 
-// The results the game's process recorded ("key value" a line) by key, and the whole text in `text`.
-inline std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
-    text = ReadWholeFile(path);
+// The results the game's process recorded ("key value" a line) by key.
+inline std::map<std::string, long> ParseResults(const std::string& text) {
     std::map<std::string, long> results;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -278,6 +277,12 @@ inline std::map<std::string, long> ReadResults(const std::string& path, std::str
             results[line.substr(0, space)] = std::strtol(line.c_str() + space + 1, nullptr, 10);
     }
     return results;
+}
+
+// The results the game's process recorded in the file, by key, and the whole text in `text`.
+inline std::map<std::string, long> ReadResults(const std::string& path, std::string& text) {
+    text = ReadWholeFile(path);
+    return ParseResults(text);
 }
 
 // What a developer's copy of the game appended to its copy of the localisation table: every text the program asks

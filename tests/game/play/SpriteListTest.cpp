@@ -432,7 +432,57 @@ int g_GroupSizes = 0;
 void RecordGroup(CSprite*, CSpriteList* group, int) {
     g_GroupSizes = g_GroupSizes * 10 + static_cast<int>(group->GetCount());
 }
+
+// A sprite with a picture that keeps the position before its last move.
+class CMovingPictureSprite : public CTestMovingSprite {
+public:
+    CFrame* GetCurrentFrame() const override { return m_Frame; }
+    CFrame* m_Frame = nullptr;
+};
+
+std::vector<CSprite*> g_MetBelow;
+void RecordMetBelow(CSprite*, CSpriteList* group, int) {
+    for (size_t i = 0; i < group->GetCount(); ++i)
+        g_MetBelow.push_back(group->GetAt(i));
+}
 } // namespace
+
+// The pass that follows a sprite down onto the other list meets it where it first touches, and leaves it at the
+// point just before. When that point lies below the line, the meeting is left to the overlap pass: the sprite stays
+// where it first overlaps, and the handler is not called.
+TEST(SpriteList, TheSweepDownLeavesAMeetingFromBelowTheLineToTheOverlapPass) {
+    CFrame square;
+    MakeOpaque(square, 10, 10);
+    CFrame dot;
+    MakeOpaque(dot, 4, 4);
+    // The dot comes down a pixel at a time from y 0 to 12 onto the block's top row, y 10: it first overlaps at y 7.
+    const struct {
+        float lowest;
+        bool met;
+        float y;
+    } cases[] = {{100.0f, true, 6.0f}, {6.0f, true, 6.0f}, {5.5f, false, 7.0f}, {-100.0f, false, 7.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lowest);
+        CSpriteList obstacles;
+        auto* block = new CPictureSprite;
+        block->m_Frame = &square;
+        block->SetPosition(0.0f, 10.0f);
+        obstacles.Append(block);
+        CSpriteList movers;
+        auto* mover = new CMovingPictureSprite;
+        mover->m_Frame = &dot;
+        mover->MoveFromTo(CFPoint(2.0f, 0.0f), CFPoint(2.0f, 12.0f));
+        mover->m_Velocity = CFPoint(0.0f, 12.0f);
+        movers.Append(mover);
+        g_MetBelow.clear();
+        EXPECT_EQ(movers.SweepDownOnto(RecordMetBelow, 0, &obstacles, c.lowest), c.met);
+        EXPECT_EQ(g_MetBelow, c.met ? std::vector<CSprite*>{block} : std::vector<CSprite*>{});
+        EXPECT_FLOAT_EQ(mover->m_Position.x, 2.0f);
+        EXPECT_FLOAT_EQ(mover->m_Position.y, c.y);
+        EXPECT_FLOAT_EQ(mover->GetPreviousPosition().y, 6.0f);
+        EXPECT_EQ(mover->Overlaps(block), !c.met);
+    }
+}
 
 TEST(SpriteList, OverlapPassesVisitEachPairOnceWithinAList) {
     CFrame picture;
