@@ -22,6 +22,14 @@ inline int FindInText(const CJString& text, unsigned int c, int start, int lengt
     return i;
 }
 
+// The text's length when it is below most, otherwise most: it looks at no more than most characters.
+inline int TextLengthUpTo(const CJString& text, int most) {
+    int i = 0;
+    while (i < most && text.GetAtUnchecked(i) != 0)
+        ++i;
+    return i;
+}
+
 // Pieces of texts joined into one text, which grows as a standard string does (appending to a CJString measures
 // and copies all of it every time).
 class CTextJoiner {
