@@ -2,12 +2,11 @@
 #include "game/menus/NewGameMenu.h"
 
 #include "engine/files/Localization.h"
-#include "engine/frames/FrameOverlay.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
-#include "engine/shapes/FontList.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinThemeList.h"
@@ -275,23 +274,7 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
 }
 
 CJString CNewGameMenu::FitNameToPage(const CJString& name, const CTextSubstitutionList& before) const {
-    // The page's line about the round: its text up to the name, filled in as it is drawn, takes the room before it.
-    // A page without that line gets the name in its text font on one line of the menu's width.
-    auto* line =
-        m_Page != nullptr ? dynamic_cast<CFrameOverlayTextOverlay*>(m_Page->FindOverlay(CJString("Level"))) : nullptr;
-    CFontList& fonts = GetFontList();
-    const int32_t fontIndex = line != nullptr && line->m_Font >= 0 ? line->m_Font
-                              : m_Page != nullptr                  ? m_Page->m_TextFont
-                                                                   : -1;
-    CFont* font = fontIndex >= 0 && fontIndex < fonts.GetCount() ? fonts.GetAt(fontIndex) : nullptr;
-    if (font == nullptr)
-        return CJString(); // nothing on the page can draw it
-    int room = GetWidth();
-    if (line != nullptr) {
-        const int at = line->m_Text.FindNoCase(kLevelNameKey);
-        room = static_cast<int>(line->m_Width) - (at > 0 ? font->GetTextWidth(before.Apply(line->m_Text.Left(at))) : 0);
-    }
-    return font->FitTextInLines(name, room, 1);
+    return FitValueToOverlayLine(m_Page, "Level", kLevelNameKey, name, before, GetWidth());
 }
 
 int CNewGameMenu::GetActiveLevelButton() const {
