@@ -30,6 +30,17 @@ inline int TextLengthUpTo(const CJString& text, int most) {
     return i;
 }
 
+// The text when it has at most most characters; otherwise its first most characters followed by "...". For a
+// text from outside named in a message or a title: it looks at no more than most + 1 characters.
+inline CJString TextStartUpTo(const CJString& text, int most) {
+    const int length = TextLengthUpTo(text, most + 1);
+    if (length <= most)
+        return text;
+    CJString start = TextPiece(text, 0, most);
+    start += "...";
+    return start;
+}
+
 // Pieces of texts joined into one text, which grows as a standard string does (appending to a CJString measures
 // and copies all of it every time).
 class CTextJoiner {

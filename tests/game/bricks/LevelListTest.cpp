@@ -346,24 +346,36 @@ TEST_F(LevelListTest, ALevelNamingAMissingFileSaysWhichFileIsMissing) {
 }
 
 // A level over a cap is refused by the game's list of levels, which tells the player the file, the count and the cap.
+// A name from outside of any length is named by its first hundred characters.
 TEST_F(LevelListTest, ALevelOverTheBrickCapIsRefusedAndTheFileLeftAsItIs) {
     std::string bricks;
     for (int i = 0; i <= 2000; ++i)
         bricks += "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" + std::to_string(20 + i % 30 * 20) +
                   ",40\r\n\t\t\tStyle Sheet=Normal\r\n\t\t}\r\n";
-    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n" + bricks + "\t}\r\n}\r\n";
-    Put("Resources/Crowded.Caromble", text);
-    CRoundList& list = GetRoundList();
-    list.Declare("Rounds", "Resources", 0);
-    const int index = list.Find("Crowded");
-    ASSERT_GE(index, 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(list.GetAt(index), nullptr);
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("lays 2001 bricks, more than the 2000 the game can play in one level"), std::string::npos)
-        << told;
-    EXPECT_NE(told.find("Crowded.Caromble"), std::string::npos) << told;
-    EXPECT_EQ(Get("Resources/Crowded.Caromble"), text);
+    const std::string longName(1000000, 'n');
+    struct CCase {
+        std::string m_Name;
+        std::string m_Told;
+    };
+    for (const CCase& c : {CCase{"", "The level lays 2001 bricks"},
+                           CCase{longName, "The level \"" + longName.substr(0, 100) + "...\" lays 2001 bricks"}}) {
+        const std::string text = "CBrickLayout\r\n{\r\n" +
+                                 (c.m_Name.empty() ? std::string() : "\tDisplay Name=" + c.m_Name + "\r\n") +
+                                 "\tBricks=Array\r\n\t{\r\n" + bricks + "\t}\r\n}\r\n";
+        Put("Resources/Crowded.Caromble", text);
+        CRoundList& list = GetRoundList();
+        list.Declare("Rounds", "Resources", 0);
+        const int index = list.Find("Crowded");
+        ASSERT_GE(index, 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(list.GetAt(index), nullptr);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.m_Told + ", more than the 2000 the game can play in one level"), std::string::npos)
+            << told.substr(0, 400);
+        EXPECT_NE(told.find("Crowded.Caromble"), std::string::npos) << told.substr(0, 400);
+        EXPECT_LT(told.size(), 2000u);
+        EXPECT_EQ(Get("Resources/Crowded.Caromble"), text);
+    }
 }
 
 TEST_F(LevelBackgroundTest, ADetailChangeRebuildsOrEmptiesTheCreaturesAndLeavesTheBricks) {
