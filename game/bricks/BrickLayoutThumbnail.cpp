@@ -16,7 +16,6 @@
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/object/TextWalk.h"
-#include "game/bricks/LevelCaps.h"
 #include "game/hud/ZuzEZivadoDisplay.h"
 
 #include <cmath>
@@ -121,7 +120,7 @@ void CBrickLayout::DecompressThumbnail() {
         // Levels come from other players: a damaged thumbnail is logged once and the default picture shows.
         CJString text;
         text.Format("The thumbnail of the level \"%s\" is damaged (%s); it is not shown",
-                    NarrowedForReport(TextStartUpTo(m_DisplayName[0], kMostNameCharactersInAMessage)).GetText(),
+                    NarrowedForReport(TextStartUpTo(m_DisplayName[0], kMostNameCharactersShown)).GetText(),
                     NarrowedForReport(error).GetText());
         LogProblem(text.GetText());
         return;

@@ -88,7 +88,7 @@ CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& cou
         if (level.m_DisplayName[0].IsNotEmpty()) {
             // A name from outside may be of any length: the message names the level by its start.
             text += "\"";
-            text += TextStartUpTo(level.m_DisplayName[0], kMostNameCharactersInAMessage);
+            text += TextStartUpTo(level.m_DisplayName[0], kMostNameCharactersShown);
             text += "\" ";
         }
         text += wouldBe ? cap.m_WouldVerb : cap.m_Verb;

@@ -20,10 +20,6 @@ constexpr int64_t kMaxLevelShapePoints = 20000;
 // Points of the level's paths, which every brick moving along one walks every step.
 constexpr int64_t kMaxLevelPathPoints = 1000;
 
-// The most characters of a level's name that a message naming the level shows: names come with levels from
-// outside and may be of any length. A longer name is cut there and ends in "...".
-constexpr int kMostNameCharactersInAMessage = 100;
-
 struct CLevelCounts {
     int64_t m_Bricks = 0;
     int64_t m_Decorations = 0;
