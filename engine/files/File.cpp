@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,6 +38,8 @@ constexpr size_t kCopyChunk = 524288;
 constexpr size_t kCompareChunk = 65536;
 // Deflate cannot expand data by more than this factor; a block that claims more is damaged.
 constexpr uint64_t kMaxInflateRatio = 1032;
+// Packed bytes zlib may have taken in without inflating them yet (its bit buffer), and a match under way.
+constexpr uint64_t kInflateHeldBytes = 16;
 
 std::string g_DataFolder = ".";
 int g_OpenFileCount = 0;
@@ -843,6 +846,17 @@ bool CFile::Open(const char* path, uint32_t flags) {
     return true;
 }
 
+namespace {
+
+// Whether the file's first byte is the one a compressed block starts with. No text file the system reads starts
+// with it (object files start with a class name, UTF-16 files with their byte-order mark).
+bool StartsAsPacked(CFile& file) {
+    uint8_t first = 0;
+    return file.Seek(0) && file.Read(&first, 1) == 1 && first == 1;
+}
+
+} // namespace
+
 bool CFile::OpenStream(const char* path, uint32_t flags) {
     Close();
     m_Path = path ? path : "";
@@ -874,6 +888,10 @@ bool CFile::OpenStream(const char* path, uint32_t flags) {
             m_Buf = new CMemFileBuf(block, length, true);
         } else if (CInflateLimit::HasRefusal()) {
             // A packed file too large to unpack is not read as the text it is not; the reader says why.
+            return false;
+        } else if ((flags & FILE_COMPRESSED) && StartsAsPacked(plain)) {
+            // So is one that begins as a packed file and does not unpack: its data is damaged.
+            CInflateLimit::NoteDamaged();
             return false;
         } else {
             // A disk file is read in one go, around the stdio buffer.
@@ -1407,6 +1425,7 @@ bool CCompressedBlockReader::Open(CFile& file, bool verifyCheckValue) {
         return false;
     }
     m_Length = uncompressedLength;
+    m_PackedLength = compressedLength;
     return true;
 }
 
@@ -1464,13 +1483,18 @@ void CCompressedBlockReader::NoteWhenPastLimit() {
     z_stream& stream = m_State->m_Stream;
     const uint64_t limit = CInflateLimit::GetCurrent();
     uint64_t produced = static_cast<uint64_t>(m_Length) + 1;
-    std::vector<uint8_t> scratch(64u << 10);
+    // The packed bytes left, with the few zlib already holds, give at most this much more: a stream that cannot
+    // reach the limit is only damaged, and is not inflated on (that cost up to a thousand times its bytes).
+    if (produced + (static_cast<uint64_t>(stream.avail_in) + kInflateHeldBytes) * kMaxInflateRatio <= limit)
+        return;
+    constexpr uInt kScratch = 64u << 10;
+    const std::unique_ptr<uint8_t[]> scratch(new uint8_t[kScratch]);
     while (produced <= limit) {
-        stream.next_out = scratch.data();
-        stream.avail_out = static_cast<uInt>(scratch.size());
+        stream.next_out = scratch.get();
+        stream.avail_out = kScratch;
         const int result = inflate(&stream, Z_NO_FLUSH);
-        produced += scratch.size() - stream.avail_out;
-        if (result != Z_OK || stream.avail_out == scratch.size())
+        produced += kScratch - stream.avail_out;
+        if (result != Z_OK || stream.avail_out == kScratch)
             break;
     }
     if (produced > limit)
@@ -1483,21 +1507,34 @@ uint8_t* ReadCompressedBlock(CFile& file, size_t* length, bool (*pause)()) {
     if (!reader.Open(file)) {
         return nullptr;
     }
-    uint8_t* block = static_cast<uint8_t*>(malloc(std::max<size_t>(reader.GetLength(), 1)));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    // Without a pause the whole block is asked for at once, which lets zlib inflate it without a window copy.
-    const size_t piece = pause != nullptr ? size_t{256} << 10 : std::max<size_t>(reader.GetLength(), 1);
-    bool read = true;
-    for (size_t done = 0; read && done < reader.GetLength(); done += piece) {
-        read = (pause == nullptr || pause()) && reader.Read(block + done, std::min(piece, reader.GetLength() - done));
+    const size_t total = reader.GetLength();
+    // The block grows as the stream really gives its bytes, from room for what its packed bytes give at a usual
+    // ratio: what a header claims costs nothing until the stream bears it out. The last piece is asked for whole,
+    // which lets zlib inflate it without a window copy.
+    constexpr size_t kPausePiece = size_t{256} << 10;
+    constexpr size_t kFirstRoom = size_t{64} << 10;
+    size_t capacity = std::max<size_t>(std::min(total, std::max(kFirstRoom, reader.GetPackedLength() * 8)), 1);
+    uint8_t* block = static_cast<uint8_t*>(malloc(capacity));
+    bool read = block != nullptr;
+    for (size_t done = 0; read && done < total;) {
+        if (done == capacity) {
+            capacity = std::min(total, capacity * 2);
+            uint8_t* grown = static_cast<uint8_t*>(realloc(block, capacity));
+            if (grown == nullptr) {
+                read = false;
+                break;
+            }
+            block = grown;
+        }
+        const size_t piece = pause != nullptr ? std::min(kPausePiece, capacity - done) : capacity - done;
+        read = (pause == nullptr || pause()) && reader.Read(block + done, piece);
+        done += piece;
     }
     if (!read || !reader.Finish()) {
         free(block);
         return nullptr;
     }
-    *length = reader.GetLength();
+    *length = total;
     return block;
 }
 

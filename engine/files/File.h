@@ -291,8 +291,9 @@ public:
     // verifyCheckValue the stream's Adler-32 is neither computed nor compared (its structure and length still
     // are), for data that is checked otherwise or can be rebuilt.
     bool Open(CFile& file, bool verifyCheckValue = true);
-    // The length of the data once inflated.
+    // The length of the data once inflated, as the header claims it, and of its packed bytes.
     size_t GetLength() const { return m_Length; }
+    size_t GetPackedLength() const { return m_PackedLength; }
     // Inflates the next n bytes of the data into out; false when the block does not give them.
     bool Read(uint8_t* out, size_t n);
     // True when exactly the block's length was read and the zlib stream ends there. A stream that goes on past
@@ -305,4 +306,5 @@ private:
     struct SState;
     SState* m_State;
     size_t m_Length = 0;
+    size_t m_PackedLength = 0;
 };

@@ -46,6 +46,10 @@ void CInflateLimit::NoteRefusalPastLimit() {
         "unpacked, the file would take more than the " + SizeText(t_InflateLimit) + " a file of its kind may take";
 }
 
+void CInflateLimit::NoteDamaged() {
+    t_Refusal = "the file's packed data is damaged and cannot be unpacked";
+}
+
 std::string CInflateLimit::TakeRefusal() {
     std::string refusal;
     refusal.swap(t_Refusal);

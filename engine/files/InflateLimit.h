@@ -28,6 +28,9 @@ public:
     // a block whose stream goes on past the limit whatever its header claims is noted with NoteRefusalPastLimit.
     static void NoteRefusal(uint64_t claimedBytes);
     static void NoteRefusalPastLimit();
+    // A file that begins as a packed one but does not unpack (its header lies or its data is cut or changed) is
+    // noted as well: its packed bytes are not read as text.
+    static void NoteDamaged();
     static std::string TakeRefusal();
     static bool HasRefusal();
 

@@ -22,6 +22,25 @@ inline int FindInText(const CJString& text, unsigned int c, int start, int lengt
     return i;
 }
 
+// The text's length when it is below most, otherwise most: it looks at no more than most characters.
+inline int TextLengthUpTo(const CJString& text, int most) {
+    int i = 0;
+    while (i < most && text.GetAtUnchecked(i) != 0)
+        ++i;
+    return i;
+}
+
+// The text when it has at most most characters; otherwise its first most characters followed by "...". For a
+// text from outside named in a message or a title: it looks at no more than most + 1 characters.
+inline CJString TextStartUpTo(const CJString& text, int most) {
+    const int length = TextLengthUpTo(text, most + 1);
+    if (length <= most)
+        return text;
+    CJString start = TextPiece(text, 0, most);
+    start += "...";
+    return start;
+}
+
 // Pieces of texts joined into one text, which grows as a standard string does (appending to a CJString measures
 // and copies all of it every time).
 class CTextJoiner {

@@ -741,23 +741,86 @@ CJString CFont::FitText(const char* text, int width) {
     return FitText(CJString(text), width);
 }
 
-CJString CFont::ShortenText(const CJString& text, int width) {
-    if (GetTextWidth(text) <= width)
-        return text;
-    // The longest start shorter than the text that fits with "..." after it. Widths add up glyph by glyph, so one
-    // pass from the front finds it, and it stops at the first character that no longer fits.
-    const int64_t dots = GetTextWidth(CJString("..."));
+int CFont::CountFitting(const CJString& text, int start, int count, int64_t room) {
     int64_t running = 0;
-    int kept = 0;
-    for (int i = 0, n = text.GetLength(); i + 1 < n; ++i) {
-        running += GetCharWidth(CharAt(text, i));
-        if (running + dots > width)
+    int fitting = 0;
+    while (fitting < count) {
+        running += GetCharWidth(CharAt(text, start + fitting));
+        if (running > room)
             break;
-        kept = i + 1;
+        ++fitting;
     }
-    CJString shortened = text.Left(kept);
+    return fitting;
+}
+
+CJString CFont::ShortenText(const CJString& text, int width) {
+    // Widths add up glyph by glyph: the text fits when no character, measured from the front, passes the width,
+    // and the first that does ends the measuring. The cut is the longest start shorter than the text that fits
+    // with "..." after it.
+    const int64_t dots = GetTextWidth(CJString("..."));
+    const int measured = TextLengthUpTo(text, std::max(width, 0) + 1);
+    const int fitting = width >= 0 ? CountFitting(text, 0, measured, width) : 0;
+    if (width >= 0 && fitting == measured && CharAt(text, measured) == 0)
+        return text;
+    const int kept = std::min(CountFitting(text, 0, fitting, width - dots), std::max(measured - 1, 0));
+    CJString shortened = TextPiece(text, 0, kept);
     shortened += "...";
     return shortened;
+}
+
+CJString CFont::CutWithDots(const CJString& text, int start, int count, int width) {
+    const int64_t dots = GetTextWidth(CJString("..."));
+    CJString cut = TextPiece(text, start, CountFitting(text, start, count, static_cast<int64_t>(width) - 1 - dots));
+    cut += "...";
+    return cut;
+}
+
+CJString CFont::FitTextInLines(const CJString& text, int width, int maxLines) {
+    if (maxLines < 1)
+        return CJString();
+    // Every character that shows is at least a pixel wide, so a line holds fewer characters than the width, and
+    // a blank or a line break after them: a start of this many characters holds every line there is room for, and
+    // nothing after it is looked at.
+    const int64_t most = static_cast<int64_t>(maxLines) * (static_cast<int64_t>(std::max(width, 0)) + 2);
+    const int length = TextLengthUpTo(text, static_cast<int>(std::min<int64_t>(most, INT32_MAX - 1)));
+    const bool cut = CharAt(text, length) != 0;
+    const CJString shown = TextPiece(text, 0, length);
+    auto isBlank = [](uint32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    struct CLine {
+        int m_Start;
+        int m_Count;
+    };
+    std::vector<CLine> lines;
+    int position = 0;
+    while (static_cast<int>(lines.size()) < maxLines) {
+        while (position < length && isBlank(CharAt(shown, position)))
+            ++position;
+        if (position >= length)
+            break;
+        const int consumed = BreakLine(shown, position, width, nullptr, true);
+        if (consumed == 0)
+            break;
+        int kept = consumed;
+        while (kept > 0 && isBlank(CharAt(shown, position + kept - 1)))
+            --kept;
+        lines.push_back({position, kept});
+        position += consumed;
+    }
+    while (position < length && isBlank(CharAt(shown, position)))
+        ++position;
+    const bool left = cut || position < length;
+    CTextJoiner result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            result.Add("\n");
+        if (i + 1 == lines.size() && left) {
+            const CJString last = CutWithDots(shown, lines[i].m_Start, lines[i].m_Count, width);
+            result.Add(last, 0, last.GetLength());
+        } else {
+            result.Add(shown, lines[i].m_Start, lines[i].m_Count);
+        }
+    }
+    return result.Take();
 }
 
 int CFont::CountWrappedLines(const char* text, int width) {

@@ -123,7 +123,12 @@ public:
     CJString FitText(const CJString& text, int width);
     CJString FitText(const char* text, int width);
     // The text when it is at most width pixels wide; otherwise as much of its start as fits followed by "...".
+    // It measures the text from the front only as far as the width reaches.
     CJString ShortenText(const CJString& text, int width);
+    // At most maxLines lines of the text wrapped to the width as FitText wraps it, blanks at the start of each line
+    // left out, joined by "\n"; when text is left over, the last line is cut short with "..." after it. For a
+    // text from outside, which may be of any length: it looks at no more characters than the lines can hold.
+    CJString FitTextInLines(const CJString& text, int width, int maxLines);
     // What DrawParagraphs would take, through the one-entry measurement cache (keyed by the string object).
     int GetWrappedTextHeight(const CJString& text, int width, int lineSpacing, int firstJustification,
                              int firstLeftIndent, int firstRightIndent, int justification, int leftIndent,
@@ -187,6 +192,12 @@ protected:
     void RenderGlyphFromFace(CFontGlyph& entry, uint32_t code);
 
 private:
+    // How many of the count characters of the text from start fit one after the other in room pixels: the
+    // measuring stops at the first that does not.
+    int CountFitting(const CJString& text, int start, int count, int64_t room);
+    // The count characters of the text from start, cut short with "..." after them where they would pass the
+    // width less one pixel (so that BreakLine takes the result as one line).
+    CJString CutWithDots(const CJString& text, int start, int count, int width);
     // How far from its pen or its line's top a glyph of this font may reach (its frame's offset and size): the
     // drawing operations draw no line, and no glyph, further than this outside the target's bounds, so that a text
     // of any length costs what shows.

@@ -55,6 +55,26 @@ void CFontOverlayTextDrawer::DrawWrapped(CFrameInterface* target, int32_t font, 
     f->DrawTextInWidth(target, anchor, y, text, width, lineGap, justification);
 }
 
+CJString FitValueToOverlayLine(const CFrameOverlayOptions* page, const char* overlayId, const char* key,
+                               const CJString& value, const CTextSubstitutionList& before, int fallbackWidth,
+                               const CJString& lead) {
+    auto* line =
+        page != nullptr ? dynamic_cast<CFrameOverlayTextOverlay*>(page->FindOverlay(CJString(overlayId))) : nullptr;
+    const int32_t index = line != nullptr && line->m_Font >= 0 ? line->m_Font : page != nullptr ? page->m_TextFont : -1;
+    CFontList& fonts = GetFontList();
+    CFont* font = index >= 0 && index < fonts.GetCount() ? fonts.GetAt(index) : nullptr;
+    if (font == nullptr)
+        return CJString();
+    int room = fallbackWidth;
+    if (line != nullptr) {
+        const int at = line->m_Text.FindNoCase(key);
+        room = static_cast<int>(line->m_Width) - (at > 0 ? font->GetTextWidth(before.Apply(line->m_Text.Left(at))) : 0);
+    }
+    CJString fitted = lead;
+    fitted += font->FitTextInLines(value, room - font->GetTextWidth(lead), 1);
+    return fitted;
+}
+
 void InstallFontOverlayTextDrawer() {
     static CFontOverlayTextDrawer drawer;
     SetFrameOverlayTextDrawer(&drawer);

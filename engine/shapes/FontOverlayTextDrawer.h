@@ -5,6 +5,7 @@
 #include "engine/frames/FrameOverlay.h"
 
 class CFont;
+class CFrameOverlayOptions;
 
 class CFontOverlayTextDrawer : public CFrameOverlayTextDrawer {
 public:
@@ -23,3 +24,12 @@ private:
 // Installs one drawer over the font list as the overlays' text drawer, and the font list as the one their font
 // properties name.
 void InstallFontOverlayTextDrawer();
+
+// A value from outside (a level's name, which may be of any length) for a field of a page's text overlay: lead
+// (the field's own start, kept whole), then what fits of the value on the overlay's first line after the text
+// before the field (filled in with the substitutions given), cut short with "..." when it goes on, so that it never
+// runs onto the page's lines below. A page without that overlay gets it on one line of fallbackWidth in the page's
+// text font; without a font, nothing can draw it. It looks at no more of the value than that line shows.
+CJString FitValueToOverlayLine(const CFrameOverlayOptions* page, const char* overlayId, const char* key,
+                               const CJString& value, const CTextSubstitutionList& before, int fallbackWidth,
+                               const CJString& lead = CJString());

@@ -6,7 +6,6 @@
 #include "engine/blit/BlitType.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/ProxyFrame.h"
-#include "engine/object/TextWalk.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JFrameWindow.h"
 #include "engine/ui/ThemeSpecifier.h"
@@ -54,25 +53,12 @@ void CScreenBanner::SetText(const CJString& text, float seconds, int y) {
         m_Box = CIntRect();
         return;
     }
-    m_Text = font->FitText(text, area.Width());
-    // A text of more lines than the area holds (a level's name may be of any length) keeps the lines that show,
-    // the last one cut short with "...": the banner draws every line of its text in every frame.
+    // A level's name may be of any length: the banner keeps to a band of the area, at most kMostLines lines and
+    // no more than the area holds, the last cut short with "..." when the text goes on. The fitting looks at no
+    // more of the text than those lines can show.
     const int pitch = font->GetAscent() + 2;
-    const int most = pitch > 0 ? std::max(1, area.Height() / pitch) : 1;
-    const int length = m_Text.GetLength();
-    int start = 0;
-    int end = -1;
-    for (int line = 0; line < most && end < length; ++line) {
-        start = end + 1;
-        end = FindInText(m_Text, '\n', start, length);
-    }
-    if (end < length) {
-        CJString last = TextPiece(m_Text, start, end - start);
-        last += "...";
-        CJString kept = m_Text.Left(start);
-        kept += font->ShortenText(last, area.Width() - 1);
-        m_Text = kept;
-    }
+    const int most = std::min(kMostLines, pitch > 0 ? std::max(1, area.Height() / pitch) : 1);
+    m_Text = font->FitTextInLines(text, area.Width(), most);
     const int lines = m_Text.CountLines();
     const int blockHeight = lines * pitch;
     const int blockWidth = font->WrapText(m_Text);

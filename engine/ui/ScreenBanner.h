@@ -22,9 +22,13 @@ void SetScreenBannerLookFunction(ScreenBannerLookFunction function);
 
 class CScreenBanner {
 public:
+    // The most lines the banner shows: a longer text is cut short, so that it never covers the area.
+    static constexpr int kMostLines = 3;
+
     // area: screen coordinates; empty = the whole target frame.
     void SetArea(const CIntRect& area) { m_Area = area; }
-    // seconds -1 = the look's display time; y -1 = half the area's height. An empty or blank text hides it.
+    // seconds -1 = the look's display time; y -1 = half the area's height. An empty or blank text hides it. The
+    // text is wrapped to the area's width in at most kMostLines lines.
     void SetText(const CJString& text, float seconds = -1.0f, int y = -1);
     void Update(float seconds);
     void Draw(CFrameInterface* frame);

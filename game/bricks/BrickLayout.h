@@ -23,6 +23,10 @@ class CPropertyArrayProperty;
 class CPlayLogStats;
 class CUndoList;
 
+// The most characters of a level's name that a message or a row of a list names the level by: names come with
+// levels from outside and may be of any length. A longer name is cut there and ends in "...".
+constexpr int kMostNameCharactersShown = 100;
+
 class CBrickLayout : public CObject {
 public:
     // The capture rectangle and thumbnail live in the brick play area, x 11..626 and y 10..600.

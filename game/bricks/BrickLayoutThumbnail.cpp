@@ -15,6 +15,7 @@
 #include "engine/object/BlobProperty.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
+#include "engine/object/TextWalk.h"
 #include "game/hud/ZuzEZivadoDisplay.h"
 
 #include <cmath>
@@ -119,7 +120,8 @@ void CBrickLayout::DecompressThumbnail() {
         // Levels come from other players: a damaged thumbnail is logged once and the default picture shows.
         CJString text;
         text.Format("The thumbnail of the level \"%s\" is damaged (%s); it is not shown",
-                    NarrowedForReport(m_DisplayName[0]).GetText(), NarrowedForReport(error).GetText());
+                    NarrowedForReport(TextStartUpTo(m_DisplayName[0], kMostNameCharactersShown)).GetText(),
+                    NarrowedForReport(error).GetText());
         LogProblem(text.GetText());
         return;
     }

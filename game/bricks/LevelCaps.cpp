@@ -1,6 +1,7 @@
 // Counting what a level holds against what the game plays at full speed.
 #include "game/bricks/LevelCaps.h"
 
+#include "engine/object/TextWalk.h"
 #include "game/bricks/BrickLayout.h"
 #include "game/bricks/BrickPathPolygon.h"
 #include "game/scenery/DecorationSet.h"
@@ -85,8 +86,9 @@ CJString DescribeLevelOverCap(const CBrickLayout& level, const CLevelCounts& cou
             continue;
         text = "The level ";
         if (level.m_DisplayName[0].IsNotEmpty()) {
+            // A name from outside may be of any length: the message names the level by its start.
             text += "\"";
-            text += level.m_DisplayName[0];
+            text += TextStartUpTo(level.m_DisplayName[0], kMostNameCharactersShown);
             text += "\" ";
         }
         text += wouldBe ? cap.m_WouldVerb : cap.m_Verb;

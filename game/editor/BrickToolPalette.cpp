@@ -5,6 +5,7 @@
 
 #include "engine/object/Command.h"
 #include "engine/object/TimedCommandList.h"
+#include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JMenu.h"
@@ -231,9 +232,15 @@ void CJBrickToolPalette::UpdateRoundControls() {
     number.Format("%d", index + 1);
     if (number.Compare(m_RoundButton->GetText()) != 0)
         m_RoundButton->SetText(number);
-    if (CBrickLayout* round = Round())
-        if (round->m_DisplayName[1].Compare(m_RoundNameText->GetText()) != 0)
-            m_RoundNameText->SetTextNoFit(round->m_DisplayName[1]);
+    if (CBrickLayout* round = Round()) {
+        // A name from outside may be of any length: the label shows what fits of it, and only that is compared
+        // in every frame.
+        CFont* font = m_RoundNameText->GetFont();
+        const CJString shown = font != nullptr ? font->ShortenText(round->m_DisplayName[1], m_RoundNameText->GetWidth())
+                                               : round->m_DisplayName[1];
+        if (shown.Compare(m_RoundNameText->GetText()) != 0)
+            m_RoundNameText->SetTextNoFit(shown);
+    }
     CJString selected;
     selected.Format("%d", m_Editor->GetSelection().GetCount());
     if (selected.Compare(m_CountText->GetText()) != 0)

@@ -8,6 +8,7 @@
 #include "engine/files/FileListList.h"
 #include "engine/object/Command.h"
 #include "engine/object/ObjectClipboard.h"
+#include "engine/object/TextWalk.h"
 #include "engine/object/TimedCommandList.h"
 #include "engine/shapes/Font.h"
 #include "engine/ui/JButton.h"
@@ -200,7 +201,7 @@ void CRoundSetEditorWindow::FillList() {
         row.Format("%d", i + 1);
         row += "\t";
         if (round != nullptr)
-            row += round->m_DisplayName[1];
+            row += TextStartUpTo(round->m_DisplayName[1], kMostNameCharactersShown);
         row += "\t";
         if (round != nullptr && round->m_BackgroundType >= 0 && round->m_BackgroundType < backgrounds.GetCount()) {
             const std::string name = backgrounds.GetItemNameString(round->m_BackgroundType).GetText();

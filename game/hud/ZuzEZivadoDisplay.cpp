@@ -78,56 +78,65 @@ void CZuzEZivadoDisplay::ShowText(const CJString& text, int style, float seconds
 }
 
 void CZuzEZivadoDisplay::AddText(const CJString& text, int style) {
-    AddWrappedText(text, style, -1);
-}
-
-void CZuzEZivadoDisplay::AddTextInRoom(const CJString& text, int style) {
-    CFont* font = GetStyleFont(style);
-    if (font == nullptr)
-        return;
-    int room = kMaxLines - static_cast<int>(m_LineCount);
-    const int height = font->GetLineHeight();
-    if (height > 0)
-        room = std::min(room, (m_Size.y - static_cast<int>(m_TextHeight)) / height);
-    // A full box still shows the start of the text on one line, which scrolls the oldest line out as AddText would.
-    AddWrappedText(text, style, std::max(room, 1));
-}
-
-void CZuzEZivadoDisplay::AddWrappedText(const CJString& text, int style, int maxLines) {
     CFont* font = GetStyleFont(style);
     if (font == nullptr)
         return;
     const CJString copy = Trimmed(text);
-    const int length = copy.GetLength();
+    ForEachLine(copy, font, [&](int start, int count) { AddLine(copy, start, count, font); });
+}
+
+template <class Visit> void CZuzEZivadoDisplay::ForEachLine(const CJString& trimmed, CFont* font, Visit visit) const {
+    const int length = trimmed.GetLength();
     // A box of no width (or a negative one from a broken layout) fits no character, rather than every one.
     const int width = m_Size.x > 0 ? m_Size.x : 1;
-    auto skipBlanks = [&copy, length](int position) {
-        while (position < length && IsBlank(copy.GetAtUnchecked(position)))
-            ++position;
-        return position;
-    };
     int position = 0;
-    for (int lines = 0; position < length && copy.GetAtUnchecked(position) != 0; ++lines) {
-        position = skipBlanks(position);
+    while (position < length && trimmed.GetAtUnchecked(position) != 0) {
+        while (position < length && IsBlank(trimmed.GetAtUnchecked(position)))
+            ++position;
         if (position >= length)
             break;
         // Each line is measured where it starts in the whole text, never in a copy of the rest, so that a long
         // text takes time in proportion to its length.
-        int count = font->BreakLine(copy, position, width, nullptr, true);
+        int count = font->BreakLine(trimmed, position, width, nullptr, true);
         // A box narrower than one character still takes one per line, so that adding always ends.
         if (count < 1)
             count = 1;
-        if (lines + 1 == maxLines && skipBlanks(position + count) < length) {
-            // The last line there is room for, with more text after it: cut short where "..." still fits.
-            CJString line = Trimmed(TextPiece(copy, position, count));
-            line += "...";
-            const CJString cut = font->ShortenText(line, width - 1);
-            AddLine(cut, 0, cut.GetLength(), font);
-            return;
-        }
-        AddLine(copy, position, count, font);
+        visit(position, count);
         position += count;
     }
+}
+
+int CZuzEZivadoDisplay::CountLines(const CJString& text, int style) const {
+    CFont* font = GetStyleFont(style);
+    int lines = 0;
+    if (font != nullptr)
+        ForEachLine(Trimmed(text), font, [&lines](int, int) { ++lines; });
+    return lines;
+}
+
+void CZuzEZivadoDisplay::AddTextInRoom(const CJString& text, int style, const std::vector<CText>& following) {
+    CFont* font = GetStyleFont(style);
+    if (font != nullptr) {
+        // The room under the lines shown, less what the texts that follow take.
+        int lines = static_cast<int>(m_LineCount);
+        int64_t height = m_TextHeight;
+        for (const CText& next : following) {
+            const int count = CountLines(next.m_Text, next.m_Style);
+            lines += count;
+            if (CFont* nextFont = GetStyleFont(next.m_Style))
+                height += static_cast<int64_t>(count) * nextFont->GetLineHeight();
+        }
+        int room = kMaxLines - lines;
+        const int lineHeight = font->GetLineHeight();
+        if (lineHeight > 0)
+            room = static_cast<int>(std::min<int64_t>(room, (m_Size.y - height) / lineHeight));
+        // A full box still shows the start of the text on one line, which scrolls the oldest line out as AddText
+        // would.
+        const int width = m_Size.x > 0 ? m_Size.x : 1;
+        AddText(font->FitTextInLines(text, width, std::max(room, 1)), style);
+    }
+    for (const CText& next : following)
+        AddText(next.m_Text, next.m_Style);
 }
 
 void CZuzEZivadoDisplay::AddLine(const CJString& text, int start, int count, CFont* font) {

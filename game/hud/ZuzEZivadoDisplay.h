@@ -8,6 +8,7 @@
 #include "engine/object/JString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CFont;
 class CFrame;
@@ -25,12 +26,18 @@ public:
 
     // Replaces the content by the text; 0 seconds shows it untimed (no box behind it) until cleared or replaced.
     void ShowText(const CJString& text, int style, float seconds, bool blink = false);
+    // A text and its style, for the lines that follow a text added in the room left.
+    struct CText {
+        CJString m_Text;
+        int m_Style;
+    };
     // Adds the text under what is shown, word-wrapped to the box width; the display time stays.
     void AddText(const CJString& text, int style);
-    // Adds the text as AddText does, but no more of it than the box has room for under the lines shown (at least
-    // one line): nothing scrolls out for it, and a text cut short ends in "...". For the names that levels from
-    // outside bring, which may be of any length.
-    void AddTextInRoom(const CJString& text, int style);
+    // Adds the text as AddText does, but no more of it than the box has room for under the lines shown while
+    // keeping room for the texts that follow (at least one line), then adds those as AddText does: nothing
+    // scrolls out for the text, and a text cut short ends in "...". For the names that levels from outside bring,
+    // which may be of any length; it looks at no more of the text than the lines it gets can show.
+    void AddTextInRoom(const CJString& text, int style, const std::vector<CText>& following = {});
     // Replaces the content by a picture (not owned); texts added afterwards go under it.
     void ShowFrame(CFrame* frame, float seconds, bool blink = false);
     void ExtendDisplayTime(float seconds);
@@ -65,8 +72,10 @@ public:
     float AdvanceBlinkAlpha();
 
 private:
-    // AddText's lines, at most maxLines of them (-1: every line), the last one cut short when text is left.
-    void AddWrappedText(const CJString& text, int style, int maxLines);
+    // Walks the lines AddText makes of the text in the font: each as its start and count in the trimmed text.
+    template <class Visit> void ForEachLine(const CJString& trimmed, CFont* font, Visit visit) const;
+    // How many lines AddText would add for the text in the style.
+    int CountLines(const CJString& text, int style) const;
     // The count characters of the text from start (which lie inside it), as one line.
     void AddLine(const CJString& text, int start, int count, CFont* font);
     void ClearContent();

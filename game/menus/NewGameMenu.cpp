@@ -6,6 +6,7 @@
 #include "engine/frames/SequenceList.h"
 #include "engine/object/Command.h"
 #include "engine/shapes/Font.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/JStatic.h"
 #include "engine/ui/ScreenWindow.h"
 #include "engine/ui/SkinThemeList.h"
@@ -256,7 +257,7 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
         roundSet && static_cast<int>(s) < roundSet->GetRoundCount() ? roundSet->GetRound(static_cast<int>(s)) : nullptr;
     if (round && round->IsKindOf(CBrickLayout::SGetClassInfo()))
         name = static_cast<CBrickLayout*>(round)->m_DisplayName[1];
-    substitutions.AddString(CJString("%s[LevelName]"), name);
+    substitutions.AddString(CJString(kLevelNameKey), FitNameToPage(name, substitutions));
     CJString status;
     if (!LastGameTypeAllowsLocked()) {
         if (IsRoundCompletedInSelectedRoundSet(s))
@@ -270,6 +271,10 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
     substitutions.AddInt(CJString("%s[RingsFound]"), CountRingsFoundInRound(s));
     if (m_Page)
         m_Page->DrawInto(frame, &substitutions, false);
+}
+
+CJString CNewGameMenu::FitNameToPage(const CJString& name, const CTextSubstitutionList& before) const {
+    return FitValueToOverlayLine(m_Page, "Level", kLevelNameKey, name, before, GetWidth());
 }
 
 int CNewGameMenu::GetActiveLevelButton() const {

@@ -12,6 +12,7 @@
 
 class CFrameOverlayOptions;
 class CJStatic;
+class CTextSubstitutionList;
 
 class CJButtonWithTextOnTop : public CJButton {
 public:
@@ -22,6 +23,8 @@ public:
 class CNewGameMenu : public CMenuWindow {
 public:
     static constexpr int kColumns = 5;
+    // The page's field for the round's name.
+    static constexpr const char* kLevelNameKey = "%s[LevelName]";
     static constexpr int kHolderHeight = 312;
 
     explicit CNewGameMenu(CJWindow* parent);
@@ -46,6 +49,11 @@ public:
     CJButton* GetDifficultyButton(int value) const { return m_DifficultyButtons[value]; }
     CJButton* GetCloseButton() const { return m_CloseButton; }
     CJWindow* GetLevelHolder() const { return m_LevelHolder; }
+
+    // The round's name as the page shows it: on its line about the round, after the text before it, what fits
+    // there, cut short with "..." when the name goes on (a name from outside may be of any length, and the lines
+    // under it tell the round's status and rings). before holds the substitutions filled in so far.
+    CJString FitNameToPage(const CJString& name, const CTextSubstitutionList& before) const;
 
 private:
     // The index of the level button that is the holder's active child, or -1.

@@ -7,6 +7,7 @@
 #include "engine/files/Localization.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/Command.h"
+#include "engine/shapes/FontOverlayTextDrawer.h"
 #include "engine/ui/JButton.h"
 #include "engine/ui/JMessageBox.h"
 #include "game/bricks/BrickLayout.h"
@@ -200,8 +201,11 @@ void CSubmitLevelSetWindow::Draw(CFrameInterface* frame) {
         if (rounds > 0) {
             const int c =
                 std::min(static_cast<int>(std::min<uint32_t>(set->m_RoundToGetImageFrom, 0x7FFFFFFF)), rounds - 1);
-            cover.Format("%d - ", c + 1);
-            cover += RoundDisplayName(*set, c);
+            CJString number;
+            number.Format("%d - ", c + 1);
+            // The round's name may be of any length: what fits of it on the page's line.
+            cover = FitValueToOverlayLine(m_Page, "Cover", "%s[CoverLevel]", RoundDisplayName(*set, c), substitutions,
+                                          GetWidth(), number);
         }
         substitutions.AddString(CJString("%s[CoverLevel]"), cover);
     }
@@ -222,9 +226,9 @@ void CSubmitLevelSetWindow::Submit() {
         return;
     // Nothing goes out before the player has agreed to connect in this run, with the catalog's own prompt.
     if (!IsCatalogOnline()) {
-        ShowModal(MakeConnectPrompt(this, false, nullptr,
-                                    new CObjectFunctionCommand<CSubmitLevelSetWindow>(
-                                        this, &CSubmitLevelSetWindow::OnConnect)),
+        ShowModal(MakeConnectPrompt(
+                      this, false, nullptr,
+                      new CObjectFunctionCommand<CSubmitLevelSetWindow>(this, &CSubmitLevelSetWindow::OnConnect)),
                   kPlaceCentered);
         return;
     }

@@ -52,12 +52,22 @@ CZuzEZivadoDisplay* GetCentreDisplay() {
     return game ? game->GetCentreDisplay() : nullptr;
 }
 
-// While the brick-layer names are shown (a typed code switches them), the effect the round is laid with.
-void AddBrickLayerEffectLines(CZuzEZivadoDisplay* display) {
-    if (display == nullptr || !GetGameSwitches().m_BrickLayerNameDisplay)
-        return;
-    display->AddText(CJString(g_BrickLayerEffectText), 1);
-    display->AddText(GetBrickLayerEffectName(), 1);
+// While the brick-layer names are shown (a typed code switches them), the lines that name the effect the round is
+// laid with.
+std::vector<CZuzEZivadoDisplay::CText> BrickLayerEffectLines() {
+    if (!GetGameSwitches().m_BrickLayerNameDisplay)
+        return {};
+    return {{CJString(g_BrickLayerEffectText), 1}, {GetBrickLayerEffectName(), 1}};
+}
+
+// The level's number, then its name in the room the lines that follow leave (a name from outside may be of any
+// length), then those lines.
+void ShowLevelLines(CZuzEZivadoDisplay* display, const CJString& levelLine, float seconds, const CBrickLayout* level,
+                    std::vector<CZuzEZivadoDisplay::CText> following) {
+    display->ShowText(levelLine, 1, seconds);
+    for (CZuzEZivadoDisplay::CText& line : BrickLayerEffectLines())
+        following.push_back(std::move(line));
+    display->AddTextInRoom(level != nullptr ? level->m_DisplayName[1] : CJString(), 0, following);
 }
 
 } // namespace
@@ -290,12 +300,8 @@ void CPlayfield::StartNewRound(int round, bool special) {
             ai->ClearPendingStarfish();
     }
 
-    if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
-        display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 0.0f);
-        if (level)
-            display->AddTextInRoom(level->m_DisplayName[1], 0);
-        AddBrickLayerEffectLines(display);
-    }
+    if (CZuzEZivadoDisplay* display = GetCentreDisplay())
+        ShowLevelLines(display, FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 0.0f, level, {});
     // The enemy spaceships' clock starts anew in every round that lets them in.
     if (level && level->m_AllowPoisonousSpaceship)
         if (CBrickStyleSheetPoisonousSpaceship* spawner = GetPoisonousSpaceshipStyleSheet())
@@ -371,17 +377,17 @@ void CPlayfield::PutBallInPlay() {
     for (size_t i = 0; i < bricks.GetCount(); ++i)
         if (CSprite* brick = bricks.GetAt(i))
             NotifyBrickOfRoundStart(brick);
+    CZuzEZivadoDisplay* display = GetCentreDisplay();
     if (scored) {
-        if (CZuzEZivadoDisplay* display = GetCentreDisplay()) {
-            display->ShowText(FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 1, 4.0f);
-            if (level)
-                display->AddTextInRoom(level->m_DisplayName[1], 0);
-            display->AddText(CJString(g_BeginText), 1);
-        }
+        if (display != nullptr)
+            ShowLevelLines(display, FormatLevelLine(m_RoundIndex + 1, GetRoundCount()), 4.0f, level,
+                           {{CJString(g_BeginText), 1}});
         if (level)
             GetScreenBannerInstance().SetText(level->m_DisplayName[1]);
+    } else if (display != nullptr) {
+        for (const CZuzEZivadoDisplay::CText& line : BrickLayerEffectLines())
+            display->AddText(line.m_Text, line.m_Style);
     }
-    AddBrickLayerEffectLines(GetCentreDisplay());
 }
 
 void CPlayfield::RestartAfterLostBall(bool lostLife) {

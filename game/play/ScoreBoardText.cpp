@@ -1,6 +1,7 @@
 // Score board formats and the level title.
 #include "game/play/ScoreBoardText.h"
 
+#include "engine/object/TextWalk.h"
 #include "game/play/PlayScreenTexts.h"
 
 CJString FormatLevelClock(float seconds) {
@@ -23,28 +24,17 @@ int ScrollLevelTitlePosition(int position, int width) {
     return position;
 }
 
-namespace {
-
-// The start of a name, cut after kMaxLevelTitleNameLength characters with "..." when it is longer.
-CJString CutTitleName(const CJString& name) {
-    if (name.GetLength() <= kMaxLevelTitleNameLength)
-        return name;
-    CJString cut = name.Left(kMaxLevelTitleNameLength);
-    cut += "...";
-    return cut;
-}
-
-} // namespace
-
 CJString BuildLevelTitle(const CJString& planetName, int roundNumber, int roundCount, const CJString& roundName) {
     CJString number;
     CJString count;
     number.AppendInt(roundNumber);
     count.AppendInt(roundCount);
     const CJString name =
-        CutTitleName(roundName.IsEmpty() ? static_cast<const CJString&>(g_RoundWithNoNameText) : roundName);
-    return SubstituteTextKeys(g_LevelTitleText, {{"%d[Level]", number},
-                                                 {"%d[Count]", count},
-                                                 {"%s[LevelName]", name},
-                                                 {"%s[PlanetName]", CutTitleName(planetName)}});
+        TextStartUpTo(roundName.IsEmpty() ? static_cast<const CJString&>(g_RoundWithNoNameText) : roundName,
+                      kMaxLevelTitleNameLength);
+    return SubstituteTextKeys(g_LevelTitleText,
+                              {{"%d[Level]", number},
+                               {"%d[Count]", count},
+                               {"%s[LevelName]", name},
+                               {"%s[PlanetName]", TextStartUpTo(planetName, kMaxLevelTitleNameLength)}});
 }

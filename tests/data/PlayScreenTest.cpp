@@ -6,9 +6,14 @@
 #include "engine/editors/ObjectEditor.h"
 #include "engine/editors/PObjectPropertyEditor.h"
 #include "engine/frames/Frame.h"
+#include "engine/frames/FrameOverlay.h"
+#include "engine/frames/FrameOverlayOptions.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Random.h"
+#include "engine/shapes/Font.h"
+#include "engine/shapes/FontList.h"
 #include "engine/ui/JComboBox.h"
+#include "engine/ui/ScreenBanner.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
@@ -17,8 +22,12 @@
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
 #include "game/hud/Mascot.h"
+#include "game/hud/ZuzEZivadoDisplay.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/MenuPage.h"
+#include "game/menus/NewGameMenu.h"
 #include "game/play/LayeredSprite.h"
+#include "game/play/PlayScreenTexts.h"
 #include "game/play/Playfield.h"
 #include "game/plugins/BrickPlugInParticleSystem.h"
 #include "game/plugins/BrickPlugInTrigger.h"
@@ -238,6 +247,90 @@ void PlayTheCheerRound(const std::string& folder) {
     std::_Exit(0);
 }
 
+// A player's round whose name is a million characters long, alone in a round set of its own. The level select
+// shows what fits of the name on its line about the round, clear of the status line under it; putting the ball in
+// play keeps "Level 1 of 1" at the top of the centre display and "Begin" at its bottom, and the start banner keeps
+// to three lines of the play area (the name covered the area, pushed the level line out and ran over the status).
+void PlayTheRoundWithTheLongName(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(folder + "/Data/Resources", error);
+    std::string name;
+    name.reserve(1000000 + 16);
+    while (name.size() < 1000000)
+        name += "Outside Round ";
+    name.resize(1000000);
+    std::string bricks;
+    for (int column = 0; column < 10; ++column)
+        bricks += "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" + std::to_string(80 + 50 * column) +
+                  ",120\r\n\t\t\tStyle Sheet=Normal\r\n\t\t}\r\n";
+    WriteFile(folder + "/Data/Resources/Long Name.Caromble", "CBrickLayout\r\n{\r\n\tDisplay Name=" + name +
+                                                                 "\r\n\tBricks=Array\r\n\t{\r\n" + bricks +
+                                                                 "\t}\r\n}\r\n");
+    WriteFile(folder + "/Data/Resources/Long Names.CarombleZ",
+              "CRoundSetSeparateFiles\r\n{\r\n\tItem Count=1\r\n\tRound=Long Name\r\n}\r\n");
+    CCaromble* game = StartGame(folder);
+    CPlayfield* playfield = game->GetPlayfield();
+    const int set = GetRoundSetList().Find("Long Names");
+    Check(set >= 0, "the round set of the long name");
+    SetSelectedRoundSetIndex(set);
+    Check(GetSelectedRoundSet() != nullptr && GetSelectedRoundSet()->GetRoundCount() == 1, "the round loads");
+
+    // The level select, drawn over a few frames: its line about the round holds the name's start on one line.
+    Check(GetCurrentMainMenu() != nullptr, "the main menu");
+    GetCurrentMainMenu()->SwitchToMenu(new CNewGameMenu(nullptr), true);
+    StepAndPresent(game, 3);
+    auto* levels = FindWindow<CNewGameMenu>(game->GetScreenWindow());
+    Check(levels != nullptr, "the level select opens");
+    CFrameOverlayOptions* page = CMenuPage::Get("Level Select");
+    auto* line =
+        page != nullptr ? dynamic_cast<CFrameOverlayTextOverlay*>(page->FindOverlay(CJString("Level"))) : nullptr;
+    auto* status =
+        page != nullptr ? dynamic_cast<CFrameOverlayTextOverlay*>(page->FindOverlay(CJString("Status"))) : nullptr;
+    Check(line != nullptr && status != nullptr, "the level select's lines about the round");
+    CFont* font = GetFontList().GetAt(line->m_Font >= 0 ? line->m_Font : page->m_TextFont);
+    Check(font != nullptr, "the font of the line about the round");
+    CTextSubstitutionList substitutions;
+    substitutions.AddInt(CJString("%s[LevelNumber]"), 1);
+    const CJString shownName = levels->FitNameToPage(CJString(name.c_str()), substitutions);
+    substitutions.AddString(CJString("%s[LevelName]"), shownName);
+    const CJString shown = substitutions.Apply(line->m_Text);
+    const int pitch = font->GetAscent() + static_cast<int>(line->m_LineGap);
+    const int height = font->DrawTextInWidth(nullptr, 0, 0, shown, static_cast<int>(line->m_Width),
+                                             static_cast<int>(line->m_LineGap), kJustifyLeft);
+    Record("level select: lines about the round", pitch > 0 ? height / pitch : -1);
+    Record("level select: clear of the status line", line->m_BoundsLeft.y + height <= status->m_BoundsLeft.y + 2);
+    Record("level select: the name's start shown",
+           shownName.GetLength() > 10 && name.compare(0, 10, shownName.Left(10).GetText()) == 0);
+    levels->Close();
+    StepAndPresent(game, 2);
+    if (GetCurrentMainMenu() != nullptr)
+        GetCurrentMainMenu()->Close();
+
+    // The round, up to the ball held on the ship.
+    game->StartNewGame(0, 0, false);
+    CAutopilot player(game);
+    for (int step = 0; step < 3000 && player.HeldBall() == nullptr; ++step)
+        player.Step(400, false);
+    Check(player.HeldBall() != nullptr && playfield->m_RoundIndex == 0, "the ball waits on the ship");
+    CZuzEZivadoDisplay* display = GetZuzEZivado();
+    Check(display != nullptr && display->GetLineCount() > 0, "the centre display shows the level");
+    const int lines = display->GetLineCount();
+    const CJString levelLine = FormatLevelLine(1, 1);
+    Record("centre display: the level line first", levelLine.Find(display->GetLine(0)) == 0);
+    Record("centre display: Begin last", display->GetLine(lines - 1).Compare(g_BeginText) == 0);
+    Record("centre display: the name's start second",
+           std::string(display->GetLine(1).GetText()).rfind("Outside", 0) == 0 ||
+               std::string(display->GetLine(2).GetText()).rfind("Outside", 0) == 0);
+    Record("centre display: within its box",
+           display->GetTextHeight() <= static_cast<uint32_t>(display->GetBoxSize().y));
+    CScreenBanner& banner = GetScreenBannerInstance();
+    Record("banner: shown", banner.GetSecondsLeft() > 0.0f);
+    Record("banner: lines", banner.GetText().CountLines());
+    Record("banner: within a third of the area", banner.GetBox().Height() * 3 <= banner.GetArea().Height());
+    Record("banner: cut short", std::string(banner.GetText().GetText()).find("...") != std::string::npos);
+    std::_Exit(0);
+}
+
 } // namespace
 
 TEST(PlayScreen, TheEmberFountainsOfTheBundledRoundTenShowTheirEmbers) {
@@ -267,4 +360,19 @@ TEST(PlayScreen, ARoundWhoseScriptMakesTheMascotCheerPlaysAndTheEditorOffersTheA
         EXPECT_EQ(results[yes], 1) << yes;
     EXPECT_EQ(results["headless steps"], 20 * 60) << "the whole game time played";
     EXPECT_GT(results["steps with the cheer shown"], 0);
+}
+
+TEST(PlayScreen, AnOutsideRoundsNameOfAMillionCharactersShowsWhatFitsAndKeepsTheLinesAroundIt) {
+    std::string text;
+    std::map<std::string, long> results =
+        RunInChild("CAROMBLE_LONG_NAME_FOLDER", "caromble-long-name", PlayTheRoundWithTheLongName, text);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(results["level select: lines about the round"], 1);
+    for (const char* yes : {"level select: clear of the status line", "level select: the name's start shown",
+                            "centre display: the level line first", "centre display: Begin last",
+                            "centre display: the name's start second", "centre display: within its box",
+                            "banner: shown", "banner: within a third of the area", "banner: cut short"})
+        EXPECT_EQ(results[yes], 1) << yes;
+    EXPECT_GE(results["banner: lines"], 1);
+    EXPECT_LE(results["banner: lines"], 3);
 }

@@ -457,7 +457,8 @@ TEST_F(FileTest, ACompressedBlockLargerThanTheInflateLimitIsRefusedWhileTheLimit
 // Every block that would inflate past the limit is refused for its size, whatever its header claims: a claim
 // beyond the limit (even one no stream could give) before anything is inflated, and a stream that goes on past
 // the limit under a smaller claim once it has (both were taken for damaged blocks, and the packed bytes read as
-// text). A stream a little longer than its claim but within the limit is only damaged.
+// text). A stream a little longer than its claim but within the limit is only damaged, and a file opened to be
+// read whole says that instead.
 TEST_F(FileTest, EveryBlockThatWouldInflatePastTheLimitIsRefusedForItsSize) {
     const uint64_t limit = 4u << 20;
     std::vector<CPackedBomb> bombs = MakePackedBombs(limit);
@@ -476,9 +477,11 @@ TEST_F(FileTest, EveryBlockThatWouldInflatePastTheLimitIsRefusedForItsSize) {
         // A file opened to be read whole says so too, instead of handing out the packed bytes.
         Put("bomb.bin", bomb.m_Bytes);
         CFile opened;
-        EXPECT_EQ(opened.Open("bomb.bin", FILE_READ | FILE_MEMORY | FILE_COMPRESSED), bomb.m_Told.empty())
+        EXPECT_FALSE(opened.Open("bomb.bin", FILE_READ | FILE_MEMORY | FILE_COMPRESSED)) << bomb.m_Kind;
+        EXPECT_EQ(CInflateLimit::TakeRefusal(), bomb.m_Told.empty()
+                                                    ? "the file's packed data is damaged and cannot be unpacked"
+                                                    : bomb.m_Told + " a file of its kind may take")
             << bomb.m_Kind;
-        EXPECT_EQ(CInflateLimit::HasRefusal(), !bomb.m_Told.empty()) << bomb.m_Kind;
     }
 }
 

@@ -1,6 +1,7 @@
 // Compressed blocks that claim or hold more than a file of their kind may take, as a hostile file from outside
 // would: a header that claims more than the stream could ever give, an honest header over a stream that inflates
-// to that much, and a header that claims little over a stream that goes on far past the claim.
+// to that much, and a header that claims little over a stream that goes on far past the claim; and packed files
+// damaged in other ways.
 #pragma once
 
 #include <zlib.h>
@@ -50,6 +51,45 @@ inline std::string DeflatedRun(uint64_t bytes) {
 inline std::string PackedBlock(uint64_t actualBytes, uint32_t claimedBytes) {
     const std::string stream = DeflatedRun(actualBytes);
     return PackedBlockHeader(static_cast<uint32_t>(stream.size()), claimedBytes) + stream;
+}
+
+// The file's text packed as the game packs it: header and zlib stream.
+inline std::string PackedFile(const std::string& text) {
+    uLongf length = compressBound(static_cast<uLong>(text.size()));
+    std::string stream(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 6);
+    stream.resize(length);
+    return PackedBlockHeader(static_cast<uint32_t>(length), static_cast<uint32_t>(text.size())) + stream;
+}
+
+// A packed file damaged in one way, as a broken download or a hostile file would be.
+struct CDamagedPackedFile {
+    const char* m_Kind;
+    std::string m_Bytes;
+};
+
+// Ten ways of damaging the packed form of the text: headers that lie about either length, a stream changed or
+// cut, a header with nothing after it. The text should pack to more than 100 bytes.
+inline std::vector<CDamagedPackedFile> MakeDamagedPackedFiles(const std::string& text) {
+    const std::string packed = PackedFile(text);
+    const std::string stream = packed.substr(9);
+    const auto length = static_cast<uint32_t>(stream.size());
+    const auto size = static_cast<uint32_t>(text.size());
+    std::string flipped = stream;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0xFF);
+    return {
+        {"a claimed size of half", PackedBlockHeader(length, size / 2) + stream},
+        {"a claimed size of double", PackedBlockHeader(length, size * 2) + stream},
+        {"a claimed size of 0", PackedBlockHeader(length, 0) + stream},
+        {"a claimed size of 64 MiB", PackedBlockHeader(length, 64u << 20) + stream},
+        {"a packed length of 10 MiB", PackedBlockHeader(10u << 20, size) + stream},
+        {"a packed length of 100 bytes", PackedBlockHeader(100, size) + stream},
+        {"a packed length of 4 GiB", PackedBlockHeader(0xFFFFFFFFu, size) + stream},
+        {"a flipped byte", PackedBlockHeader(length, size) + flipped},
+        {"a truncated file", packed.substr(0, packed.size() / 2)},
+        {"a header alone", packed.substr(0, 9)},
+    };
 }
 
 // A file that would inflate past a limit of limitBytes, and the start of what its refusal says.

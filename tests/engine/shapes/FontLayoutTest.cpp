@@ -404,6 +404,82 @@ TEST_F(FontLayoutTest, LayingOutALongTextLooksAtEachCharacterAFewTimes) {
     }
 }
 
+// A name shown in a few lines: wrapped as FitText wraps it, blanks at the start of a line left out, the last line
+// cut short with "..." when text is left over ("..." is 18 wide; lower case 14, space 4).
+TEST_F(FontLayoutTest, FitTextInLinesKeepsTheLinesThereIsRoomForAndCutsTheLast) {
+    struct CCase {
+        const char* m_Text;
+        int m_Width;
+        int m_Lines;
+        const char* m_Fitted;
+    };
+    const CCase cases[] = {
+        {"abcd efgh", 200, 1, "abcd efgh"},
+        {"abcd efgh", 100, 2, "abcd\nefgh"},
+        {"abcd efgh", 100, 1, "abcd..."},
+        {"abcd efgh", 60, 1, "ab..."},
+        {"abcdefghij", 50, 2, "abc\nde..."},
+        {"  ab\n\n \t cd  ", 200, 3, "ab\ncd"},
+        {"ab\ncd\nef", 200, 2, "ab\ncd..."},
+        {"abc", 10, 1, ""},
+        {"abc", 200, 0, ""},
+        {"", 200, 2, ""},
+        {"   ", 200, 2, ""},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(std::string(c.m_Text) + " / " + std::to_string(c.m_Width) + " / " + std::to_string(c.m_Lines));
+        EXPECT_STREQ(m_Font->FitTextInLines(CJString(c.m_Text), c.m_Width, c.m_Lines).GetText(), c.m_Fitted);
+    }
+    // The lines before the last are FitText's, and every line fits the width as FitText's lines do.
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "ab cde fg ";
+    const std::string fitted = m_Font->FitTextInLines(CJString(words.c_str()), 90, 4).GetText();
+    const std::string whole = m_Font->FitText(CJString(words.c_str()), 90).GetText();
+    ASSERT_EQ(std::count(fitted.begin(), fitted.end(), '\n'), 3);
+    const size_t lastBreak = fitted.rfind('\n');
+    EXPECT_EQ(whole.substr(0, lastBreak + 1), fitted.substr(0, lastBreak + 1));
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+    EXPECT_LT(m_Font->WrapText(CJString(fitted.c_str())), 90);
+}
+
+// Fitting a text from outside to a few lines, or shortening it to a width, looks at no more of it than can show:
+// a name of a million characters costs what one of a thousand does, glyph for glyph (it cost 410 ms to put the
+// ball in play under a name of ten million).
+TEST_F(FontLayoutTest, FittingATextToItsRoomMeasuresOnlyWhatCanShow) {
+    CCountingFont font;
+    const auto make = [](const std::string& piece, size_t length) {
+        std::string text;
+        text.reserve(length + piece.size());
+        while (text.size() < length)
+            text += piece;
+        text.resize(length);
+        return CJString(text.c_str());
+    };
+    struct COperation {
+        const char* m_Name;
+        std::function<CJString(const CJString&)> m_Run;
+    };
+    const COperation operations[] = {
+        {"FitTextInLines", [&](const CJString& t) { return font.FitTextInLines(t, 300, 3); }},
+        {"ShortenText", [&](const CJString& t) { return font.ShortenText(t, 300); }},
+    };
+    for (const char* piece : {"a", "abcd efg ", "ab\ncd "}) {
+        for (const COperation& operation : operations) {
+            SCOPED_TRACE(std::string(operation.m_Name) + ", " + piece);
+            font.m_Lookups = 0;
+            const CJString shortName = operation.m_Run(make(piece, 1000));
+            const long shortLookups = font.m_Lookups;
+            font.m_Lookups = 0;
+            const CJString longName = operation.m_Run(make(piece, 1000000));
+            EXPECT_EQ(font.m_Lookups, shortLookups);
+            EXPECT_LE(font.m_Lookups, 200);
+            EXPECT_STREQ(longName.GetText(), shortName.GetText());
+            EXPECT_EQ(std::string(longName.GetText()).substr(longName.GetLength() - 3), "...");
+        }
+    }
+}
+
 // Drawing a long text into a small target lays out and draws what shows and stops: a description of a million
 // characters drawn into its box every frame costs the box's lines, not the text's.
 TEST_F(FontLayoutTest, DrawingStopsPastTheTargetsRightAndBottom) {

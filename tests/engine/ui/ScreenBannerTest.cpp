@@ -52,23 +52,32 @@ TEST_F(ScreenBannerTest, LongTextIsWrappedToTheArea) {
     EXPECT_GT(m_Banner.GetText().CountChar('\n'), 0);
 }
 
-// The banner draws every line of its text in every frame: a text of more lines than its area holds (a level's
-// name of any length) keeps the lines that show, the last cut short with "...".
-TEST_F(ScreenBannerTest, TextOfMoreLinesThanTheAreaHoldsIsCutToTheLinesThatShow) {
-    CJString text;
-    for (int i = 0; i < 20000; ++i)
-        text += "word ";
-    m_Banner.SetText(text);
+// A level's name may be of any length: the banner keeps to at most three lines of its area, and to the lines the
+// area holds, the last cut short with "..." (a name of a million characters covered the whole play area).
+TEST_F(ScreenBannerTest, ALongTextKeepsToThreeLinesTheLastCutShort) {
+    std::string words;
+    words.reserve(1000000);
+    while (words.size() < 1000000)
+        words += "word ";
     const int pitch = GetUiTestFont()->GetAscent() + 2;
-    const std::string shown = m_Banner.GetText().GetText();
-    EXPECT_EQ(m_Banner.GetText().CountLines(), 300 / pitch) << shown.size();
-    EXPECT_LE(m_Banner.GetBox().Height(), 300);
-    EXPECT_LE(m_Banner.GetBox().Width(), 400);
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    struct CCase {
+        int m_AreaHeight;
+        int m_Lines;
+    };
+    for (const CCase& c : {CCase{300, 3}, CCase{2 * pitch + 1, 2}, CCase{1, 1}}) {
+        m_Banner.SetArea(CIntRect{100, 50, 500, 50 + c.m_AreaHeight});
+        m_Banner.SetText(CJString(words.c_str()));
+        const std::string shown = m_Banner.GetText().GetText();
+        EXPECT_EQ(m_Banner.GetText().CountLines(), c.m_Lines) << c.m_AreaHeight;
+        EXPECT_EQ(m_Banner.GetBox().Height(), c.m_Lines * pitch) << c.m_AreaHeight;
+        EXPECT_LE(m_Banner.GetBox().Width(), 400);
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(0, 5), "word ");
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    }
     // A text that fits keeps every line.
-    CJString lines("one\ntwo\nthree");
-    m_Banner.SetText(lines);
+    m_Banner.SetArea(CIntRect{100, 50, 500, 350});
+    m_Banner.SetText(CJString("one\ntwo\nthree"));
     EXPECT_STREQ(m_Banner.GetText().GetText(), "one\ntwo\nthree");
 }
 

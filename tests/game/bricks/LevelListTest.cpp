@@ -294,6 +294,37 @@ TEST_F(LevelListTest, APackedLevelTooLargeToUnpackIsRefusedForItsSize) {
     }
 }
 
+// A packed level that does not unpack is refused as damaged, naming the file, and left as it is; its packed
+// bytes are not read as text (the player read "Corrupt file (no class name)"). The same level packed soundly plays.
+TEST_F(LevelListTest, ADamagedPackedLevelIsRefusedAsDamaged) {
+    std::string text = "CBrickLayout\r\n{\r\n\tDisplay Name=Packed\r\n\tBricks=Array\r\n\t{\r\n\t\tItem Count=24\r\n";
+    for (int i = 0; i < 24; ++i)
+        text += "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" + std::to_string(40 + 37 * (i % 12)) + "," +
+                std::to_string(60 + 23 * (i / 12) + i % 5) + "\r\n\t\t}\r\n";
+    text += "\t}\r\n}\r\n";
+    ASSERT_GT(PackedFile(text).size(), 9u + 100u) << "a packed length of 100 bytes cuts the stream";
+    CRoundList& list = GetRoundList();
+    Put("Resources/Packed.Caromble", PackedFile(text));
+    list.Declare("Rounds", "Resources", 0);
+    CObject* sound = list.GetAt(list.Find("Packed"));
+    ASSERT_NE(sound, nullptr) << "the level packed soundly";
+    EXPECT_STREQ(static_cast<CBrickLayout*>(sound)->m_DisplayName[0].GetText(), "Packed");
+    for (const CDamagedPackedFile& damaged : MakeDamagedPackedFiles(text)) {
+        Put("Resources/Damaged.Caromble", damaged.m_Bytes);
+        list.Declare("Rounds", "Resources", 0);
+        const int index = list.Find("Damaged");
+        ASSERT_GE(index, 0) << damaged.m_Kind;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(list.GetAt(index), nullptr) << damaged.m_Kind;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("Damaged.Caromble"), std::string::npos) << damaged.m_Kind << ": " << told;
+        EXPECT_NE(told.find("packed data is damaged"), std::string::npos) << damaged.m_Kind << ": " << told;
+        EXPECT_EQ(told.find("class name"), std::string::npos) << damaged.m_Kind << ": " << told;
+        EXPECT_EQ(Get("Resources/Damaged.Caromble"), damaged.m_Bytes) << damaged.m_Kind;
+        EXPECT_NE(list.GetAt(list.Find("Existing")), nullptr) << damaged.m_Kind;
+    }
+}
+
 // A level naming a file the game does not have is refused in a player's words: which file is missing and which
 // level file needed it (it was told as "Fatal not found when looking for ...").
 TEST_F(LevelListTest, ALevelNamingAMissingFileSaysWhichFileIsMissing) {
@@ -315,24 +346,36 @@ TEST_F(LevelListTest, ALevelNamingAMissingFileSaysWhichFileIsMissing) {
 }
 
 // A level over a cap is refused by the game's list of levels, which tells the player the file, the count and the cap.
+// A name from outside of any length is named by its first hundred characters.
 TEST_F(LevelListTest, ALevelOverTheBrickCapIsRefusedAndTheFileLeftAsItIs) {
     std::string bricks;
     for (int i = 0; i <= 2000; ++i)
         bricks += "\t\tBrick=CBrickNormal\r\n\t\t{\r\n\t\t\tBrick Position=" + std::to_string(20 + i % 30 * 20) +
                   ",40\r\n\t\t\tStyle Sheet=Normal\r\n\t\t}\r\n";
-    const std::string text = "CBrickLayout\r\n{\r\n\tBricks=Array\r\n\t{\r\n" + bricks + "\t}\r\n}\r\n";
-    Put("Resources/Crowded.Caromble", text);
-    CRoundList& list = GetRoundList();
-    list.Declare("Rounds", "Resources", 0);
-    const int index = list.Find("Crowded");
-    ASSERT_GE(index, 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(list.GetAt(index), nullptr);
-    const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("lays 2001 bricks, more than the 2000 the game can play in one level"), std::string::npos)
-        << told;
-    EXPECT_NE(told.find("Crowded.Caromble"), std::string::npos) << told;
-    EXPECT_EQ(Get("Resources/Crowded.Caromble"), text);
+    const std::string longName(1000000, 'n');
+    struct CCase {
+        std::string m_Name;
+        std::string m_Told;
+    };
+    for (const CCase& c : {CCase{"", "The level lays 2001 bricks"},
+                           CCase{longName, "The level \"" + longName.substr(0, 100) + "...\" lays 2001 bricks"}}) {
+        const std::string text = "CBrickLayout\r\n{\r\n" +
+                                 (c.m_Name.empty() ? std::string() : "\tDisplay Name=" + c.m_Name + "\r\n") +
+                                 "\tBricks=Array\r\n\t{\r\n" + bricks + "\t}\r\n}\r\n";
+        Put("Resources/Crowded.Caromble", text);
+        CRoundList& list = GetRoundList();
+        list.Declare("Rounds", "Resources", 0);
+        const int index = list.Find("Crowded");
+        ASSERT_GE(index, 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(list.GetAt(index), nullptr);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.m_Told + ", more than the 2000 the game can play in one level"), std::string::npos)
+            << told.substr(0, 400);
+        EXPECT_NE(told.find("Crowded.Caromble"), std::string::npos) << told.substr(0, 400);
+        EXPECT_LT(told.size(), 2000u);
+        EXPECT_EQ(Get("Resources/Crowded.Caromble"), text);
+    }
 }
 
 TEST_F(LevelBackgroundTest, ADetailChangeRebuildsOrEmptiesTheCreaturesAndLeavesTheBricks) {

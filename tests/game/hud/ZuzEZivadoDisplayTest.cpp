@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,58 @@ TEST_F(ZuzEZivadoDisplayTest, ANameAddedInTheRoomLeftIsCutToWhatTheBoxShows) {
     ASSERT_EQ(m_Display.GetLineCount(), 3);
     EXPECT_STREQ(m_Display.GetLine(0).GetText(), "b");
     EXPECT_STREQ(m_Display.GetLine(2).GetText(), "abc de...");
+}
+
+// The lines that follow a name keep their room: "Begin" under the name leaves the level line in place (a long
+// name pushed it out), and the name takes what is left, its last line cut short. It looks at no more of the name
+// than those lines show: a name of a million characters costs what one of a thousand does.
+TEST_F(ZuzEZivadoDisplayTest, ANameAddedInTheRoomLeftKeepsTheLinesThatFollowIt) {
+    m_Display.SetBox({0, 0}, {100, 80});
+    const auto name = [](size_t length) {
+        std::string text;
+        text.reserve(length + 8);
+        while (text.size() < length)
+            text += "abc def ";
+        return CJString(text.c_str());
+    };
+    struct CCase {
+        const char* m_Kind;
+        std::vector<CZuzEZivadoDisplay::CText> m_Following;
+        int m_NameLines;
+    };
+    const CCase cases[] = {
+        {"nothing after it", {}, 7},
+        {"Begin", {{CJString("Begin"), 1}}, 6},
+        {"a tall line and two more", {{CJString("Begin"), 2}, {CJString("Effect"), 1}, {CJString("Rain"), 1}}, 3},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_Kind);
+        long lookups[2] = {};
+        for (const size_t length : {size_t{1000}, size_t{1000000}}) {
+            const CJString text = name(length);
+            m_Display.ShowText(CJString("Level 1"), 1, 4.0f);
+            m_Small.m_Lookups = 0;
+            m_Tall.m_Lookups = 0;
+            m_Display.AddTextInRoom(text, 0, c.m_Following);
+            lookups[length == 1000 ? 0 : 1] = m_Small.m_Lookups + m_Tall.m_Lookups;
+            const int count = m_Display.GetLineCount();
+            ASSERT_EQ(count, 1 + c.m_NameLines + static_cast<int>(c.m_Following.size()));
+            EXPECT_STREQ(m_Display.GetLine(0).GetText(), "Level 1");
+            EXPECT_STREQ(m_Display.GetLine(1).GetText(), "abc def");
+            EXPECT_STREQ(m_Display.GetLine(c.m_NameLines).GetText(), "abc de...");
+            for (size_t i = 0; i < c.m_Following.size(); ++i)
+                EXPECT_STREQ(m_Display.GetLine(1 + c.m_NameLines + static_cast<int>(i)).GetText(),
+                             c.m_Following[i].m_Text.GetText());
+            EXPECT_LE(m_Display.GetTextHeight(), 80u);
+        }
+        EXPECT_EQ(lookups[1], lookups[0]);
+    }
+    // A name that fits is added whole, followed by its lines.
+    m_Display.ShowText(CJString("Level 1"), 1, 4.0f);
+    m_Display.AddTextInRoom(CJString("Short"), 0, {{CJString("Begin"), 1}});
+    ASSERT_EQ(m_Display.GetLineCount(), 3);
+    EXPECT_STREQ(m_Display.GetLine(1).GetText(), "Short");
+    EXPECT_STREQ(m_Display.GetLine(2).GetText(), "Begin");
 }
 
 // A long text is laid out line by line where each line starts: every character is measured a few times, not once
