@@ -113,8 +113,12 @@ std::string StressLevel(int brickCount = static_cast<int>(kMaxLevelBricks)) {
     for (int i = 0; i < 100; ++i)
         brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100, repeatingMove(i % 2));
     // The rest fill the upper half, many on top of one another.
-    for (int i = 0; count < brickCount; ++i)
+    // brick() counts each brick it adds.
+    for (int i = 0;; ++i) {
+        if (count >= brickCount)
+            break;
         brick("CBrickNormal", i % 2 != 0 ? "Cyan" : "Orange", 25 + (i % 15) * 40, 100 + ((i / 15) % 12) * 20, "");
+    }
     // Decorations to the cap, their shapes holding every decoration point a level may hold.
     std::ostringstream decorations;
     const int decorationCount = static_cast<int>(kMaxLevelDecorations);
