@@ -2,8 +2,10 @@
 // From it, the level-set selector's Select on a bundled set opens the bundled set's first round, which is then
 // test-played and left: no file of the build's data is written on the way, thumbnails and checksums included (the
 // build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
-// lack their rings, naming them, and keeps Submit greyed.
+// lack their rings, naming them, and keeps Submit greyed. After a menu command or Escape, Enter on the selection
+// opens the object editor instead of dropping the menu down again.
 #include "engine/app/Keyboard.h"
+#include "engine/app/Mouse.h"
 #include "engine/editors/NumberSpinPropertyEditor.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/files/File.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JListBox.h"
+#include "engine/ui/JMenu.h"
 #include "engine/ui/JSpin.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
@@ -18,6 +21,7 @@
 #include "game/bricks/BrickStyleSheet.h"
 #include "game/editor/BrickLayoutEditorWindow.h"
 #include "game/editor/EditorMenuCommands.h"
+#include "game/editor/LayerList.h"
 #include "game/editor/RoundSetEditorWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/SelectRoundSetMenu.h"
@@ -25,8 +29,8 @@
 #include "game/play/Playfield.h"
 #include "game/progress/PlayerStats.h"
 #include "game/progress/RoundSet.h"
-#include "game/progress/Tutorial.h"
 #include "game/progress/Stats.h"
+#include "game/progress/Tutorial.h"
 #include "tests/data/InProcessGame.h"
 
 #include <gtest/gtest.h>
@@ -248,11 +252,70 @@ void InsertInTheBundledSetsLevelList(const std::string& folder) {
     std::_Exit(0);
 }
 
+// A left click at the middle of a window as the message pump hands it to the game: the pointer moved there, the
+// button pressed and released, the game stepping between.
+void ClickOn(CCaromble* game, CJWindow* window) {
+    const CIntRect& rect = window->GetScreenRect();
+    GetMouse().OnMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    StepAndPresent(game, 1);
+    GetMouse().PressButtons(CMouse::kLeft);
+    StepAndPresent(game, 1);
+    GetMouse().MarkButtonsSeen();
+    GetMouse().ReleaseButtons(CMouse::kLeft);
+    StepAndPresent(game, 2);
+}
+
+// The entry of the menu whose title begins with the text, or null.
+CJMenuItem* FindEntry(CJWindow* menu, const char* title) {
+    for (CJWindow* w = menu != nullptr ? menu->GetFrontChild() : nullptr; w != nullptr; w = w->GetNextSibling())
+        if (auto* entry = dynamic_cast<CJMenuItem*>(w);
+            entry != nullptr && std::strncmp(entry->GetTextChars(), title, std::strlen(title)) == 0)
+            return entry;
+    return nullptr;
+}
+
+CJPullDownMenu* OpenPullDown(CCaromble* game) {
+    return FindWindow<CJPullDownMenu>(game->GetScreenWindow());
+}
+
+// The game's process: in the new set's first round, Decorations > New Decal chosen with the pointer, then Enter;
+// the object editor closed, Decorations dropped down and closed with Escape, then Enter again.
+void PressEnterAfterAMenu(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    // The background layer made editable, as its Edit box in the layer list makes it.
+    SetLayerEditable(kBackgroundLayer, true);
+    CJMenuItem* decorations = FindEntry(FindWindow<CJMenuBar>(editor), "Decorations");
+    Check(decorations != nullptr, "the editor's Decorations menu");
+    ClickOn(game, decorations);
+    CJMenuItem* newDecal = FindEntry(OpenPullDown(game), "New Decal");
+    Check(newDecal != nullptr, "Decorations drops down with New Decal");
+    ClickOn(game, newDecal);
+    Check(OpenPullDown(game) == nullptr, "the menu closes after its command");
+    Check(editor->HasSelection(), "the new decal is selected");
+    Type(game, kKeyEnter);
+    Record("pull-down after the command and Enter", OpenPullDown(game) != nullptr ? 1 : 0);
+    Record("object editor after the command and Enter", GetCurrentObjectEditor() != nullptr ? 1 : 0);
+
+    if (OpenPullDown(game) != nullptr)
+        Type(game, kKeyEscape);
+    CloseCurrentObjectEditor();
+    StepAndPresent(game, 2);
+    ClickOn(game, decorations);
+    Check(OpenPullDown(game) != nullptr, "Decorations drops down again");
+    Type(game, kKeyEscape);
+    Check(OpenPullDown(game) == nullptr, "Escape closes it");
+    Type(game, kKeyEnter);
+    Record("pull-down after Escape and Enter", OpenPullDown(game) != nullptr ? 1 : 0);
+    Record("object editor after Escape and Enter", GetCurrentObjectEditor() != nullptr ? 1 : 0);
+    std::_Exit(0);
+}
+
 void RunChoice(const char* variable, const char* setName) {
     const auto started = std::filesystem::file_time_type::clock::now();
-    const CChildGameRun run = RunGameInChild(
-        variable, "caromble-editor-bundled",
-        [setName](const std::string& folder) { ChooseBundledSetInTheEditor(folder, setName); });
+    const CChildGameRun run = RunGameInChild(variable, "caromble-editor-bundled", [setName](const std::string& folder) {
+        ChooseBundledSetInTheEditor(folder, setName);
+    });
     EXPECT_EQ(DataFilesWrittenSince(started), "") << "files of the build's data written through the editor";
     EXPECT_NE(run.m_Results.find("done 1"), std::string::npos) << run.m_Results;
 }
@@ -268,13 +331,13 @@ TEST(EditorBundledRounds, ChoosingTheMainSetInTheEditorWritesNoFileOfTheBundledD
 }
 
 TEST(EditorShare, ASetWhoseLevelsLackTheirRingsIsRefusedNamingThem) {
-    const CChildGameRun run =
-        RunGameInChild("CAROMBLE_EDITOR_SHARE_FOLDER", "caromble-editor-share", ShareASetWithoutRings, {kShareStatusFile});
+    const CChildGameRun run = RunGameInChild("CAROMBLE_EDITOR_SHARE_FOLDER", "caromble-editor-share",
+                                             ShareASetWithoutRings, {kShareStatusFile});
     const std::string& status = run.m_Files.at(kShareStatusFile);
     EXPECT_NE(run.m_Results.find("submit enabled 0"), std::string::npos) << run.m_Results << status;
     EXPECT_EQ(status.find("Ready"), std::string::npos) << status;
-    for (const char* level : {"Level 1 has 0 of the 5 rings", "Level 2 has 0 of the 5 rings",
-                              "Level 10 has 0 of the 5 rings"})
+    for (const char* level :
+         {"Level 1 has 0 of the 5 rings", "Level 2 has 0 of the 5 rings", "Level 10 has 0 of the 5 rings"})
         EXPECT_NE(status.find(level), std::string::npos) << level << "\n" << status;
 }
 
@@ -288,8 +351,8 @@ TEST(EditorObjectEditor, AScaleBeyondTheLimitIsShownAsTheLimitThatIsUsed) {
     const CChildGameRun run =
         RunGameInChild("CAROMBLE_EDITOR_SCALE_FOLDER", "caromble-editor-scale", TypeAScaleBeyondItsLimit);
     // A brick's scale goes up to 3.
-    for (const char* line : {"titled after the set 1\n", "shown 300\n", "shown after Tab 300\n", "used 300\n",
-                             "used after closing 300\n"})
+    for (const char* line :
+         {"titled after the set 1\n", "shown 300\n", "shown after Tab 300\n", "used 300\n", "used after closing 300\n"})
         EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }
 
@@ -297,7 +360,15 @@ TEST(EditorLevelList, InsertInTheBundledSetSaysItCannotBeDone) {
     const CChildGameRun run = RunGameInChild("CAROMBLE_EDITOR_LEVEL_LIST_FOLDER", "caromble-editor-level-list",
                                              InsertInTheBundledSetsLevelList);
     EXPECT_NE(run.m_Results.find("rounds added 0\n"), std::string::npos) << run.m_Results;
-    EXPECT_NE(run.m_Results.find("page shown 1\n"), std::string::npos)
-        << "\"Not here\", as a right click says\n"
-        << run.m_Results;
+    EXPECT_NE(run.m_Results.find("page shown 1\n"), std::string::npos) << "\"Not here\", as a right click says\n"
+                                                                       << run.m_Results;
+}
+
+TEST(EditorMenuKeys, EnterAfterAMenuCommandOrEscapeOpensTheObjectEditorOnTheSelection) {
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_MENU_KEYS_FOLDER", "caromble-editor-menu-keys", PressEnterAfterAMenu);
+    for (const char* line :
+         {"pull-down after the command and Enter 0\n", "object editor after the command and Enter 1\n",
+          "pull-down after Escape and Enter 0\n", "object editor after Escape and Enter 1\n"})
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }
