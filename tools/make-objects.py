@@ -2805,7 +2805,8 @@ def two_mice_screens(data):
     # choose from are the ship and ball panel's buttons on the cells of its own page ("MyStuff"), labelled here.
     write(data, "Overlays/MouseMeleeMenu.FOO", page(
         "Splash",
-        text("Title", "Mouse Melee(TM)", "Big White", (100, 30), 600),
+        # The heading is the main menu's caption of the mode, shown as the button shows it.
+        text("Title", "%s[MouseMeleeString]", "Big White", (100, 30), 600),
         button("MODE_Competitive", "Competitive", (230, 90), (160, 34), "Both players fly and play a ball each"),
         button("MODE_Tail Gunner", "Tail Gunner", (410, 90), (160, 34), "One flies, the other rides the ball"),
         *player_column(1, 60), *player_column(2, 440),

@@ -1,6 +1,7 @@
-// The menus over the build's data, in the game's own process: the main menu's captions are shown as the game's
-// other texts are ("(TM)" as the trademark sign), and the planet select, standing over the main menu, hides the
-// menu's gold pilot name behind it whole instead of leaving its bottom pixels showing under its edge.
+// The menus over the build's data, in the game's own process: the main menu's captions and the Mouse Melee page's
+// heading are shown as the game's other texts are ("(TM)" as the trademark sign), and the planet select, standing
+// over the main menu, hides the menu's gold pilot name behind it whole instead of leaving its bottom pixels showing
+// under its edge.
 #include "engine/frames/FrameOverlay.h"
 #include "engine/frames/FrameOverlayOptions.h"
 #include "engine/shapes/Font.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
 #include "game/menus/MenuPage.h"
+#include "game/menus/MouseMeleeMenu.h"
 #include "game/menus/PlanetSelectWindow.h"
 #include "tests/data/InProcessGame.h"
 
@@ -18,10 +20,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace in_process_game;
 
 namespace {
+
+// The game's own text drawer, with every text it is asked to draw kept, a line each.
+class CTextsDrawn : public CFrameOverlayTextDrawer {
+public:
+    explicit CTextsDrawn(CFrameOverlayTextDrawer* drawer) : m_Drawer(drawer) {}
+    int GetAscent(int32_t font) override { return m_Drawer->GetAscent(font); }
+    int GetLineHeight(int32_t font) override { return m_Drawer->GetLineHeight(font); }
+    int MeasureWrapped(int32_t font, const CJString& text, int width, int lineGap) override {
+        return m_Drawer->MeasureWrapped(font, text, width, lineGap);
+    }
+    int GetTextWidth(int32_t font, const CJString& text) override { return m_Drawer->GetTextWidth(font, text); }
+    void DrawWrapped(CFrameInterface* target, int32_t font, int x, int y, const CJString& text, int width, int lineGap,
+                     int32_t justification) override {
+        m_Texts.push_back(text);
+        m_Drawer->DrawWrapped(target, font, x, y, text, width, lineGap, justification);
+    }
+
+    CFrameOverlayTextDrawer* m_Drawer;
+    std::vector<CJString> m_Texts;
+};
 
 // The game's process: the main menu's captions, then the planet select opened from it as the quests open it.
 void LookAtTheMenus(const std::string& folder) {
@@ -32,12 +55,34 @@ void LookAtTheMenus(const std::string& folder) {
     const CJString mark(u"\u2122");
     int melee = 0;
     for (CJWindow* w = menu->GetFrontChild(); w != nullptr; w = w->GetNextSibling())
-        if (auto* button = dynamic_cast<CJButton*>(w); button != nullptr && button->GetText().Find("Mouse Melee") >= 0) {
+        if (auto* button = dynamic_cast<CJButton*>(w);
+            button != nullptr && button->GetText().Find("Mouse Melee") >= 0) {
             ++melee;
             Record("caption has the trademark sign", button->GetText().Find(mark) >= 0 ? 1 : 0);
             Record("caption has (TM)", button->GetText().Find("(TM)") >= 0 ? 1 : 0);
         }
     Check(melee == 1, "the Mouse Melee button", melee);
+
+    // The Mouse Melee page's heading reads as its button does.
+    const CJString caption = menu->GetOtherGamesButton()->GetText();
+    CTextsDrawn drawn(GetFrameOverlayTextDrawer());
+    SetFrameOverlayTextDrawer(&drawn);
+    menu->GetOtherGamesButton()->Click();
+    StepAndPresent(game, 2);
+    Check(FindWindow<CMouseMeleeMenu>(game->GetScreenWindow()) != nullptr, "the Mouse Melee page opens");
+    SetFrameOverlayTextDrawer(drawn.m_Drawer);
+    int headings = 0;
+    int marks = 0;
+    for (const CJString& text : drawn.m_Texts) {
+        headings += text.Compare(caption) == 0 ? 1 : 0;
+        marks += text.Find("(TM)") >= 0 ? 1 : 0;
+    }
+    Record("heading as the button", headings > 0 ? 1 : 0);
+    Record("texts with (TM)", marks);
+    FindWindow<CMouseMeleeMenu>(game->GetScreenWindow())->GetCancelButtonWindow()->Click();
+    StepAndPresent(game, 2);
+    menu = GetCurrentMainMenu();
+    Check(menu != nullptr, "the main menu again");
 
     // The pilot name's lines on the screen, as the main menu's page lays them out.
     CFrameOverlayOptions* page = CMenuPage::Get("Main Menu");
@@ -66,9 +111,9 @@ void LookAtTheMenus(const std::string& folder) {
 
 } // namespace
 
-TEST(MenuScreens, TheMainMenuShowsTheTrademarkSignAndThePlanetSelectHidesThePilotNameWhole) {
+TEST(MenuScreens, TheMainMenuAndTheMouseMeleePageShowTheTrademarkSignAndThePlanetSelectHidesThePilotNameWhole) {
     const CChildGameRun run = RunGameInChild("CAROMBLE_MENU_SCREENS_FOLDER", "caromble-menu-screens", LookAtTheMenus);
-    for (const char* line : {"caption has the trademark sign 1\n", "caption has (TM) 0\n",
-                             "pilot name hidden or clear 1\n"})
+    for (const char* line : {"caption has the trademark sign 1\n", "caption has (TM) 0\n", "heading as the button 1\n",
+                             "texts with (TM) 0\n", "pilot name hidden or clear 1\n"})
         EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }
