@@ -1335,7 +1335,9 @@ OVERLAY_PAGES = {
         "Splash",
         text("Level", "Level %s[LevelNumber]: %s[LevelName]", "Med Gold", (24, 470), 430, "Justify Left"),
         text("Status", "%s[Status]", "Small Blue", (24, 498), 300, "Justify Left"),
-        text("Rings", "Golden rings found: %s[RingsFound] of 5", "Small Blue", (24, 518), 300, "Justify Left"),
+        # Only a round that holds rings has the line, with as many as it holds.
+        when_set("%s[RingsInLevel]", text("Rings", "Golden rings found: %s[RingsFound] of %s[RingsInLevel]",
+                                          "Small Blue", (24, 518), 300, "Justify Left")),
         button("close", "Close", (500, 496), (100, 30), "Back to the previous screen"),
         marker("Corner", "", (610, 540), (20, 20), "")),
     # The quest select: the quests stack down from the "Quest" button marker, the pilot and the quest under the

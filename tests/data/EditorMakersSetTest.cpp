@@ -3,7 +3,8 @@
 // test-played and left: no file of the build's data is written on the way, thumbnails and checksums included (the
 // build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
 // lack their rings, naming them, and keeps Submit greyed. After a menu command or Escape, Enter on the selection
-// opens the object editor instead of dropping the menu down again.
+// opens the object editor instead of dropping the menu down again. The level select over the maker's set counts the
+// rings each round holds, and names none for a round that holds none.
 #include "engine/app/Keyboard.h"
 #include "engine/app/Mouse.h"
 #include "engine/editors/NumberSpinPropertyEditor.h"
@@ -24,6 +25,7 @@
 #include "game/editor/LayerList.h"
 #include "game/editor/RoundSetEditorWindow.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/NewGameMenu.h"
 #include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/SubmitLevelSetWindow.h"
 #include "game/play/Playfield.h"
@@ -311,6 +313,35 @@ void PressEnterAfterAMenu(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The game's process: a ring (the "Coin" brick) placed in the first round of the maker's new set; the level select
+// over the set, with the pointer on its first round, then on its second, which holds no ring.
+void LookAtTheLevelSelectOfANewSet(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    const int coin = GetBrickStyleSheetArray().Find("Coin");
+    Check(coin > 0, "the ring's style");
+    GetCurrentLevelEditor()->SetChosenStyle(coin);
+    PlaceBrick(game);
+    CRoundSet* set = GetSelectedRoundSet();
+    Check(set != nullptr && set->GetRoundCount() >= 2, "the new set's rounds");
+    auto* menu = new CNewGameMenu(game->GetScreenWindow());
+    game->GetScreenWindow()->AddChild(menu, kPlaceCentered);
+    CTextsDrawn drawn;
+    for (unsigned round : {0u, 1u}) {
+        menu->SetStartingRound(round);
+        drawn.Take();
+        StepAndPresent(game, 2);
+        int lines = 0;
+        int ofOne = 0;
+        for (const CJString& text : drawn.Take()) {
+            lines += text.Find("Golden rings found") >= 0 ? 1 : 0;
+            ofOne += text.Compare(CJString("Golden rings found: 0 of 1")) == 0 ? 1 : 0;
+        }
+        Record(round == 0 ? "ring line of the round with a ring" : "ring line of the round without", lines > 0);
+        Record(round == 0 ? "0 of 1 of the round with a ring" : "0 of 1 of the round without", ofOne > 0);
+    }
+    std::_Exit(0);
+}
+
 void RunChoice(const char* variable, const char* setName) {
     const auto started = std::filesystem::file_time_type::clock::now();
     const CChildGameRun run = RunGameInChild(variable, "caromble-editor-bundled", [setName](const std::string& folder) {
@@ -370,5 +401,13 @@ TEST(EditorMenuKeys, EnterAfterAMenuCommandOrEscapeOpensTheObjectEditorOnTheSele
     for (const char* line :
          {"pull-down after the command and Enter 0\n", "object editor after the command and Enter 1\n",
           "pull-down after Escape and Enter 0\n", "object editor after Escape and Enter 1\n"})
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
+}
+
+TEST(LevelSelect, ARoundWithoutRingsHasNoRingLineAndOneWithRingsCountsThem) {
+    const CChildGameRun run = RunGameInChild("CAROMBLE_LEVEL_SELECT_RINGS_FOLDER", "caromble-level-select-rings",
+                                             LookAtTheLevelSelectOfANewSet);
+    for (const char* line : {"ring line of the round with a ring 1\n", "0 of 1 of the round with a ring 1\n",
+                             "ring line of the round without 0\n"})
         EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }

@@ -20,31 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 using namespace in_process_game;
 
 namespace {
-
-// The game's own text drawer, with every text it is asked to draw kept, a line each.
-class CTextsDrawn : public CFrameOverlayTextDrawer {
-public:
-    explicit CTextsDrawn(CFrameOverlayTextDrawer* drawer) : m_Drawer(drawer) {}
-    int GetAscent(int32_t font) override { return m_Drawer->GetAscent(font); }
-    int GetLineHeight(int32_t font) override { return m_Drawer->GetLineHeight(font); }
-    int MeasureWrapped(int32_t font, const CJString& text, int width, int lineGap) override {
-        return m_Drawer->MeasureWrapped(font, text, width, lineGap);
-    }
-    int GetTextWidth(int32_t font, const CJString& text) override { return m_Drawer->GetTextWidth(font, text); }
-    void DrawWrapped(CFrameInterface* target, int32_t font, int x, int y, const CJString& text, int width, int lineGap,
-                     int32_t justification) override {
-        m_Texts.push_back(text);
-        m_Drawer->DrawWrapped(target, font, x, y, text, width, lineGap, justification);
-    }
-
-    CFrameOverlayTextDrawer* m_Drawer;
-    std::vector<CJString> m_Texts;
-};
 
 // The game's process: the main menu's captions, then the planet select opened from it as the quests open it.
 void LookAtTheMenus(const std::string& folder) {
@@ -65,17 +44,17 @@ void LookAtTheMenus(const std::string& folder) {
 
     // The Mouse Melee page's heading reads as its button does.
     const CJString caption = menu->GetOtherGamesButton()->GetText();
-    CTextsDrawn drawn(GetFrameOverlayTextDrawer());
-    SetFrameOverlayTextDrawer(&drawn);
-    menu->GetOtherGamesButton()->Click();
-    StepAndPresent(game, 2);
-    Check(FindWindow<CMouseMeleeMenu>(game->GetScreenWindow()) != nullptr, "the Mouse Melee page opens");
-    SetFrameOverlayTextDrawer(drawn.m_Drawer);
     int headings = 0;
     int marks = 0;
-    for (const CJString& text : drawn.m_Texts) {
-        headings += text.Compare(caption) == 0 ? 1 : 0;
-        marks += text.Find("(TM)") >= 0 ? 1 : 0;
+    {
+        CTextsDrawn drawn;
+        menu->GetOtherGamesButton()->Click();
+        StepAndPresent(game, 2);
+        Check(FindWindow<CMouseMeleeMenu>(game->GetScreenWindow()) != nullptr, "the Mouse Melee page opens");
+        for (const CJString& text : drawn.Take()) {
+            headings += text.Compare(caption) == 0 ? 1 : 0;
+            marks += text.Find("(TM)") >= 0 ? 1 : 0;
+        }
     }
     Record("heading as the button", headings > 0 ? 1 : 0);
     Record("texts with (TM)", marks);
