@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -23,16 +23,16 @@ namespace {
 constexpr int kOpenerFoundNoProgram = 3;
 
 // The last document the desktop's opener could not open, until it is taken.
-std::mutex& FailedOpenMutex() {
+std::mutex &FailedOpenMutex() {
     static std::mutex s_Mutex;
     return s_Mutex;
 }
-std::string& FailedOpenTarget() {
+std::string &FailedOpenTarget() {
     static std::string s_Target;
     return s_Target;
 }
 
-void RecordStatus(PlatformProcess& process, int status) {
+void RecordStatus(PlatformProcess &process, int status) {
     process.ended = true;
     if (WIFEXITED(status)) {
         process.exitCode = WEXITSTATUS(status);
@@ -42,11 +42,11 @@ void RecordStatus(PlatformProcess& process, int status) {
 }
 
 // Only plain http(s) addresses: white space and control characters are refused so the opener sees one clean word.
-bool IsWebAddress(const char* target) {
+bool IsWebAddress(const char *target) {
     if (strncasecmp(target, "http://", 7) != 0 && strncasecmp(target, "https://", 8) != 0) {
         return false;
     }
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(target); *p; ++p) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; ++p) {
         if (*p <= ' ' || *p == 0x7F) {
             return false;
         }
@@ -56,14 +56,14 @@ bool IsWebAddress(const char* target) {
 
 } // namespace
 
-bool PlatformStartProcess(const std::vector<std::string>& arguments, const char* folder, PlatformProcess& process) {
+bool PlatformStartProcess(const std::vector<std::string> &arguments, const char *folder, PlatformProcess &process) {
     process = PlatformProcess();
     if (arguments.empty() || arguments[0].empty()) {
         return false;
     }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments) {
+        argv.push_back(const_cast<char *>(argument.c_str()));
     }
     argv.push_back(nullptr);
 
@@ -82,7 +82,7 @@ bool PlatformStartProcess(const std::vector<std::string>& arguments, const char*
     return true;
 }
 
-bool PlatformIsProcessRunning(PlatformProcess& process) {
+bool PlatformIsProcessRunning(PlatformProcess &process) {
     if (process.pid <= 0 || process.ended) {
         return false;
     }
@@ -99,7 +99,7 @@ bool PlatformIsProcessRunning(PlatformProcess& process) {
     return false;
 }
 
-int PlatformWaitForProcess(PlatformProcess& process) {
+int PlatformWaitForProcess(PlatformProcess &process) {
     if (process.pid <= 0) {
         return -1;
     }
@@ -115,7 +115,7 @@ int PlatformWaitForProcess(PlatformProcess& process) {
     return process.exitCode;
 }
 
-std::vector<std::string> PlatformSplitArguments(const char* text) {
+std::vector<std::string> PlatformSplitArguments(const char *text) {
     std::vector<std::string> arguments;
     if (!text) {
         return arguments;
@@ -123,7 +123,7 @@ std::vector<std::string> PlatformSplitArguments(const char* text) {
     std::string current;
     bool inArgument = false;
     bool quoted = false;
-    for (const char* p = text; *p; ++p) {
+    for (const char *p = text; *p; ++p) {
         char c = *p;
         if (c == '"') {
             quoted = !quoted;
@@ -145,7 +145,7 @@ std::vector<std::string> PlatformSplitArguments(const char* text) {
     return arguments;
 }
 
-bool PlatformOpenDocument(const char* target) {
+bool PlatformOpenDocument(const char *target) {
     if (!target || !*target) {
         return false;
     }
@@ -179,7 +179,7 @@ bool PlatformOpenDocument(const char* target) {
     return true;
 }
 
-bool PlatformTakeFailedOpen(std::string* target) {
+bool PlatformTakeFailedOpen(std::string *target) {
     std::lock_guard<std::mutex> lock(FailedOpenMutex());
     if (FailedOpenTarget().empty()) {
         return false;
@@ -200,7 +200,7 @@ std::string PlatformGetExecutablePath() {
     return std::string(path, static_cast<size_t>(length));
 }
 
-bool PlatformSetCurrentDirectory(const char* folder) {
+bool PlatformSetCurrentDirectory(const char *folder) {
     return folder && *folder && chdir(folder) == 0;
 }
 
