@@ -1335,7 +1335,9 @@ OVERLAY_PAGES = {
         "Splash",
         text("Level", "Level %s[LevelNumber]: %s[LevelName]", "Med Gold", (24, 470), 430, "Justify Left"),
         text("Status", "%s[Status]", "Small Blue", (24, 498), 300, "Justify Left"),
-        text("Rings", "Golden rings found: %s[RingsFound] of 5", "Small Blue", (24, 518), 300, "Justify Left"),
+        # Only a round that holds rings has the line, with as many as it holds.
+        when_set("%s[RingsInLevel]", text("Rings", "Golden rings found: %s[RingsFound] of %s[RingsInLevel]",
+                                          "Small Blue", (24, 518), 300, "Justify Left")),
         button("close", "Close", (500, 496), (100, 30), "Back to the previous screen"),
         marker("Corner", "", (610, 540), (20, 20), "")),
     # The quest select: the quests stack down from the "Quest" button marker, the pilot and the quest under the
@@ -2805,7 +2807,8 @@ def two_mice_screens(data):
     # choose from are the ship and ball panel's buttons on the cells of its own page ("MyStuff"), labelled here.
     write(data, "Overlays/MouseMeleeMenu.FOO", page(
         "Splash",
-        text("Title", "Mouse Melee(TM)", "Big White", (100, 30), 600),
+        # The heading is the main menu's caption of the mode, shown as the button shows it.
+        text("Title", "%s[MouseMeleeString]", "Big White", (100, 30), 600),
         button("MODE_Competitive", "Competitive", (230, 90), (160, 34), "Both players fly and play a ball each"),
         button("MODE_Tail Gunner", "Tail Gunner", (410, 90), (160, 34), "One flies, the other rides the ball"),
         *player_column(1, 60), *player_column(2, 440),

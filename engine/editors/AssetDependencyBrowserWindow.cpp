@@ -107,7 +107,8 @@ void CAssetDependencyBrowserWindow::FinishSearch() {
     FillRows(m_ReferrerRows, m_Backward.m_Rows);
     m_ReferrerList->Refresh();
     CJString text;
-    text.Format("%d referrers", static_cast<int>(m_Backward.m_Rows.size()));
+    const int referrers = static_cast<int>(m_Backward.m_Rows.size());
+    text.Format(referrers == 1 ? "%d referrer" : "%d referrers", referrers);
     // Assets that could not be read are not searched: how many, each named in the log.
     if (!m_Backward.m_Unreadable.empty())
         text.AppendFormat(", %d unreadable (log)", static_cast<int>(m_Backward.m_Unreadable.size()));

@@ -7,6 +7,7 @@
 #include "engine/object/Diagnostics.h"
 #include "engine/platform/DiskFile.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/Process.h"
 
 #include <cctype>
 #include <cstdio>
@@ -116,6 +117,16 @@ std::string GetWritePath(const char* path) {
     if (IsInFolder(relative, cache))
         return g_CacheFolder + relative.substr(cache.size());
     return relative.empty() ? g_DataFolder : g_DataFolder + "/" + relative;
+}
+
+std::string GetWritePathOnDisk(const char* path) {
+    std::string disk = Normalised(GetWritePath(path).c_str());
+    if (!IsAbsolute(disk)) {
+        const std::string folder = PlatformGetCurrentDirectory();
+        disk = folder.empty() || folder.back() == '/' ? folder + disk : folder + "/" + disk;
+    }
+    std::string resolved;
+    return ResolveExistingPathCase(disk.c_str(), resolved) ? resolved : disk;
 }
 
 std::string FindWrittenCopy(const char* path) {

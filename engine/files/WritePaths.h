@@ -21,6 +21,10 @@ bool AreWritesRedirected();
 // under the user's cache folder for a path in the "Cache" folder. An absolute path comes back as it is.
 std::string GetWritePath(const char* path);
 
+// Where on disk the file that GetWritePath names lies, as a message names it to the player: an absolute path
+// ("/" separators; a relative one is in the current folder, the game's), in the letter case found on disk.
+std::string GetWritePathOnDisk(const char* path);
+
 // The copy of a relative data path that the game wrote to the user's folders (its letter case resolved), or
 // empty when writes are not redirected or there is none. The file layer reads it before the shipped file.
 std::string FindWrittenCopy(const char* path);

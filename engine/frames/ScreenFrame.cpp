@@ -8,16 +8,19 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/Settings.h"
+#include "engine/files/WritePaths.h"
 #include "engine/object/ClassInfo.h"
 #include "engine/object/Diagnostics.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/TextEncoding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -152,12 +155,14 @@ bool CScreenFrame::SetScreenMode(uint32_t& width, uint32_t& height, uint32_t& bi
         // a true-colour picture needs a true-colour desktop.
         int desktop = display->GetDesktopBitsPerPixel();
         if (requested == 8 && (desktop == 24 || desktop == 32)) {
-            // No menu chooses the colours and the game ends here: the box names the settings that do.
+            // No menu chooses the colours and the game ends here: the box names the settings that do, in the file
+            // the game reads them from (the disk's UTF-8 name in the box's single-byte text).
+            const std::string settings = Utf8ToWindows1252(GetWritePathOnDisk(GetSettingsLocation().GetFileName()));
             CJString text;
             text.Format("256 colours (8-bit) can only be shown full screen.  Set \"Full Screen=1\" (or \"Screen Bit "
                         "Depth=32\") under [Options] in \"%s\", or leave out /ScreenBitDepth 8, and start the game "
                         "again.",
-                        GetSettingsLocation().GetFileName());
+                        settings.c_str());
             FatalDataError("BAD SCREEN MODE", text.GetText());
             std::exit(-1);
         }

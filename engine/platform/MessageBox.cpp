@@ -1,6 +1,8 @@
 // Message boxes over standard error, or through the hooks of the game window: the text is written as one
-// block so that lines of concurrent writers do not interleave within it.
+// block, in UTF-8, so that lines of concurrent writers do not interleave within it.
 #include "engine/platform/MessageBox.h"
+
+#include "engine/platform/TextEncoding.h"
 
 #include <cstdio>
 #include <string>
@@ -21,10 +23,15 @@ void SetPlatformMessageBoxHooks(const PlatformMessageBoxHooks& hooks) {
 void PlatformShowMessageBox(const char* caption, const char* text) {
     if (GetHooks().showMessageBox && GetHooks().showMessageBox(caption ? caption : "", text ? text : ""))
         return;
+    WriteMessageBoxToStandardError(caption, text);
+}
+
+void WriteMessageBoxToStandardError(const char* caption, const char* text) {
     std::string block;
     block += caption ? caption : "";
     block += ": ";
     block += text ? text : "";
+    block = Windows1252ToUtf8(block);
     block += '\n';
     std::fwrite(block.data(), 1, block.size(), stderr);
     std::fflush(stderr);

@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <string>
 
-// Shows the box and returns when it is closed (at once when there is no display).
+// Shows the box and returns when it is closed (at once when there is no display). Caption and text are the
+// program's Windows-1252 text.
 void PlatformShowMessageBox(const char* caption, const char* text);
+// "caption: text" and a line break on standard error, as one block in UTF-8: the box without a display, and the
+// copy a shown box leaves in the log.
+void WriteMessageBoxToStandardError(const char* caption, const char* text);
 
 // The text with line breaks put in so that no line is longer than columns characters: lines are broken at the
 // last space that fits (the space dropped), a word longer than a line is cut, and the text's own breaks stay.

@@ -203,3 +203,8 @@ std::string PlatformGetExecutablePath() {
 bool PlatformSetCurrentDirectory(const char *folder) {
     return folder && *folder && chdir(folder) == 0;
 }
+
+std::string PlatformGetCurrentDirectory() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}

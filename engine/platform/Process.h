@@ -32,3 +32,5 @@ bool PlatformTakeFailedOpen(std::string *target);
 // The full path of the running program's executable file; empty when it cannot be found.
 std::string PlatformGetExecutablePath();
 bool PlatformSetCurrentDirectory(const char *folder);
+// The absolute path of the current folder; empty when it cannot be found.
+std::string PlatformGetCurrentDirectory();

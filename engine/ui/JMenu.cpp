@@ -9,6 +9,7 @@
 #include "engine/ui/SkinTheme.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -99,7 +100,11 @@ void CJMenuItem::UpdateCommandState() {
 bool CJMenuItem::MouseMove(const CIntPoint& point, const CIntPoint&, CSequence**) {
     if (Holds(GetVisibleClip(), point) && IsTabStop()) {
         m_Hovered = true;
-        if (CJWindow* menu = GetParent())
+        // The pointer passing over a bar that does not have the focus only marks the entry under it: the focus
+        // stays where it is until the bar is pressed.
+        if (CJWindow* menu = GetParent(); menu && !menu->IsActive() && dynamic_cast<CJMenuBar*>(menu))
+            menu->BringChildToFront(this);
+        else if (menu)
             menu->ActivateChild(this);
         return true;
     }
@@ -193,7 +198,8 @@ void CJTextMenuItem::FitToTitle() {
 }
 
 void CJTextMenuItem::Draw(CFrameInterface* frame) {
-    if (IsActive() && m_Hovered) {
+    // The entry under the pointer: the active one, or the marked one of a bar without the focus.
+    if (m_Hovered && (IsActive() || (GetParent() && !GetParent()->IsActive()))) {
         CIntRect rect;
         rect.Set(0, 0, GetContentWidth(), GetContentHeight());
         const CPalette* table = frame->GetBitDepth() == 8 ? GetBevelShadeTable(false, false) : nullptr;
@@ -257,6 +263,9 @@ bool CJMenu::Close() {
     m_OwnerEntry = nullptr;
     if (CJWindow* parent = GetParent())
         parent->RemoveChild(this);
+    // A pull-down of a bar closed (Escape, a command, a press outside): the bar's use is over.
+    if (auto* bar = dynamic_cast<CJMenuBar*>(owner->GetMenu()))
+        bar->GiveBackFocus();
     return true;
 }
 
@@ -377,6 +386,47 @@ void CJMenuBar::OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) {
 bool CJMenuBar::MouseDown(int button, const CIntPoint& point) {
     CJMenu::MouseDown(button, point);
     return true;
+}
+
+bool CJMenuBar::MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequence** cursor) {
+    // While the pointer is over the bar without the focus, what has the focus is remembered: a press on the bar
+    // takes it.
+    if (!IsActive() && Holds(GetVisibleClip(), point)) {
+        const CJWindow* focus = GetRootWindow();
+        while (focus->GetFrontChild() && focus->GetFrontChild()->IsActive())
+            focus = focus->GetFrontChild();
+        m_FocusBefore = focus;
+    }
+    return CJMenu::MouseMove(point, delta, cursor);
+}
+
+bool CJMenuBar::CloseChain() {
+    GiveBackFocus();
+    return false;
+}
+
+void CJMenuBar::GiveBackFocus() {
+    const CJWindow* before = m_FocusBefore;
+    m_FocusBefore = nullptr;
+    if (before == nullptr || HoldsInSubtree(before))
+        return;
+    // The nearest window that holds both the bar and the window that had the focus.
+    CJWindow* common = GetParent();
+    while (common != nullptr && !common->HoldsInSubtree(before))
+        common = common->GetParent();
+    if (common == nullptr)
+        return;
+    // Only while the bar still has the focus there: a window that a command opened and focused keeps it.
+    for (CJWindow* w = this; w != common; w = w->GetParent())
+        if (w->GetParent()->GetFrontChild() != w)
+            return;
+    // Found in the tree, the window is alive: its chain below the common window comes to the front again, from the
+    // top down.
+    std::vector<CJWindow*> chain;
+    for (auto* w = const_cast<CJWindow*>(before); w != common; w = w->GetParent())
+        chain.push_back(w);
+    for (auto w = chain.rbegin(); w != chain.rend(); ++w)
+        (*w)->GetParent()->BringChildToFront(*w);
 }
 
 bool CJMenuBar::KeyPressed(int key) {

@@ -111,14 +111,27 @@ public:
     void AddSeparator();
 };
 
+// The bar takes the focus when it is pressed (the pointer passing over it only marks an entry); once its menus
+// close again (a command run, Escape, a press outside them) the focus goes back to the window that had it before,
+// so that the keys reach that window again instead of opening the bar's menus.
 class CJMenuBar : public CJMenu {
 public:
     explicit CJMenuBar(CJWindow* parent);
 
     void OpenSubMenu(CJMenuItem* entry, CJPullDownMenu* menu) override;
     void AddItem(CJMenuItem* entry) override;
-    // A menu bar is never closed this way.
+    // A menu bar is never closed this way; the chain of menus ends here and the focus goes back.
     bool Close() override { return false; }
+    bool CloseChain() override;
     bool MouseDown(int button, const CIntPoint& point) override;
+    bool MouseMove(const CIntPoint& point, const CIntPoint& delta, CSequence** cursor) override;
     bool KeyPressed(int key) override;
+
+    // The focus back where it was before the bar took it, unless something else has taken it since.
+    void GiveBackFocus();
+
+private:
+    // The window that had the focus while the pointer was over the bar before it was pressed; only compared with
+    // the windows of the tree until it is found there again (it may be gone).
+    const CJWindow* m_FocusBefore = nullptr;
 };

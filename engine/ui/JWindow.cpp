@@ -448,6 +448,12 @@ void CJWindow::ActivateChild(CJWindow* child) {
             child->SetActive(true);
         return;
     }
+    BringChildToFront(child);
+}
+
+void CJWindow::BringChildToFront(CJWindow* child) {
+    if (!child || child->m_Parent != this || child == m_FrontChild)
+        return;
     if (m_Active && m_FrontChild)
         m_FrontChild->SetActive(false);
     // Rotate the ring: the siblings in front of the child move, in their order, behind the former back child.
@@ -461,6 +467,15 @@ void CJWindow::ActivateChild(CJWindow* child) {
     m_FrontChild = child;
     if (m_Active)
         child->SetActive(true);
+}
+
+bool CJWindow::HoldsInSubtree(const CJWindow* window) const {
+    if (window == this)
+        return true;
+    for (const CJWindow* child = m_FrontChild; child; child = child->m_NextSibling)
+        if (child->HoldsInSubtree(window))
+            return true;
+    return false;
 }
 
 void CJWindow::SendChildToBack(CJWindow* child) {

@@ -278,6 +278,11 @@ public:
     bool IsEnabled() const { return m_Enabled; }
     bool IsEnabledInParent() const;
     bool IsActive() const { return m_Active; }
+    // Makes the child the front child without asking the parents to activate this window: the child gets the
+    // focus when this window has it, and is the one that gets it when this window gains it later.
+    void BringChildToFront(CJWindow* child);
+    // Whether the window is this one or lies anywhere in its subtree (compared by address only).
+    bool HoldsInSubtree(const CJWindow* window) const;
     void SetModal(bool modal) { m_Modal = modal; }
     bool IsModal() const { return m_Modal; }
     void SetTabStop(bool tabStop) { m_TabStop = tabStop; }

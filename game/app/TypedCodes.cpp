@@ -30,6 +30,7 @@
 #include "game/progress/RoundSet.h"
 #include "game/progress/Stats.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,7 +106,8 @@ void TrickUpended() {
 void SendFirstBallSideways(float direction) {
     MarkCheating();
     if (CSprite* ball = GetFirstBall()) {
-        const float speed = std::sqrt(ball->m_Velocity.x * ball->m_Velocity.x + ball->m_Velocity.y * ball->m_Velocity.y);
+        const float speed =
+            std::sqrt(ball->m_Velocity.x * ball->m_Velocity.x + ball->m_Velocity.y * ball->m_Velocity.y);
         ball->m_Velocity.x = direction * speed;
         ball->m_Velocity.y = 0.02f;
     }
@@ -433,11 +435,12 @@ std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight) {
             y += lineHeight;
             const int frames = monitor->GetFramesRecorded();
             const double callsPerFrame = frames > 0 ? static_cast<double>(monitor->GetCallsSum()) / frames : 0.0;
-            CPerformanceTableLine line{y, CJString()};
-            line.m_Text.Format("%s%s%s%5.1f, %5.1f%%, %5.1f%%", monitor->GetName(), monitor->IsSelected() ? "*" : " ",
-                               i == cursor ? "=" : " ", callsPerFrame,
-                               100.0 * static_cast<double>(monitor->GetInclusiveSum()) / frameTime,
-                               100.0 * static_cast<double>(monitor->GetExclusiveSum()) / frameTime);
+            CPerformanceTableLine line{y, CJString(), CJString()};
+            line.m_Name.Format("%s%s%s", monitor->GetName(), monitor->IsSelected() ? "*" : " ",
+                               i == cursor ? "=" : " ");
+            line.m_Times.Format("%5.1f, %5.1f%%, %5.1f%%", callsPerFrame,
+                                100.0 * static_cast<double>(monitor->GetInclusiveSum()) / frameTime,
+                                100.0 * static_cast<double>(monitor->GetExclusiveSum()) / frameTime);
             lines.push_back(line);
         }
         if (y > kTableBottom)
@@ -446,10 +449,27 @@ std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight) {
     return lines;
 }
 
+int GetPerformanceTableLineHeight(CFont* font) {
+    // The point size, or further down to the bottom of the glyphs that reach lowest (a TrueType font's glyph
+    // frames are all as high as its line box; a drawn font's descenders reach below its capitals).
+    int height = font->GetHeightScaled();
+    for (const char c : {'W', 'g', 'j', 'p', 'q', 'y', '_', ','})
+        if (CFrame* glyph = font->GetGlyphFrame(static_cast<uint32_t>(c)))
+            height = std::max(height, glyph->GetOffsetY() + glyph->GetHeight());
+    return height;
+}
+
+void DrawPerformanceTableLine(CFrameInterface* target, CFont* font, const CPerformanceTableLine& line) {
+    // The times in columns of "W"-wide cells; a long name would not fit in such cells, so it keeps its own widths.
+    const int timesWidth = CFont::CountPrintableChars(line.m_Times) * font->GetCharWidth('W');
+    font->DrawText(target, kTableRight, line.m_Y, line.m_Times, kJustifyRight, 'W');
+    font->DrawText(target, kTableRight - timesWidth, line.m_Y, line.m_Name, kJustifyRight);
+}
+
 void DrawPerformanceTable(CFrameInterface* target, CFont* font) {
     if (!IsProfilingOn() || target == nullptr || font == nullptr)
         return;
     CPerformanceMonitorSpan span(g_DrawPerformanceDataMonitor);
-    for (const CPerformanceTableLine& line : MakePerformanceTableLines(font->GetHeightScaled()))
-        font->DrawText(target, kTableRight, line.m_Y, line.m_Text, kJustifyRight, 'W');
+    for (const CPerformanceTableLine& line : MakePerformanceTableLines(GetPerformanceTableLineHeight(font)))
+        DrawPerformanceTableLine(target, font, line);
 }

@@ -29,10 +29,16 @@ void DrawPerformanceTable(CFrameInterface* target, CFont* font);
 // Its lines: each monitor called in the measured frames, one line height further down from 30, until a line
 // lies below 570. Empty while the whole frame has taken no time.
 struct CPerformanceTableLine {
-    int m_Y;
-    CJString m_Text;
+    int m_Y;          // the top of the line
+    CJString m_Name;  // the monitor's name, then "*" when it is isolated and "=" when it is selected (else blanks)
+    CJString m_Times; // its calls per measured frame and its two shares of the frame's time
 };
 std::vector<CPerformanceTableLine> MakePerformanceTableLines(int lineHeight);
+// The distance between the table's lines in the font: a whole line of it, so that lines never overlap.
+int GetPerformanceTableLineHeight(CFont* font);
+// One line: the times in cells as wide as the font's "W" (so that they stand in columns) ending at x = 760, the
+// name in the font's own widths before them.
+void DrawPerformanceTableLine(CFrameInterface* target, CFont* font, const CPerformanceTableLine& line);
 
 // "probetopstep": what brings the experience points up to 1100 (0 when they are there already).
 int32_t GetExperienceToTopRank(uint32_t points);

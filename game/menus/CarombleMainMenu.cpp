@@ -94,14 +94,7 @@ CCarombleMainMenu::CCarombleMainMenu(CJWindow* themeSource) : CMenuWindow(themeS
     CMainMenuOptions* options = GetMainMenuOptions();
     const CIntPoint first = options->m_FirstButtonPosition;
 
-    // The captions are the options' texts shown as every other text of the game: through the localisation table,
-    // whose post-process gives "(TM)" its sign.
-    auto shown = [](const CJString& text) {
-        CJString caption(text);
-        LocalizeString(caption);
-        return caption;
-    };
-    m_StartButton = new CJButton(this, shown(options->m_PlayGame));
+    m_StartButton = new CJButton(this, GetShownMenuText(options->m_PlayGame));
     AddChild(m_StartButton, kPlaceAt, nullptr, first.x, first.y, kPlaceFlagPixels);
     m_StartButton->SetShortcutKey('P');
     const struct {
@@ -112,7 +105,7 @@ CCarombleMainMenu::CCarombleMainMenu(CJWindow* themeSource) : CMenuWindow(themeS
                   {&m_OptionsButton, &options->m_Options, 'O'},
                   {&m_ExitButton, &options->m_Exit, 'X'}};
     for (const auto& entry : column) {
-        *entry.m_Button = new CJButton(this, shown(*entry.m_Caption));
+        *entry.m_Button = new CJButton(this, GetShownMenuText(*entry.m_Caption));
         AddChild(*entry.m_Button, kPlaceBelowPrev, nullptr, 0, options->m_SpaceBetweenButtons);
         (*entry.m_Button)->SetShortcutKey(entry.m_Key);
     }

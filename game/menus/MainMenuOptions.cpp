@@ -4,6 +4,7 @@
 #include "engine/app/Audio.h"
 #include "engine/blit/BlitTrans.h"
 #include "engine/files/File.h"
+#include "engine/files/Localization.h"
 #include "engine/frames/FilterChangeBitDepth.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameImageIO.h"
@@ -148,4 +149,10 @@ void CMainMenuOptions::DrawChannelLogo(CFrameInterface* target) {
 CMainMenuOptions* GetMainMenuOptions() {
     static CGeneralObjectReference s_Options("Main Menu Options");
     return s_Options.GetAs<CMainMenuOptions>();
+}
+
+CJString GetShownMenuText(const CJString& text) {
+    CJString shown(text);
+    LocalizeString(shown);
+    return shown;
 }

@@ -68,3 +68,7 @@ private:
 // The general object "Main Menu Options", looked up by name once (a missing name stops the game with the
 // not-found report).
 CMainMenuOptions* GetMainMenuOptions();
+
+// One of the options' texts as the menus show it, as every other text of the game: through the localisation
+// table, whose post-process gives "(TM)" its sign.
+CJString GetShownMenuText(const CJString& text);

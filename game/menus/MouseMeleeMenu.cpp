@@ -13,6 +13,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/MainMenuOptions.h"
 #include "game/menus/MenuPage.h"
 #include "game/menus/MyStuffWindow.h"
 #include "game/menus/QuestSelectWindow.h"
@@ -265,6 +266,9 @@ void CMouseMeleeMenu::Draw(CFrameInterface* frame) {
     const int32_t ship2 = tailGunner ? 0 : second->m_Ship;
 
     CTextSubstitutionList substitutions;
+    // The page's heading names the mode as the main menu's button does.
+    substitutions.AddString(CJString("%s[MouseMeleeString]"),
+                            GetShownMenuText(GetMainMenuOptions()->m_MouseMeleeString));
     substitutions.AddString(CJString("%s[HoverText]"), GetHoverText());
     substitutions.AddInt(CJString("%s[IsTailgunnerMode]"), tailGunner ? 1 : 0);
     substitutions.AddInt(CJString("%s[SelectABall1]"), ball1 == 0 && !tailGunner ? 1 : 0);

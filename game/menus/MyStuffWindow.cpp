@@ -101,8 +101,9 @@ void RedrawScreen() {
 void LeaveBetweenLevelsForMenus() {
     if (CPlayfield* playfield = GetPlayfield()) {
         playfield->SaveSuspendedGame(true);
-        // The profile's copy was taken when the finished level started: the game resumes with what it scored.
-        CStatsProgressLink::CopyGameFromPlayfield();
+        // The profile's copy was taken when the finished level started: the game resumes with what it scored, and
+        // the set's "Last Game Played" (which the planet screen's quest score reads) holds it as after Continue.
+        CStatsProgressLink::RecordGameSoFar();
         CStats::GetInstance().RefreshWorkingSuspendedGame(playfield->m_SpareBalls);
         CStats::GetInstance().SuspendGame(static_cast<uint32_t>(std::max(0, playfield->m_SuspendedGame.m_EndingRound)),
                                           playfield->m_SuspendedBallsLeft);

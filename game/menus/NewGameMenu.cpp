@@ -133,6 +133,7 @@ CNewGameMenu::CNewGameMenu(CJWindow* parent) : CMenuWindow(parent, s_LevelSelect
         CObject* round = roundSet->GetRound(r);
         if (round && round->IsKindOf(CBrickLayout::SGetClassInfo()))
             button->SetImage(static_cast<CBrickLayout*>(round)->GetThumbnail());
+        m_RoundRings.push_back(roundSet->GetRoundRings(r));
         tileWidth = std::max(tileWidth, button->GetWidth());
         tileHeight = std::max(tileHeight, button->GetHeight());
         tiles.push_back(button);
@@ -269,6 +270,8 @@ void CNewGameMenu::Draw(CFrameInterface* frame) {
     }
     substitutions.AddString(CJString("%s[Status]"), status);
     substitutions.AddInt(CJString("%s[RingsFound]"), CountRingsFoundInRound(s));
+    // A round without rings has no ring line.
+    substitutions.AddInt(CJString("%s[RingsInLevel]"), s < m_RoundRings.size() ? m_RoundRings[s] : 0);
     if (m_Page)
         m_Page->DrawInto(frame, &substitutions, false);
 }

@@ -65,6 +65,8 @@ private:
     CJButton* m_DifficultyButtons[5] = {};
     CJButton* m_CloseButton = nullptr;
     std::vector<CJButton*> m_LevelButtons;
+    // The rings each round holds, counted once as the menu is built.
+    std::vector<int> m_RoundRings;
     CJWindow* m_LevelHolder = nullptr;
     CJStatic* m_LevelLabel = nullptr;
     unsigned m_StartingRound = 0;

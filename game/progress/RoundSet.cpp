@@ -160,15 +160,18 @@ CRoundSet::~CRoundSet() {
 
 int CRoundSet::GetTotalRings() {
     const int count = GetRoundCount();
-    if (count <= 0)
+    int total = 0;
+    for (int i = 0; i < count; ++i)
+        total += GetRoundRings(i);
+    return total;
+}
+
+int CRoundSet::GetRoundRings(int index) {
+    if (index < 0 || index >= GetRoundCount() || (index == 0 && IsFirstRoundWithoutRings()))
         return 0;
     int (*countRings)(CObject*) = GetProgressHooks().m_CountRoundRings;
-    int total = 0;
-    for (int i = IsFirstRoundWithoutRings() ? 1 : 0; i < count; ++i) {
-        CObject* round = countRings != nullptr ? GetRound(i) : nullptr;
-        total += round != nullptr ? countRings(round) : 5;
-    }
-    return total;
+    CObject* round = countRings != nullptr ? GetRound(index) : nullptr;
+    return round != nullptr ? countRings(round) : 5;
 }
 
 bool CRoundSet::IsFirstRoundWithoutRings() {

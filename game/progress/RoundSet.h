@@ -36,6 +36,8 @@ public:
     // The rings the rounds hold (at most five a round; five a round that cannot be loaded or counted), round 0
     // left out when its note says it holds none.
     int GetTotalRings();
+    // The rings one of them holds, counted the same way (0 past the end).
+    int GetRoundRings(int index);
     // Round 0's "Note 1" begins with "No Rings" (without regard to case): it holds no rings.
     bool IsFirstRoundWithoutRings();
     CJString GetDisplayName();

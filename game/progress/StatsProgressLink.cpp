@@ -536,6 +536,10 @@ void CStatsProgressLink::OnBallSpeedChanged() {
 
 void CStatsProgressLink::RecordLastGamePlayed(uint32_t spareBalls) {
     CProgressLink::RecordLastGamePlayed(spareBalls);
+    RecordGameSoFar();
+}
+
+void CStatsProgressLink::RecordGameSoFar() {
     CopyGameFromPlayfield();
     if (GetPlayableRoundSet() != nullptr)
         CStats::GetInstance().RecordLastGamePlayed();

@@ -93,6 +93,9 @@ public:
     // Copies the playfield's record of the game in play into the statistics' current game (nothing while no
     // game of the player is being played: no playfield, or an attract or other special round).
     static void CopyGameFromPlayfield();
+    // The game so far, copied from the playfield, becomes the selected round set's "Last Game Played": after every
+    // finished level, whether play goes on or stops there for the menus.
+    static void RecordGameSoFar();
     // The selected round set when one can be played, else null (the shared round list is played instead).
     static CRoundSet* GetPlayableRoundSet();
 };

@@ -4,8 +4,11 @@
 // build's data carries them), and nothing of the maker's set is lost. "Share LevelSet" refuses a set whose levels
 // lack their rings, naming them, and keeps Submit greyed. Numbers typed into the object editor past their limits end
 // at the limit, and the selection's handles follow; a level's name typed in a developer's copy adds at most the
-// finished name to its localisation table, in a player's copy nothing.
+// finished name to its localisation table, in a player's copy nothing. After a menu command or Escape, Enter on
+// the selection opens the object editor instead of dropping the menu down again. The level select over the maker's
+// set counts the rings each round holds, and names none for a round that holds none.
 #include "engine/app/Keyboard.h"
+#include "engine/app/Mouse.h"
 #include "engine/editors/NumberSpinPropertyEditor.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/editors/TextPropertyEditor.h"
@@ -14,6 +17,7 @@
 #include "engine/ui/JButton.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JListBox.h"
+#include "engine/ui/JMenu.h"
 #include "engine/ui/JSpin.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/bricks/BrickBase.h"
@@ -26,6 +30,7 @@
 #include "game/editor/RoundSetEditorWindow.h"
 #include "game/editor/SelectedObjects.h"
 #include "game/menus/CarombleMainMenu.h"
+#include "game/menus/NewGameMenu.h"
 #include "game/menus/SelectRoundSetMenu.h"
 #include "game/online/SubmitLevelSetWindow.h"
 #include "game/play/Playfield.h"
@@ -394,6 +399,94 @@ void InsertInTheBundledSetsLevelList(const std::string& folder) {
     std::_Exit(0);
 }
 
+// A left click at the middle of a window as the message pump hands it to the game: the pointer moved there, the
+// button pressed and released, the game stepping between.
+void ClickOn(CCaromble* game, CJWindow* window) {
+    const CIntRect& rect = window->GetScreenRect();
+    GetMouse().OnMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    StepAndPresent(game, 1);
+    GetMouse().PressButtons(CMouse::kLeft);
+    StepAndPresent(game, 1);
+    GetMouse().MarkButtonsSeen();
+    GetMouse().ReleaseButtons(CMouse::kLeft);
+    StepAndPresent(game, 2);
+}
+
+// The entry of the menu whose title begins with the text, or null.
+CJMenuItem* FindEntry(CJWindow* menu, const char* title) {
+    for (CJWindow* w = menu != nullptr ? menu->GetFrontChild() : nullptr; w != nullptr; w = w->GetNextSibling())
+        if (auto* entry = dynamic_cast<CJMenuItem*>(w);
+            entry != nullptr && std::strncmp(entry->GetTextChars(), title, std::strlen(title)) == 0)
+            return entry;
+    return nullptr;
+}
+
+CJPullDownMenu* OpenPullDown(CCaromble* game) {
+    return FindWindow<CJPullDownMenu>(game->GetScreenWindow());
+}
+
+// The game's process: in the new set's first round, Decorations > New Decal chosen with the pointer, then Enter;
+// the object editor closed, Decorations dropped down and closed with Escape, then Enter again.
+void PressEnterAfterAMenu(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    CBrickLayoutEditorWindow* editor = GetCurrentLevelEditor();
+    // The background layer made editable, as its Edit box in the layer list makes it.
+    SetLayerEditable(kBackgroundLayer, true);
+    CJMenuItem* decorations = FindEntry(FindWindow<CJMenuBar>(editor), "Decorations");
+    Check(decorations != nullptr, "the editor's Decorations menu");
+    ClickOn(game, decorations);
+    CJMenuItem* newDecal = FindEntry(OpenPullDown(game), "New Decal");
+    Check(newDecal != nullptr, "Decorations drops down with New Decal");
+    ClickOn(game, newDecal);
+    Check(OpenPullDown(game) == nullptr, "the menu closes after its command");
+    Check(editor->HasSelection(), "the new decal is selected");
+    Type(game, kKeyEnter);
+    Record("pull-down after the command and Enter", OpenPullDown(game) != nullptr ? 1 : 0);
+    Record("object editor after the command and Enter", GetCurrentObjectEditor() != nullptr ? 1 : 0);
+
+    if (OpenPullDown(game) != nullptr)
+        Type(game, kKeyEscape);
+    CloseCurrentObjectEditor();
+    StepAndPresent(game, 2);
+    ClickOn(game, decorations);
+    Check(OpenPullDown(game) != nullptr, "Decorations drops down again");
+    Type(game, kKeyEscape);
+    Check(OpenPullDown(game) == nullptr, "Escape closes it");
+    Type(game, kKeyEnter);
+    Record("pull-down after Escape and Enter", OpenPullDown(game) != nullptr ? 1 : 0);
+    Record("object editor after Escape and Enter", GetCurrentObjectEditor() != nullptr ? 1 : 0);
+    std::_Exit(0);
+}
+
+// The game's process: a ring (the "Coin" brick) placed in the first round of the maker's new set; the level select
+// over the set, with the pointer on its first round, then on its second, which holds no ring.
+void LookAtTheLevelSelectOfANewSet(const std::string& folder) {
+    CCaromble* game = StartOnANewSet(folder);
+    const int coin = GetBrickStyleSheetArray().Find("Coin");
+    Check(coin > 0, "the ring's style");
+    GetCurrentLevelEditor()->SetChosenStyle(coin);
+    PlaceBrick(game);
+    CRoundSet* set = GetSelectedRoundSet();
+    Check(set != nullptr && set->GetRoundCount() >= 2, "the new set's rounds");
+    auto* menu = new CNewGameMenu(game->GetScreenWindow());
+    game->GetScreenWindow()->AddChild(menu, kPlaceCentered);
+    CTextsDrawn drawn;
+    for (unsigned round : {0u, 1u}) {
+        menu->SetStartingRound(round);
+        drawn.Take();
+        StepAndPresent(game, 2);
+        int lines = 0;
+        int ofOne = 0;
+        for (const CJString& text : drawn.Take()) {
+            lines += text.Find("Golden rings found") >= 0 ? 1 : 0;
+            ofOne += text.Compare(CJString("Golden rings found: 0 of 1")) == 0 ? 1 : 0;
+        }
+        Record(round == 0 ? "ring line of the round with a ring" : "ring line of the round without", lines > 0);
+        Record(round == 0 ? "0 of 1 of the round with a ring" : "0 of 1 of the round without", ofOne > 0);
+    }
+    std::_Exit(0);
+}
+
 void RunChoice(const char* variable, const char* setName) {
     const auto started = std::filesystem::file_time_type::clock::now();
     const CChildGameRun run = RunGameInChild(variable, "caromble-editor-bundled", [setName](const std::string& folder) {
@@ -484,4 +577,21 @@ TEST(EditorLevelList, InsertInTheBundledSetSaysItCannotBeDone) {
     EXPECT_NE(run.m_Results.find("rounds added 0\n"), std::string::npos) << run.m_Results;
     EXPECT_NE(run.m_Results.find("page shown 1\n"), std::string::npos) << "\"Not here\", as a right click says\n"
                                                                        << run.m_Results;
+}
+
+TEST(EditorMenuKeys, EnterAfterAMenuCommandOrEscapeOpensTheObjectEditorOnTheSelection) {
+    const CChildGameRun run =
+        RunGameInChild("CAROMBLE_EDITOR_MENU_KEYS_FOLDER", "caromble-editor-menu-keys", PressEnterAfterAMenu);
+    for (const char* line :
+         {"pull-down after the command and Enter 0\n", "object editor after the command and Enter 1\n",
+          "pull-down after Escape and Enter 0\n", "object editor after Escape and Enter 1\n"})
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
+}
+
+TEST(LevelSelect, ARoundWithoutRingsHasNoRingLineAndOneWithRingsCountsThem) {
+    const CChildGameRun run = RunGameInChild("CAROMBLE_LEVEL_SELECT_RINGS_FOLDER", "caromble-level-select-rings",
+                                             LookAtTheLevelSelectOfANewSet);
+    for (const char* line : {"ring line of the round with a ring 1\n", "0 of 1 of the round with a ring 1\n",
+                             "ring line of the round without 0\n"})
+        EXPECT_NE(run.m_Results.find(line), std::string::npos) << line << run.m_Results;
 }

@@ -9,6 +9,7 @@
 #include "engine/app/HostStartupInfo.h"
 #include "engine/app/ProductInfo.h"
 #include "engine/app/StandInGame.h"
+#include "engine/frames/FrameOverlay.h"
 #include "engine/object/Property.h"
 #include "engine/ui/ScreenWindow.h"
 #include "game/app/Autopilot.h"
@@ -31,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace in_process_game {
 
@@ -139,6 +142,33 @@ inline void StepAndPresent(CCaromble* game, int steps) {
         game->Present();
     }
 }
+
+// While it lives, the game's page texts are drawn as before and every text drawn is kept, one entry a text.
+class CTextsDrawn : public CFrameOverlayTextDrawer {
+public:
+    CTextsDrawn() : m_Drawer(GetFrameOverlayTextDrawer()) { SetFrameOverlayTextDrawer(this); }
+    ~CTextsDrawn() override { SetFrameOverlayTextDrawer(m_Drawer); }
+    CTextsDrawn(const CTextsDrawn&) = delete;
+    CTextsDrawn& operator=(const CTextsDrawn&) = delete;
+
+    int GetAscent(int32_t font) override { return m_Drawer->GetAscent(font); }
+    int GetLineHeight(int32_t font) override { return m_Drawer->GetLineHeight(font); }
+    int MeasureWrapped(int32_t font, const CJString& text, int width, int lineGap) override {
+        return m_Drawer->MeasureWrapped(font, text, width, lineGap);
+    }
+    int GetTextWidth(int32_t font, const CJString& text) override { return m_Drawer->GetTextWidth(font, text); }
+    void DrawWrapped(CFrameInterface* target, int32_t font, int x, int y, const CJString& text, int width, int lineGap,
+                     int32_t justification) override {
+        m_Texts.push_back(text);
+        m_Drawer->DrawWrapped(target, font, x, y, text, width, lineGap, justification);
+    }
+    // The texts drawn since the last call.
+    std::vector<CJString> Take() { return std::exchange(m_Texts, {}); }
+
+private:
+    CFrameOverlayTextDrawer* m_Drawer;
+    std::vector<CJString> m_Texts;
+};
 
 // The tools a developer's copy offers as well (the game offers them where its credits file is absent, which the
 // bundled data has): the asset browsers, the Browse and New buttons of lists. Editing the bundled data itself stays

@@ -2,13 +2,17 @@
 // particle systems that bricks run reach the screen (the embers of the "Ember Fountain" bricks once stayed
 // invisible); a round whose script makes the mascot cheer plays headless to the end of its time, the object editor
 // offers that action and makes it with its default animation, and a round from outside that names an animation
-// the game lacks is refused by name (the default animation was missing, and each of these ended the game).
+// the game lacks is refused by name (the default animation was missing, and each of these ended the game). The
+// performance monitors' table that "wdog" shows has its lines apart and on the screen, the longest name's too.
+#include "engine/app/Keyboard.h"
 #include "engine/editors/ObjectEditor.h"
 #include "engine/editors/PObjectPropertyEditor.h"
 #include "engine/frames/Frame.h"
 #include "engine/frames/FrameOverlay.h"
 #include "engine/frames/FrameOverlayOptions.h"
+#include "engine/frames/ProxyFrame.h"
 #include "engine/object/ClassInfo.h"
+#include "engine/object/PerformanceMonitor.h"
 #include "engine/object/Random.h"
 #include "engine/shapes/Font.h"
 #include "engine/shapes/FontList.h"
@@ -18,6 +22,7 @@
 #include "game/app/Autopilot.h"
 #include "game/app/Caromble.h"
 #include "game/app/HeadlessRun.h"
+#include "game/app/TypedCodes.h"
 #include "game/bricks/BrickBase.h"
 #include "game/bricks/BrickLayer.h"
 #include "game/bricks/LevelList.h"
@@ -39,7 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -331,7 +338,89 @@ void PlayTheRoundWithTheLongName(const std::string& folder) {
     std::_Exit(0);
 }
 
+// The rows and columns of a frame that hold ink (a pixel that is not fully transparent).
+CIntRect InkOf(CFrame& frame) {
+    CIntRect ink{frame.GetWidth(), frame.GetHeight(), 0, 0};
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x)
+            if ((frame.GetPixelValue(x, y) >> 24) != 0) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    return ink;
+}
+
+// The game's process: "wdog" typed on the main menu, the monitors measure some frames, then each line of their
+// table is drawn alone, as the game draws it, into a clear frame with room beside the screen, and where its ink
+// lies is kept; so is a last line for the monitor with the longest name.
+void DrawTheMonitorTable(const std::string& folder) {
+    CCaromble* game = StartGame(folder);
+    for (char c : std::string("wdog"))
+        GetKeyboard().PutTypedChar(c);
+    // Frames timed as the main loop times them.
+    for (int i = 0; i < 30; ++i) {
+        BeginFrameTiming();
+        StepAndPresent(game, 1);
+        EndFrameTiming();
+    }
+    Check(IsProfilingOn(), "wdog shows the monitors");
+    CFont* font = game->GetReadoutFont();
+    const std::vector<CPerformanceTableLine> lines = MakePerformanceTableLines(GetPerformanceTableLineHeight(font));
+    Record("lines", static_cast<long>(lines.size()));
+    // Drawn with room on either side of the screen, so that what runs off it is seen.
+    auto inkOf = [font](const CPerformanceTableLine& line) {
+        constexpr int kAside = 400;
+        CFrame frame;
+        frame.AllocateAndBuildRows(800 + 2 * kAside, 600, 32);
+        frame.Fill(CColor(0, 0, 0, 0));
+        COffsetClippedProxyFrame screen(&frame);
+        screen.SetOffset(-kAside, 0);
+        screen.SetClipRect(CIntRect{-kAside, 0, 800 + kAside, 600});
+        DrawPerformanceTableLine(&screen, font, line);
+        CIntRect ink = InkOf(frame);
+        ink.left -= kAside;
+        ink.right -= kAside;
+        return ink;
+    };
+    CIntRect previous{0, 0, 0, 0};
+    int overlaps = 0;
+    int outside = 0;
+    for (const CPerformanceTableLine& line : lines) {
+        const CIntRect ink = inkOf(line);
+        Check(ink.right > ink.left, "a line shows");
+        overlaps += ink.top < previous.bottom ? 1 : 0;
+        outside += ink.left < 0 || ink.right > 800 || ink.top < 0 || ink.bottom > 600 ? 1 : 0;
+        previous = ink;
+    }
+    Record("overlapping lines", overlaps);
+    Record("lines off the screen", outside);
+    // The longest name of all the monitors, marked isolated and selected, with the widest times.
+    CPerformanceMonitorList& monitors = GetPerformanceMonitorList();
+    CJString longest;
+    for (int i = 0; i < monitors.GetCount(); ++i)
+        if (std::strlen(monitors.GetAt(i)->GetName()) > static_cast<size_t>(longest.GetLength()))
+            longest = monitors.GetAt(i)->GetName();
+    Record("longest name's length", longest.GetLength());
+    longest += "*=";
+    const CIntRect ink = inkOf(CPerformanceTableLine{570, longest, CJString("999.9, 100.0%, 100.0%")});
+    Record("longest line on the screen", ink.left >= 0 && ink.right <= 800 && ink.bottom <= 600 ? 1 : 0);
+    std::_Exit(0);
+}
+
 } // namespace
+
+TEST(PlayScreen, TheMonitorTableOfWdogHasItsLinesApartAndOnTheScreen) {
+    std::string text;
+    const std::map<std::string, long> results =
+        RunInChild("CAROMBLE_MONITOR_TABLE_FOLDER", "caromble-monitor-table", DrawTheMonitorTable, text);
+    EXPECT_GT(results.count("lines") ? results.at("lines") : 0, 10) << text;
+    EXPECT_EQ(results.count("overlapping lines") ? results.at("overlapping lines") : -1, 0) << text;
+    EXPECT_EQ(results.count("lines off the screen") ? results.at("lines off the screen") : -1, 0) << text;
+    EXPECT_GT(results.count("longest name's length") ? results.at("longest name's length") : 0, 40) << text;
+    EXPECT_EQ(results.count("longest line on the screen") ? results.at("longest line on the screen") : 0, 1) << text;
+}
 
 TEST(PlayScreen, TheEmberFountainsOfTheBundledRoundTenShowTheirEmbers) {
     std::string text;

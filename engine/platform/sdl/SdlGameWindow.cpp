@@ -63,7 +63,7 @@ bool ShowSdlMessageBox(const char* caption, const char* text) {
     if (!CSdlGameWindow::IsDisplayAvailable())
         return false;
     // A copy goes to standard error as well, so that logs keep what the player was told.
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    WriteMessageBoxToStandardError(caption, text);
     const std::string title = Windows1252ToUtf8(caption);
     const std::string message = Windows1252ToUtf8(text);
     // The player must reach the box: the pointer is freed from the game window and shown, and the box is the

@@ -20,6 +20,7 @@
 #include "engine/ui/JComboBox.h"
 #include "engine/ui/JEdit.h"
 #include "engine/ui/JListBox.h"
+#include "engine/ui/JStatic.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
 #include <filesystem>
@@ -244,6 +245,20 @@ TEST_F(AssetBrowsersTest, DependencyBrowserSearchesBetweenFramesAndJumpsToAResul
         Step();
     EXPECT_FALSE(browser->IsSearching());
     EXPECT_EQ(browser->GetReferrerList()->GetRowCount(), 2);
+    // The status line counts them, one in the singular.
+    const struct {
+        const char* m_Picture;
+        const char* m_Status;
+    } counts[] = {{"Red", "2 referrers"}, {"Blue", "1 referrer"}, {"Stone/Grey", "0 referrers"}};
+    for (const auto& count : counts) {
+        browser->ShowItem(GetPictures(), Picture(count.m_Picture));
+        for (int i = 0; i < 200 && browser->IsSearching(); ++i)
+            Step();
+        EXPECT_STREQ(browser->GetProgressLine()->GetTextChars(), count.m_Status) << count.m_Picture;
+    }
+    browser->ShowItem(GetPictures(), Picture("Red"));
+    for (int i = 0; i < 200 && browser->IsSearching(); ++i)
+        Step();
     // A referrer row shows that sheet: what it refers to (Red twice) becomes the reference list.
     browser->GetReferrerList()->Select(0, true);
     browser->OnChildNotify(browser->GetReferrerList(), kNotifyUsed);
@@ -512,7 +527,8 @@ TEST_F(AssetBrowsersTest, ACaptionIsCentredOnItsCell) {
     const CIntRect cell = grid->GetRecord(red).m_Cell;
     const CIntRect client = grid->GetScreenRect();
     const int height = GetUiTestFont()->GetHeightScaled();
-    const int background = static_cast<int>(Pixel(client.left + cell.left + cell.Width() / 2, client.top + cell.top + 3));
+    const int background =
+        static_cast<int>(Pixel(client.left + cell.left + cell.Width() / 2, client.top + cell.top + 3));
     int first = 100000;
     int last = -1;
     // Inside the cell only, less its bevel: a caption centred on the cell's edge shows only its right half there.
@@ -565,8 +581,8 @@ TEST_F(AssetBrowsersTest, TheSelectedCellsHighlightLeavesItsCaptionOnTheGridsBac
 
 TEST_F(AssetBrowsersTest, AFolderListPoppedUpKeepsItsWidthWhenTheBrowserOpensAgain) {
     auto open = [this] {
-        auto* browser = new CImageBrowserFrameWindow(m_Screen, CJString("Image Browser"), 0, nullptr, nullptr,
-                                                     GetPictures());
+        auto* browser =
+            new CImageBrowserFrameWindow(m_Screen, CJString("Image Browser"), 0, nullptr, nullptr, GetPictures());
         m_Screen->AddChild(browser, kPlaceNone);
         Step();
         return browser;

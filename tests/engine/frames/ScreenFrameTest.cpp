@@ -7,15 +7,20 @@
 #include "engine/blit/BlitNormal.h"
 #include "engine/blit/ColorTables.h"
 #include "engine/files/Settings.h"
+#include "engine/files/WritePaths.h"
 #include "engine/frames/DirtyRectFrame.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/Process.h"
 
 #include "tests/TestFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,6 +132,42 @@ TEST_F(ScreenFrameTest, An8BitWindowOnATrueColourDesktopEndsTheProgramNamingWhat
     SetGameBitDepth(8);
     EXPECT_EXIT(GetScreenFrame().ChooseScreenMode(false), testing::ExitedWithCode(255),
                 "BAD SCREEN MODE: 256 colours .8-bit. can only be shown full screen.  Set \"Full Screen=1\"");
+}
+
+// The box names the settings file the game reads, as the start-up names it: beside the executable (the current
+// folder) while the game's folder can be written, else in the user's data folder.
+TEST_F(ScreenFrameTest, The8BitWindowBoxNamesTheSettingsFileInUse) {
+    // The box's child process runs on from this one's state: the folders and names made here are its own too.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string folder = PlatformGetCurrentDirectory();
+    const struct {
+        const char* m_Where;
+        bool m_Redirected;
+        const char* m_OnDisk; // the file as it is on disk, when it is there
+        std::string m_Named;
+    } cases[] = {
+        {"beside the executable", false, nullptr, m_Folder.Path("game/Caromble.CFG")},
+        {"beside the executable, in the disk's letter case", false, "game/caromble.cfg",
+         m_Folder.Path("game/caromble.cfg")},
+        {"in the user's folder", true, nullptr, m_Folder.Path("user/Caromble.CFG")},
+    };
+    std::filesystem::create_directories(m_Folder.Path("game"));
+    ASSERT_TRUE(PlatformSetCurrentDirectory(m_Folder.Path("game").c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Where);
+        if (c.m_OnDisk)
+            m_Folder.WriteFile(c.m_OnDisk, "[Options]\r\nFull Screen=0\r\n");
+        if (c.m_Redirected)
+            RedirectWrites(m_Folder.Path("user").c_str(), m_Folder.Path("cache").c_str());
+        GetSettingsLocation().SetFileName(GetWritePath(MakeSettingsFileName("Caromble", true).GetText()).c_str());
+        SetGameBitDepth(8);
+        EXPECT_EXIT(GetScreenFrame().ChooseScreenMode(false), testing::ExitedWithCode(255),
+                    testing::HasSubstr("under [Options] in \"" + c.m_Named + "\", or leave out"));
+        RedirectWrites(nullptr, nullptr);
+    }
+    PlatformSetCurrentDirectory(folder.c_str());
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ScreenFrameTest, DrawingLocksForItselfAndPresentingWhileLockedInFullScreenFails) {

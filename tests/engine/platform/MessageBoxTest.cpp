@@ -1,4 +1,4 @@
-// Without a display the message box writes its caption and text to standard error and returns at once.
+// Without a display the message box writes its caption and text to standard error, in UTF-8, and returns at once.
 #include "engine/platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,16 @@ TEST(MessageBoxTest, WritesToStandardErrorWithoutWaiting) {
     PlatformShowMessageBox("FATAL ERROR", "Could not open the screen");
     PlatformShowMessageBox(nullptr, nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "FATAL ERROR: Could not open the screen\n: \n");
+}
+
+TEST(MessageBoxTest, TheProgramsSingleByteTextReachesStandardErrorInUtf8) {
+    // The box and the copy a shown box leaves in the log.
+    for (void (*write)(const char*, const char*) : {&PlatformShowMessageBox, &WriteMessageBoxToStandardError}) {
+        ::testing::internal::CaptureStderr();
+        write("Caf\xE9 \x99", "\x80 5, \xAB\xA0na\xEFve\xBB");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Caf\xC3\xA9 \xE2\x84\xA2: \xE2\x82\xAC 5, \xC2\xAB\xC2\xA0na\xC3\xAFve\xC2\xBB\n");
+    }
 }
 
 TEST(MessageBoxTest, LongTextsAreWrappedAtSpacesAndLongWordsCut) {

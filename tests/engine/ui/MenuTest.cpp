@@ -1,6 +1,6 @@
 // Menus driven through the screen window: opening pull-downs from a menu bar by clicking, where they open near the
-// screen edges, choosing entries, closing the chain by clicking outside, keys, shortcut keys of closed menus and
-// separators.
+// screen edges, choosing entries, closing the chain by clicking outside, keys, shortcut keys of closed menus,
+// separators, and the focus going back where it was once the menus close.
 #include "engine/object/Command.h"
 #include "engine/ui/AlphaTheme.h"
 #include "engine/ui/JMenu.h"
@@ -8,6 +8,7 @@
 #include "engine/ui/SkinTheme.h"
 #include "tests/engine/ui/ScreenFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ protected:
         m_File->SetSubMenu(m_PullDown, false);
     }
     void ClickAt(const CIntPoint& point) { Click(point.x, point.y); }
+    void ChooseOpen() { ClickAt(Centre(m_Open)); }
 
     CRecordingWindow* m_Panel = nullptr;
     CJMenuBar* m_Bar = nullptr;
@@ -202,6 +204,61 @@ TEST_F(MenuTest, KeysMoveChooseAndClose) {
     Type(kKeyEnter);
     EXPECT_EQ(g_Runs, 1);
     EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown);
+}
+
+// Shows a window of its own over the panel and gives it the focus.
+class COpenWindowCommand : public CCommand {
+public:
+    explicit COpenWindowCommand(CJWindow* panel) : m_Panel(panel) {}
+    void Execute() override {
+        m_Opened = new CRecordingWindow(m_Panel);
+        m_Opened->SetPositionAndSize(150, 10, 100, 60);
+        m_Panel->AddChildOnTop(m_Opened, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+        m_Panel->ActivateChild(m_Opened);
+    }
+    CJWindow* m_Panel;
+    CRecordingWindow* m_Opened = nullptr;
+};
+
+TEST_F(MenuTest, OnceTheMenusCloseTheKeysGoToTheWindowThatHadThemBefore) {
+    Build(100, 100);
+    auto* field = new CRecordingWindow(m_Panel);
+    field->SetPositionAndSize(10, 60, 100, 20);
+    m_Panel->AddChild(field, kPlaceNone, nullptr, 0, 0, kPlaceFlagNoGrow);
+    ClickAt(Centre(field));
+    ASSERT_TRUE(field->IsActive());
+    const struct {
+        const char* m_How;
+        std::function<void()> m_Close;
+    } cases[] = {
+        {"a command chosen", [this] { ChooseOpen(); }},
+        {"Escape", [this] { Type(kKeyEscape); }},
+        {"a press outside the menus",
+         [this] {
+             ClickAt(CIntPoint{700, 500});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_How);
+        ClickAt(Centre(m_File));
+        ASSERT_EQ(m_Screen->GetFrontChild(), m_PullDown);
+        c.m_Close();
+        ASSERT_EQ(m_File->GetStoredSubMenu(), m_PullDown) << "the menus closed";
+        field->m_Keys.clear();
+        Type(kKeyEnter);
+        EXPECT_EQ(m_File->GetStoredSubMenu(), m_PullDown) << "Enter did not drop the menu down again";
+        EXPECT_TRUE(field->IsActive());
+        EXPECT_EQ(field->m_Keys, "\r");
+    }
+    // A command that opens a window and gives it the focus leaves the focus there.
+    auto* open = new COpenWindowCommand(m_Panel);
+    delete m_Open->m_Command;
+    m_Open->m_Command = open;
+    ClickAt(Centre(m_File));
+    ChooseOpen();
+    ASSERT_NE(open->m_Opened, nullptr);
+    EXPECT_TRUE(open->m_Opened->IsActive());
+    EXPECT_FALSE(field->IsActive());
 }
 
 TEST_F(MenuTest, ASubMenuThatDoesNotFitOpensOnTheLeftAndBottomAligned) {

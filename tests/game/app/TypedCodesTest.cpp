@@ -274,9 +274,10 @@ TEST(PerformanceTableTest, OneLinePerCalledMonitorWithItsShareOfTheFrame) {
     for (const CPerformanceTableLine& line : lines) {
         y += 10;
         EXPECT_EQ(line.m_Y, y);
-        if (std::string(line.m_Text.GetText()).rfind("Typed Codes Test Monitor", 0) == 0) {
+        if (std::string(line.m_Name.GetText()).rfind("Typed Codes Test Monitor", 0) == 0) {
             found = true;
-            EXPECT_STREQ(line.m_Text.GetText(), "Typed Codes Test Monitor    1.0,  75.0%,  75.0%");
+            EXPECT_STREQ(line.m_Name.GetText(), "Typed Codes Test Monitor  ");
+            EXPECT_STREQ(line.m_Times.GetText(), "  1.0,  75.0%,  75.0%");
         }
     }
     EXPECT_TRUE(found);

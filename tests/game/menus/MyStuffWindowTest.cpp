@@ -185,6 +185,8 @@ TEST_F(MyStuffWindowTest, StopKeepsTheGameAtTheNextRoundAndEndsTheTally) {
     EXPECT_EQ(suspended->m_PointsScored, 3146u);
     EXPECT_EQ(suspended->m_EndingRoundNumber, 5u);
     EXPECT_EQ(suspended->m_BallsLeft, 3u);
+    // The set's record of the game so far, which the planet screen's quest score reads, has it too.
+    EXPECT_EQ(stats.GetCurrentRoundSetStats()->m_LastGamePlayed.m_PointsScored, 3146u);
     m_Root->Update(0.0f);
     EXPECT_FALSE(HasChild(m_Root, window));
 }
