@@ -99,15 +99,23 @@ play_screen() {
 click 155 160
 poll 60 play_screen
 poll 30 play_screen_steady "$window" "$WORK"
+# The round is laid on screen before its clock starts; a click while it is laid only ends the laying.
+poll 90 clock_runs
 # The ball is launched and scores before the game is left, so that leaving asks first: the score board's score
-# line changes.
+# line changes (a click the game missed is given again).
 SCORE=140x16+650+232
 probe
 cp "$WORK/probe.png" "$WORK/launched.png"
-xdotool mousedown 1
-sleep 0.2
-xdotool mouseup 1
-check "the launched ball scores" poll 40 probe_differs "$WORK/launched.png" "$SCORE" 20
+launched_ball_scores() {
+    for _ in 1 2 3; do
+        xdotool mousedown 1
+        sleep 0.2
+        xdotool mouseup 1
+        poll 20 probe_differs "$WORK/launched.png" "$SCORE" 20 && return 0
+    done
+    return 1
+}
+check "the launched ball scores" launched_ball_scores
 shot 05-play
 key Escape
 wait_differs "$SHOTS/05-play.png" "$CENTRE" 3000
