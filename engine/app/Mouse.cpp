@@ -71,26 +71,41 @@ void CMouse::PressButtons(int bits) {
             m_PressY[n] = m_Y;
         }
     m_Buttons |= bits;
+    m_ReleasedAt &= ~bits;
     m_UnseenPresses |= bits;
     m_HeldReleases &= ~bits;
 }
 
 void CMouse::ReleaseButtons(int bits) {
+    for (int n = 0; n < kButtonBits; ++n)
+        if (bits & m_Buttons & (1 << n)) {
+            m_ReleaseX[n] = m_X;
+            m_ReleaseY[n] = m_Y;
+            m_ReleasedAt |= 1 << n;
+        }
     int held = bits & m_UnseenPresses;
     m_HeldReleases |= held;
     m_Buttons &= ~(bits & ~held);
 }
 
-void CMouse::GetPressPosition(int bit, int& x, int& y) const {
+void CMouse::GetRecordedPosition(int bit, int knownBits, const int* xs, const int* ys, int& x, int& y) const {
     x = m_X;
     y = m_Y;
-    if (!(m_UnseenPresses & bit))
+    if (!(knownBits & bit))
         return;
     for (int n = 0; n < kButtonBits; ++n)
         if (bit == (1 << n)) {
-            x = m_PressX[n];
-            y = m_PressY[n];
+            x = xs[n];
+            y = ys[n];
         }
+}
+
+void CMouse::GetPressPosition(int bit, int& x, int& y) const {
+    GetRecordedPosition(bit, m_UnseenPresses, m_PressX, m_PressY, x, y);
+}
+
+void CMouse::GetReleasePosition(int bit, int& x, int& y) const {
+    GetRecordedPosition(bit, m_ReleasedAt, m_ReleaseX, m_ReleaseY, x, y);
 }
 
 void CMouse::MarkButtonsSeen() {

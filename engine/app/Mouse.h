@@ -30,8 +30,14 @@ public:
     void OnMove(int x, int y);
 
     int GetButtons() const { return m_Buttons; }
-    void SetButtonBits(int bits) { m_Buttons |= bits; }
-    void ClearButtonBits(int bits) { m_Buttons &= ~bits; }
+    void SetButtonBits(int bits) {
+        m_Buttons |= bits;
+        m_ReleasedAt &= ~bits;
+    }
+    void ClearButtonBits(int bits) {
+        m_Buttons &= ~bits;
+        m_ReleasedAt &= ~bits;
+    }
     // The pump's presses and releases. A release of a press that no update of the game has seen yet is held
     // back until one has, so that a quick tap (a press and its release between two updates) still counts.
     void PressButtons(int bits);
@@ -42,10 +48,14 @@ public:
     // is now otherwise. A press and the motion after it can reach one update together: a drag starts where the
     // button went down, not where the pointer has gone since.
     void GetPressPosition(int bit, int& x, int& y) const;
+    // Where the pointer was when the pump let the button (one bit) go: a release seen in one update with the motion
+    // after it is taken where it happened. Where the pointer is now for a button let go otherwise.
+    void GetReleasePosition(int bit, int& x, int& y) const;
     int GetDoubleClicks() const { return m_DoubleClicks; }
     void SetDoubleClickBits(int bits) {
         m_DoubleClicks |= bits;
         m_Buttons |= bits;
+        m_ReleasedAt &= ~bits;
     }
     bool TakeDoubleClick(int mask);
 
@@ -102,6 +112,8 @@ private:
     CFrame* GetCursorFrame() const;
     void DrawCursorAt(CFrameInterface* target, int x, int y) const;
     uint64_t MakeCursorPictureKey(const CFrame* frame) const;
+    // The position recorded for the button (one bit) when knownBits holds it, else where the pointer is now.
+    void GetRecordedPosition(int bit, int knownBits, const int* xs, const int* ys, int& x, int& y) const;
 
     CSequence* m_CursorSequence = nullptr;
     CFrame* m_CursorShadow = nullptr;
@@ -116,6 +128,9 @@ private:
     static constexpr int kButtonBits = 5;
     int m_PressX[kButtonBits] = {};
     int m_PressY[kButtonBits] = {};
+    int m_ReleaseX[kButtonBits] = {};
+    int m_ReleaseY[kButtonBits] = {};
+    int m_ReleasedAt = 0; // the buttons whose release position is known
     int m_HeldReleases = 0;
     int m_DoubleClicks = 0;
     float m_Wheel = 0.0f;

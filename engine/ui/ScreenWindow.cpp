@@ -201,6 +201,10 @@ void CScreenWindow::SetPointerCursor(CSequence* cursor) {
 void CScreenWindow::PollPointerMotion() {
     CIntPoint position;
     GetMouse().GetPosition(position.x, position.y);
+    MovePointerTo(position);
+}
+
+void CScreenWindow::MovePointerTo(const CIntPoint& position) {
     if (position == m_LastPointer)
         return;
     const CIntPoint delta{position.x - m_LastPointer.x, position.y - m_LastPointer.y};
@@ -228,12 +232,23 @@ void CScreenWindow::Update(float seconds) {
         return;
     const uint32_t now = NowMs();
     if (m_PointerInputEnabled) {
+        CMouse& mouse = GetMouse();
+        // A button let go since the last update is let go where it went up, before the pointer moves on: a click
+        // on a button followed at once by a move away still clicks it, and a drag ends where it was let go.
+        const int released = m_PreviousButtons & ~mouse.GetButtons();
+        if (released != 0) {
+            CIntPoint at;
+            mouse.GetReleasePosition(released & -released, at.x, at.y);
+            MovePointerTo(at);
+            PollButtons(now);
+        }
         PollPointerMotion();
         CIntPoint position;
-        GetMouse().GetPosition(position.x, position.y);
-        if (const int clicks = GetMouse().TakeWheelClicks())
+        mouse.GetPosition(position.x, position.y);
+        if (const int clicks = mouse.TakeWheelClicks())
             MouseWheel(clicks, position);
-        PollButtons(now);
+        if (released == 0)
+            PollButtons(now);
     }
     PollKeys();
     CJWindow::Update(seconds);
@@ -281,7 +296,9 @@ void CScreenWindow::PollButtons(uint32_t now) {
             }
         } else if (m_PreviousButtons & bit) {
             m_CurrentButton = n;
-            MouseUp(n, position);
+            CIntPoint let;
+            mouse.GetReleasePosition(bit, let.x, let.y);
+            MouseUp(n, let);
             ResendPointer();
             record.m_Window = nullptr;
         }

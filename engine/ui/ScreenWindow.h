@@ -103,6 +103,8 @@ public:
     void ForgetWindow(CJWindow* window);
 
     void PollPointerMotion();
+    // The pointer's motion to the position, sent with its delta from the last one; nothing when it is there.
+    void MovePointerTo(const CIntPoint& position);
     // The pointer position sent again as motion with delta (0, 0): hover and cursor follow a change of the tree.
     void ResendPointer();
     // Takes the pointer's current position as seen, so that a jump made by the toolkit is not taken for motion.

@@ -367,6 +367,29 @@ TEST_F(ButtonScreenTest, AutoRepeatClicksOncePerRepeatAndNotOnRelease) {
     EXPECT_EQ(clicks, 3);
 }
 
+// A busy frame sees the release and the move away after it together: the release is taken where it happened, so
+// the click counts; a release that really happened outside still does not.
+TEST_F(ButtonScreenTest, AReleaseSeenWithTheMoveAwayAfterItStillClicks) {
+    CJButton* button = AddButton("Go");
+    int clicks = 0;
+    button->SetCommand(new CFunctionLParamCommand<int*>([](int* n) { ++*n; }, &clicks));
+    for (const bool releasedInside : {true, false}) {
+        MoveMouse(105, 105);
+        Step();
+        GetMouse().PressButtons(CMouse::kLeft);
+        Step();
+        GetMouse().MarkButtonsSeen();
+        if (!releasedInside)
+            MoveMouse(400, 400);
+        GetMouse().ReleaseButtons(CMouse::kLeft);
+        MoveMouse(500, 500);
+        Step();
+        EXPECT_FALSE(button->IsPressed());
+        EXPECT_FALSE(button->IsPointerInside()) << "the pointer has gone on since";
+        EXPECT_EQ(clicks, 1) << (releasedInside ? "the release inside clicks" : "the release outside does not");
+    }
+}
+
 TEST_F(ButtonScreenTest, ToolTipShowsWhileThePointerRestsOnTheButton) {
     CJButton* button = AddButton("Save");
     button->SetToolTipEx(CJString("Save the level"), 0, 0, 0);

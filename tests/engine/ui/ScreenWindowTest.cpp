@@ -116,7 +116,7 @@ TEST_F(ScreenWindowTest, PointerMotionIsSentWithItsDelta) {
 }
 
 // A press and the motion after it that reach one update together (a busy frame, a quick drag): the press lands
-// where the button went down and the drag is measured from there, so the motion is not lost.
+// where the button went down and the drag is measured from there, so the motion is not lost; so does a release.
 TEST_F(ScreenWindowTest, APressSeenWithTheMotionAfterItLandsWhereTheButtonWentDown) {
     class CDragRecorder : public CRecordingWindow {
     public:
@@ -150,9 +150,14 @@ TEST_F(ScreenWindowTest, APressSeenWithTheMotionAfterItLandsWhereTheButtonWentDo
     GetMouse().GetPressPosition(CMouse::kLeft, x, y);
     EXPECT_EQ(x, 125);
     EXPECT_EQ(y, 121);
+    // Let go there, the pointer moved on before the next update: the drag ends where the button went up.
     GetMouse().ReleaseButtons(CMouse::kLeft);
+    MoveMouse(300, 300);
     Step();
     EXPECT_EQ(window->m_Releases, 1);
+    EXPECT_EQ(window->m_Moved.x, 5);
+    EXPECT_EQ(window->m_Moved.y, 1);
+    EXPECT_EQ(window->m_LastPoint.x, 125) << "the release is taken where the button went up";
 }
 
 TEST_F(ScreenWindowTest, HeldButtonRepeatsAfterTheSystemDelayAndAtItsRateOnlyInside) {

@@ -466,7 +466,8 @@ play_screen() {
 }
 check "the downloaded round is played" poll 60 play_screen
 poll 30 play_screen_steady "$window" "$WORK"
-sleep 1
+# The round is laid on screen before its clock starts; a click while it is laid only ends the laying.
+poll 90 clock_runs
 xdotool click 1
 # The tally: the play screen's metal column gone, the panel's buttons lit below.
 tally_shown() {
